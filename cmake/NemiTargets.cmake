@@ -1,0 +1,60 @@
+# Shared compile settings and the helpers that every folder uses to declare
+# its library, its tests and its benchmarks. Sources are collected by folder,
+# so adding a file never needs an edit here.
+
+add_library(nemi_options INTERFACE)
+target_compile_options(nemi_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow
+  -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
+  -Wimplicit-fallthrough -Wno-missing-field-initializers)
+target_compile_definitions(nemi_options INTERFACE QT_NO_KEYWORDS QT_NO_CAST_FROM_ASCII
+  QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY)
+if(NEMI_WERROR)
+  target_compile_options(nemi_options INTERFACE -Werror)
+endif()
+if(NEMI_SANITIZE)
+  target_compile_options(nemi_options INTERFACE -fsanitize=address,undefined
+    -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(nemi_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# nemi_library(NAME DIRS dir... [DEPS target...])
+# One library made of every .cpp/.h under the given folders (relative to src/).
+function(nemi_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(sources "")
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      "${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp" "${PROJECT_SOURCE_DIR}/src/${dir}/*.h")
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC nemi_options ${ARG_DEPS})
+endfunction()
+
+# nemi_test_suite(NAME DIRS dir... [DEPS target...])
+# One GoogleTest program made of every test under the given folders (relative
+# to tests/); each test case becomes its own CTest test.
+function(nemi_test_suite name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(sources "")
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      "${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp" "${PROJECT_SOURCE_DIR}/tests/${dir}/*.h")
+    list(APPEND sources ${found})
+  endforeach()
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  target_compile_definitions(${name} PRIVATE
+    NEMI_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  target_link_libraries(${name} PRIVATE nemi_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# nemi_benchmark(NAME SOURCES file... [DEPS target...])
+function(nemi_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE nemi_options ${ARG_DEPS} benchmark::benchmark)
+endfunction()
