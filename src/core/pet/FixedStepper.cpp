@@ -30,7 +30,7 @@ StepPlan FixedStepper::advance(double realDt)
     return {truncatedInt64(n).value_or(0), std::min(m_carry / m_step, 1.0), false};
 }
 
-PetSnapshot FixedStepper::interpolate(const PetSnapshot& prev, const PetSnapshot& cur, double alpha)
+PetSnapshot FixedStepper::interpolate(const PetSnapshot& prev, PetSnapshot cur, double alpha)
 {
     const double a = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0;
     const bool blendable = a < 1 && !cur.discontinuity && prev.phase != PetPhase::dragged
@@ -41,13 +41,12 @@ PetSnapshot FixedStepper::interpolate(const PetSnapshot& prev, const PetSnapshot
     const double jump = std::max(std::abs(cur.feet.x - prev.feet.x), std::abs(cur.feet.y - prev.feet.y));
     if (!(jump <= maxContinuousDistance))
         return cur;
-    PetSnapshot blended = cur;
-    blended.feet = {prev.feet.x + (cur.feet.x - prev.feet.x) * a, prev.feet.y + (cur.feet.y - prev.feet.y) * a};
-    blended.velocity = {prev.velocity.x + (cur.velocity.x - prev.velocity.x) * a,
+    cur.feet = {prev.feet.x + (cur.feet.x - prev.feet.x) * a, prev.feet.y + (cur.feet.y - prev.feet.y) * a};
+    cur.velocity = {prev.velocity.x + (cur.velocity.x - prev.velocity.x) * a,
         prev.velocity.y + (cur.velocity.y - prev.velocity.y) * a};
-    blended.hopOffset = prev.hopOffset + a * (cur.hopOffset - prev.hopOffset);
-    blended.dragTilt = prev.dragTilt + a * (cur.dragTilt - prev.dragTilt);
-    return blended;
+    cur.hopOffset = prev.hopOffset + a * (cur.hopOffset - prev.hopOffset);
+    cur.dragTilt = prev.dragTilt + a * (cur.dragTilt - prev.dragTilt);
+    return cur;
 }
 
 } // namespace nemi

@@ -36,7 +36,7 @@ public:
 
     // Blends the last two snapshots for drawing, except where blending would
     // draw something that never happened.
-    static PetSnapshot interpolate(const PetSnapshot& prev, const PetSnapshot& cur, double alpha);
+    static PetSnapshot interpolate(const PetSnapshot& prev, PetSnapshot cur, double alpha);
 
     bool operator==(const FixedStepper&) const = default;
 
