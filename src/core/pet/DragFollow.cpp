@@ -30,7 +30,7 @@ Vec2 DragFollow::advance(double dt, bool isHeld, Vec2 feet, bool moved)
         return position;
     }
     if (gap != Vec2::zero()) {
-        const double k = std::exp(-std::max(dt, 0.0) / std::max(settings.releaseTau, 1e-6));
+        const double k = std::exp(-(dt > 0 ? dt : 0) / std::max(settings.releaseTau, 1e-6));
         gap = {gap.x * k, gap.y * k};
         if (std::abs(gap.x) < 0.01 && std::abs(gap.y) < 0.01)
             gap = Vec2::zero();

@@ -68,7 +68,7 @@ void HopGait::begin()
 
 void HopGait::advance(double dt)
 {
-    double left = std::max(dt, 0.0);
+    double left = dt > 0 ? dt : 0;
     while (stage) {
         const double rest = length(*stage) - elapsed;
         if (left < rest) {

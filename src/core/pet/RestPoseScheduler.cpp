@@ -89,7 +89,7 @@ const QString& RestPoseScheduler::step(double dt, double dayTime, bool arrived)
     if (m_wasNight == true && !night)
         m_waking = true;
     m_wasNight = night;
-    const double d = dt < 0 ? 0 : dt;
+    const double d = dt > 0 ? dt : 0;
 
     if (!arrived && m_onTheWay < m_settings.arrivalLimit) {
         m_onTheWay += d;
