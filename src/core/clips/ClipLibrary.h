@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -78,10 +79,46 @@ public:
 
     bool hasLoop() const;
 
+    // The loops (or acts) whose pose is the given one, in library order.
+    std::vector<Clip> loops(const QString& pose) const;
+    std::vector<Clip> acts(const QString& pose) const;
+
+    // Animation goals. Animations are named by their raw values; any other
+    // text simply has no built-in row.
+    using Preferences = std::map<QString, std::vector<QString>>;
+
+    // The built-in preference rows: entries are a pose, "pose:keyword" or
+    // "act:pose:keyword", best first.
+    static const Preferences& defaultPreferences();
+    // The poses in which the cat travels, and those in which it lies down.
+    static const Poses& gaitPoses();
+    static const Poses& lyingPoses();
+
+    // The manifest's row for the animation followed by the built-in one.
+    std::vector<QString> preferences(const QString& animation) const;
+
+    // The pose, keyword and act that show an animation. The best entry the
+    // pack can serve wins unless the list offers the same kind of thing in
+    // the current pose: an act of it when the best is an act, or a keyword
+    // loop the pose really has.
+    std::optional<Goal> goal(const QString& animation, const std::optional<QString>& currentPose, bool includeActs) const;
+
+    // A keyword goal that some loop of its pose carries.
+    bool hasLoopOfItsOwn(const Goal& goal) const;
+    // Whether the animation is shown by a clip made for it rather than a
+    // borrowed pose.
+    bool hasClipOfItsOwn(const QString& animation) const;
+    // How petting is shown in the pose the cat is in, if the pack has a clip
+    // made for it there.
+    std::optional<Goal> petting(const QString& pose) const;
+    // The acts of a pose that the pack's "yawn" and "groom" rows name.
+    std::vector<Clip> gestureActs(const QString& pose) const;
+
     bool operator==(const ClipLibrary&) const = default;
 
 private:
     void addReversedClips();
+    bool carries(const QString& pose, const QString& keyword) const;
 
     QUrl m_directory;
     std::vector<Clip> m_clips;
