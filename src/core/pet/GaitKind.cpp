@@ -13,14 +13,4 @@ QString rawValue(GaitKind value)
     return {};
 }
 
-template <>
-std::optional<GaitKind> fromRaw<GaitKind>(const QString& raw)
-{
-    if (raw == QLatin1String("walk"))
-        return GaitKind::walk;
-    if (raw == QLatin1String("run"))
-        return GaitKind::run;
-    return std::nullopt;
-}
-
 } // namespace nemi

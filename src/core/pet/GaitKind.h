@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <array>
-#include <optional>
 
 namespace nemi {
 
@@ -15,9 +14,12 @@ enum class GaitKind {
     run,
 };
 
-QString rawValue(GaitKind value);
-
 template <>
-std::optional<GaitKind> fromRaw<GaitKind>(const QString& raw);
+inline constexpr std::array<GaitKind, 2> allCases<GaitKind> = {
+    GaitKind::walk,
+    GaitKind::run,
+};
+
+QString rawValue(GaitKind value);
 
 } // namespace nemi

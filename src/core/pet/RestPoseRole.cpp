@@ -17,18 +17,4 @@ QString rawValue(RestPoseRole value)
     return {};
 }
 
-template <>
-std::optional<RestPoseRole> fromRaw<RestPoseRole>(const QString& raw)
-{
-    if (raw == QLatin1String("hub"))
-        return RestPoseRole::hub;
-    if (raw == QLatin1String("lying"))
-        return RestPoseRole::lying;
-    if (raw == QLatin1String("drowsy"))
-        return RestPoseRole::drowsy;
-    if (raw == QLatin1String("sleep"))
-        return RestPoseRole::sleep;
-    return std::nullopt;
-}
-
 } // namespace nemi

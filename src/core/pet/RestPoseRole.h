@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <array>
-#include <optional>
 
 namespace nemi {
 
@@ -17,9 +16,14 @@ enum class RestPoseRole {
     sleep,
 };
 
-QString rawValue(RestPoseRole value);
-
 template <>
-std::optional<RestPoseRole> fromRaw<RestPoseRole>(const QString& raw);
+inline constexpr std::array<RestPoseRole, 4> allCases<RestPoseRole> = {
+    RestPoseRole::hub,
+    RestPoseRole::lying,
+    RestPoseRole::drowsy,
+    RestPoseRole::sleep,
+};
+
+QString rawValue(RestPoseRole value);
 
 } // namespace nemi
