@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RawValue.h"
+
 #include <array>
 #include <optional>
 
@@ -17,7 +19,8 @@ enum class RequestClass {
     interrupt = 3,
 };
 
-inline constexpr std::array<RequestClass, 4> kAllRequestClasses{
+template <>
+inline constexpr std::array<RequestClass, 4> allCases<RequestClass> = {
     RequestClass::calm, RequestClass::respond, RequestClass::commit, RequestClass::interrupt};
 
 inline int rawValue(RequestClass requestClass)

@@ -1,19 +1,12 @@
 #pragma once
 
+#include "core/clips/FrameRange.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace nemi {
-
-// A closed range of frame numbers, lower <= upper once normalised.
-struct FrameRange {
-    std::int64_t lower = 0;
-    std::int64_t upper = 0;
-
-    bool contains(std::int64_t frame) const { return lower <= frame && frame <= upper; }
-    bool operator==(const FrameRange&) const = default;
-};
 
 // The frames of a clip at which it may hand off to the next one: ascending,
 // disjoint, never touching, all inside the clip.
