@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace nemi {
 
@@ -52,6 +53,12 @@ inline constexpr std::array allCases<ToolOutcome> = {
 };
 
 QString rawValue(ToolOutcome outcome);
+
+template <>
+inline std::optional<ToolOutcome> fromRaw<ToolOutcome>(const QString& raw)
+{
+    return fromRawAmongAllCases<ToolOutcome>(raw);
+}
 
 inline bool isOK(ToolOutcome outcome)
 {
