@@ -67,12 +67,6 @@ inline constexpr std::array allCases<ComputerActionName> = {
 
 QString rawValue(ComputerActionName name);
 
-template <>
-inline std::optional<ComputerActionName> fromRaw<ComputerActionName>(const QString& raw)
-{
-    return fromRawAmongAllCases<ComputerActionName>(raw);
-}
-
 enum class ClickKind { left, right, middle, double_, triple };
 
 template <>
@@ -86,12 +80,6 @@ inline constexpr std::array allCases<ClickKind> = {
 
 QString rawValue(ClickKind kind);
 
-template <>
-inline std::optional<ClickKind> fromRaw<ClickKind>(const QString& raw)
-{
-    return fromRawAmongAllCases<ClickKind>(raw);
-}
-
 enum class ScrollDirection { up, down, left, right };
 
 template <>
@@ -103,12 +91,6 @@ inline constexpr std::array allCases<ScrollDirection> = {
 };
 
 QString rawValue(ScrollDirection direction);
-
-template <>
-inline std::optional<ScrollDirection> fromRaw<ScrollDirection>(const QString& raw)
-{
-    return fromRawAmongAllCases<ScrollDirection>(raw);
-}
 
 // In their canonical order: modifier lists always follow it.
 enum class KeyModifier { shift, ctrl, alt, cmd };
@@ -122,12 +104,6 @@ inline constexpr std::array allCases<KeyModifier> = {
 };
 
 QString rawValue(KeyModifier modifier);
-
-template <>
-inline std::optional<KeyModifier> fromRaw<KeyModifier>(const QString& raw)
-{
-    return fromRawAmongAllCases<KeyModifier>(raw);
-}
 
 // The parser's refusal: one line for the model naming the bad argument.
 using ComputerActionError = Error;

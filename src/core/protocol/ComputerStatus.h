@@ -31,12 +31,6 @@ inline constexpr std::array allCases<ComputerTaskState> = {
 
 QString rawValue(ComputerTaskState state);
 
-template <>
-inline std::optional<ComputerTaskState> fromRaw<ComputerTaskState>(const QString& raw)
-{
-    return fromRawAmongAllCases<ComputerTaskState>(raw);
-}
-
 // How far a computer-use task has come, as the service reports it.
 struct ComputerStatus {
     // Unicode scalars of the label; a longer one is cut without a marker.

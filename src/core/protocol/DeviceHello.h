@@ -29,12 +29,6 @@ inline constexpr std::array allCases<PermissionState> = {
 
 QString rawValue(PermissionState state);
 
-template <>
-inline std::optional<PermissionState> fromRaw<PermissionState>(const QString& raw)
-{
-    return fromRawAmongAllCases<PermissionState>(raw);
-}
-
 struct DevicePermissions {
     PermissionState screenRecording = PermissionState::denied;
     PermissionState accessibility = PermissionState::denied;

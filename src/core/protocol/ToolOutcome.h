@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <array>
-#include <optional>
 
 namespace nemi {
 
@@ -53,12 +52,6 @@ inline constexpr std::array allCases<ToolOutcome> = {
 };
 
 QString rawValue(ToolOutcome outcome);
-
-template <>
-inline std::optional<ToolOutcome> fromRaw<ToolOutcome>(const QString& raw)
-{
-    return fromRawAmongAllCases<ToolOutcome>(raw);
-}
 
 inline bool isOK(ToolOutcome outcome)
 {

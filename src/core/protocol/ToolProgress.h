@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <array>
-#include <optional>
 #include <cstdint>
 
 namespace nemi {
@@ -25,12 +24,6 @@ inline constexpr std::array allCases<ToolProgressState> = {
 };
 
 QString rawValue(ToolProgressState state);
-
-template <>
-inline std::optional<ToolProgressState> fromRaw<ToolProgressState>(const QString& raw)
-{
-    return fromRawAmongAllCases<ToolProgressState>(raw);
-}
 
 // Tells the service that a call is still alive (waiting for approval, paused
 // by the user) and how much longer its deadline should be.
