@@ -5,12 +5,10 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
 #include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
 }
 
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 namespace nemi {
 namespace {
@@ -21,14 +19,8 @@ struct FormatCloser {
 struct CodecFreer {
     void operator()(AVCodecContext* p) const { avcodec_free_context(&p); }
 };
-struct FrameFreer {
-    void operator()(AVFrame* p) const { av_frame_free(&p); }
-};
 struct PacketFreer {
     void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct ScalerFreer {
-    void operator()(SwsContext* p) const { sws_freeContext(p); }
 };
 
 // The demuxers of the movie kinds clip packs use; FFmpeg matches any one
@@ -81,26 +73,20 @@ double frameRate(const AVStream& stream)
     return rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
 }
 
-bool withinLimits(int width, int height, const DecodeLimits& limits)
-{
-    return width <= limits.maxFrameSide && height <= limits.maxFrameSide;
-}
-
 } // namespace
+
+void MovieFrameFreer::operator()(AVFrame* frame) const
+{
+    av_frame_free(&frame);
+}
 
 struct MovieReader::State {
     std::unique_ptr<AVFormatContext, FormatCloser> format;
     std::unique_ptr<AVCodecContext, CodecFreer> codec;
-    std::unique_ptr<AVFrame, FrameFreer> frame{av_frame_alloc()};
     std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
-    std::unique_ptr<SwsContext, ScalerFreer> converter;
     int streamIndex = -1;
     bool draining = false;
-    DecodeLimits limits;
     MovieTrack track;
-    std::vector<std::uint8_t> bgra;
-
-    Result<MutableBgraView> convert();
 };
 
 MovieReader::MovieReader(std::unique_ptr<State> state)
@@ -118,8 +104,7 @@ const MovieTrack& MovieReader::track() const
 Result<std::unique_ptr<MovieReader>> MovieReader::open(const QString& path, const DecodeLimits& limits)
 {
     auto state = std::make_unique<State>();
-    state->limits = limits;
-    if (!state->frame || !state->packet) {
+    if (!state->packet) {
         return failure(QStringLiteral("There isn't enough memory to read the clip."));
     }
 
@@ -159,7 +144,7 @@ Result<std::unique_ptr<MovieReader>> MovieReader::open(const QString& path, cons
     if (parameters.codec_id == AV_CODEC_ID_HEVC) {
         return failure(QStringLiteral("HEVC clips can't be decoded here."));
     }
-    if (!withinLimits(parameters.width, parameters.height, limits)) {
+    if (parameters.width > limits.maxFrameSide || parameters.height > limits.maxFrameSide) {
         return failure(QStringLiteral("The clip's frames are too large."));
     }
 
@@ -182,24 +167,20 @@ Result<std::unique_ptr<MovieReader>> MovieReader::open(const QString& path, cons
     return std::unique_ptr<MovieReader>(new MovieReader(std::move(state)));
 }
 
-Result<std::optional<MutableBgraView>> MovieReader::nextFrame()
+MovieFrame MovieReader::nextFrame()
 {
     State& s = *m_state;
+    MovieFrame frame(av_frame_alloc());
+    if (!frame) {
+        return nullptr;
+    }
     while (true) {
-        const int received = avcodec_receive_frame(s.codec.get(), s.frame.get());
+        const int received = avcodec_receive_frame(s.codec.get(), frame.get());
         if (received == 0) {
-            Result<MutableBgraView> converted = s.convert();
-            av_frame_unref(s.frame.get());
-            if (!converted) {
-                return std::unexpected(converted.error());
-            }
-            if (converted->bytes == nullptr) {
-                continue;
-            }
-            return std::optional<MutableBgraView>(*converted);
+            return frame;
         }
         if (received == AVERROR_EOF || s.draining) {
-            return std::optional<MutableBgraView>();
+            return nullptr;
         }
         if (av_read_frame(s.format.get(), s.packet.get()) < 0) {
             s.draining = true;
@@ -213,46 +194,6 @@ Result<std::optional<MutableBgraView>> MovieReader::nextFrame()
         }
         av_packet_unref(s.packet.get());
     }
-}
-
-// Turns the decoded frame into BGRA in `bgra`. A frame without pixels gives
-// an empty view, to be passed over.
-Result<MutableBgraView> MovieReader::State::convert()
-{
-    const int w = frame->width;
-    const int h = frame->height;
-    if (w < 1 || h < 1) {
-        return MutableBgraView{};
-    }
-    if (!withinLimits(w, h, limits)) {
-        return failure(QStringLiteral("The clip's frames are too large."));
-    }
-    const auto pixelFormat = static_cast<AVPixelFormat>(frame->format);
-    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(pixelFormat);
-    if (descriptor == nullptr) {
-        return MutableBgraView{};
-    }
-    converter.reset(sws_getCachedContext(converter.release(), w, h, pixelFormat, w, h, AV_PIX_FMT_BGRA,
-                                         SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
-                                         nullptr));
-    if (!converter) {
-        return MutableBgraView{};
-    }
-    if ((descriptor->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) == 0) {
-        // YCbCr: use the movie's own matrix and range rather than FFmpeg's
-        // default of BT.601 limited range.
-        sws_setColorspaceDetails(converter.get(), sws_getCoefficients(frame->colorspace),
-                                 frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
-                                 1, 0, 1 << 16, 1 << 16);
-    }
-    const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(w) * 4;
-    bgra.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(h));
-    std::uint8_t* planes[4] = {bgra.data(), nullptr, nullptr, nullptr};
-    const int strides[4] = {static_cast<int>(rowBytes), 0, 0, 0};
-    if (sws_scale(converter.get(), frame->data, frame->linesize, 0, h, planes, strides) != h) {
-        return MutableBgraView{};
-    }
-    return MutableBgraView{bgra.data(), w, h, rowBytes};
 }
 
 } // namespace nemi
