@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+#include <optional>
+
+class QScreen;
+
+namespace nemi {
+
+// The borderless, transparent window that covers one screen for the desktop
+// cat: above other windows, on every workspace, out of task bars, never
+// focused, and letting every click through until told otherwise.
+class OverlayWindow final : public QWidget {
+public:
+    explicit OverlayWindow(QScreen* screen);
+
+    // The screen's refresh rate, never below 60.
+    int maxRefreshRate() const { return maxRefreshRate_; }
+
+    bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
+    // Click-through is the window's input region: empty while ignoring.
+    void setIgnoresMouseEvents(bool ignores);
+
+    // Shows the window without taking focus from the person's application.
+    void orderFront();
+    void orderOut();
+
+    // Where the window draws this frame, in its own coordinates. Without a
+    // compositor the window is cut to that rectangle, since its transparent
+    // pixels would cover the desktop in black; with one, the window stays
+    // whole and its pixels blend.
+    void setDrawnRect(const QRect& rect);
+
+private:
+    void applyDrawnRect();
+
+    int maxRefreshRate_ = 60;
+    bool ignoresMouseEvents_ = true;
+    QRect drawnRect_;
+    // What the window's bounding shape was last set to; nothing means whole.
+    std::optional<QRect> shape_;
+    bool shapeKnown_ = false;
+};
+
+} // namespace nemi

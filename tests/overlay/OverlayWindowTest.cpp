@@ -1,0 +1,114 @@
+#include "overlay/OverlayWindow.h"
+
+#include "support/overlay/ClickTarget.h"
+#include "support/overlay/X11Probe.h"
+#include "support/overlay/X11Session.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include <X11/Xlib.h>
+
+namespace nemi {
+namespace {
+
+using test::ClickTarget;
+namespace X11Probe = test::X11Probe;
+
+class OverlayWindowTest : public test::X11Test {
+protected:
+    QScreen* screen() const { return QGuiApplication::primaryScreen(); }
+
+    static bool exposed(QWidget& widget)
+    {
+        return processEventsUntil([&] { return widget.windowHandle() && widget.windowHandle()->isExposed(); });
+    }
+};
+
+TEST_F(OverlayWindowTest, CoversItsScreenAboveEverythingOnEveryWorkspaceWithoutFocus)
+{
+    OverlayWindow window(screen());
+    EXPECT_EQ(window.geometry(), screen()->geometry());
+    EXPECT_GE(window.maxRefreshRate(), 60);
+
+    window.orderFront();
+    ASSERT_TRUE(exposed(window));
+    window.orderOut();
+    window.orderFront();
+    ASSERT_TRUE(exposed(window));
+
+    EXPECT_EQ(X11Probe::cardinal(display(), window.winId(), "_NET_WM_DESKTOP"), 0xFFFFFFFFul);
+    const QStringList states = X11Probe::atomNames(display(), window.winId(), "_NET_WM_STATE");
+    for (const char* state : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
+             "_NET_WM_STATE_SKIP_PAGER"}) {
+        EXPECT_EQ(states.count(QString::fromLatin1(state)), 1) << state << " in " << states.join(u' ').toStdString();
+    }
+    EXPECT_EQ(X11Probe::acceptsFocus(display(), window.winId()), false);
+}
+
+TEST_F(OverlayWindowTest, ClicksFallThroughToTheWindowBelowUntilTheOverlayTakesThem)
+{
+    ClickTarget below(screen()->geometry());
+    below.show();
+    ASSERT_TRUE(exposed(below));
+    OverlayWindow window(screen());
+    window.orderFront();
+    ASSERT_TRUE(exposed(window));
+    EXPECT_TRUE(window.ignoresMouseEvents());
+    EXPECT_TRUE(X11Probe::inputRegion(display(), window.winId()).empty());
+
+    const QPoint spot = screen()->geometry().center();
+    X11Probe::click(display(), spot);
+    EXPECT_TRUE(processEventsUntil([&] { return below.presses == 1; }));
+
+    // Without a compositor the window only exists where it draws.
+    window.setDrawnRect(QRect(spot - QPoint(50, 50), QSize(100, 100)));
+    window.setIgnoresMouseEvents(false);
+    EXPECT_EQ(X11Probe::inputRegion(display(), window.winId()),
+        std::vector<QRect>{QRect(QPoint(0, 0), screen()->geometry().size())});
+    X11Probe::click(display(), spot);
+    processEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(below.presses, 1) << "the overlay took the click";
+
+    window.setIgnoresMouseEvents(true);
+    X11Probe::click(display(), spot);
+    EXPECT_TRUE(processEventsUntil([&] { return below.presses == 2; }));
+}
+
+TEST_F(OverlayWindowTest, WithoutACompositorTheWindowShowsOnlyWhatItDraws)
+{
+    OverlayWindow window(screen());
+    EXPECT_TRUE(X11Probe::boundingRegion(display(), window.winId()).empty()) << "nothing drawn yet";
+
+    window.setDrawnRect(QRect(100, 200, 50, 60));
+    EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()), std::vector<QRect>{QRect(100, 200, 50, 60)});
+    window.setDrawnRect(QRect(-20, 10, 50, 60));
+    EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()), std::vector<QRect>{QRect(0, 10, 30, 60)});
+    window.setDrawnRect(QRect());
+    EXPECT_TRUE(X11Probe::boundingRegion(display(), window.winId()).empty());
+}
+
+TEST_F(OverlayWindowTest, WithACompositorTheWindowStaysWholeAndBlends)
+{
+    OverlayWindow window(screen());
+    window.setDrawnRect(QRect(100, 200, 50, 60));
+
+    // Owning the compositing selection is how a compositing manager announces itself.
+    Display* other = XOpenDisplay(session().displayName().toLocal8Bit().constData());
+    ASSERT_NE(other, nullptr);
+    const Window owner = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(other, XInternAtom(other, "_NET_WM_CM_S0", False), owner, CurrentTime);
+    XSync(other, False);
+
+    window.setDrawnRect(QRect(110, 200, 50, 60));
+    EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()),
+        std::vector<QRect>{QRect(QPoint(0, 0), screen()->geometry().size())});
+
+    XCloseDisplay(other);
+    window.setDrawnRect(QRect(120, 200, 50, 60));
+    EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()), std::vector<QRect>{QRect(120, 200, 50, 60)});
+}
+
+} // namespace
+} // namespace nemi

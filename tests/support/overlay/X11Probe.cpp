@@ -1,0 +1,120 @@
+#include "support/overlay/X11Probe.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
+
+namespace nemi::test::X11Probe {
+
+namespace {
+
+std::vector<QRect> region(Display* display, unsigned long window, int kind)
+{
+    int count = 0;
+    int ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(display, window, kind, &count, &ordering);
+    std::vector<QRect> result;
+    for (int i = 0; i < count; ++i) {
+        result.emplace_back(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    }
+    if (rects) {
+        XFree(rects);
+    }
+    return result;
+}
+
+} // namespace
+
+QStringList atomNames(Display* display, unsigned long window, const char* property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    QStringList names;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1024, False, XA_ATOM,
+            &type, &format, &count, &remaining, &data) == Success && data) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            char* name = XGetAtomName(display, atoms[i]);
+            names << QString::fromLatin1(name);
+            XFree(name);
+        }
+        XFree(data);
+    }
+    return names;
+}
+
+std::optional<unsigned long> cardinal(Display* display, unsigned long window, const char* property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::optional<unsigned long> value;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1, False, XA_CARDINAL,
+            &type, &format, &count, &remaining, &data) == Success && data) {
+        if (count == 1 && format == 32) {
+            // Xlib widens 32-bit items to longs, sign and all.
+            value = *reinterpret_cast<const unsigned long*>(data) & 0xFFFFFFFFul;
+        }
+        XFree(data);
+    }
+    return value;
+}
+
+std::optional<bool> acceptsFocus(Display* display, unsigned long window)
+{
+    XWMHints* hints = XGetWMHints(display, window);
+    if (!hints) {
+        return std::nullopt;
+    }
+    std::optional<bool> accepts;
+    if (hints->flags & InputHint) {
+        accepts = hints->input != False;
+    }
+    XFree(hints);
+    return accepts;
+}
+
+std::vector<QRect> inputRegion(Display* display, unsigned long window)
+{
+    return region(display, window, ShapeInput);
+}
+
+std::vector<QRect> boundingRegion(Display* display, unsigned long window)
+{
+    return region(display, window, ShapeBounding);
+}
+
+void movePointer(Display* display, QPoint global)
+{
+    XTestFakeMotionEvent(display, -1, global.x(), global.y(), CurrentTime);
+    XFlush(display);
+}
+
+void press(Display* display, QPoint global)
+{
+    movePointer(display, global);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XFlush(display);
+}
+
+void release(Display* display, QPoint global)
+{
+    movePointer(display, global);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+}
+
+void click(Display* display, QPoint global)
+{
+    press(display, global);
+    release(display, global);
+}
+
+} // namespace nemi::test::X11Probe

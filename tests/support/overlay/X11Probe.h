@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace nemi::test {
+
+// Reads back what the X server holds for a window, and presses on the screen
+// the way a person would (through XTest).
+namespace X11Probe {
+
+// The names of the atoms in an atom-list property, such as _NET_WM_STATE.
+QStringList atomNames(Display* display, unsigned long window, const char* property);
+// A 32-bit cardinal property, such as _NET_WM_DESKTOP.
+std::optional<unsigned long> cardinal(Display* display, unsigned long window, const char* property);
+// Whether the window's WM_HINTS say it takes keyboard focus.
+std::optional<bool> acceptsFocus(Display* display, unsigned long window);
+
+// The rectangles of the window's input or bounding region, in its pixels.
+std::vector<QRect> inputRegion(Display* display, unsigned long window);
+std::vector<QRect> boundingRegion(Display* display, unsigned long window);
+
+void movePointer(Display* display, QPoint global);
+void press(Display* display, QPoint global);
+void release(Display* display, QPoint global);
+void click(Display* display, QPoint global);
+
+} // namespace X11Probe
+} // namespace nemi::test

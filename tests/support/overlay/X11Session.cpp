@@ -1,0 +1,89 @@
+#include "support/overlay/X11Session.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <X11/Xlib.h>
+
+namespace nemi::test {
+
+namespace {
+
+std::unique_ptr<X11Session>& sessionSlot()
+{
+    static std::unique_ptr<X11Session> session;
+    return session;
+}
+
+// Ends the session after the last test, while the program is still running:
+// a QApplication torn down among static destructors is not safe.
+class X11Environment : public ::testing::Environment {
+public:
+    void TearDown() override { sessionSlot().reset(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new X11Environment);
+
+int appArgc = 1;
+char appName[] = "nemi_overlay_tests";
+char* appArgv[] = {appName, nullptr};
+
+} // namespace
+
+Result<X11Session*> X11Session::shared()
+{
+    auto& slot = sessionSlot();
+    if (!slot) {
+        auto xvfb = XvfbDisplay::start();
+        if (!xvfb) {
+            return std::unexpected(xvfb.error());
+        }
+        slot.reset(new X11Session(std::move(*xvfb)));
+    }
+    return slot.get();
+}
+
+X11Session::X11Session(std::unique_ptr<XvfbDisplay> xvfb)
+    : xvfb_(std::move(xvfb))
+{
+    // CTest runs the suite on the offscreen platform; these tests need the real one.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("DISPLAY", xvfb_->name().toLocal8Bit());
+    app_ = std::make_unique<QApplication>(appArgc, appArgv);
+}
+
+X11Session::~X11Session()
+{
+    app_.reset();
+}
+
+Display* X11Session::display() const
+{
+    auto* x11 = app_->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
+void X11Test::SetUp()
+{
+    auto session = X11Session::shared();
+    ASSERT_TRUE(session.has_value()) << session.error().message.toStdString();
+    session_ = *session;
+    ASSERT_NE(display(), nullptr) << "Qt did not open the private X display.";
+}
+
+bool X11Test::processEventsUntil(const std::function<bool()>& cond, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!cond()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+} // namespace nemi::test

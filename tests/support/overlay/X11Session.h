@@ -1,0 +1,53 @@
+#pragma once
+
+#include "support/overlay/XvfbDisplay.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <memory>
+
+class QApplication;
+typedef struct _XDisplay Display;
+
+namespace nemi::test {
+
+// One private X server and one QApplication on it per test process, made the
+// first time a test asks for them and ended after the last test.
+class X11Session {
+public:
+    // The running session, or the reason it could not be started.
+    static Result<X11Session*> shared();
+
+    // Qt's own Xlib connection to the private server.
+    Display* display() const;
+    const QString& displayName() const { return xvfb_->name(); }
+
+    ~X11Session();
+
+private:
+    explicit X11Session(std::unique_ptr<XvfbDisplay> xvfb);
+
+    std::unique_ptr<XvfbDisplay> xvfb_;
+    std::unique_ptr<QApplication> app_;
+};
+
+// Base of every test that needs a display and a QApplication.
+class X11Test : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    X11Session& session() const { return *session_; }
+    Display* display() const { return session_->display(); }
+
+    // Runs the event loop until cond holds or the time is up; says which.
+    static bool processEventsUntil(const std::function<bool()>& cond, int timeoutMs = 3000);
+
+private:
+    X11Session* session_ = nullptr;
+};
+
+} // namespace nemi::test
