@@ -58,9 +58,11 @@ bool makeMovies()
 
 void ourDecode(benchmark::State& state)
 {
-    const QString path = moviePath(static_cast<int>(state.range(0)));
+    const QUrl movie = QUrl::fromLocalFile(moviePath(static_cast<int>(state.range(0))));
+    const nemi::Clip idle{QStringLiteral("idle-stand"), movie, nemi::ClipKind::loop(), QStringLiteral("stand"), {},
+                          false, std::nullopt};
     for (auto _ : state) {
-        auto clip = nemi::DecodedClip::decode(path, false, 0.5);
+        auto clip = nemi::DecodedClip::decode(idle, 0.5);
         if (!clip) {
             state.SkipWithError(clip.error().message.toStdString().c_str());
             return;

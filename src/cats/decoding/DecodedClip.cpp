@@ -130,27 +130,29 @@ bool DecodedClip::isStacked(const MovieTrack& track)
     return track.codec == QLatin1String("h264") && size.width > 0 && size.height == 2 * size.width;
 }
 
-Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const QString& moviePath, bool reversed, double scale,
+Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const Clip& clip, double scale,
                                                                const DecodeLimits& limits)
 {
-    auto reader = MovieReader::open(moviePath, limits);
+    if (!clip.url.isLocalFile()) {
+        return failure(QStringLiteral("The clip can't be opened."));
+    }
+    auto reader = MovieReader::open(clip.url.toLocalFile(), limits);
     if (!reader) {
         return std::unexpected(reader.error());
     }
     const MovieTrack& track = (*reader)->track();
     const bool stacked = isStacked(track);
 
-    auto clip = std::make_shared<DecodedClip>();
-    clip->moviePath = moviePath;
-    clip->reversed = reversed;
-    clip->sourceSize = {track.displayedSize.width,
+    auto decoded = std::make_shared<DecodedClip>();
+    decoded->clip = clip;
+    decoded->sourceSize = {track.displayedSize.width,
                         stacked ? track.displayedSize.height / 2 : track.displayedSize.height};
-    const auto width = scaledSide(scale, clip->sourceSize.width, limits);
-    const auto height = scaledSide(scale, clip->sourceSize.height, limits);
+    const auto width = scaledSide(scale, decoded->sourceSize.width, limits);
+    const auto height = scaledSide(scale, decoded->sourceSize.height, limits);
     if (!width || !height) {
         return std::unexpected(width ? height.error() : width.error());
     }
-    clip->pixelSize = {*width, *height};
+    decoded->pixelSize = {*width, *height};
     const std::int64_t frameBytes = std::int64_t{*width} * *height * 4;
 
     std::vector<RestMeasure::Sample> samples;
@@ -160,10 +162,10 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const QString& mo
         }
         if (*done) {
             ScaledFrame& frame = **done;
-            clip->bounds.push_back(frame.bounds);
-            clip->footprints.push_back(frame.footprint);
+            decoded->bounds.push_back(frame.bounds);
+            decoded->footprints.push_back(frame.footprint);
             samples.push_back(std::move(frame.sample));
-            clip->frames.push_back(std::move(frame.image));
+            decoded->frames.push_back(std::move(frame.image));
         }
         return {};
     };
@@ -173,18 +175,18 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const QString& mo
     // declared after the lanes so that they finish before the lanes go.
     std::deque<FrameLane> lanes;
     for (int i = 0, n = laneCount(); i < n; ++i) {
-        lanes.emplace_back(limits, stacked, clip->pixelSize);
+        lanes.emplace_back(limits, stacked, decoded->pixelSize);
     }
     std::vector<std::future<Result<std::optional<ScaledFrame>>>> pending(lanes.size());
-    std::int64_t decoded = 0;
+    std::int64_t read = 0;
     while (MovieFrame frame = (*reader)->nextFrame()) {
-        if (decoded >= limits.maxFrames) {
+        if (read >= limits.maxFrames) {
             return failure(QStringLiteral("The clip has too many frames."));
         }
-        if ((decoded + 1) * frameBytes > limits.maxDecodedBytes) {
+        if ((read + 1) * frameBytes > limits.maxDecodedBytes) {
             return failure(QStringLiteral("The clip is too large to decode."));
         }
-        const auto lane = static_cast<std::size_t>(decoded % std::ssize(lanes));
+        const auto lane = static_cast<std::size_t>(read % std::ssize(lanes));
         if (pending[lane].valid()) {
             if (auto kept = keep(pending[lane].get()); !kept) {
                 return std::unexpected(kept.error());
@@ -192,42 +194,42 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const QString& mo
         }
         pending[lane] = std::async(std::launch::async | std::launch::deferred,
                                    [&worker = lanes[lane], f = std::move(frame)] { return worker.process(*f); });
-        ++decoded;
+        ++read;
     }
     for (std::int64_t i = 0; i < std::ssize(lanes); ++i) {
-        auto& next = pending[static_cast<std::size_t>((decoded + i) % std::ssize(lanes))];
+        auto& next = pending[static_cast<std::size_t>((read + i) % std::ssize(lanes))];
         if (next.valid()) {
             if (auto kept = keep(next.get()); !kept) {
                 return std::unexpected(kept.error());
             }
         }
     }
-    if (clip->frames.empty()) {
+    if (decoded->frames.empty()) {
         return failure(QStringLiteral("The clip has no frames that can be read."));
     }
-    if (reversed) {
-        std::reverse(clip->frames.begin(), clip->frames.end());
-        std::reverse(clip->bounds.begin(), clip->bounds.end());
-        std::reverse(clip->footprints.begin(), clip->footprints.end());
+    if (clip.reversed) {
+        std::reverse(decoded->frames.begin(), decoded->frames.end());
+        std::reverse(decoded->bounds.begin(), decoded->bounds.end());
+        std::reverse(decoded->footprints.begin(), decoded->footprints.end());
         std::reverse(samples.begin(), samples.end());
     }
 
-    clip->crop = FrameMeasures::crop(clip->bounds, clip->pixelSize);
-    const QRect cropRect(clip->crop.x, clip->crop.y, clip->crop.width, clip->crop.height);
-    for (QImage& image : clip->frames) {
+    decoded->crop = FrameMeasures::crop(decoded->bounds, decoded->pixelSize);
+    const QRect cropRect(decoded->crop.x, decoded->crop.y, decoded->crop.width, decoded->crop.height);
+    for (QImage& image : decoded->frames) {
         image = image.copy(cropRect);
         if (image.isNull()) {
             return failure(QStringLiteral("There isn't enough memory to decode the clip."));
         }
     }
 
-    clip->fps = track.frameRate > 0 ? track.frameRate : 24;
-    clip->restFrames = RestMeasure::stillFrames(samples);
-    if (clip->restFrames.empty()) {
-        clip->restFrames = {0};
+    decoded->fps = track.frameRate > 0 ? track.frameRate : 24;
+    decoded->restFrames = RestMeasure::stillFrames(samples);
+    if (decoded->restFrames.empty()) {
+        decoded->restFrames = {0};
     }
-    clip->colour = track.colourTag;
-    return std::shared_ptr<const DecodedClip>(std::move(clip));
+    decoded->colour = track.colourTag;
+    return std::shared_ptr<const DecodedClip>(std::move(decoded));
 }
 
 DecodedFrames DecodedClip::pixels() const
