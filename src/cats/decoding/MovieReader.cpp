@@ -52,19 +52,21 @@ QString colourTag(const AVCodecParameters& p)
         + QLatin1Char('/') + tagPart(av_color_transfer_name(p.color_trc), p.color_trc != AVCOL_TRC_UNSPECIFIED);
 }
 
-PixelSize displayedSize(const AVStream& stream)
+// The quarter turns clockwise that the track's display matrix asks for.
+int rotation(const AVStream& stream)
 {
-    const int w = stream.codecpar->width;
-    const int h = stream.codecpar->height;
     const auto* matrix = reinterpret_cast<const std::int32_t*>(
         av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
-    if (matrix != nullptr) {
-        const double rotation = av_display_rotation_get(matrix);
-        if (std::isfinite(rotation) && std::lround(std::abs(rotation) / 90.0) % 2 == 1) {
-            return {h, w};
-        }
+    if (matrix == nullptr) {
+        return 0;
     }
-    return {w, h};
+    // FFmpeg gives the angle counter-clockwise.
+    const double angle = -av_display_rotation_get(matrix);
+    if (!std::isfinite(angle)) {
+        return 0;
+    }
+    const long quarters = std::lround(angle / 90.0) % 4;
+    return static_cast<int>((quarters + 4) % 4) * 90;
 }
 
 double frameRate(const AVStream& stream)
@@ -162,7 +164,10 @@ Result<std::unique_ptr<MovieReader>> MovieReader::open(const QString& path, cons
         return failure(QStringLiteral("The clip's video can't be decoded."));
     }
 
-    state->track = MovieTrack{QString::fromUtf8(avcodec_get_name(parameters.codec_id)), displayedSize(*stream),
+    const int turn = rotation(*stream);
+    const PixelSize coded{parameters.width, parameters.height};
+    state->track = MovieTrack{QString::fromUtf8(avcodec_get_name(parameters.codec_id)),
+                              turn % 180 == 0 ? coded : PixelSize{coded.height, coded.width}, turn,
                               frameRate(*stream), colourTag(parameters)};
     return std::unique_ptr<MovieReader>(new MovieReader(std::move(state)));
 }

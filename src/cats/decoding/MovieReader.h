@@ -16,6 +16,7 @@ namespace nemi {
 struct MovieTrack {
     QString codec;            // FFmpeg's short codec name, "h264", "prores", ...
     PixelSize displayedSize;  // coded size, turned by the track's rotation
+    int rotation = 0;         // degrees clockwise, 0, 90, 180 or 270, that show the frames upright
     double frameRate = 0;     // nominal frames per second; 0 when unknown
     QString colourTag;        // matrix/primaries/transfer, "-" for each one unstated
 

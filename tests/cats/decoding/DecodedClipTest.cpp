@@ -186,7 +186,7 @@ TEST(DecodedClip, StackedTestNeedsH264AndExactlyTwiceTheWidth)
         {"hevc", {200, 400}, false}, {"prores", {200, 400}, false}, {"h264", {0, 0}, false},
     };
     for (const auto& c : cases) {
-        const MovieTrack track{QString::fromUtf8(c.codec), c.size, 30, {}};
+        const MovieTrack track{QString::fromUtf8(c.codec), c.size, 0, 30, {}};
         EXPECT_EQ(DecodedClip::isStacked(track), c.stacked) << c.codec << " " << c.size.width << "x" << c.size.height;
     }
 }
