@@ -9,6 +9,7 @@ extern "C" {
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace nemi {
 namespace {
@@ -122,7 +123,17 @@ Result<std::unique_ptr<MovieReader>> MovieReader::open(const QString& path, cons
         return failure(QStringLiteral("The clip can't be opened."));
     }
     state->format.reset(format);
-    if (avformat_find_stream_info(format, nullptr) < 0) {
+    // Probing decodes a few frames already: they keep to the same size bound.
+    const QByteArray maxPixels = QByteArray::number(static_cast<qint64>(limits.maxFrameSide) * limits.maxFrameSide);
+    std::vector<AVDictionary*> probeOptions(format->nb_streams, nullptr);
+    for (AVDictionary*& streamOptions : probeOptions) {
+        av_dict_set(&streamOptions, "max_pixels", maxPixels.constData(), 0);
+    }
+    const int probed = avformat_find_stream_info(format, probeOptions.data());
+    for (AVDictionary*& streamOptions : probeOptions) {
+        av_dict_free(&streamOptions);
+    }
+    if (probed < 0) {
         return failure(QStringLiteral("The clip can't be read."));
     }
 
