@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/Result.h"
+#include "core/protocol/RemoteCat.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace nemi {
+
+// Fetches made cats from the service into the made cats folder. The
+// downloader owns its network access; the store only starts downloads and
+// asks whether a cat's folder is complete.
+class CatDownloader {
+public:
+    // The fraction of files done, 0 to 1; may be called from any thread.
+    using Progress = std::function<void(double fraction)>;
+    // The cat's folder (root plus its id), or the first failure; called on
+    // the thread that started the download.
+    using Completion = std::function<void(Result<QUrl> folder)>;
+
+    virtual ~CatDownloader() = default;
+
+    // Downloads every file of the cat into root plus its id. A second call
+    // for the same folder while one runs joins the running download; a
+    // folder that is already complete is left as it is.
+    virtual void download(const RemoteCat& cat, const QUrl& root, Progress progress, Completion completion) = 0;
+
+    // Whether root plus id holds "cat.json" and every file its ".files" list names.
+    virtual bool isDownloaded(const QString& id, const QUrl& root) const = 0;
+};
+
+} // namespace nemi

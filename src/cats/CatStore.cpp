@@ -1,0 +1,260 @@
+#include "cats/CatStore.h"
+
+#include "core/CodePointOrder.h"
+#include "core/SafePathSegment.h"
+#include "platform/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace nemi {
+
+const QString CatStore::kDefaultCatID = QStringLiteral("vantel-cat");
+const QString CatStore::kActiveCatKey = QStringLiteral("activeCatID");
+
+namespace {
+
+const QString kCatFile = QStringLiteral("cat.json");
+const QString kClipsFolder = QStringLiteral("Clips");
+const QString kStagingSuffix = QStringLiteral(".partial");
+constexpr int kMaxBaseDepth = 3;
+
+QUrl child(const QUrl& folder, const QString& name)
+{
+    return QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(name));
+}
+
+// Every entry of a folder, hidden ones too, in code-point order of their
+// names; a folder that cannot be listed has none.
+QStringList entriesOf(const QUrl& folder)
+{
+    QStringList names = QDir(folder.toLocalFile())
+                            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                QDir::NoSort);
+    std::sort(names.begin(), names.end(), CodePointLess{});
+    return names;
+}
+
+// Removes a file or a folder with everything in it; a symbolic link is
+// removed itself, never what it points to.
+void removeEntry(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isDir()) {
+        QFile::remove(path);
+        return;
+    }
+    QDir(path).removeRecursively();
+}
+
+std::optional<CatProfile> readProfile(const QUrl& folder)
+{
+    QFile file(child(folder, kCatFile).toLocalFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    auto profile = CatProfile::decode(file.readAll());
+    if (!profile) {
+        return std::nullopt;
+    }
+    return std::move(*profile);
+}
+
+// "tabby-cat" is shown as "Tabby Cat".
+QString nameFromFolder(const QString& id)
+{
+    if (id == CatStore::kDefaultCatID) {
+        return QStringLiteral("Nemi");
+    }
+    std::u32string text = QString(id).replace(QLatin1Char('-'), QLatin1Char(' ')).toStdU32String();
+    bool wordStart = true;
+    for (char32_t& c : text) {
+        c = wordStart ? QChar::toUpper(c) : QChar::toLower(c);
+        wordStart = QChar::isSpace(c);
+    }
+    return QString::fromStdU32String(text);
+}
+
+// The downloader stages each cat in ".<id>.<uuid>.partial"; one left behind
+// by a download that never finished is only clutter.
+void removeStaleStagingFolders(const QUrl& userRoot)
+{
+    for (const QString& name : entriesOf(userRoot)) {
+        if (name.startsWith(QLatin1Char('.')) && name.endsWith(kStagingSuffix)) {
+            removeEntry(child(userRoot, name).toLocalFile());
+        }
+    }
+}
+
+} // namespace
+
+std::optional<QUrl> CatStore::defaultBundleRoot()
+{
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    for (const QString& candidate : {QStringLiteral("resources/Pets"), QStringLiteral("../share/nemi/Pets")}) {
+        const QString path = programFolder.filePath(candidate);
+        if (QFileInfo(path).isDir()) {
+            return QUrl::fromLocalFile(QDir::cleanPath(path));
+        }
+    }
+    return std::nullopt;
+}
+
+QUrl CatStore::defaultUserRoot()
+{
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty()) {
+        data = QDir::tempPath();
+    }
+    return QUrl::fromLocalFile(QDir(data).filePath(QStringLiteral("VantelPet/Cats")));
+}
+
+CatStore::CatStore(std::optional<QUrl> bundleRoot, QUrl userRoot, SettingsStore& defaults, CatDownloader& downloader,
+    QObject* parent)
+    : QObject(parent)
+    , m_bundleRoot(std::move(bundleRoot))
+    , m_userRoot(std::move(userRoot))
+    , m_defaults(defaults)
+    , m_downloader(downloader)
+{
+    const QVariant stored = m_defaults.value(kActiveCatKey);
+    m_activeID = stored.isValid() ? stored.toString() : kDefaultCatID;
+    QDir().mkpath(m_userRoot.toLocalFile());
+    removeStaleStagingFolders(m_userRoot);
+    reload();
+    if (!cat(m_activeID)) {
+        setActiveID(kDefaultCatID);
+    }
+}
+
+void CatStore::setActiveID(const QString& id)
+{
+    if (id == m_activeID) {
+        return;
+    }
+    m_activeID = id;
+    m_defaults.setValue(kActiveCatKey, id);
+    Q_EMIT activeIDChanged(id);
+}
+
+void CatStore::reload()
+{
+    m_folders.clear();
+    std::vector<CatProfile> collected;
+    const auto visit = [&](const QUrl& root, CatProfile::Source source) {
+        for (const QString& name : entriesOf(root)) {
+            // Hidden entries of the made cats folder are the downloader's
+            // staging folders, never cats of their own.
+            if (source == CatProfile::Source::generated && name.startsWith(QLatin1Char('.'))) {
+                continue;
+            }
+            const QUrl folder = child(root, name);
+            auto profile = readProfile(folder);
+            if (!profile) {
+                if (source != CatProfile::Source::preset || !QFileInfo::exists(child(folder, kClipsFolder).toLocalFile())) {
+                    continue;
+                }
+                profile = CatProfile{name, nameFromFolder(name), CatProfile::distantPast(), source, {}, {}, {}};
+            }
+            if (m_folders.contains(profile->id)) {
+                continue;
+            }
+            profile->source = source;
+            m_folders.emplace(profile->id, folder);
+            collected.push_back(std::move(*profile));
+        }
+    };
+    if (m_bundleRoot) {
+        visit(*m_bundleRoot, CatProfile::Source::preset);
+    }
+    visit(m_userRoot, CatProfile::Source::generated);
+
+    std::stable_sort(collected.begin(), collected.end(), [](const CatProfile& a, const CatProfile& b) {
+        if (a.source != b.source) {
+            return a.source == CatProfile::Source::preset;
+        }
+        return a.createdAt < b.createdAt;
+    });
+    m_cats = std::move(collected);
+    Q_EMIT catsChanged();
+}
+
+std::optional<CatProfile> CatStore::cat(const QString& id) const
+{
+    const auto found = std::find_if(m_cats.begin(), m_cats.end(), [&](const CatProfile& p) { return p.id == id; });
+    if (found == m_cats.end()) {
+        return std::nullopt;
+    }
+    return *found;
+}
+
+std::vector<QUrl> CatStore::clipLayers(const QString& id, int depth) const
+{
+    if (depth > kMaxBaseDepth) {
+        return {};
+    }
+    const auto profile = cat(id);
+    const auto folder = m_folders.find(id);
+    if (!profile || folder == m_folders.end()) {
+        return {};
+    }
+    std::vector<QUrl> layers = profile->base ? clipLayers(*profile->base, depth + 1) : std::vector<QUrl>{};
+    layers.push_back(child(folder->second, kClipsFolder));
+    return layers;
+}
+
+void CatStore::install(const RemoteCat& remote, CatDownloader::Progress progress, InstallCompletion completion)
+{
+    // The id names the cat's folder in the made cats folder, so it must stay
+    // one name inside it.
+    if (!isSafePathSegment(remote.id)) {
+        completion(failure(QStringLiteral("This cat can't be installed.")));
+        return;
+    }
+    const bool wasComplete = m_downloader.isDownloaded(remote.id, m_userRoot);
+    const QPointer<CatStore> self(this);
+    m_downloader.download(remote, m_userRoot, std::move(progress),
+        [self, id = remote.id, wasComplete, completion = std::move(completion)](Result<QUrl> folder) {
+            if (!folder) {
+                completion(std::unexpected(folder.error()));
+                return;
+            }
+            if (!self) {
+                completion(std::optional<CatProfile>{});
+                return;
+            }
+            self->reload();
+            if (!wasComplete) {
+                Q_EMIT self->installed(id);
+            }
+            completion(self->cat(id));
+        });
+}
+
+void CatStore::deleteCat(const QString& id)
+{
+    if (!isSafePathSegment(id)) {
+        return;
+    }
+    const auto profile = cat(id);
+    if (!profile || profile->source == CatProfile::Source::preset) {
+        return;
+    }
+    const auto folder = m_folders.find(id);
+    if (folder == m_folders.end()) {
+        return;
+    }
+    removeEntry(folder->second.toLocalFile());
+    if (m_activeID == id) {
+        setActiveID(profile->base.value_or(kDefaultCatID));
+    }
+    reload();
+}
+
+} // namespace nemi

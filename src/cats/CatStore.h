@@ -1,0 +1,87 @@
+#pragma once
+
+#include "cats/CatDownloader.h"
+#include "cats/CatProfile.h"
+#include "core/Result.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace nemi {
+
+class SettingsStore;
+
+// The installed cats: the built-in ones shipped with the app and the ones
+// made on the service, one folder each; which one is on the desktop; and the
+// clip pack folders each cat is drawn from. One store lives for the whole
+// process, on the main thread.
+class CatStore : public QObject {
+    Q_OBJECT
+
+public:
+    // The cat shown when no other is chosen or the chosen one is gone.
+    static const QString kDefaultCatID;
+    static const QString kActiveCatKey;
+
+    // "Pets" among the app's resources: resources/Pets beside the program in
+    // a build tree, else share/nemi/Pets of the install prefix; absent when
+    // neither exists. Needs the application object.
+    static std::optional<QUrl> defaultBundleRoot();
+    // "VantelPet/Cats" in the user's data folder (the temporary folder when
+    // there is none).
+    static QUrl defaultUserRoot();
+
+    CatStore(std::optional<QUrl> bundleRoot, QUrl userRoot, SettingsStore& defaults, CatDownloader& downloader,
+        QObject* parent = nullptr);
+
+    // Presets first, then made cats, each group oldest first.
+    const std::vector<CatProfile>& cats() const { return m_cats; }
+    const QString& activeID() const { return m_activeID; }
+    // Stored in the settings whenever it changes.
+    void setActiveID(const QString& id);
+
+    const std::optional<QUrl>& bundleRoot() const { return m_bundleRoot; }
+    const QUrl& userRoot() const { return m_userRoot; }
+
+    // Rereads both roots.
+    void reload();
+
+    std::optional<CatProfile> cat(const QString& id) const;
+
+    // The cat's clip pack folders, deepest base cat first and the cat's own
+    // "Clips" last; a chain stops after three base cats.
+    std::vector<QUrl> clipLayers(const QString& id, int depth = 0) const;
+
+    using InstallCompletion = std::function<void(Result<std::optional<CatProfile>>)>;
+
+    // Downloads a made cat into the made cats folder and reloads; answers the
+    // installed profile (absent when the download holds no readable
+    // "cat.json") or the download's failure. Never changes the active cat.
+    void install(const RemoteCat& remote, CatDownloader::Progress progress, InstallCompletion completion);
+
+    // Removes a made cat's folder; built-in cats and unknown ids are left alone.
+    void deleteCat(const QString& id);
+
+Q_SIGNALS:
+    void catsChanged();
+    void activeIDChanged(const QString& id);
+    // A cat was downloaded anew (not sent when it was already complete).
+    void installed(const QString& id);
+
+private:
+    std::optional<QUrl> m_bundleRoot;
+    QUrl m_userRoot;
+    SettingsStore& m_defaults;
+    CatDownloader& m_downloader;
+    std::vector<CatProfile> m_cats;
+    QString m_activeID;
+    std::map<QString, QUrl> m_folders;
+};
+
+} // namespace nemi

@@ -1,0 +1,78 @@
+#include "cats/FfmpegClipDurationReader.h"
+
+#include <QFile>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace nemi {
+
+namespace {
+
+// AV_NOPTS_VALUE, spelled without the C cast of its macro.
+constexpr std::int64_t kNoTimestamp = std::numeric_limits<std::int64_t>::min();
+
+struct InputCloser {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+
+using Input = std::unique_ptr<AVFormatContext, InputCloser>;
+
+// Cover pictures are stored as video streams but are no track of the movie.
+const AVStream* firstVideoTrack(const AVFormatContext& context)
+{
+    for (unsigned i = 0; i < context.nb_streams; ++i) {
+        const AVStream* stream = context.streams[i];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0) {
+            return stream;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<double> positiveFinite(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds <= 0) {
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+} // namespace
+
+std::optional<double> FfmpegClipDurationReader::length(const QUrl& movie) const
+{
+    const QByteArray path = QFile::encodeName(movie.toLocalFile());
+    AVFormatContext* opened = nullptr;
+    if (path.isEmpty() || avformat_open_input(&opened, path.constData(), nullptr, nullptr) < 0) {
+        return std::nullopt;
+    }
+    const Input input(opened);
+    // Containers such as QuickTime name their tracks and durations in the
+    // header; probing packets is needed only when they do not.
+    const AVStream* track = firstVideoTrack(*input);
+    if (track == nullptr || track->duration == kNoTimestamp) {
+        if (avformat_find_stream_info(input.get(), nullptr) < 0) {
+            return std::nullopt;
+        }
+        track = firstVideoTrack(*input);
+    }
+    if (track == nullptr) {
+        return std::nullopt;
+    }
+    if (track->duration != kNoTimestamp) {
+        return positiveFinite(static_cast<double>(track->duration) * av_q2d(track->time_base));
+    }
+    if (input->duration != kNoTimestamp) {
+        return positiveFinite(static_cast<double>(input->duration) / AV_TIME_BASE);
+    }
+    return std::nullopt;
+}
+
+} // namespace nemi

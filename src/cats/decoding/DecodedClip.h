@@ -1,0 +1,51 @@
+#pragma once
+
+#include "cats/decoding/DecodeLimits.h"
+#include "cats/decoding/MovieReader.h"
+#include "core/Result.h"
+#include "core/frames/DecodedFrames.h"
+#include "core/frames/PixelGeometry.h"
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace nemi {
+
+// One clip decoded once, up front, into the frames that are drawn: scaled to
+// the size they are drawn at and cropped to the part the cat ever covers,
+// with the measures the renderer needs. Set once at creation and shared
+// read-only between threads.
+//
+// Two kinds of movie are understood: frames with their own alpha, and
+// "stacked" H.264 movies whose frames hold the colour picture on top and a
+// grey matte (the opacity) below it.
+struct DecodedClip {
+    QString moviePath;
+    bool reversed = false;                 // frames are listed last first
+    std::vector<QImage> frames;            // premultiplied BGRA, cropped to `crop`, in play order
+    std::vector<PixelRect> bounds;         // per frame, opaque bounds in the scaled, uncropped frame
+    std::vector<PixelRect> footprints;     // per frame, opaque extent of the bottom quarter of its bounds
+    PixelRect crop;                        // the part of the scaled frame that `frames` keep
+    double fps = 24;
+    PixelSize pixelSize;                   // the scaled frame before cropping
+    PixelSize sourceSize;                  // one frame in the movie's pixels (a stacked movie's colour half)
+    std::vector<int> restFrames;           // frames where the cat stands still; never empty
+    QString colour;                        // the movie's colour tag, to spot clips that would change colour
+
+    // Decodes the movie at `moviePath` with `scale` decoded pixels per movie
+    // pixel. Fails when the movie cannot be read, yields no frame, or goes
+    // beyond `limits`.
+    static Result<std::shared_ptr<const DecodedClip>> decode(const QString& moviePath, bool reversed, double scale,
+                                                             const DecodeLimits& limits = {});
+
+    // Stacked movies are H.264 whose displayed height is exactly twice its width.
+    static bool isStacked(const MovieTrack& track);
+
+    // The frames as plain buffers, valid while this clip lives.
+    DecodedFrames pixels() const;
+};
+
+} // namespace nemi

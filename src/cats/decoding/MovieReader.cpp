@@ -1,0 +1,258 @@
+#include "cats/decoding/MovieReader.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace nemi {
+namespace {
+
+struct FormatCloser {
+    void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
+};
+struct CodecFreer {
+    void operator()(AVCodecContext* p) const { avcodec_free_context(&p); }
+};
+struct FrameFreer {
+    void operator()(AVFrame* p) const { av_frame_free(&p); }
+};
+struct PacketFreer {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct ScalerFreer {
+    void operator()(SwsContext* p) const { sws_freeContext(p); }
+};
+
+// The demuxers of the movie kinds clip packs use; FFmpeg matches any one
+// name of a demuxer's list ("mov,mp4,m4a,...", "matroska,webm").
+constexpr const char* kContainers = "mov,mp4,matroska,webm";
+
+// FFmpeg's own VP8 and VP9 decoders drop the alpha that WebM carries beside
+// the picture; libvpx's decode it.
+const AVCodec* decoderFor(AVCodecID id)
+{
+    const char* preferred = id == AV_CODEC_ID_VP9 ? "libvpx-vp9" : id == AV_CODEC_ID_VP8 ? "libvpx" : nullptr;
+    if (preferred != nullptr) {
+        if (const AVCodec* codec = avcodec_find_decoder_by_name(preferred)) {
+            return codec;
+        }
+    }
+    return avcodec_find_decoder(id);
+}
+
+QString tagPart(const char* name, bool stated)
+{
+    return stated && name != nullptr ? QString::fromUtf8(name) : QStringLiteral("-");
+}
+
+QString colourTag(const AVCodecParameters& p)
+{
+    return tagPart(av_color_space_name(p.color_space), p.color_space != AVCOL_SPC_UNSPECIFIED) + QLatin1Char('/')
+        + tagPart(av_color_primaries_name(p.color_primaries), p.color_primaries != AVCOL_PRI_UNSPECIFIED)
+        + QLatin1Char('/') + tagPart(av_color_transfer_name(p.color_trc), p.color_trc != AVCOL_TRC_UNSPECIFIED);
+}
+
+PixelSize displayedSize(const AVStream& stream)
+{
+    const int w = stream.codecpar->width;
+    const int h = stream.codecpar->height;
+    const auto* matrix = reinterpret_cast<const std::int32_t*>(
+        av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+    if (matrix != nullptr) {
+        const double rotation = av_display_rotation_get(matrix);
+        if (std::isfinite(rotation) && std::lround(std::abs(rotation) / 90.0) % 2 == 1) {
+            return {h, w};
+        }
+    }
+    return {w, h};
+}
+
+double frameRate(const AVStream& stream)
+{
+    const AVRational rate = stream.avg_frame_rate;
+    return rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
+}
+
+bool withinLimits(int width, int height, const DecodeLimits& limits)
+{
+    return width <= limits.maxFrameSide && height <= limits.maxFrameSide;
+}
+
+} // namespace
+
+struct MovieReader::State {
+    std::unique_ptr<AVFormatContext, FormatCloser> format;
+    std::unique_ptr<AVCodecContext, CodecFreer> codec;
+    std::unique_ptr<AVFrame, FrameFreer> frame{av_frame_alloc()};
+    std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
+    std::unique_ptr<SwsContext, ScalerFreer> converter;
+    int streamIndex = -1;
+    bool draining = false;
+    DecodeLimits limits;
+    MovieTrack track;
+    std::vector<std::uint8_t> bgra;
+
+    Result<MutableBgraView> convert();
+};
+
+MovieReader::MovieReader(std::unique_ptr<State> state)
+    : m_state(std::move(state))
+{
+}
+
+MovieReader::~MovieReader() = default;
+
+const MovieTrack& MovieReader::track() const
+{
+    return m_state->track;
+}
+
+Result<std::unique_ptr<MovieReader>> MovieReader::open(const QString& path, const DecodeLimits& limits)
+{
+    auto state = std::make_unique<State>();
+    state->limits = limits;
+    if (!state->frame || !state->packet) {
+        return failure(QStringLiteral("There isn't enough memory to read the clip."));
+    }
+
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", kContainers, 0);
+    AVFormatContext* format = nullptr;
+    // The "file:" prefix keeps a name like "concat:a|b" or "subfile,..." a path.
+    const QByteArray url = "file:" + path.toUtf8();
+    const int opened = avformat_open_input(&format, url.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        return failure(QStringLiteral("The clip can't be opened."));
+    }
+    state->format.reset(format);
+    if (avformat_find_stream_info(format, nullptr) < 0) {
+        return failure(QStringLiteral("The clip can't be read."));
+    }
+
+    const AVStream* stream = nullptr;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream* candidate = format->streams[i];
+        if (candidate->codecpar->codec_type == AVMEDIA_TYPE_VIDEO
+            && (candidate->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0) {
+            stream = candidate;
+            state->streamIndex = static_cast<int>(i);
+            break;
+        }
+    }
+    if (stream == nullptr) {
+        return failure(QStringLiteral("The clip has no video."));
+    }
+    const AVCodecParameters& parameters = *stream->codecpar;
+    // This FFmpeg decodes only the colour layer of HEVC with alpha; such a
+    // clip would show as an opaque box, so it is refused and the renderer
+    // falls back instead.
+    if (parameters.codec_id == AV_CODEC_ID_HEVC) {
+        return failure(QStringLiteral("HEVC clips can't be decoded here."));
+    }
+    if (!withinLimits(parameters.width, parameters.height, limits)) {
+        return failure(QStringLiteral("The clip's frames are too large."));
+    }
+
+    const AVCodec* decoder = decoderFor(parameters.codec_id);
+    if (decoder == nullptr) {
+        return failure(QStringLiteral("The clip's video format isn't supported."));
+    }
+    state->codec.reset(avcodec_alloc_context3(decoder));
+    if (!state->codec || avcodec_parameters_to_context(state->codec.get(), &parameters) < 0) {
+        return failure(QStringLiteral("The clip can't be read."));
+    }
+    state->codec->thread_count = 0;
+    state->codec->max_pixels = static_cast<std::int64_t>(limits.maxFrameSide) * limits.maxFrameSide;
+    if (avcodec_open2(state->codec.get(), decoder, nullptr) < 0) {
+        return failure(QStringLiteral("The clip's video can't be decoded."));
+    }
+
+    state->track = MovieTrack{QString::fromUtf8(avcodec_get_name(parameters.codec_id)), displayedSize(*stream),
+                              frameRate(*stream), colourTag(parameters)};
+    return std::unique_ptr<MovieReader>(new MovieReader(std::move(state)));
+}
+
+Result<std::optional<MutableBgraView>> MovieReader::nextFrame()
+{
+    State& s = *m_state;
+    while (true) {
+        const int received = avcodec_receive_frame(s.codec.get(), s.frame.get());
+        if (received == 0) {
+            Result<MutableBgraView> converted = s.convert();
+            av_frame_unref(s.frame.get());
+            if (!converted) {
+                return std::unexpected(converted.error());
+            }
+            if (converted->bytes == nullptr) {
+                continue;
+            }
+            return std::optional<MutableBgraView>(*converted);
+        }
+        if (received == AVERROR_EOF || s.draining) {
+            return std::optional<MutableBgraView>();
+        }
+        if (av_read_frame(s.format.get(), s.packet.get()) < 0) {
+            s.draining = true;
+            avcodec_send_packet(s.codec.get(), nullptr);
+            continue;
+        }
+        if (s.packet->stream_index == s.streamIndex) {
+            // A packet the decoder rejects is damaged; the frames around it
+            // may still decode.
+            avcodec_send_packet(s.codec.get(), s.packet.get());
+        }
+        av_packet_unref(s.packet.get());
+    }
+}
+
+// Turns the decoded frame into BGRA in `bgra`. A frame without pixels gives
+// an empty view, to be passed over.
+Result<MutableBgraView> MovieReader::State::convert()
+{
+    const int w = frame->width;
+    const int h = frame->height;
+    if (w < 1 || h < 1) {
+        return MutableBgraView{};
+    }
+    if (!withinLimits(w, h, limits)) {
+        return failure(QStringLiteral("The clip's frames are too large."));
+    }
+    const auto pixelFormat = static_cast<AVPixelFormat>(frame->format);
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(pixelFormat);
+    if (descriptor == nullptr) {
+        return MutableBgraView{};
+    }
+    converter.reset(sws_getCachedContext(converter.release(), w, h, pixelFormat, w, h, AV_PIX_FMT_BGRA,
+                                         SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
+                                         nullptr));
+    if (!converter) {
+        return MutableBgraView{};
+    }
+    if ((descriptor->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) == 0) {
+        // YCbCr: use the movie's own matrix and range rather than FFmpeg's
+        // default of BT.601 limited range.
+        sws_setColorspaceDetails(converter.get(), sws_getCoefficients(frame->colorspace),
+                                 frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
+                                 1, 0, 1 << 16, 1 << 16);
+    }
+    const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(w) * 4;
+    bgra.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(h));
+    std::uint8_t* planes[4] = {bgra.data(), nullptr, nullptr, nullptr};
+    const int strides[4] = {static_cast<int>(rowBytes), 0, 0, 0};
+    if (sws_scale(converter.get(), frame->data, frame->linesize, 0, h, planes, strides) != h) {
+        return MutableBgraView{};
+    }
+    return MutableBgraView{bgra.data(), w, h, rowBytes};
+}
+
+} // namespace nemi

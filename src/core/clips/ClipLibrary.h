@@ -1,0 +1,129 @@
+#pragma once
+
+#include "core/clips/Clip.h"
+#include "core/clips/ClipGoal.h"
+#include "core/clips/ClipManifest.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace nemi {
+
+// A movie's duration in seconds, or nothing when it cannot be read.
+using ClipLengthReader = std::function<std::optional<double>(const QUrl& movie)>;
+
+// The clips of one cat's packs, named by their file names, with the known
+// poses and the merged manifest. A plain value: made once by the indexer and
+// only queried afterwards, from any thread.
+class ClipLibrary {
+public:
+    using Clip = nemi::Clip;
+    using Kind = ClipKind;
+    using JumpRole = nemi::JumpRole;
+    using Reach = nemi::Reach;
+    using PawContact = nemi::PawContact;
+    using Manifest = ClipManifest;
+    using ClipOverride = nemi::ClipOverride;
+    using Contact = ClipContact;
+    using Carry = ClipCarry;
+    using Goal = ClipGoal;
+    using Poses = std::set<QString>;
+
+    struct PoseSplit {
+        QString pose;
+        QString keyword;
+        bool operator==(const PoseSplit&) const = default;
+    };
+
+    struct TransitionSplit {
+        QString from;
+        QString to;
+        QString keyword;
+        bool operator==(const TransitionSplit&) const = default;
+    };
+
+    // The name a movie is classified and matched by: lowercased, with one
+    // numeric prefix ("03-") dropped.
+    static QString stem(const QString& name);
+
+    // Cuts a text into a pose and the keyword after it: the longest known
+    // pose that the text equals or continues with "-"; without one, the whole
+    // text (fallbackWhole) or the part before its first hyphen.
+    static PoseSplit splitPose(const QString& text, const Poses& known, bool fallbackWhole);
+
+    // Cuts "from-to-to[-keyword]" at its first "-to-"; nothing when there is
+    // no "-to-" or a side is empty.
+    static std::optional<TransitionSplit> splitTransition(const QString& text, const Poses& known);
+
+    // A movie file's name without its extension, as on disk.
+    static QString movieName(const QUrl& movie);
+    // Whether a file name is a clip movie's: "mov", "mp4" or "m4v" in any case.
+    static bool isMovieFileName(const QString& fileName);
+
+    // Indexes movies (read in the given order) into clips: transitions, jumps
+    // and loops in file order, then acts, then the manifest's reversed
+    // transitions. Only transitions and acts have their length read, through
+    // `lengthOf`, which must be set.
+    ClipLibrary(QUrl directory, const std::vector<QUrl>& files, Manifest manifest, const ClipLengthReader& lengthOf);
+
+    const QUrl& directory() const { return m_directory; }
+    const std::vector<Clip>& clips() const { return m_clips; }
+    const Poses& poses() const { return m_poses; }
+    const Manifest& manifest() const { return m_manifest; }
+
+    bool hasLoop() const;
+
+    // The loops (or acts) whose pose is the given one, in library order.
+    std::vector<Clip> loops(const QString& pose) const;
+    std::vector<Clip> acts(const QString& pose) const;
+
+    // Animation goals. Animations are named by their raw values; any other
+    // text simply has no built-in row.
+    using Preferences = std::map<QString, std::vector<QString>>;
+
+    // The built-in preference rows: entries are a pose, "pose:keyword" or
+    // "act:pose:keyword", best first.
+    static const Preferences& defaultPreferences();
+    // The poses in which the cat travels, and those in which it lies down.
+    static const Poses& gaitPoses();
+    static const Poses& lyingPoses();
+
+    // The manifest's row for the animation followed by the built-in one.
+    std::vector<QString> preferences(const QString& animation) const;
+
+    // The pose, keyword and act that show an animation. The best entry the
+    // pack can serve wins unless the list offers the same kind of thing in
+    // the current pose: an act of it when the best is an act, or a keyword
+    // loop the pose really has.
+    std::optional<Goal> goal(const QString& animation, const std::optional<QString>& currentPose, bool includeActs) const;
+
+    // A keyword goal that some loop of its pose carries.
+    bool hasLoopOfItsOwn(const Goal& goal) const;
+    // Whether the animation is shown by a clip made for it rather than a
+    // borrowed pose.
+    bool hasClipOfItsOwn(const QString& animation) const;
+    // How petting is shown in the pose the cat is in, if the pack has a clip
+    // made for it there.
+    std::optional<Goal> petting(const QString& pose) const;
+    // The acts of a pose that the pack's "yawn" and "groom" rows name.
+    std::vector<Clip> gestureActs(const QString& pose) const;
+
+    bool operator==(const ClipLibrary&) const = default;
+
+private:
+    void addReversedClips();
+    bool carries(const QString& pose, const QString& keyword) const;
+
+    QUrl m_directory;
+    std::vector<Clip> m_clips;
+    Poses m_poses;
+    Manifest m_manifest;
+};
+
+} // namespace nemi

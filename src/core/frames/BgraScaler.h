@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/frames/BgraView.h"
+#include "core/frames/PixelGeometry.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace nemi {
+
+// Resizes premultiplied BGRA frames of one size to another, stretching to
+// fill. Each output pixel is a tent-weighted mean of the source pixels under
+// it (wider than one pixel when shrinking), so flat colours stay exact and
+// premultiplied pixels stay valid: every weight is positive and the weights
+// of a pixel sum to one. Made once per pair of sizes and reused per frame.
+class BgraScaler {
+public:
+    BgraScaler(PixelSize from, PixelSize to);
+
+    // `source` must have the `from` size and `target` the `to` size.
+    void scale(BgraView source, MutableBgraView target);
+
+private:
+    // For each output index, the source indices [first, first + count) and
+    // their weights in 1/16384ths.
+    struct Taps {
+        std::vector<int> first;
+        std::vector<int> count;
+        std::vector<int> offset;
+        std::vector<std::int32_t> weights;
+    };
+
+    static Taps taps(int sourceLength, int targetLength);
+
+    PixelSize m_from;
+    PixelSize m_to;
+    Taps m_horizontal;
+    Taps m_vertical;
+    std::vector<std::uint8_t> m_rows;  // source rows already resized across
+    std::vector<std::int32_t> m_sums;  // one output row being summed down
+};
+
+} // namespace nemi

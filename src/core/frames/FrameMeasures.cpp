@@ -1,0 +1,109 @@
+#include "core/frames/FrameMeasures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace nemi {
+namespace {
+
+constexpr std::uint8_t kOpaqueAbove = 127;
+
+// Adds rows [first, last] of the frame's alpha into a per-column maximum.
+void columnMaxima(BgraView frame, int first, int last, std::vector<std::uint8_t>& maxima)
+{
+    maxima.assign(static_cast<std::size_t>(frame.width), 0);
+    for (int y = first; y <= last; ++y) {
+        const std::uint8_t* p = frame.row(y) + 3;
+        for (std::size_t x = 0; x < maxima.size(); ++x) {
+            maxima[x] = std::max(maxima[x], p[4 * x]);
+        }
+    }
+}
+
+// The first and one-past-last columns whose maximum is opaque, or nothing.
+bool opaqueColumns(const std::vector<std::uint8_t>& maxima, int& left, int& right)
+{
+    const auto opaque = [](std::uint8_t a) { return a > kOpaqueAbove; };
+    const auto first = std::find_if(maxima.begin(), maxima.end(), opaque);
+    if (first == maxima.end()) {
+        return false;
+    }
+    const auto last = std::find_if(maxima.rbegin(), maxima.rend(), opaque);
+    left = static_cast<int>(first - maxima.begin());
+    right = static_cast<int>(maxima.rend() - last);
+    return true;
+}
+
+} // namespace
+
+PixelRect FrameMeasures::opaqueBounds(BgraView frame)
+{
+    if (frame.isNull()) {
+        return {};
+    }
+    std::vector<std::uint8_t> maxima(static_cast<std::size_t>(frame.width), 0);
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < frame.height; ++y) {
+        const std::uint8_t* p = frame.row(y) + 3;
+        std::uint8_t rowMax = 0;
+        for (std::size_t x = 0; x < maxima.size(); ++x) {
+            const std::uint8_t a = p[4 * x];
+            rowMax = std::max(rowMax, a);
+            maxima[x] = std::max(maxima[x], a);
+        }
+        if (rowMax > kOpaqueAbove) {
+            if (top < 0) {
+                top = y;
+            }
+            bottom = y;
+        }
+    }
+    int left = 0;
+    int right = 0;
+    if (top < 0 || !opaqueColumns(maxima, left, right)) {
+        return {};
+    }
+    return {left, top, right - left, bottom - top + 1};
+}
+
+PixelRect FrameMeasures::footprint(BgraView frame, PixelRect bounds)
+{
+    if (frame.isNull() || bounds.isEmpty()) {
+        return {};
+    }
+    const int last = std::min(bounds.bottom() - 1, frame.height - 1);
+    const auto quarterUp = static_cast<int>(std::floor(bounds.bottom() - 0.25 * bounds.height));
+    const int first = std::max(0, std::min(last, quarterUp));
+    if (last < first) {
+        return {};
+    }
+    std::vector<std::uint8_t> maxima;
+    columnMaxima(frame, first, last, maxima);
+    int left = 0;
+    int right = 0;
+    if (!opaqueColumns(maxima, left, right)) {
+        return {};
+    }
+    return {left, first, right - left, last - first + 1};
+}
+
+PixelRect FrameMeasures::crop(std::span<const PixelRect> bounds, PixelSize frameSize)
+{
+    PixelRect covered;
+    bool any = false;
+    for (const PixelRect& b : bounds) {
+        if (b.width > 0) {
+            covered = any ? covered.united(b) : b;
+            any = true;
+        }
+    }
+    if (!any) {
+        covered = {0, 0, 1, 1};
+    }
+    return covered.grown(2).intersected({0, 0, frameSize.width, frameSize.height});
+}
+
+} // namespace nemi

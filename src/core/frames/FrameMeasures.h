@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/frames/BgraView.h"
+#include "core/frames/PixelGeometry.h"
+
+#include <span>
+
+namespace nemi {
+
+// Where the cat is in a decoded frame. A pixel counts as opaque when its
+// alpha byte is above 127.
+namespace FrameMeasures {
+
+// The smallest rectangle holding every opaque pixel; empty (all zero) when
+// there is none or the bitmap has no pixels.
+PixelRect opaqueBounds(BgraView frame);
+
+// The horizontal extent of the opaque pixels in the bottom quarter of
+// `bounds`: where the cat's feet meet the ground. Empty when there is none.
+PixelRect footprint(BgraView frame, PixelRect bounds);
+
+// The part of every frame of a clip worth keeping: the union of the frames'
+// bounds grown by a 2-pixel margin and kept inside the frame. A clip that is
+// transparent throughout keeps the margin around its top-left pixel.
+PixelRect crop(std::span<const PixelRect> bounds, PixelSize frameSize);
+
+} // namespace FrameMeasures
+
+} // namespace nemi

@@ -1,0 +1,98 @@
+#include "core/frames/RestMeasure.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace nemi {
+namespace {
+
+// How close a frame must stay to the first frame (in colour and in shape) and
+// to the frame before it to count as still.
+constexpr double kLikeFirstFrame = 4.0;
+constexpr double kNotMoving = 1.6;
+constexpr double kSameSilhouette = 0.99;
+
+// The pixel at the centre of cell `index` of `cells` equal cells over `length`.
+int cellCentre(int index, int cells, int length)
+{
+    const long long centre = (2LL * index + 1) * length / (2LL * cells);
+    return static_cast<int>(std::min<long long>(centre, length - 1));
+}
+
+bool sameSilhouette(const RestMeasure::Sample& a, const RestMeasure::Sample& b)
+{
+    if (a.solid.empty() || b.solid.empty()) {
+        return true;
+    }
+    const std::size_t n = std::min(a.solid.size(), b.solid.size());
+    std::size_t both = 0;
+    std::size_t either = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        both += a.solid[i] && b.solid[i] ? 1 : 0;
+        either += a.solid[i] || b.solid[i] ? 1 : 0;
+    }
+    return either == 0 || static_cast<double>(both) / static_cast<double>(either) >= kSameSilhouette;
+}
+
+} // namespace
+
+RestMeasure::Sample RestMeasure::sample(BgraView frame, int grid)
+{
+    const int columns = std::max(1, std::min(frame.width, grid));
+    const int rows = std::max(1, std::min(grid, frame.height));
+    const auto cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    Sample result;
+    result.rgb.reserve(3 * cells);
+    result.solid.reserve(cells);
+    result.covered.reserve(cells);
+    for (int r = 0; r < rows; ++r) {
+        const std::uint8_t* line = frame.row(cellCentre(r, rows, frame.height));
+        for (int c = 0; c < columns; ++c) {
+            const std::uint8_t* p = line + 4 * cellCentre(c, columns, frame.width);
+            const int a = p[3];
+            // The premultiplied colour over a backdrop of grey 128: 128 behind
+            // a transparent pixel, nothing behind an opaque one.
+            const int backdrop = ((a * 128) ^ 32767) / 255;
+            result.rgb.push_back(static_cast<std::uint8_t>(std::min(p[2] + backdrop, 255)));
+            result.rgb.push_back(static_cast<std::uint8_t>(std::min(p[1] + backdrop, 255)));
+            result.rgb.push_back(static_cast<std::uint8_t>(std::min(p[0] + backdrop, 255)));
+            result.solid.push_back(a >= 128);
+            result.covered.push_back(a > 2);
+        }
+    }
+    return result;
+}
+
+double RestMeasure::difference(const Sample& a, const Sample& b)
+{
+    const std::size_t n = std::min({a.rgb.size() / 3, b.rgb.size() / 3, a.covered.size(), b.covered.size()});
+    long long sum = 0;
+    long long counted = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!a.covered[i] && !b.covered[i]) {
+            continue;
+        }
+        for (std::size_t k = 3 * i; k < 3 * i + 3; ++k) {
+            sum += std::abs(int{a.rgb[k]} - int{b.rgb[k]});
+        }
+        ++counted;
+    }
+    return counted == 0 ? 0.0 : static_cast<double>(sum) / static_cast<double>(3 * counted);
+}
+
+std::vector<int> RestMeasure::stillFrames(std::span<const Sample> samples)
+{
+    if (samples.empty()) {
+        return {};
+    }
+    std::vector<int> still{0};
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (difference(samples[i], samples[0]) <= kLikeFirstFrame && sameSilhouette(samples[i], samples[0])
+            && difference(samples[i], samples[i - 1]) <= kNotMoving) {
+            still.push_back(static_cast<int>(i));
+        }
+    }
+    return still;
+}
+
+} // namespace nemi

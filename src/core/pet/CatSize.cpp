@@ -1,0 +1,94 @@
+#include "core/pet/CatSize.h"
+
+#include <cmath>
+
+namespace nemi {
+
+QString rawValue(CatSize size)
+{
+    switch (size) {
+    case CatSize::small:
+        return QStringLiteral("small");
+    case CatSize::regular:
+        return QStringLiteral("regular");
+    case CatSize::large:
+        return QStringLiteral("large");
+    case CatSize::xlarge:
+        return QStringLiteral("xlarge");
+    }
+    return {};
+}
+
+template <>
+std::optional<CatSize> fromRaw<CatSize>(const QString& raw)
+{
+    for (const CatSize size : allCatSizes) {
+        if (rawValue(size) == raw)
+            return size;
+    }
+    return std::nullopt;
+}
+
+double multiplier(CatSize size)
+{
+    switch (size) {
+    case CatSize::small:
+        return 0.85;
+    case CatSize::regular:
+        return 1.0;
+    case CatSize::large:
+        return 1.25;
+    case CatSize::xlarge:
+        return 1.5;
+    }
+    return 1.0;
+}
+
+double height(CatSize size)
+{
+    switch (size) {
+    case CatSize::small:
+        return 112.2;
+    case CatSize::regular:
+        return CatSizes::regularHeight;
+    case CatSize::large:
+        return 165;
+    case CatSize::xlarge:
+        return 198;
+    }
+    return CatSizes::regularHeight;
+}
+
+double physicsScale(CatSize size)
+{
+    return height(size) / CatSizes::referenceHeight;
+}
+
+QString title(CatSize size)
+{
+    switch (size) {
+    case CatSize::small:
+        return QStringLiteral("Small");
+    case CatSize::regular:
+        return QStringLiteral("Regular");
+    case CatSize::large:
+        return QStringLiteral("Large");
+    case CatSize::xlarge:
+        return QStringLiteral("Huge");
+    }
+    return {};
+}
+
+CatSize nearestCatSize(double multiplierValue)
+{
+    if (!std::isfinite(multiplierValue) || multiplierValue <= 0)
+        return CatSize::regular;
+    CatSize best = allCatSizes.front();
+    for (const CatSize size : allCatSizes) {
+        if (std::abs(multiplier(size) - multiplierValue) < std::abs(multiplier(best) - multiplierValue))
+            best = size;
+    }
+    return best;
+}
+
+} // namespace nemi

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/RawValue.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace nemi {
+
+// What is happening to the cat physically.
+enum class PetPhase {
+    standing,
+    walking,
+    falling,
+    dragged,
+    thrown,
+};
+
+inline constexpr std::array<PetPhase, 5> allPetPhases = {
+    PetPhase::standing,
+    PetPhase::walking,
+    PetPhase::falling,
+    PetPhase::dragged,
+    PetPhase::thrown,
+};
+
+QString rawValue(PetPhase value);
+
+template <>
+std::optional<PetPhase> fromRaw<PetPhase>(const QString& raw);
+
+// Falling, dragged or thrown: the cat is not moving by itself.
+bool isPhysical(PetPhase phase);
+
+} // namespace nemi

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/RawValue.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace nemi {
+
+// What the cat stands on.
+enum class SurfaceKind {
+    floor,
+    perch,
+};
+
+QString rawValue(SurfaceKind value);
+
+template <>
+std::optional<SurfaceKind> fromRaw<SurfaceKind>(const QString& raw);
+
+} // namespace nemi

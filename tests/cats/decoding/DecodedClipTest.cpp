@@ -1,0 +1,317 @@
+#include "cats/decoding/DecodedClip.h"
+
+#include "cats/decoding/TestMovies.h"
+#include "core/frames/BodyCentroid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace nemi {
+namespace {
+
+using test::inBox;
+using test::rgbaGraph;
+using test::TestMovies;
+
+// Command-line arguments written as one line.
+QStringList args(const char* line)
+{
+    return QString::fromUtf8(line).split(QLatin1Char(' '));
+}
+
+std::vector<int> pixelAt(const QImage& image, int x, int y)
+{
+    const std::uint8_t* p = image.constScanLine(y) + 4 * x;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void expectNear(const std::vector<int>& actual, const std::vector<int>& expected, int tolerance)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << "byte " << i;
+    }
+}
+
+std::shared_ptr<const DecodedClip> decoded(const QString& path, double scale = 1, bool reversed = false)
+{
+    auto clip = DecodedClip::decode(path, reversed, scale);
+    EXPECT_TRUE(clip.has_value()) << (clip ? "" : clip.error().message.toStdString());
+    return clip.value_or(nullptr);
+}
+
+// A 64 × 48 movie, 3 frames at 10 fps, with an opaque box (10, 8, 20, 30) of
+// red 200, green 100, blue 0 on a transparent ground.
+const QString kBoxGraph =
+    rgbaGraph(64, 48, 10, 0.3, QStringLiteral("200"), QStringLiteral("100"), QStringLiteral("0"),
+              QStringLiteral("if(%1,255,0)").arg(inBox(10, 8, 20, 30)));
+
+TEST(DecodedClip, MoviesWithTheirOwnAlphaKeepTheirShape)
+{
+    TestMovies movies;
+    const struct {
+        const char* name;
+        const char* encoder;
+        int tolerance;  // lossy codecs may shift colours a little
+    } cases[] = {
+        {"prores.mov", "-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le", 3},
+        {"animation.mov", "-c:v qtrle -pix_fmt argb", 0},
+        {"png.mov", "-c:v png -pix_fmt rgba", 0},
+        {"vp9.webm", "-c:v libvpx-vp9 -pix_fmt yuva420p -auto-alt-ref 0 -crf 10 -b:v 0", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = movies.make(QString::fromUtf8(c.name), kBoxGraph, args(c.encoder));
+        ASSERT_FALSE(path.isEmpty());
+        const auto clip = decoded(path);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->frames.size(), 3u);
+        EXPECT_EQ(clip->sourceSize, (PixelSize{64, 48}));
+        EXPECT_EQ(clip->pixelSize, (PixelSize{64, 48}));
+        EXPECT_EQ(clip->fps, 10);
+        for (const PixelRect& b : clip->bounds) {
+            EXPECT_EQ(b, (PixelRect{10, 8, 20, 30}));
+        }
+        for (const PixelRect& f : clip->footprints) {
+            EXPECT_EQ(f, (PixelRect{10, 30, 20, 8}));
+        }
+        EXPECT_EQ(clip->crop, (PixelRect{8, 6, 24, 34}));
+        ASSERT_EQ(clip->frames[0].size(), QSize(24, 34));
+        // Frames are cropped: the box's centre (20, 23) is at (12, 17).
+        expectNear(pixelAt(clip->frames[0], 12, 17), {0, 100, 200, 255}, c.tolerance);
+        expectNear(pixelAt(clip->frames[0], 0, 0), {0, 0, 0, 0}, c.tolerance);
+        EXPECT_EQ(clip->restFrames, (std::vector<int>{0, 1, 2}));
+    }
+}
+
+TEST(DecodedClip, DecodedAlphaIsTakenAsStraightAndPremultiplied)
+{
+    // QuickTime Animation keeps the bytes exactly: colour (200, 100, 0) at
+    // alpha 128 must come out as (100, 50, 0) at 128.
+    TestMovies movies;
+    const QString path = movies.make(
+        QStringLiteral("half.mov"),
+        rgbaGraph(16, 16, 10, 0.1, QStringLiteral("200"), QStringLiteral("100"), QStringLiteral("0"),
+                  QStringLiteral("128")),
+        args("-c:v qtrle -pix_fmt argb"));
+    ASSERT_FALSE(path.isEmpty());
+    const auto clip = decoded(path);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(pixelAt(clip->frames[0], 8, 8), (std::vector<int>{0, 50, 100, 128}));
+}
+
+TEST(DecodedClip, ScaleSetsThePixelSizeAndTheMeasuresFollowIt)
+{
+    TestMovies movies;
+    const QString path = movies.make(
+        QStringLiteral("big.mov"),
+        rgbaGraph(512, 512, 10, 0.1, QStringLiteral("255"), QStringLiteral("255"), QStringLiteral("255"),
+                  QStringLiteral("if(%1,255,0)").arg(inBox(128, 64, 128, 384))),
+        args("-c:v qtrle -pix_fmt argb"));
+    ASSERT_FALSE(path.isEmpty());
+
+    const auto quarter = decoded(path, 0.25);
+    ASSERT_TRUE(quarter);
+    EXPECT_EQ(quarter->sourceSize, (PixelSize{512, 512}));
+    EXPECT_EQ(quarter->pixelSize, (PixelSize{128, 128}));
+    EXPECT_EQ(quarter->bounds.at(0), (PixelRect{32, 16, 32, 96}));
+    // The body centre is measured back in the movie's own pixels.
+    const auto centre = BodyCentroid::median(quarter->pixels(), quarter->restFrames, 9);
+    ASSERT_TRUE(centre);
+    EXPECT_NEAR(centre->x, 192, 1);
+    EXPECT_NEAR(centre->y, 256, 1);
+
+    const auto tiny = decoded(path, 0.001);
+    ASSERT_TRUE(tiny);
+    EXPECT_EQ(tiny->pixelSize, (PixelSize{1, 1}));
+}
+
+// A stacked H.264 movie of w × h: the colour (200, 100, 50) on top and, below,
+// a matte that is white in the box (50, 50, 100, 100) of the colour half.
+QString stackedMovie(TestMovies& movies, const QString& name, int w, int h)
+{
+    const QString matte = QStringLiteral("if(%1,255,0)").arg(inBox(50, 50 + h / 2, 100, 100));
+    const auto channel = [&](int top) { return QStringLiteral("if(lt(Y,%1),%2,%3)").arg(h / 2).arg(top).arg(matte); };
+    return movies.make(name, rgbaGraph(w, h, 10, 0.2, channel(200), channel(100), channel(50), QStringLiteral("255")),
+                       args("-c:v libx264 -qp 0 -pix_fmt yuv420p"));
+}
+
+TEST(DecodedClip, StackedH264TakesItsAlphaFromTheMatteBelow)
+{
+    TestMovies movies;
+    const QString path = stackedMovie(movies, QStringLiteral("stacked.mp4"), 200, 400);
+    ASSERT_FALSE(path.isEmpty());
+    const auto clip = decoded(path);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->sourceSize, (PixelSize{200, 200}));
+    EXPECT_EQ(clip->pixelSize, (PixelSize{200, 200}));
+    EXPECT_EQ(clip->bounds.at(0), (PixelRect{50, 50, 100, 100}));
+    EXPECT_EQ(clip->crop, (PixelRect{48, 48, 104, 104}));
+    expectNear(pixelAt(clip->frames[0], 52, 52), {50, 100, 200, 255}, 3);
+    expectNear(pixelAt(clip->frames[0], 1, 1), {0, 0, 0, 0}, 0);
+}
+
+TEST(DecodedClip, H264NotExactlyTwiceAsTallIsAPlainMovie)
+{
+    TestMovies movies;
+    const QString path = stackedMovie(movies, QStringLiteral("tall.mp4"), 200, 402);
+    ASSERT_FALSE(path.isEmpty());
+    const auto clip = decoded(path);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->sourceSize, (PixelSize{200, 402}));
+    // Without alpha of its own every pixel is opaque.
+    EXPECT_EQ(clip->bounds.at(0), (PixelRect{0, 0, 200, 402}));
+}
+
+TEST(DecodedClip, StackedTestNeedsH264AndExactlyTwiceTheWidth)
+{
+    const struct {
+        const char* codec;
+        PixelSize size;
+        bool stacked;
+    } cases[] = {
+        {"h264", {200, 400}, true},  {"h264", {200, 401}, false}, {"h264", {200, 399}, false},
+        {"hevc", {200, 400}, false}, {"prores", {200, 400}, false}, {"h264", {0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        const MovieTrack track{QString::fromUtf8(c.codec), c.size, 30, {}};
+        EXPECT_EQ(DecodedClip::isStacked(track), c.stacked) << c.codec << " " << c.size.width << "x" << c.size.height;
+    }
+}
+
+TEST(DecodedClip, ATransparentClipKeepsACornerAndHasNoBounds)
+{
+    TestMovies movies;
+    const QString path = movies.make(
+        QStringLiteral("clear.mov"),
+        rgbaGraph(32, 32, 10, 0.2, QStringLiteral("90"), QStringLiteral("90"), QStringLiteral("90"), QStringLiteral("0")),
+        args("-c:v qtrle -pix_fmt argb"));
+    ASSERT_FALSE(path.isEmpty());
+    const auto clip = decoded(path);
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip->frames.size(), 2u);
+    EXPECT_EQ(clip->bounds, (std::vector<PixelRect>{{}, {}}));
+    EXPECT_EQ(clip->footprints, (std::vector<PixelRect>{{}, {}}));
+    EXPECT_EQ(clip->crop, (PixelRect{0, 0, 3, 3}));
+    EXPECT_EQ(clip->frames[0].size(), QSize(3, 3));
+}
+
+TEST(DecodedClip, AMovieWithoutAFrameRateGets24AndOneStillFrame)
+{
+    // At 2,000 fps Matroska stores no frame duration, so one frame has no rate.
+    TestMovies movies;
+    const QString path = movies.make(QStringLiteral("one.mkv"),
+                                     QStringLiteral("color=c=red:s=16x16:r=2000:d=0.0005,format=rgba"),
+                                     args("-c:v png"));
+    ASSERT_FALSE(path.isEmpty());
+    const auto clip = decoded(path);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->frames.size(), 1u);
+    EXPECT_EQ(clip->fps, 24);
+    EXPECT_EQ(clip->restFrames, std::vector<int>{0});
+}
+
+TEST(DecodedClip, AReversedClipListsItsFramesAndStillFramesLastFirst)
+{
+    // The box jumps from x 0 to 10 to 20 and then stays for three frames.
+    TestMovies movies;
+    const QString x = QStringLiteral("if(lt(N,1),0,if(lt(N,2),10,20))");
+    const QString path = movies.make(
+        QStringLiteral("move.mov"),
+        rgbaGraph(48, 16, 10, 0.6, QStringLiteral("255"), QStringLiteral("255"), QStringLiteral("255"),
+                  QStringLiteral("if(between(X,%1,%1+9)*between(Y,4,11),255,0)").arg(x)),
+        args("-c:v qtrle -pix_fmt argb"));
+    ASSERT_FALSE(path.isEmpty());
+    const auto forward = decoded(path);
+    const auto backward = decoded(path, 1, true);
+    ASSERT_TRUE(forward && backward);
+    ASSERT_EQ(forward->bounds.size(), 6u);
+    EXPECT_EQ(forward->bounds.front(), (PixelRect{0, 4, 10, 8}));
+    EXPECT_EQ(forward->restFrames, std::vector<int>{0});
+
+    std::vector<PixelRect> reversedBounds(forward->bounds.rbegin(), forward->bounds.rend());
+    EXPECT_EQ(backward->bounds, reversedBounds);
+    EXPECT_EQ(backward->restFrames, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(backward->reversed);
+    EXPECT_EQ(backward->frames.front(), forward->frames.back());
+}
+
+TEST(DecodedClip, ColourTagNamesMatrixPrimariesAndTransfer)
+{
+    TestMovies movies;
+    const QString tagged = movies.make(
+        QStringLiteral("tagged.mp4"), QStringLiteral("color=c=red:s=32x32:r=10:d=0.1"),
+        args("-c:v libx264 -pix_fmt yuv420p -colorspace bt709 -color_primaries bt709 -color_trc iec61966-2-1"));
+    const QString plain = movies.make(QStringLiteral("plain.mov"), kBoxGraph,
+                                      args("-c:v qtrle"));
+    ASSERT_FALSE(tagged.isEmpty() || plain.isEmpty());
+    EXPECT_EQ(decoded(tagged)->colour, QStringLiteral("bt709/bt709/iec61966-2-1"));
+    EXPECT_EQ(decoded(plain)->colour, QStringLiteral("-/-/-"));
+}
+
+TEST(DecodedClip, OversizeMoviesAreRefusedCleanly)
+{
+    TestMovies movies;
+    const QStringList animation = args("-c:v qtrle");
+    const QString wide = movies.make(QStringLiteral("wide.mov"),
+                                     QStringLiteral("color=c=red:s=4100x2:r=10:d=0.1,format=argb"), animation);
+    const QString box = movies.make(QStringLiteral("box.mov"), kBoxGraph, animation);
+    ASSERT_FALSE(wide.isEmpty() || box.isEmpty());
+
+    const auto tooWide = DecodedClip::decode(wide, false, 1);
+    ASSERT_FALSE(tooWide);
+    EXPECT_EQ(tooWide.error().message, QStringLiteral("The clip's frames are too large."));
+
+    const auto tooLargeAScale = DecodedClip::decode(box, false, 100);
+    ASSERT_FALSE(tooLargeAScale);
+    EXPECT_EQ(tooLargeAScale.error().message, QStringLiteral("The clip's frames are too large."));
+
+    const auto tooMany = DecodedClip::decode(box, false, 1, DecodeLimits{.maxFrames = 2});
+    ASSERT_FALSE(tooMany);
+    EXPECT_EQ(tooMany.error().message, QStringLiteral("The clip has too many frames."));
+    EXPECT_TRUE(DecodedClip::decode(box, false, 1, DecodeLimits{.maxFrames = 3}));
+
+    // Three 64 × 48 frames take 36,864 bytes.
+    const auto tooHeavy = DecodedClip::decode(box, false, 1, DecodeLimits{.maxDecodedBytes = 36863});
+    ASSERT_FALSE(tooHeavy);
+    EXPECT_EQ(tooHeavy.error().message, QStringLiteral("The clip is too large to decode."));
+    EXPECT_TRUE(DecodedClip::decode(box, false, 1, DecodeLimits{.maxDecodedBytes = 36864}));
+}
+
+TEST(DecodedClip, WhatIsNotAReadableMovieFails)
+{
+    TestMovies movies;
+    const QString hevc = movies.make(QStringLiteral("hevc.mp4"), QStringLiteral("color=c=red:s=64x64:r=10:d=0.1"),
+                                     args("-c:v libx265 -x265-params log-level=error"));
+    const QString sound = movies.make(QStringLiteral("sound.mov"), QStringLiteral("sine=d=0.1"),
+                                      args("-c:a pcm_s16le"));
+    // A playlist dressed as a movie must not make FFmpeg open what it lists.
+    const QString target = movies.make(QStringLiteral("target.mov"), kBoxGraph, args("-c:v qtrle"));
+    const QString playlist = movies.write(
+        QStringLiteral("playlist.mov"),
+        "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + target.toUtf8() + "\n#EXT-X-ENDLIST\n");
+    const QString garbage = movies.write(QStringLiteral("garbage.mov"), QByteArray(4096, 'x'));
+    ASSERT_FALSE(hevc.isEmpty() || sound.isEmpty() || target.isEmpty() || playlist.isEmpty() || garbage.isEmpty());
+
+    const struct {
+        QString path;
+        const char* message;
+    } cases[] = {
+        {hevc, "HEVC clips can't be decoded here."},
+        {sound, "The clip has no video."},
+        {playlist, "The clip can't be opened."},
+        {garbage, "The clip can't be opened."},
+        {movies.path(QStringLiteral("missing.mov")), "The clip can't be opened."},
+    };
+    for (const auto& c : cases) {
+        const auto clip = DecodedClip::decode(c.path, false, 1);
+        ASSERT_FALSE(clip) << c.path.toStdString();
+        EXPECT_EQ(clip.error().message, QString::fromUtf8(c.message)) << c.path.toStdString();
+    }
+}
+
+} // namespace
+} // namespace nemi
