@@ -70,10 +70,12 @@ void OverlayWindow::setIgnoresMouseEvents(bool ignores)
 
 void OverlayWindow::orderFront()
 {
-    if (Display* display = x11::display()) {
-        x11::keepOnEveryWorkspace(display, winId());
+    if (!isVisible()) {
+        if (Display* display = x11::display()) {
+            x11::keepOnEveryWorkspace(display, winId());
+        }
+        show();
     }
-    show();
     raise();
 }
 
@@ -99,7 +101,14 @@ void OverlayWindow::applyDrawnRegion()
     }
     std::optional<QRegion> wanted;
     if (!x11::compositorRunning(display)) {
-        wanted = drawnRegion_;
+        // The view draws in Qt's scaled points; the server cuts in device pixels.
+        const double ratio = devicePixelRatioF();
+        QRegion pixels;
+        for (const QRect& rect : drawnRegion_) {
+            pixels += QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio)
+                          .toAlignedRect();
+        }
+        wanted = pixels;
     }
     if (shapeKnown_ && wanted == shape_) {
         return;
