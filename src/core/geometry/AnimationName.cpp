@@ -69,14 +69,4 @@ QString rawValue(AnimationName name)
     return {};
 }
 
-template <>
-std::optional<AnimationName> fromRaw<AnimationName>(const QString& raw)
-{
-    for (const AnimationName name : allAnimationNames) {
-        if (rawValue(name) == raw)
-            return name;
-    }
-    return std::nullopt;
-}
-
 } // namespace nemi

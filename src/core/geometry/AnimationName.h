@@ -44,7 +44,8 @@ enum class AnimationName {
     hop,
 };
 
-inline constexpr std::array<AnimationName, 30> allAnimationNames = {
+template <>
+inline constexpr std::array<AnimationName, 30> allCases<AnimationName> = {
     AnimationName::idle,
     AnimationName::blink,
     AnimationName::walk,
@@ -78,8 +79,5 @@ inline constexpr std::array<AnimationName, 30> allAnimationNames = {
 };
 
 QString rawValue(AnimationName name);
-
-template <>
-std::optional<AnimationName> fromRaw<AnimationName>(const QString& raw);
 
 } // namespace nemi

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace nemi {
@@ -17,13 +18,9 @@ inline QString rawValue(Facing facing)
 }
 
 template <>
-inline std::optional<Facing> fromRaw<Facing>(const QString& raw)
-{
-    if (raw == QLatin1String("left"))
-        return Facing::left;
-    if (raw == QLatin1String("right"))
-        return Facing::right;
-    return std::nullopt;
-}
+inline constexpr std::array allCases<Facing> = {
+    Facing::left,
+    Facing::right,
+};
 
 } // namespace nemi

@@ -19,16 +19,6 @@ QString rawValue(CatSize size)
     return {};
 }
 
-template <>
-std::optional<CatSize> fromRaw<CatSize>(const QString& raw)
-{
-    for (const CatSize size : allCatSizes) {
-        if (rawValue(size) == raw)
-            return size;
-    }
-    return std::nullopt;
-}
-
 double multiplier(CatSize size)
 {
     switch (size) {
@@ -83,8 +73,8 @@ CatSize nearestCatSize(double multiplierValue)
 {
     if (!std::isfinite(multiplierValue) || multiplierValue <= 0)
         return CatSize::regular;
-    CatSize best = allCatSizes.front();
-    for (const CatSize size : allCatSizes) {
+    CatSize best = allCases<CatSize>.front();
+    for (const CatSize size : allCases<CatSize>) {
         if (std::abs(multiplier(size) - multiplierValue) < std::abs(multiplier(best) - multiplierValue))
             best = size;
     }

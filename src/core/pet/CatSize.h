@@ -12,7 +12,8 @@ namespace nemi {
 // The four sizes a person can choose for the cat.
 enum class CatSize { small, regular, large, xlarge };
 
-inline constexpr std::array<CatSize, 4> allCatSizes = {CatSize::small, CatSize::regular, CatSize::large,
+template <>
+inline constexpr std::array<CatSize, 4> allCases<CatSize> = {CatSize::small, CatSize::regular, CatSize::large,
     CatSize::xlarge};
 
 namespace CatSizes {
@@ -23,9 +24,6 @@ inline constexpr CatSize defaultSize = CatSize::regular;
 } // namespace CatSizes
 
 QString rawValue(CatSize size);
-
-template <>
-std::optional<CatSize> fromRaw<CatSize>(const QString& raw);
 
 double multiplier(CatSize size);
 // Stand height in points: the regular height times the multiplier.

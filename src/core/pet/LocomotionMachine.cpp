@@ -21,7 +21,7 @@ namespace LocomotionRules {
 
 const std::vector<LocomotionState>& legalTargets(LocomotionState from)
 {
-    static const std::array<std::vector<LocomotionState>, allLocomotionStates.size()> table = {{
+    static const std::array<std::vector<LocomotionState>, allCases<LocomotionState>.size()> table = {{
         /* idle */ {S::turn, S::start, S::crouch, S::air, S::held},
         /* turn */ {S::idle, S::start, S::crouch, S::air, S::held},
         /* start */ {S::walk, S::run, S::idle, S::air, S::held},
@@ -65,8 +65,8 @@ std::vector<LocomotionState> path(LocomotionState from, LocomotionState to, bool
         return rawValue(a) < rawValue(b);
     };
 
-    std::array<bool, allLocomotionStates.size()> visited{};
-    std::array<LocomotionState, allLocomotionStates.size()> predecessor{};
+    std::array<bool, allCases<LocomotionState>.size()> visited{};
+    std::array<LocomotionState, allCases<LocomotionState>.size()> predecessor{};
     std::vector<LocomotionState> queue{from};
     visited[indexOf(from)] = true;
     for (std::size_t read = 0; read < queue.size(); ++read) {

@@ -31,32 +31,4 @@ QString rawValue(LocomotionState value)
     return {};
 }
 
-template <>
-std::optional<LocomotionState> fromRaw<LocomotionState>(const QString& raw)
-{
-    if (raw == QLatin1String("idle"))
-        return LocomotionState::idle;
-    if (raw == QLatin1String("turn"))
-        return LocomotionState::turn;
-    if (raw == QLatin1String("start"))
-        return LocomotionState::start;
-    if (raw == QLatin1String("walk"))
-        return LocomotionState::walk;
-    if (raw == QLatin1String("run"))
-        return LocomotionState::run;
-    if (raw == QLatin1String("stop"))
-        return LocomotionState::stop;
-    if (raw == QLatin1String("crouch"))
-        return LocomotionState::crouch;
-    if (raw == QLatin1String("air"))
-        return LocomotionState::air;
-    if (raw == QLatin1String("land"))
-        return LocomotionState::land;
-    if (raw == QLatin1String("held"))
-        return LocomotionState::held;
-    if (raw == QLatin1String("placed"))
-        return LocomotionState::placed;
-    return std::nullopt;
-}
-
 } // namespace nemi

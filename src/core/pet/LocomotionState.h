@@ -24,7 +24,8 @@ enum class LocomotionState {
     placed,
 };
 
-inline constexpr std::array<LocomotionState, 11> allLocomotionStates = {
+template <>
+inline constexpr std::array<LocomotionState, 11> allCases<LocomotionState> = {
     LocomotionState::idle,
     LocomotionState::turn,
     LocomotionState::start,
@@ -39,8 +40,5 @@ inline constexpr std::array<LocomotionState, 11> allLocomotionStates = {
 };
 
 QString rawValue(LocomotionState value);
-
-template <>
-std::optional<LocomotionState> fromRaw<LocomotionState>(const QString& raw);
 
 } // namespace nemi

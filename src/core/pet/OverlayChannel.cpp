@@ -6,7 +6,7 @@ namespace nemi {
 
 void OverlayChannel::advance(double dt, bool allowed)
 {
-    for (const OverlayGesture gesture : allOverlayGestures) {
+    for (const OverlayGesture gesture : allCases<OverlayGesture>) {
         if (!due.contains(gesture))
             due[gesture] = rng.range(timing.gap(gesture));
     }
@@ -14,7 +14,7 @@ void OverlayChannel::advance(double dt, bool allowed)
         return;
     // Due times keep running down while a gesture plays or none are allowed,
     // so the most overdue one starts as soon as there is room.
-    for (const OverlayGesture gesture : allOverlayGestures)
+    for (const OverlayGesture gesture : allCases<OverlayGesture>)
         due[gesture] -= dt;
     if (!allowed) {
         active.reset();
@@ -27,7 +27,7 @@ void OverlayChannel::advance(double dt, bool allowed)
         active.reset();
     }
     std::optional<OverlayGesture> chosen;
-    for (const OverlayGesture gesture : allOverlayGestures) {
+    for (const OverlayGesture gesture : allCases<OverlayGesture>) {
         if (due[gesture] <= 0 && (!chosen || due[gesture] < due[*chosen]))
             chosen = gesture;
     }

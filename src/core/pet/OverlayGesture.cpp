@@ -15,16 +15,6 @@ QString rawValue(OverlayGesture gesture)
     return {};
 }
 
-template <>
-std::optional<OverlayGesture> fromRaw<OverlayGesture>(const QString& raw)
-{
-    for (const OverlayGesture gesture : allOverlayGestures) {
-        if (rawValue(gesture) == raw)
-            return gesture;
-    }
-    return std::nullopt;
-}
-
 ClosedRange OverlayTiming::gap(OverlayGesture gesture) const
 {
     switch (gesture) {

@@ -13,13 +13,11 @@ namespace nemi {
 // A small gesture played on top of whatever pose the cat holds.
 enum class OverlayGesture { blink, earTwitch, tailFlick };
 
-inline constexpr std::array<OverlayGesture, 3> allOverlayGestures = {
+template <>
+inline constexpr std::array<OverlayGesture, 3> allCases<OverlayGesture> = {
     OverlayGesture::blink, OverlayGesture::earTwitch, OverlayGesture::tailFlick};
 
 QString rawValue(OverlayGesture gesture);
-
-template <>
-std::optional<OverlayGesture> fromRaw<OverlayGesture>(const QString& raw);
 
 // Gaps run from the start of one gesture to the start of the next of its kind.
 struct OverlayTiming {

@@ -43,16 +43,6 @@ QString rawValue(PersonalityState state)
     return {};
 }
 
-template <>
-std::optional<PersonalityState> fromRaw<PersonalityState>(const QString& raw)
-{
-    for (const PersonalityState state : allPersonalityStates) {
-        if (rawValue(state) == raw)
-            return state;
-    }
-    return std::nullopt;
-}
-
 AnimationName animation(PersonalityState state)
 {
     switch (state) {

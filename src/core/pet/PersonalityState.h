@@ -32,7 +32,8 @@ enum class PersonalityState {
     hop,
 };
 
-inline constexpr std::array<PersonalityState, 17> allPersonalityStates = {
+template <>
+inline constexpr std::array<PersonalityState, 17> allCases<PersonalityState> = {
     PersonalityState::idle,
     PersonalityState::blink,
     PersonalityState::walk,
@@ -53,9 +54,6 @@ inline constexpr std::array<PersonalityState, 17> allPersonalityStates = {
 };
 
 QString rawValue(PersonalityState state);
-
-template <>
-std::optional<PersonalityState> fromRaw<PersonalityState>(const QString& raw);
 
 AnimationName animation(PersonalityState state);
 // Walking, running and chasing the pointer.

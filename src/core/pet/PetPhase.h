@@ -18,7 +18,8 @@ enum class PetPhase {
     thrown,
 };
 
-inline constexpr std::array<PetPhase, 5> allPetPhases = {
+template <>
+inline constexpr std::array<PetPhase, 5> allCases<PetPhase> = {
     PetPhase::standing,
     PetPhase::walking,
     PetPhase::falling,
@@ -27,9 +28,6 @@ inline constexpr std::array<PetPhase, 5> allPetPhases = {
 };
 
 QString rawValue(PetPhase value);
-
-template <>
-std::optional<PetPhase> fromRaw<PetPhase>(const QString& raw);
 
 // Falling, dragged or thrown: the cat is not moving by itself.
 bool isPhysical(PetPhase phase);

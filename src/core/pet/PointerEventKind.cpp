@@ -15,16 +15,4 @@ QString rawValue(PointerEventKind value)
     return {};
 }
 
-template <>
-std::optional<PointerEventKind> fromRaw<PointerEventKind>(const QString& raw)
-{
-    if (raw == QLatin1String("down"))
-        return PointerEventKind::down;
-    if (raw == QLatin1String("up"))
-        return PointerEventKind::up;
-    if (raw == QLatin1String("drag"))
-        return PointerEventKind::drag;
-    return std::nullopt;
-}
-
 } // namespace nemi

@@ -19,6 +19,10 @@ enum class PointerEventKind {
 QString rawValue(PointerEventKind value);
 
 template <>
-std::optional<PointerEventKind> fromRaw<PointerEventKind>(const QString& raw);
+inline constexpr std::array allCases<PointerEventKind> = {
+    PointerEventKind::down,
+    PointerEventKind::up,
+    PointerEventKind::drag,
+};
 
 } // namespace nemi

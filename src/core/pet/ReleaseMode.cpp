@@ -15,16 +15,4 @@ QString rawValue(ReleaseMode value)
     return {};
 }
 
-template <>
-std::optional<ReleaseMode> fromRaw<ReleaseMode>(const QString& raw)
-{
-    if (raw == QLatin1String("stay"))
-        return ReleaseMode::stay;
-    if (raw == QLatin1String("fall"))
-        return ReleaseMode::fall;
-    if (raw == QLatin1String("toss"))
-        return ReleaseMode::toss;
-    return std::nullopt;
-}
-
 } // namespace nemi

@@ -19,6 +19,10 @@ enum class ReleaseMode {
 QString rawValue(ReleaseMode value);
 
 template <>
-std::optional<ReleaseMode> fromRaw<ReleaseMode>(const QString& raw);
+inline constexpr std::array allCases<ReleaseMode> = {
+    ReleaseMode::stay,
+    ReleaseMode::fall,
+    ReleaseMode::toss,
+};
 
 } // namespace nemi

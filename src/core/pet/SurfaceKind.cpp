@@ -13,14 +13,4 @@ QString rawValue(SurfaceKind value)
     return {};
 }
 
-template <>
-std::optional<SurfaceKind> fromRaw<SurfaceKind>(const QString& raw)
-{
-    if (raw == QLatin1String("floor"))
-        return SurfaceKind::floor;
-    if (raw == QLatin1String("perch"))
-        return SurfaceKind::perch;
-    return std::nullopt;
-}
-
 } // namespace nemi

@@ -18,6 +18,9 @@ enum class SurfaceKind {
 QString rawValue(SurfaceKind value);
 
 template <>
-std::optional<SurfaceKind> fromRaw<SurfaceKind>(const QString& raw);
+inline constexpr std::array allCases<SurfaceKind> = {
+    SurfaceKind::floor,
+    SurfaceKind::perch,
+};
 
 } // namespace nemi

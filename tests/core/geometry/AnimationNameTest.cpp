@@ -11,13 +11,13 @@ namespace {
 TEST(AnimationName, RawValuesRoundTripAndAreDistinct)
 {
     std::set<QString> seen;
-    for (const AnimationName name : allAnimationNames) {
+    for (const AnimationName name : allCases<AnimationName>) {
         EXPECT_EQ(fromRaw<AnimationName>(rawValue(name)), name);
         seen.insert(rawValue(name));
     }
     EXPECT_EQ(seen.size(), 30u);
-    EXPECT_EQ(allAnimationNames.front(), AnimationName::idle);
-    EXPECT_EQ(allAnimationNames.back(), AnimationName::hop);
+    EXPECT_EQ(allCases<AnimationName>.front(), AnimationName::idle);
+    EXPECT_EQ(allCases<AnimationName>.back(), AnimationName::hop);
 }
 
 TEST(AnimationName, ReadsOnlyTheExactRawValue)

@@ -42,8 +42,8 @@ TEST(Mood, TickFollowsSleepMovementAndInteraction)
 
 TEST(PersonalityState, RawValuesAreTheCaseNames)
 {
-    EXPECT_EQ(allPersonalityStates.size(), 17u);
-    for (const PersonalityState state : allPersonalityStates)
+    EXPECT_EQ(allCases<PersonalityState>.size(), 17u);
+    for (const PersonalityState state : allCases<PersonalityState>)
         EXPECT_EQ(fromRaw<PersonalityState>(rawValue(state)), state);
     EXPECT_EQ(rawValue(PersonalityState::lookAtCursor), QStringLiteral("lookAtCursor"));
     EXPECT_FALSE(fromRaw<PersonalityState>(QStringLiteral("look_at_cursor")).has_value());
@@ -53,7 +53,7 @@ TEST(PersonalityState, RawValuesAreTheCaseNames)
 
 TEST(PersonalityState, OnlyWalkingRunningAndChasingMove)
 {
-    for (const PersonalityState state : allPersonalityStates) {
+    for (const PersonalityState state : allCases<PersonalityState>) {
         const bool moves = state == PersonalityState::walk || state == PersonalityState::run
             || state == PersonalityState::chaseCursor;
         EXPECT_EQ(isLocomotion(state), moves) << rawValue(state).toStdString();

@@ -1,0 +1,165 @@
+#include "core/protocol/ProtocolCodec.h"
+
+#include "core/protocol/ClientMessage.h"
+#include "core/protocol/ServerMessage.h"
+
+#include <cmath>
+#include <type_traits>
+
+namespace nemi {
+
+namespace {
+
+// Reads the envelope: the payload without "v" and "type", and the type text.
+struct Envelope {
+    QString type;
+    JSONObject payload;
+};
+
+Result<Envelope, ProtocolError> openEnvelope(const QByteArray& bytes)
+{
+    auto object = decodeJSONObject(bytes);
+    if (!object) {
+        return std::unexpected(ProtocolError{ProtocolError::Kind::malformed, object.error().message});
+    }
+    const JSONValue* type = find(*object, QStringLiteral("type"));
+    if (!type || !type->string()) {
+        return std::unexpected(ProtocolError{ProtocolError::Kind::missingType, {}});
+    }
+    Envelope envelope{*type->string(), std::move(*object)};
+    envelope.payload.erase(QStringLiteral("type"));
+    envelope.payload.erase(QStringLiteral("v"));
+    return envelope;
+}
+
+JSONObject payloadOf(const ClientMessage& message)
+{
+    return std::visit(
+        [](const auto& case_) -> JSONObject {
+            using T = std::decay_t<decltype(case_)>;
+            if constexpr (std::is_same_v<T, ClientMessage::TaskStart>) {
+                JSONObject payload{{QStringLiteral("task"), case_.task}, {QStringLiteral("prompt"), case_.prompt}};
+                if (case_.conversation) {
+                    payload.emplace(QStringLiteral("conversation"), *case_.conversation);
+                }
+                return payload;
+            } else if constexpr (std::is_same_v<T, ClientMessage::TaskCancel>) {
+                return {{QStringLiteral("task"), case_.task}};
+            } else if constexpr (std::is_same_v<T, ClientMessage::ApprovalResponse>) {
+                return {{QStringLiteral("id"), case_.id}, {QStringLiteral("decision"), case_.decision}};
+            } else if constexpr (std::is_same_v<T, ClientMessage::Ping>) {
+                return {};
+            } else {
+                return case_.wire();
+            }
+        },
+        message.payload);
+}
+
+} // namespace
+
+Result<QByteArray> ProtocolCodec::encode(const ClientMessage& message)
+{
+    JSONObject object = payloadOf(message);
+    object.insert_or_assign(QStringLiteral("v"), JSONValue(version));
+    object.insert_or_assign(QStringLiteral("type"), message.type());
+    return encodeJSON(object);
+}
+
+Result<ServerMessage, ProtocolError> ProtocolCodec::decodeServer(const QByteArray& bytes)
+{
+    auto envelope = openEnvelope(bytes);
+    if (!envelope) {
+        return std::unexpected(envelope.error());
+    }
+    return ServerMessage::read(envelope->type, envelope->payload);
+}
+
+Result<ClientMessage, ProtocolError> ProtocolCodec::decodeClient(const QByteArray& bytes)
+{
+    auto envelope = openEnvelope(bytes);
+    if (!envelope) {
+        return std::unexpected(envelope.error());
+    }
+    const QString& type = envelope->type;
+    const JSONObject& payload = envelope->payload;
+    if (type == QLatin1String("task.start")) {
+        return ClientMessage{ClientMessage::TaskStart{
+            string(payload, QStringLiteral("task")), string(payload, QStringLiteral("prompt")),
+            optionalString(payload, QStringLiteral("conversation"))}};
+    }
+    if (type == QLatin1String("task.cancel")) {
+        return ClientMessage{ClientMessage::TaskCancel{string(payload, QStringLiteral("task"))}};
+    }
+    if (type == QLatin1String("tool.result")) {
+        return ClientMessage{ToolResult::fromWire(payload)};
+    }
+    if (type == QLatin1String("tool.progress")) {
+        return ClientMessage{ToolProgress::fromWire(payload)};
+    }
+    if (type == QLatin1String("device.hello")) {
+        return ClientMessage{DeviceHello::fromWire(payload)};
+    }
+    if (type == QLatin1String("approval.response")) {
+        return ClientMessage{ClientMessage::ApprovalResponse{
+            string(payload, QStringLiteral("id")), string(payload, QStringLiteral("decision"))}};
+    }
+    if (type == QLatin1String("ping")) {
+        return ClientMessage{ClientMessage::Ping{}};
+    }
+    return std::unexpected(ProtocolError{ProtocolError::Kind::unknownType, type});
+}
+
+QString ProtocolCodec::string(const JSONObject& payload, const QString& key)
+{
+    return optionalString(payload, key).value_or(QString());
+}
+
+std::int64_t ProtocolCodec::integer(const JSONObject& payload, const QString& key)
+{
+    const JSONValue* value = find(payload, key);
+    const auto number = value ? value->number() : std::nullopt;
+    if (!number || !std::isfinite(*number) || std::fabs(*number) >= wholeNumberLimit) {
+        return 0;
+    }
+    return static_cast<std::int64_t>(std::trunc(*number));
+}
+
+std::optional<QString> ProtocolCodec::optionalString(const JSONObject& payload, const QString& key)
+{
+    const JSONValue* value = find(payload, key);
+    return value ? value->stringValue() : std::nullopt;
+}
+
+std::optional<QString> ProtocolCodec::stringOnly(const JSONObject& payload, const QString& key)
+{
+    const JSONValue* value = find(payload, key);
+    if (!value || !value->string()) {
+        return std::nullopt;
+    }
+    return *value->string();
+}
+
+std::optional<bool> ProtocolCodec::optionalBool(const JSONObject& payload, const QString& key)
+{
+    const JSONValue* value = find(payload, key);
+    return value ? value->boolean() : std::nullopt;
+}
+
+std::optional<double> ProtocolCodec::optionalDouble(const JSONObject& payload, const QString& key)
+{
+    const JSONValue* value = find(payload, key);
+    const auto number = value ? value->number() : std::nullopt;
+    if (!number || !std::isfinite(*number)) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::optional<std::int64_t> ProtocolCodec::optionalInteger(const JSONObject& payload, const QString& key)
+{
+    const JSONValue* value = find(payload, key);
+    return value ? value->integerValue() : std::nullopt;
+}
+
+} // namespace nemi
