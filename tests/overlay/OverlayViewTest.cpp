@@ -125,16 +125,18 @@ TEST_F(OverlayViewTest, TheDesktopShowsTheBoxAndStaysVisibleAroundIt)
     ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
     show();
 
+    const QColor orange(255, 149, 0);
+    const auto shows = [&](QPoint at, QColor colour) {
+        return processEventsUntil([&] { return test::rootPixel(display(), at) == colour; });
+    };
     view().setCatFrameGlobal(cat);
-    settle();
-    EXPECT_EQ(test::rootPixel(display(), QPoint(130, 1040)), QColor(255, 149, 0)) << "the box";
+    EXPECT_TRUE(shows(QPoint(130, 1040), orange)) << "the box";
     EXPECT_EQ(test::rootPixel(display(), QPoint(101, 1001)), QColor(0, 0, 0)) << "its border";
     EXPECT_EQ(test::rootPixel(display(), QPoint(300, 1040)), QColor(Qt::white)) << "the desktop beside it";
 
     view().setCatFrameGlobal(Rect{400, 0, 60, 80});
-    settle();
-    EXPECT_EQ(test::rootPixel(display(), QPoint(130, 1040)), QColor(Qt::white)) << "the old place is clear";
-    EXPECT_EQ(test::rootPixel(display(), QPoint(430, 1040)), QColor(255, 149, 0));
+    EXPECT_TRUE(shows(QPoint(430, 1040), orange));
+    EXPECT_TRUE(shows(QPoint(130, 1040), QColor(Qt::white))) << "the old place is clear";
 }
 
 TEST_F(OverlayViewTest, PressesDragsAndReleasesOnTheCatReachTheInteraction)

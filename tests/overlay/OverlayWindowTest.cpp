@@ -73,7 +73,8 @@ TEST_F(OverlayWindowTest, ClicksFallThroughToTheWindowBelowUntilTheOverlayTakesT
 
     window.setIgnoresMouseEvents(true);
     X11Probe::click(display(), spot);
-    EXPECT_TRUE(processEventsUntil([&] { return below.presses == 2; }));
+    EXPECT_TRUE(processEventsUntil([&] { return below.presses >= 2; }));
+    EXPECT_EQ(below.presses, 2) << "the click on the clickable overlay arrived late below";
 }
 
 TEST_F(OverlayWindowTest, WithoutACompositorTheWindowShowsOnlyWhatItDraws)
