@@ -7,7 +7,6 @@
 #include <QResizeEvent>
 #include <QScreen>
 
-#include <algorithm>
 #include <cmath>
 
 namespace nemi {
