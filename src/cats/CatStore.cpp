@@ -194,6 +194,15 @@ std::optional<CatProfile> CatStore::cat(const QString& id) const
     return *found;
 }
 
+std::optional<QUrl> CatStore::folder(const QString& id) const
+{
+    const auto found = m_folders.find(id);
+    if (found == m_folders.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
 std::vector<QUrl> CatStore::clipLayers(const QString& id, int depth) const
 {
     if (depth > kMaxBaseDepth) {

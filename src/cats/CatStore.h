@@ -53,6 +53,8 @@ public:
     void reload();
 
     std::optional<CatProfile> cat(const QString& id) const;
+    // The cat's own folder; absent for a cat the store does not list.
+    std::optional<QUrl> folder(const QString& id) const;
 
     // The cat's clip pack folders, deepest base cat first and the cat's own
     // "Clips" last; a chain stops after three base cats.

@@ -1,5 +1,6 @@
 #include "cats/decoding/DecodedClip.h"
 
+#include "cats/decoding/BgraConverter.h"
 #include "core/frames/BgraScaler.h"
 #include "core/frames/FrameMeasures.h"
 #include "core/frames/Premultiply.h"
@@ -10,7 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
+#include <future>
 #include <optional>
+#include <thread>
 
 namespace nemi {
 namespace {
@@ -33,13 +37,90 @@ BgraView viewOf(const QImage& image)
     return {image.constBits(), image.width(), image.height(), image.bytesPerLine()};
 }
 
-MutableBgraView mutableViewOf(QImage& image)
-{
-    return {image.bits(), image.width(), image.height(), image.bytesPerLine()};
-}
-
 // The grid of the coarse picture kept of every frame to find still frames.
 constexpr int kRestGrid = 160;
+
+// One frame scaled and measured.
+struct ScaledFrame {
+    QImage image;
+    PixelRect bounds;
+    PixelRect footprint;
+    RestMeasure::Sample sample;
+};
+
+// Turns decoded frames into scaled, premultiplied, measured ones. Frames are
+// independent until the crop, so several lanes work side by side, each with
+// its own buffers, one frame at a time.
+class FrameLane {
+public:
+    FrameLane(const DecodeLimits& limits, bool stacked, PixelSize pixelSize)
+        : m_converter(limits)
+        , m_stacked(stacked)
+        , m_pixelSize(pixelSize)
+    {
+    }
+
+    // Nothing when the frame has to be passed over.
+    Result<std::optional<ScaledFrame>> process(const AVFrame& decoded)
+    {
+        auto converted = m_converter.convert(decoded);
+        if (!converted) {
+            return std::unexpected(converted.error());
+        }
+        if (!*converted) {
+            return std::nullopt;
+        }
+        MutableBgraView frame = **converted;
+        if (m_stacked) {
+            // Each frame splits at its own half height, whatever the track
+            // says; an odd last row belongs to neither half.
+            const int half = frame.height / 2;
+            if (half < 1) {
+                return std::nullopt;
+            }
+            const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(frame.width) * 4;
+            m_matted.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(half));
+            const MutableBgraView out{m_matted.data(), frame.width, half, rowBytes};
+            premultiplyWithMatte(BgraView{frame.bytes, frame.width, half, frame.rowBytes},
+                                 BgraView{frame.row(half), frame.width, half, frame.rowBytes}, out);
+            frame = out;
+        } else {
+            premultiply(frame);
+        }
+
+        ScaledFrame result;
+        result.image = QImage(m_pixelSize.width, m_pixelSize.height, QImage::Format_ARGB32_Premultiplied);
+        if (result.image.isNull()) {
+            return std::nullopt;
+        }
+        const PixelSize frameSize{frame.width, frame.height};
+        if (!m_scaler || m_scalerSource != frameSize) {
+            m_scaler.emplace(frameSize, m_pixelSize);
+            m_scalerSource = frameSize;
+        }
+        m_scaler->scale(frame, {result.image.bits(), m_pixelSize.width, m_pixelSize.height,
+                                result.image.bytesPerLine()});
+        const BgraView pixels = viewOf(result.image);
+        result.bounds = FrameMeasures::opaqueBounds(pixels);
+        result.footprint = FrameMeasures::footprint(pixels, result.bounds);
+        result.sample = RestMeasure::sample(pixels, kRestGrid);
+        return result;
+    }
+
+private:
+    BgraConverter m_converter;
+    bool m_stacked;
+    PixelSize m_pixelSize;
+    std::vector<std::uint8_t> m_matted;
+    std::optional<BgraScaler> m_scaler;
+    PixelSize m_scalerSource;
+};
+
+// Enough lanes to keep pace with a decoder that has threads of its own.
+int laneCount()
+{
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency() / 2), 1, 4);
+}
 
 } // namespace
 
@@ -49,110 +130,106 @@ bool DecodedClip::isStacked(const MovieTrack& track)
     return track.codec == QLatin1String("h264") && size.width > 0 && size.height == 2 * size.width;
 }
 
-Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const QString& moviePath, bool reversed, double scale,
+Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const Clip& clip, double scale,
                                                                const DecodeLimits& limits)
 {
-    auto reader = MovieReader::open(moviePath, limits);
+    if (!clip.url.isLocalFile()) {
+        return failure(QStringLiteral("The clip can't be opened."));
+    }
+    auto reader = MovieReader::open(clip.url.toLocalFile(), limits);
     if (!reader) {
         return std::unexpected(reader.error());
     }
     const MovieTrack& track = (*reader)->track();
     const bool stacked = isStacked(track);
 
-    auto clip = std::make_shared<DecodedClip>();
-    clip->moviePath = moviePath;
-    clip->reversed = reversed;
-    clip->sourceSize = {track.displayedSize.width,
+    auto decoded = std::make_shared<DecodedClip>();
+    decoded->clip = clip;
+    decoded->sourceSize = {track.displayedSize.width,
                         stacked ? track.displayedSize.height / 2 : track.displayedSize.height};
-    const auto width = scaledSide(scale, clip->sourceSize.width, limits);
-    const auto height = scaledSide(scale, clip->sourceSize.height, limits);
+    const auto width = scaledSide(scale, decoded->sourceSize.width, limits);
+    const auto height = scaledSide(scale, decoded->sourceSize.height, limits);
     if (!width || !height) {
         return std::unexpected(width ? height.error() : width.error());
     }
-    clip->pixelSize = {*width, *height};
+    decoded->pixelSize = {*width, *height};
     const std::int64_t frameBytes = std::int64_t{*width} * *height * 4;
 
     std::vector<RestMeasure::Sample> samples;
-    std::vector<std::uint8_t> matted;
-    std::optional<BgraScaler> scaler;
-    PixelSize scalerSource;
-    while (true) {
-        auto next = (*reader)->nextFrame();
-        if (!next) {
-            return std::unexpected(next.error());
+    const auto keep = [&](Result<std::optional<ScaledFrame>> done) -> Result<void> {
+        if (!done) {
+            return std::unexpected(done.error());
         }
-        if (!*next) {
-            break;
+        if (*done) {
+            ScaledFrame& frame = **done;
+            decoded->bounds.push_back(frame.bounds);
+            decoded->footprints.push_back(frame.footprint);
+            samples.push_back(std::move(frame.sample));
+            decoded->frames.push_back(std::move(frame.image));
         }
-        MutableBgraView frame = **next;
-        if (stacked) {
-            // Each frame splits at its own half height, whatever the track
-            // says; an odd last row belongs to neither half.
-            const int half = frame.height / 2;
-            if (half < 1) {
-                continue;
-            }
-            const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(frame.width) * 4;
-            matted.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(half));
-            const MutableBgraView colour{frame.bytes, frame.width, half, frame.rowBytes};
-            const BgraView matte{frame.row(half), frame.width, half, frame.rowBytes};
-            const MutableBgraView out{matted.data(), frame.width, half, rowBytes};
-            premultiplyWithMatte(colour, matte, out);
-            frame = out;
-        } else {
-            premultiply(frame);
-        }
+        return {};
+    };
 
-        if (std::ssize(clip->frames) >= limits.maxFrames) {
+    // Frame i goes to lane i mod n; a lane's previous frame is collected
+    // before it takes the next, so frames are kept in order. The futures are
+    // declared after the lanes so that they finish before the lanes go.
+    std::deque<FrameLane> lanes;
+    for (int i = 0, n = laneCount(); i < n; ++i) {
+        lanes.emplace_back(limits, stacked, decoded->pixelSize);
+    }
+    std::vector<std::future<Result<std::optional<ScaledFrame>>>> pending(lanes.size());
+    std::int64_t read = 0;
+    while (MovieFrame frame = (*reader)->nextFrame()) {
+        if (read >= limits.maxFrames) {
             return failure(QStringLiteral("The clip has too many frames."));
         }
-        if ((std::ssize(clip->frames) + 1) * frameBytes > limits.maxDecodedBytes) {
+        if ((read + 1) * frameBytes > limits.maxDecodedBytes) {
             return failure(QStringLiteral("The clip is too large to decode."));
         }
-        QImage scaled(clip->pixelSize.width, clip->pixelSize.height, QImage::Format_ARGB32_Premultiplied);
-        if (scaled.isNull()) {
-            continue;
+        const auto lane = static_cast<std::size_t>(read % std::ssize(lanes));
+        if (pending[lane].valid()) {
+            if (auto kept = keep(pending[lane].get()); !kept) {
+                return std::unexpected(kept.error());
+            }
         }
-        const PixelSize frameSize{frame.width, frame.height};
-        if (!scaler || scalerSource != frameSize) {
-            scaler.emplace(frameSize, clip->pixelSize);
-            scalerSource = frameSize;
-        }
-        scaler->scale(frame, mutableViewOf(scaled));
-
-        const BgraView pixels = viewOf(scaled);
-        const PixelRect bounds = FrameMeasures::opaqueBounds(pixels);
-        clip->bounds.push_back(bounds);
-        clip->footprints.push_back(FrameMeasures::footprint(pixels, bounds));
-        samples.push_back(RestMeasure::sample(pixels, kRestGrid));
-        clip->frames.push_back(std::move(scaled));
+        pending[lane] = std::async(std::launch::async | std::launch::deferred,
+                                   [&worker = lanes[lane], f = std::move(frame)] { return worker.process(*f); });
+        ++read;
     }
-    if (clip->frames.empty()) {
+    for (std::int64_t i = 0; i < std::ssize(lanes); ++i) {
+        auto& next = pending[static_cast<std::size_t>((read + i) % std::ssize(lanes))];
+        if (next.valid()) {
+            if (auto kept = keep(next.get()); !kept) {
+                return std::unexpected(kept.error());
+            }
+        }
+    }
+    if (decoded->frames.empty()) {
         return failure(QStringLiteral("The clip has no frames that can be read."));
     }
-    if (reversed) {
-        std::reverse(clip->frames.begin(), clip->frames.end());
-        std::reverse(clip->bounds.begin(), clip->bounds.end());
-        std::reverse(clip->footprints.begin(), clip->footprints.end());
+    if (clip.reversed) {
+        std::reverse(decoded->frames.begin(), decoded->frames.end());
+        std::reverse(decoded->bounds.begin(), decoded->bounds.end());
+        std::reverse(decoded->footprints.begin(), decoded->footprints.end());
         std::reverse(samples.begin(), samples.end());
     }
 
-    clip->crop = FrameMeasures::crop(clip->bounds, clip->pixelSize);
-    const QRect cropRect(clip->crop.x, clip->crop.y, clip->crop.width, clip->crop.height);
-    for (QImage& image : clip->frames) {
+    decoded->crop = FrameMeasures::crop(decoded->bounds, decoded->pixelSize);
+    const QRect cropRect(decoded->crop.x, decoded->crop.y, decoded->crop.width, decoded->crop.height);
+    for (QImage& image : decoded->frames) {
         image = image.copy(cropRect);
         if (image.isNull()) {
             return failure(QStringLiteral("There isn't enough memory to decode the clip."));
         }
     }
 
-    clip->fps = track.frameRate > 0 ? track.frameRate : 24;
-    clip->restFrames = RestMeasure::stillFrames(samples);
-    if (clip->restFrames.empty()) {
-        clip->restFrames = {0};
+    decoded->fps = track.frameRate > 0 ? track.frameRate : 24;
+    decoded->restFrames = RestMeasure::stillFrames(samples);
+    if (decoded->restFrames.empty()) {
+        decoded->restFrames = {0};
     }
-    clip->colour = track.colourTag;
-    return std::shared_ptr<const DecodedClip>(std::move(clip));
+    decoded->colour = track.colourTag;
+    return std::shared_ptr<const DecodedClip>(std::move(decoded));
 }
 
 DecodedFrames DecodedClip::pixels() const

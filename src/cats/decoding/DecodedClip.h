@@ -2,6 +2,7 @@
 
 #include "cats/decoding/DecodeLimits.h"
 #include "cats/decoding/MovieReader.h"
+#include "core/clips/Clip.h"
 #include "core/Result.h"
 #include "core/frames/DecodedFrames.h"
 #include "core/frames/PixelGeometry.h"
@@ -23,8 +24,7 @@ namespace nemi {
 // "stacked" H.264 movies whose frames hold the colour picture on top and a
 // grey matte (the opacity) below it.
 struct DecodedClip {
-    QString moviePath;
-    bool reversed = false;                 // frames are listed last first
+    Clip clip;                             // a reversed clip lists its frames last first
     std::vector<QImage> frames;            // premultiplied BGRA, cropped to `crop`, in play order
     std::vector<PixelRect> bounds;         // per frame, opaque bounds in the scaled, uncropped frame
     std::vector<PixelRect> footprints;     // per frame, opaque extent of the bottom quarter of its bounds
@@ -35,10 +35,10 @@ struct DecodedClip {
     std::vector<int> restFrames;           // frames where the cat stands still; never empty
     QString colour;                        // the movie's colour tag, to spot clips that would change colour
 
-    // Decodes the movie at `moviePath` with `scale` decoded pixels per movie
-    // pixel. Fails when the movie cannot be read, yields no frame, or goes
-    // beyond `limits`.
-    static Result<std::shared_ptr<const DecodedClip>> decode(const QString& moviePath, bool reversed, double scale,
+    // Decodes the clip's movie with `scale` decoded pixels per movie pixel.
+    // Fails when the movie cannot be read, yields no frame, or goes beyond
+    // `limits`.
+    static Result<std::shared_ptr<const DecodedClip>> decode(const Clip& clip, double scale,
                                                              const DecodeLimits& limits = {});
 
     // Stacked movies are H.264 whose displayed height is exactly twice its width.

@@ -5,7 +5,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
 #include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
 }
 
 #include <cmath>
@@ -21,14 +20,8 @@ struct FormatCloser {
 struct CodecFreer {
     void operator()(AVCodecContext* p) const { avcodec_free_context(&p); }
 };
-struct FrameFreer {
-    void operator()(AVFrame* p) const { av_frame_free(&p); }
-};
 struct PacketFreer {
     void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct ScalerFreer {
-    void operator()(SwsContext* p) const { sws_freeContext(p); }
 };
 
 // The demuxers of the movie kinds clip packs use; FFmpeg matches any one
@@ -60,19 +53,21 @@ QString colourTag(const AVCodecParameters& p)
         + QLatin1Char('/') + tagPart(av_color_transfer_name(p.color_trc), p.color_trc != AVCOL_TRC_UNSPECIFIED);
 }
 
-PixelSize displayedSize(const AVStream& stream)
+// The quarter turns clockwise that the track's display matrix asks for.
+int rotation(const AVStream& stream)
 {
-    const int w = stream.codecpar->width;
-    const int h = stream.codecpar->height;
     const auto* matrix = reinterpret_cast<const std::int32_t*>(
         av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
-    if (matrix != nullptr) {
-        const double rotation = av_display_rotation_get(matrix);
-        if (std::isfinite(rotation) && std::lround(std::abs(rotation) / 90.0) % 2 == 1) {
-            return {h, w};
-        }
+    if (matrix == nullptr) {
+        return 0;
     }
-    return {w, h};
+    // FFmpeg gives the angle counter-clockwise.
+    const double angle = -av_display_rotation_get(matrix);
+    if (!std::isfinite(angle)) {
+        return 0;
+    }
+    const long quarters = std::lround(angle / 90.0) % 4;
+    return static_cast<int>((quarters + 4) % 4) * 90;
 }
 
 double frameRate(const AVStream& stream)
@@ -81,26 +76,20 @@ double frameRate(const AVStream& stream)
     return rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
 }
 
-bool withinLimits(int width, int height, const DecodeLimits& limits)
-{
-    return width <= limits.maxFrameSide && height <= limits.maxFrameSide;
-}
-
 } // namespace
+
+void MovieFrameFreer::operator()(AVFrame* frame) const
+{
+    av_frame_free(&frame);
+}
 
 struct MovieReader::State {
     std::unique_ptr<AVFormatContext, FormatCloser> format;
     std::unique_ptr<AVCodecContext, CodecFreer> codec;
-    std::unique_ptr<AVFrame, FrameFreer> frame{av_frame_alloc()};
     std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
-    std::unique_ptr<SwsContext, ScalerFreer> converter;
     int streamIndex = -1;
     bool draining = false;
-    DecodeLimits limits;
     MovieTrack track;
-    std::vector<std::uint8_t> bgra;
-
-    Result<MutableBgraView> convert();
 };
 
 MovieReader::MovieReader(std::unique_ptr<State> state)
@@ -118,8 +107,7 @@ const MovieTrack& MovieReader::track() const
 Result<std::unique_ptr<MovieReader>> MovieReader::open(const QString& path, const DecodeLimits& limits)
 {
     auto state = std::make_unique<State>();
-    state->limits = limits;
-    if (!state->frame || !state->packet) {
+    if (!state->packet) {
         return failure(QStringLiteral("There isn't enough memory to read the clip."));
     }
 
@@ -135,7 +123,17 @@ Result<std::unique_ptr<MovieReader>> MovieReader::open(const QString& path, cons
         return failure(QStringLiteral("The clip can't be opened."));
     }
     state->format.reset(format);
-    if (avformat_find_stream_info(format, nullptr) < 0) {
+    // Probing decodes a few frames already: they keep to the same size bound.
+    const QByteArray maxPixels = QByteArray::number(static_cast<qint64>(limits.maxFrameSide) * limits.maxFrameSide);
+    std::vector<AVDictionary*> probeOptions(format->nb_streams, nullptr);
+    for (AVDictionary*& streamOptions : probeOptions) {
+        av_dict_set(&streamOptions, "max_pixels", maxPixels.constData(), 0);
+    }
+    const int probed = avformat_find_stream_info(format, probeOptions.data());
+    for (AVDictionary*& streamOptions : probeOptions) {
+        av_dict_free(&streamOptions);
+    }
+    if (probed < 0) {
         return failure(QStringLiteral("The clip can't be read."));
     }
 
@@ -159,7 +157,7 @@ Result<std::unique_ptr<MovieReader>> MovieReader::open(const QString& path, cons
     if (parameters.codec_id == AV_CODEC_ID_HEVC) {
         return failure(QStringLiteral("HEVC clips can't be decoded here."));
     }
-    if (!withinLimits(parameters.width, parameters.height, limits)) {
+    if (parameters.width > limits.maxFrameSide || parameters.height > limits.maxFrameSide) {
         return failure(QStringLiteral("The clip's frames are too large."));
     }
 
@@ -177,29 +175,28 @@ Result<std::unique_ptr<MovieReader>> MovieReader::open(const QString& path, cons
         return failure(QStringLiteral("The clip's video can't be decoded."));
     }
 
-    state->track = MovieTrack{QString::fromUtf8(avcodec_get_name(parameters.codec_id)), displayedSize(*stream),
+    const int turn = rotation(*stream);
+    const PixelSize coded{parameters.width, parameters.height};
+    state->track = MovieTrack{QString::fromUtf8(avcodec_get_name(parameters.codec_id)),
+                              turn % 180 == 0 ? coded : PixelSize{coded.height, coded.width}, turn,
                               frameRate(*stream), colourTag(parameters)};
     return std::unique_ptr<MovieReader>(new MovieReader(std::move(state)));
 }
 
-Result<std::optional<MutableBgraView>> MovieReader::nextFrame()
+MovieFrame MovieReader::nextFrame()
 {
     State& s = *m_state;
+    MovieFrame frame(av_frame_alloc());
+    if (!frame) {
+        return nullptr;
+    }
     while (true) {
-        const int received = avcodec_receive_frame(s.codec.get(), s.frame.get());
+        const int received = avcodec_receive_frame(s.codec.get(), frame.get());
         if (received == 0) {
-            Result<MutableBgraView> converted = s.convert();
-            av_frame_unref(s.frame.get());
-            if (!converted) {
-                return std::unexpected(converted.error());
-            }
-            if (converted->bytes == nullptr) {
-                continue;
-            }
-            return std::optional<MutableBgraView>(*converted);
+            return frame;
         }
         if (received == AVERROR_EOF || s.draining) {
-            return std::optional<MutableBgraView>();
+            return nullptr;
         }
         if (av_read_frame(s.format.get(), s.packet.get()) < 0) {
             s.draining = true;
@@ -213,46 +210,6 @@ Result<std::optional<MutableBgraView>> MovieReader::nextFrame()
         }
         av_packet_unref(s.packet.get());
     }
-}
-
-// Turns the decoded frame into BGRA in `bgra`. A frame without pixels gives
-// an empty view, to be passed over.
-Result<MutableBgraView> MovieReader::State::convert()
-{
-    const int w = frame->width;
-    const int h = frame->height;
-    if (w < 1 || h < 1) {
-        return MutableBgraView{};
-    }
-    if (!withinLimits(w, h, limits)) {
-        return failure(QStringLiteral("The clip's frames are too large."));
-    }
-    const auto pixelFormat = static_cast<AVPixelFormat>(frame->format);
-    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(pixelFormat);
-    if (descriptor == nullptr) {
-        return MutableBgraView{};
-    }
-    converter.reset(sws_getCachedContext(converter.release(), w, h, pixelFormat, w, h, AV_PIX_FMT_BGRA,
-                                         SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
-                                         nullptr));
-    if (!converter) {
-        return MutableBgraView{};
-    }
-    if ((descriptor->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) == 0) {
-        // YCbCr: use the movie's own matrix and range rather than FFmpeg's
-        // default of BT.601 limited range.
-        sws_setColorspaceDetails(converter.get(), sws_getCoefficients(frame->colorspace),
-                                 frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
-                                 1, 0, 1 << 16, 1 << 16);
-    }
-    const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(w) * 4;
-    bgra.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(h));
-    std::uint8_t* planes[4] = {bgra.data(), nullptr, nullptr, nullptr};
-    const int strides[4] = {static_cast<int>(rowBytes), 0, 0, 0};
-    if (sws_scale(converter.get(), frame->data, frame->linesize, 0, h, planes, strides) != h) {
-        return MutableBgraView{};
-    }
-    return MutableBgraView{bgra.data(), w, h, rowBytes};
 }
 
 } // namespace nemi

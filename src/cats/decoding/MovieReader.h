@@ -2,13 +2,13 @@
 
 #include "cats/decoding/DecodeLimits.h"
 #include "core/Result.h"
-#include "core/frames/BgraView.h"
 #include "core/frames/PixelGeometry.h"
 
 #include <QString>
 
 #include <memory>
-#include <optional>
+
+struct AVFrame;
 
 namespace nemi {
 
@@ -16,18 +16,21 @@ namespace nemi {
 struct MovieTrack {
     QString codec;            // FFmpeg's short codec name, "h264", "prores", ...
     PixelSize displayedSize;  // coded size, turned by the track's rotation
+    int rotation = 0;         // degrees clockwise, 0, 90, 180 or 270, that show the frames upright
     double frameRate = 0;     // nominal frames per second; 0 when unknown
     QString colourTag;        // matrix/primaries/transfer, "-" for each one unstated
 
     bool operator==(const MovieTrack&) const = default;
 };
 
+struct MovieFrameFreer {
+    void operator()(AVFrame* frame) const;
+};
+
+// A decoded frame as FFmpeg hands it out, in the decoder's own pixel format.
+using MovieFrame = std::unique_ptr<AVFrame, MovieFrameFreer>;
+
 // Reads a movie file's first video track frame by frame with FFmpeg.
-//
-// Alpha: FFmpeg says nothing about whether a movie's alpha is premultiplied,
-// and its decoders hand out straight alpha (the form of ProRes 4444, QuickTime
-// Animation, PNG and VP9 alpha). Frames are therefore always read as straight
-// alpha; whoever draws them premultiplies.
 //
 // Only local files in QuickTime/MP4 or Matroska/WebM containers are opened,
 // so that a downloaded movie cannot make FFmpeg read other files or the
@@ -41,10 +44,9 @@ public:
 
     const MovieTrack& track() const;
 
-    // The next frame in presentation order as straight-alpha BGRA, in a buffer
-    // that stays valid until the next call; nothing at the end of the track.
-    // Damaged packets are passed over. Fails on a frame beyond the limits.
-    Result<std::optional<MutableBgraView>> nextFrame();
+    // The next frame in presentation order; null at the end of the track.
+    // Damaged packets are passed over.
+    MovieFrame nextFrame();
 
 private:
     struct State;

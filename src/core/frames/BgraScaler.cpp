@@ -7,11 +7,13 @@
 namespace nemi {
 namespace {
 
-constexpr int kWeightBits = 14;
+// Weights in 1/256ths: a byte times a weight, and a whole pixel's weighted
+// sum, fit 16 bits, which keeps the summing in wide vector lanes.
+constexpr int kWeightBits = 8;
 constexpr std::int32_t kWeightOne = 1 << kWeightBits;
 constexpr std::int32_t kHalf = kWeightOne / 2;
 
-inline std::uint8_t rounded(std::int32_t sum)
+inline std::uint8_t rounded(std::uint32_t sum)
 {
     return static_cast<std::uint8_t>((sum + kHalf) >> kWeightBits);
 }
@@ -49,18 +51,18 @@ BgraScaler::Taps BgraScaler::taps(int sourceLength, int targetLength)
         result.first.push_back(first);
         result.count.push_back(static_cast<int>(raw.size()));
         result.offset.push_back(static_cast<int>(result.weights.size()));
-        std::int32_t sum = 0;
-        std::size_t largest = result.weights.size();
+        // Rounding the running total rather than each weight keeps every
+        // weight at zero or above and makes them sum to exactly one, or flat
+        // colours would drift.
+        double running = 0;
+        std::int32_t previous = 0;
         for (double w : raw) {
-            const auto fixed = static_cast<std::int32_t>(std::lround(w / total * kWeightOne));
-            if (largest == result.weights.size() || fixed > result.weights[largest]) {
-                largest = result.weights.size();
-            }
-            result.weights.push_back(fixed);
-            sum += fixed;
+            running += w / total;
+            const auto upTo = static_cast<std::int32_t>(std::lround(running * kWeightOne));
+            result.weights.push_back(upTo - previous);
+            previous = upTo;
         }
-        // Rounding must not change the total, or flat colours would drift.
-        result.weights[largest] += kWeightOne - sum;
+        result.weights.back() += kWeightOne - previous;
     }
     return result;
 }
@@ -70,49 +72,56 @@ BgraScaler::BgraScaler(PixelSize from, PixelSize to)
     , m_to(to)
     , m_horizontal(taps(from.width, to.width))
     , m_vertical(taps(from.height, to.height))
-    , m_rows(static_cast<std::size_t>(to.width) * 4 * static_cast<std::size_t>(from.height))
-    , m_sums(static_cast<std::size_t>(to.width) * 4)
+    , m_rows(static_cast<std::size_t>(from.width) * 4 * static_cast<std::size_t>(to.height))
+    , m_sums(static_cast<std::size_t>(from.width) * 4)
 {
 }
 
 void BgraScaler::scale(BgraView source, MutableBgraView target)
 {
-    const std::size_t rowLength = static_cast<std::size_t>(m_to.width) * 4;
-    for (int y = 0; y < m_from.height; ++y) {
-        const std::uint8_t* in = source.row(y);
-        std::uint8_t* out = m_rows.data() + static_cast<std::size_t>(y) * rowLength;
+    // Down the columns first: whole rows at a time, which the compiler turns
+    // into vector code, while the rows are still long. Then across, on the
+    // fewer rows left.
+    const std::size_t sourceRow = static_cast<std::size_t>(m_from.width) * 4;
+    std::uint16_t* sums = m_sums.data();
+    for (int y = 0; y < m_to.height; ++y) {
+        const auto index = static_cast<std::size_t>(y);
+        const std::int32_t* w = m_vertical.weights.data() + m_vertical.offset[index];
+        std::fill(sums, sums + sourceRow, std::uint16_t{0});
+        for (int k = 0, n = m_vertical.count[index]; k < n; ++k) {
+            const std::uint8_t* in = source.row(m_vertical.first[index] + k);
+            const auto weight = static_cast<std::uint16_t>(w[k]);
+            for (std::size_t i = 0; i < sourceRow; ++i) {
+                sums[i] = static_cast<std::uint16_t>(sums[i] + weight * in[i]);
+            }
+        }
+        std::uint8_t* out = m_rows.data() + index * sourceRow;
+        for (std::size_t i = 0; i < sourceRow; ++i) {
+            out[i] = rounded(sums[i]);
+        }
+    }
+    for (int y = 0; y < m_to.height; ++y) {
+        const std::uint8_t* in = m_rows.data() + static_cast<std::size_t>(y) * sourceRow;
+        std::uint8_t* out = target.row(y);
         for (int x = 0; x < m_to.width; ++x) {
-            const std::int32_t* w = m_horizontal.weights.data() + m_horizontal.offset[static_cast<std::size_t>(x)];
-            const std::uint8_t* p = in + 4 * m_horizontal.first[static_cast<std::size_t>(x)];
-            std::int32_t b = 0;
-            std::int32_t g = 0;
-            std::int32_t r = 0;
-            std::int32_t a = 0;
-            for (int k = 0, n = m_horizontal.count[static_cast<std::size_t>(x)]; k < n; ++k, p += 4) {
-                b += w[k] * p[0];
-                g += w[k] * p[1];
-                r += w[k] * p[2];
-                a += w[k] * p[3];
+            const auto index = static_cast<std::size_t>(x);
+            const std::int32_t* w = m_horizontal.weights.data() + m_horizontal.offset[index];
+            const std::uint8_t* p = in + 4 * m_horizontal.first[index];
+            std::uint32_t b = 0;
+            std::uint32_t g = 0;
+            std::uint32_t r = 0;
+            std::uint32_t a = 0;
+            for (int k = 0, n = m_horizontal.count[index]; k < n; ++k, p += 4) {
+                const auto weight = static_cast<std::uint32_t>(w[k]);
+                b += weight * p[0];
+                g += weight * p[1];
+                r += weight * p[2];
+                a += weight * p[3];
             }
             out[4 * x] = rounded(b);
             out[4 * x + 1] = rounded(g);
             out[4 * x + 2] = rounded(r);
             out[4 * x + 3] = rounded(a);
-        }
-    }
-    for (int y = 0; y < m_to.height; ++y) {
-        const auto index = static_cast<std::size_t>(y);
-        const std::int32_t* w = m_vertical.weights.data() + m_vertical.offset[index];
-        const std::uint8_t* in = m_rows.data() + static_cast<std::size_t>(m_vertical.first[index]) * rowLength;
-        std::fill(m_sums.begin(), m_sums.end(), 0);
-        for (int k = 0, n = m_vertical.count[index]; k < n; ++k, in += rowLength) {
-            for (std::size_t i = 0; i < rowLength; ++i) {
-                m_sums[i] += w[k] * in[i];
-            }
-        }
-        std::uint8_t* out = target.row(y);
-        for (std::size_t i = 0; i < rowLength; ++i) {
-            out[i] = rounded(m_sums[i]);
         }
     }
 }

@@ -22,7 +22,7 @@ public:
 
 private:
     // For each output index, the source indices [first, first + count) and
-    // their weights in 1/16384ths.
+    // their weights in 1/256ths.
     struct Taps {
         std::vector<int> first;
         std::vector<int> count;
@@ -36,8 +36,8 @@ private:
     PixelSize m_to;
     Taps m_horizontal;
     Taps m_vertical;
-    std::vector<std::uint8_t> m_rows;  // source rows already resized across
-    std::vector<std::int32_t> m_sums;  // one output row being summed down
+    std::vector<std::uint8_t> m_rows;  // rows already resized down, still source-wide
+    std::vector<std::uint16_t> m_sums; // one such row being summed
 };
 
 } // namespace nemi

@@ -3,6 +3,8 @@
 #include "cats/decoding/TestMovies.h"
 #include "core/frames/BodyCentroid.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,9 +38,16 @@ void expectNear(const std::vector<int>& actual, const std::vector<int>& expected
     }
 }
 
+// A loop clip of the movie at `path`.
+Clip clipOf(const QString& path, bool reversed = false)
+{
+    return Clip{QFileInfo(path).completeBaseName(), QUrl::fromLocalFile(path), ClipKind::loop(), QStringLiteral("sit"),
+                {}, reversed, std::nullopt};
+}
+
 std::shared_ptr<const DecodedClip> decoded(const QString& path, double scale = 1, bool reversed = false)
 {
-    auto clip = DecodedClip::decode(path, reversed, scale);
+    auto clip = DecodedClip::decode(clipOf(path, reversed), scale);
     EXPECT_TRUE(clip.has_value()) << (clip ? "" : clip.error().message.toStdString());
     return clip.value_or(nullptr);
 }
@@ -177,7 +186,7 @@ TEST(DecodedClip, StackedTestNeedsH264AndExactlyTwiceTheWidth)
         {"hevc", {200, 400}, false}, {"prores", {200, 400}, false}, {"h264", {0, 0}, false},
     };
     for (const auto& c : cases) {
-        const MovieTrack track{QString::fromUtf8(c.codec), c.size, 30, {}};
+        const MovieTrack track{QString::fromUtf8(c.codec), c.size, 0, 30, {}};
         EXPECT_EQ(DecodedClip::isStacked(track), c.stacked) << c.codec << " " << c.size.width << "x" << c.size.height;
     }
 }
@@ -235,7 +244,7 @@ TEST(DecodedClip, AReversedClipListsItsFramesAndStillFramesLastFirst)
     std::vector<PixelRect> reversedBounds(forward->bounds.rbegin(), forward->bounds.rend());
     EXPECT_EQ(backward->bounds, reversedBounds);
     EXPECT_EQ(backward->restFrames, (std::vector<int>{0, 1, 2, 3}));
-    EXPECT_TRUE(backward->reversed);
+    EXPECT_TRUE(backward->clip.reversed);
     EXPECT_EQ(backward->frames.front(), forward->frames.back());
 }
 
@@ -261,24 +270,24 @@ TEST(DecodedClip, OversizeMoviesAreRefusedCleanly)
     const QString box = movies.make(QStringLiteral("box.mov"), kBoxGraph, animation);
     ASSERT_FALSE(wide.isEmpty() || box.isEmpty());
 
-    const auto tooWide = DecodedClip::decode(wide, false, 1);
+    const auto tooWide = DecodedClip::decode(clipOf(wide), 1);
     ASSERT_FALSE(tooWide);
     EXPECT_EQ(tooWide.error().message, QStringLiteral("The clip's frames are too large."));
 
-    const auto tooLargeAScale = DecodedClip::decode(box, false, 100);
+    const auto tooLargeAScale = DecodedClip::decode(clipOf(box), 100);
     ASSERT_FALSE(tooLargeAScale);
     EXPECT_EQ(tooLargeAScale.error().message, QStringLiteral("The clip's frames are too large."));
 
-    const auto tooMany = DecodedClip::decode(box, false, 1, DecodeLimits{.maxFrames = 2});
+    const auto tooMany = DecodedClip::decode(clipOf(box), 1, DecodeLimits{.maxFrames = 2});
     ASSERT_FALSE(tooMany);
     EXPECT_EQ(tooMany.error().message, QStringLiteral("The clip has too many frames."));
-    EXPECT_TRUE(DecodedClip::decode(box, false, 1, DecodeLimits{.maxFrames = 3}));
+    EXPECT_TRUE(DecodedClip::decode(clipOf(box), 1, DecodeLimits{.maxFrames = 3}));
 
     // Three 64 × 48 frames take 36,864 bytes.
-    const auto tooHeavy = DecodedClip::decode(box, false, 1, DecodeLimits{.maxDecodedBytes = 36863});
+    const auto tooHeavy = DecodedClip::decode(clipOf(box), 1, DecodeLimits{.maxDecodedBytes = 36863});
     ASSERT_FALSE(tooHeavy);
     EXPECT_EQ(tooHeavy.error().message, QStringLiteral("The clip is too large to decode."));
-    EXPECT_TRUE(DecodedClip::decode(box, false, 1, DecodeLimits{.maxDecodedBytes = 36864}));
+    EXPECT_TRUE(DecodedClip::decode(clipOf(box), 1, DecodeLimits{.maxDecodedBytes = 36864}));
 }
 
 TEST(DecodedClip, WhatIsNotAReadableMovieFails)
@@ -307,7 +316,7 @@ TEST(DecodedClip, WhatIsNotAReadableMovieFails)
         {movies.path(QStringLiteral("missing.mov")), "The clip can't be opened."},
     };
     for (const auto& c : cases) {
-        const auto clip = DecodedClip::decode(c.path, false, 1);
+        const auto clip = DecodedClip::decode(clipOf(c.path), 1);
         ASSERT_FALSE(clip) << c.path.toStdString();
         EXPECT_EQ(clip.error().message, QString::fromUtf8(c.message)) << c.path.toStdString();
     }

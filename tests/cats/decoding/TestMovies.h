@@ -18,16 +18,14 @@ public:
     // string when ffmpeg fails.
     QString make(const QString& name, const QString& graph, const QStringList& encoder)
     {
-        const QString path = m_dir.filePath(name);
-        QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), graph};
-        arguments << encoder << path;
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
-        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
-            return {};
-        }
-        return path;
+        return run(name, QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), graph} + encoder);
+    }
+
+    // Copies a movie's streams into `name` with extra muxer options, such as
+    // track metadata that FFmpeg only writes when it does not encode.
+    QString remux(const QString& name, const QString& source, const QStringList& options)
+    {
+        return run(name, QStringList{QStringLiteral("-i"), source, QStringLiteral("-c"), QStringLiteral("copy")} + options);
     }
 
     // A file with the given bytes, for things that are not movies.
@@ -44,6 +42,19 @@ public:
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
 private:
+    QString run(const QString& name, const QStringList& inputAndOptions)
+    {
+        const QString path = m_dir.filePath(name);
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} + inputAndOptions
+                         + QStringList{path});
+        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+            return {};
+        }
+        return path;
+    }
+
     QTemporaryDir m_dir;
 };
 

@@ -1,0 +1,138 @@
+// Decoding a clip (scaling, premultiplying, measuring and cropping every
+// frame) against FFmpeg decoding the same movie to raw frames and nothing
+// else, in one run. The clip is 2 seconds of 512 × 512 with alpha at 30 fps,
+// decoded at scale 0.5; the target is at most 3 times FFmpeg's own time.
+
+#include "cats/decoding/DecodedClip.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+// A body that moves and changes colour, on a transparent ground.
+const char* const kGraph =
+    "color=c=black:s=512x512:r=30:d=2,format=rgba,"
+    "geq=r='X/2':g='Y/2':b='N*4':a='if(lt(hypot(X-(128+N*4),Y-256),120),255,0)'";
+
+const std::map<int, const char*> kEncoders{
+    {0, "-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le"},
+    {1, "-c:v libvpx-vp9 -pix_fmt yuva420p -auto-alt-ref 0 -b:v 2M"},
+};
+const std::map<int, const char*> kNames{{0, "prores4444.mov"}, {1, "vp9alpha.webm"}};
+
+QTemporaryDir* movieFolder = nullptr;
+
+QString moviePath(int kind)
+{
+    return movieFolder->filePath(QString::fromUtf8(kNames.at(kind)));
+}
+
+bool makeMovies()
+{
+    for (const auto& [kind, encoder] : kEncoders) {
+        QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QString::fromUtf8(kGraph)};
+        arguments << QString::fromUtf8(encoder).split(QLatin1Char(' ')) << moviePath(kind);
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+        if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
+            std::fprintf(stderr, "ffmpeg could not make %s\n", kNames.at(kind));
+            return false;
+        }
+    }
+    return true;
+}
+
+void ourDecode(benchmark::State& state)
+{
+    const QUrl movie = QUrl::fromLocalFile(moviePath(static_cast<int>(state.range(0))));
+    const nemi::Clip idle{QStringLiteral("idle-stand"), movie, nemi::ClipKind::loop(), QStringLiteral("stand"), {},
+                          false, std::nullopt};
+    for (auto _ : state) {
+        auto clip = nemi::DecodedClip::decode(idle, 0.5);
+        if (!clip) {
+            state.SkipWithError(clip.error().message.toStdString().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(clip);
+    }
+    state.SetLabel(kNames.at(static_cast<int>(state.range(0))));
+}
+
+// FFmpeg on its own: demux and decode every frame with the decoder and
+// threads that clip decoding uses, keeping the frames as they come.
+void ffmpegDecode(benchmark::State& state)
+{
+    const QByteArray path = "file:" + moviePath(static_cast<int>(state.range(0))).toUtf8();
+    for (auto _ : state) {
+        AVFormatContext* format = nullptr;
+        if (avformat_open_input(&format, path.constData(), nullptr, nullptr) < 0
+            || avformat_find_stream_info(format, nullptr) < 0) {
+            state.SkipWithError("cannot open the movie");
+            return;
+        }
+        const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        const AVCodecParameters* parameters = format->streams[stream]->codecpar;
+        const AVCodec* decoder = parameters->codec_id == AV_CODEC_ID_VP9 ? avcodec_find_decoder_by_name("libvpx-vp9")
+                                                                          : avcodec_find_decoder(parameters->codec_id);
+        AVCodecContext* codec = avcodec_alloc_context3(decoder);
+        avcodec_parameters_to_context(codec, parameters);
+        codec->thread_count = 0;
+        avcodec_open2(codec, decoder, nullptr);
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        int frames = 0;
+        const auto drain = [&] {
+            while (avcodec_receive_frame(codec, frame) == 0) {
+                ++frames;
+                av_frame_unref(frame);
+            }
+        };
+        while (av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == stream) {
+                avcodec_send_packet(codec, packet);
+                drain();
+            }
+            av_packet_unref(packet);
+        }
+        avcodec_send_packet(codec, nullptr);
+        drain();
+        benchmark::DoNotOptimize(frames);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    }
+    state.SetLabel(kNames.at(static_cast<int>(state.range(0))));
+}
+
+BENCHMARK(ourDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ffmpegDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    QTemporaryDir folder;
+    movieFolder = &folder;
+    if (!folder.isValid() || !makeMovies()) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,167 @@
+#include "cats/CatPictures.h"
+
+#include "cats/CatStore.h"
+#include "cats/ClipPackLoader.h"
+#include "cats/decoding/PosterFrame.h"
+#include "core/frames/FrameMeasures.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace nemi {
+namespace {
+
+// The cat and at most three bases, as far as clip layers go.
+constexpr int kChainLength = 4;
+
+const QString kKeyframes = QStringLiteral("Keyframes");
+
+// Walks the cat and its bases while each one has a folder, until `visit`
+// gives an answer.
+template <typename T, typename Visit>
+std::optional<T> upTheChain(const CatStore& store, const QString& id, Visit visit)
+{
+    std::optional<QString> current = id;
+    for (int i = 0; i < kChainLength && current; ++i) {
+        const auto folder = store.folder(*current);
+        if (!folder) {
+            return std::nullopt;
+        }
+        if (auto answer = visit(QDir(folder->toLocalFile()))) {
+            return answer;
+        }
+        const auto profile = store.cat(*current);
+        current = profile ? profile->base : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<QImage> loaded(const QString& path)
+{
+    QImage image(path);
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    return image;
+}
+
+} // namespace
+
+CatPictures::CatPictures(const CatStore& store, const ClipPackLoader& loader, QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_loader(loader)
+{
+    connect(&store, &CatStore::catsChanged, this, [this] { m_thumbnails.clear(); });
+}
+
+std::optional<QImage> CatPictures::thumbnail(const QString& id)
+{
+    if (const auto cached = m_thumbnails.find(id); cached != m_thumbnails.end()) {
+        return cached->second;
+    }
+    auto picture = keyframePicture(id);
+    if (!picture) {
+        picture = videoPoster(id);
+    }
+    if (picture) {
+        m_thumbnails.emplace(id, *picture);
+    }
+    return picture;
+}
+
+std::optional<QUrl> CatPictures::keyframe(const QString& id, const QString& pose) const
+{
+    return upTheChain<QUrl>(m_store, id, [&](const QDir& folder) -> std::optional<QUrl> {
+        const QString candidate = folder.filePath(kKeyframes + QLatin1Char('/') + pose + QStringLiteral(".png"));
+        if (!QFileInfo::exists(candidate)) {
+            return std::nullopt;
+        }
+        return QUrl::fromLocalFile(candidate);
+    });
+}
+
+std::optional<QImage> CatPictures::keyframePicture(const QString& id) const
+{
+    for (const QString& pose : {QStringLiteral("sit"), QStringLiteral("stand")}) {
+        if (const auto url = keyframe(id, pose)) {
+            if (const auto image = loaded(url->toLocalFile())) {
+                return cropped(*image);
+            }
+        }
+    }
+    return upTheChain<QImage>(m_store, id, [](const QDir& folder) -> std::optional<QImage> {
+        const QDir keyframes(folder.filePath(kKeyframes));
+        QStringList pictures;
+        for (const QString& name : keyframes.entryList(QDir::Files)) {
+            if (QFileInfo(name).suffix().toLower() == QStringLiteral("png")) {
+                pictures.push_back(name);
+            }
+        }
+        if (pictures.isEmpty()) {
+            return std::nullopt;
+        }
+        // Plain character order: upper-case names come before lower-case ones.
+        const QString first = *std::min_element(pictures.begin(), pictures.end());
+        if (const auto image = loaded(keyframes.filePath(first))) {
+            return cropped(*image);
+        }
+        return std::nullopt;
+    });
+}
+
+std::optional<QImage> CatPictures::videoPoster(const QString& id) const
+{
+    const auto library = m_loader.open(m_store.clipLayers(id));
+    if (!library) {
+        return std::nullopt;
+    }
+    const auto goal = library->goal(QStringLiteral("idle"), std::nullopt, false);
+    if (!goal) {
+        return std::nullopt;
+    }
+    const auto loops = library->loops(goal->pose);
+    if (loops.empty()) {
+        return std::nullopt;
+    }
+    const auto frame = PosterFrame::read(loops.front().url);
+    if (!frame) {
+        return std::nullopt;
+    }
+    return cropped(colourHalf(*frame).value_or(*frame));
+}
+
+QImage CatPictures::cropped(const QImage& image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    if (w < 1 || h < 1) {
+        return image;
+    }
+    const QImage bitmap = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (bitmap.isNull()) {
+        return image;
+    }
+    const PixelRect bounds = FrameMeasures::opaqueBounds({bitmap.constBits(), w, h, bitmap.bytesPerLine()});
+    if (bounds.width <= 2 || bounds.height <= 2) {
+        return image;
+    }
+    const PixelRect rect = bounds.grown(12).intersected({0, 0, w, h});
+    const QImage cut = image.copy(rect.x, rect.y, rect.width, rect.height);
+    return cut.isNull() ? image : cut;
+}
+
+std::optional<QImage> CatPictures::colourHalf(const QImage& image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    if (w < 1 || w >= h || std::abs(h - 2 * w) > 3) {
+        return std::nullopt;
+    }
+    return image.copy(0, 0, w, h / 2);
+}
+
+} // namespace nemi

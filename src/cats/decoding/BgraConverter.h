@@ -1,0 +1,45 @@
+#pragma once
+
+#include "cats/decoding/DecodeLimits.h"
+#include "core/Result.h"
+#include "core/frames/BgraView.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct AVFrame;
+struct SwsContext;
+
+namespace nemi {
+
+// Turns decoded frames of any pixel format into BGRA, one at a time, in a
+// buffer of its own that the next frame reuses.
+//
+// Alpha: FFmpeg says nothing about whether a movie's alpha is premultiplied,
+// and its decoders hand out straight alpha (the form of ProRes 4444, QuickTime
+// Animation, PNG and VP9 alpha). Frames therefore come out as straight alpha;
+// whoever draws them premultiplies.
+class BgraConverter {
+public:
+    explicit BgraConverter(const DecodeLimits& limits);
+    ~BgraConverter();
+    BgraConverter(const BgraConverter&) = delete;
+    BgraConverter& operator=(const BgraConverter&) = delete;
+
+    // Nothing for a frame without pixels or in a format that cannot be
+    // converted; fails for a frame beyond the limits.
+    Result<std::optional<MutableBgraView>> convert(const AVFrame& frame);
+
+private:
+    struct ContextFreer {
+        void operator()(SwsContext* context) const;
+    };
+
+    DecodeLimits m_limits;
+    std::unique_ptr<SwsContext, ContextFreer> m_context;
+    std::vector<std::uint8_t> m_bgra;
+};
+
+} // namespace nemi
