@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace nemi {
+
+// Where the one session token lives. A user counts as signed in exactly when
+// it holds a token. Failures are never reported: a read that fails looks like
+// being signed out.
+class TokenStore {
+public:
+    virtual ~TokenStore() = default;
+
+    virtual std::optional<QString> token() const = 0;
+    virtual void saveToken(const QString& token) = 0;
+    virtual void clear() = 0;
+};
+
+} // namespace nemi

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <map>
+#include <vector>
+
+namespace nemi {
+
+// A local stand-in for the Nemi service, on 127.0.0.1 and a free port. Each
+// test scripts its replies by method and path and reads back the requests
+// it received. Unscripted requests get 404.
+class StandInService : public QAbstractHttpServer {
+    Q_OBJECT
+
+public:
+    struct Request {
+        QString method;
+        QString path; // as sent, percent-encoding kept
+        QString query; // as sent, without "?"; empty when there was none
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+
+        // Header names compare without regard to case.
+        bool hasHeader(const QByteArray& name) const;
+        QByteArray header(const QByteArray& name) const;
+    };
+
+    struct Reply {
+        int status = 200;
+        QByteArray body = "{}";
+        QByteArray contentType = "application/json";
+        int delayMs = 0;
+    };
+
+    StandInService();
+
+    QUrl baseURL() const;
+
+    // The reply to every following request with this method and path.
+    void script(const QString& method, const QString& path, Reply reply);
+
+    const std::vector<Request>& requests() const { return m_requests; }
+    // Waits until this many requests have arrived.
+    bool waitForRequests(std::size_t count, int timeoutMs = 5000) const;
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    quint16 m_port = 0;
+    std::map<QString, Reply> m_replies;
+    std::vector<Request> m_requests;
+};
+
+} // namespace nemi
