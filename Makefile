@@ -1,12 +1,16 @@
 # make run   - install what is missing, build a release, start Nemi
 # make test  - install what is missing, build with sanitizers, run every test
 # make bench - install what is missing, build a release, run the benchmarks
+# make fuzz  - build the libFuzzer programs with clang and run each for FUZZ_SECONDS
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
 CI_FLAGS := $(if $(CI),-DNEMI_WERROR=ON,)
 
-.PHONY: bootstrap run test bench release debug clean
+FUZZ_SECONDS ?= 60
+FUZZERS := server_message computer_action
+
+.PHONY: bootstrap run test bench fuzz release debug clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -32,7 +36,22 @@ test: debug
 
 bench: release
 	@for b in build/release/bench/nemi_bench_*; do \
-	  if [ -x "$$b" ]; then "$$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; fi; \
+	  if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; fi; \
+	done
+
+# New inputs go to build/fuzz/corpus; tests/fuzz/corpus holds the seeds and
+# is only read.
+fuzz: bootstrap
+	cmake -S . -B build/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 \
+	  -DNEMI_FUZZ=ON -DNEMI_TESTS=OFF -DNEMI_BENCH=OFF
+	cmake --build build/fuzz -j $(JOBS) $(addprefix --target nemi_fuzz_,$(FUZZERS))
+	@for f in $(FUZZERS); do \
+	  mkdir -p build/fuzz/corpus/$$f build/fuzz/findings/$$f; \
+	  echo "fuzz: $$f for $(FUZZ_SECONDS) s"; \
+	  ASAN_SYMBOLIZER_PATH=$$(command -v llvm-symbolizer) \
+	    build/fuzz/tests/fuzz/nemi_fuzz_$$f build/fuzz/corpus/$$f tests/fuzz/corpus/$$f \
+	    -dict=tests/fuzz/protocol.dict -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
+	    -artifact_prefix=build/fuzz/findings/$$f/ -print_final_stats=1 || exit 1; \
 	done
 
 clean:

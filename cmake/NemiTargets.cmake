@@ -16,6 +16,13 @@ if(NEMI_SANITIZE)
     -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(nemi_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(NEMI_FUZZ)
+  # Clang 16 handles libstdc++ 12's <expected> but does not announce the
+  # concepts level that header asks for, so it is announced here.
+  target_compile_options(nemi_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=undefined -fno-omit-frame-pointer -Wno-macro-redefined -D__cpp_concepts=202002L)
+  target_link_options(nemi_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # nemi_library(NAME DIRS dir... [DEPS target...])
 # One library made of every .cpp/.h under the given folders (relative to src/);

@@ -18,16 +18,6 @@ QString rawValue(CatProfile::Source source)
     return source == CatProfile::Source::preset ? QStringLiteral("preset") : QStringLiteral("generated");
 }
 
-std::optional<CatProfile::Source> catSourceFromRaw(const QString& raw)
-{
-    for (auto source : {CatProfile::Source::preset, CatProfile::Source::generated}) {
-        if (raw == rawValue(source)) {
-            return source;
-        }
-    }
-    return std::nullopt;
-}
-
 Result<CatProfile> CatProfile::decode(const QByteArray& json)
 {
     QJsonParseError parseError;
@@ -44,7 +34,7 @@ Result<CatProfile> CatProfile::decode(const QByteArray& json)
     profile.name = reader.string(QStringLiteral("name"));
     profile.createdAt = reader.optionalDate(QStringLiteral("createdAt")).value_or(distantPast());
     if (const auto source = reader.optionalString(QStringLiteral("source"))) {
-        if (const auto known = catSourceFromRaw(*source)) {
+        if (const auto known = fromRaw<CatProfile::Source>(*source)) {
             profile.source = *known;
         } else {
             reader.fail(QStringLiteral("source"), QStringLiteral("unknown source ") + *source);

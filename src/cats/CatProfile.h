@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RawValue.h"
 #include "core/Result.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace nemi {
@@ -37,7 +39,10 @@ struct CatProfile {
     bool operator==(const CatProfile&) const = default;
 };
 
+template <>
+inline constexpr std::array<CatProfile::Source, 2> allCases<CatProfile::Source> = {
+    CatProfile::Source::preset, CatProfile::Source::generated};
+
 QString rawValue(CatProfile::Source source);
-std::optional<CatProfile::Source> catSourceFromRaw(const QString& raw);
 
 } // namespace nemi

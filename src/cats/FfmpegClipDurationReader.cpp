@@ -1,11 +1,10 @@
 #include "cats/FfmpegClipDurationReader.h"
 
-#include <QFile>
+#include "cats/LocalMovieInput.h"
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <memory>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -17,12 +16,6 @@ namespace {
 
 // AV_NOPTS_VALUE, spelled without the C cast of its macro.
 constexpr std::int64_t kNoTimestamp = std::numeric_limits<std::int64_t>::min();
-
-struct InputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-
-using Input = std::unique_ptr<AVFormatContext, InputCloser>;
 
 // Cover pictures are stored as video streams but are no track of the movie.
 const AVStream* firstVideoTrack(const AVFormatContext& context)
@@ -48,12 +41,10 @@ std::optional<double> positiveFinite(double seconds)
 
 std::optional<double> FfmpegClipDurationReader::length(const QUrl& movie) const
 {
-    const QByteArray path = QFile::encodeName(movie.toLocalFile());
-    AVFormatContext* opened = nullptr;
-    if (path.isEmpty() || avformat_open_input(&opened, path.constData(), nullptr, nullptr) < 0) {
+    const LocalMovieInput input = openLocalMovie(movie.toLocalFile());
+    if (!input) {
         return std::nullopt;
     }
-    const Input input(opened);
     // Containers such as QuickTime name their tracks and durations in the
     // header; probing packets is needed only when they do not.
     const AVStream* track = firstVideoTrack(*input);

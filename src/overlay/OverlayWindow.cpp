@@ -1,10 +1,12 @@
 #include "overlay/OverlayWindow.h"
 
+#include "overlay/OverlayView.h"
+#include "overlay/ScreenMapping.h"
 #include "overlay/linux/X11Desktop.h"
 
+#include <QResizeEvent>
 #include <QScreen>
 
-#include <algorithm>
 #include <cmath>
 
 namespace nemi {
@@ -26,6 +28,8 @@ OverlayWindow::OverlayWindow(QScreen* screen)
     : QWidget(nullptr,
           Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
               | Qt::NoDropShadowWindowHint)
+    , overlayView_(new OverlayView(this,
+          ScreenMapping::toDesktop(screen ? screen->geometry() : QRect(), ScreenMapping::primaryHeight())))
     , maxRefreshRate_(refreshRateOf(screen))
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -41,7 +45,15 @@ OverlayWindow::OverlayWindow(QScreen* screen)
     if (Display* display = x11::display()) {
         x11::setTakesInput(display, winId(), false);
     }
-    applyDrawnRect();
+    overlayView_->setGeometry(rect());
+    // Hands over the view's empty region at once, which shapes the new window.
+    overlayView_->setOnDrawnRegionChanged([this](const QRegion& region) { setDrawnRegion(region); });
+}
+
+void OverlayWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    overlayView_->setGeometry(rect());
 }
 
 void OverlayWindow::setIgnoresMouseEvents(bool ignores)
@@ -57,10 +69,12 @@ void OverlayWindow::setIgnoresMouseEvents(bool ignores)
 
 void OverlayWindow::orderFront()
 {
-    if (Display* display = x11::display()) {
-        x11::keepOnEveryWorkspace(display, winId());
+    if (!isVisible()) {
+        if (Display* display = x11::display()) {
+            x11::keepOnEveryWorkspace(display, winId());
+        }
+        show();
     }
-    show();
     raise();
 }
 
@@ -69,29 +83,36 @@ void OverlayWindow::orderOut()
     hide();
 }
 
-void OverlayWindow::setDrawnRect(const QRect& rect)
+void OverlayWindow::setDrawnRegion(const QRegion& region)
 {
-    if (rect == drawnRect_) {
+    if (region == drawnRegion_ && shapeKnown_) {
         return;
     }
-    drawnRect_ = rect;
-    applyDrawnRect();
+    drawnRegion_ = region;
+    applyDrawnRegion();
 }
 
-void OverlayWindow::applyDrawnRect()
+void OverlayWindow::applyDrawnRegion()
 {
     Display* display = x11::display();
     if (!display) {
         return;
     }
-    std::optional<QRect> wanted;
+    std::optional<QRegion> wanted;
     if (!x11::compositorRunning(display)) {
-        wanted = drawnRect_.isEmpty() ? QRect() : drawnRect_;
+        // The view draws in Qt's scaled points; the server cuts in device pixels.
+        const double ratio = devicePixelRatioF();
+        QRegion pixels;
+        for (const QRect& rect : drawnRegion_) {
+            pixels += QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio)
+                          .toAlignedRect();
+        }
+        wanted = pixels;
     }
     if (shapeKnown_ && wanted == shape_) {
         return;
     }
-    x11::setVisibleRect(display, winId(), wanted);
+    x11::setVisibleRegion(display, winId(), wanted);
     shape_ = wanted;
     shapeKnown_ = true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 #include <optional>
@@ -9,12 +9,17 @@ class QScreen;
 
 namespace nemi {
 
+class OverlayView;
+
 // The borderless, transparent window that covers one screen for the desktop
 // cat: above other windows, on every workspace, out of task bars, never
 // focused, and letting every click through until told otherwise.
 class OverlayWindow final : public QWidget {
 public:
     explicit OverlayWindow(QScreen* screen);
+
+    // The view that fills the window.
+    OverlayView& overlayView() const { return *overlayView_; }
 
     // The screen's refresh rate, never below 60.
     int maxRefreshRate() const { return maxRefreshRate_; }
@@ -27,20 +32,24 @@ public:
     void orderFront();
     void orderOut();
 
-    // Where the window draws this frame, in its own coordinates. Without a
-    // compositor the window is cut to that rectangle, since its transparent
-    // pixels would cover the desktop in black; with one, the window stays
-    // whole and its pixels blend.
-    void setDrawnRect(const QRect& rect);
+    // Where the window draws, in its own coordinates. Without a compositor
+    // the window is cut to that region, since its transparent pixels would
+    // cover the desktop in black; with one, the window stays whole and its
+    // pixels blend. The view keeps it up to date.
+    void setDrawnRegion(const QRegion& region);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void applyDrawnRect();
+    void applyDrawnRegion();
 
+    OverlayView* overlayView_;
     int maxRefreshRate_ = 60;
     bool ignoresMouseEvents_ = true;
-    QRect drawnRect_;
+    QRegion drawnRegion_;
     // What the window's bounding shape was last set to; nothing means whole.
-    std::optional<QRect> shape_;
+    std::optional<QRegion> shape_;
     bool shapeKnown_ = false;
 };
 

@@ -63,7 +63,7 @@ TEST_F(OverlayWindowTest, ClicksFallThroughToTheWindowBelowUntilTheOverlayTakesT
     EXPECT_TRUE(processEventsUntil([&] { return below.presses == 1; }));
 
     // Without a compositor the window only exists where it draws.
-    window.setDrawnRect(QRect(spot - QPoint(50, 50), QSize(100, 100)));
+    window.setDrawnRegion(QRect(spot - QPoint(50, 50), QSize(100, 100)));
     window.setIgnoresMouseEvents(false);
     EXPECT_EQ(X11Probe::inputRegion(display(), window.winId()),
         std::vector<QRect>{QRect(QPoint(0, 0), screen()->geometry().size())});
@@ -73,7 +73,8 @@ TEST_F(OverlayWindowTest, ClicksFallThroughToTheWindowBelowUntilTheOverlayTakesT
 
     window.setIgnoresMouseEvents(true);
     X11Probe::click(display(), spot);
-    EXPECT_TRUE(processEventsUntil([&] { return below.presses == 2; }));
+    EXPECT_TRUE(processEventsUntil([&] { return below.presses >= 2; }));
+    EXPECT_EQ(below.presses, 2) << "the click on the clickable overlay arrived late below";
 }
 
 TEST_F(OverlayWindowTest, WithoutACompositorTheWindowShowsOnlyWhatItDraws)
@@ -81,18 +82,18 @@ TEST_F(OverlayWindowTest, WithoutACompositorTheWindowShowsOnlyWhatItDraws)
     OverlayWindow window(screen());
     EXPECT_TRUE(X11Probe::boundingRegion(display(), window.winId()).empty()) << "nothing drawn yet";
 
-    window.setDrawnRect(QRect(100, 200, 50, 60));
+    window.setDrawnRegion(QRect(100, 200, 50, 60));
     EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()), std::vector<QRect>{QRect(100, 200, 50, 60)});
-    window.setDrawnRect(QRect(-20, 10, 50, 60));
+    window.setDrawnRegion(QRect(-20, 10, 50, 60));
     EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()), std::vector<QRect>{QRect(0, 10, 30, 60)});
-    window.setDrawnRect(QRect());
+    window.setDrawnRegion(QRegion());
     EXPECT_TRUE(X11Probe::boundingRegion(display(), window.winId()).empty());
 }
 
 TEST_F(OverlayWindowTest, WithACompositorTheWindowStaysWholeAndBlends)
 {
     OverlayWindow window(screen());
-    window.setDrawnRect(QRect(100, 200, 50, 60));
+    window.setDrawnRegion(QRect(100, 200, 50, 60));
 
     // Owning the compositing selection is how a compositing manager announces itself.
     Display* other = XOpenDisplay(session().displayName().toLocal8Bit().constData());
@@ -101,12 +102,12 @@ TEST_F(OverlayWindowTest, WithACompositorTheWindowStaysWholeAndBlends)
     XSetSelectionOwner(other, XInternAtom(other, "_NET_WM_CM_S0", False), owner, CurrentTime);
     XSync(other, False);
 
-    window.setDrawnRect(QRect(110, 200, 50, 60));
+    window.setDrawnRegion(QRect(110, 200, 50, 60));
     EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()),
         std::vector<QRect>{QRect(QPoint(0, 0), screen()->geometry().size())});
 
     XCloseDisplay(other);
-    window.setDrawnRect(QRect(120, 200, 50, 60));
+    window.setDrawnRegion(QRect(120, 200, 50, 60));
     EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()), std::vector<QRect>{QRect(120, 200, 50, 60)});
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 
-#include <QPointF>
+#include "core/RawValue.h"
+#include "core/clips/FrameRange.h"
+#include "core/geometry/Vec2.h"
+
 #include <QString>
 #include <QUrl>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -12,15 +16,18 @@ namespace nemi {
 // The three phases of a jump, in the order they play.
 enum class JumpRole { gather, air, land };
 
+template <>
+inline constexpr std::array<JumpRole, 3> allCases<JumpRole> = {JumpRole::gather, JumpRole::air, JumpRole::land};
+
 QString rawValue(JumpRole role);
-// Exact, case-sensitive: "Air" is no role.
-std::optional<JumpRole> jumpRoleFromRaw(const QString& raw);
 
 // How high a paw contact reaches.
 enum class Reach { mid, low, high };
 
+template <>
+inline constexpr std::array<Reach, 3> allCases<Reach> = {Reach::mid, Reach::low, Reach::high};
+
 QString rawValue(Reach reach);
-std::optional<Reach> reachFromRaw(const QString& raw);
 
 // What a clip is for. `from` and `to` are set only for transitions and
 // `role` only for jumps, so two kinds compare equal exactly when their case
@@ -67,9 +74,8 @@ struct Clip {
 // Where and when an act's paw touches its target.
 struct PawContact {
     std::int64_t frame = 0;
-    QPointF tip;
-    std::int64_t holdFirst = 0;
-    std::int64_t holdLast = 0;
+    Vec2 tip;
+    FrameRange hold;
     std::int64_t release = 0;
     Reach reach = Reach::mid;
 

@@ -1,12 +1,13 @@
 #include "core/clips/ClipLibrary.h"
 
+#include "core/geometry/AnimationName.h"
+
 #include <algorithm>
 
 namespace nemi {
 
 namespace {
 
-const QString kIdle = QStringLiteral("idle");
 const QString kAct = QStringLiteral("act");
 
 // A preference entry cut at its colons: empty pieces are dropped, and after
@@ -57,37 +58,37 @@ std::vector<Clip> ClipLibrary::acts(const QString& pose) const
 const ClipLibrary::Preferences& ClipLibrary::defaultPreferences()
 {
     static const Preferences rows = [] {
-        // Each row: the animation, then its entries separated by spaces.
-        const char* const table[] = {
-            "idle sit stand stand-alert sit-front loaf sphinx",
-            "blink sit stand stand-alert sit-front loaf sphinx:blink",
-            "walk walk side-walk stand stand-alert",
-            "run run walk side-walk stand",
-            "chase_cursor run walk side-walk stand",
-            "sit sit sit-front",
-            "waiting_approval sit sit-front stand-alert",
-            "groom sit:lick sphinx:groom sit:groom sit-front:groom loaf:groom sit",
-            "yawn stretch:yawn stretch sit:yawn loaf",
-            "sleep curled:sleep curled loaf:sleep loaf sit",
-            "sleepy loaf sphinx:blink curled",
-            "wake stretch sit sit-front sphinx",
-            "eat sit:eat sit-front:eat sit-water-bowl sit",
-            "petted belly-up loaf:content loaf sit",
-            "look_at_cursor sit:look sphinx:look sit-front stand-alert stand",
-            "thinking sphinx:look loaf sit",
-            "working stand loaf sphinx sit",
-            "attend attend sit:look sit",
-            "celebrate act:sit:happy sit:yes stand-alert:wave stand:wave stand-alert stand",
-            "confused sit:no sit:look sphinx:look stand-alert sit",
-            "push_left sit:push-left sit",
-            "push_right sit:push-right sit",
-            "jump_takeoff crouch stand-alert stand",
-            "jump_air stretch stand-alert stand",
+        // Each row: the animation and its entries separated by spaces.
+        const std::pair<AnimationName, const char*> table[] = {
+            {AnimationName::idle, "sit stand stand-alert sit-front loaf sphinx"},
+            {AnimationName::blink, "sit stand stand-alert sit-front loaf sphinx:blink"},
+            {AnimationName::walk, "walk side-walk stand stand-alert"},
+            {AnimationName::run, "run walk side-walk stand"},
+            {AnimationName::chaseCursor, "run walk side-walk stand"},
+            {AnimationName::sit, "sit sit-front"},
+            {AnimationName::waitingApproval, "sit sit-front stand-alert"},
+            {AnimationName::groom, "sit:lick sphinx:groom sit:groom sit-front:groom loaf:groom sit"},
+            {AnimationName::yawn, "stretch:yawn stretch sit:yawn loaf"},
+            {AnimationName::sleep, "curled:sleep curled loaf:sleep loaf sit"},
+            {AnimationName::sleepy, "loaf sphinx:blink curled"},
+            {AnimationName::wake, "stretch sit sit-front sphinx"},
+            {AnimationName::eat, "sit:eat sit-front:eat sit-water-bowl sit"},
+            {AnimationName::petted, "belly-up loaf:content loaf sit"},
+            {AnimationName::lookAtCursor, "sit:look sphinx:look sit-front stand-alert stand"},
+            {AnimationName::thinking, "sphinx:look loaf sit"},
+            {AnimationName::working, "stand loaf sphinx sit"},
+            {AnimationName::attend, "attend sit:look sit"},
+            {AnimationName::celebrate, "act:sit:happy sit:yes stand-alert:wave stand:wave stand-alert stand"},
+            {AnimationName::confused, "sit:no sit:look sphinx:look stand-alert sit"},
+            {AnimationName::pushLeft, "sit:push-left sit"},
+            {AnimationName::pushRight, "sit:push-right sit"},
+            {AnimationName::jumpTakeoff, "crouch stand-alert stand"},
+            {AnimationName::jumpAir, "stretch stand-alert stand"},
         };
         Preferences built;
-        for (const char* line : table) {
-            const QStringList words = QString::fromLatin1(line).split(QLatin1Char(' '));
-            built.emplace(words.front(), std::vector<QString>(words.begin() + 1, words.end()));
+        for (const auto& [animation, entries] : table) {
+            const QStringList words = QString::fromLatin1(entries).split(QLatin1Char(' '));
+            built.emplace(rawValue(animation), std::vector<QString>(words.begin(), words.end()));
         }
         return built;
     }();
@@ -161,8 +162,8 @@ std::optional<ClipGoal> ClipLibrary::goal(
     }
 
     if (candidates.empty()) {
-        if (animation != kIdle) {
-            if (auto idle = goal(kIdle, std::nullopt, false)) {
+        if (animation != rawValue(AnimationName::idle)) {
+            if (auto idle = goal(rawValue(AnimationName::idle), std::nullopt, false)) {
                 return idle;
             }
         }
@@ -208,7 +209,7 @@ bool ClipLibrary::hasClipOfItsOwn(const QString& animation) const
 
 std::optional<ClipGoal> ClipLibrary::petting(const QString& pose) const
 {
-    auto shown = goal(QStringLiteral("petted"), pose, true);
+    auto shown = goal(rawValue(AnimationName::petted), pose, true);
     if (!shown || shown->pose != pose || (!shown->act && !hasLoopOfItsOwn(*shown))) {
         return std::nullopt;
     }
@@ -218,7 +219,7 @@ std::optional<ClipGoal> ClipLibrary::petting(const QString& pose) const
 std::vector<Clip> ClipLibrary::gestureActs(const QString& pose) const
 {
     QStringList keywords;
-    for (const QString& animation : {QStringLiteral("yawn"), QStringLiteral("groom")}) {
+    for (const QString& animation : {rawValue(AnimationName::yawn), rawValue(AnimationName::groom)}) {
         for (const QString& entry : preferences(animation)) {
             const QStringList parts = partsOf(entry);
             if (isActEntry(parts) && parts[1] == pose) {

@@ -103,7 +103,7 @@ ClipLibrary::ClipLibrary(QUrl directory, const std::vector<QUrl>& files, Manifes
                     split->keyword, false, lengthOf(movie.url)});
             }
         } else if (auto jumpRest = after(movie.stem, kJumpWord)) {
-            if (auto role = jumpRoleFromRaw(jumpRest->section(QLatin1Char('-'), 0, 0))) {
+            if (auto role = fromRaw<JumpRole>(jumpRest->section(QLatin1Char('-'), 0, 0))) {
                 m_clips.push_back({movie.name, movie.url, ClipKind::jump(*role), std::nullopt, {}, false, std::nullopt});
             }
         } else if (auto tail = loopTail(movie.stem)) {

@@ -3,6 +3,7 @@
 #include "core/clips/Clip.h"
 #include "core/clips/ClipGoal.h"
 #include "core/clips/ClipManifest.h"
+#include "core/pet/MotionCapabilities.h"
 
 #include <QString>
 #include <QUrl>
@@ -34,6 +35,8 @@ public:
     using Carry = ClipCarry;
     using Goal = ClipGoal;
     using Poses = std::set<QString>;
+    // Clip names, such as those the renderer failed to decode.
+    using ClipNames = std::set<QString>;
 
     struct PoseSplit {
         QString pose;
@@ -102,6 +105,15 @@ public:
     // the current pose: an act of it when the best is an act, or a keyword
     // loop the pose really has.
     std::optional<Goal> goal(const QString& animation, const std::optional<QString>& currentPose, bool includeActs) const;
+
+    // What the pack lets the engine do. `failed` names clips to treat as
+    // missing; hopping is offered only to a cat that can neither walk nor run.
+    MotionCapabilities motionCapabilities(bool hopsAround, const ClipNames& failed) const;
+    static const Poses& walkPoses();
+    static const Poses& runPoses();
+    bool hasLoop(const Poses& poses, const ClipNames& excluding) const;
+    // A clip with a "turn" piece between the dashes of its stem.
+    bool hasTurnClip(const ClipNames& excluding) const;
 
     // A keyword goal that some loop of its pose carries.
     bool hasLoopOfItsOwn(const Goal& goal) const;

@@ -55,16 +55,6 @@ QString rawValue(JumpRole role)
     return {};
 }
 
-std::optional<JumpRole> jumpRoleFromRaw(const QString& raw)
-{
-    for (JumpRole role : {JumpRole::gather, JumpRole::air, JumpRole::land}) {
-        if (raw == rawValue(role)) {
-            return role;
-        }
-    }
-    return std::nullopt;
-}
-
 QString rawValue(Reach reach)
 {
     switch (reach) {
@@ -76,16 +66,6 @@ QString rawValue(Reach reach)
         return QStringLiteral("high");
     }
     return {};
-}
-
-std::optional<Reach> reachFromRaw(const QString& raw)
-{
-    for (Reach reach : {Reach::mid, Reach::low, Reach::high}) {
-        if (raw == rawValue(reach)) {
-            return reach;
-        }
-    }
-    return std::nullopt;
 }
 
 QString ClipLibrary::stem(const QString& name)

@@ -5,7 +5,7 @@
 
 namespace nemi {
 
-std::optional<PixelPoint> BodyCentroid::of(BgraView frame)
+std::optional<FramePoint> BodyCentroid::of(BgraView frame)
 {
     if (frame.isNull()) {
         return std::nullopt;
@@ -29,10 +29,10 @@ std::optional<PixelPoint> BodyCentroid::of(BgraView frame)
     if (total == 0) {
         return std::nullopt;
     }
-    return PixelPoint{sumX / total + 0.5, sumY / total + 0.5};
+    return FramePoint{sumX / total + 0.5, sumY / total + 0.5};
 }
 
-std::optional<PixelPoint> BodyCentroid::median(const DecodedFrames& clip,
+std::optional<FramePoint> BodyCentroid::median(const DecodedFrames& clip,
                                                const std::optional<std::vector<int>>& frames, int samples)
 {
     const auto count = static_cast<int>(clip.frames.size());
@@ -69,7 +69,7 @@ std::optional<PixelPoint> BodyCentroid::median(const DecodedFrames& clip,
     std::sort(xs.begin(), xs.end());
     std::sort(ys.begin(), ys.end());
     const std::size_t middle = xs.size() / 2;
-    return PixelPoint{xs[middle], ys[middle]};
+    return FramePoint{xs[middle], ys[middle]};
 }
 
 } // namespace nemi

@@ -13,11 +13,13 @@ struct PixelSize {
     bool operator==(const PixelSize&) const = default;
 };
 
-struct PixelPoint {
+// A point inside a frame, in fractions of pixels (a body centre, say). Not the
+// wire's PixelPoint, which is whole screenshot pixels.
+struct FramePoint {
     double x = 0;
     double y = 0;
 
-    bool operator==(const PixelPoint&) const = default;
+    bool operator==(const FramePoint&) const = default;
 };
 
 struct PixelRect {

@@ -13,6 +13,15 @@ double PetConfig::landingHold(double impact) const
     return landHold + landHoldExtra * std::min(c, 1.0);
 }
 
+GaitProfile PetConfig::profile(GaitKind gait) const
+{
+    const bool running = gait == GaitKind::run;
+    const double cruise = running ? runSpeed : walkSpeed;
+    const double stopTime = running ? runStopTime : walkStopTime;
+    const double decel = stopTime > 0 ? std::min(braking, cruise / stopTime) : braking;
+    return {cruise, running ? runAcceleration : walkAcceleration, decel, running ? runJerk : walkJerk};
+}
+
 PetConfig PetConfig::scaled(double factor) const
 {
     if (!std::isfinite(factor) || factor <= 0)

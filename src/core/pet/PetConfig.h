@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/pet/GaitKind.h"
 #include "core/pet/ReleaseMode.h"
+#include "core/pet/SpeedProfile.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace nemi {
@@ -31,6 +34,14 @@ struct HopSettings {
     double share = 0.065;
     std::int64_t maxConsecutive = 3;
     double reverseChance = 0.2;
+
+    // Time in the air of one hop: up to the apex and down again.
+    double airtime(double gravity) const
+    {
+        if (!(apex > 0) || !(gravity > 0))
+            return 0;
+        return 2 * std::sqrt(2 * apex / gravity);
+    }
 
     bool operator==(const HopSettings&) const = default;
 };
@@ -113,6 +124,9 @@ struct PetConfig {
     // Whether the cat chooses among all its activities; otherwise it only idles and hops.
     bool roams = false;
 
+    // Cruise, acceleration, braking (no harder than stopping from cruise in
+    // the gait's stop time) and jerk of a gait.
+    GaitProfile profile(GaitKind gait) const;
     // How long a landing of this downward speed holds the cat.
     double landingHold(double impact) const;
     // Narrowest window edge that counts as a surface.

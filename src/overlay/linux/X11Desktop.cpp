@@ -79,19 +79,21 @@ void setTakesInput(Display* display, WindowId window, bool takesInput)
     XFlush(display);
 }
 
-void setVisibleRect(Display* display, WindowId window, const std::optional<QRect>& rect)
+void setVisibleRegion(Display* display, WindowId window, const std::optional<QRegion>& region)
 {
-    if (!rect) {
+    if (!region) {
         XShapeCombineMask(display, window, ShapeBounding, 0, 0, None, ShapeSet);
-    } else if (rect->isEmpty()) {
-        XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, Unsorted);
-    } else {
-        // X rectangles are 16-bit; no window is larger.
-        const QRect bounded = rect->intersected(QRect(0, 0, 32767, 32767));
-        XRectangle shape{static_cast<short>(bounded.x()), static_cast<short>(bounded.y()),
-            static_cast<unsigned short>(bounded.width()), static_cast<unsigned short>(bounded.height())};
-        XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, &shape, 1, ShapeSet, Unsorted);
+        XFlush(display);
+        return;
     }
+    std::vector<XRectangle> rects;
+    // X rectangles are 16-bit; no window is larger.
+    for (const QRect& rect : region->intersected(QRect(0, 0, 32767, 32767))) {
+        rects.push_back({static_cast<short>(rect.x()), static_cast<short>(rect.y()),
+            static_cast<unsigned short>(rect.width()), static_cast<unsigned short>(rect.height())});
+    }
+    XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
+        ShapeSet, YXBanded);
     XFlush(display);
 }
 

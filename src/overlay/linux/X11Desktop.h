@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QRect>
+#include <QRegion>
 
 #include <optional>
 
@@ -27,8 +27,8 @@ void keepOnEveryWorkspace(Display* display, WindowId window);
 // lets every click fall through to the windows below.
 void setTakesInput(Display* display, WindowId window, bool takesInput);
 
-// Limits what the window shows to one rectangle in its own pixels (an empty
-// one shows nothing); no rectangle shows the whole window.
-void setVisibleRect(Display* display, WindowId window, const std::optional<QRect>& rect);
+// Limits what the window shows to a region in its own pixels (an empty one
+// shows nothing); no region shows the whole window.
+void setVisibleRegion(Display* display, WindowId window, const std::optional<QRegion>& region);
 
 } // namespace nemi::x11

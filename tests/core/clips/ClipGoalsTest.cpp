@@ -1,6 +1,10 @@
 #include "core/clips/ClipLibrary.h"
 
+#include "core/geometry/AnimationName.h"
+
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace nemi {
 namespace {
@@ -9,6 +13,16 @@ QString q(const char* text)
 {
     return QString::fromUtf8(text);
 }
+
+} // namespace
+
+void PrintTo(const ClipGoal& goal, std::ostream* out)
+{
+    *out << goal.pose.toStdString() << " keyword " << goal.keyword.value_or(QStringLiteral("(none)")).toStdString()
+         << " act " << (goal.act ? goal.act->name.toStdString() : "(none)");
+}
+
+namespace {
 
 ClipLibrary pack(const std::vector<const char*>& names, const ClipManifest::Animations& rows = {})
 {
@@ -165,6 +179,49 @@ TEST(ClipGoals, GestureActsComeOnlyFromManifestRows)
     EXPECT_EQ(gestures[0].name, q("act-sit-yawn"));
     EXPECT_EQ(gestures[1].name, q("act-sit-lick"));
     EXPECT_EQ(lib.gestureActs(q("loaf")).size(), 1u);
+}
+
+// A pack with every built-in pose: each animation's goal is its first
+// built-in entry; the six names without a row fall back to idle.
+TEST(ClipGoals, EveryAnimationOfAFullPack)
+{
+    const auto full = pack({"idle-sit", "idle-sit-lick", "idle-sit-yes", "idle-sit-look", "idle-sit-eat",
+        "idle-sit-push-left", "idle-sit-push-right", "idle-stand", "idle-stand-wave", "idle-walk", "idle-run",
+        "idle-curled-sleep", "idle-stretch-yawn", "idle-stretch", "idle-loaf", "idle-belly-up", "idle-attend",
+        "idle-sphinx-look", "idle-crouch", "act-sit-happy", "tr-sit-to-belly-up"});
+    const std::map<AnimationName, ClipGoal> expected{
+        {AnimationName::idle, plain("sit")},
+        {AnimationName::blink, plain("sit")},
+        {AnimationName::walk, plain("walk")},
+        {AnimationName::run, plain("run")},
+        {AnimationName::chaseCursor, plain("run")},
+        {AnimationName::sit, plain("sit")},
+        {AnimationName::waitingApproval, plain("sit")},
+        {AnimationName::groom, keyed("sit", "lick")},
+        {AnimationName::yawn, keyed("stretch", "yawn")},
+        {AnimationName::sleep, keyed("curled", "sleep")},
+        {AnimationName::sleepy, plain("loaf")},
+        {AnimationName::wake, plain("stretch")},
+        {AnimationName::eat, keyed("sit", "eat")},
+        {AnimationName::petted, plain("belly-up")},
+        {AnimationName::lookAtCursor, keyed("sit", "look")},
+        {AnimationName::thinking, keyed("sphinx", "look")},
+        {AnimationName::working, plain("stand")},
+        {AnimationName::attend, plain("attend")},
+        {AnimationName::celebrate, {q("sit"), std::nullopt, full.acts(q("sit")).front()}},
+        {AnimationName::confused, keyed("sit", "no")},
+        {AnimationName::pushLeft, keyed("sit", "push-left")},
+        {AnimationName::pushRight, keyed("sit", "push-right")},
+        {AnimationName::jumpTakeoff, plain("crouch")},
+        {AnimationName::jumpAir, plain("stretch")},
+    };
+    for (const AnimationName name : allCases<AnimationName>) {
+        const auto found = expected.find(name);
+        const ClipGoal want = found == expected.end() ? plain("sit") : found->second;
+        EXPECT_EQ(full.goal(rawValue(name), std::nullopt, true), want) << rawValue(name).toStdString();
+        EXPECT_EQ(ClipLibrary::defaultPreferences().contains(rawValue(name)), found != expected.end())
+            << rawValue(name).toStdString();
+    }
 }
 
 TEST(ClipGoals, FixedTables)

@@ -80,11 +80,11 @@ TEST(ClipNames, SplitTransitionCutsAtTheFirstToAndMatchesTheTail)
 
 TEST(ClipNames, RawValuesMatchExactly)
 {
-    EXPECT_EQ(jumpRoleFromRaw(q("gather")), JumpRole::gather);
-    EXPECT_EQ(jumpRoleFromRaw(q("land")), JumpRole::land);
-    EXPECT_FALSE(jumpRoleFromRaw(q("Air")).has_value());
-    EXPECT_EQ(reachFromRaw(q("high")), Reach::high);
-    EXPECT_FALSE(reachFromRaw(q("MID")).has_value());
+    EXPECT_EQ(fromRaw<JumpRole>(q("gather")), JumpRole::gather);
+    EXPECT_EQ(fromRaw<JumpRole>(q("land")), JumpRole::land);
+    EXPECT_FALSE(fromRaw<JumpRole>(q("Air")).has_value());
+    EXPECT_EQ(fromRaw<Reach>(q("high")), Reach::high);
+    EXPECT_FALSE(fromRaw<Reach>(q("MID")).has_value());
     EXPECT_EQ(rawValue(Reach::low), q("low"));
 }
 

@@ -15,12 +15,12 @@ TEST(BodyCentroid, CentreIsAlphaWeightedInTheMiddleOfItsPixel)
 {
     TestBitmap frame(10, 10);
     frame.fillOpaque({2, 4, 2, 1});
-    EXPECT_EQ(BodyCentroid::of(frame.view()), (PixelPoint{3.0, 4.5}));
+    EXPECT_EQ(BodyCentroid::of(frame.view()), (FramePoint{3.0, 4.5}));
 
     // A faint pixel pulls the centre less than an opaque one.
     TestBitmap weighted(4, 1);
     weighted.fill({0, 0, 1, 1}, 0, 0, 0, 255).fill({3, 0, 1, 1}, 0, 0, 0, 85);
-    EXPECT_EQ(BodyCentroid::of(weighted.view()), (PixelPoint{1.25, 0.5}));
+    EXPECT_EQ(BodyCentroid::of(weighted.view()), (FramePoint{1.25, 0.5}));
 
     EXPECT_EQ(BodyCentroid::of(TestBitmap(5, 5).view()), std::nullopt);
     EXPECT_EQ(BodyCentroid::of(BgraView{}), std::nullopt);
@@ -51,11 +51,11 @@ TEST(BodyCentroid, MedianTakesASpreadOfTheCandidateFrames)
     Diagonal d(20);
     // 9 samples of 20 candidates step by 2: frames 0, 2, ..., 18; the median
     // of those 10 is the upper middle one, frame 10.
-    EXPECT_EQ(BodyCentroid::median(d.clip, std::nullopt, 9), (PixelPoint{21, 21}));
+    EXPECT_EQ(BodyCentroid::median(d.clip, std::nullopt, 9), (FramePoint{21, 21}));
     // Candidates beyond the clip are dropped: of 0, 5 and 25 only 0 and 5 count.
-    EXPECT_EQ(BodyCentroid::median(d.clip, std::vector<int>{0, 5, 25}, 9), (PixelPoint{11, 11}));
+    EXPECT_EQ(BodyCentroid::median(d.clip, std::vector<int>{0, 5, 25}, 9), (FramePoint{11, 11}));
     // Fewer than one sample takes the first candidate only.
-    EXPECT_EQ(BodyCentroid::median(d.clip, std::vector<int>{7, 3}, 0), (PixelPoint{15, 15}));
+    EXPECT_EQ(BodyCentroid::median(d.clip, std::vector<int>{7, 3}, 0), (FramePoint{15, 15}));
     EXPECT_EQ(BodyCentroid::median(d.clip, std::vector<int>{25}, 9), std::nullopt);
 }
 
@@ -73,7 +73,7 @@ TEST(BodyCentroid, MedianOfTwoPointsTakesTheUpperValueOfEachAxis)
     clip.pixelSize = {20, 20};
     clip.sourceSize = {20, 20};
     // Frame 2 has empty bounds and is skipped; the crop's origin is added back.
-    EXPECT_EQ(BodyCentroid::median(clip, std::nullopt, 9), (PixelPoint{12.5, 14.5}));
+    EXPECT_EQ(BodyCentroid::median(clip, std::nullopt, 9), (FramePoint{12.5, 14.5}));
 }
 
 } // namespace

@@ -24,10 +24,10 @@ JSONValue value(const char* text)
 TEST(ToolOutcome, RawValuesAndTheCodesThatEndATask)
 {
     EXPECT_EQ(allCases<ToolOutcome>.size(), 17u);
-    EXPECT_EQ(fromRaw<ToolOutcome>(u"needs_permission"), ToolOutcome::needsPermission);
-    EXPECT_EQ(fromRaw<ToolOutcome>(u"stale"), ToolOutcome::stale);
-    for (const char16_t* text : {u"needsPermission", u"NEEDS_PERMISSION", u""}) {
-        EXPECT_FALSE(fromRaw<ToolOutcome>(text).has_value());
+    EXPECT_EQ(fromRaw<ToolOutcome>(QStringLiteral("needs_permission")), ToolOutcome::needsPermission);
+    EXPECT_EQ(fromRaw<ToolOutcome>(QStringLiteral("stale")), ToolOutcome::stale);
+    for (const char* text : {"needsPermission", "NEEDS_PERMISSION", ""}) {
+        EXPECT_FALSE(fromRaw<ToolOutcome>(QString::fromLatin1(text)).has_value()) << text;
     }
     QStringList ending;
     for (const ToolOutcome outcome : allCases<ToolOutcome>) {
@@ -158,7 +158,7 @@ TEST(ComputerStatus, KeepsTheFirstEightyScalarsOfItsLabel)
     EXPECT_EQ(ComputerStatus(QStringLiteral("t"), 1, 2, QString(100, QLatin1Char('a'))).label,
         QString(80, QLatin1Char('a')));
     EXPECT_EQ(ComputerStatus(QStringLiteral("t"), 1, 2, QString(80, QLatin1Char('a'))).label.size(), 80);
-    EXPECT_EQ(fromRaw<ComputerTaskState>(u"cancelled"), ComputerTaskState::cancelled);
+    EXPECT_EQ(fromRaw<ComputerTaskState>(QStringLiteral("cancelled")), ComputerTaskState::cancelled);
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+#include "cats/LocalMovieInput.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace nemi {
+
+namespace {
+
+constexpr const char* kContainers = "mov,mp4,matroska,webm";
+
+} // namespace
+
+void LocalMovieInputCloser::operator()(AVFormatContext* context) const
+{
+    avformat_close_input(&context);
+}
+
+LocalMovieInput openLocalMovie(const QString& path)
+{
+    if (path.isEmpty()) {
+        return nullptr;
+    }
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", kContainers, 0);
+    const QByteArray url = "file:" + path.toUtf8();
+    AVFormatContext* opened = nullptr;
+    const int result = avformat_open_input(&opened, url.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (result < 0) {
+        return nullptr;
+    }
+    return LocalMovieInput(opened);
+}
+
+} // namespace nemi

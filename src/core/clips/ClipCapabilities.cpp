@@ -1,0 +1,54 @@
+#include "core/clips/ClipLibrary.h"
+
+#include <algorithm>
+
+namespace nemi {
+
+const ClipLibrary::Poses& ClipLibrary::walkPoses()
+{
+    static const Poses poses{QStringLiteral("walk"), QStringLiteral("side-walk")};
+    return poses;
+}
+
+const ClipLibrary::Poses& ClipLibrary::runPoses()
+{
+    static const Poses poses{QStringLiteral("run"), QStringLiteral("trot")};
+    return poses;
+}
+
+bool ClipLibrary::hasLoop(const Poses& poses, const ClipNames& excluding) const
+{
+    return std::any_of(m_clips.begin(), m_clips.end(), [&](const Clip& clip) {
+        return clip.kind.isLoop() && clip.pose && poses.contains(*clip.pose) && !excluding.contains(clip.name);
+    });
+}
+
+bool ClipLibrary::hasTurnClip(const ClipNames& excluding) const
+{
+    return std::any_of(m_clips.begin(), m_clips.end(), [&](const Clip& clip) {
+        return !excluding.contains(clip.name)
+            && stem(clip.name).split(QLatin1Char('-'), Qt::SkipEmptyParts).contains(QLatin1String("turn"));
+    });
+}
+
+MotionCapabilities ClipLibrary::motionCapabilities(bool hopsAround, const ClipNames& failed) const
+{
+    MotionCapabilities capabilities;
+    capabilities.canWalk = hasLoop(walkPoses(), failed);
+    capabilities.canRun = hasLoop(runPoses(), failed);
+    capabilities.canTurn = true;
+    // Only the first clip of each role plays, so a failed first clip stops
+    // jumping even when a later one of the same role decoded.
+    capabilities.canJump = std::all_of(allCases<JumpRole>.begin(), allCases<JumpRole>.end(), [&](JumpRole role) {
+        const auto first = std::find_if(
+            m_clips.begin(), m_clips.end(), [&](const Clip& clip) { return clip.kind == ClipKind::jump(role); });
+        return first != m_clips.end() && !failed.contains(first->name);
+    });
+    capabilities.canHop = hopsAround && !capabilities.canWalk && !capabilities.canRun;
+    const bool symmetric = m_manifest.symmetric.value_or(false);
+    capabilities.hasSideView = !symmetric;
+    capabilities.turnsInPlace = m_manifest.turnsInPlace.value_or(symmetric || hasTurnClip(failed));
+    return capabilities;
+}
+
+} // namespace nemi

@@ -1,0 +1,202 @@
+// Jumps between surfaces, the small-hop gait and perches.
+#include "core/pet/PetEngine.h"
+
+#include "core/Numeric.h"
+#include "core/pet/SurfaceExtractor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nemi {
+
+void PetEngine::prepareJump(const JumpPlan& plan)
+{
+    m_trip.reset();
+    m_wanderPending = false;
+    m_coast.reset();
+    // Climbs gather longer: up to 2.2 times the base for 480 points or more.
+    const double climb = std::min(std::max(plan.target.y - m_feet.y, 0.0) / 480, 1.0) * 1.2;
+    const double duration = (1 + climb) * m_config.jumpGather
+        + m_config.jumpGatherPerDx * std::abs(plan.target.x - m_feet.x);
+    m_gather = Gather{plan, duration, std::nullopt};
+}
+
+void PetEngine::tickGather(double dt, const std::vector<Surface>& surfaces, double now)
+{
+    if (!m_gather)
+        return;
+    const auto surface = stayOnSurface(surfaces);
+    if (!surface) {
+        m_gather.reset();
+        return;
+    }
+    const double toTarget = m_gather->plan.target.x - m_feet.x;
+    const Facing heading = std::abs(toTarget) >= 8 ? (toTarget > 0 ? Facing::right : Facing::left) : m_facing;
+    if (!m_gather->start) {
+        const bool ready = m_velocity.x == 0 && m_facing == heading;
+        if (!ready) {
+            drive(dt, *surface, heading, std::nullopt, std::nullopt, true, true, std::nullopt);
+            const bool turned = m_facing == heading || !(m_config.turnMinDuration > 0);
+            if (!(m_velocity.x == 0 && !m_turn && turned)) {
+                m_phase = m_velocity.x != 0 ? PetPhase::walking : PetPhase::standing;
+                return;
+            }
+        }
+        if (stopHeldBack()) {
+            m_phase = PetPhase::standing;
+            return;
+        }
+        m_facing = heading;
+        m_gather->start = now;
+    }
+    m_phase = PetPhase::standing;
+    m_velocity = Vec2::zero();
+    m_personality = PersonalityState::jumpTakeoff;
+    if (now - *m_gather->start >= m_gather->duration)
+        launch(m_gather->plan, surfaces, now);
+}
+
+void PetEngine::launch(const JumpPlan& plan, const std::vector<Surface>& surfaces, double now)
+{
+    m_gather.reset();
+    const auto target = std::find_if(surfaces.begin(), surfaces.end(),
+        [&](const Surface& s) { return s.id == plan.surfaceId; });
+    if (target == surfaces.end()) {
+        enterPersonality(PersonalityState::idle, now, 0.8);
+        return;
+    }
+    const double half = m_config.catWidth / 2;
+    const double low = target->x0 + half;
+    const double high = target->x1 - half;
+    const double landingX = low <= high ? std::clamp(plan.target.x, low, high) : (target->x0 + target->x1) / 2;
+    const auto arc = JumpSolver::solveClear(m_feet, {landingX, target->y}, m_config, m_surfaces, target->id, &m_area);
+    if (!arc) {
+        enterPersonality(PersonalityState::idle, now, 0.8);
+        return;
+    }
+    m_perchCooldownUntil = std::max(m_perchCooldownUntil, now + m_config.jumpCooldownMin);
+    m_velocity = {arc->vx, arc->vy};
+    m_flight = Flight{arc->duration, 0};
+    m_phase = PetPhase::falling;
+    m_surfaceId.reset();
+    m_personality = PersonalityState::jumpAir;
+    m_jumpUntil = now + arc->duration;
+    m_holdUntil = now + arc->duration;
+}
+
+std::optional<JumpIntent> PetEngine::jumpIntent() const
+{
+    if (!m_gather || !m_gather->start)
+        return std::nullopt;
+    const double t = m_now - *m_gather->start;
+    const double duration = m_gather->duration;
+    JumpIntent intent;
+    intent.progress = t < 0 ? 0 : std::min(t / std::max(duration, 0.001), 1.0);
+    intent.remaining = t < 0 ? duration : std::max(duration - t, 0.0);
+    intent.offset = {m_gather->plan.target.x - m_feet.x, m_gather->plan.target.y - m_feet.y};
+    return intent;
+}
+
+void PetEngine::landOnPerch(Vec2 p, double, bool settles)
+{
+    m_gather.reset();
+    m_turn.reset();
+    m_followVelocity = 0;
+    m_placedRemaining = settles ? m_config.placedHold : 0;
+
+    const auto isFloorAt = [&](const Surface& s) {
+        return !s.windowId && s.id.startsWith(QLatin1String("floor-")) && s.x0 <= p.x && p.x <= s.x1
+            && std::abs(s.y - p.y) <= 1.5;
+    };
+    std::optional<Surface> floor;
+    const auto listed = std::find_if(m_surfaces.begin(), m_surfaces.end(), isFloorAt);
+    if (listed != m_surfaces.end()) {
+        floor = *listed;
+    } else {
+        const auto floors = SurfaceExtractor::floors(m_screens);
+        const auto found = std::find_if(floors.begin(), floors.end(), isFloorAt);
+        if (found != floors.end())
+            floor = *found;
+    }
+    if (floor) {
+        m_perch.reset();
+        m_perchScreenId.reset();
+        m_feet = {p.x, floor->y};
+        m_phase = PetPhase::standing;
+        m_surfaceId = floor->id;
+        return;
+    }
+
+    const auto screen = screenAt(p.x, p.y);
+    const double x0 = screen ? screen->visibleFrame.x : p.x - 4000;
+    const double x1 = screen ? screen->visibleFrame.x + screen->visibleFrame.w : p.x + 4000;
+    const QString id = QStringLiteral("perch-") + QString::number(truncatedInt64(p.x).value_or(0)) + QLatin1Char('-')
+        + QString::number(truncatedInt64(p.y).value_or(0));
+    m_perch = Surface{id, std::nullopt, p.y, x0, x1};
+    m_perchScreenId = screen ? std::optional<std::int64_t>(screen->id) : std::nullopt;
+    m_perchLowest.reset();
+    m_feet = p;
+    m_phase = PetPhase::standing;
+    m_surfaceId = id;
+}
+
+bool PetEngine::beginHop(const Surface& on, double now)
+{
+    const double half = m_config.catWidth / 2;
+    double lo = on.x0 + half;
+    double hi = on.x1 - half;
+    if (!m_screens.empty()) {
+        std::optional<ScreenDesc> screen = screenContaining(m_feet);
+        if (!screen) {
+            const ScreenDesc* nearest = nullptr;
+            double nearestDistance = 0;
+            for (const ScreenDesc& candidate : m_screens) {
+                const double distance = std::abs(candidate.frame.midX() - m_feet.x);
+                if (!nearest || distance < nearestDistance) {
+                    nearest = &candidate;
+                    nearestDistance = distance;
+                }
+            }
+            screen = *nearest;
+        }
+        lo = std::max(lo, screen->frame.x + half);
+        hi = std::min(hi, screen->frame.x + screen->frame.w - half);
+    }
+
+    const HopSettings& settings = m_config.hop;
+    const double u1 = m_rng.unit();
+    const double u2 = m_rng.unit();
+    const double u3 = m_rng.unit();
+    const double x = m_feet.x;
+    const auto room = [&](Facing direction) { return direction == Facing::right ? hi - x : x - lo; };
+    const auto opposite = [](Facing direction) { return direction == Facing::right ? Facing::left : Facing::right; };
+    Facing direction = u1 < settings.reverseChance ? opposite(m_facing) : m_facing;
+    if (room(direction) < settings.minDistance)
+        direction = opposite(direction);
+    if (room(direction) < settings.minDistance) {
+        enterPersonality(PersonalityState::idle, now, 0.8);
+        return false;
+    }
+    const double distance = std::min(settings.minDistance + u2 * (settings.maxDistance - settings.minDistance),
+        room(direction));
+    const double pause = settings.minPause + u3 * (settings.maxPause - settings.minPause);
+    m_facing = direction;
+
+    HopGait hop;
+    hop.crouch = std::max(settings.crouch, 0.0);
+    hop.airtime = std::max(settings.airtime(m_config.gravity), 0.0);
+    hop.landing = std::max(settings.landing, 0.0);
+    hop.pause = std::max(pause, 0.0);
+    hop.apex = settings.apex;
+    hop.startX = x;
+    hop.dx = direction == Facing::right ? distance : -distance;
+    hop.begin();
+    m_hop = hop;
+
+    ++m_hopStreak;
+    m_holdUntil = now + hop.crouch + hop.airtime + hop.landing + hop.pause;
+    m_velocity = Vec2::zero();
+    return true;
+}
+
+} // namespace nemi

@@ -1,0 +1,101 @@
+// Wandering: picking a destination along the surface and setting off.
+#include "core/pet/PetEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nemi {
+
+namespace {
+
+Facing opposite(Facing facing)
+{
+    return facing == Facing::right ? Facing::left : Facing::right;
+}
+
+} // namespace
+
+double PetEngine::dwell()
+{
+    const WanderSettings& wander = m_config.wander;
+    const double u = m_rng.unit();
+    return wander.minDwell + u * (std::max(wander.minDwell, wander.maxDwell) - wander.minDwell);
+}
+
+void PetEngine::beginWander(const Surface& on, double now)
+{
+    m_wanderPending = false;
+    const WanderSettings& wander = m_config.wander;
+    const double half = m_config.catWidth / 2;
+    const double lo = on.x0 + half;
+    const double hi = on.x1 - half;
+    const double margin = std::min(std::max((hi - lo) / 4, 0.0), m_config.edgeAnticipation);
+    const double loIn = lo + margin;
+    const double hiIn = hi - margin;
+    const double x = m_feet.x;
+    const Facing heading = m_locoHeading.value_or(m_facing);
+
+    const double u1 = m_rng.unit();
+    Facing direction = u1 < wander.reverseChance ? opposite(heading) : heading;
+    // The distance the stop clip needs to come to rest.
+    const double stopReach = m_config.stopCarry > 0
+        ? m_config.stopCarry + m_config.walkSpeed * (m_config.footfallWait / 2 + 0.16)
+        : 0;
+    const double u2 = m_rng.unit();
+    const auto room = [&](Facing side) { return side == Facing::right ? hiIn - x : x - loIn; };
+    if (room(direction) < wander.minDistance + stopReach && room(opposite(direction)) > room(direction)) {
+        const double u3 = m_rng.unit();
+        if (u3 >= wander.edgeChance)
+            direction = opposite(direction);
+    }
+    if (!m_turnsInPlace && !m_seated)
+        direction = m_facing;
+
+    const double maxDistance = std::max(wander.minDistance, wander.maxDistance);
+    const double wanted = stopReach + wander.minDistance + u2 * (maxDistance - wander.minDistance);
+    const double available = room(direction);
+    double distance = std::min(available, wanted);
+    if (available - distance < wander.minDistance / 2) {
+        distance = available;
+    } else if (distance < available && available <= 1.5 * maxDistance
+        && reachesAnotherSurface(on, direction, margin)) {
+        // Sometimes go all the way to an end from which the cat can jump on.
+        const double u4 = m_rng.unit();
+        if (u4 < wander.edgeChance)
+            distance = available;
+    }
+    if (distance >= wander.minRoom + stopReach) {
+        setOff(direction == Facing::right ? x + distance : x - distance, now);
+        return;
+    }
+    enterPersonality(PersonalityState::idle, now, dwell());
+}
+
+void PetEngine::setOff(double target, double now)
+{
+    m_trip = Trip{target};
+    m_wanderPending = false;
+    const double x = m_feet.x;
+    m_locoHeading = x <= target ? Facing::right : Facing::left;
+    const double speed = runsAtRunSpeed() ? m_config.runSpeed : m_config.walkSpeed;
+    m_holdUntil = now + m_config.turnMinDuration + 2 * std::abs(target - x) / std::max(speed, 1.0) + 3;
+}
+
+void PetEngine::endWander(double now)
+{
+    enterPersonality(PersonalityState::idle, now, dwell());
+    m_phase = m_velocity.x != 0 ? PetPhase::walking : PetPhase::standing;
+}
+
+bool PetEngine::reachesAnotherSurface(const Surface& from, Facing heading, double edge) const
+{
+    if (m_scheduler.capabilities && !m_scheduler.capabilities->canJump)
+        return false;
+    if ((m_perch && m_perch->id == from.id) || m_perchCooldownUntil > m_now)
+        return false;
+    const double half = m_config.catWidth / 2;
+    const Vec2 takeOff{heading == Facing::right ? from.x1 - half - edge : from.x0 + half + edge, from.y};
+    return JumpSolver::choose(takeOff, from.id, m_surfaces, m_config, heading == Facing::right, &m_area).has_value();
+}
+
+} // namespace nemi

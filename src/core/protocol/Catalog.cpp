@@ -1,0 +1,38 @@
+#include "core/protocol/Catalog.h"
+
+#include "core/json/JsonReader.h"
+
+namespace nemi {
+
+bool Catalog::creationOpen(const std::optional<Catalog>& catalog)
+{
+    return !catalog || !catalog->creation || catalog->creation->enabled;
+}
+
+Result<Catalog> Catalog::decode(const QJsonValue& value, const QString& path)
+{
+    auto reader = JsonReader::object(value, path);
+    if (!reader) {
+        return std::unexpected(reader.error());
+    }
+    Catalog catalog;
+    catalog.model = reader->record<Model>(QStringLiteral("model"), [](const QJsonValue& model, const QString& at) -> Result<Model> {
+        auto fields = JsonReader::object(model, at);
+        if (!fields) {
+            return std::unexpected(fields.error());
+        }
+        Model read{fields->string(QStringLiteral("id")), fields->string(QStringLiteral("label"))};
+        return fields->finish(std::move(read));
+    });
+    catalog.creation = reader->optionalRecord<Creation>(
+        QStringLiteral("creation"), [](const QJsonValue& creation, const QString& at) -> Result<Creation> {
+            auto fields = JsonReader::object(creation, at);
+            if (!fields) {
+                return std::unexpected(fields.error());
+            }
+            return fields->finish(Creation{fields->boolean(QStringLiteral("enabled"))});
+        });
+    return reader->finish(std::move(catalog));
+}
+
+} // namespace nemi

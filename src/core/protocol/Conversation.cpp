@@ -1,0 +1,80 @@
+#include "core/protocol/Conversation.h"
+
+#include "core/json/JsonReader.h"
+
+namespace nemi {
+
+namespace {
+
+Result<QString> decodeText(const QJsonValue& value, const QString& path)
+{
+    if (!value.isString()) {
+        return failure(path + QStringLiteral(": expected a string"));
+    }
+    return value.toString();
+}
+
+} // namespace
+
+Result<ConversationSummary> ConversationSummary::decode(const QJsonValue& value, const QString& path)
+{
+    auto reader = JsonReader::object(value, path);
+    if (!reader) {
+        return std::unexpected(reader.error());
+    }
+    ConversationSummary summary;
+    summary.id = reader->string(QStringLiteral("id"));
+    summary.title = reader->string(QStringLiteral("title"));
+    summary.updatedAt = reader->date(QStringLiteral("updatedAt"));
+    summary.preview = reader->string(QStringLiteral("preview"));
+    summary.kind = reader->optionalString(QStringLiteral("kind"));
+    return reader->finish(std::move(summary));
+}
+
+Result<ConversationMessageDTO> ConversationMessageDTO::decode(const QJsonValue& value, const QString& path)
+{
+    auto reader = JsonReader::object(value, path);
+    if (!reader) {
+        return std::unexpected(reader.error());
+    }
+    ConversationMessageDTO message;
+    message.id = reader->string(QStringLiteral("id"));
+    message.role = reader->string(QStringLiteral("role"));
+    message.text = reader->string(QStringLiteral("text"));
+    message.createdAt = reader->date(QStringLiteral("createdAt"));
+    message.tools = reader->optionalList<QString>(QStringLiteral("tools"), &decodeText);
+    message.toolStatus = reader->optionalList<QString>(QStringLiteral("toolStatus"), &decodeText);
+    return reader->finish(std::move(message));
+}
+
+Result<ConversationDetail> ConversationDetail::decode(const QJsonValue& value, const QString& path)
+{
+    auto reader = JsonReader::object(value, path);
+    if (!reader) {
+        return std::unexpected(reader.error());
+    }
+    ConversationDetail detail;
+    detail.id = reader->string(QStringLiteral("id"));
+    detail.title = reader->string(QStringLiteral("title"));
+    detail.createdAt = reader->date(QStringLiteral("createdAt"));
+    detail.updatedAt = reader->date(QStringLiteral("updatedAt"));
+    detail.messages
+        = reader->list<ConversationMessageDTO>(QStringLiteral("messages"), &ConversationMessageDTO::decode);
+    detail.kind = reader->optionalString(QStringLiteral("kind"));
+    detail.hasMore = reader->optionalBoolean(QStringLiteral("hasMore"));
+    return reader->finish(std::move(detail));
+}
+
+Result<ConversationList> ConversationList::decode(const QJsonValue& value, const QString& path)
+{
+    auto reader = JsonReader::object(value, path);
+    if (!reader) {
+        return std::unexpected(reader.error());
+    }
+    ConversationList list;
+    list.conversations
+        = reader->list<ConversationSummary>(QStringLiteral("conversations"), &ConversationSummary::decode);
+    return reader->finish(std::move(list));
+}
+
+} // namespace nemi

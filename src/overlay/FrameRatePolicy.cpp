@@ -1,0 +1,63 @@
+#include "overlay/FrameRatePolicy.h"
+
+#include <algorithm>
+
+namespace nemi::FrameRatePolicy {
+
+namespace {
+
+constexpr double fastSpeed = 200;
+
+bool needsFastRate(const Inputs& in)
+{
+    if (in.pointerDown || in.phase == PetPhase::dragged || in.jumping || in.phase == PetPhase::falling
+        || in.phase == PetPhase::thrown || in.speed > fastSpeed) {
+        return true;
+    }
+    switch (in.locomotion) {
+    case LocomotionState::crouch:
+    case LocomotionState::air:
+    case LocomotionState::land:
+    case LocomotionState::held:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool moves(const Inputs& in)
+{
+    if (in.phase == PetPhase::walking) {
+        return true;
+    }
+    switch (in.locomotion) {
+    case LocomotionState::turn:
+    case LocomotionState::start:
+    case LocomotionState::walk:
+    case LocomotionState::run:
+    case LocomotionState::stop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+float fastRate(int displayMaxRate, bool lowPower)
+{
+    return lowPower ? 60.0f : static_cast<float>(std::clamp(displayMaxRate, 60, 120));
+}
+
+float rate(const Inputs& in)
+{
+    if (needsFastRate(in)) {
+        return fastRate(in.displayMaxRate, in.lowPower);
+    }
+    if (moves(in) || in.fading || in.hurrying || in.pointerAwake) {
+        return 60;
+    }
+    return 30;
+}
+
+} // namespace nemi::FrameRatePolicy

@@ -1,0 +1,75 @@
+#include "overlay/HitTesting.h"
+
+#include "overlay/PointerMotion.h"
+
+#include <algorithm>
+
+namespace nemi {
+
+namespace {
+
+bool isEmpty(const Rect& r)
+{
+    return !(r.w > 0) || !(r.h > 0);
+}
+
+} // namespace
+
+HitTesting::HitTesting(std::function<Rect()> hitbox, std::function<void(bool ignores)> applyIgnoresMouseEvents,
+    std::function<Vec2()> pointerLocation, std::unique_ptr<PointerMotion> motion)
+    : hitbox_(std::move(hitbox))
+    , applyIgnoresMouseEvents_(std::move(applyIgnoresMouseEvents))
+    , pointerLocation_(std::move(pointerLocation))
+    , motion_(std::move(motion))
+{
+    if (motion_) {
+        motion_->setOnMotion([this] { refresh(true); });
+    }
+    refresh(false);
+}
+
+HitTesting::~HitTesting() = default;
+
+void HitTesting::refresh(bool fromPointerEvent)
+{
+    const Rect box = hitbox_();
+    const Vec2 p = pointerLocation_();
+    const bool hasCat = !isEmpty(box);
+
+    if (fromPointerEvent && hasCat && onPointerNearCat && box.inset(-wakeMargin, -wakeMargin).contains(p)) {
+        onPointerNearCat();
+    }
+
+    bool ignores = true;
+    if (passThroughCount_ >= 1) {
+        ignores = true;
+    } else if (capturesMouse) {
+        ignores = false;
+    } else {
+        ignores = !(hasCat && box.contains(p));
+    }
+    if (ignores == lastIgnores_) {
+        return;
+    }
+    lastIgnores_ = ignores;
+    applyIgnoresMouseEvents_(ignores);
+}
+
+void HitTesting::beginPassThrough()
+{
+    ++passThroughCount_;
+    refresh(false);
+}
+
+void HitTesting::endPassThrough()
+{
+    passThroughCount_ = std::max(passThroughCount_ - 1, 0);
+    refresh(false);
+}
+
+void HitTesting::reapply()
+{
+    applyIgnoresMouseEvents_(lastIgnores_);
+}
+
+} // namespace nemi

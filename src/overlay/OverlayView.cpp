@@ -1,0 +1,228 @@
+#include "overlay/OverlayView.h"
+
+#include "overlay/DesktopPointer.h"
+#include "overlay/OverlayInteraction.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace nemi {
+
+namespace {
+
+const QColor placeholderFill(255, 149, 0);
+const QColor placeholderBorder(0, 0, 0);
+constexpr double placeholderBorderWidth = 2;
+const QColor outlineColor = QColor::fromRgbF(0.2f, 0.78f, 0.35f, 0.9f);
+constexpr double outlineWidth = 2;
+
+bool isEmpty(const Rect& r)
+{
+    return !(r.w > 0) || !(r.h > 0);
+}
+
+} // namespace
+
+OverlayView::OverlayView(QWidget* parent, Rect frameGlobal)
+    : QWidget(parent)
+    , frameGlobal_(frameGlobal)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    syncDecorations();
+}
+
+void OverlayView::setOnDrawnRegionChanged(std::function<void(const QRegion&)> onChanged)
+{
+    onDrawnRegionChanged_ = std::move(onChanged);
+    if (onDrawnRegionChanged_) {
+        onDrawnRegionChanged_(drawnRegion_);
+    }
+}
+
+void OverlayView::setCatFrameGlobal(const Rect& frame)
+{
+    if (frame == catFrameGlobal_) {
+        return;
+    }
+    catFrameGlobal_ = frame;
+    if (showsPlaceholder_) {
+        syncDecorations();
+    }
+}
+
+void OverlayView::setShowsPlaceholder(bool shows)
+{
+    if (shows == showsPlaceholder_) {
+        return;
+    }
+    showsPlaceholder_ = shows;
+    syncDecorations();
+}
+
+void OverlayView::setDebugSurfaces(std::vector<Surface> surfaces)
+{
+    if (surfaces == debugSurfaces_) {
+        return;
+    }
+    debugSurfaces_ = std::move(surfaces);
+    if (showsDebugSurfaces_) {
+        syncDecorations();
+    }
+}
+
+void OverlayView::setShowsDebugSurfaces(bool shows)
+{
+    if (shows == showsDebugSurfaces_) {
+        return;
+    }
+    showsDebugSurfaces_ = shows;
+    syncDecorations();
+}
+
+QRectF OverlayView::toView(const Rect& global) const
+{
+    return {global.x - frameGlobal_.x, frameGlobal_.maxY() - global.maxY(), global.w, global.h};
+}
+
+QPointF OverlayView::toView(Vec2 global) const
+{
+    return {global.x - frameGlobal_.x, frameGlobal_.maxY() - global.y};
+}
+
+bool OverlayView::hitsCat(QPointF viewPoint) const
+{
+    if (isEmpty(catFrameGlobal_)) {
+        return false;
+    }
+    const QRectF cat = toView(catFrameGlobal_);
+    // Every edge counts, as for the desktop rectangle itself.
+    return cat.left() <= viewPoint.x() && viewPoint.x() <= cat.right() && cat.top() <= viewPoint.y()
+        && viewPoint.y() <= cat.bottom();
+}
+
+QRegion OverlayView::outlineRegion() const
+{
+    QRegion region;
+    const double pad = outlineWidth;
+    for (const QLineF& line : outline_) {
+        region += QRectF(QPointF(std::min(line.x1(), line.x2()) - pad, line.y1() - pad),
+            QPointF(std::max(line.x1(), line.x2()) + pad, line.y1() + pad))
+                      .toAlignedRect();
+    }
+    return region;
+}
+
+void OverlayView::syncDecorations()
+{
+    QRegion damage;
+
+    QRect placeholder;
+    if (showsPlaceholder_ && !isEmpty(catFrameGlobal_)) {
+        placeholder = toView(catFrameGlobal_).toAlignedRect();
+    }
+    if (placeholder != placeholderRect_) {
+        damage += placeholderRect_;
+        damage += placeholder;
+        placeholderRect_ = placeholder;
+    }
+
+    if (showsDebugSurfaces_) {
+        std::vector<QLineF> lines;
+        lines.reserve(debugSurfaces_.size());
+        for (const Surface& s : debugSurfaces_) {
+            lines.emplace_back(toView(Vec2{s.x0, s.y}), toView(Vec2{s.x1, s.y}));
+        }
+        if (!outlineShown_ || lines != outline_) {
+            if (outlineShown_) {
+                damage += outlineRegion();
+            }
+            outline_ = std::move(lines);
+            damage += outlineRegion();
+            outlineShown_ = true;
+        }
+    } else if (outlineShown_) {
+        damage += outlineRegion();
+        outlineShown_ = false;
+    }
+
+    if (damage.isEmpty()) {
+        return;
+    }
+    drawnRegion_ = QRegion(placeholderRect_);
+    if (outlineShown_) {
+        drawnRegion_ += outlineRegion();
+    }
+    update(damage);
+    if (onDrawnRegionChanged_) {
+        onDrawnRegionChanged_(drawnRegion_);
+    }
+}
+
+void OverlayView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& rect : event->region()) {
+        painter.fillRect(rect, Qt::transparent);
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+
+    if (!placeholderRect_.isEmpty() && event->region().intersects(placeholderRect_)) {
+        const double inset = placeholderBorderWidth / 2;
+        painter.fillRect(placeholderRect_, placeholderFill);
+        painter.setPen(QPen(placeholderBorder, placeholderBorderWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(placeholderRect_).adjusted(inset, inset, -inset, -inset));
+    }
+    if (outlineShown_ && !outline_.empty()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(outlineColor, outlineWidth));
+        painter.drawLines(outline_.data(), static_cast<int>(outline_.size()));
+    }
+}
+
+Vec2 OverlayView::pointer() const
+{
+    return pointerLocation_ ? pointerLocation_() : desktopPointerLocation();
+}
+
+void OverlayView::mousePressEvent(QMouseEvent* event)
+{
+    // A press beside the cat is not the view's, even while the window takes clicks.
+    if (event->button() != Qt::LeftButton || !hitsCat(event->position())) {
+        event->ignore();
+        return;
+    }
+    pressed_ = true;
+    if (interaction_) {
+        interaction_->overlayMouseDown(pointer());
+    }
+}
+
+void OverlayView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!pressed_) {
+        event->ignore();
+        return;
+    }
+    if (interaction_) {
+        interaction_->overlayMouseDragged(pointer());
+    }
+}
+
+void OverlayView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!pressed_ || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    pressed_ = false;
+    if (interaction_) {
+        interaction_->overlayMouseUp(pointer());
+    }
+}
+
+} // namespace nemi

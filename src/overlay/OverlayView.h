@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/geometry/Rect.h"
+#include "core/geometry/Surface.h"
+#include "core/geometry/Vec2.h"
+
+#include <QRegion>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace nemi {
+
+class OverlayInteraction;
+
+// The content of one overlay window: it hosts the cat's drawing, the box that
+// stands in for the cat while no clips can be shown and the outline of the
+// walkable surfaces. Rectangles and points come in global desktop points and
+// are turned into the view's own coordinates here. Only the part that changed
+// is repainted, never the whole screen-sized view.
+class OverlayView final : public QWidget {
+public:
+    // frameGlobal: the window's frame in desktop points.
+    OverlayView(QWidget* parent, Rect frameGlobal);
+
+    // The receiver of presses, drags and releases on the cat; it outlives the view.
+    void setInteraction(OverlayInteraction* interaction) { interaction_ = interaction; }
+    // Where the pointer is, in desktop points; read when a press arrives.
+    void setPointerLocation(std::function<Vec2()> pointerLocation) { pointerLocation_ = std::move(pointerLocation); }
+    // Called with what the view draws whenever that changes, in view coordinates.
+    void setOnDrawnRegionChanged(std::function<void(const QRegion&)> onChanged);
+
+    const Rect& frameGlobal() const { return frameGlobal_; }
+
+    const Rect& catFrameGlobal() const { return catFrameGlobal_; }
+    void setCatFrameGlobal(const Rect& frame);
+
+    bool showsPlaceholder() const { return showsPlaceholder_; }
+    void setShowsPlaceholder(bool shows);
+
+    const std::vector<Surface>& debugSurfaces() const { return debugSurfaces_; }
+    void setDebugSurfaces(std::vector<Surface> surfaces);
+
+    bool showsDebugSurfaces() const { return showsDebugSurfaces_; }
+    void setShowsDebugSurfaces(bool shows);
+
+    // A desktop rectangle or point in view coordinates (y down from the view's top-left).
+    QRectF toView(const Rect& global) const;
+    QPointF toView(Vec2 global) const;
+
+    // Whether a press at this view point lands on the cat; elsewhere it is not the view's.
+    bool hitsCat(QPointF viewPoint) const;
+
+    // Where the placeholder box is drawn now, empty when hidden.
+    const QRect& placeholderRect() const { return placeholderRect_; }
+    // What the view draws now.
+    const QRegion& drawnRegion() const { return drawnRegion_; }
+
+    void syncDecorations();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QRegion outlineRegion() const;
+    Vec2 pointer() const;
+
+    Rect frameGlobal_;
+    OverlayInteraction* interaction_ = nullptr;
+    std::function<Vec2()> pointerLocation_;
+    std::function<void(const QRegion&)> onDrawnRegionChanged_;
+    Rect catFrameGlobal_;
+    bool showsPlaceholder_ = true;
+    std::vector<Surface> debugSurfaces_;
+    bool showsDebugSurfaces_ = false;
+
+    QRect placeholderRect_;
+    // The outline as drawn; left as it was while the outline is hidden.
+    std::vector<QLineF> outline_;
+    bool outlineShown_ = false;
+    QRegion drawnRegion_;
+    // A press on the cat is held; its drags and release are the view's.
+    bool pressed_ = false;
+};
+
+} // namespace nemi

@@ -1,0 +1,188 @@
+#include "core/pet/PetEngine.h"
+#include "core/pet/SurfaceExtractor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace nemi {
+namespace {
+
+constexpr double stepLength = 1.0 / 120;
+using Kind = PointerEvent::Kind;
+
+struct Harness {
+    std::vector<ScreenDesc> screens = {{1, {0, 0, 1440, 900}, {0, 0, 1440, 900}}};
+    std::vector<Surface> windows;
+    PetEngine engine{PetConfig{}, {500, 0}, screens, 1};
+    EngineInput input;
+    double now = 0;
+    int taps = 0;
+
+    Harness()
+    {
+        engine.setOnTap([this] { ++taps; });
+        step();
+    }
+
+    PetSnapshot step(std::vector<PointerEvent> events = {})
+    {
+        now += stepLength;
+        input.now = now;
+        input.pointerEvents = std::move(events);
+        if (!input.pointerEvents.empty()) {
+            input.pointer = input.pointerEvents.back().position;
+            input.pointerDown = input.pointerEvents.back().kind != Kind::up;
+        }
+        std::vector<Surface> surfaces = SurfaceExtractor::floors(screens);
+        surfaces.insert(surfaces.end(), windows.begin(), windows.end());
+        return engine.step(stepLength, surfaces, screens, input);
+    }
+
+    // Picks the cat up at its middle and carries it to a point, slowly enough
+    // that nothing is thrown.
+    void carryTo(Vec2 to)
+    {
+        const Vec2 grab{engine.snapshot().feet.x, engine.snapshot().feet.y + 40};
+        step({{Kind::down, grab, now}});
+        step({{Kind::drag, {grab.x + 10, grab.y}, now}});
+        step({{Kind::drag, {to.x, to.y + 40}, now}});
+        for (int i = 0; i < 20; ++i)
+            step({{Kind::drag, {to.x, to.y + 40}, now}});
+    }
+
+    PetSnapshot throwAt(double speedX, double speedY, double releaseAge = 0)
+    {
+        const Vec2 at{engine.snapshot().feet.x, engine.snapshot().feet.y + 40};
+        // Later than the carry's samples by more than the 0.1 s that the
+        // release velocity looks back.
+        const double t = now + 0.2;
+        step({{Kind::drag, at, t},
+            {Kind::drag, {at.x + speedX * 0.01, at.y + speedY * 0.01}, t + 0.01},
+            {Kind::drag, {at.x + speedX * 0.02, at.y + speedY * 0.02}, t + 0.02}});
+        return step({{Kind::up, {at.x + speedX * 0.02, at.y + speedY * 0.02}, t + 0.02 + releaseAge}});
+    }
+};
+
+TEST(PetEnginePointer, TapNeedsAShortCloseRelease)
+{
+    const struct {
+        double after;
+        double moved;
+        bool tap;
+    } cases[] = {{0.3, 4, true}, {0.5, 4, false}, {0.3, 7, false}};
+    for (const auto& c : cases) {
+        Harness h;
+        const double t = h.now;
+        h.step({{Kind::down, {500, 50}, t}});
+        const PetSnapshot s = h.step({{Kind::up, {500 + c.moved, 50}, t + c.after}});
+        EXPECT_EQ(h.taps, c.tap ? 1 : 0) << c.after << " " << c.moved;
+        EXPECT_EQ(s.phase, PetPhase::standing);
+    }
+}
+
+TEST(PetEnginePointer, DragStartsBeyondSixPointsHeldWhereGrabbed)
+{
+    Harness h;
+    const double t = h.now;
+    h.step({{Kind::down, {500, 30}, t}});
+    EXPECT_EQ(h.step({{Kind::drag, {506, 36}, t + 0.01}}).phase, PetPhase::standing);
+    PetSnapshot s = h.step({{Kind::drag, {506.01, 30}, t + 0.02}});
+    EXPECT_EQ(s.phase, PetPhase::dragged);
+    EXPECT_EQ(s.grabOffset, (Vec2{0, 30}));
+    EXPECT_NEAR(s.feet.x, 506.01, 1e-9);
+    EXPECT_TRUE(s.discontinuity);
+    s = h.step({{Kind::drag, {500, 500}, t + 0.1}});
+    EXPECT_EQ(s.feet, (Vec2{500, 470}));
+    EXPECT_EQ(s.animation, AnimationName::dragged);
+    EXPECT_EQ(s.locomotion, LocomotionState::held);
+}
+
+TEST(PetEnginePointer, AHeldCatStaysBelowFourFifthsOfItsScreen)
+{
+    Harness h;
+    h.carryTo({500, 850});
+    EXPECT_EQ(h.engine.snapshot().feet.y, 720);
+}
+
+TEST(PetEnginePointer, TossCapsTheSpeedAndSlowThrowsDrop)
+{
+    Harness fast;
+    fast.engine.config().releaseMode = ReleaseMode::toss;
+    fast.carryTo({500, 300});
+    PetSnapshot s = fast.throwAt(3000, 0);
+    EXPECT_EQ(s.phase, PetPhase::thrown);
+    EXPECT_NEAR(s.velocity.x, 1500 * std::exp(-0.3 * stepLength), 1e-6);
+
+    Harness slow;
+    slow.engine.config().releaseMode = ReleaseMode::toss;
+    slow.carryTo({500, 300});
+    s = slow.throwAt(100, 50);
+    EXPECT_EQ(s.phase, PetPhase::falling);
+
+    Harness stale;
+    stale.engine.config().releaseMode = ReleaseMode::toss;
+    stale.carryTo({500, 300});
+    s = stale.throwAt(1000, 0, 0.07);
+    EXPECT_EQ(s.phase, PetPhase::thrown);
+    EXPECT_NEAR(s.velocity.x, 500 * std::exp(-0.3 * stepLength), 1e-6);
+}
+
+TEST(PetEnginePointer, StayModeDropsNearAWindowTopAndPerchesElsewhere)
+{
+    const struct {
+        double height;
+        PetPhase phase;
+    } cases[] = {{320, PetPhase::falling}, {350, PetPhase::standing}};
+    for (const auto& c : cases) {
+        Harness h;
+        h.windows = {Surface{QStringLiteral("77-0"), 77, 300, 200, 900}};
+        h.carryTo({500, c.height});
+        const PetSnapshot s = h.step({{Kind::up, {500, c.height + 40}, h.now}});
+        EXPECT_EQ(s.phase, c.phase) << c.height;
+        if (c.phase == PetPhase::standing) {
+            EXPECT_EQ(s.surfaceKind, SurfaceKind::perch);
+            EXPECT_EQ(s.locomotion, LocomotionState::placed);
+            EXPECT_TRUE(s.surfaceId->startsWith(QStringLiteral("perch-500-")));
+        }
+    }
+}
+
+TEST(PetEnginePointer, PolledButtonStateDragsAndReleases)
+{
+    Harness h;
+    h.input.pointer = Vec2{500, 40};
+    h.input.pointerDown = true;
+    h.step();
+    h.input.pointer = Vec2{600, 400};
+    EXPECT_EQ(h.step().phase, PetPhase::dragged);
+    h.input.pointerDown = false;
+    const PetSnapshot s = h.step();
+    EXPECT_NE(s.phase, PetPhase::dragged);
+    EXPECT_EQ(s.feet.x, 600);
+}
+
+TEST(PetEnginePointer, PettingOnlyAFreeCat)
+{
+    Harness h;
+    h.engine.forcePersonality(PersonalityState::sleep, h.now, 20);
+    EXPECT_FALSE(h.engine.pet(h.now, 0.5));
+    h.engine.forcePersonality(PersonalityState::walk, h.now, 20);
+    EXPECT_FALSE(h.engine.pet(h.now, 0.5));
+    h.engine.forcePersonality(PersonalityState::idle, h.now, 2);
+    EXPECT_TRUE(h.engine.pet(h.now, 0.5));
+    EXPECT_EQ(h.engine.snapshot().personality, PersonalityState::petted);
+    EXPECT_EQ(h.engine.snapshot().animation, AnimationName::petted);
+}
+
+TEST(PetEnginePointer, PressingASleepingCatWakesIt)
+{
+    Harness h;
+    h.engine.forcePersonality(PersonalityState::sleep, h.now, 20);
+    const PetSnapshot s = h.step({{Kind::down, {900, 500}, h.now}});
+    EXPECT_EQ(s.personality, PersonalityState::wake);
+}
+
+} // namespace
+} // namespace nemi

@@ -1,0 +1,71 @@
+#include "overlay/DesktopPointer.h"
+#include "overlay/HitTesting.h"
+#include "overlay/OverlayInteraction.h"
+#include "overlay/OverlayView.h"
+#include "overlay/OverlayWindow.h"
+#include "overlay/linux/X11PointerMotion.h"
+
+#include "support/overlay/ClickTarget.h"
+#include "support/overlay/X11Probe.h"
+#include "support/overlay/X11Session.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+namespace nemi {
+namespace {
+
+namespace X11Probe = test::X11Probe;
+
+struct CountedInteraction final : OverlayInteraction {
+    int downs = 0;
+    int ups = 0;
+    void overlayMouseDown(Vec2) override { ++downs; }
+    void overlayMouseDragged(Vec2) override {}
+    void overlayMouseUp(Vec2) override { ++ups; }
+};
+
+class ClickThroughTest : public test::X11Test {};
+
+// The real pieces together on the private X server: the pointer's motion
+// switches the window, the cat takes its press, the desktop keeps the rest.
+TEST_F(ClickThroughTest, TheCatTakesItsClicksAndTheDesktopKeepsTheRest)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    test::ClickTarget below(screen->geometry());
+    below.show();
+    ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
+
+    OverlayWindow window(screen);
+    CountedInteraction interaction;
+    const Rect cat{100, 0, 60, 80};
+    window.overlayView().setInteraction(&interaction);
+    window.overlayView().setCatFrameGlobal(cat);
+    window.orderFront();
+    ASSERT_TRUE(processEventsUntil([&] { return window.windowHandle()->isExposed(); }));
+
+    auto motion = X11PointerMotion::open();
+    ASSERT_NE(motion, nullptr);
+    HitTesting hitTesting([&] { return cat; }, [&](bool ignores) { window.setIgnoresMouseEvents(ignores); },
+        desktopPointerLocation, std::move(motion));
+
+    X11Probe::click(display(), QPoint(400, 1040));
+    ASSERT_TRUE(processEventsUntil([&] { return below.presses == 1; }));
+    EXPECT_TRUE(window.ignoresMouseEvents());
+
+    X11Probe::movePointer(display(), QPoint(130, 1040));
+    ASSERT_TRUE(processEventsUntil([&] { return !window.ignoresMouseEvents(); }));
+    X11Probe::click(display(), QPoint(130, 1040));
+    ASSERT_TRUE(processEventsUntil([&] { return interaction.ups == 1; }));
+    EXPECT_EQ(interaction.downs, 1);
+    EXPECT_EQ(below.presses, 1);
+
+    X11Probe::movePointer(display(), QPoint(400, 1040));
+    ASSERT_TRUE(processEventsUntil([&] { return window.ignoresMouseEvents(); }));
+    X11Probe::click(display(), QPoint(400, 1040));
+    ASSERT_TRUE(processEventsUntil([&] { return below.presses == 2; }));
+}
+
+} // namespace
+} // namespace nemi

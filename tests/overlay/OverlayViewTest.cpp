@@ -1,0 +1,184 @@
+#include "overlay/OverlayView.h"
+
+#include "overlay/OverlayInteraction.h"
+#include "overlay/OverlayWindow.h"
+
+#include "support/overlay/ClickTarget.h"
+#include "support/overlay/ScreenGrab.h"
+#include "support/overlay/X11Probe.h"
+#include "support/overlay/X11Session.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include <X11/Xlib.h>
+
+#include <vector>
+
+namespace nemi {
+namespace {
+
+namespace X11Probe = test::X11Probe;
+
+struct RecordedInteraction final : OverlayInteraction {
+    std::vector<std::pair<char, Vec2>> calls;
+    void overlayMouseDown(Vec2 at) override { calls.emplace_back('d', at); }
+    void overlayMouseDragged(Vec2 at) override { calls.emplace_back('m', at); }
+    void overlayMouseUp(Vec2 at) override { calls.emplace_back('u', at); }
+};
+
+class OverlayViewTest : public test::X11Test {
+protected:
+    void SetUp() override
+    {
+        X11Test::SetUp();
+        window = std::make_unique<OverlayWindow>(QGuiApplication::primaryScreen());
+    }
+
+    OverlayView& view() const { return window->overlayView(); }
+
+    void show()
+    {
+        window->orderFront();
+        ASSERT_TRUE(processEventsUntil([&] { return window->windowHandle()->isExposed(); }));
+    }
+
+    // Lets the view paint and the server show it.
+    static void settle() { processEventsUntil([] { return false; }, 150); }
+
+    std::unique_ptr<OverlayWindow> window;
+};
+
+// The private screen is 1920 x 1080, so desktop y 0 is view row 1080.
+const Rect cat{100, 0, 60, 80};
+
+TEST_F(OverlayViewTest, TurnsDesktopPointsIntoItsOwnCoordinates)
+{
+    EXPECT_EQ(view().frameGlobal(), (Rect{0, 0, 1920, 1080}));
+    EXPECT_EQ(view().toView(cat), QRectF(100, 1000, 60, 80));
+    EXPECT_EQ(view().toView(Vec2{10, 1080}), QPointF(10, 0));
+}
+
+TEST_F(OverlayViewTest, OnlyPointsOnTheCatHitIt)
+{
+    EXPECT_FALSE(view().hitsCat(QPointF(0, 0))) << "no cat yet";
+    view().setCatFrameGlobal(cat);
+    const struct {
+        QPointF point;
+        bool hits;
+    } cases[] = {
+        {{130, 1040}, true},
+        {{100, 1000}, true},
+        {{160, 1080}, true},
+        {{99.5, 1040}, false},
+        {{130, 999}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(view().hitsCat(c.point), c.hits) << c.point.x() << "," << c.point.y();
+    }
+    view().setCatFrameGlobal(Rect{130, 40, 0, 0});
+    EXPECT_FALSE(view().hitsCat(QPointF(130, 1040))) << "a vanished cat has no frame";
+}
+
+TEST_F(OverlayViewTest, ThePlaceholderFollowsTheCatWhileShown)
+{
+    EXPECT_TRUE(view().showsPlaceholder());
+    view().setCatFrameGlobal(cat);
+    EXPECT_EQ(view().placeholderRect(), QRect(100, 1000, 60, 80));
+    EXPECT_EQ(view().drawnRegion(), QRegion(100, 1000, 60, 80));
+
+    view().setShowsPlaceholder(false);
+    EXPECT_TRUE(view().placeholderRect().isEmpty());
+    EXPECT_TRUE(view().drawnRegion().isEmpty());
+
+    view().setCatFrameGlobal(Rect{200, 0, 60, 80});
+    view().setShowsPlaceholder(true);
+    EXPECT_EQ(view().placeholderRect(), QRect(200, 1000, 60, 80));
+}
+
+TEST_F(OverlayViewTest, TheSurfaceOutlineIsDrawnOnlyWhileSwitchedOn)
+{
+    view().setShowsPlaceholder(false);
+    const std::vector<Surface> surfaces{{QStringLiteral("7-0"), 7, 500, 100, 400}};
+    view().setDebugSurfaces(surfaces);
+    EXPECT_TRUE(view().drawnRegion().isEmpty());
+
+    view().setShowsDebugSurfaces(true);
+    EXPECT_TRUE(view().drawnRegion().contains(QPoint(250, 580)));
+    EXPECT_FALSE(view().drawnRegion().contains(QPoint(250, 590)));
+
+    view().setShowsDebugSurfaces(false);
+    EXPECT_TRUE(view().drawnRegion().isEmpty());
+    view().setDebugSurfaces({});
+    EXPECT_EQ(view().debugSurfaces(), std::vector<Surface>{});
+}
+
+TEST_F(OverlayViewTest, TheDesktopShowsTheBoxAndStaysVisibleAroundIt)
+{
+    test::ClickTarget below(QGuiApplication::primaryScreen()->geometry());
+    QPalette palette = below.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    below.setPalette(palette);
+    below.setAutoFillBackground(true);
+    below.show();
+    ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
+    show();
+
+    const QColor orange(255, 149, 0);
+    const auto shows = [&](QPoint at, QColor colour) {
+        return processEventsUntil([&] { return test::rootPixel(display(), at) == colour; });
+    };
+    view().setCatFrameGlobal(cat);
+    EXPECT_TRUE(shows(QPoint(130, 1040), orange)) << "the box";
+    EXPECT_EQ(test::rootPixel(display(), QPoint(101, 1001)), QColor(0, 0, 0)) << "its border";
+    EXPECT_EQ(test::rootPixel(display(), QPoint(300, 1040)), QColor(Qt::white)) << "the desktop beside it";
+
+    view().setCatFrameGlobal(Rect{400, 0, 60, 80});
+    EXPECT_TRUE(shows(QPoint(430, 1040), orange));
+    EXPECT_TRUE(shows(QPoint(130, 1040), QColor(Qt::white))) << "the old place is clear";
+}
+
+TEST_F(OverlayViewTest, PressesDragsAndReleasesOnTheCatReachTheInteraction)
+{
+    RecordedInteraction interaction;
+    view().setInteraction(&interaction);
+    view().setCatFrameGlobal(cat);
+    window->setIgnoresMouseEvents(false);
+    show();
+
+    // The view reads where the pointer is when an event arrives, so each step waits for the last.
+    X11Probe::press(display(), QPoint(130, 1040));
+    ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() == 1; }));
+    X11Probe::movePointer(display(), QPoint(300, 900));
+    ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() == 2; }));
+    X11Probe::release(display(), QPoint(300, 900));
+    ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() == 3; }));
+    EXPECT_EQ(interaction.calls[0], std::make_pair('d', Vec2{130, 40}));
+    EXPECT_EQ(interaction.calls[1], std::make_pair('m', Vec2{300, 180})) << "the drag may leave the cat";
+    EXPECT_EQ(interaction.calls[2], std::make_pair('u', Vec2{300, 180}));
+}
+
+TEST_F(OverlayViewTest, APressBesideTheCatIsNotTheViewsEvenOnAClickableWindow)
+{
+    // With a compositor the clickable window is whole, so the press does land in it.
+    Display* other = XOpenDisplay(session().displayName().toLocal8Bit().constData());
+    ASSERT_NE(other, nullptr);
+    const Window owner = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(other, XInternAtom(other, "_NET_WM_CM_S0", False), owner, CurrentTime);
+    XSync(other, False);
+
+    RecordedInteraction interaction;
+    view().setInteraction(&interaction);
+    view().setCatFrameGlobal(cat);
+    window->setIgnoresMouseEvents(false);
+    show();
+
+    X11Probe::click(display(), QPoint(400, 1040));
+    settle();
+    EXPECT_TRUE(interaction.calls.empty());
+    XCloseDisplay(other);
+}
+
+} // namespace
+} // namespace nemi
