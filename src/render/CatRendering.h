@@ -63,7 +63,8 @@ public:
     virtual ~CatRendering() = default;
 
     // The view that holds the cat's drawing; it lives in the overlay view of
-    // the screen that holds the feet.
+    // the screen that holds the feet. The renderer owns it and deletes it on
+    // detach; the overlay takes it out of a window that is about to close.
     virtual QWidget* hostView() const = 0;
     // The presence fade of the whole cat, 0 hidden to 1 shown, applied to
     // everything the host view draws (Qt child widgets have no alpha of their own).
