@@ -313,7 +313,7 @@ void OverlayManager::tick(double now, double dt)
 
     updateHitRegion();
     if (hitTesting_) {
-        hitTesting_->refresh(false);
+        hitTesting_->refresh(false, pointer);
     }
 
     if (clock_) {
@@ -716,10 +716,15 @@ void OverlayManager::startScan(const std::vector<ScreenDesc>& screens)
     if (scanInFlight_) {
         return;
     }
-    scanInFlight_ = true;
     lastScan_ = env_.eventClock();
+    if (!env_.windowScan) {
+        // Nothing to read off the main thread: no windows, nothing covered.
+        finishScan({});
+        return;
+    }
+    scanInFlight_ = true;
     scanQueue_.start([this, scan = env_.windowScan, screens, width = minStandWidth()] {
-        WindowPoll poll = scan ? scan(screens, width) : WindowPoll{};
+        WindowPoll poll = scan(screens, width);
         // Dropped by Qt when the manager is gone by the time it arrives.
         QMetaObject::invokeMethod(
             this, [this, poll = std::move(poll)] { finishScan(poll); }, Qt::QueuedConnection);
