@@ -39,22 +39,6 @@ bool isActEntry(const QStringList& parts)
 
 } // namespace
 
-std::vector<Clip> ClipLibrary::loops(const QString& pose) const
-{
-    std::vector<Clip> out;
-    std::copy_if(m_clips.begin(), m_clips.end(), std::back_inserter(out),
-        [&](const Clip& clip) { return clip.kind.isLoop() && clip.pose == pose; });
-    return out;
-}
-
-std::vector<Clip> ClipLibrary::acts(const QString& pose) const
-{
-    std::vector<Clip> out;
-    std::copy_if(m_clips.begin(), m_clips.end(), std::back_inserter(out),
-        [&](const Clip& clip) { return clip.kind.isAct() && clip.pose == pose; });
-    return out;
-}
-
 const ClipLibrary::Preferences& ClipLibrary::defaultPreferences()
 {
     static const Preferences rows = [] {
