@@ -107,11 +107,15 @@ std::vector<QString> ClipLibrary::preferences(const QString& animation) const
     return entries;
 }
 
-bool ClipLibrary::carries(const QString& pose, const QString& keyword) const
+bool ClipLibrary::carries(const Clip& loop, const QString& keyword)
 {
-    return std::any_of(m_clips.begin(), m_clips.end(), [&](const Clip& clip) {
-        return clip.kind.isLoop() && clip.pose == pose && clip.variant.contains(keyword);
-    });
+    return loop.variant.contains(keyword);
+}
+
+bool ClipLibrary::poseCarries(const QString& pose, const QString& keyword) const
+{
+    return std::any_of(m_clips.begin(), m_clips.end(),
+        [&](const Clip& clip) { return clip.kind.isLoop() && clip.pose == pose && carries(clip, keyword); });
 }
 
 std::optional<ClipGoal> ClipLibrary::goal(
@@ -173,7 +177,7 @@ std::optional<ClipGoal> ClipLibrary::goal(
         }
     }
     if (auto stay = firstWhere([&](const Goal& g) {
-            return g.pose == *currentPose && !g.act && g.keyword && carries(g.pose, *g.keyword);
+            return g.pose == *currentPose && !g.act && g.keyword && poseCarries(g.pose, *g.keyword);
         })) {
         return stay;
     }
@@ -182,7 +186,7 @@ std::optional<ClipGoal> ClipLibrary::goal(
 
 bool ClipLibrary::hasLoopOfItsOwn(const Goal& goal) const
 {
-    return !goal.act && goal.keyword && carries(goal.pose, *goal.keyword);
+    return !goal.act && goal.keyword && poseCarries(goal.pose, *goal.keyword);
 }
 
 bool ClipLibrary::hasClipOfItsOwn(const QString& animation) const

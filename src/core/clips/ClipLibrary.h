@@ -88,7 +88,7 @@ public:
     // library order; `failed` names clips the renderer could not decode.
 
     // The clip's "clips.json" entry: under its stem, else under its name as
-    // written; null when there is none.
+    // written; null when there is none. Valid while the library lives.
     const ClipOverride* override(const Clip& clip) const;
 
     // The loops (or acts) whose pose is the given one, in library order.
@@ -156,15 +156,6 @@ public:
     // loop the pose really has.
     std::optional<Goal> goal(const QString& animation, const std::optional<QString>& currentPose, bool includeActs) const;
 
-    // What the pack lets the engine do. `failed` names clips to treat as
-    // missing; hopping is offered only to a cat that can neither walk nor run.
-    MotionCapabilities motionCapabilities(bool hopsAround, const ClipNames& failed) const;
-    static const Poses& walkPoses();
-    static const Poses& runPoses();
-    bool hasLoop(const Poses& poses, const ClipNames& excluding) const;
-    // A clip with a "turn" piece between the dashes of its stem.
-    bool hasTurnClip(const ClipNames& excluding) const;
-
     // A keyword goal that some loop of its pose carries.
     bool hasLoopOfItsOwn(const Goal& goal) const;
     // Whether the animation is shown by a clip made for it rather than a
@@ -176,11 +167,22 @@ public:
     // The acts of a pose that the pack's "yawn" and "groom" rows name.
     std::vector<Clip> gestureActs(const QString& pose) const;
 
+    // What the pack lets the engine do. `failed` names clips to treat as
+    // missing; hopping is offered only to a cat that can neither walk nor run.
+    MotionCapabilities motionCapabilities(bool hopsAround, const ClipNames& failed) const;
+    static const Poses& walkPoses();
+    static const Poses& runPoses();
+    bool hasLoop(const Poses& poses, const ClipNames& excluding) const;
+    // A clip with a "turn" piece between the dashes of its stem.
+    bool hasTurnClip(const ClipNames& excluding) const;
+
     bool operator==(const ClipLibrary&) const = default;
 
 private:
     void addReversedClips();
-    bool carries(const QString& pose, const QString& keyword) const;
+    // A loop carries a keyword that occurs anywhere in its variant.
+    static bool carries(const Clip& loop, const QString& keyword);
+    bool poseCarries(const QString& pose, const QString& keyword) const;
 
     QUrl m_directory;
     std::vector<Clip> m_clips;

@@ -106,7 +106,7 @@ std::optional<Clip> ClipLibrary::loop(const QString& pose, const std::optional<Q
     }
     if (keyword) {
         const auto carrying = std::find_if(candidates.begin(), candidates.end(),
-            [&](const Clip& clip) { return clip.variant.contains(*keyword); });
+            [&](const Clip& clip) { return carries(clip, *keyword); });
         if (carrying != candidates.end()) {
             return *carrying;
         }
