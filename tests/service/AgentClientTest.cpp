@@ -176,6 +176,9 @@ TEST_F(AgentClientTest, APingMetBySilenceDropsTheLinkAndAnyFrameKeepsIt)
     EXPECT_EQ(delegate.count(QStringLiteral("disconnect")), 1);
     EXPECT_EQ(scheduler.nextDelay(), 1000ms);
     ASSERT_TRUE(spinUntil([&] { return socket.latest().closed; }));
+    scheduler.advance(1s);
+    ASSERT_TRUE(socket.waitForConnections(2));
+    EXPECT_TRUE(waitForEvent(QStringLiteral("connect"), 2));
 }
 
 TEST_F(AgentClientTest, ASecondConnectDuringAnOpenMakesNoSecondSocketUntilThatOpenIsStale)
