@@ -15,9 +15,9 @@ extern "C" {
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
-#include <memory>
 
 namespace {
 
@@ -32,11 +32,16 @@ const std::map<int, const char*> kEncoders{
 };
 const std::map<int, const char*> kNames{{0, "prores4444.mov"}, {1, "vp9alpha.webm"}};
 
-QTemporaryDir* movieFolder = nullptr;
+// The movies live as long as the program.
+const QTemporaryDir& movieFolder()
+{
+    static const QTemporaryDir folder;
+    return folder;
+}
 
 QString moviePath(int kind)
 {
-    return movieFolder->filePath(QString::fromUtf8(kNames.at(kind)));
+    return movieFolder().filePath(QString::fromUtf8(kNames.at(kind)));
 }
 
 bool makeMovies()
@@ -56,80 +61,98 @@ bool makeMovies()
     return true;
 }
 
-void ourDecode(benchmark::State& state)
+bool ourDecode(const nemi::Clip& clip)
 {
-    const QUrl movie = QUrl::fromLocalFile(moviePath(static_cast<int>(state.range(0))));
-    const nemi::Clip idle{QStringLiteral("idle-stand"), movie, nemi::ClipKind::loop(), QStringLiteral("stand"), {},
-                          false, std::nullopt};
-    for (auto _ : state) {
-        auto clip = nemi::DecodedClip::decode(idle, 0.5);
-        if (!clip) {
-            state.SkipWithError(clip.error().message.toStdString().c_str());
-            return;
-        }
-        benchmark::DoNotOptimize(clip);
-    }
-    state.SetLabel(kNames.at(static_cast<int>(state.range(0))));
+    auto decoded = nemi::DecodedClip::decode(clip, 0.5);
+    benchmark::DoNotOptimize(decoded);
+    return decoded.has_value();
 }
 
 // FFmpeg on its own: demux and decode every frame with the decoder and
 // threads that clip decoding uses, keeping the frames as they come.
-void ffmpegDecode(benchmark::State& state)
+bool ffmpegDecode(const QByteArray& path)
 {
-    const QByteArray path = "file:" + moviePath(static_cast<int>(state.range(0))).toUtf8();
-    for (auto _ : state) {
-        AVFormatContext* format = nullptr;
-        if (avformat_open_input(&format, path.constData(), nullptr, nullptr) < 0
-            || avformat_find_stream_info(format, nullptr) < 0) {
-            state.SkipWithError("cannot open the movie");
-            return;
-        }
-        const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        const AVCodecParameters* parameters = format->streams[stream]->codecpar;
-        const AVCodec* decoder = parameters->codec_id == AV_CODEC_ID_VP9 ? avcodec_find_decoder_by_name("libvpx-vp9")
-                                                                          : avcodec_find_decoder(parameters->codec_id);
-        AVCodecContext* codec = avcodec_alloc_context3(decoder);
-        avcodec_parameters_to_context(codec, parameters);
-        codec->thread_count = 0;
-        avcodec_open2(codec, decoder, nullptr);
-        AVPacket* packet = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
-        int frames = 0;
-        const auto drain = [&] {
-            while (avcodec_receive_frame(codec, frame) == 0) {
-                ++frames;
-                av_frame_unref(frame);
-            }
-        };
-        while (av_read_frame(format, packet) >= 0) {
-            if (packet->stream_index == stream) {
-                avcodec_send_packet(codec, packet);
-                drain();
-            }
-            av_packet_unref(packet);
-        }
-        avcodec_send_packet(codec, nullptr);
-        drain();
-        benchmark::DoNotOptimize(frames);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.constData(), nullptr, nullptr) < 0) {
+        return false;
     }
-    state.SetLabel(kNames.at(static_cast<int>(state.range(0))));
+    if (avformat_find_stream_info(format, nullptr) < 0) {
+        avformat_close_input(&format);
+        return false;
+    }
+    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const AVCodecParameters* parameters = format->streams[stream]->codecpar;
+    const AVCodec* decoder = parameters->codec_id == AV_CODEC_ID_VP9 ? avcodec_find_decoder_by_name("libvpx-vp9")
+                                                                      : avcodec_find_decoder(parameters->codec_id);
+    AVCodecContext* codec = avcodec_alloc_context3(decoder);
+    avcodec_parameters_to_context(codec, parameters);
+    codec->thread_count = 0;
+    avcodec_open2(codec, decoder, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    int frames = 0;
+    const auto drain = [&] {
+        while (avcodec_receive_frame(codec, frame) == 0) {
+            ++frames;
+            av_frame_unref(frame);
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == stream) {
+            avcodec_send_packet(codec, packet);
+            drain();
+        }
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(codec, nullptr);
+    drain();
+    benchmark::DoNotOptimize(frames);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+    return frames > 0;
 }
 
-BENCHMARK(ourDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ffmpegDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Each iteration times both, one after the other, so that a busy machine
+// weighs on both alike; the counters give each one's time and their ratio.
+void decodeAgainstFfmpeg(benchmark::State& state)
+{
+    const int kind = static_cast<int>(state.range(0));
+    const QString path = moviePath(kind);
+    const nemi::Clip clip{QStringLiteral("idle-stand"), QUrl::fromLocalFile(path), nemi::ClipKind::loop(),
+                          QStringLiteral("stand"), {}, false, std::nullopt};
+    const QByteArray ffmpegPath = "file:" + path.toUtf8();
+    std::chrono::duration<double, std::milli> ours{};
+    std::chrono::duration<double, std::milli> theirs{};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool decoded = ourDecode(clip);
+        const auto middle = std::chrono::steady_clock::now();
+        const bool plain = ffmpegDecode(ffmpegPath);
+        const auto end = std::chrono::steady_clock::now();
+        if (!decoded || !plain) {
+            state.SkipWithError("a movie could not be decoded");
+            return;
+        }
+        ours += middle - start;
+        theirs += end - middle;
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours.count() / iterations;
+    state.counters["ffmpeg_ms"] = theirs.count() / iterations;
+    state.counters["ratio"] = ours / theirs;
+    state.SetLabel(kNames.at(kind));
+}
+
+BENCHMARK(decodeAgainstFfmpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    QTemporaryDir folder;
-    movieFolder = &folder;
-    if (!folder.isValid() || !makeMovies()) {
+    if (!movieFolder().isValid() || !makeMovies()) {
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();

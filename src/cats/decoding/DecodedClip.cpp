@@ -29,7 +29,7 @@ Result<int> scaledSide(double scale, int side, const DecodeLimits& limits)
     if (scaled > limits.maxFrameSide) {
         return failure(QStringLiteral("The clip's frames are too large."));
     }
-    return std::max(1, static_cast<int>(scaled));
+    return scaled < 1 ? 1 : static_cast<int>(scaled);
 }
 
 BgraView viewOf(const QImage& image)

@@ -75,7 +75,7 @@ HomeSpot resolve(const std::optional<CatHome>& home, const std::vector<ScreenDes
         const double low = v.x + halfWidth;
         const double high = v.x + v.w - halfWidth;
         const double x = low > high ? v.x + v.w * 0.5 : std::clamp(home->x, low, high);
-        const double y = home->onFloor ? v.y : std::clamp(home->y, v.y, v.y + v.h);
+        const double y = home->onFloor ? v.y : std::min(std::max(home->y, v.y), v.y + v.h);
         return {{x, y}, home->facing};
     }
     return fallback(screens);

@@ -69,7 +69,7 @@ QString title(CatSize size)
     return {};
 }
 
-CatSize nearestCatSize(double multiplierValue)
+CatSize CatSizes::nearest(double multiplierValue)
 {
     if (!std::isfinite(multiplierValue) || multiplierValue <= 0)
         return CatSize::regular;

@@ -21,6 +21,9 @@ namespace CatSizes {
 inline constexpr double referenceHeight = 112;
 inline constexpr double regularHeight = 132;
 inline constexpr CatSize defaultSize = CatSize::regular;
+// The size whose multiplier is nearest; a tie goes to the smaller size, and a
+// value that is not a positive number gives the regular size.
+CatSize nearest(double multiplierValue);
 } // namespace CatSizes
 
 QString rawValue(CatSize size);
@@ -31,8 +34,5 @@ double height(CatSize size);
 // What the engine's configuration is scaled by for this size.
 double physicsScale(CatSize size);
 QString title(CatSize size);
-// The size whose multiplier is nearest; a tie goes to the smaller size, and a
-// value that is not a positive number gives the regular size.
-CatSize nearestCatSize(double multiplierValue);
 
 } // namespace nemi

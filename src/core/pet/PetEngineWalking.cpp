@@ -202,7 +202,7 @@ void PetEngine::followHeight(const Surface& surface)
         const double limit = dt * m_config.surfaceFollowSpeed;
         if (std::abs(displacement) > limit) {
             displacement = std::copysign(limit, displacement);
-            velocity = std::clamp(velocity, -m_config.surfaceFollowSpeed, m_config.surfaceFollowSpeed);
+            velocity = std::min(std::max(velocity, -m_config.surfaceFollowSpeed), m_config.surfaceFollowSpeed);
         }
         m_feet.y += displacement;
         m_followVelocity = velocity;

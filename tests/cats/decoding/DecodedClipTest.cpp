@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace nemi {
@@ -133,9 +134,14 @@ TEST(DecodedClip, ScaleSetsThePixelSizeAndTheMeasuresFollowIt)
     EXPECT_NEAR(centre->x, 192, 1);
     EXPECT_NEAR(centre->y, 256, 1);
 
-    const auto tiny = decoded(path, 0.001);
-    ASSERT_TRUE(tiny);
-    EXPECT_EQ(tiny->pixelSize, (PixelSize{1, 1}));
+    // Sides that come out at zero or less are one pixel; a scale that is no
+    // number at all is refused.
+    for (const double scale : {0.001, 0.0, -1e300}) {
+        const auto tiny = decoded(path, scale);
+        ASSERT_TRUE(tiny) << scale;
+        EXPECT_EQ(tiny->pixelSize, (PixelSize{1, 1})) << scale;
+    }
+    EXPECT_FALSE(DecodedClip::decode(clipOf(path), std::numeric_limits<double>::quiet_NaN()));
 }
 
 // A stacked H.264 movie of w × h: the colour (200, 100, 50) on top and, below,

@@ -114,7 +114,7 @@ TEST(CatSize, NearestMultiplier)
         {std::numeric_limits<double>::infinity(), CatSize::regular},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(nearestCatSize(c.multiplier), c.size) << c.multiplier;
+        EXPECT_EQ(CatSizes::nearest(c.multiplier), c.size) << c.multiplier;
     EXPECT_NEAR(physicsScale(CatSize::xlarge), 1.7679, 1e-4);
     EXPECT_EQ(height(CatSize::small), 112.2);
     EXPECT_EQ(title(CatSize::xlarge), QStringLiteral("Huge"));

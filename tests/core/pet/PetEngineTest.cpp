@@ -244,3 +244,33 @@ TEST(PetEngine, NarrowerScreensPullTheCatInside)
 
 } // namespace
 } // namespace nemi
+
+namespace nemi {
+namespace {
+
+TEST(PetEngineJumps, ChasingToTheEndClimbsOntoTheHigherFloor)
+{
+    Harness h({1000, 0});
+    // The right screen's usable area starts 480 points up.
+    h.screens = {screen(1, {0, 0, 1440, 900}), {2, {1440, 0, 1280, 900}, {1440, 480, 1280, 420}}};
+    h.input.pointer = Vec2{2500, 480};
+    h.engine.forcePersonality(PersonalityState::chaseCursor, 0, 1000);
+    const PetSnapshot crouch = h.stepUntil([](const PetSnapshot& s) { return s.jump.has_value(); });
+    ASSERT_TRUE(crouch.jump.has_value());
+    // A climb of 480 points gathers 2.2 times as long, plus the horizontal term.
+    const double dx = 1480 - crouch.feet.x;
+    EXPECT_NEAR(crouch.jump->remaining, 2.2 * 0.26 + 0.0004 * dx, 1e-9);
+    EXPECT_EQ(crouch.personality, PersonalityState::jumpTakeoff);
+    EXPECT_EQ(crouch.locomotion, LocomotionState::crouch);
+
+    const PetSnapshot flying = h.stepUntil([](const PetSnapshot& s) { return s.phase == PetPhase::falling; });
+    EXPECT_EQ(flying.personality, PersonalityState::jumpAir);
+    EXPECT_TRUE(flying.plannedJump.has_value());
+    const PetSnapshot landed = h.stepUntil([](const PetSnapshot& s) { return s.phase == PetPhase::standing; });
+    EXPECT_EQ(landed.surfaceId, QStringLiteral("floor-2"));
+    EXPECT_EQ(landed.feet.y, 480);
+    EXPECT_EQ(landed.personality, PersonalityState::jumpLand);
+}
+
+} // namespace
+} // namespace nemi

@@ -161,5 +161,45 @@ TEST(PetEngineWalking, NoMoreThanThreeHopsInARow)
     EXPECT_EQ(longest, 3);
 }
 
+TEST(PetEngineWalking, WandersStayWithinTheInnerEnds)
+{
+    PetConfig config;
+    config.roams = true;
+    Harness h(500, config);
+    h.floor.x1 = 1000;
+    h.input.capabilities = MotionCapabilities{true, true, true, false, false, true, true};
+    h.input.pointer = Vec2{500, 600};
+    int trips = 0;
+    bool onTrip = false;
+    for (int i = 0; i < 120 * 120; ++i) {
+        const PetSnapshot s = h.step();
+        ASSERT_GE(s.feet.x, 40 - 1e-9) << i;
+        ASSERT_LE(s.feet.x, 960 + 1e-9) << i;
+        const bool tripNow = s.distanceToGoal.has_value() && s.personality != PersonalityState::chaseCursor;
+        if (tripNow && !onTrip) {
+            ++trips;
+            const double target = s.feet.x + (s.heading == Facing::right ? 1 : -1) * *s.distanceToGoal;
+            // The inner ends keep an edge margin of 60 points inside the usable 40...960.
+            EXPECT_GE(target, 100 - 1e-6) << i;
+            EXPECT_LE(target, 900 + 1e-6) << i;
+            EXPECT_GE(*s.distanceToGoal, 60 - 1) << i;
+        }
+        onTrip = tripNow;
+    }
+    EXPECT_GT(trips, 3);
+}
+
+TEST(PetEngineWalking, HoldingStillStopsAWalkingCat)
+{
+    Harness h;
+    h.chase({1300, 0});
+    ASSERT_GT(h.stepsUntil([](const PetSnapshot& s) { return s.velocity.x > 200; }), 0);
+    h.input.holdsStill = true;
+    const int steps = h.stepsUntil([](const PetSnapshot& s) { return s.velocity.x == 0; });
+    ASSERT_GT(steps, 0);
+    EXPECT_EQ(h.engine.snapshot().personality, PersonalityState::idle);
+    EXPECT_FALSE(h.engine.snapshot().distanceToGoal.has_value());
+}
+
 } // namespace
 } // namespace nemi
