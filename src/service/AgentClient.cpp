@@ -25,10 +25,7 @@ AgentClient::AgentClient(NemiAPI api, Scheduler& scheduler, QObject* parent)
 
 AgentClient::~AgentClient()
 {
-    cancelTimers();
-    if (m_reopen) {
-        m_scheduler.cancel(*m_reopen);
-    }
+    disconnect();
 }
 
 std::chrono::milliseconds AgentClient::reopenDelay(int retries)
