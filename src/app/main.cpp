@@ -1,0 +1,32 @@
+// Nemi's desktop program: the installed cats and the cat on the desktop.
+
+#include "app/UnavailableCatDownloader.h"
+#include "cats/CatStore.h"
+#include "overlay/OverlayManager.h"
+#include "platform/linux/LinuxPowerMode.h"
+#include "platform/linux/QtSettingsStore.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Nemi"));
+    QApplication::setApplicationName(QStringLiteral("Nemi"));
+    // The cat lives in windows of its own that are never "last closed".
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    nemi::QtSettingsStore settings;
+    nemi::UnavailableCatDownloader downloader;
+    nemi::CatStore catStore(nemi::CatStore::defaultBundleRoot(), nemi::CatStore::defaultUserRoot(), settings,
+        downloader);
+    const nemi::LinuxPowerMode powerMode;
+
+    nemi::OverlayManager::Environment environment;
+    environment.catStore = &catStore;
+    environment.powerMode = &powerMode;
+    nemi::OverlayManager overlay(std::move(environment), settings);
+    QObject::connect(&catStore, &nemi::CatStore::activeIDChanged, &overlay, [&overlay] { overlay.reloadCat(); });
+
+    return QApplication::exec();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/geometry/ScreenDesc.h"
+#include "core/geometry/Surface.h"
+#include "core/pet/SurfaceDebouncer.h"
+#include "overlay/WindowPoll.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace nemi {
+
+// What the engine stands on: the screens' floors and the debounced window tops
+// of the latest scan.
+class SurfaceFeed {
+public:
+    // Takes a finished scan.
+    void take(const WindowPoll& poll);
+
+    const WindowPoll& poll() const { return poll_; }
+    bool isHidden(std::int64_t screenID) const { return poll_.hiddenScreenIDs.contains(screenID); }
+
+    // Floors first, then the window tops. Floors are worked out again only
+    // when the screens change.
+    std::vector<Surface> surfaces(const std::vector<ScreenDesc>& screens);
+
+private:
+    struct Floors {
+        std::vector<ScreenDesc> screens;
+        std::vector<Surface> floors;
+    };
+
+    SurfaceDebouncer debouncer_;
+    WindowPoll poll_;
+    std::vector<Surface> windowSurfaces_;
+    std::optional<Floors> floorsCache_;
+};
+
+} // namespace nemi
