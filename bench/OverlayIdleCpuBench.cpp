@@ -1,10 +1,14 @@
-// CPU time the overlay's own machinery uses while the cat idles: one overlay
+// CPU time the overlay's machinery uses while the cat idles: one overlay
 // window over a 1920x1080 private X screen showing the placeholder box, the
-// timer display link at the calm 30 frames a second, and each frame's hit
-// testing, frame-rate policy and governor. Reported per second of wall time
-// (cpu_per_wall: 0.03 is 3 % of one core). The X server's own work is not
-// counted; the engine and renderer join this measure once they run here.
+// timer display link at the calm 30 frames a second, and each frame's pointer
+// read, fixed 1/120 s engine steps, hit testing, frame-rate policy and
+// governor. Reported per second of wall time (cpu_per_wall: 0.03 is 3 % of
+// one core). The X server's own work, the window scan and a clip renderer are
+// not part of it.
 
+#include "core/pet/FixedStepper.h"
+#include "core/pet/PetEngine.h"
+#include "core/pet/SurfaceExtractor.h"
 #include "overlay/DesktopPointer.h"
 #include "overlay/FrameClock.h"
 #include "overlay/FrameRateGovernor.h"
@@ -12,6 +16,7 @@
 #include "overlay/HitTesting.h"
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
+#include "overlay/ScreenMapping.h"
 #include "overlay/TimerDisplayLink.h"
 #include "overlay/linux/X11PointerMotion.h"
 
@@ -52,7 +57,19 @@ void BM_OverlayIdleCpu(benchmark::State& state)
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
 
-    const Rect cat{930, 0, 60, 80};
+    const std::vector<ScreenDesc> screens = ScreenMapping::screens();
+    const std::vector<Surface> floors = SurfaceExtractor::floors(screens);
+    const PetConfig config;
+    PetEngine engine(config, Vec2{960, 0}, screens, 1);
+    FixedStepper stepper(1.0 / 120, 0.25);
+    const auto catFrame = [&] {
+        const Vec2 feet = engine.snapshot().feet;
+        return Rect{feet.x - config.catWidth / 2, feet.y, config.catWidth, config.catHeight};
+    };
+    Rect cat = catFrame();
+    // What the placeholder box can show: turning on the spot, no walking.
+    const MotionCapabilities capabilities{false, false, true, false, false, true, true};
+
     OverlayWindow window(QGuiApplication::primaryScreen());
     window.overlayView().setCatFrameGlobal(cat);
     window.orderFront();
@@ -60,10 +77,26 @@ void BM_OverlayIdleCpu(benchmark::State& state)
         desktopPointerLocation, X11PointerMotion::open());
     FrameRateGovernor governor;
     std::unique_ptr<FrameClock> clock;
-    clock = std::make_unique<FrameClock>(std::make_unique<TimerDisplayLink>(&window), [&](double now, double) {
+    clock = std::make_unique<FrameClock>(std::make_unique<TimerDisplayLink>(&window), [&](double now, double dt) {
+        EngineInput input;
+        input.pointer = desktopPointerLocation();
+        input.capabilities = capabilities;
+        input.hitRect = cat;
+        input.seated = true;
+        const StepPlan plan = stepper.advance(dt);
+        for (std::int64_t k = 0; k < plan.count; ++k) {
+            input.now = now - stepper.step() * static_cast<double>(plan.count - 1 - k);
+            engine.step(stepper.step(), floors, screens, input);
+        }
+        cat = catFrame();
         window.overlayView().setCatFrameGlobal(cat);
         hitTesting.refresh(false);
+        const PetSnapshot& snapshot = engine.snapshot();
         FrameRatePolicy::Inputs inputs;
+        inputs.phase = snapshot.phase;
+        inputs.locomotion = snapshot.locomotion;
+        inputs.speed = snapshot.velocity.length();
+        inputs.jumping = snapshot.jump.has_value();
         inputs.displayMaxRate = window.maxRefreshRate();
         clock->setRate(governor.update(FrameRatePolicy::rate(inputs), now));
     });
