@@ -1,7 +1,8 @@
 #include "render/ClipDecodeQueue.h"
 #include "render/DecodeCache.h"
 
-#include <QCoreApplication>
+#include "support/render/TestApplication.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -60,8 +61,7 @@ TEST(DecodeCacheTest, KeptClipsStayEvenAboveTheLimit)
 
 TEST(ClipDecodeQueueTest, RunsWorkOffTheCallingThreadInSubmissionOrder)
 {
-    int argc = 0;
-    QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, nullptr);
+    test::testApplication();
     {
         ClipDecodeQueue queue;
         EXPECT_EQ(queue.thread().objectName(), QStringLiteral("Nemi.clip-decode"));
@@ -83,7 +83,6 @@ TEST(ClipDecodeQueueTest, RunsWorkOffTheCallingThreadInSubmissionOrder)
         ASSERT_EQ(threads.size(), 1U);
         EXPECT_NE(*threads.begin(), QThread::currentThread());
     }
-    delete app;
 }
 
 } // namespace
