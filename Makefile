@@ -48,7 +48,7 @@ fuzz: bootstrap
 	@for f in $(FUZZERS); do \
 	  mkdir -p build/fuzz/corpus/$$f build/fuzz/findings/$$f; \
 	  echo "fuzz: $$f for $(FUZZ_SECONDS) s"; \
-	  ASAN_SYMBOLIZER_PATH=$$(command -v llvm-symbolizer) \
+	  ASAN_SYMBOLIZER_PATH=$$(command -v llvm-symbolizer-16) \
 	    build/fuzz/tests/fuzz/nemi_fuzz_$$f build/fuzz/corpus/$$f tests/fuzz/corpus/$$f \
 	    -dict=tests/fuzz/protocol.dict -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
 	    -artifact_prefix=build/fuzz/findings/$$f/ -print_final_stats=1 || exit 1; \

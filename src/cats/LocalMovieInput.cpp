@@ -8,6 +8,8 @@ namespace nemi {
 
 namespace {
 
+// The demuxers of the movie kinds clip packs use; FFmpeg matches any one
+// name of a demuxer's list ("mov,mp4,m4a,...", "matroska,webm").
 constexpr const char* kContainers = "mov,mp4,matroska,webm";
 
 } // namespace
@@ -25,6 +27,7 @@ LocalMovieInput openLocalMovie(const QString& path)
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", kContainers, 0);
+    // The "file:" prefix keeps a name like "concat:a|b" or "subfile,..." a path.
     const QByteArray url = "file:" + path.toUtf8();
     AVFormatContext* opened = nullptr;
     const int result = avformat_open_input(&opened, url.constData(), nullptr, &options);

@@ -102,6 +102,14 @@ QUrl NemiAPI::configuredURL(const std::optional<QString>& environmentValue, cons
     return QUrl(QStringLiteral("http://127.0.0.1:8787"));
 }
 
+QUrl NemiAPI::configuredURL(const std::optional<QString>& settingValue)
+{
+    const std::optional<QString> environmentValue = qEnvironmentVariableIsSet("NEMI_API")
+        ? std::optional<QString>(qEnvironmentVariable("NEMI_API"))
+        : std::nullopt;
+    return configuredURL(environmentValue, settingValue);
+}
+
 QUrl NemiAPI::socketURL() const
 {
     QUrl socket = baseURL;

@@ -60,6 +60,8 @@ public:
     // The base URL: "NEMI_API" when set (even empty), else the "NemiAPIURL"
     // setting; empty or nothing gives http://127.0.0.1:8787.
     static QUrl configuredURL(const std::optional<QString>& environmentValue, const std::optional<QString>& settingValue);
+    // The same with "NEMI_API" read from this process's environment.
+    static QUrl configuredURL(const std::optional<QString>& settingValue);
 
     // The agent socket: wss for an https base, else ws; path "/v1/agent".
     QUrl socketURL() const;

@@ -70,6 +70,11 @@ TEST(NemiAPIConfiguration, BaseURLFromEnvironmentThenSettingThenLoopback)
     EXPECT_EQ(NemiAPI::configuredURL(std::nullopt, setting), QUrl(*setting));
     EXPECT_EQ(NemiAPI::configuredURL(std::nullopt, QString()), loopback);
     EXPECT_EQ(NemiAPI::configuredURL(std::nullopt, std::nullopt), loopback);
+
+    qputenv("NEMI_API", QByteArray());
+    EXPECT_EQ(NemiAPI::configuredURL(setting), loopback);
+    qunsetenv("NEMI_API");
+    EXPECT_EQ(NemiAPI::configuredURL(setting), QUrl(*setting));
 }
 
 TEST(NemiAPIConfiguration, SocketURLAndRequestURLs)

@@ -1,5 +1,7 @@
 #include "cats/decoding/MovieReader.h"
 
+#include "cats/LocalMovieInput.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -14,19 +16,12 @@ extern "C" {
 namespace nemi {
 namespace {
 
-struct FormatCloser {
-    void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
-};
 struct CodecFreer {
     void operator()(AVCodecContext* p) const { avcodec_free_context(&p); }
 };
 struct PacketFreer {
     void operator()(AVPacket* p) const { av_packet_free(&p); }
 };
-
-// The demuxers of the movie kinds clip packs use; FFmpeg matches any one
-// name of a demuxer's list ("mov,mp4,m4a,...", "matroska,webm").
-constexpr const char* kContainers = "mov,mp4,matroska,webm";
 
 // FFmpeg's own VP8 and VP9 decoders drop the alpha that WebM carries beside
 // the picture; libvpx's decode it.
@@ -84,7 +79,7 @@ void MovieFrameFreer::operator()(AVFrame* frame) const
 }
 
 struct MovieReader::State {
-    std::unique_ptr<AVFormatContext, FormatCloser> format;
+    LocalMovieInput format;
     std::unique_ptr<AVCodecContext, CodecFreer> codec;
     std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
     int streamIndex = -1;
@@ -111,18 +106,11 @@ Result<std::unique_ptr<MovieReader>> MovieReader::open(const QString& path, cons
         return failure(QStringLiteral("There isn't enough memory to read the clip."));
     }
 
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", kContainers, 0);
-    AVFormatContext* format = nullptr;
-    // The "file:" prefix keeps a name like "concat:a|b" or "subfile,..." a path.
-    const QByteArray url = "file:" + path.toUtf8();
-    const int opened = avformat_open_input(&format, url.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0) {
+    state->format = openLocalMovie(path);
+    if (!state->format) {
         return failure(QStringLiteral("The clip can't be opened."));
     }
-    state->format.reset(format);
+    AVFormatContext* format = state->format.get();
     // Probing decodes a few frames already: they keep to the same size bound.
     const QByteArray maxPixels = QByteArray::number(static_cast<qint64>(limits.maxFrameSide) * limits.maxFrameSide);
     std::vector<AVDictionary*> probeOptions(format->nb_streams, nullptr);

@@ -39,22 +39,6 @@ bool isActEntry(const QStringList& parts)
 
 } // namespace
 
-std::vector<Clip> ClipLibrary::loops(const QString& pose) const
-{
-    std::vector<Clip> out;
-    std::copy_if(m_clips.begin(), m_clips.end(), std::back_inserter(out),
-        [&](const Clip& clip) { return clip.kind.isLoop() && clip.pose == pose; });
-    return out;
-}
-
-std::vector<Clip> ClipLibrary::acts(const QString& pose) const
-{
-    std::vector<Clip> out;
-    std::copy_if(m_clips.begin(), m_clips.end(), std::back_inserter(out),
-        [&](const Clip& clip) { return clip.kind.isAct() && clip.pose == pose; });
-    return out;
-}
-
 const ClipLibrary::Preferences& ClipLibrary::defaultPreferences()
 {
     static const Preferences rows = [] {
@@ -123,11 +107,15 @@ std::vector<QString> ClipLibrary::preferences(const QString& animation) const
     return entries;
 }
 
-bool ClipLibrary::carries(const QString& pose, const QString& keyword) const
+bool ClipLibrary::carries(const Clip& loop, const QString& keyword)
 {
-    return std::any_of(m_clips.begin(), m_clips.end(), [&](const Clip& clip) {
-        return clip.kind.isLoop() && clip.pose == pose && clip.variant.contains(keyword);
-    });
+    return loop.variant.contains(keyword);
+}
+
+bool ClipLibrary::poseCarries(const QString& pose, const QString& keyword) const
+{
+    return std::any_of(m_clips.begin(), m_clips.end(),
+        [&](const Clip& clip) { return clip.kind.isLoop() && clip.pose == pose && carries(clip, keyword); });
 }
 
 std::optional<ClipGoal> ClipLibrary::goal(
@@ -189,7 +177,7 @@ std::optional<ClipGoal> ClipLibrary::goal(
         }
     }
     if (auto stay = firstWhere([&](const Goal& g) {
-            return g.pose == *currentPose && !g.act && g.keyword && carries(g.pose, *g.keyword);
+            return g.pose == *currentPose && !g.act && g.keyword && poseCarries(g.pose, *g.keyword);
         })) {
         return stay;
     }
@@ -198,7 +186,7 @@ std::optional<ClipGoal> ClipLibrary::goal(
 
 bool ClipLibrary::hasLoopOfItsOwn(const Goal& goal) const
 {
-    return !goal.act && goal.keyword && carries(goal.pose, *goal.keyword);
+    return !goal.act && goal.keyword && poseCarries(goal.pose, *goal.keyword);
 }
 
 bool ClipLibrary::hasClipOfItsOwn(const QString& animation) const

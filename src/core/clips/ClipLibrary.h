@@ -3,7 +3,9 @@
 #include "core/clips/Clip.h"
 #include "core/clips/ClipGoal.h"
 #include "core/clips/ClipManifest.h"
+#include "core/geometry/Vec2.h"
 #include "core/pet/MotionCapabilities.h"
+#include "core/pet/RestPoseGraph.h"
 
 #include <QString>
 #include <QUrl>
@@ -82,9 +84,57 @@ public:
 
     bool hasLoop() const;
 
+    // Clip queries. Those that pick one clip take the first suitable one in
+    // library order; `failed` names clips the renderer could not decode.
+
+    // The clip's "clips.json" entry: under its stem, else under its name as
+    // written; null when there is none. Valid while the library lives.
+    const ClipOverride* override(const Clip& clip) const;
+
     // The loops (or acts) whose pose is the given one, in library order.
     std::vector<Clip> loops(const QString& pose) const;
     std::vector<Clip> acts(const QString& pose) const;
+    std::vector<Clip> transitions(const QString& from, const QString& to) const;
+    // Plain loops of the pose, and keyword loops whose entry's role is "idle";
+    // an entry with any other role takes a loop out.
+    std::vector<Clip> idleLoops(const QString& pose) const;
+    // The idle loop to start on arriving in a pose: the heaviest weight wins,
+    // the first of equal weights; weights of 0 or less never start.
+    std::optional<Clip> entryLoop(const QString& pose, const ClipNames& failed) const;
+    // The first loop of the pose that carries the keyword, else its first loop.
+    std::optional<Clip> loop(const QString& pose, const std::optional<QString>& keyword) const;
+    std::optional<Clip> jump(JumpRole role) const;
+    // An act by its name or stem, by pose and variant ("stand-hit-mid"), or
+    // by a variant only one act has; letter case does not matter.
+    std::optional<Clip> act(const QString& name) const;
+    // Where a gait pose stops: the end of its first transition to a pose
+    // that is not a gait pose.
+    std::optional<QString> standingPose(const QString& pose) const;
+    // The cat stands and walks: some loop is of a gait pose.
+    bool hasGait() const;
+    // The cat can tap: it has a mid or low strike act.
+    bool canStrike() const;
+    // The fewest transitions from one pose to another (breadth first,
+    // library order on ties); empty when the poses are equal.
+    std::optional<std::vector<Clip>> path(const QString& from, const QString& to) const;
+    // The pack's rest poses around the pose it idles in.
+    std::optional<RestPoseGraph> restPoseGraph(const ClipNames& failed) const;
+
+    // Per-clip readings of the manifest, each checked before use.
+    std::optional<Carry> carry(const Clip& clip) const;
+    std::optional<PawContact> contact(const Clip& clip) const;
+    // Frames 0 or later, each once, ascending.
+    std::vector<std::int64_t> footPlant(const Clip& clip) const;
+    // The drawing offset at a frame: held during a lead rest window, moving
+    // evenly to the end offset, held from the last rest window on.
+    Vec2 offset(const Clip& clip, std::int64_t frame, std::int64_t frameCount) const;
+    // Seconds from a clip's start to its first chance to hand off.
+    std::optional<double> secondsToExit(const Clip& clip, double fps) const;
+    // The longest stretch of a pose's gait cycle without a rest window.
+    std::optional<double> footfallWait(const QString& pose, double fps) const;
+    // How far the cat keeps moving while it stops: the carry of the first
+    // transition from one pose to the other.
+    std::optional<double> stopCarry(const QString& from, const QString& to) const;
 
     // Animation goals. Animations are named by their raw values; any other
     // text simply has no built-in row.
@@ -106,15 +156,6 @@ public:
     // loop the pose really has.
     std::optional<Goal> goal(const QString& animation, const std::optional<QString>& currentPose, bool includeActs) const;
 
-    // What the pack lets the engine do. `failed` names clips to treat as
-    // missing; hopping is offered only to a cat that can neither walk nor run.
-    MotionCapabilities motionCapabilities(bool hopsAround, const ClipNames& failed) const;
-    static const Poses& walkPoses();
-    static const Poses& runPoses();
-    bool hasLoop(const Poses& poses, const ClipNames& excluding) const;
-    // A clip with a "turn" piece between the dashes of its stem.
-    bool hasTurnClip(const ClipNames& excluding) const;
-
     // A keyword goal that some loop of its pose carries.
     bool hasLoopOfItsOwn(const Goal& goal) const;
     // Whether the animation is shown by a clip made for it rather than a
@@ -126,11 +167,22 @@ public:
     // The acts of a pose that the pack's "yawn" and "groom" rows name.
     std::vector<Clip> gestureActs(const QString& pose) const;
 
+    // What the pack lets the engine do. `failed` names clips to treat as
+    // missing; hopping is offered only to a cat that can neither walk nor run.
+    MotionCapabilities motionCapabilities(bool hopsAround, const ClipNames& failed) const;
+    static const Poses& walkPoses();
+    static const Poses& runPoses();
+    bool hasLoop(const Poses& poses, const ClipNames& excluding) const;
+    // A clip with a "turn" piece between the dashes of its stem.
+    bool hasTurnClip(const ClipNames& excluding) const;
+
     bool operator==(const ClipLibrary&) const = default;
 
 private:
     void addReversedClips();
-    bool carries(const QString& pose, const QString& keyword) const;
+    // A loop carries a keyword that occurs anywhere in its variant.
+    static bool carries(const Clip& loop, const QString& keyword);
+    bool poseCarries(const QString& pose, const QString& keyword) const;
 
     QUrl m_directory;
     std::vector<Clip> m_clips;

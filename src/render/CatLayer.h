@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QGradientStops>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+
+#include <vector>
+
+class QPainter;
+
+namespace nemi {
+
+// One drawable layer of the cat, placed the way a compositor layer is: its
+// `position` in the parent's coordinates is where its `anchorPoint` (a
+// fraction of its bounds) lands, and its `transform` turns it about that
+// point. Coordinates grow upward, as in the renderer's view, so that the feet
+// anchor and the frame rectangles need no flipping until they are painted.
+// A layer paints its picture stretched over its bounds (or a radial gradient
+// from its centre to its edge), then its sublayers, which it does not own.
+class CatLayer {
+public:
+    QRectF bounds;
+    QPointF anchorPoint{0.5, 0.5};
+    QPointF position;
+    QTransform transform;
+    double opacity = 1;
+    bool hidden = false;
+    // A null image draws nothing. Decoded frames are shared, so a frame set
+    // again is recognised by its cache key and not reassigned.
+    QImage contents;
+    QGradientStops radialGradient;
+    std::vector<CatLayer*> sublayers;
+
+    // The frame in the parent's coordinates, ignoring the transform.
+    QRectF frame() const;
+    // Sets bounds and position so that the untransformed layer covers `frame`.
+    void setFrame(const QRectF& frame);
+
+    bool hasContents() const { return !contents.isNull(); }
+    bool sameContents(const CatLayer& other) const;
+
+    // Paints this layer and its sublayers; the painter's coordinates are the
+    // parent's, y up.
+    void paint(QPainter& painter) const;
+};
+
+} // namespace nemi

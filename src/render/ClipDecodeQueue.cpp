@@ -1,0 +1,27 @@
+#include "render/ClipDecodeQueue.h"
+
+#include <QMetaObject>
+
+namespace nemi {
+
+ClipDecodeQueue::ClipDecodeQueue()
+    : m_worker(new QObject)
+{
+    m_thread.setObjectName(QStringLiteral("Nemi.clip-decode"));
+    m_worker->moveToThread(&m_thread);
+    QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.start();
+}
+
+ClipDecodeQueue::~ClipDecodeQueue()
+{
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void ClipDecodeQueue::submit(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(m_worker, std::move(work), Qt::QueuedConnection);
+}
+
+} // namespace nemi

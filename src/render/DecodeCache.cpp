@@ -1,0 +1,47 @@
+#include "render/DecodeCache.h"
+
+#include <algorithm>
+
+namespace nemi {
+
+std::int64_t DecodeCache::memory(const DecodedClip& clip)
+{
+    const std::int64_t w = std::max(clip.crop.width, 0);
+    const std::int64_t h = std::max(clip.crop.height, 0);
+    return static_cast<std::int64_t>(clip.frames.size()) * w * h * 4;
+}
+
+std::shared_ptr<const DecodedClip> DecodeCache::find(const QString& name) const
+{
+    const auto it = m_clips.find(name);
+    return it == m_clips.end() ? nullptr : it->second;
+}
+
+void DecodeCache::insert(const QString& name, std::shared_ptr<const DecodedClip> clip)
+{
+    m_clips[name] = std::move(clip);
+}
+
+std::int64_t DecodeCache::total() const
+{
+    std::int64_t sum = 0;
+    for (const auto& [name, clip] : m_clips) {
+        sum += memory(*clip);
+    }
+    return sum;
+}
+
+void DecodeCache::evict(const std::function<bool(const QString& name)>& kept)
+{
+    std::int64_t sum = total();
+    for (auto it = m_clips.begin(); it != m_clips.end() && sum > limit;) {
+        if (kept(it->first)) {
+            ++it;
+            continue;
+        }
+        sum -= memory(*it->second);
+        it = m_clips.erase(it);
+    }
+}
+
+} // namespace nemi

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "cats/decoding/DecodedClip.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace nemi {
+
+// The decoded clips a renderer holds, by clip name, with a bound on their
+// pixel memory. Eviction walks the clips in name order, which favours no
+// clip by recency or size.
+class DecodeCache {
+public:
+    // 420 MiB of frames.
+    static constexpr std::int64_t defaultLimit = 440'401'920;
+
+    // The bytes of a clip's frames: 4 per pixel of its cropped picture.
+    static std::int64_t memory(const DecodedClip& clip);
+
+    std::int64_t limit = defaultLimit;
+
+    std::shared_ptr<const DecodedClip> find(const QString& name) const;
+    bool contains(const QString& name) const { return m_clips.contains(name); }
+    // Replaces an older decode of the same name.
+    void insert(const QString& name, std::shared_ptr<const DecodedClip> clip);
+    void clear() { m_clips.clear(); }
+    std::size_t size() const { return m_clips.size(); }
+
+    std::int64_t total() const;
+    // Removes clips that are not kept until the total is within the limit;
+    // kept clips stay even when they alone exceed it.
+    void evict(const std::function<bool(const QString& name)>& kept);
+
+private:
+    std::map<QString, std::shared_ptr<const DecodedClip>> m_clips;
+};
+
+} // namespace nemi

@@ -1,0 +1,259 @@
+#include "service/AgentClient.h"
+
+#include "core/protocol/ProtocolCodec.h"
+
+#include <QNetworkRequest>
+#include <QWebSocket>
+
+#include <algorithm>
+
+namespace nemi {
+
+namespace {
+
+constexpr auto goingAway = QWebSocketProtocol::CloseCodeGoingAway;
+constexpr int signInCloseCode = 4401;
+
+} // namespace
+
+AgentClient::AgentClient(NemiAPI api, Scheduler& scheduler, QObject* parent)
+    : QObject(parent)
+    , m_api(std::move(api))
+    , m_scheduler(scheduler)
+{
+}
+
+AgentClient::~AgentClient()
+{
+    disconnect();
+}
+
+std::chrono::milliseconds AgentClient::reopenDelay(int retries)
+{
+    const int exponent = std::clamp(retries, 0, 5);
+    return std::min<std::chrono::milliseconds>(std::chrono::milliseconds(500 << exponent), maxReopenDelay);
+}
+
+void AgentClient::connect()
+{
+    if (!m_api.token()) {
+        return;
+    }
+    m_stopped = false;
+    if (m_connecting && m_scheduler.now() - m_connectingSince < openPatience) {
+        return;
+    }
+    m_retries = 0;
+    open();
+}
+
+void AgentClient::open()
+{
+    const auto token = m_api.token();
+    if (!token) {
+        return;
+    }
+    ++m_generation;
+    if (m_reopen) {
+        m_scheduler.cancel(*m_reopen);
+        m_reopen.reset();
+    }
+    cancelTimers();
+    closeSocket();
+    m_connected = false;
+    m_connecting = true;
+    m_refused = false;
+    m_connectingSince = m_scheduler.now();
+
+    QNetworkRequest request(m_api.socketURL());
+    if (NemiAPI::mayCarryToken(request.url())) {
+        request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+    }
+    request.setRawHeader("X-Nemi-Client", m_api.client.toUtf8());
+    if (m_resumeTask) {
+        request.setRawHeader("X-Resume-Token", m_resumeTask->toUtf8());
+    }
+
+    const std::uint64_t generation = m_generation;
+    m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    QObject::connect(m_socket, &QWebSocket::connected, this, [this, generation] { opened(generation); });
+    QObject::connect(m_socket, &QWebSocket::textMessageReceived, this,
+        [this, generation](const QString& text) { received(generation, text); });
+    QObject::connect(m_socket, &QWebSocket::binaryMessageReceived, this, [this, generation](const QByteArray&) {
+        if (generation == m_generation && m_pongDeadline) {
+            m_scheduler.cancel(*m_pongDeadline);
+            m_pongDeadline.reset();
+        }
+    });
+    QWebSocket* socket = m_socket;
+    QObject::connect(m_socket, &QWebSocket::disconnected, this, [this, generation, socket] {
+        if (generation != m_generation) {
+            return;
+        }
+        if (socket->closeCode() == signInCloseCode || socket->closeReason() == QLatin1String("sign in first")) {
+            m_refused = true;
+        }
+        drop(generation);
+    });
+    QObject::connect(m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this, generation] { drop(generation); });
+    m_openDeadline = m_scheduler.schedule(openTimeout, [this, generation] {
+        m_openDeadline.reset();
+        if (m_connecting) {
+            drop(generation);
+        }
+    });
+    m_socket->open(request);
+}
+
+void AgentClient::opened(std::uint64_t generation)
+{
+    if (generation != m_generation) {
+        return;
+    }
+    m_connected = true;
+    m_connecting = false;
+    m_retries = 0;
+    if (m_openDeadline) {
+        m_scheduler.cancel(*m_openDeadline);
+        m_openDeadline.reset();
+    }
+    if (m_pinger) {
+        m_scheduler.cancel(*m_pinger);
+    }
+    m_pinger = m_scheduler.schedule(pingInterval, [this] {
+        m_pinger.reset();
+        ping();
+    });
+    if (m_delegate) {
+        m_delegate->agentClientDidConnect(*this);
+    }
+}
+
+void AgentClient::received(std::uint64_t generation, const QString& text)
+{
+    if (generation != m_generation) {
+        return;
+    }
+    if (m_pongDeadline) {
+        m_scheduler.cancel(*m_pongDeadline);
+        m_pongDeadline.reset();
+    }
+    // A frame that is not a message is skipped; the link stays up.
+    const auto message = ProtocolCodec::decodeServer(text.toUtf8());
+    if (message && m_delegate) {
+        m_delegate->agentClientDidReceive(*this, *message);
+    }
+}
+
+void AgentClient::ping()
+{
+    if (!m_connected || !m_socket) {
+        return;
+    }
+    m_pinger = m_scheduler.schedule(pingInterval, [this] {
+        m_pinger.reset();
+        ping();
+    });
+    send(ClientMessage{ClientMessage::Ping{}});
+    if (m_pongDeadline) {
+        m_scheduler.cancel(*m_pongDeadline);
+    }
+    const std::uint64_t generation = m_generation;
+    m_pongDeadline = m_scheduler.schedule(pongTimeout, [this, generation] {
+        m_pongDeadline.reset();
+        if (m_connected && generation == m_generation) {
+            drop(generation);
+        }
+    });
+}
+
+bool AgentClient::send(const ClientMessage& message)
+{
+    if (!m_socket || !m_connected) {
+        return false;
+    }
+    const auto bytes = ProtocolCodec::encode(message);
+    if (!bytes) {
+        return false;
+    }
+    if (m_socket->sendTextMessage(QString::fromUtf8(*bytes)) < 0) {
+        const std::uint64_t generation = m_generation;
+        if (m_delegate) {
+            m_delegate->agentClientDidFailToSend(*this, message);
+        }
+        drop(generation);
+    }
+    return true;
+}
+
+void AgentClient::drop(std::uint64_t generation)
+{
+    if (generation != m_generation) {
+        return;
+    }
+    ++m_generation;
+    const bool refused = m_refused;
+    m_refused = false;
+    m_connected = false;
+    m_connecting = false;
+    cancelTimers();
+    closeSocket();
+    if (m_delegate) {
+        m_delegate->agentClientDidDisconnect(*this);
+    }
+    if (refused) {
+        m_stopped = true;
+        if (m_delegate) {
+            m_delegate->agentClientNeedsSignIn(*this);
+        }
+    }
+    if (refused || m_stopped) {
+        return;
+    }
+    ++m_retries;
+    const std::uint64_t dropped = m_generation;
+    m_reopen = m_scheduler.schedule(reopenDelay(m_retries), [this, dropped] {
+        m_reopen.reset();
+        if (!m_stopped && m_generation == dropped) {
+            open();
+        }
+    });
+}
+
+void AgentClient::disconnect()
+{
+    m_stopped = true;
+    ++m_generation;
+    cancelTimers();
+    if (m_reopen) {
+        m_scheduler.cancel(*m_reopen);
+        m_reopen.reset();
+    }
+    closeSocket();
+    m_connected = false;
+    m_connecting = false;
+}
+
+void AgentClient::closeSocket()
+{
+    if (!m_socket) {
+        return;
+    }
+    QWebSocket* socket = m_socket;
+    m_socket = nullptr;
+    socket->disconnect(this);
+    socket->close(goingAway);
+    socket->deleteLater();
+}
+
+void AgentClient::cancelTimers()
+{
+    for (auto* token : {&m_pinger, &m_pongDeadline, &m_openDeadline}) {
+        if (*token) {
+            m_scheduler.cancel(**token);
+            token->reset();
+        }
+    }
+}
+
+} // namespace nemi

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "service/AgentTransport.h"
+#include "service/NemiAPI.h"
+#include "service/Scheduler.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+class QWebSocket;
+
+namespace nemi {
+
+// The one WebSocket to the service's agent endpoint: opens it with the
+// session token, pings every 25 s and drops a link that stays silent 10 s
+// after a ping, reopens after 1, 2, 4, 8, then 15 s, and stays closed after
+// the service refuses the socket for sign-in until connect() is called again.
+// Lives on the GUI thread. Every socket belongs to one generation; events of
+// an older generation are ignored.
+class AgentClient final : public QObject, public AgentTransport {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::seconds pingInterval{25};
+    static constexpr std::chrono::seconds pongTimeout{10};
+    static constexpr std::chrono::seconds openTimeout{60};
+    // A connect() during an open younger than this leaves that open alone.
+    static constexpr std::chrono::seconds openPatience{20};
+    static constexpr std::chrono::seconds maxReopenDelay{15};
+
+    AgentClient(NemiAPI api, Scheduler& scheduler, QObject* parent = nullptr);
+    ~AgentClient() override;
+
+    AgentClientDelegate* delegate() const override { return m_delegate; }
+    void setDelegate(AgentClientDelegate* delegate) override { m_delegate = delegate; }
+    std::optional<QString> resumeTask() const override { return m_resumeTask; }
+    void setResumeTask(std::optional<QString> task) override { m_resumeTask = std::move(task); }
+
+    void connect() override;
+    void disconnect() override;
+    bool send(const ClientMessage& message) override;
+
+    bool isConnected() const { return m_connected; }
+
+    // The wait before the reopen that follows the given number of drops in a row.
+    static std::chrono::milliseconds reopenDelay(int retries);
+
+private:
+    void open();
+    void opened(std::uint64_t generation);
+    void received(std::uint64_t generation, const QString& text);
+    void drop(std::uint64_t generation);
+    void ping();
+    void closeSocket();
+    void cancelTimers();
+
+    NemiAPI m_api;
+    Scheduler& m_scheduler;
+    AgentClientDelegate* m_delegate = nullptr;
+    std::optional<QString> m_resumeTask;
+    bool m_connected = false;
+    bool m_connecting = false;
+    bool m_stopped = true;
+    bool m_refused = false;
+    int m_retries = 0;
+    std::uint64_t m_generation = 0;
+    QWebSocket* m_socket = nullptr;
+    std::chrono::steady_clock::time_point m_connectingSince{};
+    std::optional<Scheduler::Token> m_pinger;
+    std::optional<Scheduler::Token> m_pongDeadline;
+    std::optional<Scheduler::Token> m_openDeadline;
+    std::optional<Scheduler::Token> m_reopen;
+};
+
+} // namespace nemi

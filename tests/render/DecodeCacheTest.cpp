@@ -1,0 +1,89 @@
+#include "render/ClipDecodeQueue.h"
+#include "render/DecodeCache.h"
+
+#include "support/render/TestApplication.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace nemi {
+namespace {
+
+std::shared_ptr<const DecodedClip> clipOf(int frames, int w, int h)
+{
+    auto clip = std::make_shared<DecodedClip>();
+    clip->frames.resize(static_cast<std::size_t>(frames));
+    clip->crop = {0, 0, w, h};
+    return clip;
+}
+
+TEST(DecodeCacheTest, CountsFourBytesPerPixelOfEveryCroppedFrame)
+{
+    EXPECT_EQ(DecodeCache::memory(*clipOf(48, 300, 400)), 23'040'000);
+    EXPECT_EQ(DecodeCache::memory(*clipOf(3, 0, 400)), 0);
+    EXPECT_EQ(DecodeCache::defaultLimit, 420LL * 1024 * 1024);
+}
+
+TEST(DecodeCacheTest, EvictsUnkeptClipsOnlyUntilTheTotalIsWithinTheLimit)
+{
+    DecodeCache cache;
+    cache.limit = 250;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        cache.insert(QString::fromUtf8(name), clipOf(1, 10, 2)); // 80 bytes each
+    }
+    ASSERT_EQ(cache.total(), 320);
+
+    // "a" is kept; removing "b" brings 320 down to 240, so "c" and "d" stay.
+    cache.evict([](const QString& name) { return name == QStringLiteral("a"); });
+    EXPECT_TRUE(cache.contains(QStringLiteral("a")));
+    EXPECT_FALSE(cache.contains(QStringLiteral("b")));
+    EXPECT_TRUE(cache.contains(QStringLiteral("c")));
+    EXPECT_TRUE(cache.contains(QStringLiteral("d")));
+}
+
+TEST(DecodeCacheTest, KeptClipsStayEvenAboveTheLimit)
+{
+    DecodeCache cache;
+    cache.limit = 10;
+    cache.insert(QStringLiteral("playing"), clipOf(2, 10, 10));
+    cache.insert(QStringLiteral("pinned"), clipOf(2, 10, 10));
+    cache.evict([](const QString&) { return true; });
+    EXPECT_EQ(cache.size(), 2U);
+    EXPECT_GT(cache.total(), cache.limit);
+}
+
+TEST(ClipDecodeQueueTest, RunsWorkOffTheCallingThreadInSubmissionOrder)
+{
+    test::testApplication();
+    {
+        ClipDecodeQueue queue;
+        EXPECT_EQ(queue.thread().objectName(), QStringLiteral("Nemi.clip-decode"));
+        std::mutex lock;
+        std::vector<int> order;
+        std::set<QThread*> threads;
+        std::atomic<int> done{0};
+        for (int i = 0; i < 5; ++i) {
+            queue.submit([&, i] {
+                std::lock_guard guard(lock);
+                order.push_back(i);
+                threads.insert(QThread::currentThread());
+                ++done;
+            });
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done.load() == 5; }, 5000));
+        std::lock_guard guard(lock);
+        EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+        ASSERT_EQ(threads.size(), 1U);
+        EXPECT_NE(*threads.begin(), QThread::currentThread());
+    }
+}
+
+} // namespace
+} // namespace nemi

@@ -1,0 +1,119 @@
+#include "render/Mirroring.h"
+#include "render/PoseFootprint.h"
+
+#include "support/render/FakeClips.h"
+
+#include <gtest/gtest.h>
+
+namespace nemi {
+namespace {
+
+using test::FakeDecode;
+
+TEST(PoseFootprintTest, MedianTakesTheUpperMiddleAndIsZeroForNothing)
+{
+    EXPECT_EQ(PoseFootprint::median({}), 0);
+    EXPECT_EQ(PoseFootprint::median({1, 2, 3, 4}), 3);
+    EXPECT_EQ(PoseFootprint::median({5, 1, 3}), 3);
+}
+
+TEST(PoseFootprintTest, LoopsUseTheirRestWindowsInSourcePixels)
+{
+    FakeDecode fake{test::loopClip(QStringLiteral("stand"), QStringLiteral("stand"))};
+    fake.scale = 0.5;
+    fake.frames = 6;
+    auto decoded = fake.make();
+    // Frames 2 and 3 (the manifest's window) stand wider than the rest.
+    decoded->footprints[2] = {10, 75, 80, 10};
+    decoded->footprints[3] = {10, 75, 80, 10};
+    ClipOverride entry;
+    entry.rest = std::vector<std::vector<std::int64_t>>{{2, 3}};
+
+    const auto fp = PoseFootprint::of(*decoded, 0, &entry);
+    ASSERT_TRUE(fp);
+    EXPECT_EQ(*fp, QRectF(20, 150, 160, 20));
+
+    // Without a manifest window the decoded still frame (0) decides.
+    const auto still = PoseFootprint::of(*decoded, 5, nullptr);
+    ASSERT_TRUE(still);
+    EXPECT_EQ(*still, QRectF(60, 150, 80, 30));
+}
+
+TEST(PoseFootprintTest, ATransitionWithoutRestWindowsEasesFromFirstToLastFrame)
+{
+    FakeDecode fake{test::transitionClip(QStringLiteral("stand-to-sit"), QStringLiteral("stand"), QStringLiteral("sit"))};
+    fake.frames = 5;
+    fake.restFrames = {};
+    auto decoded = fake.make();
+    decoded->footprints[0] = {0, 100, 40, 10};
+    decoded->footprints[4] = {40, 120, 80, 30};
+    ClipOverride none;
+
+    const auto start = PoseFootprint::of(*decoded, 0, &none);
+    const auto middle = PoseFootprint::of(*decoded, 2, &none);
+    const auto end = PoseFootprint::of(*decoded, 9, &none);
+    ASSERT_TRUE(start && middle && end);
+    EXPECT_EQ(*start, QRectF(0, 100, 40, 10));
+    EXPECT_EQ(*middle, QRectF(20, 110, 60, 20));
+    EXPECT_EQ(*end, QRectF(40, 120, 80, 30));
+}
+
+TEST(PoseFootprintTest, JumpsUseTheFrameItselfAndEmptyClipsHaveNone)
+{
+    FakeDecode fake{test::jumpClip(QStringLiteral("jump-air"), JumpRole::air)};
+    auto decoded = fake.make();
+    decoded->footprints[1] = {0, 0, 10, 10};
+    EXPECT_EQ(PoseFootprint::of(*decoded, 1, nullptr), QRectF(0, 0, 10, 10));
+    decoded->footprints.clear();
+    EXPECT_FALSE(PoseFootprint::of(*decoded, 0, nullptr));
+}
+
+TEST(MirroringTest, FacingAgainstThePacksDrawingMirrors)
+{
+    const Clip sit = test::loopClip(QStringLiteral("sit"), QStringLiteral("sit"));
+    struct Case {
+        std::optional<QString> drawn;
+        Facing facing;
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {std::nullopt, Facing::left, true},
+        {std::nullopt, Facing::right, false},
+        {QStringLiteral("LEFT"), Facing::left, false},
+        {QStringLiteral("LEFT"), Facing::right, true},
+        {QStringLiteral("left "), Facing::left, true},
+    };
+    for (const Case& c : cases) {
+        ClipManifest manifest;
+        manifest.facing = c.drawn;
+        EXPECT_EQ(Mirroring::wanted(sit, nullptr, manifest, c.facing), c.mirrored) << c.drawn.value_or(QString()).toStdString();
+        EXPECT_EQ(Mirroring::side(sit, nullptr, manifest, c.facing, true), c.mirrored);
+    }
+}
+
+TEST(MirroringTest, DirectionalClipsNeverMirrorAndSymmetricOnesHaveNoWish)
+{
+    const ClipManifest rightFacing;
+    const Clip push = test::loopClip(QStringLiteral("stand-push-left"), QStringLiteral("stand"), QStringLiteral("push-left"));
+    EXPECT_EQ(Mirroring::wanted(push, nullptr, rightFacing, Facing::left), false);
+    ClipOverride notDirectional;
+    notDirectional.directional = false;
+    EXPECT_EQ(Mirroring::wanted(push, &notDirectional, rightFacing, Facing::left), true);
+
+    const Clip sit = test::loopClip(QStringLiteral("sit"), QStringLiteral("sit"));
+    ClipOverride symmetric;
+    symmetric.symmetric = true;
+    EXPECT_EQ(Mirroring::wanted(sit, &symmetric, rightFacing, Facing::left), std::nullopt);
+    ClipManifest allSymmetric;
+    allSymmetric.symmetric = true;
+    EXPECT_EQ(Mirroring::wanted(sit, nullptr, allSymmetric, Facing::left), std::nullopt);
+    ClipOverride ownSides;
+    ownSides.symmetric = false;
+    EXPECT_EQ(Mirroring::wanted(sit, &ownSides, allSymmetric, Facing::left), true);
+
+    // A pack without sides never mirrors a clip that has no wish.
+    EXPECT_FALSE(Mirroring::side(sit, nullptr, rightFacing, Facing::left, false));
+}
+
+} // namespace
+} // namespace nemi

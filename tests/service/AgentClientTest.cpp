@@ -1,0 +1,265 @@
+#include "service/AgentClient.h"
+
+#include "support/service/ManualScheduler.h"
+#include "support/service/MemoryTokenStore.h"
+#include "support/service/StandInAgentSocket.h"
+#include "support/service/TestEventLoop.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace nemi {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Keeps what the client told its owner, in order.
+class RecordingDelegate final : public AgentClientDelegate {
+public:
+    void agentClientDidConnect(AgentTransport&) override { events.push_back(QStringLiteral("connect")); }
+    void agentClientDidReceive(AgentTransport&, const ServerMessage& message) override
+    {
+        events.push_back(QStringLiteral("receive ") + message.type());
+        messages.push_back(message);
+    }
+    void agentClientDidFailToSend(AgentTransport&, const ClientMessage& message) override
+    {
+        events.push_back(QStringLiteral("failed ") + message.type());
+    }
+    void agentClientDidDisconnect(AgentTransport&) override { events.push_back(QStringLiteral("disconnect")); }
+    void agentClientNeedsSignIn(AgentTransport&) override { events.push_back(QStringLiteral("sign in")); }
+
+    long count(const QString& event) const { return std::count(events.begin(), events.end(), event); }
+
+    std::vector<QString> events;
+    std::vector<ServerMessage> messages;
+};
+
+class AgentClientTest : public ::testing::Test {
+protected:
+    AgentClientTest()
+    {
+        tokens.saveToken(QStringLiteral("tok"));
+        client.setDelegate(&delegate);
+    }
+
+    // Opens and waits until the client has seen the socket open.
+    void openLink(std::size_t connectionsBefore = 0)
+    {
+        client.connect();
+        ASSERT_TRUE(socket.waitForConnections(connectionsBefore + 1));
+        ASSERT_TRUE(spinUntil([&] { return client.isConnected(); }));
+    }
+
+    bool waitForEvent(const QString& event, long times = 1)
+    {
+        return spinUntil([&] { return delegate.count(event) >= times; });
+    }
+
+    StandInAgentSocket socket;
+    MemoryTokenStore tokens;
+    ManualScheduler scheduler;
+    NemiAPI api{socket.baseURL(), NemiAPI::clientTag(), &tokens, nullptr};
+    AgentClient client{api, scheduler};
+    RecordingDelegate delegate;
+};
+
+TEST_F(AgentClientTest, OpensWithTheTokenTheClientTagAndTheResumeTokenEveryTime)
+{
+    client.setResumeTask(QStringLiteral("task-7"));
+    openLink();
+    EXPECT_EQ(delegate.events, std::vector<QString>{QStringLiteral("connect")});
+    const auto& first = *socket.connections().front();
+    EXPECT_EQ(first.path, QStringLiteral("/v1/agent"));
+    EXPECT_EQ(first.authorization, QByteArray("Bearer tok"));
+    EXPECT_EQ(first.client, QByteArray("linux"));
+    EXPECT_EQ(first.resumeToken, QByteArray("task-7"));
+
+    socket.close(1011);
+    ASSERT_TRUE(waitForEvent(QStringLiteral("disconnect")));
+    EXPECT_EQ(scheduler.nextDelay(), 1000ms);
+    scheduler.advance(1s);
+    ASSERT_TRUE(socket.waitForConnections(2));
+    EXPECT_EQ(socket.latest().resumeToken, QByteArray("task-7"));
+}
+
+TEST_F(AgentClientTest, DoesNothingWhileSignedOutOrBeforeTheSocketOpens)
+{
+    tokens.clear();
+    client.connect();
+    spinFor(100);
+    EXPECT_TRUE(socket.connections().empty());
+    EXPECT_EQ(scheduler.pending(), 0u);
+
+    tokens.saveToken(QStringLiteral("tok"));
+    client.connect();
+    EXPECT_FALSE(client.send(ClientMessage{ClientMessage::Ping{}}));
+}
+
+TEST_F(AgentClientTest, DeliversMessagesInOrderAndSkipsFramesThatAreNotMessages)
+{
+    openLink();
+    socket.sendText(QStringLiteral(R"({"v":1,"type":"agent.state","task":"t","state":"thinking","label":""})"));
+    socket.sendText(QStringLiteral("not json"));
+    socket.sendText(QStringLiteral(R"({"v":1,"state":"no type"})"));
+    socket.sendBinary(QByteArray("\x01\x02"));
+    socket.sendText(QStringLiteral(R"({"v":1,"type":"tool.cancel","id":"c1"})"));
+    ASSERT_TRUE(waitForEvent(QStringLiteral("receive tool.cancel")));
+    EXPECT_EQ(delegate.events, (std::vector<QString>{QStringLiteral("connect"), QStringLiteral("receive agent.state"),
+                                   QStringLiteral("receive tool.cancel")}));
+    EXPECT_TRUE(client.isConnected());
+
+    EXPECT_TRUE(client.send(ClientMessage{ClientMessage::TaskCancel{QStringLiteral("t")}}));
+    ASSERT_TRUE(spinUntil([&] { return !socket.latest().received.empty(); }));
+    EXPECT_EQ(socket.latest().received.front(), QStringLiteral(R"({"task":"t","type":"task.cancel","v":1})"));
+}
+
+TEST_F(AgentClientTest, ReopensAfterOneTwoFourEightThenFifteenSecondsUntilAnOpenSucceeds)
+{
+    socket.stopListening();
+    client.connect();
+    std::vector<std::chrono::milliseconds> delays;
+    for (long drop = 1; drop <= 6; ++drop) {
+        ASSERT_TRUE(waitForEvent(QStringLiteral("disconnect"), drop)) << drop;
+        ASSERT_TRUE(scheduler.nextDelay().has_value());
+        delays.push_back(*scheduler.nextDelay());
+        if (drop == 6) {
+            ASSERT_TRUE(socket.resumeListening());
+        }
+        scheduler.advance(*scheduler.nextDelay());
+    }
+    EXPECT_EQ(delays, (std::vector<std::chrono::milliseconds>{1s, 2s, 4s, 8s, 15s, 15s}));
+
+    // A good open resets the count: the next drop waits one second again.
+    ASSERT_TRUE(socket.waitForConnections(1));
+    ASSERT_TRUE(waitForEvent(QStringLiteral("connect")));
+    socket.close(1001);
+    ASSERT_TRUE(waitForEvent(QStringLiteral("disconnect"), 7));
+    EXPECT_EQ(scheduler.nextDelay(), 1000ms);
+}
+
+TEST_F(AgentClientTest, ASignInRefusalStopsTheClient)
+{
+    for (const auto& [code, reason] : {std::pair(4401, QString()), std::pair(1008, QStringLiteral("sign in first"))}) {
+        delegate.events.clear();
+        openLink(socket.connections().size());
+        socket.close(code, reason);
+        ASSERT_TRUE(waitForEvent(QStringLiteral("sign in"))) << code;
+        spinFor(50);
+        EXPECT_EQ(delegate.events, (std::vector<QString>{QStringLiteral("connect"), QStringLiteral("disconnect"),
+                                       QStringLiteral("sign in")}))
+            << code;
+        EXPECT_EQ(scheduler.pending(), 0u) << code;
+        const std::size_t sockets = socket.connections().size();
+        scheduler.advance(60s);
+        spinFor(50);
+        EXPECT_EQ(socket.connections().size(), sockets) << code;
+    }
+}
+
+TEST_F(AgentClientTest, APingMetBySilenceDropsTheLinkAndAnyFrameKeepsIt)
+{
+    openLink();
+    scheduler.advance(25s);
+    ASSERT_TRUE(spinUntil([&] { return !socket.latest().received.empty(); }));
+    EXPECT_EQ(socket.latest().received.back(), QStringLiteral(R"({"type":"ping","v":1})"));
+    socket.sendBinary(QByteArray("pong"));
+    spinFor(50);
+    scheduler.advance(10s);
+    EXPECT_TRUE(client.isConnected());
+
+    scheduler.advance(15s); // the next ping, then silence
+    scheduler.advance(10s);
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(delegate.count(QStringLiteral("disconnect")), 1);
+    EXPECT_EQ(scheduler.nextDelay(), 1000ms);
+    ASSERT_TRUE(spinUntil([&] { return socket.latest().closed; }));
+    scheduler.advance(1s);
+    ASSERT_TRUE(socket.waitForConnections(2));
+    EXPECT_TRUE(waitForEvent(QStringLiteral("connect"), 2));
+}
+
+TEST_F(AgentClientTest, ASecondConnectDuringAnOpenMakesNoSecondSocketUntilThatOpenIsStale)
+{
+    // A peer that takes the connection and never answers the handshake.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    std::vector<QTcpSocket*> accepted;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* peer = silent.nextPendingConnection()) {
+            accepted.push_back(peer);
+        }
+    });
+    NemiAPI hanging{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())), NemiAPI::clientTag(), &tokens};
+    AgentClient waiting{hanging, scheduler};
+    waiting.connect();
+    ASSERT_TRUE(spinUntil([&] { return accepted.size() == 1; }));
+    scheduler.advance(5s);
+    waiting.connect();
+    spinFor(100);
+    EXPECT_EQ(accepted.size(), 1u);
+
+    scheduler.advance(20s);
+    waiting.connect();
+    ASSERT_TRUE(spinUntil([&] { return accepted.size() == 2; }));
+    // The stale open is closed, not left hanging.
+    EXPECT_TRUE(spinUntil([&] { return accepted[0]->state() == QAbstractSocket::UnconnectedState; }));
+}
+
+TEST_F(AgentClientTest, DisconnectDuringTheBackOffCancelsTheReopen)
+{
+    openLink();
+    socket.close(1011);
+    ASSERT_TRUE(waitForEvent(QStringLiteral("disconnect")));
+    ASSERT_EQ(scheduler.nextDelay(), 1000ms);
+    client.disconnect();
+    scheduler.advance(20s);
+    spinFor(50);
+    EXPECT_EQ(socket.connections().size(), 1u);
+
+    client.connect();
+    ASSERT_TRUE(socket.waitForConnections(2));
+}
+
+TEST_F(AgentClientTest, ConnectOnAnOpenLinkReplacesTheSocket)
+{
+    openLink();
+    client.connect();
+    ASSERT_TRUE(socket.waitForConnections(2));
+    ASSERT_TRUE(spinUntil([&] { return socket.connections().front()->closed; }));
+    ASSERT_TRUE(waitForEvent(QStringLiteral("connect"), 2));
+    EXPECT_EQ(delegate.count(QStringLiteral("disconnect")), 0);
+}
+
+TEST_F(AgentClientTest, TenThousandMessagesArriveOnceAndInOrder)
+{
+    openLink();
+    const QString types[] = {QStringLiteral("agent.message"), QStringLiteral("agent.state"), QStringLiteral("tool.call"),
+        QStringLiteral("computer.status")};
+    constexpr int total = 10000;
+    for (int i = 0; i < total; ++i) {
+        socket.sendText(QStringLiteral(R"({"v":1,"type":"%1","task":"%2","id":"%2"})").arg(types[i % 4]).arg(i));
+    }
+    ASSERT_TRUE(spinUntil([&] { return delegate.messages.size() >= total; }, 60000));
+    ASSERT_EQ(delegate.messages.size(), std::size_t(total));
+    for (int i = 0; i < total; ++i) {
+        const ServerMessage& message = delegate.messages[std::size_t(i)];
+        ASSERT_EQ(message.type(), types[i % 4]) << i;
+        const QString expected = QString::number(i);
+        if (const auto* call = std::get_if<ToolCall>(&message.payload)) {
+            ASSERT_EQ(call->id, expected);
+        } else if (const auto* state = std::get_if<ServerMessage::AgentState>(&message.payload)) {
+            ASSERT_EQ(state->task, expected);
+        } else if (const auto* text = std::get_if<ServerMessage::AgentMessage>(&message.payload)) {
+            ASSERT_EQ(text->task, expected);
+        } else {
+            ASSERT_EQ(message.computerEvent()->value.index(), 1u);
+            ASSERT_EQ(std::get<ComputerStatus>(message.computerEvent()->value).task, expected);
+        }
+    }
+}
+
+} // namespace
+} // namespace nemi

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "render/ClipDecoder.h"
+#include "support/render/FakeClips.h"
+
+#include <QThread>
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace nemi::test {
+
+// A decoder that makes FakeDecode pictures instead of reading movies. Each
+// clip can be shaped, made to fail a number of times, or held back until the
+// test releases it; every call is recorded with the thread it ran on.
+class FakeDecoder {
+public:
+    struct Call {
+        QString name;
+        double scale = 0;
+        QThread* thread = nullptr;
+    };
+
+    // The shape of a clip's decode; clips not shaped get FakeDecode's defaults.
+    void shape(const QString& name, const std::function<void(FakeDecode&)>& change)
+    {
+        std::lock_guard guard(m_state->lock);
+        m_state->shapes[name] = change;
+    }
+
+    void failNext(const QString& name, int times)
+    {
+        std::lock_guard guard(m_state->lock);
+        m_state->failures[name] = times;
+    }
+
+    void hold(const QString& name)
+    {
+        std::lock_guard guard(m_state->lock);
+        m_state->held.insert(name);
+    }
+
+    void release(const QString& name)
+    {
+        {
+            std::lock_guard guard(m_state->lock);
+            m_state->held.erase(name);
+        }
+        m_state->changed.notify_all();
+    }
+
+    std::vector<Call> calls() const
+    {
+        std::lock_guard guard(m_state->lock);
+        return m_state->calls;
+    }
+
+    std::vector<Call> callsFor(const QString& name) const
+    {
+        std::vector<Call> found;
+        for (const Call& call : calls()) {
+            if (call.name == name) {
+                found.push_back(call);
+            }
+        }
+        return found;
+    }
+
+    ClipDecoder decoder() const
+    {
+        return [state = m_state](const Clip& clip, double scale) -> std::shared_ptr<const DecodedClip> {
+            std::unique_lock guard(state->lock);
+            state->calls.push_back({clip.name, scale, QThread::currentThread()});
+            state->changed.wait(guard, [&] { return !state->held.contains(clip.name) || state->closing; });
+            if (auto it = state->failures.find(clip.name); it != state->failures.end() && it->second > 0) {
+                --it->second;
+                return nullptr;
+            }
+            FakeDecode fake{clip};
+            fake.scale = scale;
+            if (auto it = state->shapes.find(clip.name); it != state->shapes.end()) {
+                it->second(fake);
+            }
+            return fake.make();
+        };
+    }
+
+    // Lets every held decode go, so that no decode thread waits forever.
+    ~FakeDecoder()
+    {
+        {
+            std::lock_guard guard(m_state->lock);
+            m_state->closing = true;
+        }
+        m_state->changed.notify_all();
+    }
+
+private:
+    struct State {
+        mutable std::mutex lock;
+        std::condition_variable changed;
+        std::map<QString, std::function<void(FakeDecode&)>> shapes;
+        std::map<QString, int> failures;
+        std::set<QString> held;
+        std::vector<Call> calls;
+        bool closing = false;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+} // namespace nemi::test

@@ -1,0 +1,80 @@
+#include "support/service/StandInAgentSocket.h"
+
+#include "support/service/TestEventLoop.h"
+
+#include <QWebSocket>
+
+namespace nemi {
+
+StandInAgentSocket::StandInAgentSocket()
+    : m_server(QStringLiteral("nemi-stand-in"), QWebSocketServer::NonSecureMode)
+{
+    testApplication();
+    m_server.listen(QHostAddress::LocalHost, 0);
+    m_port = m_server.serverPort();
+    QObject::connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
+        while (QWebSocket* socket = m_server.nextPendingConnection()) {
+            socket->setParent(this);
+            auto connection = std::make_unique<Connection>();
+            const QNetworkRequest request = socket->request();
+            connection->path = request.url().path();
+            connection->authorization = request.rawHeader("Authorization");
+            connection->client = request.rawHeader("X-Nemi-Client");
+            if (request.hasRawHeader("X-Resume-Token")) {
+                connection->resumeToken = request.rawHeader("X-Resume-Token");
+            }
+            connection->socket = socket;
+            Connection* raw = connection.get();
+            QObject::connect(socket, &QWebSocket::textMessageReceived, this,
+                [raw](const QString& text) { raw->received.push_back(text); });
+            QObject::connect(socket, &QWebSocket::disconnected, this, [raw] { raw->closed = true; });
+            m_connections.push_back(std::move(connection));
+        }
+    });
+}
+
+StandInAgentSocket::~StandInAgentSocket()
+{
+    // The sockets' last signals must not reach connections already gone.
+    for (const auto& connection : m_connections) {
+        connection->socket->disconnect(this);
+        delete connection->socket;
+    }
+}
+
+QUrl StandInAgentSocket::baseURL() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+bool StandInAgentSocket::waitForConnections(std::size_t count, int timeoutMs) const
+{
+    return spinUntil([&] { return m_connections.size() >= count; }, timeoutMs);
+}
+
+void StandInAgentSocket::sendText(const QString& text)
+{
+    latest().socket->sendTextMessage(text);
+}
+
+void StandInAgentSocket::sendBinary(const QByteArray& bytes)
+{
+    latest().socket->sendBinaryMessage(bytes);
+}
+
+void StandInAgentSocket::close(int code, const QString& reason)
+{
+    latest().socket->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason);
+}
+
+void StandInAgentSocket::stopListening()
+{
+    m_server.close();
+}
+
+bool StandInAgentSocket::resumeListening()
+{
+    return m_server.listen(QHostAddress::LocalHost, m_port);
+}
+
+} // namespace nemi
