@@ -397,6 +397,8 @@ TEST_F(OverlayManagerTest, RebuiltWindowsFindTheCatAgainAndFollowThePointer)
     manager->rebuild();
     ASSERT_EQ(manager->windows().size(), 1u);
     EXPECT_EQ(manager->clickHosts(), (std::vector<std::size_t>{0})) << "the rebuild presents the cat again";
+    ASSERT_NE(manager->cat()->hostView(), nullptr) << "the placeholder's view outlives the old windows";
+    EXPECT_EQ(manager->cat()->hostView()->parentWidget(), &manager->windows()[0]->overlayView());
     EXPECT_FALSE(manager->windows()[0]->ignoresMouseEvents());
 
     pointer = {1800, 900};
