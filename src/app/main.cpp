@@ -3,6 +3,7 @@
 #include "app/UnavailableCatDownloader.h"
 #include "cats/CatStore.h"
 #include "overlay/OverlayManager.h"
+#include "overlay/linux/X11WindowList.h"
 #include "platform/linux/LinuxPowerMode.h"
 #include "platform/linux/QtSettingsStore.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     nemi::OverlayManager::Environment environment;
     environment.catStore = &catStore;
     environment.powerMode = &powerMode;
+    environment.windowScan = nemi::x11WindowScan();
     nemi::OverlayManager overlay(std::move(environment), settings);
     QObject::connect(&catStore, &nemi::CatStore::activeIDChanged, &overlay, [&overlay] { overlay.reloadCat(); });
 
