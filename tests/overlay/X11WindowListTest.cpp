@@ -51,8 +51,8 @@ protected:
         return records;
     }
 
-    static WindowRecord record(unsigned long id, Rect bounds, std::int64_t layer = 0, QString name = QStringLiteral("Other"),
-        double alpha = 1, std::int64_t pid = ForeignWindows::otherPID)
+    static WindowRecord record(unsigned long id, Rect bounds, std::int64_t layer = 0,
+        QString name = QStringLiteral("Other"), double alpha = 1, std::int64_t pid = ForeignWindows::otherPID)
     {
         return {static_cast<std::int64_t>(id), bounds, layer, pid, alpha, std::move(name)};
     }
@@ -122,7 +122,7 @@ TEST_F(X11WindowListTest, WithoutAWindowManagerTheRootsViewableChildrenAreReadFr
     for (std::size_t i = 0; i < read.size(); ++i) {
         const auto found = std::find_if(cases.begin(), cases.end(),
             [&](const Case& c) { return c.window == static_cast<unsigned long>(read[i].id); });
-        EXPECT_EQ(read[i], expected[i]) << found->what;
+        EXPECT_EQ(read[i], expected[i]) << (found != cases.end() ? found->what : "a window of none of the cases");
     }
 }
 

@@ -186,6 +186,20 @@ struct Candidate {
     bool overrideRedirect = false;
 };
 
+// What one window's record is read from.
+struct Requests {
+    xcb_get_window_attributes_cookie_t attributes;
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t position;
+    xcb_get_property_cookie_t state;
+    xcb_get_property_cookie_t extents;
+    xcb_get_property_cookie_t desktop;
+    xcb_get_property_cookie_t type;
+    xcb_get_property_cookie_t pid;
+    xcb_get_property_cookie_t name;
+    xcb_get_property_cookie_t opacity;
+};
+
 class Reader {
 public:
     Reader(xcb_connection_t* connection, xcb_window_t root, const std::vector<std::uint32_t>& atoms)
@@ -279,21 +293,9 @@ private:
     std::vector<WindowRecord> records(
         const std::vector<Candidate>& candidates, std::optional<std::uint32_t> desktop, double primaryHeight)
     {
-        struct Asked {
-            xcb_get_window_attributes_cookie_t attributes;
-            xcb_get_geometry_cookie_t geometry;
-            xcb_translate_coordinates_cookie_t position;
-            xcb_get_property_cookie_t state;
-            xcb_get_property_cookie_t extents;
-            xcb_get_property_cookie_t desktop;
-            xcb_get_property_cookie_t type;
-            xcb_get_property_cookie_t pid;
-            xcb_get_property_cookie_t name;
-            xcb_get_property_cookie_t opacity;
-        };
         // Every request goes out before the first reply is read: one round
         // trip for the whole list.
-        std::vector<Asked> asked;
+        std::vector<Requests> asked;
         asked.reserve(candidates.size());
         for (const Candidate& candidate : candidates) {
             const xcb_window_t client = candidate.client;
@@ -314,9 +316,8 @@ private:
         return windows;
     }
 
-    template <typename Asked>
-    std::optional<WindowRecord> readOne(
-        const Candidate& candidate, const Asked& asked, std::optional<std::uint32_t> currentDesktop, double primaryHeight)
+    std::optional<WindowRecord> readOne(const Candidate& candidate, const Requests& asked,
+        std::optional<std::uint32_t> currentDesktop, double primaryHeight)
     {
         // Every reply is read, so none is left waiting in the connection.
         const auto attributes = reply(c_, asked.attributes, &xcb_get_window_attributes_reply);
@@ -371,8 +372,8 @@ private:
     // The window's level, judged by its type (the first one known, as EWMH
     // asks) and its states; nothing for the desktop background, which is
     // never one of the windows.
-    std::optional<std::int64_t> layerOf(
-        const Candidate& candidate, const std::vector<std::uint32_t>& types, const std::vector<std::uint32_t>& states) const
+    std::optional<std::int64_t> layerOf(const Candidate& candidate, const std::vector<std::uint32_t>& types,
+        const std::vector<std::uint32_t>& states) const
     {
         if (candidate.overrideRedirect) {
             return popUpLayer;
@@ -390,8 +391,8 @@ private:
                     return popUpLayer;
                 }
             }
-            const bool ordinary = type == atoms_[typeNormal] || type == atoms_[typeDialog] || type == atoms_[typeUtility]
-                || type == atoms_[typeToolbar] || type == atoms_[typeSplash];
+            const bool ordinary = type == atoms_[typeNormal] || type == atoms_[typeDialog]
+                || type == atoms_[typeUtility] || type == atoms_[typeToolbar] || type == atoms_[typeSplash];
             if (ordinary) {
                 break;
             }
@@ -414,7 +415,8 @@ private:
 std::unique_ptr<X11WindowList> X11WindowList::open(const QByteArray& displayName)
 {
     int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
+    xcb_connection_t* connection
+        = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         return nullptr;
