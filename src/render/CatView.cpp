@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace nemi {
@@ -37,9 +38,22 @@ void CatView::setPlacement(QPointF origin, QSizeF size)
     update();
 }
 
+void CatView::setAlpha(double alpha)
+{
+    const double clamped = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1;
+    if (clamped != m_alpha) {
+        m_alpha = clamped;
+        update();
+    }
+}
+
 void CatView::paintEvent(QPaintEvent*)
 {
+    if (m_alpha <= 0) {
+        return;
+    }
     QPainter painter(this);
+    painter.setOpacity(m_alpha);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(m_origin.x() - std::floor(m_origin.x()), m_origin.y() - std::floor(m_origin.y()));
     m_stack.paint(painter, m_size.height());

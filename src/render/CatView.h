@@ -19,6 +19,8 @@ public:
     // `origin` in the parent's coordinates (y down).
     void setPlacement(QPointF origin, QSizeF size);
     QPointF origin() const { return m_origin; }
+    // The presence fade of the whole cat, 0 to 1.
+    void setAlpha(double alpha);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,6 +29,7 @@ private:
     const CatLayerStack& m_stack;
     QPointF m_origin;
     QSizeF m_size;
+    double m_alpha = 1;
 };
 
 } // namespace nemi
