@@ -2,9 +2,11 @@
 
 #include "app/UnavailableCatDownloader.h"
 #include "cats/CatStore.h"
+#include "cats/FfmpegClipDurationReader.h"
 #include "overlay/OverlayManager.h"
 #include "platform/linux/LinuxPowerMode.h"
 #include "platform/linux/QtSettingsStore.h"
+#include "render/ClipRendererFactory.h"
 
 #include <QApplication>
 
@@ -21,10 +23,12 @@ int main(int argc, char* argv[])
     nemi::CatStore catStore(nemi::CatStore::defaultBundleRoot(), nemi::CatStore::defaultUserRoot(), settings,
         downloader);
     const nemi::LinuxPowerMode powerMode;
+    const nemi::FfmpegClipDurationReader durations;
 
     nemi::OverlayManager::Environment environment;
     environment.catStore = &catStore;
     environment.powerMode = &powerMode;
+    environment.makeRenderer = nemi::clipRendererFactory(durations);
     nemi::OverlayManager overlay(std::move(environment), settings);
     QObject::connect(&catStore, &nemi::CatStore::activeIDChanged, &overlay, [&overlay] { overlay.reloadCat(); });
 

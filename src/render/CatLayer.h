@@ -38,6 +38,11 @@ public:
     // Sets bounds and position so that the untransformed layer covers `frame`.
     void setFrame(const QRectF& frame);
 
+    // From the layer's own coordinates to its parent's.
+    QTransform toParent() const;
+    // From the picture's pixels (top row first) to the layer's coordinates.
+    QTransform fromPicture() const;
+
     bool hasContents() const { return !contents.isNull(); }
     bool sameContents(const CatLayer& other) const;
 

@@ -1,6 +1,9 @@
 #include "render/CatView.h"
 
+#include "overlay/OverlayView.h"
 #include "render/CatLayerStack.h"
+
+#include <QBitmap>
 
 #include <QPainter>
 
@@ -36,6 +39,7 @@ void CatView::setPlacement(QPointF origin, QSizeF size)
         setGeometry(geometryNow);
     }
     update();
+    refreshShape();
 }
 
 void CatView::setAlpha(double alpha)
@@ -44,6 +48,39 @@ void CatView::setAlpha(double alpha)
     if (clamped != m_alpha) {
         m_alpha = clamped;
         update();
+    }
+}
+
+QRegion CatView::opaqueRegion(const CatLayer& layer) const
+{
+    if (layer.hidden || layer.opacity <= 0 || !layer.hasContents()) {
+        return {};
+    }
+    if (layer.contents.cacheKey() != m_maskKey) {
+        m_maskKey = layer.contents.cacheKey();
+        m_mask = QRegion(QBitmap::fromImage(layer.contents.createAlphaMask(Qt::ThresholdAlphaDither)));
+    }
+    // Picture pixels to the widget: through the front or fade layer, the
+    // content and the body, then the view's flip to y down.
+    const QTransform toView = QTransform(1, 0, 0, -1, m_origin.x() - std::floor(m_origin.x()),
+                                         m_origin.y() - std::floor(m_origin.y()) + m_size.height());
+    const QTransform whole =
+        layer.fromPicture() * layer.toParent() * m_stack.content.toParent() * m_stack.body.toParent() * toView;
+    return whole.map(m_mask);
+}
+
+void CatView::refreshShape()
+{
+    QRegion shape = opaqueRegion(m_stack.front);
+    if (m_stack.fade.opacity > 0) {
+        shape += opaqueRegion(m_stack.fade);
+    }
+    if (shape == m_shape) {
+        return;
+    }
+    m_shape = shape;
+    if (auto* host = dynamic_cast<OverlayView*>(parentWidget())) {
+        host->refreshDrawnRegion();
     }
 }
 

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "overlay/DrawnShape.h"
+
 #include <QPointF>
 #include <QWidget>
 
 namespace nemi {
 
+class CatLayer;
 class CatLayerStack;
 
 // The widget that shows one cat's layers inside an overlay view. It takes no
 // input: presses on the cat belong to the overlay view beneath. Widgets sit
 // on whole points, so a cat between points is painted shifted by the rest.
-class CatView final : public QWidget {
+class CatView final : public QWidget, public DrawnShape {
 public:
     // The stack must outlive the view.
     explicit CatView(const CatLayerStack& stack, QWidget* parent = nullptr);
@@ -22,6 +25,11 @@ public:
     // The presence fade of the whole cat, 0 to 1.
     void setAlpha(double alpha);
 
+    // The opaque pixels of the shown frames, where a desktop that cannot
+    // blend translucent windows shows the cat; recomputed after a draw.
+    QRegion drawnShape() const override { return m_shape; }
+    void refreshShape();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -29,7 +37,13 @@ private:
     const CatLayerStack& m_stack;
     QPointF m_origin;
     QSizeF m_size;
+    QRegion opaqueRegion(const CatLayer& layer) const;
+
     double m_alpha = 1;
+    QRegion m_shape;
+    // The opaque pixels of the last picture measured, by its cache key.
+    mutable qint64 m_maskKey = 0;
+    mutable QRegion m_mask;
 };
 
 } // namespace nemi

@@ -274,6 +274,7 @@ void ClipCatRenderer::syncTwins()
         }
         twin.stack->mirror(m_stack);
         twin.view->setPlacement(origin, viewSize());
+        twin.view->update();
     }
 }
 

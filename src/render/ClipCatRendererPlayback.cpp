@@ -369,6 +369,7 @@ void ClipCatRenderer::draw()
     layoutBody();
     syncTwins();
     view().update();
+    view().refreshShape();
 }
 
 } // namespace nemi
