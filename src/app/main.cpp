@@ -4,6 +4,7 @@
 #include "cats/CatStore.h"
 #include "cats/FfmpegClipDurationReader.h"
 #include "overlay/OverlayManager.h"
+#include "platform/linux/GSettingsReducedMotion.h"
 #include "platform/linux/LinuxPowerMode.h"
 #include "platform/linux/QtSettingsStore.h"
 #include "render/ClipRendererFactory.h"
@@ -24,11 +25,12 @@ int main(int argc, char* argv[])
         downloader);
     const nemi::LinuxPowerMode powerMode;
     const nemi::FfmpegClipDurationReader durations;
+    const nemi::GSettingsReducedMotion reducedMotion;
 
     nemi::OverlayManager::Environment environment;
     environment.catStore = &catStore;
     environment.powerMode = &powerMode;
-    environment.makeRenderer = nemi::clipRendererFactory(durations);
+    environment.makeRenderer = nemi::clipRendererFactory(durations, reducedMotion);
     nemi::OverlayManager overlay(std::move(environment), settings);
     QObject::connect(&catStore, &nemi::CatStore::activeIDChanged, &overlay, [&overlay] { overlay.reloadCat(); });
 

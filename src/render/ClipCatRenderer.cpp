@@ -391,8 +391,7 @@ void ClipCatRenderer::detach()
     m_detached = true;
     removeTwins();
     m_viewVisible = false;
-    view().hide();
-    view().setParent(nullptr);
+    m_view.reset();
     m_cache.clear();
     m_planner = {};
 }

@@ -237,7 +237,6 @@ private:
     std::optional<std::pair<QRectF, bool>> m_laidOutFront;
     double m_airPhase = 0;
     bool m_startWhenReady = false;
-    std::map<QString, double> m_lastStarted;
     bool m_staysInPose = false;
     double m_landRate = 1;
     bool m_shownMirrored = false;

@@ -262,7 +262,6 @@ void ClipCatRenderer::start(std::shared_ptr<const DecodedClip> clip, double fade
     }
     fade = std::clamp(fade, 0.0, 0.3);
     m_handOffHold.reset();
-    m_lastStarted[clip->clip.name] = m_clockTime;
     if (fade > 0 && m_stack.front.hasContents() && m_lastFrontSource) {
         m_stack.fade.contents = m_stack.front.contents;
         m_fadeSource = m_lastFrontSource;

@@ -1,13 +1,14 @@
 #include "render/ClipRendererFactory.h"
 
 #include "cats/ClipPackLoader.h"
+#include "platform/ReducedMotion.h"
 #include "render/ClipCatRenderer.h"
 
 namespace nemi {
 
-CatRendererFactory clipRendererFactory(const ClipDurationReader& durations)
+CatRendererFactory clipRendererFactory(const ClipDurationReader& durations, const ReducedMotion& reducedMotion)
 {
-    return [&durations](CatStore* store, double standHeight, double backingScale,
+    return [&durations, &reducedMotion](CatStore* store, double standHeight, double backingScale,
                         std::function<void()> failed) -> std::optional<CatInstallation> {
         if (!store) {
             return std::nullopt;
@@ -21,6 +22,7 @@ CatRendererFactory clipRendererFactory(const ClipDurationReader& durations)
         if (!renderer) {
             return std::nullopt;
         }
+        renderer->reducesMotion = [&reducedMotion] { return reducedMotion.reducesMotion(); };
         renderer->onLoad = [failed = std::move(failed)](ClipCatRenderer::LoadState state) {
             if (state == ClipCatRenderer::LoadState::failed && failed) {
                 failed();

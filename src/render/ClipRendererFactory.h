@@ -5,10 +5,12 @@
 namespace nemi {
 
 class ClipDurationReader;
+class ReducedMotion;
 
 // Makes the clip renderer for the active cat: its library found as
 // ClipCatRenderer::locateLibrary says, decoded in the background with
-// FFmpeg. `durations` must outlive the factory.
-CatRendererFactory clipRendererFactory(const ClipDurationReader& durations);
+// FFmpeg, hurrying no loop while the desktop asks for reduced motion. Both
+// arguments must outlive the factory.
+CatRendererFactory clipRendererFactory(const ClipDurationReader& durations, const ReducedMotion& reducedMotion);
 
 } // namespace nemi

@@ -7,6 +7,7 @@
 #include "support/overlay/ClickTarget.h"
 #include "support/overlay/ScreenGrab.h"
 #include "support/overlay/X11Session.h"
+#include "support/platform/FakeMotionSettings.h"
 #include "support/platform/MemorySettingsStore.h"
 #include "support/render/TestClipPack.h"
 
@@ -63,9 +64,10 @@ TEST_F(DesktopClipCatTest, DrawsTheClipCatOnItsFeetAndKeepsThemThereThroughAHand
     CatStore store(QUrl::fromLocalFile(roots.filePath(QStringLiteral("bundle"))),
                    QUrl::fromLocalFile(roots.filePath(QStringLiteral("user"))), settings, downloader);
     const FfmpegClipDurationReader durations;
+    const test::FakeReducedMotion reducedMotion;
     OverlayManager::Environment environment;
     environment.catStore = &store;
-    environment.makeRenderer = clipRendererFactory(durations);
+    environment.makeRenderer = clipRendererFactory(durations, reducedMotion);
     OverlayManager overlay(std::move(environment), settings);
     ASSERT_FALSE(overlay.showsPlaceholder());
 

@@ -16,7 +16,7 @@ TEST(PackNumbersTest, ValuesOutsideWhatADrawingCanUseAreClampedOrDropped)
 {
     const auto library = pack({"idle-sit", "tr-sit-to-stand"},
                               R"({"standHeight": 1e308, "floorY": -1e300, "anchorX": 5, "frameSize": -3,
-                                  "handOffFade": 9, "transitionSpeed": 1e9, "walkSpeed": 0, "runSpeed": 1e12,
+                                  "handOffFade": 9, "transitionSpeed": 1e9,
                                   "clips": {"idle-sit": {"speed": -2}, "tr-sit-to-stand": {"speed": 1e200}}})");
     const PackNumbers n = PackNumbers::of(library);
     EXPECT_EQ(n.standHeight, PackNumbers::maxLength);
@@ -26,8 +26,6 @@ TEST(PackNumbersTest, ValuesOutsideWhatADrawingCanUseAreClampedOrDropped)
     EXPECT_EQ(n.frameSize, std::nullopt);
     EXPECT_EQ(n.handOffFade, 0.3);
     EXPECT_EQ(n.transitionSpeed, PackNumbers::maxFactor);
-    EXPECT_EQ(n.walkSpeed, 1);
-    EXPECT_EQ(n.runSpeed, PackNumbers::maxLength);
     EXPECT_EQ(n.clipSpeed(q("idle-sit")), 0);
     EXPECT_EQ(n.clipSpeed(q("tr-sit-to-stand")), PackNumbers::maxFactor);
     EXPECT_EQ(n.clipSpeed(q("unknown")), 1);
