@@ -11,6 +11,7 @@
 #include "support/platform/MemorySettingsStore.h"
 #include "support/render/TestClipPack.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -93,6 +94,46 @@ TEST_F(DesktopClipCatTest, DrawsTheClipCatOnItsFeetAndKeepsThemThereThroughAHand
     EXPECT_TRUE(near(QPoint(960, 1074), stand)) << "the feet stay on the same pixel row";
     EXPECT_TRUE(near(QPoint(960, 1080 - 210), Qt::white)) << "above the standing cat";
     qunsetenv("NEMI_PET_CLIPS");
+}
+
+std::vector<QString> logged;
+
+void keepLog(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    logged.push_back(message);
+}
+
+TEST_F(DesktopClipCatTest, ARestingLoopThatCannotBeDecodedGivesThePlaceholderWithBothLogLines)
+{
+    QTemporaryDir pack;
+    QFile movie(pack.filePath(QStringLiteral("idle-sit.mov")));
+    ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
+    movie.write("not a movie");
+    movie.close();
+    qputenv("NEMI_PET_CLIPS", pack.path().toUtf8());
+
+    QTemporaryDir roots;
+    MemorySettingsStore settings;
+    FakeCatDownloader downloader;
+    CatStore store(QUrl::fromLocalFile(roots.filePath(QStringLiteral("bundle"))),
+                   QUrl::fromLocalFile(roots.filePath(QStringLiteral("user"))), settings, downloader);
+    const FfmpegClipDurationReader durations;
+    const test::FakeReducedMotion reducedMotion;
+    OverlayManager::Environment environment;
+    environment.catStore = &store;
+    environment.makeRenderer = clipRendererFactory(durations, reducedMotion);
+
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLog);
+    OverlayManager overlay(std::move(environment), settings);
+    EXPECT_FALSE(overlay.showsPlaceholder());
+    const bool fellBack = processEventsUntil([&] { return overlay.showsPlaceholder(); }, 10000);
+    qInstallMessageHandler(previous);
+    qunsetenv("NEMI_PET_CLIPS");
+    ASSERT_TRUE(fellBack);
+    EXPECT_EQ(logged, (std::vector<QString>{
+                          QStringLiteral("VantelPet: the cat's clips could not be decoded; showing the placeholder box"),
+                          QStringLiteral("VantelPet: no clip library found; showing the placeholder box")}));
 }
 
 } // namespace
