@@ -1,5 +1,7 @@
 #include "render/ClipCatRenderer.h"
 
+#include "overlay/OverlayView.h"
+#include "render/CatView.h"
 #include "support/render/RendererHarness.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +197,99 @@ TEST_F(ClipCatRendererPlaybackTest, FacingAgainstThePackMirrorsWithTheFeetKeptIn
     EXPECT_DOUBLE_EQ(box.w, 106);
     EXPECT_DOUBLE_EQ(box.h, 146);
     EXPECT_DOUBLE_EQ(box.y, 100 - 3);
+}
+
+TEST_F(ClipCatRendererPlaybackTest, AVariantThatFailsOncePlannedIsReplacedAndNeverAskedForAgain)
+{
+    // Only the first variant is on the pinned path; the second is decoded
+    // when a route picks it.
+    fakes.failNext(q("tr-sit-to-stand-b"), 2);
+    const std::vector<const char*> names{"idle-sit", "tr-sit-to-stand", "tr-sit-to-stand-b", "idle-stand"};
+    ClipCatRenderer& cat = ready(pack(names));
+    cat.variantRoll = [] { return 0.9; };
+    show(cat, AnimationName::working);
+    ASSERT_EQ(cat.planner().steps.front().name, q("tr-sit-to-stand-b"));
+    ASSERT_TRUE(waitFor([&] { return cat.failed().contains(q("tr-sit-to-stand-b")); }));
+    ASSERT_FALSE(cat.planner().steps.empty());
+    EXPECT_EQ(cat.planner().steps.front().name, q("tr-sit-to-stand"));
+
+    // Sitting again and standing again never plans or decodes it anew.
+    show(cat, AnimationName::sit);
+    show(cat, AnimationName::working);
+    EXPECT_EQ(cat.planner().steps.front().name, q("tr-sit-to-stand"));
+    QTest::qWait(20);
+    EXPECT_EQ(fakes.callsFor(q("tr-sit-to-stand-b")).size(), 2U);
+}
+
+TEST_F(ClipCatRendererPlaybackTest, EvictionKeepsThePinnedAndPlayingClipsAndDropsWhatIsDone)
+{
+    const std::vector<const char*> names{"idle-sit", "tr-sit-to-stand", "tr-sit-to-stand-b", "idle-stand"};
+    ClipCatRenderer& cat = ready(pack(names));
+    cat.setCacheLimit(1);
+    cat.variantRoll = [] { return 0.9; };
+    show(cat, AnimationName::working);
+    ASSERT_TRUE(waitFor([&] { return cat.cache().contains(q("tr-sit-to-stand-b")); }));
+    for (int i = 0; i < 60 && playingName(cat) != q("idle-stand"); ++i) {
+        cat.advance(0.05);
+    }
+    ASSERT_EQ(playingName(cat), q("idle-stand"));
+    EXPECT_FALSE(cat.cache().contains(q("tr-sit-to-stand-b")));
+    for (const QString& pinned : cat.pinned()) {
+        EXPECT_TRUE(cat.cache().contains(pinned)) << pinned.toStdString();
+    }
+    EXPECT_GT(cat.cache().total(), 1);
+}
+
+TEST_F(ClipCatRendererPlaybackTest, AStillCatSitsOnWholePixelsAndAMovingOneGlides)
+{
+    ClipCatRenderer& cat = ready(pack(sitAndStand));
+    auto* view = dynamic_cast<CatView*>(cat.hostView());
+    ASSERT_NE(view, nullptr);
+    const QPointF feet(300.3, 400.6);
+    cat.show(AnimationName::idle, Facing::right, feet, std::nullopt, RequestClass::calm);
+    EXPECT_EQ(view->origin().x(), std::round(view->origin().x()));
+    EXPECT_EQ(view->origin().y(), std::round(view->origin().y()));
+
+    CatMotion moving;
+    moving.velocity = Vec2{0.5, 0};
+    cat.show(AnimationName::idle, Facing::right, feet, moving, RequestClass::calm);
+    EXPECT_NE(view->origin().x(), std::round(view->origin().x()));
+    // The anchor (x 100 of the 200-pixel frame, floor row 180) lands on the feet.
+    EXPECT_NEAR(view->origin().x(), 300.3 - 100, 1e-9);
+    EXPECT_NEAR(view->origin().y(), 400.6 - 180, 1e-9);
+}
+
+TEST_F(ClipCatRendererPlaybackTest, MirrorsIntoFurtherOverlayViewsAndRemovesThemAgain)
+{
+    ClipCatRenderer& cat = ready(pack(sitAndStand));
+    OverlayView left(nullptr, Rect{0, 0, 400, 300});
+    OverlayView right(nullptr, Rect{400, 0, 400, 300});
+    cat.attach(left);
+    show(cat, AnimationName::idle);
+    cat.advance(0.01);
+
+    cat.mirror({CatMirrorPlacement{&right, QPointF(-100, 400)}});
+    const auto twins = [&] {
+        std::vector<QWidget*> found;
+        for (QObject* child : right.children()) {
+            if (auto* widget = qobject_cast<QWidget*>(child)) {
+                found.push_back(widget);
+            }
+        }
+        return found;
+    };
+    ASSERT_EQ(twins().size(), 1U);
+    QWidget* twin = twins().front();
+    EXPECT_FALSE(right.showsPlaceholder());
+    cat.mirror({CatMirrorPlacement{&right, QPointF(-90, 400)}});
+    ASSERT_EQ(twins().size(), 1U);
+    EXPECT_EQ(twins().front(), twin) << "the same host keeps its twin";
+    // Both copies put the anchor (100, 180 of the frame) on their own feet.
+    EXPECT_EQ(cat.hostView()->geometry().topLeft(), QPoint(200, 220));
+    EXPECT_EQ(twin->geometry().topLeft(), QPoint(-190, 220));
+
+    cat.mirror({});
+    EXPECT_TRUE(twins().empty());
 }
 
 std::vector<QString> traced;
