@@ -1,30 +1,17 @@
-// CPU time the overlay's machinery uses while the cat idles: one overlay
-// window over a 1920x1080 private X screen showing the placeholder box, the
-// timer display link at the calm 30 frames a second, and each frame's pointer
-// read, fixed 1/120 s engine steps, hit testing, frame-rate policy and
-// governor. Reported per second of wall time (cpu_per_wall: 0.03 is 3 % of
-// one core). The X server's own work, the window scan and a clip renderer are
-// not part of it.
+// CPU time the running overlay uses while the cat idles: the real overlay
+// manager on a 1920x1080 private X screen, with its own frame clock, pointer,
+// hit testing, window scans and the placeholder box, settled to its idle frame
+// rate. Reported per second of wall time (cpu_per_wall: 0.03 is 3 % of one
+// core). The X server's own work is not part of it.
 
-#include "core/pet/FixedStepper.h"
-#include "core/pet/PetEngine.h"
-#include "core/pet/SurfaceExtractor.h"
-#include "overlay/DesktopPointer.h"
 #include "overlay/FrameClock.h"
-#include "overlay/FrameRateGovernor.h"
-#include "overlay/FrameRatePolicy.h"
-#include "overlay/HitTesting.h"
-#include "overlay/OverlayView.h"
-#include "overlay/OverlayWindow.h"
-#include "overlay/ScreenMapping.h"
-#include "overlay/TimerDisplayLink.h"
-#include "overlay/linux/X11PointerMotion.h"
+#include "overlay/OverlayManager.h"
 
 #include "support/overlay/XvfbDisplay.h"
+#include "support/platform/MemorySettingsStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QScreen>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -57,49 +44,8 @@ void BM_OverlayIdleCpu(benchmark::State& state)
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
 
-    const std::vector<ScreenDesc> screens = ScreenMapping::screens();
-    const std::vector<Surface> floors = SurfaceExtractor::floors(screens);
-    const PetConfig config;
-    PetEngine engine(config, Vec2{960, 0}, screens, 1);
-    FixedStepper stepper(1.0 / 120, 0.25);
-    const auto catFrame = [&] {
-        const Vec2 feet = engine.snapshot().feet;
-        return Rect{feet.x - config.catWidth / 2, feet.y, config.catWidth, config.catHeight};
-    };
-    Rect cat = catFrame();
-    // What the placeholder box can show: turning on the spot, no walking.
-    const MotionCapabilities capabilities{false, false, true, false, false, true, true};
-
-    OverlayWindow window(QGuiApplication::primaryScreen());
-    window.overlayView().setCatFrameGlobal(cat);
-    window.orderFront();
-    HitTesting hitTesting([&] { return cat; }, [&](bool ignores) { window.setIgnoresMouseEvents(ignores); },
-        desktopPointerLocation, X11PointerMotion::open());
-    FrameRateGovernor governor;
-    std::unique_ptr<FrameClock> clock;
-    clock = std::make_unique<FrameClock>(std::make_unique<TimerDisplayLink>(&window), [&](double now, double dt) {
-        EngineInput input;
-        input.pointer = desktopPointerLocation();
-        input.capabilities = capabilities;
-        input.hitRect = cat;
-        input.seated = true;
-        const StepPlan plan = stepper.advance(dt);
-        for (std::int64_t k = 0; k < plan.count; ++k) {
-            input.now = now - stepper.step() * static_cast<double>(plan.count - 1 - k);
-            engine.step(stepper.step(), floors, screens, input);
-        }
-        cat = catFrame();
-        window.overlayView().setCatFrameGlobal(cat);
-        hitTesting.refresh(false);
-        const PetSnapshot& snapshot = engine.snapshot();
-        FrameRatePolicy::Inputs inputs;
-        inputs.phase = snapshot.phase;
-        inputs.locomotion = snapshot.locomotion;
-        inputs.speed = snapshot.velocity.length();
-        inputs.jumping = snapshot.jump.has_value();
-        inputs.displayMaxRate = window.maxRefreshRate();
-        clock->setRate(governor.update(FrameRatePolicy::rate(inputs), now));
-    });
+    MemorySettingsStore settings;
+    OverlayManager overlay({}, settings);
 
     for (auto _ : state) {
         // Let the rate settle to the idle one before measuring.
@@ -112,12 +58,11 @@ void BM_OverlayIdleCpu(benchmark::State& state)
         app.exec();
         const double wallSeconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
         state.counters["cpu_per_wall"] = (processCpuSeconds() - cpuBefore) / wallSeconds;
-        state.counters["frame_rate"] = clock->rate();
+        state.counters["frame_rate"] = overlay.clock() ? overlay.clock()->rate() : 0;
     }
-    clock->invalidate();
 }
 
-BENCHMARK(BM_OverlayIdleCpu)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_OverlayIdleCpu)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

@@ -30,10 +30,10 @@ HitTesting::HitTesting(std::function<Rect()> hitbox, std::function<void(bool ign
 
 HitTesting::~HitTesting() = default;
 
-void HitTesting::refresh(bool fromPointerEvent)
+void HitTesting::refresh(bool fromPointerEvent, std::optional<Vec2> pointer)
 {
     const Rect box = hitbox_();
-    const Vec2 p = pointerLocation_();
+    const Vec2 p = pointer ? *pointer : pointerLocation_();
     const bool hasCat = !isEmpty(box);
 
     if (fromPointerEvent && hasCat && onPointerNearCat && box.inset(-wakeMargin, -wakeMargin).contains(p)) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace nemi {
 
@@ -34,7 +35,9 @@ public:
     int passThroughCount() const { return passThroughCount_; }
     bool lastIgnores() const { return lastIgnores_; }
 
-    void refresh(bool fromPointerEvent);
+    // pointer: where the pointer is, when the caller has just read it; asking
+    // the X server again costs a round trip.
+    void refresh(bool fromPointerEvent, std::optional<Vec2> pointer = std::nullopt);
 
     // A running reason to let every click through (a paw strike, a computer-use action).
     void beginPassThrough();

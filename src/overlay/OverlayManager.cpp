@@ -313,7 +313,7 @@ void OverlayManager::tick(double now, double dt)
 
     updateHitRegion();
     if (hitTesting_) {
-        hitTesting_->refresh(false);
+        hitTesting_->refresh(false, pointer);
     }
 
     if (clock_) {
@@ -388,6 +388,19 @@ MotionCapabilities OverlayManager::capabilities() const
     return catLibrary_->motionCapabilities(hopsAround, failedClips_ ? failedClips_() : ClipLibrary::ClipNames{});
 }
 
+std::optional<double> OverlayManager::stopCarry(const std::optional<ClipLibrary>& library)
+{
+    if (!library) {
+        return std::nullopt;
+    }
+    const std::optional<ClipGoal> walk = library->goal(QStringLiteral("walk"), std::nullopt, false);
+    const std::optional<ClipGoal> idle = library->goal(QStringLiteral("idle"), std::nullopt, false);
+    if (!walk || !idle || walk->pose == idle->pose) {
+        return std::nullopt;
+    }
+    return library->stopCarry(walk->pose, idle->pose);
+}
+
 double OverlayManager::decodeScale() const
 {
     std::vector<double> scales;
@@ -408,6 +421,10 @@ void OverlayManager::applyMotionConfig()
     }
     if (shotRunSpeed_) {
         config.runSpeed = std::clamp(*shotRunSpeed_, 120.0, 600.0) * sizeMultiplier;
+    }
+    config.stopCarry = shotStop_ && *shotStop_ >= 0 ? std::min(*shotStop_, 600.0) * sizeMultiplier : 0;
+    if (shotWait_) {
+        config.footfallWait = std::clamp(*shotWait_, 0.0, 2.0);
     }
     config.releaseMode = preferences_.flag(QStringLiteral("tossCat")) ? ReleaseMode::toss : ReleaseMode::stay;
     config.roams = preferences_.flag(QStringLiteral("roams"));
@@ -533,6 +550,9 @@ void OverlayManager::installRenderer()
             scheduler.maxHold = 8;
             shotWalkSpeed_ = catLibrary_->manifest().walkSpeed;
             shotRunSpeed_ = catLibrary_->manifest().runSpeed;
+            shotStop_ = stopCarry(catLibrary_);
+            const std::optional<ClipGoal> walk = catLibrary_->goal(QStringLiteral("walk"), std::nullopt, false);
+            shotWait_ = walk ? catLibrary_->footfallWait(walk->pose, 24) : std::nullopt;
             applyMotionConfig();
             return;
         }
@@ -550,6 +570,8 @@ void OverlayManager::installPlaceholder()
     failedClips_ = nullptr;
     shotWalkSpeed_.reset();
     shotRunSpeed_.reset();
+    shotStop_.reset();
+    shotWait_.reset();
     applyMotionConfig();
 }
 
@@ -716,10 +738,15 @@ void OverlayManager::startScan(const std::vector<ScreenDesc>& screens)
     if (scanInFlight_) {
         return;
     }
-    scanInFlight_ = true;
     lastScan_ = env_.eventClock();
+    if (!env_.windowScan) {
+        // Nothing to read off the main thread: no windows, nothing covered.
+        finishScan({});
+        return;
+    }
+    scanInFlight_ = true;
     scanQueue_.start([this, scan = env_.windowScan, screens, width = minStandWidth()] {
-        WindowPoll poll = scan ? scan(screens, width) : WindowPoll{};
+        WindowPoll poll = scan(screens, width);
         // Dropped by Qt when the manager is gone by the time it arrives.
         QMetaObject::invokeMethod(
             this, [this, poll = std::move(poll)] { finishScan(poll); }, Qt::QueuedConnection);

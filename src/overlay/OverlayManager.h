@@ -144,6 +144,8 @@ public:
     GaitReadiness heldReadiness(double now);
     // The decode scale of the overlay windows' backing scales.
     double decodeScale() const;
+    // How far a cat of this pack keeps moving when it stops walking.
+    static std::optional<double> stopCarry(const std::optional<ClipLibrary>& library);
 
     // The inputs of a frame's engine steps: each stamped one step apart and
     // ending at the frame's time; only the first gets the pointer events, so
@@ -237,6 +239,8 @@ private:
     CatSize catSizeStep_;
     std::optional<double> shotWalkSpeed_;
     std::optional<double> shotRunSpeed_;
+    std::optional<double> shotStop_;
+    std::optional<double> shotWait_;
     CatPresence presence_;
     HomeSpot home_;
     std::optional<ClipLibrary> catLibrary_;

@@ -27,7 +27,7 @@ using test::RecordingCatRenderer;
 ClipLibrary walkingPack(ClipManifest manifest = {})
 {
     std::vector<QUrl> files;
-    for (const char* name : {"idle-sit", "loop-walk"}) {
+    for (const char* name : {"idle-sit", "loop-walk", "tr-walk-to-sit"}) {
         files.push_back(QUrl::fromLocalFile(QStringLiteral("/pack/") + QString::fromUtf8(name) + QStringLiteral(".mov")));
     }
     return ClipLibrary(QUrl::fromLocalFile(QStringLiteral("/pack")), files, std::move(manifest),
@@ -344,12 +344,17 @@ TEST_F(OverlayManagerTest, TheSizeAndTheMotionSettingsShapeTheEngine)
     ClipManifest manifest;
     manifest.walkSpeed = 300;
     manifest.runSpeed = 100;
+    ClipOverride stopping;
+    stopping.carry = ClipCarry{2000, 1};
+    manifest.clips = ClipManifest::Clips{{QStringLiteral("tr-walk-to-sit"), stopping}};
     auto manager = make(true, manifest);
     const PetConfig& config = manager->engine().config();
     EXPECT_EQ(manager->catSize(), CatSize::large);
     EXPECT_NEAR(config.catWidth, 80 * 165 / 112.0, 1e-9);
     EXPECT_DOUBLE_EQ(config.walkSpeed, 200 * 1.25) << "the pack's walk speed is held to 40...200";
     EXPECT_DOUBLE_EQ(config.runSpeed, 120 * 1.25);
+    EXPECT_DOUBLE_EQ(config.stopCarry, 600 * 1.25) << "the walk-to-sit carry, held to 600 points";
+    EXPECT_DOUBLE_EQ(config.footfallWait, 0.4) << "a walk loop without rest windows leaves the base wait";
     EXPECT_EQ(config.releaseMode, ReleaseMode::toss);
     EXPECT_NEAR(manager->hitTesting()->wakeMargin, 120 * 165 / 112.0, 1e-9);
 
@@ -392,6 +397,8 @@ TEST_F(OverlayManagerTest, RebuiltWindowsFindTheCatAgainAndFollowThePointer)
     manager->rebuild();
     ASSERT_EQ(manager->windows().size(), 1u);
     EXPECT_EQ(manager->clickHosts(), (std::vector<std::size_t>{0})) << "the rebuild presents the cat again";
+    ASSERT_NE(manager->cat()->hostView(), nullptr) << "the placeholder's view outlives the old windows";
+    EXPECT_EQ(manager->cat()->hostView()->parentWidget(), &manager->windows()[0]->overlayView());
     EXPECT_FALSE(manager->windows()[0]->ignoresMouseEvents());
 
     pointer = {1800, 900};
