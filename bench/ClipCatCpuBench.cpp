@@ -1,34 +1,26 @@
-// CPU time the overlay uses while a clip cat plays: the idle overlay's
-// machinery (one overlay window over a 1920x1080 private X screen, the timer
-// display link at the rate the frame-rate policy gives, fixed engine steps,
-// hit testing) with the clip renderer drawing the cat from a tiny pack made
-// by ffmpeg, its resting loop playing. Reported per second of wall time
-// (cpu_per_wall: 0.05 is 5 % of one core), with the decode cache's peak
-// bytes over the load and the run.
+// CPU time the running overlay uses while a clip cat plays: the real overlay
+// manager on a 1920x1080 private X screen, as the idle overlay measure runs
+// it, but with the clip renderer drawing the cat from a tiny pack made by
+// ffmpeg ("NEMI_PET_CLIPS"), its resting loop playing at the idle frame rate.
+// Reported per second of wall time (cpu_per_wall: 0.05 is 5 % of one core),
+// with the decode cache's peak bytes from the first decode on.
 
-#include "cats/ClipPackLoader.h"
+#include "cats/CatStore.h"
 #include "cats/FfmpegClipDurationReader.h"
-#include "core/pet/FixedStepper.h"
-#include "core/pet/PetEngine.h"
-#include "core/pet/SurfaceExtractor.h"
-#include "overlay/DesktopPointer.h"
 #include "overlay/FrameClock.h"
-#include "overlay/FrameRateGovernor.h"
-#include "overlay/FrameRatePolicy.h"
-#include "overlay/HitTesting.h"
-#include "overlay/OverlayView.h"
-#include "overlay/OverlayWindow.h"
-#include "overlay/ScreenMapping.h"
-#include "overlay/TimerDisplayLink.h"
-#include "overlay/linux/X11PointerMotion.h"
+#include "overlay/OverlayManager.h"
 #include "render/ClipCatRenderer.h"
+#include "render/ClipRendererFactory.h"
 
+#include "support/cats/FakeCatDownloader.h"
 #include "support/overlay/XvfbDisplay.h"
+#include "support/platform/FakeMotionSettings.h"
+#include "support/platform/MemorySettingsStore.h"
 #include "support/render/TestClipPack.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -62,72 +54,38 @@ void BM_ClipCatCpu(benchmark::State& state)
     QApplication app(argc, argv);
 
     test::TestClipPack pack;
-    FfmpegClipDurationReader durations;
-    const auto library = ClipPackLoader(durations).openDirectory(QUrl::fromLocalFile(pack.folder()));
-    if (!pack.ok() || !library) {
-        state.SkipWithError("the test pack could not be made");
+    if (!pack.ok()) {
+        state.SkipWithError("ffmpeg could not make the test pack");
         return;
     }
+    qputenv("NEMI_PET_CLIPS", pack.folder().toUtf8());
 
-    const std::vector<ScreenDesc> screens = ScreenMapping::screens();
-    const std::vector<Surface> floors = SurfaceExtractor::floors(screens);
-    const PetConfig config;
-    PetEngine engine(config, Vec2{960, 0}, screens, 1);
-    FixedStepper stepper(1.0 / 120, 0.25);
-    OverlayWindow window(QGuiApplication::primaryScreen());
-    window.orderFront();
-
-    auto cat = ClipCatRenderer::make(*library, 132, window.devicePixelRatioF(), movieDecoder(),
-                                     ClipCatRenderer::Loading::background);
-    std::int64_t peakCache = 0;
-    while (cat->loadState() != ClipCatRenderer::LoadState::ready && cat->loadState() != ClipCatRenderer::LoadState::failed) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        peakCache = std::max(peakCache, cat->cache().total());
-    }
-    if (cat->loadState() == ClipCatRenderer::LoadState::failed) {
-        state.SkipWithError("the test pack could not be decoded");
+    QTemporaryDir roots;
+    MemorySettingsStore settings;
+    FakeCatDownloader downloader;
+    CatStore store(QUrl::fromLocalFile(roots.filePath(QStringLiteral("bundle"))),
+                   QUrl::fromLocalFile(roots.filePath(QStringLiteral("user"))), settings, downloader);
+    const FfmpegClipDurationReader durations;
+    const test::FakeReducedMotion reducedMotion;
+    OverlayManager::Environment environment;
+    environment.catStore = &store;
+    environment.makeRenderer = clipRendererFactory(durations, reducedMotion);
+    OverlayManager overlay(std::move(environment), settings);
+    auto* cat = dynamic_cast<const ClipCatRenderer*>(overlay.cat());
+    if (!cat) {
+        state.SkipWithError("the clip renderer was not installed");
         return;
     }
-    cat->attach(window.overlayView());
-
-    Rect hitbox = cat->globalHitbox(engine.snapshot().feet);
-    const MotionCapabilities capabilities{false, false, true, false, false, true, true};
-    HitTesting hitTesting([&] { return hitbox; }, [&](bool ignores) { window.setIgnoresMouseEvents(ignores); },
-        desktopPointerLocation, X11PointerMotion::open());
-    FrameRateGovernor governor;
-    std::unique_ptr<FrameClock> clock;
-    clock = std::make_unique<FrameClock>(std::make_unique<TimerDisplayLink>(&window), [&](double now, double dt) {
-        EngineInput input;
-        input.pointer = desktopPointerLocation();
-        input.capabilities = capabilities;
-        input.hitRect = hitbox;
-        input.seated = cat->showsSeated();
-        const StepPlan plan = stepper.advance(dt);
-        for (std::int64_t k = 0; k < plan.count; ++k) {
-            input.now = now - stepper.step() * static_cast<double>(plan.count - 1 - k);
-            engine.step(stepper.step(), floors, screens, input);
-        }
-        const PetSnapshot& snapshot = engine.snapshot();
-        hitbox = cat->globalHitbox(snapshot.feet);
-        const QPointF feet = window.overlayView().toView(snapshot.feet);
-        CatMotion motion;
-        motion.velocity = snapshot.velocity;
-        cat->show(AnimationName::idle, snapshot.facing, feet, motion, RequestClass::calm);
-        cat->advance(dt);
-        peakCache = std::max(peakCache, cat->cache().total());
-        hitTesting.refresh(false);
-        FrameRatePolicy::Inputs inputs;
-        inputs.phase = snapshot.phase;
-        inputs.locomotion = snapshot.locomotion;
-        inputs.speed = snapshot.velocity.length();
-        inputs.jumping = snapshot.jump.has_value();
-        inputs.displayMaxRate = window.maxRefreshRate();
-        clock->setRate(governor.update(FrameRatePolicy::rate(inputs), now));
-    });
+    std::int64_t cachePeak = 0;
+    QTimer cacheWatch;
+    QObject::connect(&cacheWatch, &QTimer::timeout, [&] { cachePeak = std::max(cachePeak, cat->cache().total()); });
+    cacheWatch.start(5);
 
     for (auto _ : state) {
+        // Let the clips load and the rate settle to the idle one before measuring.
         QTimer::singleShot(1500, &app, &QApplication::quit);
         app.exec();
+        cacheWatch.setInterval(250);
         const double cpuBefore = processCpuSeconds();
         QElapsedTimer wall;
         wall.start();
@@ -135,14 +93,13 @@ void BM_ClipCatCpu(benchmark::State& state)
         app.exec();
         const double wallSeconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
         state.counters["cpu_per_wall"] = (processCpuSeconds() - cpuBefore) / wallSeconds;
-        state.counters["frame_rate"] = clock->rate();
-        state.counters["cache_peak_bytes"] = static_cast<double>(peakCache);
+        state.counters["frame_rate"] = overlay.clock() ? overlay.clock()->rate() : 0;
+        state.counters["cache_peak_bytes"] = static_cast<double>(cachePeak);
+        state.counters["ready"] = cat->loadState() == ClipCatRenderer::LoadState::ready ? 1 : 0;
     }
-    clock->invalidate();
-    cat->detach();
 }
 
-BENCHMARK(BM_ClipCatCpu)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ClipCatCpu)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

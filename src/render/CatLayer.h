@@ -46,6 +46,19 @@ public:
     bool hasContents() const { return !contents.isNull(); }
     bool sameContents(const CatLayer& other) const;
 
+    // What the layer draws, for telling whether a repaint is needed.
+    struct Look {
+        QRectF bounds;
+        QPointF anchorPoint;
+        QPointF position;
+        QTransform transform;
+        double opacity = 1;
+        bool hidden = false;
+        qint64 contents = 0;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() const { return {bounds, anchorPoint, position, transform, opacity, hidden, contents.cacheKey()}; }
+
     // Paints this layer and its sublayers; the painter's coordinates are the
     // parent's, y up.
     void paint(QPainter& painter) const;

@@ -38,8 +38,9 @@ void CatView::setPlacement(QPointF origin, QSizeF size)
     if (geometryNow != geometry()) {
         setGeometry(geometryNow);
     }
-    update();
-    refreshShape();
+    // A new fraction of a point moves the picture inside the widget.
+    m_shown.clear();
+    refresh();
 }
 
 void CatView::setAlpha(double alpha)
@@ -67,6 +68,17 @@ QRegion CatView::opaqueRegion(const CatLayer& layer) const
     const QTransform whole =
         layer.fromPicture() * layer.toParent() * m_stack.content.toParent() * m_stack.body.toParent() * toView;
     return whole.map(m_mask);
+}
+
+void CatView::refresh()
+{
+    std::vector<CatLayer::Look> look = m_stack.look();
+    if (look == m_shown) {
+        return;
+    }
+    m_shown = std::move(look);
+    update();
+    refreshShape();
 }
 
 void CatView::refreshShape()

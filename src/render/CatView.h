@@ -1,13 +1,15 @@
 #pragma once
 
 #include "overlay/DrawnShape.h"
+#include "render/CatLayer.h"
 
 #include <QPointF>
 #include <QWidget>
 
+#include <vector>
+
 namespace nemi {
 
-class CatLayer;
 class CatLayerStack;
 
 // The widget that shows one cat's layers inside an overlay view. It takes no
@@ -28,7 +30,9 @@ public:
     // The opaque pixels of the shown frames, where a desktop that cannot
     // blend translucent windows shows the cat; recomputed after a draw.
     QRegion drawnShape() const override { return m_shape; }
-    void refreshShape();
+    // Repaints and measures the shape again when the layers changed since
+    // the last time.
+    void refresh();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,8 +42,10 @@ private:
     QPointF m_origin;
     QSizeF m_size;
     QRegion opaqueRegion(const CatLayer& layer) const;
+    void refreshShape();
 
     double m_alpha = 1;
+    std::vector<CatLayer::Look> m_shown;
     QRegion m_shape;
     // The opaque pixels of the last picture measured, by its cache key.
     mutable qint64 m_maskKey = 0;

@@ -273,8 +273,11 @@ void ClipCatRenderer::syncTwins()
             origin = QPointF(snapped(origin.x(), s), snapped(origin.y(), s));
         }
         twin.stack->mirror(m_stack);
-        twin.view->setPlacement(origin, viewSize());
-        twin.view->update();
+        if (origin != twin.view->origin() || twin.view->size().isEmpty()) {
+            twin.view->setPlacement(origin, viewSize());
+        } else {
+            twin.view->refresh();
+        }
     }
 }
 

@@ -368,8 +368,7 @@ void ClipCatRenderer::draw()
     }
     layoutBody();
     syncTwins();
-    view().update();
-    view().refreshShape();
+    view().refresh();
 }
 
 } // namespace nemi
