@@ -14,7 +14,6 @@
 #include "render/PackNumbers.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 
@@ -79,7 +78,7 @@ public:
     bool showsSeated() const override;
     double carriedSpeed() const override { return 0; }
     bool isPlayingOneShot() const override;
-    bool isHurrying() const override { return false; }
+    bool isHurrying() const override;
     bool cut(const QString& pose, Facing facing) override;
     CatPicture picture() const override;
     void rest(const QString&) override {}
@@ -155,6 +154,8 @@ private:
     RestWindows windows(const DecodedClip& clip) const;
     double landPlaybackRate(const DecodedClip& clip) const;
     double clipSpeed(const Clip& clip) const;
+    // A waiting respond, commit or interrupt plan speeds this clip up.
+    bool hurries(const Clip& clip) const;
     void servePendingRequest();
     void handOverIfDue(int previous, int current);
     std::optional<int> exitFrame(int previous, int current) const;

@@ -41,13 +41,23 @@ double ClipCatRenderer::clipSpeed(const Clip& clip) const
     return speed;
 }
 
+bool ClipCatRenderer::hurries(const Clip& clip) const
+{
+    const bool urgentPlan = !m_planner.steps.empty() && m_planner.requestClass
+        && *m_planner.requestClass != RequestClass::calm;
+    return urgentPlan && clip.kind.isLoop() && !isGaitPose(clip.pose) && !reducesMotion();
+}
+
+bool ClipCatRenderer::isHurrying() const
+{
+    return m_playing && hurries(m_playing->clip);
+}
+
 double ClipCatRenderer::playbackRate(const DecodedClip& decoded) const
 {
     const Clip& clip = decoded.clip;
     double rate = std::max(clipSpeed(clip), 0.1) * m_landRate;
-    const bool hurried = !m_planner.steps.empty() && m_planner.requestClass
-        && *m_planner.requestClass != RequestClass::calm;
-    if (hurried && clip.kind.isLoop() && !isGaitPose(clip.pose) && !reducesMotion()) {
+    if (hurries(clip)) {
         const double waited = m_planner.waitingSince ? std::max(m_clockTime - *m_planner.waitingSince, 0.0) : 0;
         rate *= m_handOffPolicy.finishRate(waited);
     }

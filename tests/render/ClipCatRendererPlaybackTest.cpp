@@ -95,6 +95,7 @@ TEST_F(ClipCatRendererPlaybackTest, AWaitingRequestSpeedsTheRestingLoopUpAlongTh
         cat.advance(0.0625);
         cat.advance(0.0625);
         EXPECT_NEAR(cat.playbackRate(*cat.playing()), c.after250ms, 1e-9);
+        EXPECT_EQ(cat.isHurrying(), c.after250ms > 1);
         EXPECT_EQ(playingName(cat), q("idle-sit"));
     }
 }
