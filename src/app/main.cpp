@@ -4,6 +4,7 @@
 #include "cats/CatStore.h"
 #include "cats/FfmpegClipDurationReader.h"
 #include "overlay/OverlayManager.h"
+#include "overlay/linux/X11WindowList.h"
 #include "platform/linux/GSettingsReducedMotion.h"
 #include "platform/linux/LinuxPowerMode.h"
 #include "platform/linux/QtSettingsStore.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[])
     environment.catStore = &catStore;
     environment.powerMode = &powerMode;
     environment.makeRenderer = nemi::clipRendererFactory(durations, reducedMotion);
+    environment.windowScan = nemi::x11WindowScan();
     nemi::OverlayManager overlay(std::move(environment), settings);
     QObject::connect(&catStore, &nemi::CatStore::activeIDChanged, &overlay, [&overlay] { overlay.reloadCat(); });
 

@@ -1,0 +1,486 @@
+#include "overlay/linux/X11WindowList.h"
+
+#include "core/geometry/Coordinates.h"
+#include "overlay/WindowSurfaceProvider.h"
+#include "overlay/linux/X11Desktop.h"
+
+#include <QByteArrayList>
+#include <QString>
+
+#include <xcb/xcb.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <unistd.h>
+
+namespace nemi {
+
+namespace {
+
+enum AtomIndex : std::size_t {
+    clientListStacking,
+    currentDesktop,
+    wmState,
+    netWmState,
+    stateHidden,
+    stateFullscreen,
+    stateAbove,
+    frameExtents,
+    wmDesktop,
+    wmPid,
+    wmWindowOpacity,
+    wmWindowType,
+    typeDesktop,
+    typeDock,
+    typeNormal,
+    typeDialog,
+    typeUtility,
+    typeToolbar,
+    typeSplash,
+    typeMenu,
+    typeDropdownMenu,
+    typePopupMenu,
+    typeTooltip,
+    typeNotification,
+    typeCombo,
+    typeDnd,
+    atomCount,
+};
+
+constexpr std::array<const char*, atomCount> atomNames{
+    "_NET_CLIENT_LIST_STACKING",
+    "_NET_CURRENT_DESKTOP",
+    "WM_STATE",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_HIDDEN",
+    "_NET_WM_STATE_FULLSCREEN",
+    "_NET_WM_STATE_ABOVE",
+    "_NET_FRAME_EXTENTS",
+    "_NET_WM_DESKTOP",
+    "_NET_WM_PID",
+    "_NET_WM_WINDOW_OPACITY",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_DESKTOP",
+    "_NET_WM_WINDOW_TYPE_DOCK",
+    "_NET_WM_WINDOW_TYPE_NORMAL",
+    "_NET_WM_WINDOW_TYPE_DIALOG",
+    "_NET_WM_WINDOW_TYPE_UTILITY",
+    "_NET_WM_WINDOW_TYPE_TOOLBAR",
+    "_NET_WM_WINDOW_TYPE_SPLASH",
+    "_NET_WM_WINDOW_TYPE_MENU",
+    "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
+    "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+    "_NET_WM_WINDOW_TYPE_TOOLTIP",
+    "_NET_WM_WINDOW_TYPE_NOTIFICATION",
+    "_NET_WM_WINDOW_TYPE_COMBO",
+    "_NET_WM_WINDOW_TYPE_DND",
+};
+
+// Window levels in the window server's sense: only level 0, that of ordinary
+// application windows, carries the cat or covers a screen.
+constexpr std::int64_t normalLayer = 0;
+constexpr std::int64_t floatingLayer = 3;
+constexpr std::int64_t dockLayer = 20;
+constexpr std::int64_t popUpLayer = 101;
+
+// EWMH: a window on every workspace.
+constexpr std::uint32_t allDesktops = 0xFFFFFFFFu;
+constexpr double opaque = 4294967295.0;
+// Enough for every state and type a window carries, and its class names.
+constexpr std::uint32_t listLength = 64;
+constexpr std::uint32_t classLength = 256;
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+// A reply, or nothing when the request failed (the window is gone). The error
+// is taken here so it never piles up in the connection's event queue.
+template <typename T, typename Cookie>
+Reply<T> reply(xcb_connection_t* connection, Cookie cookie,
+    T* (*read)(xcb_connection_t*, Cookie, xcb_generic_error_t**))
+{
+    xcb_generic_error_t* error = nullptr;
+    Reply<T> result(read(connection, cookie, &error));
+    std::free(error);
+    return result;
+}
+
+xcb_get_property_cookie_t askProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+    std::uint32_t length = listLength)
+{
+    return xcb_get_property(connection, 0, window, property, XCB_ATOM_ANY, 0, length);
+}
+
+// The 32-bit values of a property of the type asked for; empty when it is
+// missing or of another kind.
+std::vector<std::uint32_t> values(xcb_connection_t* connection, xcb_get_property_cookie_t cookie, xcb_atom_t type)
+{
+    const auto got = reply(connection, cookie, &xcb_get_property_reply);
+    if (!got || got->type != type || got->format != 32) {
+        return {};
+    }
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(got.get()));
+    const int length = xcb_get_property_value_length(got.get()) / 4;
+    return {data, data + std::max(length, 0)};
+}
+
+std::optional<std::uint32_t> firstValue(xcb_connection_t* connection, xcb_get_property_cookie_t cookie, xcb_atom_t type)
+{
+    const std::vector<std::uint32_t> all = values(connection, cookie, type);
+    return all.empty() ? std::nullopt : std::optional(all.front());
+}
+
+bool hasProperty(xcb_connection_t* connection, xcb_get_property_cookie_t cookie)
+{
+    const auto got = reply(connection, cookie, &xcb_get_property_reply);
+    return got && got->type != XCB_NONE;
+}
+
+// WM_CLASS holds the instance name and the class name, each ending in a NUL;
+// the class names the application.
+QString applicationName(xcb_connection_t* connection, xcb_get_property_cookie_t cookie)
+{
+    const auto got = reply(connection, cookie, &xcb_get_property_reply);
+    if (!got || got->type != XCB_ATOM_STRING || got->format != 8) {
+        return {};
+    }
+    const auto* data = static_cast<const char*>(xcb_get_property_value(got.get()));
+    const QByteArray text(data, std::max(xcb_get_property_value_length(got.get()), 0));
+    const QList<QByteArray> names = text.split('\0');
+    const QByteArray name = names.size() > 1 && !names[1].isEmpty() ? names[1] : names.value(0);
+    // ICCCM strings are Latin-1.
+    return QString::fromLatin1(name);
+}
+
+std::vector<xcb_window_t> children(xcb_connection_t* connection, xcb_query_tree_cookie_t cookie)
+{
+    const auto tree = reply(connection, cookie, &xcb_query_tree_reply);
+    if (!tree) {
+        return {};
+    }
+    const xcb_window_t* list = xcb_query_tree_children(tree.get());
+    return {list, list + std::max(xcb_query_tree_children_length(tree.get()), 0)};
+}
+
+bool contains(const std::vector<std::uint32_t>& list, std::uint32_t value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// A window to read: the application's own window (which carries the
+// properties) and the window whose outline it shows.
+struct Candidate {
+    xcb_window_t client = XCB_NONE;
+    xcb_window_t outline = XCB_NONE;
+    // With a window manager's list the outline is the client's, and the
+    // frame around it comes from _NET_FRAME_EXTENTS.
+    bool addsFrame = false;
+    bool overrideRedirect = false;
+};
+
+class Reader {
+public:
+    Reader(xcb_connection_t* connection, xcb_window_t root, const std::vector<std::uint32_t>& atoms)
+        : c_(connection)
+        , root_(root)
+        , atoms_(atoms)
+    {
+    }
+
+    std::vector<WindowRecord> read(double primaryHeight)
+    {
+        const auto stackingCookie = xcb_get_property(c_, 0, root_, atoms_[clientListStacking], XCB_ATOM_WINDOW, 0,
+            std::numeric_limits<std::uint32_t>::max() / 4);
+        const auto desktopCookie = askProperty(c_, root_, atoms_[currentDesktop], 1);
+        const auto treeCookie = xcb_query_tree(c_, root_);
+
+        const auto stacking = reply(c_, stackingCookie, &xcb_get_property_reply);
+        const std::optional<std::uint32_t> desktop = firstValue(c_, desktopCookie, XCB_ATOM_CARDINAL);
+        std::vector<Candidate> candidates;
+        if (stacking && stacking->type == XCB_ATOM_WINDOW && stacking->format == 32) {
+            xcb_discard_reply(c_, treeCookie.sequence);
+            const auto* list = static_cast<const xcb_window_t*>(xcb_get_property_value(stacking.get()));
+            const int count = xcb_get_property_value_length(stacking.get()) / 4;
+            for (int i = 0; i < count; ++i) {
+                candidates.push_back({list[i], list[i], true, false});
+            }
+        } else {
+            candidates = topLevels(children(c_, treeCookie));
+        }
+
+        std::vector<WindowRecord> windows = records(candidates, desktop, primaryHeight);
+        // Both lists run from the bottom of the stack up.
+        std::reverse(windows.begin(), windows.end());
+        return windows;
+    }
+
+private:
+    // Without a window manager's list: the root's viewable children, each
+    // with the application window inside it. A reparenting window manager
+    // puts the application's window (the one with WM_STATE) one level down
+    // in its frame; without a window manager the child is the application's.
+    std::vector<Candidate> topLevels(const std::vector<xcb_window_t>& windows)
+    {
+        struct Asked {
+            xcb_get_window_attributes_cookie_t attributes;
+            xcb_get_property_cookie_t state;
+            xcb_query_tree_cookie_t tree;
+        };
+        std::vector<Asked> asked;
+        asked.reserve(windows.size());
+        for (const xcb_window_t window : windows) {
+            asked.push_back({xcb_get_window_attributes(c_, window), askProperty(c_, window, atoms_[wmState], 1),
+                xcb_query_tree(c_, window)});
+        }
+        struct Framed {
+            Candidate candidate;
+            std::vector<xcb_window_t> inner;
+            std::vector<xcb_get_property_cookie_t> innerStates;
+        };
+        std::vector<Framed> framed;
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const auto attributes = reply(c_, asked[i].attributes, &xcb_get_window_attributes_reply);
+            const bool isClient = hasProperty(c_, asked[i].state);
+            std::vector<xcb_window_t> inner = children(c_, asked[i].tree);
+            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE
+                || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY) {
+                continue;
+            }
+            Framed entry{{windows[i], windows[i], false, attributes->override_redirect != 0}, {}, {}};
+            if (!isClient) {
+                entry.inner = std::move(inner);
+                for (const xcb_window_t window : entry.inner) {
+                    entry.innerStates.push_back(askProperty(c_, window, atoms_[wmState], 1));
+                }
+            }
+            framed.push_back(std::move(entry));
+        }
+        std::vector<Candidate> candidates;
+        candidates.reserve(framed.size());
+        for (Framed& entry : framed) {
+            for (std::size_t i = 0; i < entry.inner.size(); ++i) {
+                if (hasProperty(c_, entry.innerStates[i]) && entry.candidate.client == entry.candidate.outline) {
+                    entry.candidate.client = entry.inner[i];
+                }
+            }
+            candidates.push_back(entry.candidate);
+        }
+        return candidates;
+    }
+
+    std::vector<WindowRecord> records(
+        const std::vector<Candidate>& candidates, std::optional<std::uint32_t> desktop, double primaryHeight)
+    {
+        struct Asked {
+            xcb_get_window_attributes_cookie_t attributes;
+            xcb_get_geometry_cookie_t geometry;
+            xcb_translate_coordinates_cookie_t position;
+            xcb_get_property_cookie_t state;
+            xcb_get_property_cookie_t extents;
+            xcb_get_property_cookie_t desktop;
+            xcb_get_property_cookie_t type;
+            xcb_get_property_cookie_t pid;
+            xcb_get_property_cookie_t name;
+            xcb_get_property_cookie_t opacity;
+        };
+        // Every request goes out before the first reply is read: one round
+        // trip for the whole list.
+        std::vector<Asked> asked;
+        asked.reserve(candidates.size());
+        for (const Candidate& candidate : candidates) {
+            const xcb_window_t client = candidate.client;
+            asked.push_back({xcb_get_window_attributes(c_, client), xcb_get_geometry(c_, candidate.outline),
+                xcb_translate_coordinates(c_, candidate.outline, root_, 0, 0),
+                askProperty(c_, client, atoms_[netWmState]), askProperty(c_, client, atoms_[frameExtents], 4),
+                askProperty(c_, client, atoms_[wmDesktop], 1), askProperty(c_, client, atoms_[wmWindowType]),
+                askProperty(c_, client, atoms_[wmPid], 1), askProperty(c_, client, XCB_ATOM_WM_CLASS, classLength),
+                askProperty(c_, client, atoms_[wmWindowOpacity], 1)});
+        }
+        std::vector<WindowRecord> windows;
+        windows.reserve(candidates.size());
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (auto record = readOne(candidates[i], asked[i], desktop, primaryHeight)) {
+                windows.push_back(std::move(*record));
+            }
+        }
+        return windows;
+    }
+
+    template <typename Asked>
+    std::optional<WindowRecord> readOne(
+        const Candidate& candidate, const Asked& asked, std::optional<std::uint32_t> currentDesktop, double primaryHeight)
+    {
+        // Every reply is read, so none is left waiting in the connection.
+        const auto attributes = reply(c_, asked.attributes, &xcb_get_window_attributes_reply);
+        const auto geometry = reply(c_, asked.geometry, &xcb_get_geometry_reply);
+        const auto position = reply(c_, asked.position, &xcb_translate_coordinates_reply);
+        const std::vector<std::uint32_t> states = values(c_, asked.state, XCB_ATOM_ATOM);
+        const std::vector<std::uint32_t> extents = values(c_, asked.extents, XCB_ATOM_CARDINAL);
+        const std::optional<std::uint32_t> desktop = firstValue(c_, asked.desktop, XCB_ATOM_CARDINAL);
+        const std::vector<std::uint32_t> types = values(c_, asked.type, XCB_ATOM_ATOM);
+        const std::optional<std::uint32_t> pid = firstValue(c_, asked.pid, XCB_ATOM_CARDINAL);
+        const QString name = applicationName(c_, asked.name);
+        const std::optional<std::uint32_t> opacity = firstValue(c_, asked.opacity, XCB_ATOM_CARDINAL);
+
+        if (!attributes || !geometry || !position || attributes->map_state != XCB_MAP_STATE_VIEWABLE
+            || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY) {
+            return std::nullopt;
+        }
+        // Minimised, or on another workspace the window manager keeps mapped.
+        if (contains(states, atoms_[stateHidden])
+            || (desktop && currentDesktop && *desktop != allDesktops && *desktop != *currentDesktop)) {
+            return std::nullopt;
+        }
+        const std::optional<std::int64_t> layer = layerOf(candidate, types, states);
+        if (!layer) {
+            return std::nullopt;
+        }
+
+        // The position is that of the window's inside; its border lies around it.
+        const double border = geometry->border_width;
+        double x = position->dst_x - border;
+        double y = position->dst_y - border;
+        double width = geometry->width + 2 * border;
+        double height = geometry->height + 2 * border;
+        // A full-screen window shows no frame, whatever extents are left on it.
+        if (candidate.addsFrame && extents.size() == 4 && !contains(states, atoms_[stateFullscreen])) {
+            x -= extents[0];
+            y -= extents[2];
+            width += extents[0] + extents[1];
+            height += extents[2] + extents[3];
+        }
+
+        WindowRecord record;
+        record.id = candidate.client;
+        record.bounds = Coordinates::appKitRect(x, y, width, height, primaryHeight);
+        record.layer = *layer;
+        record.ownerPID = pid.value_or(0);
+        record.alpha = opacity ? *opacity / opaque : 1.0;
+        record.ownerName = name;
+        return record;
+    }
+
+    // The window's level, judged by its type (the first one known, as EWMH
+    // asks) and its states; nothing for the desktop background, which is
+    // never one of the windows.
+    std::optional<std::int64_t> layerOf(
+        const Candidate& candidate, const std::vector<std::uint32_t>& types, const std::vector<std::uint32_t>& states) const
+    {
+        if (candidate.overrideRedirect) {
+            return popUpLayer;
+        }
+        for (const std::uint32_t type : types) {
+            if (type == atoms_[typeDesktop]) {
+                return std::nullopt;
+            }
+            if (type == atoms_[typeDock]) {
+                return dockLayer;
+            }
+            for (const AtomIndex popUp : {typeMenu, typeDropdownMenu, typePopupMenu, typeTooltip, typeNotification,
+                     typeCombo, typeDnd}) {
+                if (type == atoms_[popUp]) {
+                    return popUpLayer;
+                }
+            }
+            const bool ordinary = type == atoms_[typeNormal] || type == atoms_[typeDialog] || type == atoms_[typeUtility]
+                || type == atoms_[typeToolbar] || type == atoms_[typeSplash];
+            if (ordinary) {
+                break;
+            }
+        }
+        // A window kept above the others floats, unless it fills its screen:
+        // players often keep their full-screen window above as well.
+        if (contains(states, atoms_[stateAbove]) && !contains(states, atoms_[stateFullscreen])) {
+            return floatingLayer;
+        }
+        return normalLayer;
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t root_;
+    const std::vector<std::uint32_t>& atoms_;
+};
+
+} // namespace
+
+std::unique_ptr<X11WindowList> X11WindowList::open(const QByteArray& displayName)
+{
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
+        xcb_screen_next(&screens);
+    }
+    if (screens.rem == 0) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    const xcb_window_t root = screens.data->root;
+
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    for (const char* name : atomNames) {
+        cookies.push_back(xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
+    }
+    std::vector<std::uint32_t> atoms;
+    for (const xcb_intern_atom_cookie_t cookie : cookies) {
+        const auto interned = reply(connection, cookie, &xcb_intern_atom_reply);
+        atoms.push_back(interned ? interned->atom : XCB_NONE);
+    }
+    if (std::find(atoms.begin(), atoms.end(), XCB_NONE) != atoms.end()) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    return std::unique_ptr<X11WindowList>(new X11WindowList(connection, root, std::move(atoms)));
+}
+
+X11WindowList::X11WindowList(xcb_connection_t* connection, std::uint32_t root, std::vector<std::uint32_t> atoms)
+    : connection_(connection)
+    , root_(root)
+    , atoms_(std::move(atoms))
+{
+}
+
+X11WindowList::~X11WindowList()
+{
+    xcb_disconnect(connection_);
+}
+
+std::vector<WindowRecord> X11WindowList::windows(double primaryHeight)
+{
+    const std::lock_guard lock(mutex_);
+    if (xcb_connection_has_error(connection_)) {
+        return {};
+    }
+    return Reader(connection_, root_, atoms_).read(primaryHeight);
+}
+
+std::function<WindowPoll(const std::vector<ScreenDesc>& screens, double minStandWidth)> x11WindowScan()
+{
+    Display* display = x11::display();
+    if (!display) {
+        return {};
+    }
+    std::shared_ptr<X11WindowList> list = X11WindowList::open(DisplayString(display));
+    if (!list) {
+        return {};
+    }
+    const std::int64_t ownPID = getpid();
+    return [list, ownPID](const std::vector<ScreenDesc>& screens, double minStandWidth) {
+        return WindowSurfaceProvider::poll(
+            list->windows(WindowSurfaceProvider::primaryHeight(screens)), screens, minStandWidth, ownPID);
+    };
+}
+
+} // namespace nemi

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/geometry/ScreenDesc.h"
+#include "core/pet/WindowRecord.h"
+#include "overlay/WindowPoll.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace nemi {
+
+// The X server's list of on-screen application windows, read on a connection
+// of its own. It speaks XCB rather than Xlib: errors come back with each
+// reply instead of through Xlib's process-wide handler, so a window closed
+// while it is being read is simply left out, and a whole scan's requests go
+// out together. Callable from any thread, one call at a time.
+class X11WindowList {
+public:
+    // Nothing when the server cannot be reached.
+    static std::unique_ptr<X11WindowList> open(const QByteArray& displayName);
+
+    X11WindowList(const X11WindowList&) = delete;
+    X11WindowList& operator=(const X11WindowList&) = delete;
+    ~X11WindowList();
+
+    // The viewable windows of the current workspace, front to back, in desktop
+    // points (primaryHeight flips X's y). With a window manager that keeps the
+    // EWMH stacking list, its client windows in that order, each with its
+    // frame; without one, the root window's children in the server's order.
+    // Minimised windows and the desktop background are left out. Empty once
+    // the server is gone.
+    std::vector<WindowRecord> windows(double primaryHeight);
+
+private:
+    X11WindowList(xcb_connection_t* connection, std::uint32_t root, std::vector<std::uint32_t> atoms);
+
+    std::mutex mutex_;
+    xcb_connection_t* connection_;
+    std::uint32_t root_;
+    // Interned once, in the order the reader names them.
+    std::vector<std::uint32_t> atoms_;
+};
+
+// The overlay's window scan on the X display the program runs on; nothing
+// when it does not run on X11.
+std::function<WindowPoll(const std::vector<ScreenDesc>& screens, double minStandWidth)> x11WindowScan();
+
+} // namespace nemi

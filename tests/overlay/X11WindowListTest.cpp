@@ -1,0 +1,212 @@
+#include "overlay/linux/X11WindowList.h"
+
+#include "overlay/OverlayManager.h"
+#include "overlay/OverlayWindow.h"
+#include "overlay/ScreenMapping.h"
+
+#include "support/overlay/ForeignWindows.h"
+#include "support/overlay/X11Session.h"
+#include "support/platform/MemorySettingsStore.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <unistd.h>
+
+namespace nemi {
+namespace {
+
+using test::ForeignWindows;
+using Options = ForeignWindows::Options;
+
+// The private X screen is 1920 x 1080 and has no window manager; the tests
+// play its part where they need one.
+class X11WindowListTest : public test::X11Test {
+protected:
+    void SetUp() override
+    {
+        X11Test::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        others = std::make_unique<ForeignWindows>(session().displayName().toLocal8Bit());
+        ASSERT_TRUE(others->isOpen());
+        list = X11WindowList::open(session().displayName().toLocal8Bit());
+        ASSERT_NE(list, nullptr);
+    }
+
+    // The records of the given windows only, in the order read.
+    std::vector<WindowRecord> read(const std::vector<unsigned long>& ours)
+    {
+        std::vector<WindowRecord> records = list->windows(1080);
+        std::erase_if(records, [&](const WindowRecord& record) {
+            return std::find(ours.begin(), ours.end(), static_cast<unsigned long>(record.id)) == ours.end();
+        });
+        return records;
+    }
+
+    static WindowRecord record(unsigned long id, Rect bounds, std::int64_t layer = 0, QString name = QStringLiteral("Other"),
+        double alpha = 1, std::int64_t pid = ForeignWindows::otherPID)
+    {
+        return {static_cast<std::int64_t>(id), bounds, layer, pid, alpha, std::move(name)};
+    }
+
+    std::unique_ptr<ForeignWindows> others;
+    std::unique_ptr<X11WindowList> list;
+};
+
+TEST_F(X11WindowListTest, WithoutAWindowManagerTheRootsViewableChildrenAreReadFrontToBack)
+{
+    others->setCurrentDesktop(0);
+    struct Case {
+        const char* what;
+        unsigned long window;
+        std::optional<WindowRecord> expected;
+    };
+    std::vector<Case> cases;
+    const auto add = [&](const char* what, QRect geometry, const Options& options, std::optional<Rect> bounds,
+                         std::int64_t layer = 0, QString name = QStringLiteral("Other"), double alpha = 1,
+                         std::int64_t pid = ForeignWindows::otherPID) {
+        const unsigned long window = others->create(geometry, options);
+        cases.push_back({what, window,
+            bounds ? std::optional(record(window, *bounds, layer, std::move(name), alpha, pid)) : std::nullopt});
+    };
+    add("y flipped at the screen's height", {100, 200, 400, 300}, {.className = "Editor"},
+        Rect{100, 580, 400, 300}, 0, QStringLiteral("Editor"));
+    add("the border is part of the outline", {50, 60, 100, 100}, {.borderWidth = 2}, Rect{50, 916, 104, 104});
+    add("not mapped", {0, 0, 300, 300}, {.mapped = false}, std::nullopt);
+    add("minimised", {0, 0, 300, 300}, {.states = {"_NET_WM_STATE_HIDDEN"}}, std::nullopt);
+    add("a pop-up the window manager never sees", {10, 10, 200, 100}, {.overrideRedirect = true},
+        Rect{10, 970, 200, 100}, 101);
+    add("a panel", {0, 1040, 1920, 40}, {.types = {"_NET_WM_WINDOW_TYPE_DOCK"}}, Rect{0, 0, 1920, 40}, 20);
+    add("the desktop background", {0, 0, 1920, 1080}, {.types = {"_NET_WM_WINDOW_TYPE_DESKTOP"}}, std::nullopt);
+    add("the first known type counts",
+        {0, 0, 200, 200}, {.types = {"_KDE_NET_WM_WINDOW_TYPE_OVERRIDE", "_NET_WM_WINDOW_TYPE_NORMAL",
+                                     "_NET_WM_WINDOW_TYPE_DOCK"}},
+        Rect{0, 880, 200, 200});
+    add("kept above", {0, 0, 200, 200}, {.states = {"_NET_WM_STATE_ABOVE"}}, Rect{0, 880, 200, 200}, 3);
+    add("kept above but full-screen", {0, 0, 200, 200},
+        {.states = {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_FULLSCREEN"}}, Rect{0, 880, 200, 200});
+    add("half transparent", {0, 0, 200, 200}, {.opacity = 0x80000000u}, Rect{0, 880, 200, 200}, 0,
+        QStringLiteral("Other"), 2147483648.0 / 4294967295.0);
+    add("on another workspace", {0, 0, 200, 200}, {.desktop = 1}, std::nullopt);
+    add("on every workspace", {0, 0, 200, 200}, {.desktop = 0xFFFFFFFFu}, Rect{0, 880, 200, 200});
+    add("no owner, and a class without its second name", {0, 0, 200, 200},
+        {.pid = std::nullopt, .instanceName = "xterm", .className = ""}, Rect{0, 880, 200, 200}, 0,
+        QStringLiteral("xterm"), 1, 0);
+
+    // A frame of a reparenting window manager: the outline is the frame's,
+    // the owner is that of the application's window inside it.
+    const unsigned long frame = others->create({600, 100, 300, 200}, {.pid = std::nullopt, .className = "Frame"});
+    const unsigned long client = others->create(
+        {0, 20, 300, 180}, {.parent = frame, .className = "Client", .hasWMState = true});
+    cases.push_back({"the application's window in a frame", client,
+        record(client, Rect{600, 780, 300, 200}, 0, QStringLiteral("Client"))});
+
+    std::vector<unsigned long> ours{frame};
+    std::vector<WindowRecord> expected;
+    for (auto it = cases.rbegin(); it != cases.rend(); ++it) {
+        ours.push_back(it->window);
+        if (it->expected) {
+            expected.push_back(*it->expected);
+        }
+    }
+    const std::vector<WindowRecord> read = this->read(ours);
+    ASSERT_EQ(read.size(), expected.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const auto found = std::find_if(cases.begin(), cases.end(),
+            [&](const Case& c) { return c.window == static_cast<unsigned long>(read[i].id); });
+        EXPECT_EQ(read[i], expected[i]) << found->what;
+    }
+}
+
+TEST_F(X11WindowListTest, AWindowManagersStackingListGivesTheOrderAndTheFrames)
+{
+    const unsigned long framed = others->create({100, 100, 400, 300});
+    others->setCardinals(framed, "_NET_FRAME_EXTENTS", {4, 6, 28, 2});
+    const unsigned long fullScreen = others->create({0, 0, 1920, 1080}, {.states = {"_NET_WM_STATE_FULLSCREEN"}});
+    others->setCardinals(fullScreen, "_NET_FRAME_EXTENTS", {4, 6, 28, 2});
+    const unsigned long plain = others->create({500, 500, 200, 100});
+    const unsigned long unlisted = others->create({700, 700, 100, 100});
+    const unsigned long gone = others->create({700, 700, 100, 100});
+    others->destroy(gone);
+    // Not the server's order: the window manager's list holds.
+    others->setStacking({fullScreen, gone, framed, plain});
+
+    EXPECT_EQ(list->windows(1080), (std::vector<WindowRecord>{
+                                       record(plain, {500, 480, 200, 100}),
+                                       record(framed, {96, 678, 410, 330}),
+                                       record(fullScreen, {0, 0, 1920, 1080}),
+                                   }))
+        << "the unlisted window " << unlisted << " and the closed one " << gone << " are left out";
+}
+
+TEST_F(X11WindowListTest, TheScanFindsWindowTopsAndTheCoveredScreenButNeverItsOwnWindows)
+{
+    const auto scan = x11WindowScan();
+    ASSERT_TRUE(scan);
+    const std::vector<ScreenDesc> screens = ScreenMapping::screens();
+    ASSERT_EQ(screens.size(), 1u);
+
+    QWidget own;
+    own.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    own.show();
+    ASSERT_TRUE(processEventsUntil([&] { return own.windowHandle()->isExposed(); }));
+    const auto ownId = static_cast<std::int64_t>(own.winId());
+
+    WindowPoll poll = scan(screens, 50);
+    const auto ownRecord = std::find_if(
+        poll.windows.begin(), poll.windows.end(), [&](const WindowRecord& r) { return r.id == ownId; });
+    ASSERT_NE(ownRecord, poll.windows.end()) << "this process's window is listed";
+    EXPECT_EQ(ownRecord->ownerPID, getpid());
+    EXPECT_TRUE(poll.hiddenScreenIDs.empty()) << "but covers nothing";
+    EXPECT_TRUE(poll.windowSurfaces.empty()) << "and carries no cat";
+
+    const unsigned long cover = others->create({0, 0, 1920, 1080}, {.states = {"_NET_WM_STATE_FULLSCREEN"}});
+    const unsigned long ledge = others->create({200, 300, 800, 400});
+    poll = scan(screens, 50);
+    EXPECT_EQ(poll.hiddenScreenIDs, std::set<std::int64_t>{screens[0].id});
+    ASSERT_FALSE(poll.windows.empty());
+    EXPECT_EQ(poll.windows.front().id, static_cast<std::int64_t>(ledge)) << "front to back";
+    const auto onLedge = std::find_if(poll.windowSurfaces.begin(), poll.windowSurfaces.end(),
+        [&](const Surface& s) { return s.windowId == static_cast<std::int64_t>(ledge); });
+    ASSERT_NE(onLedge, poll.windowSurfaces.end());
+    EXPECT_EQ(onLedge->y, 780);
+    EXPECT_EQ(onLedge->x0, 200);
+    EXPECT_EQ(onLedge->x1, 1000);
+    EXPECT_TRUE(std::all_of(poll.windowSurfaces.begin(), poll.windowSurfaces.end(),
+        [&](const Surface& s) { return s.windowId && *s.windowId != ownId; }))
+        << "window tops only, none of this process's";
+    EXPECT_TRUE(std::any_of(poll.windows.begin(), poll.windows.end(),
+        [&](const WindowRecord& r) { return r.id == static_cast<std::int64_t>(cover); }));
+}
+
+// The overlay as the program runs it, with the real window scan.
+TEST_F(X11WindowListTest, TheCatHidesWhileAFullScreenWindowCoversItsScreenAndComesBackAfter)
+{
+    MemorySettingsStore settings;
+    OverlayManager::Environment environment;
+    environment.windowScan = x11WindowScan();
+    OverlayManager overlay(std::move(environment), settings);
+    ASSERT_TRUE(processEventsUntil([&] { return overlay.windows()[0]->isVisible(); }));
+    ASSERT_FALSE(overlay.isHidden());
+
+    const unsigned long cover = others->create({0, 0, 1920, 1080}, {.states = {"_NET_WM_STATE_FULLSCREEN"}});
+    ASSERT_TRUE(processEventsUntil([&] { return overlay.isHidden(); })) << "the cat's screen is covered";
+    EXPECT_FALSE(overlay.windows()[0]->isVisible());
+    EXPECT_EQ(overlay.catFrame(), Rect{});
+
+    others->destroy(cover);
+    ASSERT_TRUE(processEventsUntil([&] { return !overlay.isHidden(); })) << "the window went away";
+    EXPECT_TRUE(overlay.windows()[0]->isVisible());
+    EXPECT_NE(overlay.catFrame(), Rect{});
+}
+
+} // namespace
+} // namespace nemi
