@@ -293,6 +293,25 @@ TEST_F(ClipCatRendererPlaybackTest, MirrorsIntoFurtherOverlayViewsAndRemovesThem
     EXPECT_TRUE(twins().empty());
 }
 
+TEST_F(ClipCatRendererPlaybackTest, ACutJumpsStraightIntoAPoseItHasDecoded)
+{
+    fakes.hold(q("idle-sit"));
+    ClipCatRenderer& loading = make(pack(sitAndStand));
+    EXPECT_FALSE(loading.cut(q("stand"), Facing::left)) << "nothing is cut to while loading";
+    fakes.release(q("idle-sit"));
+
+    ClipCatRenderer& cat = ready(pack(sitAndStand));
+    show(cat, AnimationName::working);
+    ASSERT_FALSE(cat.planner().steps.empty());
+    EXPECT_FALSE(cat.cut(q("loaf"), Facing::left)) << "a pose without loops";
+    ASSERT_TRUE(cat.cut(q("stand"), Facing::left));
+    EXPECT_EQ(playingName(cat), q("idle-stand"));
+    EXPECT_TRUE(cat.planner().steps.empty());
+    EXPECT_TRUE(cat.shownMirrored());
+    EXPECT_EQ(cat.currentPose(), q("stand"));
+    EXPECT_FALSE(cat.isBetweenPoses());
+}
+
 std::vector<QString> traced;
 
 void keepTrace(QtMsgType, const QMessageLogContext&, const QString& message)
