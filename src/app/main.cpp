@@ -2,10 +2,13 @@
 
 #include "app/UnavailableCatDownloader.h"
 #include "cats/CatStore.h"
+#include "cats/FfmpegClipDurationReader.h"
 #include "overlay/OverlayManager.h"
 #include "overlay/linux/X11WindowList.h"
+#include "platform/linux/GSettingsReducedMotion.h"
 #include "platform/linux/LinuxPowerMode.h"
 #include "platform/linux/QtSettingsStore.h"
+#include "render/ClipRendererFactory.h"
 
 #include <QApplication>
 
@@ -22,10 +25,13 @@ int main(int argc, char* argv[])
     nemi::CatStore catStore(nemi::CatStore::defaultBundleRoot(), nemi::CatStore::defaultUserRoot(), settings,
         downloader);
     const nemi::LinuxPowerMode powerMode;
+    const nemi::FfmpegClipDurationReader durations;
+    const nemi::GSettingsReducedMotion reducedMotion;
 
     nemi::OverlayManager::Environment environment;
     environment.catStore = &catStore;
     environment.powerMode = &powerMode;
+    environment.makeRenderer = nemi::clipRendererFactory(durations, reducedMotion);
     environment.windowScan = nemi::x11WindowScan();
     nemi::OverlayManager overlay(std::move(environment), settings);
     QObject::connect(&catStore, &nemi::CatStore::activeIDChanged, &overlay, [&overlay] { overlay.reloadCat(); });

@@ -1,8 +1,10 @@
 #include "overlay/OverlayView.h"
 
 #include "overlay/DesktopPointer.h"
+#include "overlay/DrawnShape.h"
 #include "overlay/OverlayInteraction.h"
 
+#include <QChildEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -151,14 +153,62 @@ void OverlayView::syncDecorations()
     if (damage.isEmpty()) {
         return;
     }
-    drawnRegion_ = QRegion(placeholderRect_);
-    if (outlineShown_) {
-        drawnRegion_ += outlineRegion();
-    }
     update(damage);
+    refreshDrawnRegion();
+}
+
+void OverlayView::refreshDrawnRegion()
+{
+    QRegion region(placeholderRect_);
+    if (outlineShown_) {
+        region += outlineRegion();
+    }
+    // The renderer draws the cat in widgets of its own inside this view.
+    for (const QObject* child : children()) {
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (!widget || widget->isHidden()) {
+            continue;
+        }
+        if (const auto* shaped = dynamic_cast<const DrawnShape*>(widget)) {
+            region += shaped->drawnShape().translated(widget->pos());
+        } else {
+            region += widget->geometry();
+        }
+    }
+    if (region == drawnRegion_) {
+        return;
+    }
+    drawnRegion_ = region;
     if (onDrawnRegionChanged_) {
         onDrawnRegionChanged_(drawnRegion_);
     }
+}
+
+void OverlayView::childEvent(QChildEvent* event)
+{
+    QWidget::childEvent(event);
+    if (event->added() && event->child()->isWidgetType()) {
+        event->child()->installEventFilter(this);
+        refreshDrawnRegion();
+    } else if (event->removed()) {
+        event->child()->removeEventFilter(this);
+        refreshDrawnRegion();
+    }
+}
+
+bool OverlayView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        refreshDrawnRegion();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void OverlayView::paintEvent(QPaintEvent* event)

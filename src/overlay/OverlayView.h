@@ -54,13 +54,17 @@ public:
 
     // Where the placeholder box is drawn now, empty when hidden.
     const QRect& placeholderRect() const { return placeholderRect_; }
-    // What the view draws now.
+    // What the view draws now, the cat's widgets inside it included.
     const QRegion& drawnRegion() const { return drawnRegion_; }
 
     void syncDecorations();
+    // A child widget's drawing or shape changed.
+    void refreshDrawnRegion();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

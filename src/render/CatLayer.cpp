@@ -18,6 +18,23 @@ void CatLayer::setFrame(const QRectF& frame)
     position = QPointF(frame.x() + anchorPoint.x() * frame.width(), frame.y() + anchorPoint.y() * frame.height());
 }
 
+QTransform CatLayer::toParent() const
+{
+    return QTransform::fromTranslate(-(bounds.x() + anchorPoint.x() * bounds.width()),
+                                     -(bounds.y() + anchorPoint.y() * bounds.height()))
+        * transform * QTransform::fromTranslate(position.x(), position.y());
+}
+
+QTransform CatLayer::fromPicture() const
+{
+    if (contents.isNull()) {
+        return {};
+    }
+    // Pictures are stored top row first; the layer's y grows upward.
+    return QTransform(bounds.width() / contents.width(), 0, 0, -bounds.height() / contents.height(), bounds.x(),
+                      bounds.bottom());
+}
+
 bool CatLayer::sameContents(const CatLayer& other) const
 {
     if (contents.isNull() || other.contents.isNull()) {
@@ -33,10 +50,7 @@ void CatLayer::paint(QPainter& painter) const
     }
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
-    painter.translate(position);
-    painter.setTransform(transform * painter.transform());
-    painter.translate(-(bounds.x() + anchorPoint.x() * bounds.width()),
-                      -(bounds.y() + anchorPoint.y() * bounds.height()));
+    painter.setTransform(toParent() * painter.transform());
 
     if (!radialGradient.isEmpty() && bounds.width() > 0 && bounds.height() > 0) {
         // The gradient reaches the edge of the bounds on both axes.
@@ -49,12 +63,10 @@ void CatLayer::paint(QPainter& painter) const
         painter.restore();
     }
     if (!contents.isNull()) {
-        // Pictures are stored top row first; the layer's y grows upward.
         painter.save();
-        painter.translate(0, bounds.y() + bounds.bottom());
-        painter.scale(1, -1);
+        painter.setTransform(fromPicture() * painter.transform());
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(bounds, contents);
+        painter.drawImage(QPointF(0, 0), contents);
         painter.restore();
     }
     for (const CatLayer* sublayer : sublayers) {

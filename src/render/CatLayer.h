@@ -38,8 +38,26 @@ public:
     // Sets bounds and position so that the untransformed layer covers `frame`.
     void setFrame(const QRectF& frame);
 
+    // From the layer's own coordinates to its parent's.
+    QTransform toParent() const;
+    // From the picture's pixels (top row first) to the layer's coordinates.
+    QTransform fromPicture() const;
+
     bool hasContents() const { return !contents.isNull(); }
     bool sameContents(const CatLayer& other) const;
+
+    // What the layer draws, for telling whether a repaint is needed.
+    struct Look {
+        QRectF bounds;
+        QPointF anchorPoint;
+        QPointF position;
+        QTransform transform;
+        double opacity = 1;
+        bool hidden = false;
+        qint64 contents = 0;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() const { return {bounds, anchorPoint, position, transform, opacity, hidden, contents.cacheKey()}; }
 
     // Paints this layer and its sublayers; the painter's coordinates are the
     // parent's, y up.

@@ -84,6 +84,15 @@ void CatLayerStack::mirror(const CatLayerStack& other)
     }
 }
 
+std::vector<CatLayer::Look> CatLayerStack::look() const
+{
+    std::vector<CatLayer::Look> looks{shadow.look(), dust.look(), body.look(), content.look(), front.look(), fade.look()};
+    for (const auto& sprite : sprites) {
+        looks.push_back(sprite->look());
+    }
+    return looks;
+}
+
 void CatLayerStack::paint(QPainter& painter, double viewHeight) const
 {
     painter.save();

@@ -30,6 +30,9 @@ public:
     // dust sprites as both have.
     void mirror(const CatLayerStack& other);
 
+    // Everything the stack draws, layer by layer.
+    std::vector<CatLayer::Look> look() const;
+
     // Paints the tree into a view `viewHeight` points tall; the painter's
     // coordinates are the view's own (y down).
     void paint(QPainter& painter, double viewHeight) const;

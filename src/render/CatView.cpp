@@ -1,9 +1,13 @@
 #include "render/CatView.h"
 
+#include "overlay/OverlayView.h"
 #include "render/CatLayerStack.h"
+
+#include <QBitmap>
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace nemi {
@@ -34,12 +38,71 @@ void CatView::setPlacement(QPointF origin, QSizeF size)
     if (geometryNow != geometry()) {
         setGeometry(geometryNow);
     }
+    // A new fraction of a point moves the picture inside the widget.
+    m_shown.clear();
+    refresh();
+}
+
+void CatView::setAlpha(double alpha)
+{
+    const double clamped = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1;
+    if (clamped != m_alpha) {
+        m_alpha = clamped;
+        update();
+    }
+}
+
+QRegion CatView::opaqueRegion(const CatLayer& layer) const
+{
+    if (layer.hidden || layer.opacity <= 0 || !layer.hasContents()) {
+        return {};
+    }
+    if (layer.contents.cacheKey() != m_maskKey) {
+        m_maskKey = layer.contents.cacheKey();
+        m_mask = QRegion(QBitmap::fromImage(layer.contents.createAlphaMask(Qt::ThresholdAlphaDither)));
+    }
+    // Picture pixels to the widget: through the front or fade layer, the
+    // content and the body, then the view's flip to y down.
+    const QTransform toView = QTransform(1, 0, 0, -1, m_origin.x() - std::floor(m_origin.x()),
+                                         m_origin.y() - std::floor(m_origin.y()) + m_size.height());
+    const QTransform whole =
+        layer.fromPicture() * layer.toParent() * m_stack.content.toParent() * m_stack.body.toParent() * toView;
+    return whole.map(m_mask);
+}
+
+void CatView::refresh()
+{
+    std::vector<CatLayer::Look> look = m_stack.look();
+    if (look == m_shown) {
+        return;
+    }
+    m_shown = std::move(look);
     update();
+    refreshShape();
+}
+
+void CatView::refreshShape()
+{
+    QRegion shape = opaqueRegion(m_stack.front);
+    if (m_stack.fade.opacity > 0) {
+        shape += opaqueRegion(m_stack.fade);
+    }
+    if (shape == m_shape) {
+        return;
+    }
+    m_shape = shape;
+    if (auto* host = dynamic_cast<OverlayView*>(parentWidget())) {
+        host->refreshDrawnRegion();
+    }
 }
 
 void CatView::paintEvent(QPaintEvent*)
 {
+    if (m_alpha <= 0) {
+        return;
+    }
     QPainter painter(this);
+    painter.setOpacity(m_alpha);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(m_origin.x() - std::floor(m_origin.x()), m_origin.y() - std::floor(m_origin.y()));
     m_stack.paint(painter, m_size.height());

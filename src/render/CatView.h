@@ -1,7 +1,12 @@
 #pragma once
 
+#include "overlay/DrawnShape.h"
+#include "render/CatLayer.h"
+
 #include <QPointF>
 #include <QWidget>
+
+#include <vector>
 
 namespace nemi {
 
@@ -10,7 +15,7 @@ class CatLayerStack;
 // The widget that shows one cat's layers inside an overlay view. It takes no
 // input: presses on the cat belong to the overlay view beneath. Widgets sit
 // on whole points, so a cat between points is painted shifted by the rest.
-class CatView final : public QWidget {
+class CatView final : public QWidget, public DrawnShape {
 public:
     // The stack must outlive the view.
     explicit CatView(const CatLayerStack& stack, QWidget* parent = nullptr);
@@ -19,6 +24,15 @@ public:
     // `origin` in the parent's coordinates (y down).
     void setPlacement(QPointF origin, QSizeF size);
     QPointF origin() const { return m_origin; }
+    // The presence fade of the whole cat, 0 to 1.
+    void setAlpha(double alpha);
+
+    // The opaque pixels of the shown frames, where a desktop that cannot
+    // blend translucent windows shows the cat; recomputed after a draw.
+    QRegion drawnShape() const override { return m_shape; }
+    // Repaints and measures the shape again when the layers changed since
+    // the last time.
+    void refresh();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,6 +41,15 @@ private:
     const CatLayerStack& m_stack;
     QPointF m_origin;
     QSizeF m_size;
+    QRegion opaqueRegion(const CatLayer& layer) const;
+    void refreshShape();
+
+    double m_alpha = 1;
+    std::vector<CatLayer::Look> m_shown;
+    QRegion m_shape;
+    // The opaque pixels of the last picture measured, by its cache key.
+    mutable qint64 m_maskKey = 0;
+    mutable QRegion m_mask;
 };
 
 } // namespace nemi

@@ -36,8 +36,6 @@ PackNumbers PackNumbers::of(const ClipLibrary& library)
     }
     numbers.handOffFade = bounded(m.handOffFade, 0, 0.3).value_or(0);
     numbers.transitionSpeed = bounded(m.transitionSpeed, 0, maxFactor).value_or(1);
-    numbers.walkSpeed = bounded(m.walkSpeed, 1, maxLength);
-    numbers.runSpeed = bounded(m.runSpeed, 1, maxLength);
     for (const Clip& clip : library.clips()) {
         const ClipOverride* entry = library.override(clip);
         numbers.clipSpeeds[clip.name] = entry ? bounded(entry->speed, 0, maxFactor).value_or(1) : 1;

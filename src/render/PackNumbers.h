@@ -27,8 +27,6 @@ struct PackNumbers {
     std::optional<double> frameSize;     // source pixels, above 0
     double handOffFade = 0;              // seconds, 0 ... 0.3
     double transitionSpeed = 1;          // factor, 0 ... maxFactor
-    std::optional<double> walkSpeed;     // points per second, at least 1
-    std::optional<double> runSpeed;
     // Each clip's own speed factor (0 ... maxFactor) by clip name, 1 when absent.
     std::map<QString, double> clipSpeeds;
 

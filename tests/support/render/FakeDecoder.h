@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -32,16 +33,18 @@ public:
         m_state->shapes[name] = change;
     }
 
-    void failNext(const QString& name, int times)
+    // The next `times` decodes of the clip fail; with a scale, only those at it.
+    void failNext(const QString& name, int times, std::optional<double> scale = std::nullopt)
     {
         std::lock_guard guard(m_state->lock);
-        m_state->failures[name] = times;
+        m_state->failures[name] = {times, scale};
     }
 
-    void hold(const QString& name)
+    // Decodes of the clip wait until released; with a scale, only those at it.
+    void hold(const QString& name, std::optional<double> scale = std::nullopt)
     {
         std::lock_guard guard(m_state->lock);
-        m_state->held.insert(name);
+        m_state->held[name] = scale;
     }
 
     void release(const QString& name)
@@ -75,9 +78,13 @@ public:
         return [state = m_state](const Clip& clip, double scale) -> std::shared_ptr<const DecodedClip> {
             std::unique_lock guard(state->lock);
             state->calls.push_back({clip.name, scale, QThread::currentThread()});
-            state->changed.wait(guard, [&] { return !state->held.contains(clip.name) || state->closing; });
-            if (auto it = state->failures.find(clip.name); it != state->failures.end() && it->second > 0) {
-                --it->second;
+            state->changed.wait(guard, [&] {
+                const auto it = state->held.find(clip.name);
+                return it == state->held.end() || (it->second && *it->second != scale) || state->closing;
+            });
+            if (auto it = state->failures.find(clip.name); it != state->failures.end() && it->second.first > 0
+                && (!it->second.second || *it->second.second == scale)) {
+                --it->second.first;
                 return nullptr;
             }
             FakeDecode fake{clip};
@@ -104,8 +111,8 @@ private:
         mutable std::mutex lock;
         std::condition_variable changed;
         std::map<QString, std::function<void(FakeDecode&)>> shapes;
-        std::map<QString, int> failures;
-        std::set<QString> held;
+        std::map<QString, std::pair<int, std::optional<double>>> failures;
+        std::map<QString, std::optional<double>> held;
         std::vector<Call> calls;
         bool closing = false;
     };

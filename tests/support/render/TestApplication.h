@@ -5,9 +5,12 @@
 namespace nemi::test {
 
 // The one application object the renderer's widgets and queued results
-// need; made on first use and kept for the test process.
+// need; made on first use and kept for the test process. The clip trace is
+// read once per process, so every renderer test runs with it on.
 inline QApplication& testApplication()
 {
+    static const bool traced = qputenv("NEMI_PET_CLIPS_LOG", "");
+    Q_UNUSED(traced);
     static int argc = 1;
     static char name[] = "nemi_render_tests";
     static char* argv[] = {name, nullptr};

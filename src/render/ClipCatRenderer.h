@@ -1,0 +1,263 @@
+#pragma once
+
+#include "core/clips/ClipLibrary.h"
+#include "core/clips/HandOffPolicy.h"
+#include "core/clips/MotionPlanner.h"
+#include "core/clips/RestWindows.h"
+#include "core/pet/PetConfig.h"
+#include "render/CatLayerStack.h"
+#include "render/CatRendering.h"
+#include "render/ClipDecodeQueue.h"
+#include "render/ClipDecoder.h"
+#include "render/DecodeCache.h"
+#include "render/OwnedWidget.h"
+#include "render/PackNumbers.h"
+
+#include <QObject>
+#include <QRectF>
+#include <QSizeF>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+class QWidget;
+
+namespace nemi {
+
+class CatStore;
+class ClipPackLoader;
+class CatView;
+
+// Draws the desktop cat from one cat's clip library. Its first picture is a
+// quick quarter-scale decode of the resting loop; the clips it must always
+// have at hand follow on the decode thread, and everything else is decoded
+// when a plan needs it. Clips hand over to each other at their rest windows,
+// cross-fading where the poses do not meet, with the feet kept on one spot.
+// Everything but decoding runs on the GUI thread.
+class ClipCatRenderer final : public CatRendering {
+public:
+    enum class LoadState { loading, showing, ready, failed };
+    enum class Loading { immediate, background };
+
+    // "NEMI_PET_CLIPS" (a pack folder, "~" expanded) when it opens, else the
+    // active cat's packs, else the built-in cat's.
+    static std::optional<ClipLibrary> locateLibrary(const CatStore& store, const ClipPackLoader& loader);
+
+    // Nothing when the library has no resting loop, or, loading at once, when
+    // the resting loop cannot be decoded.
+    static std::unique_ptr<ClipCatRenderer> make(ClipLibrary library, std::optional<double> standHeight, double backingScale,
+                                                 ClipDecoder decoder, Loading loading);
+    ~ClipCatRenderer() override;
+
+    // Told of showing, ready and failed, on the GUI thread.
+    std::function<void(LoadState)> onLoad;
+    // The desktop's wish for less motion, asked on every use.
+    std::function<bool()> reducesMotion = [] { return false; };
+    // Rolls in 0 ..< 1 that pick among weighted transition variants.
+    std::function<double()> variantRoll;
+
+    LoadState loadState() const { return m_loadState; }
+    std::optional<QString> settledPose() const;
+
+    // CatRendering
+    QWidget* hostView() const override;
+    double hostAlpha() const override { return m_hostAlpha; }
+    void setHostAlpha(double alpha) override;
+    void show(AnimationName animation, Facing facing, QPointF feetInView, const std::optional<CatMotion>& motion,
+              RequestClass requestClass) override;
+    void advance(double dt) override;
+    void render(double) override {}
+    Rect globalHitbox(Vec2 feet) const override;
+    void attach(OverlayView& view) override;
+    bool holdsGait() const override { return false; }
+    GaitReadiness gaitReadiness() const override { return GaitReadiness::unrestricted(); }
+    std::optional<QString> currentPose() const override;
+    bool isBetweenPoses() const override;
+    bool showsSeated() const override;
+    double carriedSpeed() const override { return 0; }
+    bool isPlayingOneShot() const override;
+    bool isHurrying() const override;
+    bool cut(const QString& pose, Facing facing) override;
+    CatPicture picture() const override;
+    void rest(const QString&) override {}
+    bool staysInPose() const { return m_staysInPose; }
+    void setStaysInPose(bool stays) override { m_staysInPose = stays; }
+    void prefetchStrikeClips() override {}
+    bool play(const QString&, std::optional<bool>, ActHooks) override { return false; }
+    void holdContact(bool) override {}
+    void cancelAct() override {}
+    std::optional<Vec2> contactVector(const QString&) const override { return std::nullopt; }
+    void detach() override;
+    void mirror(const std::vector<CatMirrorPlacement>& placements) override;
+
+    // For tests and measures.
+    const DecodeCache& cache() const { return m_cache; }
+    const std::set<QString>& failed() const { return m_failed; }
+    const std::set<QString>& decoding() const { return m_decoding; }
+    const std::set<QString>& pinned() const { return m_pinned; }
+    const std::set<QString>& provisional() const { return m_provisional; }
+    const std::set<QString>& pendingPins() const { return m_pendingPins; }
+    std::shared_ptr<const DecodedClip> playing() const { return m_playing; }
+    int frameIndex() const { return m_frameIndex; }
+    const MotionPlanner<Clip, ClipGoal>& planner() const { return m_planner; }
+    const std::optional<ClipGoal>& goal() const { return m_goal; }
+    double decodeScale() const { return m_decodeScale; }
+    double pointsPerSourcePixel() const { return m_pointsPerSourcePixel; }
+    QPointF anchor() const { return m_anchor; }
+    bool shownMirrored() const { return m_shownMirrored; }
+    const CatLayerStack& stack() const { return m_stack; }
+    double standHeight() const { return m_standHeight; }
+    // The clips loaded right after the first picture, in decode order.
+    std::vector<Clip> pinnedClips() const;
+    void setCacheLimit(std::int64_t bytes) { m_cache.limit = bytes; }
+    double playbackRate(const DecodedClip& clip) const;
+
+private:
+    ClipCatRenderer(ClipLibrary library, double standHeight, double backingScale, ClipDecoder decoder, Clip restClip);
+
+    // Loading.
+    void probeArrived(std::shared_ptr<const DecodedClip> decoded);
+    void beginShowing(std::shared_ptr<const DecodedClip> decoded);
+    void checkReady();
+    void install(const Clip& clip, std::shared_ptr<const DecodedClip> decoded, bool pin);
+    std::optional<Clip> goalLoop(const QString& pose, const std::optional<QString>& keyword) const;
+    Clip fallbackLoop(const QString& pose) const;
+    const ClipOverride* entryOf(const Clip& clip) const { return m_library.override(clip); }
+
+    // Decoding.
+    void requestDecode(const Clip& clip, bool pin);
+    bool mayRequest(const Clip& clip) const;
+    void decodeArrived(const Clip& clip, std::shared_ptr<const DecodedClip> decoded, bool pin);
+    void evictIfNeeded();
+    void dropFailed(const Clip& clip);
+
+    // Requests and routing.
+    void retarget(AnimationName previous);
+    void retargetPhysical();
+    std::optional<ClipGoal> wanted(AnimationName animation, const std::optional<QString>& currentPose, bool includeActs) const;
+    void request(const ClipGoal& goal, RequestClass requestClass);
+    bool satisfies(const ClipGoal& goal, const Clip& clip) const;
+    void replan(const QString& pose, bool immediately, double fade);
+    void replacePlan(std::vector<Clip> route, const ClipGoal& goal, RequestClass requestClass);
+    std::vector<Clip> route(const QString& pose, const ClipGoal& goal);
+    std::optional<std::vector<Clip>> moves(const QString& from, const QString& to, bool picks) const;
+    Clip pickMove(const std::vector<Clip>& among) const;
+    void start(std::shared_ptr<const DecodedClip> clip, double fade);
+    void prefetch(const Clip& clip);
+    void cutTo(const Clip& clip, double fade);
+    void emptyPlan();
+    std::optional<QString> playingPose() const;
+
+    // Playback.
+    RestWindows windows(const DecodedClip& clip) const;
+    double landPlaybackRate(const DecodedClip& clip) const;
+    double clipSpeed(const Clip& clip) const;
+    // A waiting respond, commit or interrupt plan speeds this clip up.
+    bool hurries(const Clip& clip) const;
+    void servePendingRequest();
+    void handOverIfDue(int previous, int current);
+    std::optional<int> exitFrame(int previous, int current) const;
+    void attemptHandOff(Clip next, int frame);
+    void handOff(Clip next);
+    void clipFinished();
+    void attemptHandOffAtEnd(Clip next);
+    void loopEnded();
+    void draw();
+    void layOut(CatLayer& layer, const QRectF& source, bool mirrored) const;
+
+    // Placement.
+    QPointF anchorInView() const;
+    QSizeF viewSize() const;
+    void place();
+    void layoutBody();
+    QRectF sourceRect(const DecodedClip& clip) const;
+    void followFootprint(double dt);
+    std::optional<QRectF> poseFootprint(const DecodedClip& clip, int at) const;
+    void refineAnchor(const DecodedClip& clip);
+    void noteConsistency(const DecodedClip& clip, std::optional<double> declaredFrame);
+    std::optional<bool> wantedMirror(const Clip& clip) const;
+    bool side(const Clip& clip, Facing facing) const;
+    bool hasSides() const;
+    void syncTwins();
+    void removeTwins();
+    bool isStill() const;
+
+    // The cat's widget, made again when the overlay view holding it was
+    // deleted with it.
+    CatView& view() const;
+
+    struct Twin {
+        std::unique_ptr<CatLayerStack> stack;
+        OwnedWidget<CatView> view;
+        QPointF feet;
+    };
+
+    const ClipLibrary m_library;
+    const PackNumbers m_numbers;
+    // Guards results posted from the decode thread: they are dropped once
+    // the renderer is gone.
+    std::unique_ptr<QObject> m_context;
+    LoadState m_loadState = LoadState::loading;
+    double m_pointsPerSourcePixel = 1;
+    double m_decodeScale = 1;
+    QPointF m_anchor;
+    QSizeF m_sourceSize{1, 1};
+    CatLayerStack m_stack{8};
+    mutable OwnedWidget<CatView> m_view;
+    bool m_viewVisible = false;
+    double m_hostAlpha = 1;
+    std::map<OverlayView*, Twin> m_twins;
+    DecodeCache m_cache;
+    std::set<QString> m_pinned;
+    std::set<QString> m_decoding;
+    std::set<QString> m_failed;
+    std::set<QString> m_frameSizeMismatches;
+    std::set<QString> m_colourMismatches;
+    QString m_restColour;
+    std::set<QString> m_pendingPins;
+    std::set<QString> m_provisional;
+    ClipDecodeQueue m_decodeQueue;
+    ClipDecoder m_decoder;
+    bool m_detached = false;
+    std::shared_ptr<const DecodedClip> m_playing;
+    MotionPlanner<Clip, ClipGoal> m_planner;
+    double m_clockTime = 0;
+    RequestClass m_requestClass = RequestClass::calm;
+    HandOffPolicy m_handOffPolicy{3.0, 0.25};
+    RestWindows m_exitWindows;
+    std::optional<int> m_handOffHold;
+    double m_playhead = 0;
+    int m_frameIndex = 0;
+    double m_fadeRemaining = 0;
+    double m_fadeDuration = 0.18;
+    std::optional<QRectF> m_fadeSource;
+    bool m_fadeMirrored = false;
+    std::optional<QRectF> m_lastFrontSource;
+    std::optional<std::pair<QRectF, bool>> m_laidOutFront;
+    double m_airPhase = 0;
+    bool m_startWhenReady = false;
+    bool m_staysInPose = false;
+    double m_landRate = 1;
+    bool m_shownMirrored = false;
+    bool m_hasShown = false;
+    std::optional<QPointF> m_laidOutAnchor;
+    QSizeF m_shadowSize{72, 14};
+    std::optional<QRectF> m_restFootprint;
+    std::optional<std::pair<double, double>> m_shadowSpan;
+    double m_drawnDt = 0;
+    double m_standHeight;
+    double m_backingScale;
+    double m_pixelScale;
+    AnimationName m_animation = AnimationName::idle;
+    std::optional<ClipGoal> m_goal;
+    Facing m_facing = Facing::right;
+    std::optional<CatMotion> m_motion;
+    QPointF m_feetInHost;
+    QString m_restPose;
+    Clip m_restClip;
+    mutable std::optional<bool> m_hasSides;
+};
+
+} // namespace nemi

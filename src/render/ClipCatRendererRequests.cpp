@@ -1,0 +1,337 @@
+#include "render/ClipCatRenderer.h"
+
+#include <QDebug>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace nemi {
+
+namespace {
+
+using A = AnimationName;
+
+constexpr double physicalCutFade = 0.12;
+
+bool isPhysical(AnimationName a)
+{
+    return a == A::jumpTakeoff || a == A::jumpAir || a == A::jumpLand || a == A::dragged || a == A::thrown
+        || a == A::falling || a == A::land;
+}
+
+bool logsClipChanges()
+{
+    static const bool logs = qEnvironmentVariableIsSet("NEMI_PET_CLIPS_LOG");
+    return logs;
+}
+
+} // namespace
+
+void ClipCatRenderer::show(AnimationName animation, Facing facing, QPointF feetInView,
+                           const std::optional<CatMotion>& motion, RequestClass requestClass)
+{
+    m_motion = motion;
+    m_facing = facing;
+    m_feetInHost = feetInView;
+    if (!m_hasShown) {
+        m_hasShown = true;
+        const Clip& clip = m_playing ? m_playing->clip : m_restClip;
+        m_shownMirrored = wantedMirror(clip).value_or(side(clip, facing));
+    }
+    m_requestClass = requestClass;
+    if (animation == m_animation) {
+        place();
+        return;
+    }
+    const AnimationName previous = m_animation;
+    m_animation = animation;
+    if (m_loadState != LoadState::loading) {
+        retarget(previous);
+    }
+    if (logsClipChanges()) {
+        QStringList queue;
+        for (const Clip& step : m_planner.steps) {
+            queue << step.name;
+        }
+        qInfo().noquote() << QStringLiteral("clip: %1 -> %2 playing %3 queue %4")
+                                 .arg(rawValue(previous), rawValue(animation),
+                                      m_playing ? m_playing->clip.name : QStringLiteral("-"),
+                                      queue.join(QLatin1Char(',')));
+    }
+    place();
+}
+
+void ClipCatRenderer::retarget(AnimationName)
+{
+    if (m_requestClass == RequestClass::interrupt || isPhysical(m_animation)) {
+        retargetPhysical();
+        return;
+    }
+    if (auto goal = wanted(m_animation, settledPose(), true)) {
+        request(*goal, m_requestClass);
+    }
+}
+
+void ClipCatRenderer::retargetPhysical()
+{
+    const auto goal = wanted(m_animation, std::nullopt, false);
+    if (!goal) {
+        return;
+    }
+    m_goal = goal;
+    if (m_playing && satisfies(*goal, m_playing->clip)) {
+        emptyPlan();
+        m_startWhenReady = false;
+        return;
+    }
+    cutTo(goalLoop(goal->pose, goal->keyword).value_or(m_restClip), physicalCutFade);
+}
+
+std::optional<QString> ClipCatRenderer::playingPose() const
+{
+    if (!m_playing) {
+        return std::nullopt;
+    }
+    const Clip& clip = m_playing->clip;
+    if (clip.kind.isJump()) {
+        return clip.kind.role == JumpRole::land ? std::optional<QString>(m_restPose) : std::nullopt;
+    }
+    return clip.pose;
+}
+
+std::optional<ClipGoal> ClipCatRenderer::wanted(AnimationName animation, const std::optional<QString>& currentPose,
+                                                bool includeActs) const
+{
+    if (m_staysInPose) {
+        const auto pose = currentPose ? currentPose : playingPose();
+        if (pose && !m_library.loops(*pose).empty()) {
+            return ClipGoal{*pose, std::nullopt, std::nullopt};
+        }
+    }
+    return m_library.goal(rawValue(animation), currentPose, includeActs);
+}
+
+void ClipCatRenderer::request(const ClipGoal& goal, RequestClass requestClass)
+{
+    constexpr double jumpFade = 0.12;
+    if (!m_playing) {
+        m_goal = goal;
+        replan(m_restPose, true, 0);
+        return;
+    }
+    const Clip& playing = m_playing->clip;
+    if (playing.kind.isJump() && playing.kind.role != JumpRole::land) {
+        m_goal = goal;
+        replan(m_restPose, true, jumpFade);
+        return;
+    }
+    const QString from = playingPose().value_or(m_restPose);
+    if (m_goal == goal && (!m_planner.steps.empty() || satisfies(goal, playing))) {
+        return;
+    }
+    std::vector<Clip> steps = route(from, goal);
+    const std::optional<RequestClass> waiting =
+        m_planner.steps.empty() ? std::nullopt : m_planner.requestClass;
+    if (requestVerdictOf(requestClass, waiting) == RequestVerdict::hold) {
+        m_planner.hold(goal, requestClass);
+        return;
+    }
+    replacePlan(std::move(steps), goal, requestClass);
+    m_goal = goal;
+    m_handOffHold.reset();
+}
+
+void ClipCatRenderer::replacePlan(std::vector<Clip> steps, const ClipGoal& goal, RequestClass requestClass)
+{
+    m_planner.replace(std::move(steps), goal, requestClass, m_clockTime);
+}
+
+bool ClipCatRenderer::satisfies(const ClipGoal& goal, const Clip& clip) const
+{
+    if (goal.act || !clip.kind.isLoop() || clip.pose != goal.pose) {
+        return false;
+    }
+    if (const auto loop = m_library.loop(goal.pose, goal.keyword); loop && loop->name == clip.name) {
+        return true;
+    }
+    if (goal.keyword) {
+        return clip.variant.contains(*goal.keyword);
+    }
+    const auto idle = m_library.idleLoops(goal.pose);
+    return std::any_of(idle.begin(), idle.end(), [&clip](const Clip& c) { return c.name == clip.name; });
+}
+
+void ClipCatRenderer::replan(const QString& pose, bool immediately, double fade)
+{
+    if (!m_goal) {
+        return;
+    }
+    const ClipGoal goal = *m_goal;
+    std::vector<Clip> steps = route(pose, goal);
+    const bool any = !steps.empty();
+    replacePlan(std::move(steps), goal, m_requestClass);
+    m_handOffHold.reset();
+    if (immediately && any) {
+        m_fadeDuration = fade;
+        m_startWhenReady = true;
+    }
+}
+
+std::vector<Clip> ClipCatRenderer::route(const QString& pose, const ClipGoal& goal)
+{
+    auto path = moves(pose, goal.pose, true);
+    if (!path) {
+        path = moves(m_restPose, goal.pose, true);
+    }
+    std::vector<Clip> steps = path.value_or(std::vector<Clip>{});
+    const bool noPath = steps.empty();
+    std::optional<Clip> end;
+    if (goal.act && !m_failed.contains(goal.act->name)) {
+        end = goal.act;
+    } else {
+        end = goalLoop(goal.pose, goal.keyword);
+    }
+    if (end) {
+        steps.push_back(*end);
+    }
+    if (noPath && !goal.act && m_playing && satisfies(goal, m_playing->clip)) {
+        return {};
+    }
+    for (const Clip& clip : steps) {
+        prefetch(clip);
+    }
+    return steps;
+}
+
+std::optional<std::vector<Clip>> ClipCatRenderer::moves(const QString& from, const QString& to, bool picks) const
+{
+    const auto path = m_library.path(from, to);
+    if (!path) {
+        return std::nullopt;
+    }
+    std::vector<Clip> chosen;
+    for (const Clip& step : *path) {
+        if (!step.kind.isTransition()) {
+            return std::nullopt;
+        }
+        std::vector<Clip> candidates;
+        for (const Clip& c : m_library.transitions(step.kind.from, step.kind.to)) {
+            if (!m_failed.contains(c.name)) {
+                candidates.push_back(c);
+            }
+        }
+        if (candidates.empty()) {
+            return std::nullopt;
+        }
+        chosen.push_back(picks ? pickMove(candidates) : candidates.front());
+    }
+    return chosen;
+}
+
+Clip ClipCatRenderer::pickMove(const std::vector<Clip>& among) const
+{
+    if (among.size() == 1) {
+        return among.front();
+    }
+    std::vector<double> weights;
+    double total = 0;
+    for (const Clip& clip : among) {
+        const ClipOverride* entry = entryOf(clip);
+        double weight = entry && entry->weight ? *entry->weight : 1;
+        weight = std::isfinite(weight) ? std::max(weight, 0.0) : 0;
+        weights.push_back(weight);
+        total += weight;
+    }
+    if (!(total > 0) || !std::isfinite(total)) {
+        return among.front();
+    }
+    double roll = std::clamp(variantRoll(), 0.0, 0.999999) * total;
+    for (std::size_t i = 0; i < among.size(); ++i) {
+        roll -= weights[i];
+        if (roll < 0) {
+            return among[i];
+        }
+    }
+    return among.back();
+}
+
+void ClipCatRenderer::start(std::shared_ptr<const DecodedClip> clip, double fade)
+{
+    if (!clip) {
+        return;
+    }
+    fade = std::clamp(fade, 0.0, 0.3);
+    m_handOffHold.reset();
+    if (fade > 0 && m_stack.front.hasContents() && m_lastFrontSource) {
+        m_stack.fade.contents = m_stack.front.contents;
+        m_fadeSource = m_lastFrontSource;
+        m_fadeMirrored = m_shownMirrored;
+        m_fadeDuration = fade;
+        m_fadeRemaining = fade;
+    }
+    m_playing = clip;
+    m_startWhenReady = false;
+    m_playhead = 0;
+    m_frameIndex = 0;
+    m_landRate = landPlaybackRate(*clip);
+    m_exitWindows = windows(*clip);
+    const Clip& c = clip->clip;
+    if (c.kind.isLoop() && c.pose) {
+        for (const Clip& idle : m_library.idleLoops(*c.pose)) {
+            prefetch(idle);
+        }
+        for (const Clip& act : m_library.gestureActs(*c.pose)) {
+            prefetch(act);
+        }
+    }
+    evictIfNeeded();
+}
+
+void ClipCatRenderer::emptyPlan()
+{
+    m_planner = {};
+    m_handOffHold.reset();
+}
+
+void ClipCatRenderer::cutTo(const Clip& clip, double fade)
+{
+    emptyPlan();
+    if (auto decoded = m_cache.find(clip.name)) {
+        m_startWhenReady = false;
+        start(decoded, fade);
+        return;
+    }
+    m_planner.steps = {clip};
+    m_planner.waitingSince = m_clockTime;
+    m_planner.goal = m_goal.value_or(ClipGoal{m_restPose, std::nullopt, std::nullopt});
+    m_planner.requestClass = RequestClass::interrupt;
+    m_fadeDuration = fade;
+    m_startWhenReady = true;
+    prefetch(clip);
+}
+
+bool ClipCatRenderer::cut(const QString& pose, Facing facing)
+{
+    if (m_loadState != LoadState::showing && m_loadState != LoadState::ready) {
+        return false;
+    }
+    if (m_library.loops(pose).empty()) {
+        return false;
+    }
+    const Clip clip = m_library.entryLoop(pose, m_failed).value_or(fallbackLoop(pose));
+    if (!m_cache.contains(clip.name)) {
+        prefetch(clip);
+        return false;
+    }
+    m_goal = ClipGoal{pose, std::nullopt, std::nullopt};
+    m_facing = facing;
+    m_fadeRemaining = 0;
+    m_shownMirrored = side(clip, facing);
+    m_shadowSpan.reset();
+    cutTo(clip, 0);
+    place();
+    draw();
+    return true;
+}
+
+} // namespace nemi

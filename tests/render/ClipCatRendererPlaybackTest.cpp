@@ -1,0 +1,354 @@
+#include "render/ClipCatRenderer.h"
+
+#include "overlay/OverlayView.h"
+#include "render/CatView.h"
+#include "support/render/RendererHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace nemi {
+namespace {
+
+using test::pack;
+using test::q;
+using test::sitAndStand;
+
+class ClipCatRendererPlaybackTest : public test::RendererHarness {
+protected:
+    // A sitting loop of 24 frames at 24 fps with the given manifest.
+    ClipLibrary sitting(const char* manifestJson)
+    {
+        fakes.shape(q("idle-sit"), [](test::FakeDecode& f) { f.frames = 24; });
+        return pack(sitAndStand, manifestJson);
+    }
+
+    void show(ClipCatRenderer& cat, AnimationName animation, RequestClass requestClass = RequestClass::calm,
+              Facing facing = Facing::right)
+    {
+        cat.show(animation, facing, QPointF(300, 400), std::nullopt, requestClass);
+    }
+
+    static QString playingName(const ClipCatRenderer& cat) { return cat.playing() ? cat.playing()->clip.name : QString(); }
+};
+
+TEST_F(ClipCatRendererPlaybackTest, AShortRestWindowSteppedOverStillHandsOffAtItsStart)
+{
+    fakes.hold(q("tr-sit-to-stand"));
+    // Played at twice its speed, so that one frame step (at most 0.1 s) can
+    // jump three frames.
+    ClipCatRenderer& cat = make(sitting(R"({"clips": {"idle-sit": {"rest": [[10, 11]], "speed": 2}}})"));
+    ASSERT_TRUE(waitFor([&] { return cat.loadState() == LoadState::showing; }));
+    show(cat, AnimationName::working);
+    ASSERT_EQ(cat.planner().steps.size(), 2U);
+    EXPECT_EQ(cat.planner().steps.front().name, q("tr-sit-to-stand"));
+
+    cat.advance(9.5 / 96);
+    cat.advance(9.5 / 96);
+    EXPECT_EQ(cat.frameIndex(), 9);
+    cat.advance(3.0 / 48);
+    // Due at frame 10; the transition is not decoded yet, so frame 10 is held.
+    EXPECT_EQ(cat.frameIndex(), 10);
+    EXPECT_EQ(playingName(cat), q("idle-sit"));
+    cat.advance(1.0 / 48);
+    EXPECT_EQ(cat.frameIndex(), 10);
+
+    fakes.release(q("tr-sit-to-stand"));
+    ASSERT_TRUE(waitFor([&] { return cat.cache().contains(q("tr-sit-to-stand")); }));
+    cat.advance(1.0 / 60);
+    EXPECT_EQ(playingName(cat), q("tr-sit-to-stand"));
+    EXPECT_EQ(cat.planner().steps.size(), 1U);
+}
+
+TEST_F(ClipCatRendererPlaybackTest, AWideRestWindowIsCaughtOnTheNextTick)
+{
+    ClipCatRenderer& cat = ready(sitting(R"({"clips": {"idle-sit": {"rest": [[10, 20]], "speed": 2}}})"));
+    show(cat, AnimationName::working);
+    cat.advance(9.5 / 96);
+    cat.advance(9.5 / 96);
+    cat.advance(3.0 / 48);
+    EXPECT_EQ(cat.frameIndex(), 12);
+    EXPECT_EQ(playingName(cat), q("idle-sit"));
+    cat.advance(1.0 / 48);
+    EXPECT_EQ(playingName(cat), q("tr-sit-to-stand"));
+}
+
+TEST_F(ClipCatRendererPlaybackTest, AWaitingRequestSpeedsTheRestingLoopUpAlongTheRamp)
+{
+    struct Case {
+        RequestClass requestClass;
+        bool reducesMotion;
+        double after125ms;
+        double after250ms;
+    };
+    const Case cases[] = {
+        {RequestClass::respond, false, 2, 3},
+        {RequestClass::calm, false, 1, 1},
+        {RequestClass::respond, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        ClipCatRenderer& cat = ready(sitting(R"({"clips": {"idle-sit": {"rest": [[22, 23]]}}})"));
+        cat.reducesMotion = [&c] { return c.reducesMotion; };
+        show(cat, AnimationName::working, c.requestClass);
+        cat.advance(0.0625);
+        cat.advance(0.0625);
+        EXPECT_NEAR(cat.playbackRate(*cat.playing()), c.after125ms, 1e-9);
+        cat.advance(0.0625);
+        cat.advance(0.0625);
+        EXPECT_NEAR(cat.playbackRate(*cat.playing()), c.after250ms, 1e-9);
+        EXPECT_EQ(cat.isHurrying(), c.after250ms > 1);
+        EXPECT_EQ(playingName(cat), q("idle-sit"));
+    }
+}
+
+TEST_F(ClipCatRendererPlaybackTest, TransitionVariantsArePickedByWeightWithTheRoll)
+{
+    const std::vector<const char*> names{"idle-sit", "tr-sit-to-stand", "tr-sit-to-stand-b", "idle-stand"};
+    struct Case {
+        const char* manifest;
+        double roll;
+        const char* picked;
+    };
+    const Case cases[] = {
+        {R"({"clips": {"tr-sit-to-stand": {"weight": 1}, "tr-sit-to-stand-b": {"weight": 3}}})", 0.3, "tr-sit-to-stand-b"},
+        {R"({"clips": {"tr-sit-to-stand": {"weight": 1}, "tr-sit-to-stand-b": {"weight": 3}}})", 0.2, "tr-sit-to-stand"},
+        {R"({"clips": {"tr-sit-to-stand": {"weight": 0}, "tr-sit-to-stand-b": {"weight": 0}}})", 0.9, "tr-sit-to-stand"},
+        {R"({"clips": {"tr-sit-to-stand": {"weight": -2}}})", 0.0, "tr-sit-to-stand-b"},
+    };
+    for (const Case& c : cases) {
+        ClipCatRenderer& cat = ready(pack(names, c.manifest));
+        cat.variantRoll = [&c] { return c.roll; };
+        show(cat, AnimationName::working);
+        ASSERT_FALSE(cat.planner().steps.empty());
+        EXPECT_EQ(cat.planner().steps.front().name, q(c.picked)) << c.manifest << " " << c.roll;
+    }
+}
+
+TEST_F(ClipCatRendererPlaybackTest, ACalmRequestWaitsBehindAMoreUrgentPlan)
+{
+    ClipCatRenderer& cat = ready(sitting(R"({"clips": {"idle-sit": {"rest": [[22, 23]]}}})"));
+    show(cat, AnimationName::working, RequestClass::commit);
+    const auto steps = cat.planner().steps;
+    ASSERT_EQ(steps.size(), 2U);
+
+    show(cat, AnimationName::sit, RequestClass::calm);
+    EXPECT_EQ(cat.planner().steps, steps);
+    ASSERT_TRUE(cat.planner().held);
+    EXPECT_EQ(cat.planner().held->goal.pose, q("sit"));
+    EXPECT_EQ(cat.planner().held->requestClass, RequestClass::calm);
+
+    // A respond request replaces a calm plan at once.
+    ClipCatRenderer& other = ready(sitting(R"({"clips": {"idle-sit": {"rest": [[22, 23]]}}})"));
+    show(other, AnimationName::working, RequestClass::calm);
+    show(other, AnimationName::idle, RequestClass::respond);
+    EXPECT_TRUE(other.planner().steps.empty());
+    EXPECT_FALSE(other.planner().held);
+}
+
+TEST_F(ClipCatRendererPlaybackTest, TheSameAnimationAgainOnlyStoresItsClass)
+{
+    ClipCatRenderer& cat = ready(sitting(R"({"clips": {"idle-sit": {"rest": [[22, 23]]}}})"));
+    show(cat, AnimationName::idle, RequestClass::respond);
+    EXPECT_TRUE(cat.planner().steps.empty());
+    EXPECT_EQ(playingName(cat), q("idle-sit"));
+}
+
+TEST_F(ClipCatRendererPlaybackTest, ACrossFadeEasesTheOldPictureOut)
+{
+    fakes.shape(q("tr-sit-to-stand"), [](test::FakeDecode& f) { f.frames = 24; });
+    ClipCatRenderer& cat = ready(pack(sitAndStand, R"({"handOffFade": 0.18})"));
+    cat.advance(0);
+    ASSERT_TRUE(cat.stack().front.hasContents());
+    show(cat, AnimationName::working);
+    // The sitting loop's still frame 0 is a rest window: the hand-off is due
+    // at once, and sit meets sit, so the pack's own fade is used.
+    cat.advance(0.01);
+    ASSERT_EQ(playingName(cat), q("tr-sit-to-stand"));
+    EXPECT_FLOAT_EQ(static_cast<float>(cat.stack().fade.opacity), 1);
+    cat.advance(0.09);
+    EXPECT_NEAR(cat.stack().fade.opacity, 0.5, 1e-6);
+    cat.advance(0.09);
+    EXPECT_EQ(cat.stack().fade.opacity, 0);
+    EXPECT_FALSE(cat.stack().fade.hasContents());
+}
+
+TEST_F(ClipCatRendererPlaybackTest, APlannedClipThatFailsIsDroppedAndTheRouteRebuiltWithoutIt)
+{
+    fakes.failNext(q("tr-sit-to-stand"), 2);
+    const std::vector<const char*> names{"idle-sit", "tr-sit-to-stand", "tr-sit-to-stand-b", "idle-stand"};
+    ClipCatRenderer& cat = ready(pack(names, R"({"clips": {"tr-sit-to-stand-b": {"weight": 0}}})"));
+    ASSERT_TRUE(cat.failed().contains(q("tr-sit-to-stand")));
+    cat.variantRoll = [] { return 0.0; };
+    show(cat, AnimationName::working);
+    ASSERT_FALSE(cat.planner().steps.empty());
+    EXPECT_EQ(cat.planner().steps.front().name, q("tr-sit-to-stand-b"));
+}
+
+TEST_F(ClipCatRendererPlaybackTest, FacingAgainstThePackMirrorsWithTheFeetKeptInPlace)
+{
+    fakes.shape(q("idle-sit"), [](test::FakeDecode& f) { f.bounds = {20, 40, 100, 140}; });
+    ClipCatRenderer& cat = ready(pack(sitAndStand));
+    show(cat, AnimationName::idle, RequestClass::calm, Facing::left);
+    cat.advance(0);
+    EXPECT_TRUE(cat.shownMirrored());
+    EXPECT_EQ(cat.stack().front.transform, QTransform::fromScale(-1, 1));
+
+    // The body's centre (x 70 of 200 source pixels) lands on the feet.
+    const Rect box = cat.globalHitbox(Vec2{500, 100});
+    EXPECT_DOUBLE_EQ(box.midX(), 500);
+    EXPECT_DOUBLE_EQ(box.w, 106);
+    EXPECT_DOUBLE_EQ(box.h, 146);
+    EXPECT_DOUBLE_EQ(box.y, 100 - 3);
+}
+
+TEST_F(ClipCatRendererPlaybackTest, AVariantThatFailsOncePlannedIsReplacedAndNeverAskedForAgain)
+{
+    // Only the first variant is on the pinned path; the second is decoded
+    // when a route picks it.
+    fakes.failNext(q("tr-sit-to-stand-b"), 2);
+    const std::vector<const char*> names{"idle-sit", "tr-sit-to-stand", "tr-sit-to-stand-b", "idle-stand"};
+    ClipCatRenderer& cat = ready(pack(names));
+    cat.variantRoll = [] { return 0.9; };
+    show(cat, AnimationName::working);
+    ASSERT_EQ(cat.planner().steps.front().name, q("tr-sit-to-stand-b"));
+    ASSERT_TRUE(waitFor([&] { return cat.failed().contains(q("tr-sit-to-stand-b")); }));
+    ASSERT_FALSE(cat.planner().steps.empty());
+    EXPECT_EQ(cat.planner().steps.front().name, q("tr-sit-to-stand"));
+
+    // Sitting again and standing again never plans or decodes it anew.
+    show(cat, AnimationName::sit);
+    show(cat, AnimationName::working);
+    EXPECT_EQ(cat.planner().steps.front().name, q("tr-sit-to-stand"));
+    QTest::qWait(20);
+    EXPECT_EQ(fakes.callsFor(q("tr-sit-to-stand-b")).size(), 2U);
+}
+
+TEST_F(ClipCatRendererPlaybackTest, EvictionKeepsThePinnedAndPlayingClipsAndDropsWhatIsDone)
+{
+    const std::vector<const char*> names{"idle-sit", "tr-sit-to-stand", "tr-sit-to-stand-b", "idle-stand"};
+    ClipCatRenderer& cat = ready(pack(names));
+    cat.setCacheLimit(1);
+    cat.variantRoll = [] { return 0.9; };
+    show(cat, AnimationName::working);
+    ASSERT_TRUE(waitFor([&] { return cat.cache().contains(q("tr-sit-to-stand-b")); }));
+    for (int i = 0; i < 60 && playingName(cat) != q("idle-stand"); ++i) {
+        cat.advance(0.05);
+    }
+    ASSERT_EQ(playingName(cat), q("idle-stand"));
+    EXPECT_FALSE(cat.cache().contains(q("tr-sit-to-stand-b")));
+    for (const QString& pinned : cat.pinned()) {
+        EXPECT_TRUE(cat.cache().contains(pinned)) << pinned.toStdString();
+    }
+    EXPECT_GT(cat.cache().total(), 1);
+}
+
+TEST_F(ClipCatRendererPlaybackTest, AStillCatSitsOnWholePixelsAndAMovingOneGlides)
+{
+    ClipCatRenderer& cat = ready(pack(sitAndStand));
+    auto* view = dynamic_cast<CatView*>(cat.hostView());
+    ASSERT_NE(view, nullptr);
+    const QPointF feet(300.3, 400.6);
+    cat.show(AnimationName::idle, Facing::right, feet, std::nullopt, RequestClass::calm);
+    EXPECT_EQ(view->origin().x(), std::round(view->origin().x()));
+    EXPECT_EQ(view->origin().y(), std::round(view->origin().y()));
+
+    CatMotion moving;
+    moving.velocity = Vec2{0.5, 0};
+    cat.show(AnimationName::idle, Facing::right, feet, moving, RequestClass::calm);
+    EXPECT_NE(view->origin().x(), std::round(view->origin().x()));
+    // The anchor (x 100 of the 200-pixel frame, floor row 180) lands on the feet.
+    EXPECT_NEAR(view->origin().x(), 300.3 - 100, 1e-9);
+    EXPECT_NEAR(view->origin().y(), 400.6 - 180, 1e-9);
+}
+
+TEST_F(ClipCatRendererPlaybackTest, MirrorsIntoFurtherOverlayViewsAndRemovesThemAgain)
+{
+    ClipCatRenderer& cat = ready(pack(sitAndStand));
+    OverlayView left(nullptr, Rect{0, 0, 400, 300});
+    OverlayView right(nullptr, Rect{400, 0, 400, 300});
+    cat.attach(left);
+    show(cat, AnimationName::idle);
+    cat.advance(0.01);
+
+    cat.mirror({CatMirrorPlacement{&right, QPointF(-100, 400)}});
+    const auto twins = [&] {
+        std::vector<QWidget*> found;
+        for (QObject* child : right.children()) {
+            if (auto* widget = qobject_cast<QWidget*>(child)) {
+                found.push_back(widget);
+            }
+        }
+        return found;
+    };
+    ASSERT_EQ(twins().size(), 1U);
+    QWidget* twin = twins().front();
+    EXPECT_FALSE(right.showsPlaceholder());
+    cat.mirror({CatMirrorPlacement{&right, QPointF(-90, 400)}});
+    ASSERT_EQ(twins().size(), 1U);
+    EXPECT_EQ(twins().front(), twin) << "the same host keeps its twin";
+    // Both copies put the anchor (100, 180 of the frame) on their own feet.
+    EXPECT_EQ(cat.hostView()->geometry().topLeft(), QPoint(200, 220));
+    EXPECT_EQ(twin->geometry().topLeft(), QPoint(-190, 220));
+
+    cat.mirror({});
+    EXPECT_TRUE(twins().empty());
+}
+
+TEST_F(ClipCatRendererPlaybackTest, ACutJumpsStraightIntoAPoseItHasDecoded)
+{
+    fakes.hold(q("idle-sit"));
+    ClipCatRenderer& loading = make(pack(sitAndStand));
+    EXPECT_FALSE(loading.cut(q("stand"), Facing::left)) << "nothing is cut to while loading";
+    fakes.release(q("idle-sit"));
+
+    ClipCatRenderer& cat = ready(pack(sitAndStand));
+    show(cat, AnimationName::working);
+    ASSERT_FALSE(cat.planner().steps.empty());
+    EXPECT_FALSE(cat.cut(q("loaf"), Facing::left)) << "a pose without loops";
+    ASSERT_TRUE(cat.cut(q("stand"), Facing::left));
+    EXPECT_EQ(playingName(cat), q("idle-stand"));
+    EXPECT_TRUE(cat.planner().steps.empty());
+    EXPECT_TRUE(cat.shownMirrored());
+    EXPECT_EQ(cat.currentPose(), q("stand"));
+    EXPECT_FALSE(cat.isBetweenPoses());
+}
+
+std::vector<QString> traced;
+
+void keepTrace(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (message.startsWith(QStringLiteral("clip: "))) {
+        traced.push_back(message);
+    }
+}
+
+TEST_F(ClipCatRendererPlaybackTest, TracesEachChangeOfAnimationWithThePlanItMade)
+{
+    traced.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepTrace);
+    fakes.hold(q("idle-sit"));
+    ClipCatRenderer& cat = make(pack(sitAndStand));
+    // While loading the change is traced but not planned.
+    show(cat, AnimationName::working);
+    show(cat, AnimationName::working);
+    fakes.release(q("idle-sit"));
+    ASSERT_TRUE(waitFor([&] { return cat.loadState() == LoadState::ready; }));
+    // The plan made when the first picture came is replaced: the cat sits already.
+    ASSERT_EQ(cat.planner().steps.size(), 2U);
+    show(cat, AnimationName::sit);
+    show(cat, AnimationName::working);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(traced, (std::vector<QString>{q("clip: idle -> working playing - queue "),
+                                            q("clip: working -> sit playing idle-sit queue "),
+                                            q("clip: sit -> working playing idle-sit queue tr-sit-to-stand,idle-stand")}));
+}
+
+TEST_F(ClipCatRendererPlaybackTest, WithNothingPlayingTheHitBoxIsTheStandHeightBox)
+{
+    fakes.hold(q("idle-sit"));
+    ClipCatRenderer& cat = make(pack(sitAndStand), 224);
+    const Rect box = cat.globalHitbox(Vec2{300, 50});
+    EXPECT_EQ(box, (Rect{200, 50, 200, 220}));
+}
+
+} // namespace
+} // namespace nemi

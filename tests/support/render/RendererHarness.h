@@ -1,0 +1,66 @@
+#pragma once
+
+#include "render/ClipCatRenderer.h"
+#include "support/render/FakeDecoder.h"
+#include "support/render/TestApplication.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace nemi::test {
+
+inline QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// A library of the named movies (without extension) and the manifest JSON.
+inline ClipLibrary pack(const std::vector<const char*>& names, const char* manifestJson = "{}")
+{
+    std::vector<QUrl> files;
+    for (const char* name : names) {
+        files.push_back(QUrl::fromLocalFile(QStringLiteral("/pack/") + q(name) + QStringLiteral(".mov")));
+    }
+    auto manifest = ClipManifest::decode(QByteArray(manifestJson));
+    EXPECT_TRUE(manifest.has_value()) << manifestJson;
+    return ClipLibrary(QUrl::fromLocalFile(QStringLiteral("/pack")), files, manifest.value_or(ClipManifest{}),
+                       [](const QUrl&) { return std::optional<double>(1.0); });
+}
+
+inline const std::vector<const char*> sitAndStand{"idle-sit", "tr-sit-to-stand", "tr-stand-to-sit", "idle-stand"};
+
+// A renderer over fake decodes, with its load reports collected.
+class RendererHarness : public ::testing::Test {
+protected:
+    using LoadState = ClipCatRenderer::LoadState;
+    using Loading = ClipCatRenderer::Loading;
+
+    void SetUp() override { testApplication(); }
+
+    // The fake pictures stand 140 source pixels tall (rows 40 to 180), so a
+    // stand height of 140 points draws one point per source pixel.
+    ClipCatRenderer& make(const ClipLibrary& library, double standHeight = 140, Loading loading = Loading::background)
+    {
+        renderer = ClipCatRenderer::make(library, standHeight, 1, fakes.decoder(), loading);
+        EXPECT_TRUE(renderer);
+        renderer->onLoad = [this](LoadState state) { states.push_back(state); };
+        return *renderer;
+    }
+
+    ClipCatRenderer& ready(const ClipLibrary& library)
+    {
+        ClipCatRenderer& cat = make(library);
+        EXPECT_TRUE(waitFor([&] { return cat.loadState() == LoadState::ready; }));
+        return cat;
+    }
+
+    static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
+
+    // Declared before the decoder so that held decodes are let go first.
+    std::unique_ptr<ClipCatRenderer> renderer;
+    FakeDecoder fakes;
+    std::vector<LoadState> states;
+};
+
+} // namespace nemi::test
