@@ -34,7 +34,9 @@ std::unique_ptr<X11PointerMotion> X11PointerMotion::open()
     XISetMask(bits.data(), XI_RawMotion);
     XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
     XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
-    XFlush(display);
+    // Wait until the server has the selection, so no move made right after
+    // opening (from any connection) goes unreported.
+    XSync(display, False);
     return std::unique_ptr<X11PointerMotion>(new X11PointerMotion(display, opcode));
 }
 

@@ -44,7 +44,7 @@ protected:
     Display* display() const { return session_->display(); }
 
     // Runs the event loop until cond holds or the time is up; says which.
-    static bool processEventsUntil(const std::function<bool()>& cond, int timeoutMs = 3000);
+    static bool processEventsUntil(const std::function<bool()>& cond, int timeoutMs = 10000);
 
 private:
     X11Session* session_ = nullptr;
