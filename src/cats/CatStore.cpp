@@ -23,7 +23,7 @@ namespace {
 const QString kCatFile = QStringLiteral("cat.json");
 const QString kClipsFolder = QStringLiteral("Clips");
 const QString kStagingSuffix = QStringLiteral(".partial");
-constexpr int kMaxBaseDepth = 3;
+constexpr std::size_t kMaxBaseDepth = 3;
 
 QUrl child(const QUrl& folder, const QString& name)
 {
@@ -203,18 +203,31 @@ std::optional<QUrl> CatStore::folder(const QString& id) const
     return found->second;
 }
 
-std::vector<QUrl> CatStore::clipLayers(const QString& id, int depth) const
+std::vector<QUrl> CatStore::folderChain(const QString& id) const
 {
-    if (depth > kMaxBaseDepth) {
-        return {};
+    std::vector<QUrl> chain;
+    std::optional<QString> current = id;
+    // The depth bound also ends a chain whose bases lead back to the cat.
+    while (current && chain.size() <= kMaxBaseDepth) {
+        const auto found = m_folders.find(*current);
+        if (found == m_folders.end()) {
+            break;
+        }
+        chain.push_back(found->second);
+        const auto profile = cat(*current);
+        current = profile ? profile->base : std::nullopt;
     }
-    const auto profile = cat(id);
-    const auto folder = m_folders.find(id);
-    if (!profile || folder == m_folders.end()) {
-        return {};
+    return chain;
+}
+
+std::vector<QUrl> CatStore::clipLayers(const QString& id) const
+{
+    const std::vector<QUrl> chain = folderChain(id);
+    std::vector<QUrl> layers;
+    layers.reserve(chain.size());
+    for (auto folder = chain.rbegin(); folder != chain.rend(); ++folder) {
+        layers.push_back(child(*folder, kClipsFolder));
     }
-    std::vector<QUrl> layers = profile->base ? clipLayers(*profile->base, depth + 1) : std::vector<QUrl>{};
-    layers.push_back(child(folder->second, kClipsFolder));
     return layers;
 }
 
