@@ -131,7 +131,7 @@ std::optional<Clip> ClipLibrary::act(const QString& name) const
         return found == allActs.end() ? std::nullopt : std::optional<Clip>(*found);
     };
     if (auto byName = first([&](const Clip& clip) {
-            return clip.name.toLower() == wanted || stem(movieName(clip.url)) == wanted;
+            return clip.name.toLower() == wanted || stem(clip.name) == wanted;
         })) {
         return byName;
     }
@@ -160,8 +160,7 @@ std::optional<QString> ClipLibrary::standingPose(const QString& pose) const
 
 bool ClipLibrary::hasGait() const
 {
-    return std::any_of(m_clips.begin(), m_clips.end(),
-        [](const Clip& clip) { return clip.kind.isLoop() && clip.pose && gaitPoses().contains(*clip.pose); });
+    return hasLoop(gaitPoses(), {});
 }
 
 bool ClipLibrary::canStrike() const
