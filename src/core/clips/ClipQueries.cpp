@@ -38,17 +38,22 @@ std::optional<Vec2> pointOf(const std::optional<std::vector<double>>& values)
 
 } // namespace
 
-const ClipOverride* ClipLibrary::override(const Clip& clip) const
+const ClipOverride* ClipLibrary::override(const Manifest& manifest, const QString& clipName)
 {
-    if (!m_manifest.clips) {
+    if (!manifest.clips) {
         return nullptr;
     }
-    for (const QString& key : {stem(clip.name), clip.name}) {
-        if (const auto found = m_manifest.clips->find(key); found != m_manifest.clips->end()) {
+    for (const QString& key : {stem(clipName), clipName}) {
+        if (const auto found = manifest.clips->find(key); found != manifest.clips->end()) {
             return &found->second;
         }
     }
     return nullptr;
+}
+
+const ClipOverride* ClipLibrary::override(const Clip& clip) const
+{
+    return override(m_manifest, clip.name);
 }
 
 std::vector<Clip> ClipLibrary::loops(const QString& pose) const
