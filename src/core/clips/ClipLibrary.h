@@ -26,7 +26,15 @@ using ClipLengthReader = std::function<std::optional<double>(const QUrl& movie)>
 // only queried afterwards, from any thread.
 class ClipLibrary {
 public:
+    using Clip = nemi::Clip;
+    using Kind = ClipKind;
+    using JumpRole = nemi::JumpRole;
+    using Reach = nemi::Reach;
+    using PawContact = nemi::PawContact;
     using Manifest = ClipManifest;
+    using ClipOverride = nemi::ClipOverride;
+    using Contact = ClipContact;
+    using Carry = ClipCarry;
     using Goal = ClipGoal;
     using Poses = std::set<QString>;
     // Clip names, such as those the renderer failed to decode.
@@ -115,7 +123,7 @@ public:
     std::optional<RestPoseGraph> restPoseGraph(const ClipNames& failed) const;
 
     // Per-clip readings of the manifest, each checked before use.
-    std::optional<ClipCarry> carry(const Clip& clip) const;
+    std::optional<Carry> carry(const Clip& clip) const;
     std::optional<PawContact> contact(const Clip& clip) const;
     // Frames 0 or later, each once, ascending.
     std::vector<std::int64_t> footPlant(const Clip& clip) const;
