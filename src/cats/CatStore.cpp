@@ -23,7 +23,7 @@ namespace {
 const QString kCatFile = QStringLiteral("cat.json");
 const QString kClipsFolder = QStringLiteral("Clips");
 const QString kStagingSuffix = QStringLiteral(".partial");
-constexpr std::size_t kMaxBaseDepth = 3;
+constexpr int kMaxBaseDepth = 3;
 
 QUrl child(const QUrl& folder, const QString& name)
 {
@@ -203,12 +203,12 @@ std::optional<QUrl> CatStore::folder(const QString& id) const
     return found->second;
 }
 
-std::vector<QUrl> CatStore::folderChain(const QString& id) const
+std::vector<QUrl> CatStore::folderChain(const QString& id, int depth) const
 {
     std::vector<QUrl> chain;
     std::optional<QString> current = id;
     // The depth bound also ends a chain whose bases lead back to the cat.
-    while (current && chain.size() <= kMaxBaseDepth) {
+    for (int level = depth; current && level <= kMaxBaseDepth; ++level) {
         const auto found = m_folders.find(*current);
         if (found == m_folders.end()) {
             break;
@@ -220,9 +220,9 @@ std::vector<QUrl> CatStore::folderChain(const QString& id) const
     return chain;
 }
 
-std::vector<QUrl> CatStore::clipLayers(const QString& id) const
+std::vector<QUrl> CatStore::clipLayers(const QString& id, int depth) const
 {
-    const std::vector<QUrl> chain = folderChain(id);
+    const std::vector<QUrl> chain = folderChain(id, depth);
     std::vector<QUrl> layers;
     layers.reserve(chain.size());
     for (auto folder = chain.rbegin(); folder != chain.rend(); ++folder) {

@@ -57,11 +57,12 @@ public:
     std::optional<QUrl> folder(const QString& id) const;
 
     // The folders of the cat and of the cats it builds on, its own first; the
-    // chain stops at a cat the store does not list and after three base cats.
-    std::vector<QUrl> folderChain(const QString& id) const;
+    // chain stops at a cat the store does not list and after three base cats
+    // (counted from `depth`, the number of bases already walked).
+    std::vector<QUrl> folderChain(const QString& id, int depth = 0) const;
     // The "Clips" folders of that chain, deepest base cat first and the cat's
     // own last.
-    std::vector<QUrl> clipLayers(const QString& id) const;
+    std::vector<QUrl> clipLayers(const QString& id, int depth = 0) const;
 
     using InstallCompletion = std::function<void(Result<std::optional<CatProfile>>)>;
 

@@ -56,10 +56,10 @@ std::optional<ClipLibrary> ClipCatRenderer::locateLibrary(const CatStore& store,
             return library;
         }
     }
-    if (auto library = loader.open(store.clipLayers(store.activeID()))) {
+    if (auto library = loader.open(store.clipLayers(store.activeID(), 0))) {
         return library;
     }
-    return loader.open(store.clipLayers(CatStore::kDefaultCatID));
+    return loader.open(store.clipLayers(CatStore::kDefaultCatID, 0));
 }
 
 std::unique_ptr<ClipCatRenderer> ClipCatRenderer::make(ClipLibrary library, std::optional<double> standHeight,
