@@ -94,14 +94,10 @@ TEST(JsonReader, ReadsPresentValuesAndLeavesAbsentOptionalsEmpty)
 
 TEST(JsonReader, ListElementsFailWithTheirIndexInThePath)
 {
-    const JsonReader::ElementDecoder<QString> text = [](const QJsonValue& value, const QString& path) -> Result<QString> {
-        if (!value.isString()) {
-            return failure(path + QStringLiteral(": expected a string"));
-        }
-        return value.toString();
-    };
+    const JsonReader::ElementDecoder<QString> text = decodeJsonString;
     JsonReader reader = readerOf(R"({"good":["a","b"],"bad":["a",2]})");
-    EXPECT_EQ(reader.list<QString>(QStringLiteral("good"), text), (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(reader.list<QString>(QStringLiteral("good"), text),
+        (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(reader.optionalList<QString>(QStringLiteral("missing"), text), std::nullopt);
     EXPECT_TRUE(reader.list<QString>(QStringLiteral("bad"), text).empty());
     EXPECT_EQ(errorText(reader), QStringLiteral("rec.bad[1]: expected a string"));
