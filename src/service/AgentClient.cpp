@@ -50,7 +50,9 @@ void AgentClient::connect()
 void AgentClient::open()
 {
     const auto token = m_api.token();
-    if (!token) {
+    // The keychain answers while other events run; a stop that came in
+    // meanwhile (a disconnect, a sign-in refusal) wins over this open.
+    if (!token || m_stopped) {
         return;
     }
     ++m_generation;
