@@ -243,10 +243,15 @@ public:
     mutable std::function<void()> duringRead;
 };
 
-TEST_F(AgentClientTest, ADisconnectWhileAReopenReadsTheTokenKeepsTheLinkClosed)
+TEST_F(AgentClientTest, ADisconnectWhileAConnectOrAReopenReadsTheTokenKeepsTheLinkClosed)
 {
     BusyTokenStore busy;
     AgentClient busyClient{NemiAPI{socket.baseURL(), NemiAPI::clientTag(), &busy, nullptr}, scheduler};
+    busy.duringRead = [&] { busyClient.disconnect(); };
+    busyClient.connect();
+    spinFor(100);
+    EXPECT_TRUE(socket.connections().empty());
+
     busyClient.connect();
     ASSERT_TRUE(socket.waitForConnections(1));
     ASSERT_TRUE(spinUntil([&] { return busyClient.isConnected(); }));
