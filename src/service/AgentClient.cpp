@@ -36,7 +36,10 @@ std::chrono::milliseconds AgentClient::reopenDelay(int retries)
 
 void AgentClient::connect()
 {
-    if (!m_api.token()) {
+    // The keychain answers while other events run; when the link changed
+    // meanwhile (a disconnect, a drop, a reopen), that later change stands.
+    const std::uint64_t generation = m_generation;
+    if (!m_api.token() || m_generation != generation) {
         return;
     }
     m_stopped = false;
@@ -50,7 +53,9 @@ void AgentClient::connect()
 void AgentClient::open()
 {
     const auto token = m_api.token();
-    if (!token) {
+    // The keychain answers while other events run; a stop that came in
+    // meanwhile (a disconnect, a sign-in refusal) wins over this open.
+    if (!token || m_stopped) {
         return;
     }
     ++m_generation;

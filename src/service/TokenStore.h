@@ -8,7 +8,8 @@ namespace nemi {
 
 // Where the one session token lives. A user counts as signed in exactly when
 // it holds a token. Failures are never reported: a read that fails looks like
-// being signed out.
+// being signed out. A call may wait for its answer and run other events
+// (never user input) meanwhile, so callers re-check their state after it.
 class TokenStore {
 public:
     virtual ~TokenStore() = default;

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace nemi {
 namespace {
 
@@ -221,6 +224,44 @@ TEST_F(AgentClientTest, DisconnectDuringTheBackOffCancelsTheReopen)
 
     client.connect();
     ASSERT_TRUE(socket.waitForConnections(2));
+}
+
+// A token store whose read runs other work first, as the wait for the
+// keychain's answer runs other events.
+class BusyTokenStore final : public TokenStore {
+public:
+    std::optional<QString> token() const override
+    {
+        if (const auto work = std::exchange(duringRead, {})) {
+            work();
+        }
+        return QStringLiteral("tok");
+    }
+    void saveToken(const QString&) override {}
+    void clear() override {}
+
+    mutable std::function<void()> duringRead;
+};
+
+TEST_F(AgentClientTest, ADisconnectWhileAConnectOrAReopenReadsTheTokenKeepsTheLinkClosed)
+{
+    BusyTokenStore busy;
+    AgentClient busyClient{NemiAPI{socket.baseURL(), NemiAPI::clientTag(), &busy, nullptr}, scheduler};
+    busy.duringRead = [&] { busyClient.disconnect(); };
+    busyClient.connect();
+    spinFor(100);
+    EXPECT_TRUE(socket.connections().empty());
+
+    busyClient.connect();
+    ASSERT_TRUE(socket.waitForConnections(1));
+    ASSERT_TRUE(spinUntil([&] { return busyClient.isConnected(); }));
+    socket.close(1011);
+    ASSERT_TRUE(spinUntil([&] { return !busyClient.isConnected(); }));
+
+    busy.duringRead = [&] { busyClient.disconnect(); };
+    scheduler.advance(1s);
+    spinFor(100);
+    EXPECT_EQ(socket.connections().size(), 1u);
 }
 
 TEST_F(AgentClientTest, ConnectOnAnOpenLinkReplacesTheSocket)

@@ -4,6 +4,15 @@
 
 namespace nemi {
 
+namespace {
+
+std::unexpected<Error> wrongType(const QString& path, const char* what)
+{
+    return failure(path + QStringLiteral(": expected ") + QLatin1String(what));
+}
+
+} // namespace
+
 std::optional<std::int64_t> jsonInteger(const QJsonValue& value)
 {
     if (!value.isDouble()) {
@@ -18,17 +27,68 @@ std::optional<std::int64_t> jsonInteger(const QJsonValue& value)
     return first;
 }
 
-std::optional<QUrl> jsonUrl(const QJsonValue& value)
+Result<QString> decodeJsonString(const QJsonValue& value, const QString& path)
 {
     if (!value.isString()) {
-        return std::nullopt;
+        return wrongType(path, "a string");
     }
-    const QString text = value.toString();
-    const QUrl url(text, QUrl::StrictMode);
-    if (text.isEmpty() || !url.isValid()) {
-        return std::nullopt;
+    return value.toString();
+}
+
+Result<std::int64_t> decodeJsonInteger(const QJsonValue& value, const QString& path)
+{
+    const auto integer = jsonInteger(value);
+    if (!integer) {
+        return wrongType(path, "an integer");
     }
-    return url;
+    return *integer;
+}
+
+Result<double> decodeJsonNumber(const QJsonValue& value, const QString& path)
+{
+    if (!value.isDouble()) {
+        return wrongType(path, "a number");
+    }
+    return value.toDouble();
+}
+
+Result<bool> decodeJsonBoolean(const QJsonValue& value, const QString& path)
+{
+    if (!value.isBool()) {
+        return wrongType(path, "true or false");
+    }
+    return value.toBool();
+}
+
+Result<QUrl> decodeJsonUrl(const QJsonValue& value, const QString& path)
+{
+    if (value.isString() && !value.toString().isEmpty()) {
+        QUrl url(value.toString(), QUrl::StrictMode);
+        if (url.isValid()) {
+            return url;
+        }
+    }
+    return wrongType(path, "a URL");
+}
+
+Result<QDateTime> decodeJsonDate(const QJsonValue& value, const QString& path)
+{
+    if (!value.isString()) {
+        return wrongType(path, "a date string");
+    }
+    auto date = IsoDate::parse(value.toString());
+    if (!date) {
+        return failure(path + QStringLiteral(": bad date ") + value.toString());
+    }
+    return *date;
+}
+
+Result<QJsonObject> decodeJsonObject(const QJsonValue& value, const QString& path)
+{
+    if (!value.isObject()) {
+        return wrongType(path, "an object");
+    }
+    return value.toObject();
 }
 
 JsonReader::JsonReader(QJsonObject object, QString path)
@@ -40,7 +100,7 @@ JsonReader::JsonReader(QJsonObject object, QString path)
 Result<JsonReader> JsonReader::object(const QJsonValue& value, const QString& path)
 {
     if (!value.isObject()) {
-        return failure((path.isEmpty() ? QStringLiteral("value") : path) + QStringLiteral(": expected an object"));
+        return wrongType(path.isEmpty() ? QStringLiteral("value") : path, "an object");
     }
     return JsonReader(value.toObject(), path);
 }
@@ -57,11 +117,6 @@ void JsonReader::fail(const QString& key, const QString& message)
     }
 }
 
-void JsonReader::failType(const QString& key, const char* expected)
-{
-    fail(key, QStringLiteral("expected ") + QLatin1String(expected));
-}
-
 std::optional<QJsonValue> JsonReader::present(const QString& key, bool required)
 {
     if (m_error) {
@@ -75,162 +130,6 @@ std::optional<QJsonValue> JsonReader::present(const QString& key, bool required)
         return std::nullopt;
     }
     return *found;
-}
-
-std::optional<QString> JsonReader::optionalString(const QString& key)
-{
-    const auto value = present(key, false);
-    if (!value) {
-        return std::nullopt;
-    }
-    if (!value->isString()) {
-        failType(key, "a string");
-        return std::nullopt;
-    }
-    return value->toString();
-}
-
-QString JsonReader::string(const QString& key)
-{
-    const auto value = present(key, true);
-    if (!value) {
-        return {};
-    }
-    if (!value->isString()) {
-        failType(key, "a string");
-        return {};
-    }
-    return value->toString();
-}
-
-std::optional<std::int64_t> JsonReader::optionalInteger(const QString& key)
-{
-    const auto value = present(key, false);
-    if (!value) {
-        return std::nullopt;
-    }
-    const auto integer = jsonInteger(*value);
-    if (!integer) {
-        failType(key, "an integer");
-    }
-    return integer;
-}
-
-std::int64_t JsonReader::integer(const QString& key)
-{
-    if (!present(key, true)) {
-        return 0;
-    }
-    return optionalInteger(key).value_or(0);
-}
-
-std::optional<double> JsonReader::optionalNumber(const QString& key)
-{
-    const auto value = present(key, false);
-    if (!value) {
-        return std::nullopt;
-    }
-    if (!value->isDouble()) {
-        failType(key, "a number");
-        return std::nullopt;
-    }
-    return value->toDouble();
-}
-
-double JsonReader::number(const QString& key)
-{
-    if (!present(key, true)) {
-        return 0;
-    }
-    return optionalNumber(key).value_or(0);
-}
-
-std::optional<bool> JsonReader::optionalBoolean(const QString& key)
-{
-    const auto value = present(key, false);
-    if (!value) {
-        return std::nullopt;
-    }
-    if (!value->isBool()) {
-        failType(key, "true or false");
-        return std::nullopt;
-    }
-    return value->toBool();
-}
-
-bool JsonReader::boolean(const QString& key)
-{
-    if (!present(key, true)) {
-        return false;
-    }
-    return optionalBoolean(key).value_or(false);
-}
-
-std::optional<QUrl> JsonReader::optionalUrl(const QString& key)
-{
-    const auto value = present(key, false);
-    if (!value) {
-        return std::nullopt;
-    }
-    auto url = jsonUrl(*value);
-    if (!url) {
-        failType(key, "a URL");
-    }
-    return url;
-}
-
-QUrl JsonReader::url(const QString& key)
-{
-    if (!present(key, true)) {
-        return {};
-    }
-    return optionalUrl(key).value_or(QUrl{});
-}
-
-std::optional<QDateTime> JsonReader::optionalDate(const QString& key)
-{
-    const auto value = present(key, false);
-    if (!value) {
-        return std::nullopt;
-    }
-    if (!value->isString()) {
-        failType(key, "a date string");
-        return std::nullopt;
-    }
-    auto date = IsoDate::parse(value->toString());
-    if (!date) {
-        fail(key, QStringLiteral("bad date ") + value->toString());
-    }
-    return date;
-}
-
-QDateTime JsonReader::date(const QString& key)
-{
-    if (!present(key, true)) {
-        return {};
-    }
-    return optionalDate(key).value_or(QDateTime{});
-}
-
-std::optional<QJsonObject> JsonReader::optionalJsonObject(const QString& key)
-{
-    const auto value = present(key, false);
-    if (!value) {
-        return std::nullopt;
-    }
-    if (!value->isObject()) {
-        failType(key, "an object");
-        return std::nullopt;
-    }
-    return value->toObject();
-}
-
-QJsonObject JsonReader::jsonObject(const QString& key)
-{
-    if (!present(key, true)) {
-        return {};
-    }
-    return optionalJsonObject(key).value_or(QJsonObject{});
 }
 
 } // namespace nemi

@@ -16,6 +16,21 @@
 
 namespace nemi {
 
+// Reads a JSON integer as a signed 64-bit value: whole numbers only, within range.
+std::optional<std::int64_t> jsonInteger(const QJsonValue& value);
+
+// Decoders of one plain value, for a field or a list element alike; a failure
+// names the path of the value and the type it should have had.
+Result<QString> decodeJsonString(const QJsonValue& value, const QString& path);
+Result<std::int64_t> decodeJsonInteger(const QJsonValue& value, const QString& path);
+Result<double> decodeJsonNumber(const QJsonValue& value, const QString& path);
+Result<bool> decodeJsonBoolean(const QJsonValue& value, const QString& path);
+// A non-empty string that parses strictly as an absolute or relative URL.
+Result<QUrl> decodeJsonUrl(const QJsonValue& value, const QString& path);
+// An internet date-time string (see IsoDate).
+Result<QDateTime> decodeJsonDate(const QJsonValue& value, const QString& path);
+Result<QJsonObject> decodeJsonObject(const QJsonValue& value, const QString& path);
+
 // Strict reading of one JSON object into a record. Keys are matched exactly;
 // a required field must be present, not null and of its type; an optional one
 // is absent when missing or null and must otherwise have its type. The first
@@ -29,23 +44,29 @@ public:
     // Reads a JSON value that must be an object.
     static Result<JsonReader> object(const QJsonValue& value, const QString& path = {});
 
-    QString string(const QString& key);
-    std::optional<QString> optionalString(const QString& key);
-    std::int64_t integer(const QString& key);
-    std::optional<std::int64_t> optionalInteger(const QString& key);
-    double number(const QString& key);
-    std::optional<double> optionalNumber(const QString& key);
-    bool boolean(const QString& key);
-    std::optional<bool> optionalBoolean(const QString& key);
-    QUrl url(const QString& key);
-    std::optional<QUrl> optionalUrl(const QString& key);
-    QDateTime date(const QString& key);
-    std::optional<QDateTime> optionalDate(const QString& key);
-    QJsonObject jsonObject(const QString& key);
-    std::optional<QJsonObject> optionalJsonObject(const QString& key);
-
     template <typename T>
     using ElementDecoder = std::function<Result<T>(const QJsonValue&, const QString& path)>;
+
+    QString string(const QString& key) { return record<QString>(key, decodeJsonString); }
+    std::optional<QString> optionalString(const QString& key) { return optionalRecord<QString>(key, decodeJsonString); }
+    std::int64_t integer(const QString& key) { return record<std::int64_t>(key, decodeJsonInteger); }
+    std::optional<std::int64_t> optionalInteger(const QString& key)
+    {
+        return optionalRecord<std::int64_t>(key, decodeJsonInteger);
+    }
+    double number(const QString& key) { return record<double>(key, decodeJsonNumber); }
+    std::optional<double> optionalNumber(const QString& key) { return optionalRecord<double>(key, decodeJsonNumber); }
+    bool boolean(const QString& key) { return record<bool>(key, decodeJsonBoolean); }
+    std::optional<bool> optionalBoolean(const QString& key) { return optionalRecord<bool>(key, decodeJsonBoolean); }
+    QUrl url(const QString& key) { return record<QUrl>(key, decodeJsonUrl); }
+    std::optional<QUrl> optionalUrl(const QString& key) { return optionalRecord<QUrl>(key, decodeJsonUrl); }
+    QDateTime date(const QString& key) { return record<QDateTime>(key, decodeJsonDate); }
+    std::optional<QDateTime> optionalDate(const QString& key) { return optionalRecord<QDateTime>(key, decodeJsonDate); }
+    QJsonObject jsonObject(const QString& key) { return record<QJsonObject>(key, decodeJsonObject); }
+    std::optional<QJsonObject> optionalJsonObject(const QString& key)
+    {
+        return optionalRecord<QJsonObject>(key, decodeJsonObject);
+    }
 
     template <typename T>
     std::vector<T> list(const QString& key, const ElementDecoder<T>& decode)
@@ -90,10 +111,9 @@ public:
     }
 
 private:
-    // The value at key when it is present and not null; records a failure when
-    // a required one is missing.
+    // The value at key when it is present and not null, and no error is kept
+    // yet; records a failure when a required one is missing.
     std::optional<QJsonValue> present(const QString& key, bool required);
-    void failType(const QString& key, const char* expected);
 
     template <typename T>
     std::optional<std::vector<T>> decodeList(const QString& key, const ElementDecoder<T>& decode, bool required)
@@ -103,7 +123,7 @@ private:
             return std::nullopt;
         }
         if (!value->isArray()) {
-            failType(key, "an array");
+            fail(key, QStringLiteral("expected an array"));
             return std::nullopt;
         }
         std::vector<T> out;
@@ -113,9 +133,7 @@ private:
             const QString path = pathOf(key) + QLatin1Char('[') + QString::number(i) + QLatin1Char(']');
             Result<T> element = decode(array.at(i), path);
             if (!element) {
-                if (!m_error) {
-                    m_error = element.error();
-                }
+                m_error = element.error();
                 return std::nullopt;
             }
             out.push_back(std::move(*element));
@@ -132,9 +150,7 @@ private:
         }
         Result<T> decoded = decode(*value, pathOf(key));
         if (!decoded) {
-            if (!m_error) {
-                m_error = decoded.error();
-            }
+            m_error = decoded.error();
             return std::nullopt;
         }
         return std::move(*decoded);
@@ -144,11 +160,5 @@ private:
     QString m_path;
     std::optional<Error> m_error;
 };
-
-// Reads a JSON integer as a signed 64-bit value: whole numbers only, within range.
-std::optional<std::int64_t> jsonInteger(const QJsonValue& value);
-
-// A JSON string that parses as an absolute or relative URL, strictly.
-std::optional<QUrl> jsonUrl(const QJsonValue& value);
 
 } // namespace nemi

@@ -4,18 +4,6 @@
 
 namespace nemi {
 
-namespace {
-
-Result<QString> decodeText(const QJsonValue& value, const QString& path)
-{
-    if (!value.isString()) {
-        return failure(path + QStringLiteral(": expected a string"));
-    }
-    return value.toString();
-}
-
-} // namespace
-
 Result<ConversationSummary> ConversationSummary::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
@@ -42,8 +30,8 @@ Result<ConversationMessageDTO> ConversationMessageDTO::decode(const QJsonValue& 
     message.role = reader->string(QStringLiteral("role"));
     message.text = reader->string(QStringLiteral("text"));
     message.createdAt = reader->date(QStringLiteral("createdAt"));
-    message.tools = reader->optionalList<QString>(QStringLiteral("tools"), &decodeText);
-    message.toolStatus = reader->optionalList<QString>(QStringLiteral("toolStatus"), &decodeText);
+    message.tools = reader->optionalList<QString>(QStringLiteral("tools"), &decodeJsonString);
+    message.toolStatus = reader->optionalList<QString>(QStringLiteral("toolStatus"), &decodeJsonString);
     return reader->finish(std::move(message));
 }
 
