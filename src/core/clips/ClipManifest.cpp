@@ -10,54 +10,9 @@ namespace nemi {
 
 namespace {
 
-Result<double> decodeNumber(const QJsonValue& value, const QString& path)
-{
-    if (!value.isDouble()) {
-        return failure(path + QStringLiteral(": expected a number"));
-    }
-    return value.toDouble();
-}
-
-Result<std::int64_t> decodeInteger(const QJsonValue& value, const QString& path)
-{
-    const auto integer = jsonInteger(value);
-    if (!integer) {
-        return failure(path + QStringLiteral(": expected an integer"));
-    }
-    return *integer;
-}
-
-Result<QString> decodeString(const QJsonValue& value, const QString& path)
-{
-    if (!value.isString()) {
-        return failure(path + QStringLiteral(": expected a string"));
-    }
-    return value.toString();
-}
-
-template <typename T>
-Result<std::vector<T>> decodeArray(const QJsonValue& value, const QString& path,
-    const JsonReader::ElementDecoder<T>& decodeElement)
-{
-    if (!value.isArray()) {
-        return failure(path + QStringLiteral(": expected an array"));
-    }
-    const QJsonArray array = value.toArray();
-    std::vector<T> out;
-    out.reserve(static_cast<std::size_t>(array.size()));
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        auto element = decodeElement(array.at(i), path + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'));
-        if (!element) {
-            return std::unexpected(element.error());
-        }
-        out.push_back(std::move(*element));
-    }
-    return out;
-}
-
 Result<std::vector<std::int64_t>> decodeIntegers(const QJsonValue& value, const QString& path)
 {
-    return decodeArray<std::int64_t>(value, path, decodeInteger);
+    return decodeJsonArray<std::int64_t>(value, path, decodeJsonInteger);
 }
 
 // A JSON object whose values are all decoded by one decoder; a null value
@@ -126,7 +81,7 @@ Result<ClipContact> ClipContact::decode(const QJsonValue& value, const QString& 
     contact.frame = reader->integer(QStringLiteral("frame"));
     contact.x = reader->number(QStringLiteral("x"));
     contact.y = reader->number(QStringLiteral("y"));
-    contact.hold = reader->list<std::int64_t>(QStringLiteral("hold"), decodeInteger);
+    contact.hold = reader->list<std::int64_t>(QStringLiteral("hold"), decodeJsonInteger);
     contact.release = reader->integer(QStringLiteral("release"));
     contact.reach = reader->string(QStringLiteral("reach"));
     return reader->finish(std::move(contact));
@@ -167,13 +122,13 @@ Result<ClipOverride> ClipOverride::decode(const QJsonValue& value, const QString
     if (!reader) {
         return std::unexpected(reader.error());
     }
-    const auto numbers = [](const QJsonValue& v, const QString& p) { return decodeArray<double>(v, p, decodeNumber); };
+    const auto numbers = [](const QJsonValue& v, const QString& p) { return decodeJsonArray<double>(v, p, decodeJsonNumber); };
     ClipOverride entry;
     entry.speed = reader->optionalNumber(QStringLiteral("speed"));
     entry.offset = reader->optionalRecord<std::vector<double>>(QStringLiteral("offset"), numbers);
     entry.offsetEnd = reader->optionalRecord<std::vector<double>>(QStringLiteral("offsetEnd"), numbers);
     entry.directional = reader->optionalBoolean(QStringLiteral("directional"));
-    entry.footPlant = reader->optionalList<std::int64_t>(QStringLiteral("footPlant"), decodeInteger);
+    entry.footPlant = reader->optionalList<std::int64_t>(QStringLiteral("footPlant"), decodeJsonInteger);
     entry.symmetric = reader->optionalBoolean(QStringLiteral("symmetric"));
     entry.role = reader->optionalString(QStringLiteral("role"));
     entry.weight = reader->optionalNumber(QStringLiteral("weight"));
@@ -231,7 +186,7 @@ Result<ClipManifest> ClipManifest::decode(const QJsonValue& value)
     }
     const auto animationRows = [](const QJsonValue& v, const QString& p) {
         return decodeMap<Animations>(v, p, [](const QJsonValue& row, const QString& rowPath) {
-            return decodeArray<QString>(row, rowPath, decodeString);
+            return decodeJsonArray<QString>(row, rowPath, decodeJsonString);
         });
     };
     const auto clipEntries = [](const QJsonValue& v, const QString& p) {

@@ -31,6 +31,27 @@ Result<QUrl> decodeJsonUrl(const QJsonValue& value, const QString& path);
 Result<QDateTime> decodeJsonDate(const QJsonValue& value, const QString& path);
 Result<QJsonObject> decodeJsonObject(const QJsonValue& value, const QString& path);
 
+// A JSON array whose every element decodes; the first failing element fails
+// the whole list with its own path ("path[3]...").
+template <typename T, typename Decode>
+Result<std::vector<T>> decodeJsonArray(const QJsonValue& value, const QString& path, const Decode& decodeElement)
+{
+    if (!value.isArray()) {
+        return failure(path + QStringLiteral(": expected an array"));
+    }
+    const QJsonArray array = value.toArray();
+    std::vector<T> out;
+    out.reserve(static_cast<std::size_t>(array.size()));
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        Result<T> element = decodeElement(array.at(i), path + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'));
+        if (!element) {
+            return std::unexpected(element.error());
+        }
+        out.push_back(std::move(*element));
+    }
+    return out;
+}
+
 // Strict reading of one JSON object into a record. Keys are matched exactly;
 // a required field must be present, not null and of its type; an optional one
 // is absent when missing or null and must otherwise have its type. The first
@@ -122,23 +143,12 @@ private:
         if (!value) {
             return std::nullopt;
         }
-        if (!value->isArray()) {
-            fail(key, QStringLiteral("expected an array"));
+        Result<std::vector<T>> list = decodeJsonArray<T>(*value, pathOf(key), decode);
+        if (!list) {
+            m_error = list.error();
             return std::nullopt;
         }
-        std::vector<T> out;
-        const QJsonArray array = value->toArray();
-        out.reserve(static_cast<std::size_t>(array.size()));
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            const QString path = pathOf(key) + QLatin1Char('[') + QString::number(i) + QLatin1Char(']');
-            Result<T> element = decode(array.at(i), path);
-            if (!element) {
-                m_error = element.error();
-                return std::nullopt;
-            }
-            out.push_back(std::move(*element));
-        }
-        return out;
+        return std::move(*list);
     }
 
     template <typename T>
