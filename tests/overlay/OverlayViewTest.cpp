@@ -117,10 +117,7 @@ TEST_F(OverlayViewTest, TheSurfaceOutlineIsDrawnOnlyWhileSwitchedOn)
 TEST_F(OverlayViewTest, TheDesktopShowsTheBoxAndStaysVisibleAroundIt)
 {
     test::ClickTarget below(QGuiApplication::primaryScreen()->geometry());
-    QPalette palette = below.palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    below.setPalette(palette);
-    below.setAutoFillBackground(true);
+    below.paintWhite();
     below.show();
     ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
     show();

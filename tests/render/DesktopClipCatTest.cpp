@@ -47,10 +47,7 @@ TEST_F(DesktopClipCatTest, DrawsTheClipCatOnItsFeetAndKeepsThemThereThroughAHand
 
     QScreen* screen = QGuiApplication::primaryScreen();
     test::ClickTarget below(screen->geometry());
-    QPalette palette = below.palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    below.setPalette(palette);
-    below.setAutoFillBackground(true);
+    below.paintWhite();
     below.show();
     ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
 
