@@ -4,6 +4,7 @@
 #include "overlay/OverlayWindow.h"
 
 #include "support/overlay/ClickTarget.h"
+#include "support/overlay/DeliveredClicks.h"
 #include "support/overlay/ScreenGrab.h"
 #include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
@@ -43,9 +44,6 @@ protected:
         window->orderFront();
         ASSERT_TRUE(processEventsUntil([&] { return window->windowHandle()->isExposed(); }));
     }
-
-    // Lets the view paint and the server show it.
-    static void settle() { processEventsUntil([] { return false; }, 150); }
 
     std::unique_ptr<OverlayWindow> window;
 };
@@ -171,8 +169,9 @@ TEST_F(OverlayViewTest, APressBesideTheCatIsNotTheViewsEvenOnAClickableWindow)
     window->setIgnoresMouseEvents(false);
     show();
 
+    test::DeliveredClicks delivered(window->windowHandle());
     X11Probe::click(display(), QPoint(400, 1040));
-    settle();
+    ASSERT_TRUE(processEventsUntil([&] { return delivered.releases == 1; }));
     EXPECT_TRUE(interaction.calls.empty());
     XCloseDisplay(other);
 }
