@@ -82,7 +82,6 @@ public:
     bool cut(const QString& pose, Facing facing) override;
     CatPicture picture() const override;
     void rest(const QString&) override {}
-    bool staysInPose() const { return m_staysInPose; }
     void setStaysInPose(bool stays) override { m_staysInPose = stays; }
     void prefetchStrikeClips() override {}
     bool play(const QString&, std::optional<bool>, ActHooks) override { return false; }
