@@ -31,12 +31,6 @@ double systemRoll()
     return std::uniform_real_distribution<double>(0, 1)(source);
 }
 
-std::shared_ptr<const DecodedClip> decodeTwice(const ClipDecoder& decoder, const Clip& clip, double scale)
-{
-    auto decoded = decoder(clip, scale);
-    return decoded ? decoded : decoder(clip, scale);
-}
-
 bool isJump(const Clip& clip, JumpRole role)
 {
     return clip.kind.isJump() && clip.kind.role == role;
