@@ -148,7 +148,7 @@ void ClipCatRenderer::probeArrived(std::shared_ptr<const DecodedClip> decoded)
         requestDecode(clip, true);
     }
     if (m_animation != AnimationName::idle) {
-        retarget(AnimationName::idle);
+        retarget();
     }
     if (onLoad) {
         onLoad(LoadState::showing);

@@ -133,7 +133,7 @@ private:
     void dropFailed(const Clip& clip);
 
     // Requests and routing.
-    void retarget(AnimationName previous);
+    void retarget();
     void retargetPhysical();
     std::optional<ClipGoal> wanted(AnimationName animation, const std::optional<QString>& currentPose, bool includeActs) const;
     void request(const ClipGoal& goal, RequestClass requestClass);
