@@ -14,27 +14,16 @@
 namespace nemi {
 namespace {
 
-// The cat and at most three bases, as far as clip layers go.
-constexpr int kChainLength = 4;
-
 const QString kKeyframes = QStringLiteral("Keyframes");
 
-// Walks the cat and its bases while each one has a folder, until `visit`
-// gives an answer.
+// Walks the cat's folder and its bases' until `visit` gives an answer.
 template <typename T, typename Visit>
 std::optional<T> upTheChain(const CatStore& store, const QString& id, Visit visit)
 {
-    std::optional<QString> current = id;
-    for (int i = 0; i < kChainLength && current; ++i) {
-        const auto folder = store.folder(*current);
-        if (!folder) {
-            return std::nullopt;
-        }
-        if (auto answer = visit(QDir(folder->toLocalFile()))) {
+    for (const QUrl& folder : store.folderChain(id)) {
+        if (auto answer = visit(QDir(folder.toLocalFile()))) {
             return answer;
         }
-        const auto profile = store.cat(*current);
-        current = profile ? profile->base : std::nullopt;
     }
     return std::nullopt;
 }

@@ -203,18 +203,31 @@ std::optional<QUrl> CatStore::folder(const QString& id) const
     return found->second;
 }
 
+std::vector<QUrl> CatStore::folderChain(const QString& id, int depth) const
+{
+    std::vector<QUrl> chain;
+    std::optional<QString> current = id;
+    // The depth bound also ends a chain whose bases lead back to the cat.
+    for (int level = depth; current && level <= kMaxBaseDepth; ++level) {
+        const auto found = m_folders.find(*current);
+        if (found == m_folders.end()) {
+            break;
+        }
+        chain.push_back(found->second);
+        const auto profile = cat(*current);
+        current = profile ? profile->base : std::nullopt;
+    }
+    return chain;
+}
+
 std::vector<QUrl> CatStore::clipLayers(const QString& id, int depth) const
 {
-    if (depth > kMaxBaseDepth) {
-        return {};
+    const std::vector<QUrl> chain = folderChain(id, depth);
+    std::vector<QUrl> layers;
+    layers.reserve(chain.size());
+    for (auto folder = chain.rbegin(); folder != chain.rend(); ++folder) {
+        layers.push_back(child(*folder, kClipsFolder));
     }
-    const auto profile = cat(id);
-    const auto folder = m_folders.find(id);
-    if (!profile || folder == m_folders.end()) {
-        return {};
-    }
-    std::vector<QUrl> layers = profile->base ? clipLayers(*profile->base, depth + 1) : std::vector<QUrl>{};
-    layers.push_back(child(folder->second, kClipsFolder));
     return layers;
 }
 

@@ -56,8 +56,12 @@ public:
     // The cat's own folder; absent for a cat the store does not list.
     std::optional<QUrl> folder(const QString& id) const;
 
-    // The cat's clip pack folders, deepest base cat first and the cat's own
-    // "Clips" last; a chain stops after three base cats.
+    // The folders of the cat and of the cats it builds on, its own first; the
+    // chain stops at a cat the store does not list and after three base cats
+    // (counted from `depth`, the number of bases already walked).
+    std::vector<QUrl> folderChain(const QString& id, int depth = 0) const;
+    // The "Clips" folders of that chain, deepest base cat first and the cat's
+    // own last.
     std::vector<QUrl> clipLayers(const QString& id, int depth = 0) const;
 
     using InstallCompletion = std::function<void(Result<std::optional<CatProfile>>)>;

@@ -64,7 +64,7 @@ std::optional<ClipLibrary> ClipPackLoader::open(const std::vector<QUrl>& layers)
         std::size_t layer = 0;
     };
     std::map<QString, Winner, CodePointLess> byStem;
-    std::map<std::size_t, bool> layerSymmetric;
+    std::vector<std::optional<bool>> layerSymmetric(layers.size());
     ClipManifest merged;
     for (std::size_t layer = 0; layer < layers.size(); ++layer) {
         for (const QUrl& movie : moviesIn(layers[layer])) {
@@ -72,9 +72,7 @@ std::optional<ClipLibrary> ClipPackLoader::open(const std::vector<QUrl>& layers)
         }
         if (const auto manifest = readManifest(layers[layer])) {
             merged.merge(*manifest);
-            if (manifest->symmetric) {
-                layerSymmetric.emplace(layer, *manifest->symmetric);
-            }
+            layerSymmetric[layer] = manifest->symmetric;
         }
     }
 
@@ -82,24 +80,18 @@ std::optional<ClipLibrary> ClipPackLoader::open(const std::vector<QUrl>& layers)
     // value keeps applying to the clips that folder provides, unless their
     // entries state their own.
     for (const auto& [stem, winner] : byStem) {
-        const auto symmetric = layerSymmetric.find(winner.layer);
-        if (symmetric == layerSymmetric.end()) {
+        const std::optional<bool> symmetric = layerSymmetric[winner.layer];
+        if (!symmetric) {
             continue;
         }
         ClipOverride entry;
-        if (merged.clips) {
-            auto found = merged.clips->find(stem);
-            if (found == merged.clips->end()) {
-                found = merged.clips->find(ClipLibrary::movieName(winner.movie));
-            }
-            if (found != merged.clips->end()) {
-                entry = found->second;
-            }
+        if (const ClipOverride* stated = ClipLibrary::override(merged, ClipLibrary::movieName(winner.movie))) {
+            entry = *stated;
         }
         if (entry.symmetric) {
             continue;
         }
-        entry.symmetric = symmetric->second;
+        entry.symmetric = symmetric;
         if (!merged.clips) {
             merged.clips.emplace();
         }

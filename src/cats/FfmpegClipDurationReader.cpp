@@ -17,18 +17,6 @@ namespace {
 // AV_NOPTS_VALUE, spelled without the C cast of its macro.
 constexpr std::int64_t kNoTimestamp = std::numeric_limits<std::int64_t>::min();
 
-// Cover pictures are stored as video streams but are no track of the movie.
-const AVStream* firstVideoTrack(const AVFormatContext& context)
-{
-    for (unsigned i = 0; i < context.nb_streams; ++i) {
-        const AVStream* stream = context.streams[i];
-        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0) {
-            return stream;
-        }
-    }
-    return nullptr;
-}
-
 std::optional<double> positiveFinite(double seconds)
 {
     if (!std::isfinite(seconds) || seconds <= 0) {

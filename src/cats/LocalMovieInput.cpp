@@ -38,4 +38,15 @@ LocalMovieInput openLocalMovie(const QString& path)
     return LocalMovieInput(opened);
 }
 
+const AVStream* firstVideoTrack(const AVFormatContext& context)
+{
+    for (unsigned i = 0; i < context.nb_streams; ++i) {
+        const AVStream* stream = context.streams[i];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0) {
+            return stream;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace nemi

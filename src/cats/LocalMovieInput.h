@@ -6,6 +6,7 @@
 
 extern "C" {
 struct AVFormatContext;
+struct AVStream;
 }
 
 namespace nemi {
@@ -22,5 +23,9 @@ using LocalMovieInput = std::unique_ptr<AVFormatContext, LocalMovieInputCloser>;
 // protocols), and a name like "concat:a|b" must stay a path. Null when the
 // file cannot be opened so.
 LocalMovieInput openLocalMovie(const QString& path);
+
+// The movie's first video track, null when it has none. Cover pictures are
+// stored as video streams but are no track of the movie.
+const AVStream* firstVideoTrack(const AVFormatContext& context);
 
 } // namespace nemi

@@ -61,10 +61,10 @@ protected:
         return out;
     }
 
-    std::vector<QString> layerFolders(const char* id) const
+    std::vector<QString> layerFolders(const char* id, int depth = 0) const
     {
         std::vector<QString> out;
-        for (const QUrl& layer : m_store->clipLayers(q(id))) {
+        for (const QUrl& layer : m_store->clipLayers(q(id), depth)) {
             out.push_back(QDir(layer.toLocalFile()).dirName() == QStringLiteral("Clips")
                     ? QFileInfo(QFileInfo(layer.toLocalFile()).path()).fileName()
                     : QStringLiteral("?"));
@@ -171,6 +171,9 @@ TEST_F(CatStoreTest, ClipLayersFollowTheBaseChainUpToThreeBases)
     EXPECT_EQ(layerFolders("self"), (std::vector<QString>(4, q("self"))));
     EXPECT_EQ(layerFolders("orphan"), (std::vector<QString>{q("orphan")}));
     EXPECT_TRUE(layerFolders("gone").empty());
+    // A chain entered some bases down has that many fewer left.
+    EXPECT_EQ(layerFolders("V", 2), (std::vector<QString>{q("W"), q("V")}));
+    EXPECT_TRUE(layerFolders("V", 4).empty());
 
     QDir(QDir(user()).filePath(q("B"))).removeRecursively();
     m_store->reload();

@@ -125,19 +125,11 @@ Result<std::unique_ptr<MovieReader>> MovieReader::open(const QString& path, cons
         return failure(QStringLiteral("The clip can't be read."));
     }
 
-    const AVStream* stream = nullptr;
-    for (unsigned i = 0; i < format->nb_streams; ++i) {
-        const AVStream* candidate = format->streams[i];
-        if (candidate->codecpar->codec_type == AVMEDIA_TYPE_VIDEO
-            && (candidate->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0) {
-            stream = candidate;
-            state->streamIndex = static_cast<int>(i);
-            break;
-        }
-    }
+    const AVStream* stream = firstVideoTrack(*format);
     if (stream == nullptr) {
         return failure(QStringLiteral("The clip has no video."));
     }
+    state->streamIndex = stream->index;
     const AVCodecParameters& parameters = *stream->codecpar;
     // This FFmpeg decodes only the colour layer of HEVC with alpha; such a
     // clip would show as an opaque box, so it is refused and the renderer

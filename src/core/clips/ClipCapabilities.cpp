@@ -40,9 +40,8 @@ MotionCapabilities ClipLibrary::motionCapabilities(bool hopsAround, const ClipNa
     // Only the first clip of each role plays, so a failed first clip stops
     // jumping even when a later one of the same role decoded.
     capabilities.canJump = std::all_of(allCases<JumpRole>.begin(), allCases<JumpRole>.end(), [&](JumpRole role) {
-        const auto first = std::find_if(
-            m_clips.begin(), m_clips.end(), [&](const Clip& clip) { return clip.kind == ClipKind::jump(role); });
-        return first != m_clips.end() && !failed.contains(first->name);
+        const auto first = jump(role);
+        return first && !failed.contains(first->name);
     });
     capabilities.canHop = hopsAround && !capabilities.canWalk && !capabilities.canRun;
     const bool symmetric = m_manifest.symmetric.value_or(false);

@@ -176,9 +176,7 @@ std::optional<ClipGoal> ClipLibrary::goal(
             return act;
         }
     }
-    if (auto stay = firstWhere([&](const Goal& g) {
-            return g.pose == *currentPose && !g.act && g.keyword && poseCarries(g.pose, *g.keyword);
-        })) {
+    if (auto stay = firstWhere([&](const Goal& g) { return g.pose == *currentPose && hasLoopOfItsOwn(g); })) {
         return stay;
     }
     return best;

@@ -87,8 +87,10 @@ public:
     // Clip queries. Those that pick one clip take the first suitable one in
     // library order; `failed` names clips the renderer could not decode.
 
-    // The clip's "clips.json" entry: under its stem, else under its name as
-    // written; null when there is none. Valid while the library lives.
+    // The "clips.json" entry of a clip: under its stem, else under its name
+    // as written; null when there is none. Valid while the manifest (or
+    // library) lives.
+    static const ClipOverride* override(const Manifest& manifest, const QString& clipName);
     const ClipOverride* override(const Clip& clip) const;
 
     // The loops (or acts) whose pose is the given one, in library order.

@@ -23,11 +23,6 @@ std::vector<T> filtered(const std::vector<T>& values, const Keep& keep)
     return out;
 }
 
-bool isOrderedPair(const std::vector<std::int64_t>& pair)
-{
-    return pair.size() == 2 && pair[0] <= pair[1];
-}
-
 std::optional<Vec2> pointOf(const std::optional<std::vector<double>>& values)
 {
     if (!values || values->size() != 2) {
@@ -38,17 +33,22 @@ std::optional<Vec2> pointOf(const std::optional<std::vector<double>>& values)
 
 } // namespace
 
-const ClipOverride* ClipLibrary::override(const Clip& clip) const
+const ClipOverride* ClipLibrary::override(const Manifest& manifest, const QString& clipName)
 {
-    if (!m_manifest.clips) {
+    if (!manifest.clips) {
         return nullptr;
     }
-    for (const QString& key : {stem(clip.name), clip.name}) {
-        if (const auto found = m_manifest.clips->find(key); found != m_manifest.clips->end()) {
+    for (const QString& key : {stem(clipName), clipName}) {
+        if (const auto found = manifest.clips->find(key); found != manifest.clips->end()) {
             return &found->second;
         }
     }
     return nullptr;
+}
+
+const ClipOverride* ClipLibrary::override(const Clip& clip) const
+{
+    return override(m_manifest, clip.name);
 }
 
 std::vector<Clip> ClipLibrary::loops(const QString& pose) const
@@ -131,7 +131,7 @@ std::optional<Clip> ClipLibrary::act(const QString& name) const
         return found == allActs.end() ? std::nullopt : std::optional<Clip>(*found);
     };
     if (auto byName = first([&](const Clip& clip) {
-            return clip.name.toLower() == wanted || stem(movieName(clip.url)) == wanted;
+            return clip.name.toLower() == wanted || stem(clip.name) == wanted;
         })) {
         return byName;
     }
@@ -160,8 +160,7 @@ std::optional<QString> ClipLibrary::standingPose(const QString& pose) const
 
 bool ClipLibrary::hasGait() const
 {
-    return std::any_of(m_clips.begin(), m_clips.end(),
-        [](const Clip& clip) { return clip.kind.isLoop() && clip.pose && gaitPoses().contains(*clip.pose); });
+    return hasLoop(gaitPoses(), {});
 }
 
 bool ClipLibrary::canStrike() const
@@ -267,16 +266,16 @@ std::optional<ClipCarry> ClipLibrary::carry(const Clip& clip) const
 std::optional<PawContact> ClipLibrary::contact(const Clip& clip) const
 {
     const ClipOverride* entry = override(clip);
-    if (entry == nullptr || !entry->contact || !isOrderedPair(entry->contact->hold)) {
+    if (entry == nullptr || !entry->contact) {
         return std::nullopt;
     }
     const ClipContact& record = *entry->contact;
+    const auto hold = FrameRange::fromPair(record.hold);
     const auto reach = fromRaw<Reach>(record.reach);
-    if (!reach) {
+    if (!hold || !reach) {
         return std::nullopt;
     }
-    return PawContact{record.frame, Vec2{record.x, record.y}, FrameRange{record.hold[0], record.hold[1]},
-        record.release, *reach};
+    return PawContact{record.frame, Vec2{record.x, record.y}, *hold, record.release, *reach};
 }
 
 std::vector<std::int64_t> ClipLibrary::footPlant(const Clip& clip) const
@@ -299,12 +298,16 @@ Vec2 ClipLibrary::offset(const Clip& clip, std::int64_t frame, std::int64_t fram
     if (!end || frameCount < 2) {
         return start;
     }
-    std::vector<std::vector<std::int64_t>> windows;
+    std::vector<FrameRange> windows;
     if (entry->rest) {
-        windows = filtered(*entry->rest, isOrderedPair);
+        for (const auto& pair : *entry->rest) {
+            if (const auto window = FrameRange::fromPair(pair)) {
+                windows.push_back(*window);
+            }
+        }
     }
-    const std::int64_t moveFrom = !windows.empty() && windows.front()[0] == 0 ? windows.front()[1] : 0;
-    const std::int64_t moveTo = windows.size() >= 2 ? windows.back()[0] : frameCount - 1;
+    const std::int64_t moveFrom = !windows.empty() && windows.front().lower == 0 ? windows.front().upper : 0;
+    const std::int64_t moveTo = windows.size() >= 2 ? windows.back().lower : frameCount - 1;
     if (moveFrom >= moveTo) {
         return *end;
     }

@@ -35,9 +35,7 @@ struct MotionPlanner {
         Step first = std::move(steps.front());
         steps.erase(steps.begin());
         if (steps.empty()) {
-            goal.reset();
-            requestClass.reset();
-            waitingSince.reset();
+            endPlan();
         }
         return first;
     }
@@ -45,9 +43,7 @@ struct MotionPlanner {
     void preempt()
     {
         steps.clear();
-        goal.reset();
-        requestClass.reset();
-        waitingSince.reset();
+        endPlan();
         held.reset();
     }
 
@@ -60,9 +56,7 @@ struct MotionPlanner {
     void replace(std::vector<Step> route, Goal incomingGoal, RequestClass incomingClass, double now)
     {
         if (route.empty()) {
-            waitingSince.reset();
-            goal.reset();
-            requestClass.reset();
+            endPlan();
         } else {
             if (steps.empty()) {
                 waitingSince = now;
@@ -75,6 +69,15 @@ struct MotionPlanner {
     }
 
     bool operator==(const MotionPlanner&) const = default;
+
+private:
+    // Clears what belongs to the steps alone; the held request outlives them.
+    void endPlan()
+    {
+        goal.reset();
+        requestClass.reset();
+        waitingSince.reset();
+    }
 };
 
 } // namespace nemi

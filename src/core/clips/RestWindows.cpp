@@ -36,10 +36,11 @@ std::optional<RestWindows> RestWindows::fromManifest(
     }
     std::vector<FrameRange> ranges;
     for (const auto& pair : *rest) {
-        if (pair.size() != 2 || pair[1] < pair[0]) {
+        const auto range = FrameRange::fromPair(pair);
+        if (!range) {
             return std::nullopt;
         }
-        ranges.push_back({pair[0], pair[1]});
+        ranges.push_back(*range);
     }
     return RestWindows(ranges, frameCount);
 }

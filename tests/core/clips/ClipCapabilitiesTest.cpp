@@ -1,5 +1,7 @@
 #include "core/clips/ClipLibrary.h"
 
+#include "core/clips/TestPack.h"
+
 #include <gtest/gtest.h>
 
 namespace nemi {
@@ -10,15 +12,7 @@ QString q(const char* text)
     return QString::fromUtf8(text);
 }
 
-ClipLibrary pack(const std::vector<const char*>& names, ClipManifest manifest = {})
-{
-    std::vector<QUrl> files;
-    for (const char* name : names) {
-        files.push_back(QUrl::fromLocalFile(QStringLiteral("/pack/") + q(name) + QStringLiteral(".mov")));
-    }
-    return ClipLibrary(QUrl::fromLocalFile(QStringLiteral("/pack")), files, std::move(manifest),
-        [](const QUrl&) { return std::optional<double>(1.0); });
-}
+using test::pack;
 
 TEST(ClipCapabilities, WalkingRunningAndHopping)
 {

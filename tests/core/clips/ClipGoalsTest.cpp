@@ -1,5 +1,7 @@
 #include "core/clips/ClipLibrary.h"
 
+#include "core/clips/TestPack.h"
+
 #include "core/geometry/AnimationName.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +28,11 @@ namespace {
 
 ClipLibrary pack(const std::vector<const char*>& names, const ClipManifest::Animations& rows = {})
 {
-    std::vector<QUrl> files;
-    for (const char* name : names) {
-        files.push_back(QUrl::fromLocalFile(QStringLiteral("/pack/") + q(name) + QStringLiteral(".mov")));
-    }
     ClipManifest manifest;
     if (!rows.empty()) {
         manifest.animations = rows;
     }
-    return ClipLibrary(QUrl::fromLocalFile(QStringLiteral("/pack")), files, std::move(manifest),
-        [](const QUrl&) { return std::optional<double>(1.0); });
+    return test::pack(names, std::move(manifest));
 }
 
 ClipGoal plain(const char* pose)

@@ -1,5 +1,7 @@
 #include "core/clips/ClipLibrary.h"
 
+#include "core/clips/TestPack.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -16,14 +18,9 @@ QString q(const char* text)
 // every movie is 1.5 s long.
 ClipLibrary pack(const std::vector<const char*>& names, const char* manifestJson = "{}")
 {
-    std::vector<QUrl> files;
-    for (const char* name : names) {
-        files.push_back(QUrl::fromLocalFile(QStringLiteral("/pack/") + q(name) + QStringLiteral(".mov")));
-    }
     auto manifest = ClipManifest::decode(QByteArray(manifestJson));
     EXPECT_TRUE(manifest.has_value()) << manifestJson;
-    return ClipLibrary(QUrl::fromLocalFile(QStringLiteral("/pack")), files, manifest.value_or(ClipManifest{}),
-        [](const QUrl&) { return std::optional<double>(1.5); });
+    return test::pack(names, manifest.value_or(ClipManifest{}), 1.5);
 }
 
 std::vector<QString> names(const std::vector<Clip>& clips)
