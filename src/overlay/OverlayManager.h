@@ -175,7 +175,6 @@ public:
     bool isHidden() const { return hiddenPoll_ != nullptr; }
     bool isScanInFlight() const { return scanInFlight_; }
     const SurfaceFeed& feed() const { return feed_; }
-    const std::vector<Surface>& frameSurfaces() const { return frameSurfaces_; }
     CatSize catSize() const { return catSizeStep_; }
     const CatPresence& presence() const { return presence_; }
     const HomeSpot& home() const { return home_; }

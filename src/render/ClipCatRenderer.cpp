@@ -31,12 +31,6 @@ double systemRoll()
     return std::uniform_real_distribution<double>(0, 1)(source);
 }
 
-std::shared_ptr<const DecodedClip> decodeTwice(const ClipDecoder& decoder, const Clip& clip, double scale)
-{
-    auto decoded = decoder(clip, scale);
-    return decoded ? decoded : decoder(clip, scale);
-}
-
 bool isJump(const Clip& clip, JumpRole role)
 {
     return clip.kind.isJump() && clip.kind.role == role;
@@ -154,7 +148,7 @@ void ClipCatRenderer::probeArrived(std::shared_ptr<const DecodedClip> decoded)
         requestDecode(clip, true);
     }
     if (m_animation != AnimationName::idle) {
-        retarget(AnimationName::idle);
+        retarget();
     }
     if (onLoad) {
         onLoad(LoadState::showing);

@@ -82,7 +82,6 @@ public:
     bool cut(const QString& pose, Facing facing) override;
     CatPicture picture() const override;
     void rest(const QString&) override {}
-    bool staysInPose() const { return m_staysInPose; }
     void setStaysInPose(bool stays) override { m_staysInPose = stays; }
     void prefetchStrikeClips() override {}
     bool play(const QString&, std::optional<bool>, ActHooks) override { return false; }
@@ -134,7 +133,7 @@ private:
     void dropFailed(const Clip& clip);
 
     // Requests and routing.
-    void retarget(AnimationName previous);
+    void retarget();
     void retargetPhysical();
     std::optional<ClipGoal> wanted(AnimationName animation, const std::optional<QString>& currentPose, bool includeActs) const;
     void request(const ClipGoal& goal, RequestClass requestClass);

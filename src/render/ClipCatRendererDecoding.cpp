@@ -10,10 +10,7 @@ void ClipCatRenderer::requestDecode(const Clip& clip, bool pin)
     QObject* context = m_context.get();
     ClipCatRenderer* self = this;
     m_decodeQueue.submit([decoder = m_decoder, clip, scale = m_decodeScale, pin, context, self] {
-        auto decoded = decoder(clip, scale);
-        if (!decoded) {
-            decoded = decoder(clip, scale);
-        }
+        auto decoded = decodeTwice(decoder, clip, scale);
         // The queue's thread is stopped before the context goes, so the
         // context is alive here; a posted result dies with it.
         QMetaObject::invokeMethod(

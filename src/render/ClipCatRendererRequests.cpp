@@ -46,7 +46,7 @@ void ClipCatRenderer::show(AnimationName animation, Facing facing, QPointF feetI
     const AnimationName previous = m_animation;
     m_animation = animation;
     if (m_loadState != LoadState::loading) {
-        retarget(previous);
+        retarget();
     }
     if (logsClipChanges()) {
         QStringList queue;
@@ -61,7 +61,7 @@ void ClipCatRenderer::show(AnimationName animation, Facing facing, QPointF feetI
     place();
 }
 
-void ClipCatRenderer::retarget(AnimationName)
+void ClipCatRenderer::retarget()
 {
     if (m_requestClass == RequestClass::interrupt || isPhysical(m_animation)) {
         retargetPhysical();

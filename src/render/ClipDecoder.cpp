@@ -10,4 +10,10 @@ ClipDecoder movieDecoder()
     };
 }
 
+std::shared_ptr<const DecodedClip> decodeTwice(const ClipDecoder& decoder, const Clip& clip, double scale)
+{
+    auto decoded = decoder(clip, scale);
+    return decoded ? decoded : decoder(clip, scale);
+}
+
 } // namespace nemi

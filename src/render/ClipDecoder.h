@@ -15,4 +15,8 @@ using ClipDecoder = std::function<std::shared_ptr<const DecodedClip>(const Clip&
 // FFmpeg decoding within the default limits.
 ClipDecoder movieDecoder();
 
+// Decodes the clip, asking once more when the first try fails; null when
+// both fail.
+std::shared_ptr<const DecodedClip> decodeTwice(const ClipDecoder& decoder, const Clip& clip, double scale);
+
 } // namespace nemi

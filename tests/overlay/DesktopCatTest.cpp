@@ -27,10 +27,7 @@ TEST_F(DesktopCatTest, TheBoxStandsOnTheScreenBottomCanBeDraggedAndLetsClicksBes
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     test::ClickTarget below(screen->geometry());
-    QPalette palette = below.palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    below.setPalette(palette);
-    below.setAutoFillBackground(true);
+    below.paintWhite();
     below.show();
     ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
 
@@ -61,7 +58,8 @@ TEST_F(DesktopCatTest, TheBoxStandsOnTheScreenBottomCanBeDraggedAndLetsClicksBes
     }
     EXPECT_TRUE(processEventsUntil([&] { return overlay.engine().snapshot().phase == PetPhase::dragged; }))
         << "the cat is held";
-    EXPECT_GT(overlay.engine().snapshot().feet.y, 200) << "and carried up with the pointer";
+    EXPECT_TRUE(processEventsUntil([&] { return overlay.engine().snapshot().feet.y > 200; }))
+        << "and carried up with the pointer, to " << overlay.engine().snapshot().feet.y;
     X11Probe::release(display(), QPoint(760, 630));
     EXPECT_TRUE(processEventsUntil([&] { return overlay.engine().snapshot().phase != PetPhase::dragged; }));
     EXPECT_EQ(below.presses, 1) << "the press on the cat never reached the window below";

@@ -13,6 +13,7 @@
 #include "support/platform/FakeMotionSettings.h"
 #include "support/platform/MemorySettingsStore.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -317,7 +318,7 @@ TEST_F(OverlayManagerTest, AFailedRendererGivesWayToThePlaceholderUnlessItWasRep
     manager->reloadCat();
     RecordingCatRenderer* second = renderer;
     firstFailure();
-    processEventsUntil([] { return false; }, 50);
+    QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(manager->showsPlaceholder()) << "the replaced renderer's failure is ignored";
     EXPECT_EQ(manager->cat(), second);
 

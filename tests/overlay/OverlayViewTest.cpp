@@ -4,6 +4,7 @@
 #include "overlay/OverlayWindow.h"
 
 #include "support/overlay/ClickTarget.h"
+#include "support/overlay/DeliveredClicks.h"
 #include "support/overlay/ScreenGrab.h"
 #include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
@@ -43,9 +44,6 @@ protected:
         window->orderFront();
         ASSERT_TRUE(processEventsUntil([&] { return window->windowHandle()->isExposed(); }));
     }
-
-    // Lets the view paint and the server show it.
-    static void settle() { processEventsUntil([] { return false; }, 150); }
 
     std::unique_ptr<OverlayWindow> window;
 };
@@ -117,10 +115,7 @@ TEST_F(OverlayViewTest, TheSurfaceOutlineIsDrawnOnlyWhileSwitchedOn)
 TEST_F(OverlayViewTest, TheDesktopShowsTheBoxAndStaysVisibleAroundIt)
 {
     test::ClickTarget below(QGuiApplication::primaryScreen()->geometry());
-    QPalette palette = below.palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    below.setPalette(palette);
-    below.setAutoFillBackground(true);
+    below.paintWhite();
     below.show();
     ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
     show();
@@ -174,8 +169,9 @@ TEST_F(OverlayViewTest, APressBesideTheCatIsNotTheViewsEvenOnAClickableWindow)
     window->setIgnoresMouseEvents(false);
     show();
 
+    test::DeliveredClicks delivered(window->windowHandle());
     X11Probe::click(display(), QPoint(400, 1040));
-    settle();
+    ASSERT_TRUE(processEventsUntil([&] { return delivered.releases == 1; }));
     EXPECT_TRUE(interaction.calls.empty());
     XCloseDisplay(other);
 }

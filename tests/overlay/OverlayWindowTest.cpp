@@ -1,6 +1,7 @@
 #include "overlay/OverlayWindow.h"
 
 #include "support/overlay/ClickTarget.h"
+#include "support/overlay/DeliveredClicks.h"
 #include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
 
@@ -67,8 +68,9 @@ TEST_F(OverlayWindowTest, ClicksFallThroughToTheWindowBelowUntilTheOverlayTakesT
     window.setIgnoresMouseEvents(false);
     EXPECT_EQ(X11Probe::inputRegion(display(), window.winId()),
         std::vector<QRect>{QRect(QPoint(0, 0), screen()->geometry().size())});
+    test::DeliveredClicks delivered(window.windowHandle());
     X11Probe::click(display(), spot);
-    processEventsUntil([] { return false; }, 200);
+    ASSERT_TRUE(processEventsUntil([&] { return delivered.releases == 1; }));
     EXPECT_EQ(below.presses, 1) << "the overlay took the click";
 
     window.setIgnoresMouseEvents(true);

@@ -3,9 +3,7 @@
 #include "support/overlay/X11Session.h"
 
 #include <QScreen>
-#include <QThread>
 
-#include <algorithm>
 #include <vector>
 
 namespace nemi {
@@ -29,6 +27,17 @@ protected:
     void waitForFrames(std::size_t count)
     {
         ASSERT_TRUE(processEventsUntil([&] { return frames.size() >= count; })) << frames.size() << " frames";
+    }
+
+    // Runs the event loop while a second link at the same rate delivers a few
+    // frames: long enough for the tested one to have fired, however busy the
+    // machine is.
+    void waitThroughFrames()
+    {
+        TimerDisplayLink witness(view.get());
+        int ticks = 0;
+        witness.setAction([&](double, double) { ++ticks; });
+        ASSERT_TRUE(processEventsUntil([&] { return ticks >= 3; })) << ticks << " frames of the second link";
     }
 
     std::unique_ptr<QWidget> view;
@@ -59,7 +68,7 @@ TEST_F(TimerDisplayLinkTest, APausedLinkDeliversNothingUntilResumed)
     link->setPaused(true);
     EXPECT_TRUE(link->isPaused());
     const std::size_t before = frames.size();
-    processEventsUntil([] { return false; }, 150);
+    waitThroughFrames();
     EXPECT_EQ(frames.size(), before);
 
     link->setPaused(false);
@@ -72,7 +81,7 @@ TEST_F(TimerDisplayLinkTest, AnInvalidatedLinkStaysSilent)
     link->setPaused(true);
     link->setPaused(false);
     link->setPreferredRange(FrameRateRange::forRate(120));
-    processEventsUntil([] { return false; }, 150);
+    waitThroughFrames();
     EXPECT_TRUE(frames.empty());
 }
 
@@ -84,7 +93,7 @@ TEST_F(TimerDisplayLinkTest, AFrameMayDestroyItsLink)
         link.reset();
     });
     ASSERT_TRUE(processEventsUntil([&] { return calls > 0; }));
-    processEventsUntil([] { return false; }, 100);
+    waitThroughFrames();
     EXPECT_EQ(calls, 1);
 }
 

@@ -1,14 +1,9 @@
-#include "cats/CatStore.h"
-#include "cats/FfmpegClipDurationReader.h"
 #include "overlay/OverlayManager.h"
-#include "render/ClipRendererFactory.h"
 
-#include "support/cats/FakeCatDownloader.h"
 #include "support/overlay/ClickTarget.h"
 #include "support/overlay/ScreenGrab.h"
 #include "support/overlay/X11Session.h"
-#include "support/platform/FakeMotionSettings.h"
-#include "support/platform/MemorySettingsStore.h"
+#include "support/render/ClipOverlayEnvironment.h"
 #include "support/render/TestClipPack.h"
 
 #include <QFile>
@@ -52,24 +47,12 @@ TEST_F(DesktopClipCatTest, DrawsTheClipCatOnItsFeetAndKeepsThemThereThroughAHand
 
     QScreen* screen = QGuiApplication::primaryScreen();
     test::ClickTarget below(screen->geometry());
-    QPalette palette = below.palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    below.setPalette(palette);
-    below.setAutoFillBackground(true);
+    below.paintWhite();
     below.show();
     ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
 
-    QTemporaryDir roots;
-    MemorySettingsStore settings;
-    FakeCatDownloader downloader;
-    CatStore store(QUrl::fromLocalFile(roots.filePath(QStringLiteral("bundle"))),
-                   QUrl::fromLocalFile(roots.filePath(QStringLiteral("user"))), settings, downloader);
-    const FfmpegClipDurationReader durations;
-    const test::FakeReducedMotion reducedMotion;
-    OverlayManager::Environment environment;
-    environment.catStore = &store;
-    environment.makeRenderer = clipRendererFactory(durations, reducedMotion);
-    OverlayManager overlay(std::move(environment), settings);
+    test::ClipOverlayEnvironment clips;
+    OverlayManager overlay(clips.environment(), clips.settings);
     ASSERT_FALSE(overlay.showsPlaceholder());
 
     // The feet stand at the middle of the screen's bottom edge (x 960, y 1080
@@ -112,20 +95,11 @@ TEST_F(DesktopClipCatTest, ARestingLoopThatCannotBeDecodedGivesThePlaceholderWit
     movie.close();
     qputenv("NEMI_PET_CLIPS", pack.path().toUtf8());
 
-    QTemporaryDir roots;
-    MemorySettingsStore settings;
-    FakeCatDownloader downloader;
-    CatStore store(QUrl::fromLocalFile(roots.filePath(QStringLiteral("bundle"))),
-                   QUrl::fromLocalFile(roots.filePath(QStringLiteral("user"))), settings, downloader);
-    const FfmpegClipDurationReader durations;
-    const test::FakeReducedMotion reducedMotion;
-    OverlayManager::Environment environment;
-    environment.catStore = &store;
-    environment.makeRenderer = clipRendererFactory(durations, reducedMotion);
+    test::ClipOverlayEnvironment clips;
 
     logged.clear();
     const QtMessageHandler previous = qInstallMessageHandler(keepLog);
-    OverlayManager overlay(std::move(environment), settings);
+    OverlayManager overlay(clips.environment(), clips.settings);
     EXPECT_FALSE(overlay.showsPlaceholder());
     const bool fellBack = processEventsUntil([&] { return overlay.showsPlaceholder(); }, 10000);
     qInstallMessageHandler(previous);

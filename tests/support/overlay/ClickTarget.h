@@ -13,6 +13,16 @@ public:
         setGeometry(geometry);
     }
 
+    // Paints the window white all over, so that what is drawn above it reads
+    // back from the screen against a known colour.
+    void paintWhite()
+    {
+        QPalette white = palette();
+        white.setColor(QPalette::Window, Qt::white);
+        setPalette(white);
+        setAutoFillBackground(true);
+    }
+
     int presses = 0;
 
 protected:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clips/TestPack.h"
 #include "render/ClipCatRenderer.h"
 #include "support/render/FakeDecoder.h"
 #include "support/render/TestApplication.h"
@@ -15,17 +16,12 @@ inline QString q(const char* text)
     return QString::fromUtf8(text);
 }
 
-// A library of the named movies (without extension) and the manifest JSON.
-inline ClipLibrary pack(const std::vector<const char*>& names, const char* manifestJson = "{}")
+// The library of the named movies with the manifest read from JSON.
+inline ClipLibrary pack(const std::vector<const char*>& names, const char* manifestJson)
 {
-    std::vector<QUrl> files;
-    for (const char* name : names) {
-        files.push_back(QUrl::fromLocalFile(QStringLiteral("/pack/") + q(name) + QStringLiteral(".mov")));
-    }
     auto manifest = ClipManifest::decode(QByteArray(manifestJson));
     EXPECT_TRUE(manifest.has_value()) << manifestJson;
-    return ClipLibrary(QUrl::fromLocalFile(QStringLiteral("/pack")), files, manifest.value_or(ClipManifest{}),
-                       [](const QUrl&) { return std::optional<double>(1.0); });
+    return pack(names, manifest.value_or(ClipManifest{}));
 }
 
 inline const std::vector<const char*> sitAndStand{"idle-sit", "tr-sit-to-stand", "tr-stand-to-sit", "idle-stand"};

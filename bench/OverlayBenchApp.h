@@ -1,0 +1,84 @@
+#pragma once
+
+#include "support/overlay/XvfbDisplay.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <sys/resource.h>
+
+namespace nemi::bench {
+
+// A private 1920 x 1080 X screen and the Qt application drawing on it, for
+// the benchmarks that run the whole overlay and measure its CPU time. The X
+// server's own work is not part of what they measure.
+class OverlayBenchApp {
+public:
+    // Null once the benchmark has been told why it is skipped.
+    static std::unique_ptr<OverlayBenchApp> start(benchmark::State& state, std::string name)
+    {
+        auto xvfb = test::XvfbDisplay::start(1920, 1080);
+        if (!xvfb) {
+            state.SkipWithError(xvfb.error().message.toStdString().c_str());
+            return nullptr;
+        }
+        return std::unique_ptr<OverlayBenchApp>(new OverlayBenchApp(std::move(*xvfb), std::move(name)));
+    }
+
+    OverlayBenchApp(const OverlayBenchApp&) = delete;
+    OverlayBenchApp& operator=(const OverlayBenchApp&) = delete;
+
+    // Lets the overlay load its cat and its frame rate settle to the idle one.
+    void settle() { run(1500); }
+
+    // Runs the overlay for the given seconds; the CPU time this process used
+    // per second of wall time (0.05 is 5 % of one core).
+    double cpuPerWallSecond(int seconds)
+    {
+        const double cpuBefore = processCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        run(seconds * 1000);
+        const double wallSeconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+        return (processCpuSeconds() - cpuBefore) / wallSeconds;
+    }
+
+private:
+    OverlayBenchApp(std::unique_ptr<test::XvfbDisplay> xvfb, std::string name)
+        : xvfb_(std::move(xvfb))
+        , name_(std::move(name))
+    {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("DISPLAY", xvfb_->name().toLocal8Bit());
+        app_.emplace(argc_, argv_);
+    }
+
+    void run(int milliseconds)
+    {
+        QTimer::singleShot(milliseconds, &*app_, &QApplication::quit);
+        app_->exec();
+    }
+
+    static double processCpuSeconds()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+        return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    }
+
+    std::unique_ptr<test::XvfbDisplay> xvfb_;
+    std::string name_;
+    int argc_ = 1;
+    char* argv_[2] = {name_.data(), nullptr};
+    std::optional<QApplication> app_;
+};
+
+} // namespace nemi::bench
