@@ -1,6 +1,6 @@
 #include "core/clips/ClipLibrary.h"
 
-#include "core/clips/TestPack.h"
+#include "support/clips/TestPack.h"
 
 #include "core/geometry/AnimationName.h"
 

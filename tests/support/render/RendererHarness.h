@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/clips/TestPack.h"
+#include "support/clips/TestPack.h"
 #include "render/ClipCatRenderer.h"
 #include "support/render/FakeDecoder.h"
 #include "support/render/TestApplication.h"
