@@ -169,7 +169,6 @@ bool PetEngine::beginHop(const Surface& on, double now)
     const double u3 = m_rng.unit();
     const double x = m_feet.x;
     const auto room = [&](Facing direction) { return direction == Facing::right ? hi - x : x - lo; };
-    const auto opposite = [](Facing direction) { return direction == Facing::right ? Facing::left : Facing::right; };
     Facing direction = u1 < settings.reverseChance ? opposite(m_facing) : m_facing;
     if (room(direction) < settings.minDistance)
         direction = opposite(direction);

@@ -7,15 +7,6 @@
 
 namespace nemi {
 
-namespace {
-
-Facing opposite(Facing facing)
-{
-    return facing == Facing::right ? Facing::left : Facing::right;
-}
-
-} // namespace
-
 void PetEngine::locomote(double dt, const Surface& on, const std::vector<Surface>& surfaces,
     std::optional<Vec2> toward, double now)
 {

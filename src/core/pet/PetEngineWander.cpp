@@ -6,15 +6,6 @@
 
 namespace nemi {
 
-namespace {
-
-Facing opposite(Facing facing)
-{
-    return facing == Facing::right ? Facing::left : Facing::right;
-}
-
-} // namespace
-
 double PetEngine::dwell()
 {
     const WanderSettings& wander = m_config.wander;
