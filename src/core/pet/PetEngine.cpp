@@ -16,11 +16,6 @@ bool isFallingPhase(PetPhase phase)
     return phase == PetPhase::falling || phase == PetPhase::thrown;
 }
 
-bool isOnGround(PetPhase phase)
-{
-    return phase == PetPhase::standing || phase == PetPhase::walking;
-}
-
 } // namespace
 
 PetEngine::PetEngine(const PetConfig& config, Vec2 start, const std::vector<ScreenDesc>& screens, std::uint64_t seed)

@@ -225,7 +225,7 @@ std::optional<double> PetEngine::realGroundBelow() const
 std::optional<double> PetEngine::groundBelow() const
 {
     const bool onItsPerch = m_perch && m_surfaceId == m_perch->id;
-    if ((m_phase == PetPhase::standing || m_phase == PetPhase::walking) && !onItsPerch)
+    if (isOnGround(m_phase) && !onItsPerch)
         return m_feet.y;
     return realGroundBelow();
 }
@@ -285,7 +285,7 @@ void PetEngine::clampOnScreen()
         m_velocity.x = 0;
     const auto screen = screenAt(m_feet.x, before.y);
     double ceiling = m_area.ceiling();
-    if (screen && !(m_phase == PetPhase::standing || m_phase == PetPhase::walking)) {
+    if (screen && !isOnGround(m_phase)) {
         // A flying or held cat never goes below the usable bottom of its screen.
         if (m_feet.y < screen->visibleFrame.y)
             m_feet.y = screen->visibleFrame.y;
@@ -303,7 +303,7 @@ void PetEngine::clampOnScreen()
 
 void PetEngine::dropSurfaceGone(const std::vector<Surface>& surfaces)
 {
-    if (!(m_phase == PetPhase::standing || m_phase == PetPhase::walking) || !m_surfaceId)
+    if (!isOnGround(m_phase) || !m_surfaceId)
         return;
     const bool present = std::any_of(surfaces.begin(), surfaces.end(),
         [&](const Surface& s) { return s.id == *m_surfaceId && s.containsX(m_feet.x); });
