@@ -117,6 +117,8 @@ private:
     void integrateFall(double dt, const std::vector<Surface>& surfaces, double now);
     void land(const Surface& surface, double impact, double now);
     std::optional<Surface> surfaceUnder(Vec2 feet, const std::vector<Surface>& surfaces) const;
+    // A screen floor (not a window top) under p, within a small height tolerance.
+    static bool isFloorAt(const Surface& s, Vec2 p);
     bool onFloor(Vec2 p) const;
     std::optional<Surface> lowestFloor(const std::vector<Surface>& surfaces) const;
     std::optional<Surface> nearestFloor(double x, const std::vector<Surface>& surfaces) const;

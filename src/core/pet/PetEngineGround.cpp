@@ -11,11 +11,6 @@ namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-bool isFloorId(const QString& id)
-{
-    return id.startsWith(QLatin1String("floor-"));
-}
-
 // The free fall from a start height and speed, limited to terminal speed.
 struct Fall {
     double y0;
@@ -167,11 +162,14 @@ std::optional<Surface> PetEngine::surfaceUnder(Vec2 feet, const std::vector<Surf
     return best ? std::optional<Surface>(*best) : std::nullopt;
 }
 
+bool PetEngine::isFloorAt(const Surface& s, Vec2 p)
+{
+    return !s.windowId && s.isFloor() && s.containsX(p.x) && std::abs(s.y - p.y) <= 1.5;
+}
+
 bool PetEngine::onFloor(Vec2 p) const
 {
-    return std::any_of(m_surfaces.begin(), m_surfaces.end(), [&](const Surface& s) {
-        return !s.windowId && isFloorId(s.id) && s.x0 <= p.x && p.x <= s.x1 && std::abs(s.y - p.y) <= 1.5;
-    });
+    return std::any_of(m_surfaces.begin(), m_surfaces.end(), [&](const Surface& s) { return isFloorAt(s, p); });
 }
 
 std::optional<Surface> PetEngine::lowestFloor(const std::vector<Surface>& surfaces) const

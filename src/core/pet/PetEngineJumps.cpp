@@ -104,17 +104,14 @@ void PetEngine::landOnPerch(Vec2 p, double, bool settles)
     m_followVelocity = 0;
     m_placedRemaining = settles ? m_config.placedHold : 0;
 
-    const auto isFloorAt = [&](const Surface& s) {
-        return !s.windowId && s.id.startsWith(QLatin1String("floor-")) && s.x0 <= p.x && p.x <= s.x1
-            && std::abs(s.y - p.y) <= 1.5;
-    };
+    const auto isFloorHere = [&](const Surface& s) { return isFloorAt(s, p); };
     std::optional<Surface> floor;
-    const auto listed = std::find_if(m_surfaces.begin(), m_surfaces.end(), isFloorAt);
+    const auto listed = std::find_if(m_surfaces.begin(), m_surfaces.end(), isFloorHere);
     if (listed != m_surfaces.end()) {
         floor = *listed;
     } else {
         const auto floors = SurfaceExtractor::floors(m_screens);
-        const auto found = std::find_if(floors.begin(), floors.end(), isFloorAt);
+        const auto found = std::find_if(floors.begin(), floors.end(), isFloorHere);
         if (found != floors.end())
             floor = *found;
     }

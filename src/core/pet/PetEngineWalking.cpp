@@ -217,7 +217,7 @@ std::optional<Surface> PetEngine::adoptableFloor(const std::vector<Surface>& sur
         return std::nullopt;
     const Surface* best = nullptr;
     for (const Surface& s : surfaces) {
-        if (s.windowId || !s.id.startsWith(QLatin1String("floor-")) || !s.containsX(m_feet.x)
+        if (s.windowId || !s.isFloor() || !s.containsX(m_feet.x)
             || !(std::abs(s.y - m_feet.y) <= m_config.surfaceFollowRange))
             continue;
         if (!best || std::abs(s.y - m_feet.y) < std::abs(best->y - m_feet.y))
