@@ -204,8 +204,7 @@ double PetEngine::allowedCruise(double cruise) const
 
 bool PetEngine::runsAtRunSpeed() const
 {
-    const bool wantsRun = m_personality == PersonalityState::run || m_personality == PersonalityState::chaseCursor;
-    return wantsRun && (!m_scheduler.capabilities || m_scheduler.capabilities->canRun);
+    return usesRunSpeed(m_personality) && (!m_scheduler.capabilities || m_scheduler.capabilities->canRun);
 }
 
 void PetEngine::beginTurn(Facing facing)
