@@ -361,6 +361,11 @@ Rect PetEngine::hitbox() const
     return {m_feet.x - m_config.catWidth / 2, m_feet.y, m_config.catWidth, m_config.catHeight};
 }
 
+Rect PetEngine::paddedHitbox() const
+{
+    return hitbox().inset(-m_config.hitboxPadding, -m_config.hitboxPadding);
+}
+
 void PetEngine::shiftDeadlines(double by)
 {
     if (!(by > 0))

@@ -112,6 +112,8 @@ private:
     void shiftDeadlines(double by);
     void stopHopGait();
     bool onPerch() const;
+    // The box a press may grab, a little larger than the cat.
+    Rect paddedHitbox() const;
 
     // Falling, landing and the ground.
     void integrateFall(double dt, const std::vector<Surface>& surfaces, double now);

@@ -97,9 +97,7 @@ bool PetEngine::apply(const PointerEvent& event, const EngineInput& input, const
     if (m_personality == PersonalityState::sleep)
         enterPersonality(PersonalityState::wake, t, 1.6);
     if (event.kind == PointerEvent::Kind::down && m_phase != PetPhase::dragged) {
-        const double pad = m_config.hitboxPadding;
-        const Rect hitArea = input.hitRect.value_or(Rect{m_feet.x - m_config.catWidth / 2 - pad, m_feet.y - pad,
-            m_config.catWidth + 2 * pad, m_config.catHeight + 2 * pad});
+        const Rect hitArea = input.hitRect.value_or(paddedHitbox());
         if (hitArea.contains(p)) {
             m_pressOrigin = p;
             m_pressTime = t;
