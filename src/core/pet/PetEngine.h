@@ -158,6 +158,8 @@ private:
     bool carryOn(double dt, const Surface& on);
     void endCoast();
     bool startsStop(const Trip& trip, Facing heading) const;
+    // The distance the stop clip needs to bring a walking cat to rest; 0 when stops are not planned by distance.
+    double stopReach() const;
     void followHeight(const Surface& surface);
     std::optional<Surface> adoptableFloor(const std::vector<Surface>& surfaces) const;
 

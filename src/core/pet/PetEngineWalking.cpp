@@ -163,7 +163,14 @@ bool PetEngine::startsStop(const Trip& trip, Facing heading) const
     if (!(m_config.stopCarry > 0) || m_velocity.x == 0 || m_turn || !m_readiness.ready)
         return false;
     const double left = (heading == Facing::right ? 1 : -1) * (trip.target - m_feet.x);
-    return left <= m_config.stopCarry + m_config.walkSpeed * (m_config.footfallWait / 2 + 0.16);
+    return left <= stopReach();
+}
+
+double PetEngine::stopReach() const
+{
+    if (!(m_config.stopCarry > 0))
+        return 0;
+    return m_config.stopCarry + m_config.walkSpeed * (m_config.footfallWait / 2 + 0.16);
 }
 
 void PetEngine::followHeight(const Surface& surface)
