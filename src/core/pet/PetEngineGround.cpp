@@ -200,22 +200,20 @@ std::optional<Surface> PetEngine::nearestFloor(double x, const std::vector<Surfa
 
 std::optional<double> PetEngine::realGroundBelow() const
 {
-    std::vector<Surface> candidates;
+    // Perches are the engine's own, not ground the cat could fall to.
+    const Surface* best = nullptr;
+    const Surface* lowest = nullptr;
     for (const Surface& s : m_surfaces) {
         if ((m_perch && s.id == m_perch->id) || s.id.startsWith(QLatin1String("perch-")))
             continue;
-        candidates.push_back(s);
-    }
-    if (candidates.empty())
-        return std::nullopt;
-    const Surface* best = nullptr;
-    for (const Surface& s : candidates) {
         if (s.x0 <= m_feet.x && m_feet.x <= s.x1 && s.y <= m_feet.y + 0.5 && (!best || s.y > best->y))
             best = &s;
+        if (!s.windowId && (!lowest || s.y < lowest->y))
+            lowest = &s;
     }
     if (best)
         return best->y;
-    if (const auto lowest = lowestFloor(candidates))
+    if (lowest)
         return lowest->y;
     return std::nullopt;
 }
