@@ -9,8 +9,7 @@ namespace nemi {
 double PetEngine::dwell()
 {
     const WanderSettings& wander = m_config.wander;
-    const double u = m_rng.unit();
-    return wander.minDwell + u * (std::max(wander.minDwell, wander.maxDwell) - wander.minDwell);
+    return m_rng.range({wander.minDwell, std::max(wander.minDwell, wander.maxDwell)});
 }
 
 void PetEngine::beginWander(const Surface& on, double now)
