@@ -311,17 +311,14 @@ void PetEngine::stand(Vec2 at, std::optional<Facing> facing, const std::optional
     landOnPerch(at, m_now, false);
     if (facing)
         m_facing = *facing;
-    if (onPerch() && m_perchScreenId) {
-        const auto screen = std::find_if(m_screens.begin(), m_screens.end(),
-            [&](const ScreenDesc& s) { return s.id == *m_perchScreenId; });
-        if (screen != m_screens.end()) {
-            // Never lower than the screen's usable bottom.
-            const double lowest = std::min(screen->frame.y + 4, screen->visibleFrame.y);
-            m_perchLowest = lowest;
-            if (m_feet.y < lowest) {
-                m_feet.y = lowest;
-                m_perch->y = lowest;
-            }
+    const ScreenDesc* screen = onPerch() ? perchScreen() : nullptr;
+    if (screen) {
+        // Never lower than the screen's usable bottom.
+        const double lowest = std::min(screen->frame.y + 4, screen->visibleFrame.y);
+        m_perchLowest = lowest;
+        if (m_feet.y < lowest) {
+            m_feet.y = lowest;
+            m_perch->y = lowest;
         }
     }
     m_loco.reset(locomotionFacts());

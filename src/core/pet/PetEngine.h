@@ -131,6 +131,8 @@ private:
     void clampOnScreen();
     void dropSurfaceGone(const std::vector<Surface>& surfaces);
     std::optional<Surface> stayOnSurface(const std::vector<Surface>& surfaces);
+    // The screen the perch spans; none once that screen is gone.
+    const ScreenDesc* perchScreen() const;
     void refreshPerch();
     void dropFromHere();
 

@@ -334,17 +334,22 @@ std::optional<Surface> PetEngine::stayOnSurface(const std::vector<Surface>& surf
     return found;
 }
 
+const ScreenDesc* PetEngine::perchScreen() const
+{
+    if (!m_perchScreenId)
+        return nullptr;
+    const auto screen = std::find_if(m_screens.begin(), m_screens.end(),
+        [&](const ScreenDesc& s) { return s.id == *m_perchScreenId; });
+    return screen != m_screens.end() ? &*screen : nullptr;
+}
+
 void PetEngine::refreshPerch()
 {
-    if (!m_perch || !m_perchScreenId)
+    const ScreenDesc* screen = m_perch ? perchScreen() : nullptr;
+    if (!screen)
         return;
-    for (const ScreenDesc& screen : m_screens) {
-        if (screen.id == *m_perchScreenId) {
-            m_perch->x0 = screen.visibleFrame.x;
-            m_perch->x1 = screen.visibleFrame.x + screen.visibleFrame.w;
-            return;
-        }
-    }
+    m_perch->x0 = screen->visibleFrame.x;
+    m_perch->x1 = screen->visibleFrame.x + screen->visibleFrame.w;
 }
 
 void PetEngine::dropFromHere()

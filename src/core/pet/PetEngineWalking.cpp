@@ -177,14 +177,8 @@ void PetEngine::followHeight(const Surface& surface)
 {
     const bool isPerch = m_perch && surface.id == m_perch->id;
     double y = surface.y;
-    if (isPerch && m_perchScreenId) {
-        for (const ScreenDesc& screen : m_screens) {
-            if (screen.id == *m_perchScreenId) {
-                y = std::max(y, m_perchLowest.value_or(screen.visibleFrame.y));
-                break;
-            }
-        }
-    }
+    if (const ScreenDesc* screen = isPerch ? perchScreen() : nullptr)
+        y = std::max(y, m_perchLowest.value_or(screen->visibleFrame.y));
     const double d = y - m_feet.y;
     const double dt = m_stepDt;
     if (std::abs(d) <= 0.02) {
