@@ -77,11 +77,7 @@ void PetEngine::integrateFall(double dt, const std::vector<Surface>& surfaces, d
     const Fall fall{start.y, startVelocity.y, m_config.gravity, m_config.terminalFallSpeed};
 
     if (dt > 0) {
-        double vy;
-        if (fall.atTerminalThroughout())
-            vy = -fall.terminal;
-        else
-            vy = dt <= fall.tStar() ? startVelocity.y - fall.g * dt : -fall.terminal;
+        const double vy = fall.speedAt(dt);
         const double vx = k > 0 ? startVelocity.x * std::exp(-k * dt) : startVelocity.x;
         m_velocity = {vx, vy};
         m_feet = {driftX(start.x, startVelocity.x, k, dt), fall.heightAt(dt)};
