@@ -164,9 +164,7 @@ void PetEngine::commonBlock(double dt, const EngineInput& input)
 void PetEngine::fallingBlock(double dt)
 {
     m_gather.reset();
-    m_trip.reset();
-    m_wanderPending = false;
-    m_coast.reset();
+    dropWalkPlan();
     stopHopGait();
     integrateFall(dt, m_surfaces, m_now);
 }
@@ -297,9 +295,7 @@ void PetEngine::stand(Vec2 at, std::optional<Facing> facing, const std::optional
     m_gather.reset();
     m_turn.reset();
     m_flight.reset();
-    m_trip.reset();
-    m_coast.reset();
-    m_wanderPending = false;
+    dropWalkPlan();
     m_velocity = Vec2::zero();
     m_driveAccel = 0;
     m_driveSpeed = 0;
@@ -332,10 +328,8 @@ void PetEngine::place(Vec2 feet, Vec2 velocity, PetPhase phase, const std::optio
     m_phase = phase;
     m_gather.reset();
     m_turn.reset();
-    m_trip.reset();
-    m_coast.reset();
+    dropWalkPlan();
     m_flight.reset();
-    m_wanderPending = false;
     stopHopGait();
     m_placedRemaining = 0;
     m_pendingDiscontinuity = true;

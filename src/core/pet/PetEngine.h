@@ -159,6 +159,8 @@ private:
     void settle(double dt, const Surface& on);
     bool carryOn(double dt, const Surface& on);
     void endCoast();
+    // Forgets the trip under way, a wander about to start and a coast to a stop.
+    void dropWalkPlan();
     bool startsStop(const Trip& trip, Facing heading) const;
     // The distance the stop clip needs to bring a walking cat to rest; 0 when stops are not planned by distance.
     double stopReach() const;

@@ -8,9 +8,7 @@ namespace nemi {
 
 void PetEngine::enterPersonality(PersonalityState activity, double now, double duration)
 {
-    m_trip.reset();
-    m_wanderPending = false;
-    m_coast.reset();
+    dropWalkPlan();
     const PersonalityState current = m_personality;
     if (activity != current) {
         m_cooldowns[current] = now + m_scheduler.cooldown;

@@ -11,9 +11,7 @@ namespace nemi {
 
 void PetEngine::prepareJump(const JumpPlan& plan)
 {
-    m_trip.reset();
-    m_wanderPending = false;
-    m_coast.reset();
+    dropWalkPlan();
     // Climbs gather longer: up to 2.2 times the base for 480 points or more.
     const double climb = std::min(std::max(plan.target.y - m_feet.y, 0.0) / 480, 1.0) * 1.2;
     const double duration = (1 + climb) * m_config.jumpGather

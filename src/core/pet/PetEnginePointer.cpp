@@ -114,12 +114,10 @@ bool PetEngine::apply(const PointerEvent& event, const EngineInput& input, const
         m_velocity = Vec2::zero();
         m_surfaceId.reset();
         m_gather.reset();
-        m_trip.reset();
-        m_coast.reset();
+        dropWalkPlan();
         m_flight.reset();
         m_turn.reset();
         m_perch.reset();
-        m_wanderPending = false;
         m_placedRemaining = 0;
         m_pendingDiscontinuity = true;
         // Held where it was grabbed, not where the pointer is now.
@@ -210,9 +208,7 @@ void PetEngine::endCarry(double now)
         enterPersonality(PersonalityState::idle, now, dwell());
     m_holdUntil = std::max(m_holdUntil, now + m_config.wander.minDwell);
     m_locoHeading.reset();
-    m_trip.reset();
-    m_wanderPending = false;
-    m_coast.reset();
+    dropWalkPlan();
     m_driveAccel = 0;
     m_driveSpeed = 0;
     m_driveBraking = false;
@@ -242,9 +238,7 @@ bool PetEngine::pet(double now, double duration)
 void PetEngine::holdStill(double dt, const std::vector<Surface>& surfaces, const EngineInput& input)
 {
     m_gather.reset();
-    m_trip.reset();
-    m_wanderPending = false;
-    m_coast.reset();
+    dropWalkPlan();
     stopHopGait();
     const auto surface = stayOnSurface(surfaces);
     if (!surface)

@@ -157,6 +157,13 @@ void PetEngine::endCoast()
     m_holdUntil = std::max(m_holdUntil, m_now + dwell());
 }
 
+void PetEngine::dropWalkPlan()
+{
+    m_trip.reset();
+    m_wanderPending = false;
+    m_coast.reset();
+}
+
 bool PetEngine::startsStop(const Trip& trip, Facing heading) const
 {
     if (!(m_config.stopCarry > 0) || m_velocity.x == 0 || m_turn || !m_readiness.ready)
