@@ -297,9 +297,7 @@ void PetEngine::stand(Vec2 at, std::optional<Facing> facing, const std::optional
     m_flight.reset();
     dropWalkPlan();
     m_velocity = Vec2::zero();
-    m_driveAccel = 0;
-    m_driveSpeed = 0;
-    m_driveBraking = false;
+    resetDrive();
     stopHopGait();
     m_followVelocity = 0;
     m_placedRemaining = 0;

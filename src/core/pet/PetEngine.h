@@ -139,6 +139,8 @@ private:
     // Driving and turning.
     bool drive(double dt, const Surface& on, Facing heading, std::optional<GaitKind> gait,
         std::optional<double> arriveAt, bool turns, bool anticipatesEdge, std::optional<double> cap);
+    // Forgets the drive's speed, acceleration and braking, as for a cat standing still.
+    void resetDrive();
     double allowedCruise(double cruise) const;
     bool runsAtRunSpeed() const;
     void beginTurn(Facing facing);

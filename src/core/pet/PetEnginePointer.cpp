@@ -209,9 +209,7 @@ void PetEngine::endCarry(double now)
     m_holdUntil = std::max(m_holdUntil, now + m_config.wander.minDwell);
     m_locoHeading.reset();
     dropWalkPlan();
-    m_driveAccel = 0;
-    m_driveSpeed = 0;
-    m_driveBraking = false;
+    resetDrive();
 }
 
 void PetEngine::stepSwing(double dt)
