@@ -178,15 +178,14 @@ void PetEngine::release(Vec2 thrownAt, const std::vector<Surface>& windows, doub
 
 Vec2 PetEngine::pointerVelocity(double now) const
 {
-    std::vector<TimedPoint> recent;
-    for (const TimedPoint& sample : m_dragSamples) {
-        if (now - sample.time <= 0.1)
-            recent.push_back(sample);
-    }
-    if (recent.size() < 2)
+    // The first and last samples of the past 0.1 s; fewer than two give no speed.
+    const auto isRecent = [&](const TimedPoint& sample) { return now - sample.time <= 0.1; };
+    const auto oldest = std::find_if(m_dragSamples.begin(), m_dragSamples.end(), isRecent);
+    const auto newest = std::find_if(m_dragSamples.rbegin(), m_dragSamples.rend(), isRecent);
+    if (oldest == m_dragSamples.end() || &*oldest == &*newest)
         return Vec2::zero();
-    const TimedPoint& first = recent.front();
-    const TimedPoint& last = recent.back();
+    const TimedPoint& first = *oldest;
+    const TimedPoint& last = *newest;
     const double span = std::max(last.time - first.time, 1.0 / 120);
     const double fresh = freshness(now - last.time);
     const Vec2 v{(last.point.x - first.point.x) / span * fresh, (last.point.y - first.point.y) / span * fresh};
