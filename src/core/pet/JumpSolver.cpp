@@ -53,7 +53,7 @@ Flight fly(Vec2 from, const JumpArc& path, const PetConfig& config, const std::v
                 const double drop = previous.y - at.y;
                 const double k = drop <= 1e-9 ? 1 : std::clamp((previous.y - s.y) / drop, 0.0, 1.0);
                 const double crossX = previous.x + (at.x - previous.x) * k;
-                if (s.x0 <= crossX && crossX <= s.x1 && (!hit || s.y > hit->y))
+                if (s.containsX(crossX) && (!hit || s.y > hit->y))
                     hit = &s;
             }
             if (hit)

@@ -26,7 +26,7 @@ PetEngine::PetEngine(const PetConfig& config, Vec2 start, const std::vector<Scre
     , m_screens(screens)
 {
     for (const Surface& floor : SurfaceExtractor::floors(screens)) {
-        if (floor.x0 <= start.x && start.x <= floor.x1) {
+        if (floor.containsX(start.x)) {
             m_feet.y = floor.y;
             m_surfaceId = floor.id;
             break;

@@ -94,7 +94,7 @@ void PetEngine::integrateFall(double dt, const std::vector<Surface>& surfaces, d
                 continue;
             const double tl = std::min(step, fall.crossing(s.y));
             const double x = driftX(start.x, startVelocity.x, k, tl);
-            if (!(s.x0 <= x && x <= s.x1))
+            if (!s.containsX(x))
                 continue;
             if (!landing || s.y > landing->y) {
                 landing = &s;
@@ -152,7 +152,7 @@ std::optional<Surface> PetEngine::surfaceUnder(Vec2 feet, const std::vector<Surf
 {
     const Surface* best = nullptr;
     for (const Surface& s : surfaces) {
-        if (std::abs(s.y - feet.y) < 1 && s.x0 <= feet.x && feet.x <= s.x1 && (!best || s.y > best->y))
+        if (std::abs(s.y - feet.y) < 1 && s.containsX(feet.x) && (!best || s.y > best->y))
             best = &s;
     }
     return best ? std::optional<Surface>(*best) : std::nullopt;
@@ -202,7 +202,7 @@ std::optional<double> PetEngine::realGroundBelow() const
     for (const Surface& s : m_surfaces) {
         if ((m_perch && s.id == m_perch->id) || s.id.startsWith(QLatin1String("perch-")))
             continue;
-        if (s.x0 <= m_feet.x && m_feet.x <= s.x1 && s.y <= m_feet.y + 0.5 && (!best || s.y > best->y))
+        if (s.containsX(m_feet.x) && s.y <= m_feet.y + 0.5 && (!best || s.y > best->y))
             best = &s;
         if (!s.windowId && (!lowest || s.y < lowest->y))
             lowest = &s;

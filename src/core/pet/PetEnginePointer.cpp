@@ -153,7 +153,7 @@ void PetEngine::release(Vec2 thrownAt, const std::vector<Surface>& windows, doub
     switch (m_config.releaseMode) {
     case ReleaseMode::stay: {
         const bool nearWindowTop = std::any_of(windows.begin(), windows.end(), [&](const Surface& w) {
-            return w.x0 <= m_feet.x && m_feet.x <= w.x1 && std::abs(m_feet.y - w.y) <= 36;
+            return w.containsX(m_feet.x) && std::abs(m_feet.y - w.y) <= 36;
         });
         if (nearWindowTop)
             dropFromHere();
