@@ -17,6 +17,11 @@ inline QString rawValue(Facing facing)
     return facing == Facing::left ? QStringLiteral("left") : QStringLiteral("right");
 }
 
+inline Facing opposite(Facing facing)
+{
+    return facing == Facing::left ? Facing::right : Facing::left;
+}
+
 template <>
 inline constexpr std::array allCases<Facing> = {
     Facing::left,

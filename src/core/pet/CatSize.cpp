@@ -36,17 +36,7 @@ double multiplier(CatSize size)
 
 double height(CatSize size)
 {
-    switch (size) {
-    case CatSize::small:
-        return 112.2;
-    case CatSize::regular:
-        return CatSizes::regularHeight;
-    case CatSize::large:
-        return 165;
-    case CatSize::xlarge:
-        return 198;
-    }
-    return CatSizes::regularHeight;
+    return CatSizes::regularHeight * multiplier(size);
 }
 
 double physicsScale(CatSize size)

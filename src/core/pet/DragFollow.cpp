@@ -1,6 +1,6 @@
 #include "core/pet/DragFollow.h"
 
-#include "core/Numeric.h"
+#include "core/pet/Substeps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +46,7 @@ void DragFollow::follow(double dt, Vec2 feet, bool moved)
     const double leadTime = std::min(settings.maxLead, dt) + 1 / std::max(settings.omega, 1e-6);
     const Vec2 lead = Vec2{pointerVelocity.x * leadTime, pointerVelocity.y * leadTime}.clamped(settings.maxLeadDistance);
     const Vec2 goal{feet.x + lead.x, feet.y + lead.y};
-    const std::int64_t n = std::max<std::int64_t>(truncatedInt64(std::ceil(dt * 240)).value_or(1), 1);
+    const std::int64_t n = substeps(dt, 1);
     const double k = 1 - std::exp(-settings.omega * dt / static_cast<double>(n));
     for (std::int64_t i = 1; i <= n; ++i) {
         const double f = static_cast<double>(i) / static_cast<double>(n);

@@ -1,6 +1,6 @@
 #include "core/pet/DragSwing.h"
 
-#include "core/Numeric.h"
+#include "core/pet/Substeps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ void DragSwing::step(double dt, double sidewaysVelocity)
     pointerVelocity = old + (sidewaysVelocity - old) * (1 - std::exp(-dt / std::max(settings.velocityTau, 1e-6)));
     const double drive = std::tanh(((pointerVelocity - old) / dt) / std::max(settings.saturation, 1e-6));
     const double target = -settings.range * drive;
-    const std::int64_t n = std::max<std::int64_t>(truncatedInt64(std::ceil(dt * 240)).value_or(1), 1);
+    const std::int64_t n = substeps(dt, 1);
     const double h = dt / static_cast<double>(n);
     const double omega = settings.omega;
     for (std::int64_t i = 0; i < n; ++i) {

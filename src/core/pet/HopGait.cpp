@@ -57,12 +57,7 @@ void HopGait::begin()
 {
     x = startX;
     offset = 0;
-    if (length(Stage::crouch) > 0) {
-        stage = Stage::crouch;
-        elapsed = 0;
-    } else {
-        enter(Stage::air);
-    }
+    enter(Stage::crouch);
     refreshPose();
 }
 

@@ -1,6 +1,6 @@
 #include "core/pet/JumpSolver.h"
 
-#include "core/Numeric.h"
+#include "core/pet/Substeps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,8 +38,7 @@ Flight fly(Vec2 from, const JumpArc& path, const PetConfig& config, const std::v
     const QString& targetId, const WalkArea* area)
 {
     const double g = config.gravity;
-    const auto samples = truncatedInt64(std::ceil(path.duration * 240));
-    const std::int64_t n = std::max<std::int64_t>(samples.value_or(8), 8);
+    const std::int64_t n = substeps(path.duration, 8);
     Vec2 previous = from;
     for (std::int64_t i = 1; i <= n; ++i) {
         const double t = i == n ? path.duration : path.duration * static_cast<double>(i) / static_cast<double>(n);
@@ -54,7 +53,7 @@ Flight fly(Vec2 from, const JumpArc& path, const PetConfig& config, const std::v
                 const double drop = previous.y - at.y;
                 const double k = drop <= 1e-9 ? 1 : std::clamp((previous.y - s.y) / drop, 0.0, 1.0);
                 const double crossX = previous.x + (at.x - previous.x) * k;
-                if (s.x0 <= crossX && crossX <= s.x1 && (!hit || s.y > hit->y))
+                if (s.containsX(crossX) && (!hit || s.y > hit->y))
                     hit = &s;
             }
             if (hit)

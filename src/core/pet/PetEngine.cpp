@@ -16,11 +16,6 @@ bool isFallingPhase(PetPhase phase)
     return phase == PetPhase::falling || phase == PetPhase::thrown;
 }
 
-bool isOnGround(PetPhase phase)
-{
-    return phase == PetPhase::standing || phase == PetPhase::walking;
-}
-
 } // namespace
 
 PetEngine::PetEngine(const PetConfig& config, Vec2 start, const std::vector<ScreenDesc>& screens, std::uint64_t seed)
@@ -31,7 +26,7 @@ PetEngine::PetEngine(const PetConfig& config, Vec2 start, const std::vector<Scre
     , m_screens(screens)
 {
     for (const Surface& floor : SurfaceExtractor::floors(screens)) {
-        if (floor.x0 <= start.x && start.x <= floor.x1) {
+        if (floor.containsX(start.x)) {
             m_feet.y = floor.y;
             m_surfaceId = floor.id;
             break;
@@ -169,9 +164,7 @@ void PetEngine::commonBlock(double dt, const EngineInput& input)
 void PetEngine::fallingBlock(double dt)
 {
     m_gather.reset();
-    m_trip.reset();
-    m_wanderPending = false;
-    m_coast.reset();
+    dropWalkPlan();
     stopHopGait();
     integrateFall(dt, m_surfaces, m_now);
 }
@@ -302,13 +295,9 @@ void PetEngine::stand(Vec2 at, std::optional<Facing> facing, const std::optional
     m_gather.reset();
     m_turn.reset();
     m_flight.reset();
-    m_trip.reset();
-    m_coast.reset();
-    m_wanderPending = false;
+    dropWalkPlan();
     m_velocity = Vec2::zero();
-    m_driveAccel = 0;
-    m_driveSpeed = 0;
-    m_driveBraking = false;
+    resetDrive();
     stopHopGait();
     m_followVelocity = 0;
     m_placedRemaining = 0;
@@ -316,17 +305,14 @@ void PetEngine::stand(Vec2 at, std::optional<Facing> facing, const std::optional
     landOnPerch(at, m_now, false);
     if (facing)
         m_facing = *facing;
-    if (onPerch() && m_perchScreenId) {
-        const auto screen = std::find_if(m_screens.begin(), m_screens.end(),
-            [&](const ScreenDesc& s) { return s.id == *m_perchScreenId; });
-        if (screen != m_screens.end()) {
-            // Never lower than the screen's usable bottom.
-            const double lowest = std::min(screen->frame.y + 4, screen->visibleFrame.y);
-            m_perchLowest = lowest;
-            if (m_feet.y < lowest) {
-                m_feet.y = lowest;
-                m_perch->y = lowest;
-            }
+    const ScreenDesc* screen = onPerch() ? perchScreen() : nullptr;
+    if (screen) {
+        // Never lower than the screen's usable bottom.
+        const double lowest = std::min(screen->frame.y + 4, screen->visibleFrame.y);
+        m_perchLowest = lowest;
+        if (m_feet.y < lowest) {
+            m_feet.y = lowest;
+            m_perch->y = lowest;
         }
     }
     m_loco.reset(locomotionFacts());
@@ -340,10 +326,8 @@ void PetEngine::place(Vec2 feet, Vec2 velocity, PetPhase phase, const std::optio
     m_phase = phase;
     m_gather.reset();
     m_turn.reset();
-    m_trip.reset();
-    m_coast.reset();
+    dropWalkPlan();
     m_flight.reset();
-    m_wanderPending = false;
     stopHopGait();
     m_placedRemaining = 0;
     m_pendingDiscontinuity = true;
@@ -364,6 +348,11 @@ void PetEngine::setFacing(Facing facing)
 Rect PetEngine::hitbox() const
 {
     return {m_feet.x - m_config.catWidth / 2, m_feet.y, m_config.catWidth, m_config.catHeight};
+}
+
+Rect PetEngine::paddedHitbox() const
+{
+    return hitbox().inset(-m_config.hitboxPadding, -m_config.hitboxPadding);
 }
 
 void PetEngine::shiftDeadlines(double by)

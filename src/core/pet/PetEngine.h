@@ -112,11 +112,15 @@ private:
     void shiftDeadlines(double by);
     void stopHopGait();
     bool onPerch() const;
+    // The box a press may grab, a little larger than the cat.
+    Rect paddedHitbox() const;
 
     // Falling, landing and the ground.
     void integrateFall(double dt, const std::vector<Surface>& surfaces, double now);
     void land(const Surface& surface, double impact, double now);
     std::optional<Surface> surfaceUnder(Vec2 feet, const std::vector<Surface>& surfaces) const;
+    // A screen floor (not a window top) under p, within a small height tolerance.
+    static bool isFloorAt(const Surface& s, Vec2 p);
     bool onFloor(Vec2 p) const;
     std::optional<Surface> lowestFloor(const std::vector<Surface>& surfaces) const;
     std::optional<Surface> nearestFloor(double x, const std::vector<Surface>& surfaces) const;
@@ -127,12 +131,16 @@ private:
     void clampOnScreen();
     void dropSurfaceGone(const std::vector<Surface>& surfaces);
     std::optional<Surface> stayOnSurface(const std::vector<Surface>& surfaces);
+    // The screen the perch spans; none once that screen is gone.
+    const ScreenDesc* perchScreen() const;
     void refreshPerch();
     void dropFromHere();
 
     // Driving and turning.
     bool drive(double dt, const Surface& on, Facing heading, std::optional<GaitKind> gait,
         std::optional<double> arriveAt, bool turns, bool anticipatesEdge, std::optional<double> cap);
+    // Forgets the drive's speed, acceleration and braking, as for a cat standing still.
+    void resetDrive();
     double allowedCruise(double cruise) const;
     bool runsAtRunSpeed() const;
     void beginTurn(Facing facing);
@@ -153,7 +161,11 @@ private:
     void settle(double dt, const Surface& on);
     bool carryOn(double dt, const Surface& on);
     void endCoast();
+    // Forgets the trip under way, a wander about to start and a coast to a stop.
+    void dropWalkPlan();
     bool startsStop(const Trip& trip, Facing heading) const;
+    // The distance the stop clip needs to bring a walking cat to rest; 0 when stops are not planned by distance.
+    double stopReach() const;
     void followHeight(const Surface& surface);
     std::optional<Surface> adoptableFloor(const std::vector<Surface>& surfaces) const;
 

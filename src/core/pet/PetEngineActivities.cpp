@@ -8,9 +8,7 @@ namespace nemi {
 
 void PetEngine::enterPersonality(PersonalityState activity, double now, double duration)
 {
-    m_trip.reset();
-    m_wanderPending = false;
-    m_coast.reset();
+    dropWalkPlan();
     const PersonalityState current = m_personality;
     if (activity != current) {
         m_cooldowns[current] = now + m_scheduler.cooldown;
@@ -101,10 +99,7 @@ void PetEngine::tickPersonality(double dt, const std::vector<Surface>& surfaces,
         && !(input.capabilities.canTurn && !input.capabilities.hasSideView) && m_turnsInPlace && input.pointer
         && !input.pointerDown && m_velocity.x == 0) {
         const Vec2 pointer = *input.pointer;
-        const double pad = m_config.hitboxPadding;
-        const Rect padded{m_feet.x - m_config.catWidth / 2 - pad, m_feet.y - pad, m_config.catWidth + 2 * pad,
-            m_config.catHeight + 2 * pad};
-        if (std::abs(pointer.x - m_feet.x) > 12 && !padded.contains(pointer)) {
+        if (std::abs(pointer.x - m_feet.x) > 12 && !paddedHitbox().contains(pointer)) {
             const Facing wanted = pointer.x > m_feet.x ? Facing::right : Facing::left;
             if (m_config.turnMinDuration > 0)
                 beginTurn(wanted);

@@ -179,14 +179,19 @@ bool PetEngine::drive(double dt, const Surface& on, Facing heading, std::optiona
     } else {
         m_feet.x = clamped;
         m_velocity = Vec2::zero();
-        m_driveSpeed = 0;
-        m_driveAccel = 0;
-        m_driveBraking = false;
+        resetDrive();
         m_restIn.reset();
     }
     if (m_velocity.x != 0)
         return false;
     return dir > 0 ? m_feet.x >= hiIn - 0.5 : m_feet.x <= loIn + 0.5;
+}
+
+void PetEngine::resetDrive()
+{
+    m_driveAccel = 0;
+    m_driveSpeed = 0;
+    m_driveBraking = false;
 }
 
 double PetEngine::allowedCruise(double cruise) const
@@ -204,8 +209,7 @@ double PetEngine::allowedCruise(double cruise) const
 
 bool PetEngine::runsAtRunSpeed() const
 {
-    const bool wantsRun = m_personality == PersonalityState::run || m_personality == PersonalityState::chaseCursor;
-    return wantsRun && (!m_scheduler.capabilities || m_scheduler.capabilities->canRun);
+    return usesRunSpeed(m_personality) && (!m_scheduler.capabilities || m_scheduler.capabilities->canRun);
 }
 
 void PetEngine::beginTurn(Facing facing)
@@ -214,9 +218,7 @@ void PetEngine::beginTurn(Facing facing)
         return;
     m_turn = Turn{facing, 0, m_config.turnMinDuration};
     m_velocity = Vec2::zero();
-    m_driveAccel = 0;
-    m_driveSpeed = 0;
-    m_driveBraking = false;
+    resetDrive();
 }
 
 void PetEngine::tickTurn(double dt)

@@ -11,11 +11,6 @@ namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-bool isFloorId(const QString& id)
-{
-    return id.startsWith(QLatin1String("floor-"));
-}
-
 // The free fall from a start height and speed, limited to terminal speed.
 struct Fall {
     double y0;
@@ -82,11 +77,7 @@ void PetEngine::integrateFall(double dt, const std::vector<Surface>& surfaces, d
     const Fall fall{start.y, startVelocity.y, m_config.gravity, m_config.terminalFallSpeed};
 
     if (dt > 0) {
-        double vy;
-        if (fall.atTerminalThroughout())
-            vy = -fall.terminal;
-        else
-            vy = dt <= fall.tStar() ? startVelocity.y - fall.g * dt : -fall.terminal;
+        const double vy = fall.speedAt(dt);
         const double vx = k > 0 ? startVelocity.x * std::exp(-k * dt) : startVelocity.x;
         m_velocity = {vx, vy};
         m_feet = {driftX(start.x, startVelocity.x, k, dt), fall.heightAt(dt)};
@@ -103,7 +94,7 @@ void PetEngine::integrateFall(double dt, const std::vector<Surface>& surfaces, d
                 continue;
             const double tl = std::min(step, fall.crossing(s.y));
             const double x = driftX(start.x, startVelocity.x, k, tl);
-            if (!(s.x0 <= x && x <= s.x1))
+            if (!s.containsX(x))
                 continue;
             if (!landing || s.y > landing->y) {
                 landing = &s;
@@ -161,17 +152,20 @@ std::optional<Surface> PetEngine::surfaceUnder(Vec2 feet, const std::vector<Surf
 {
     const Surface* best = nullptr;
     for (const Surface& s : surfaces) {
-        if (std::abs(s.y - feet.y) < 1 && s.x0 <= feet.x && feet.x <= s.x1 && (!best || s.y > best->y))
+        if (std::abs(s.y - feet.y) < 1 && s.containsX(feet.x) && (!best || s.y > best->y))
             best = &s;
     }
     return best ? std::optional<Surface>(*best) : std::nullopt;
 }
 
+bool PetEngine::isFloorAt(const Surface& s, Vec2 p)
+{
+    return !s.windowId && s.isFloor() && s.containsX(p.x) && std::abs(s.y - p.y) <= 1.5;
+}
+
 bool PetEngine::onFloor(Vec2 p) const
 {
-    return std::any_of(m_surfaces.begin(), m_surfaces.end(), [&](const Surface& s) {
-        return !s.windowId && isFloorId(s.id) && s.x0 <= p.x && p.x <= s.x1 && std::abs(s.y - p.y) <= 1.5;
-    });
+    return std::any_of(m_surfaces.begin(), m_surfaces.end(), [&](const Surface& s) { return isFloorAt(s, p); });
 }
 
 std::optional<Surface> PetEngine::lowestFloor(const std::vector<Surface>& surfaces) const
@@ -202,22 +196,20 @@ std::optional<Surface> PetEngine::nearestFloor(double x, const std::vector<Surfa
 
 std::optional<double> PetEngine::realGroundBelow() const
 {
-    std::vector<Surface> candidates;
+    // Perches are the engine's own, not ground the cat could fall to.
+    const Surface* best = nullptr;
+    const Surface* lowest = nullptr;
     for (const Surface& s : m_surfaces) {
         if ((m_perch && s.id == m_perch->id) || s.id.startsWith(QLatin1String("perch-")))
             continue;
-        candidates.push_back(s);
-    }
-    if (candidates.empty())
-        return std::nullopt;
-    const Surface* best = nullptr;
-    for (const Surface& s : candidates) {
-        if (s.x0 <= m_feet.x && m_feet.x <= s.x1 && s.y <= m_feet.y + 0.5 && (!best || s.y > best->y))
+        if (s.containsX(m_feet.x) && s.y <= m_feet.y + 0.5 && (!best || s.y > best->y))
             best = &s;
+        if (!s.windowId && (!lowest || s.y < lowest->y))
+            lowest = &s;
     }
     if (best)
         return best->y;
-    if (const auto lowest = lowestFloor(candidates))
+    if (lowest)
         return lowest->y;
     return std::nullopt;
 }
@@ -225,7 +217,7 @@ std::optional<double> PetEngine::realGroundBelow() const
 std::optional<double> PetEngine::groundBelow() const
 {
     const bool onItsPerch = m_perch && m_surfaceId == m_perch->id;
-    if ((m_phase == PetPhase::standing || m_phase == PetPhase::walking) && !onItsPerch)
+    if (isOnGround(m_phase) && !onItsPerch)
         return m_feet.y;
     return realGroundBelow();
 }
@@ -285,7 +277,7 @@ void PetEngine::clampOnScreen()
         m_velocity.x = 0;
     const auto screen = screenAt(m_feet.x, before.y);
     double ceiling = m_area.ceiling();
-    if (screen && !(m_phase == PetPhase::standing || m_phase == PetPhase::walking)) {
+    if (screen && !isOnGround(m_phase)) {
         // A flying or held cat never goes below the usable bottom of its screen.
         if (m_feet.y < screen->visibleFrame.y)
             m_feet.y = screen->visibleFrame.y;
@@ -303,7 +295,7 @@ void PetEngine::clampOnScreen()
 
 void PetEngine::dropSurfaceGone(const std::vector<Surface>& surfaces)
 {
-    if (!(m_phase == PetPhase::standing || m_phase == PetPhase::walking) || !m_surfaceId)
+    if (!isOnGround(m_phase) || !m_surfaceId)
         return;
     const bool present = std::any_of(surfaces.begin(), surfaces.end(),
         [&](const Surface& s) { return s.id == *m_surfaceId && s.containsX(m_feet.x); });
@@ -338,17 +330,22 @@ std::optional<Surface> PetEngine::stayOnSurface(const std::vector<Surface>& surf
     return found;
 }
 
+const ScreenDesc* PetEngine::perchScreen() const
+{
+    if (!m_perchScreenId)
+        return nullptr;
+    const auto screen = std::find_if(m_screens.begin(), m_screens.end(),
+        [&](const ScreenDesc& s) { return s.id == *m_perchScreenId; });
+    return screen != m_screens.end() ? &*screen : nullptr;
+}
+
 void PetEngine::refreshPerch()
 {
-    if (!m_perch || !m_perchScreenId)
+    const ScreenDesc* screen = m_perch ? perchScreen() : nullptr;
+    if (!screen)
         return;
-    for (const ScreenDesc& screen : m_screens) {
-        if (screen.id == *m_perchScreenId) {
-            m_perch->x0 = screen.visibleFrame.x;
-            m_perch->x1 = screen.visibleFrame.x + screen.visibleFrame.w;
-            return;
-        }
-    }
+    m_perch->x0 = screen->visibleFrame.x;
+    m_perch->x1 = screen->visibleFrame.x + screen->visibleFrame.w;
 }
 
 void PetEngine::dropFromHere()

@@ -11,9 +11,7 @@ namespace nemi {
 
 void PetEngine::prepareJump(const JumpPlan& plan)
 {
-    m_trip.reset();
-    m_wanderPending = false;
-    m_coast.reset();
+    dropWalkPlan();
     // Climbs gather longer: up to 2.2 times the base for 480 points or more.
     const double climb = std::min(std::max(plan.target.y - m_feet.y, 0.0) / 480, 1.0) * 1.2;
     const double duration = (1 + climb) * m_config.jumpGather
@@ -104,17 +102,14 @@ void PetEngine::landOnPerch(Vec2 p, double, bool settles)
     m_followVelocity = 0;
     m_placedRemaining = settles ? m_config.placedHold : 0;
 
-    const auto isFloorAt = [&](const Surface& s) {
-        return !s.windowId && s.id.startsWith(QLatin1String("floor-")) && s.x0 <= p.x && p.x <= s.x1
-            && std::abs(s.y - p.y) <= 1.5;
-    };
+    const auto isFloorHere = [&](const Surface& s) { return isFloorAt(s, p); };
     std::optional<Surface> floor;
-    const auto listed = std::find_if(m_surfaces.begin(), m_surfaces.end(), isFloorAt);
+    const auto listed = std::find_if(m_surfaces.begin(), m_surfaces.end(), isFloorHere);
     if (listed != m_surfaces.end()) {
         floor = *listed;
     } else {
         const auto floors = SurfaceExtractor::floors(m_screens);
-        const auto found = std::find_if(floors.begin(), floors.end(), isFloorAt);
+        const auto found = std::find_if(floors.begin(), floors.end(), isFloorHere);
         if (found != floors.end())
             floor = *found;
     }
@@ -169,7 +164,6 @@ bool PetEngine::beginHop(const Surface& on, double now)
     const double u3 = m_rng.unit();
     const double x = m_feet.x;
     const auto room = [&](Facing direction) { return direction == Facing::right ? hi - x : x - lo; };
-    const auto opposite = [](Facing direction) { return direction == Facing::right ? Facing::left : Facing::right; };
     Facing direction = u1 < settings.reverseChance ? opposite(m_facing) : m_facing;
     if (room(direction) < settings.minDistance)
         direction = opposite(direction);

@@ -97,9 +97,7 @@ bool PetEngine::apply(const PointerEvent& event, const EngineInput& input, const
     if (m_personality == PersonalityState::sleep)
         enterPersonality(PersonalityState::wake, t, 1.6);
     if (event.kind == PointerEvent::Kind::down && m_phase != PetPhase::dragged) {
-        const double pad = m_config.hitboxPadding;
-        const Rect hitArea = input.hitRect.value_or(Rect{m_feet.x - m_config.catWidth / 2 - pad, m_feet.y - pad,
-            m_config.catWidth + 2 * pad, m_config.catHeight + 2 * pad});
+        const Rect hitArea = input.hitRect.value_or(paddedHitbox());
         if (hitArea.contains(p)) {
             m_pressOrigin = p;
             m_pressTime = t;
@@ -116,12 +114,10 @@ bool PetEngine::apply(const PointerEvent& event, const EngineInput& input, const
         m_velocity = Vec2::zero();
         m_surfaceId.reset();
         m_gather.reset();
-        m_trip.reset();
-        m_coast.reset();
+        dropWalkPlan();
         m_flight.reset();
         m_turn.reset();
         m_perch.reset();
-        m_wanderPending = false;
         m_placedRemaining = 0;
         m_pendingDiscontinuity = true;
         // Held where it was grabbed, not where the pointer is now.
@@ -157,7 +153,7 @@ void PetEngine::release(Vec2 thrownAt, const std::vector<Surface>& windows, doub
     switch (m_config.releaseMode) {
     case ReleaseMode::stay: {
         const bool nearWindowTop = std::any_of(windows.begin(), windows.end(), [&](const Surface& w) {
-            return w.x0 <= m_feet.x && m_feet.x <= w.x1 && std::abs(m_feet.y - w.y) <= 36;
+            return w.containsX(m_feet.x) && std::abs(m_feet.y - w.y) <= 36;
         });
         if (nearWindowTop)
             dropFromHere();
@@ -182,15 +178,14 @@ void PetEngine::release(Vec2 thrownAt, const std::vector<Surface>& windows, doub
 
 Vec2 PetEngine::pointerVelocity(double now) const
 {
-    std::vector<TimedPoint> recent;
-    for (const TimedPoint& sample : m_dragSamples) {
-        if (now - sample.time <= 0.1)
-            recent.push_back(sample);
-    }
-    if (recent.size() < 2)
+    // The first and last samples of the past 0.1 s; fewer than two give no speed.
+    const auto isRecent = [&](const TimedPoint& sample) { return now - sample.time <= 0.1; };
+    const auto oldest = std::find_if(m_dragSamples.begin(), m_dragSamples.end(), isRecent);
+    const auto newest = std::find_if(m_dragSamples.rbegin(), m_dragSamples.rend(), isRecent);
+    if (oldest == m_dragSamples.end() || &*oldest == &*newest)
         return Vec2::zero();
-    const TimedPoint& first = recent.front();
-    const TimedPoint& last = recent.back();
+    const TimedPoint& first = *oldest;
+    const TimedPoint& last = *newest;
     const double span = std::max(last.time - first.time, 1.0 / 120);
     const double fresh = freshness(now - last.time);
     const Vec2 v{(last.point.x - first.point.x) / span * fresh, (last.point.y - first.point.y) / span * fresh};
@@ -212,12 +207,8 @@ void PetEngine::endCarry(double now)
         enterPersonality(PersonalityState::idle, now, dwell());
     m_holdUntil = std::max(m_holdUntil, now + m_config.wander.minDwell);
     m_locoHeading.reset();
-    m_trip.reset();
-    m_wanderPending = false;
-    m_coast.reset();
-    m_driveAccel = 0;
-    m_driveSpeed = 0;
-    m_driveBraking = false;
+    dropWalkPlan();
+    resetDrive();
 }
 
 void PetEngine::stepSwing(double dt)
@@ -244,9 +235,7 @@ bool PetEngine::pet(double now, double duration)
 void PetEngine::holdStill(double dt, const std::vector<Surface>& surfaces, const EngineInput& input)
 {
     m_gather.reset();
-    m_trip.reset();
-    m_wanderPending = false;
-    m_coast.reset();
+    dropWalkPlan();
     stopHopGait();
     const auto surface = stayOnSurface(surfaces);
     if (!surface)

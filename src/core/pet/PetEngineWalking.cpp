@@ -3,18 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace nemi {
-
-namespace {
-
-Facing opposite(Facing facing)
-{
-    return facing == Facing::right ? Facing::left : Facing::right;
-}
-
-} // namespace
 
 void PetEngine::locomote(double dt, const Surface& on, const std::vector<Surface>& surfaces,
     std::optional<Vec2> toward, double now)
@@ -167,26 +157,34 @@ void PetEngine::endCoast()
     m_holdUntil = std::max(m_holdUntil, m_now + dwell());
 }
 
+void PetEngine::dropWalkPlan()
+{
+    m_trip.reset();
+    m_wanderPending = false;
+    m_coast.reset();
+}
+
 bool PetEngine::startsStop(const Trip& trip, Facing heading) const
 {
     if (!(m_config.stopCarry > 0) || m_velocity.x == 0 || m_turn || !m_readiness.ready)
         return false;
     const double left = (heading == Facing::right ? 1 : -1) * (trip.target - m_feet.x);
-    return left <= m_config.stopCarry + m_config.walkSpeed * (m_config.footfallWait / 2 + 0.16);
+    return left <= stopReach();
+}
+
+double PetEngine::stopReach() const
+{
+    if (!(m_config.stopCarry > 0))
+        return 0;
+    return m_config.stopCarry + m_config.walkSpeed * (m_config.footfallWait / 2 + 0.16);
 }
 
 void PetEngine::followHeight(const Surface& surface)
 {
     const bool isPerch = m_perch && surface.id == m_perch->id;
     double y = surface.y;
-    if (isPerch && m_perchScreenId) {
-        for (const ScreenDesc& screen : m_screens) {
-            if (screen.id == *m_perchScreenId) {
-                y = std::max(y, m_perchLowest.value_or(screen.visibleFrame.y));
-                break;
-            }
-        }
-    }
+    if (const ScreenDesc* screen = isPerch ? perchScreen() : nullptr)
+        y = std::max(y, m_perchLowest.value_or(screen->visibleFrame.y));
     const double d = y - m_feet.y;
     const double dt = m_stepDt;
     if (std::abs(d) <= 0.02) {
@@ -226,7 +224,7 @@ std::optional<Surface> PetEngine::adoptableFloor(const std::vector<Surface>& sur
         return std::nullopt;
     const Surface* best = nullptr;
     for (const Surface& s : surfaces) {
-        if (s.windowId || !s.id.startsWith(QLatin1String("floor-")) || !s.containsX(m_feet.x)
+        if (s.windowId || !s.isFloor() || !s.containsX(m_feet.x)
             || !(std::abs(s.y - m_feet.y) <= m_config.surfaceFollowRange))
             continue;
         if (!best || std::abs(s.y - m_feet.y) < std::abs(best->y - m_feet.y))

@@ -6,20 +6,10 @@
 
 namespace nemi {
 
-namespace {
-
-Facing opposite(Facing facing)
-{
-    return facing == Facing::right ? Facing::left : Facing::right;
-}
-
-} // namespace
-
 double PetEngine::dwell()
 {
     const WanderSettings& wander = m_config.wander;
-    const double u = m_rng.unit();
-    return wander.minDwell + u * (std::max(wander.minDwell, wander.maxDwell) - wander.minDwell);
+    return m_rng.range({wander.minDwell, std::max(wander.minDwell, wander.maxDwell)});
 }
 
 void PetEngine::beginWander(const Surface& on, double now)
@@ -37,13 +27,10 @@ void PetEngine::beginWander(const Surface& on, double now)
 
     const double u1 = m_rng.unit();
     Facing direction = u1 < wander.reverseChance ? opposite(heading) : heading;
-    // The distance the stop clip needs to come to rest.
-    const double stopReach = m_config.stopCarry > 0
-        ? m_config.stopCarry + m_config.walkSpeed * (m_config.footfallWait / 2 + 0.16)
-        : 0;
+    const double reach = stopReach();
     const double u2 = m_rng.unit();
     const auto room = [&](Facing side) { return side == Facing::right ? hiIn - x : x - loIn; };
-    if (room(direction) < wander.minDistance + stopReach && room(opposite(direction)) > room(direction)) {
+    if (room(direction) < wander.minDistance + reach && room(opposite(direction)) > room(direction)) {
         const double u3 = m_rng.unit();
         if (u3 >= wander.edgeChance)
             direction = opposite(direction);
@@ -52,7 +39,7 @@ void PetEngine::beginWander(const Surface& on, double now)
         direction = m_facing;
 
     const double maxDistance = std::max(wander.minDistance, wander.maxDistance);
-    const double wanted = stopReach + wander.minDistance + u2 * (maxDistance - wander.minDistance);
+    const double wanted = reach + wander.minDistance + u2 * (maxDistance - wander.minDistance);
     const double available = room(direction);
     double distance = std::min(available, wanted);
     if (available - distance < wander.minDistance / 2) {
@@ -64,7 +51,7 @@ void PetEngine::beginWander(const Surface& on, double now)
         if (u4 < wander.edgeChance)
             distance = available;
     }
-    if (distance >= wander.minRoom + stopReach) {
+    if (distance >= wander.minRoom + reach) {
         setOff(direction == Facing::right ? x + distance : x - distance, now);
         return;
     }

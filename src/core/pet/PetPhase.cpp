@@ -24,4 +24,9 @@ bool isPhysical(PetPhase phase)
     return phase == PetPhase::falling || phase == PetPhase::dragged || phase == PetPhase::thrown;
 }
 
+bool isOnGround(PetPhase phase)
+{
+    return !isPhysical(phase);
+}
+
 } // namespace nemi

@@ -31,5 +31,7 @@ QString rawValue(PetPhase value);
 
 // Falling, dragged or thrown: the cat is not moving by itself.
 bool isPhysical(PetPhase phase);
+// Standing or walking: the cat's feet are on a surface.
+bool isOnGround(PetPhase phase);
 
 } // namespace nemi

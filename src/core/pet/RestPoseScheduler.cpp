@@ -40,9 +40,8 @@ RestPoseScheduler::RestPoseScheduler(RestPoseGraph graph, RestPoseSettings setti
 
 double RestPoseScheduler::drawStay(const QString& pose, bool night)
 {
-    const double u = m_rng.unit();
     if (pose != m_destination)
-        return m_settings.passing.lower + (m_settings.passing.upper - m_settings.passing.lower) * u;
+        return m_rng.range(m_settings.passing);
     const RestPoseRole role = m_graph.role(pose).value_or(RestPoseRole::hub);
     const auto range = m_settings.stay.find(role);
     const ClosedRange stay = range == m_settings.stay.end() ? ClosedRange{20, 60} : range->second;
@@ -51,7 +50,7 @@ double RestPoseScheduler::drawStay(const QString& pose, bool night)
         const auto longer = m_settings.nightStay.find(role);
         factor = longer == m_settings.nightStay.end() ? 1 : std::max(longer->second, 1.0);
     }
-    return (stay.lower + (stay.upper - stay.lower) * u) * factor;
+    return m_rng.range(stay) * factor;
 }
 
 std::optional<QString> RestPoseScheduler::choose(bool night)

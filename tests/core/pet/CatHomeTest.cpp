@@ -117,6 +117,9 @@ TEST(CatSize, NearestMultiplier)
         EXPECT_EQ(CatSizes::nearest(c.multiplier), c.size) << c.multiplier;
     EXPECT_NEAR(physicsScale(CatSize::xlarge), 1.7679, 1e-4);
     EXPECT_EQ(height(CatSize::small), 112.2);
+    EXPECT_EQ(height(CatSize::regular), 132);
+    EXPECT_EQ(height(CatSize::large), 165);
+    EXPECT_EQ(height(CatSize::xlarge), 198);
     EXPECT_EQ(title(CatSize::xlarge), QStringLiteral("Huge"));
     EXPECT_EQ(fromRaw<CatSize>(QStringLiteral("xlarge")), CatSize::xlarge);
 }
