@@ -12,8 +12,16 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
+    // Without an X display Qt would abort with a message about its plug-ins;
+    // say plainly what is missing instead.
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fputs("Nemi needs an X11 desktop, and DISPLAY is not set.\n", stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Nemi"));
     QApplication::setApplicationName(QStringLiteral("Nemi"));
