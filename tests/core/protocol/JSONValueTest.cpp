@@ -1,4 +1,5 @@
 #include "core/protocol/JSONValue.h"
+#include "support/protocol/JsonText.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,7 @@
 namespace nemi {
 namespace {
 
-JSONObject object(const char* text)
-{
-    auto decoded = decodeJSONObject(QByteArray(text));
-    EXPECT_TRUE(decoded.has_value()) << text;
-    return decoded.value_or(JSONObject{});
-}
+using test::object;
 
 TEST(JSONValue, ReadsEveryJSONTypeIntoItsCase)
 {

@@ -1,18 +1,14 @@
 #include "core/protocol/ClientMessage.h"
 #include "core/protocol/ProtocolCodec.h"
 #include "core/protocol/ServerMessage.h"
+#include "support/protocol/JsonText.h"
 
 #include <gtest/gtest.h>
 
 namespace nemi {
 namespace {
 
-JSONObject object(const char* text)
-{
-    auto decoded = decodeJSONObject(QByteArray(text));
-    EXPECT_TRUE(decoded.has_value()) << text;
-    return decoded.value_or(JSONObject{});
-}
+using test::object;
 
 JSONObject encoded(const ClientMessage& message)
 {
