@@ -16,10 +16,10 @@ constexpr int signInCloseCode = 4401;
 
 } // namespace
 
-AgentClient::AgentClient(NemiAPI api, Scheduler& scheduler, QObject* parent)
+AgentClient::AgentClient(NemiAPI api, Timers& timers, QObject* parent)
     : QObject(parent)
     , m_api(std::move(api))
-    , m_scheduler(scheduler)
+    , m_timers(timers)
 {
 }
 
@@ -43,7 +43,7 @@ void AgentClient::connect()
         return;
     }
     m_stopped = false;
-    if (m_connecting && m_scheduler.now() - m_connectingSince < openPatience) {
+    if (m_connecting && m_timers.now() - m_connectingSince < openPatience) {
         return;
     }
     m_retries = 0;
@@ -60,7 +60,7 @@ void AgentClient::open()
     }
     ++m_generation;
     if (m_reopen) {
-        m_scheduler.cancel(*m_reopen);
+        m_timers.cancel(*m_reopen);
         m_reopen.reset();
     }
     cancelTimers();
@@ -68,7 +68,7 @@ void AgentClient::open()
     m_connected = false;
     m_connecting = true;
     m_refused = false;
-    m_connectingSince = m_scheduler.now();
+    m_connectingSince = m_timers.now();
 
     QNetworkRequest request(m_api.socketURL());
     if (NemiAPI::mayCarryToken(request.url())) {
@@ -86,7 +86,7 @@ void AgentClient::open()
         [this, generation](const QString& text) { received(generation, text); });
     QObject::connect(m_socket, &QWebSocket::binaryMessageReceived, this, [this, generation](const QByteArray&) {
         if (generation == m_generation && m_pongDeadline) {
-            m_scheduler.cancel(*m_pongDeadline);
+            m_timers.cancel(*m_pongDeadline);
             m_pongDeadline.reset();
         }
     });
@@ -101,7 +101,7 @@ void AgentClient::open()
         drop(generation);
     });
     QObject::connect(m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this, generation] { drop(generation); });
-    m_openDeadline = m_scheduler.schedule(openTimeout, [this, generation] {
+    m_openDeadline = m_timers.schedule(openTimeout, [this, generation] {
         m_openDeadline.reset();
         if (m_connecting) {
             drop(generation);
@@ -119,13 +119,13 @@ void AgentClient::opened(std::uint64_t generation)
     m_connecting = false;
     m_retries = 0;
     if (m_openDeadline) {
-        m_scheduler.cancel(*m_openDeadline);
+        m_timers.cancel(*m_openDeadline);
         m_openDeadline.reset();
     }
     if (m_pinger) {
-        m_scheduler.cancel(*m_pinger);
+        m_timers.cancel(*m_pinger);
     }
-    m_pinger = m_scheduler.schedule(pingInterval, [this] {
+    m_pinger = m_timers.schedule(pingInterval, [this] {
         m_pinger.reset();
         ping();
     });
@@ -140,7 +140,7 @@ void AgentClient::received(std::uint64_t generation, const QString& text)
         return;
     }
     if (m_pongDeadline) {
-        m_scheduler.cancel(*m_pongDeadline);
+        m_timers.cancel(*m_pongDeadline);
         m_pongDeadline.reset();
     }
     // A frame that is not a message is skipped; the link stays up.
@@ -155,16 +155,16 @@ void AgentClient::ping()
     if (!m_connected || !m_socket) {
         return;
     }
-    m_pinger = m_scheduler.schedule(pingInterval, [this] {
+    m_pinger = m_timers.schedule(pingInterval, [this] {
         m_pinger.reset();
         ping();
     });
     send(ClientMessage{ClientMessage::Ping{}});
     if (m_pongDeadline) {
-        m_scheduler.cancel(*m_pongDeadline);
+        m_timers.cancel(*m_pongDeadline);
     }
     const std::uint64_t generation = m_generation;
-    m_pongDeadline = m_scheduler.schedule(pongTimeout, [this, generation] {
+    m_pongDeadline = m_timers.schedule(pongTimeout, [this, generation] {
         m_pongDeadline.reset();
         if (m_connected && generation == m_generation) {
             drop(generation);
@@ -217,7 +217,7 @@ void AgentClient::drop(std::uint64_t generation)
     }
     ++m_retries;
     const std::uint64_t dropped = m_generation;
-    m_reopen = m_scheduler.schedule(reopenDelay(m_retries), [this, dropped] {
+    m_reopen = m_timers.schedule(reopenDelay(m_retries), [this, dropped] {
         m_reopen.reset();
         if (!m_stopped && m_generation == dropped) {
             open();
@@ -231,7 +231,7 @@ void AgentClient::disconnect()
     ++m_generation;
     cancelTimers();
     if (m_reopen) {
-        m_scheduler.cancel(*m_reopen);
+        m_timers.cancel(*m_reopen);
         m_reopen.reset();
     }
     closeSocket();
@@ -255,7 +255,7 @@ void AgentClient::cancelTimers()
 {
     for (auto* token : {&m_pinger, &m_pongDeadline, &m_openDeadline}) {
         if (*token) {
-            m_scheduler.cancel(**token);
+            m_timers.cancel(**token);
             token->reset();
         }
     }

@@ -2,7 +2,7 @@
 
 #include "service/AgentTransport.h"
 #include "service/NemiAPI.h"
-#include "service/Scheduler.h"
+#include "platform/Timers.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,7 +32,7 @@ public:
     static constexpr std::chrono::seconds openPatience{20};
     static constexpr std::chrono::seconds maxReopenDelay{15};
 
-    AgentClient(NemiAPI api, Scheduler& scheduler, QObject* parent = nullptr);
+    AgentClient(NemiAPI api, Timers& timers, QObject* parent = nullptr);
     ~AgentClient() override;
 
     AgentClientDelegate* delegate() const override { return m_delegate; }
@@ -59,7 +59,7 @@ private:
     void cancelTimers();
 
     NemiAPI m_api;
-    Scheduler& m_scheduler;
+    Timers& m_timers;
     AgentClientDelegate* m_delegate = nullptr;
     std::optional<QString> m_resumeTask;
     bool m_connected = false;
@@ -70,10 +70,10 @@ private:
     std::uint64_t m_generation = 0;
     QWebSocket* m_socket = nullptr;
     std::chrono::steady_clock::time_point m_connectingSince{};
-    std::optional<Scheduler::Token> m_pinger;
-    std::optional<Scheduler::Token> m_pongDeadline;
-    std::optional<Scheduler::Token> m_openDeadline;
-    std::optional<Scheduler::Token> m_reopen;
+    std::optional<Timers::Token> m_pinger;
+    std::optional<Timers::Token> m_pongDeadline;
+    std::optional<Timers::Token> m_openDeadline;
+    std::optional<Timers::Token> m_reopen;
 };
 
 } // namespace nemi

@@ -1,6 +1,6 @@
 #include "service/AgentClient.h"
 
-#include "support/service/ManualScheduler.h"
+#include "support/platform/ManualTimers.h"
 #include "support/service/MemoryTokenStore.h"
 #include "support/service/StandInAgentSocket.h"
 #include "support/service/TestEventLoop.h"
@@ -63,9 +63,9 @@ protected:
 
     StandInAgentSocket socket;
     MemoryTokenStore tokens;
-    ManualScheduler scheduler;
+    ManualTimers timers;
     NemiAPI api{socket.baseURL(), NemiAPI::clientTag(), &tokens, nullptr};
-    AgentClient client{api, scheduler};
+    AgentClient client{api, timers};
     RecordingDelegate delegate;
 };
 
@@ -82,8 +82,8 @@ TEST_F(AgentClientTest, OpensWithTheTokenTheClientTagAndTheResumeTokenEveryTime)
 
     socket.close(1011);
     ASSERT_TRUE(waitForEvent(QStringLiteral("disconnect")));
-    EXPECT_EQ(scheduler.nextDelay(), 1000ms);
-    scheduler.advance(1s);
+    EXPECT_EQ(timers.nextDelay(), 1000ms);
+    timers.advance(1s);
     ASSERT_TRUE(socket.waitForConnections(2));
     EXPECT_EQ(socket.latest().resumeToken, QByteArray("task-7"));
 }
@@ -94,7 +94,7 @@ TEST_F(AgentClientTest, DoesNothingWhileSignedOutOrBeforeTheSocketOpens)
     client.connect();
     spinFor(100);
     EXPECT_TRUE(socket.connections().empty());
-    EXPECT_EQ(scheduler.pending(), 0u);
+    EXPECT_EQ(timers.pending(), 0u);
 
     tokens.saveToken(QStringLiteral("tok"));
     client.connect();
@@ -126,12 +126,12 @@ TEST_F(AgentClientTest, ReopensAfterOneTwoFourEightThenFifteenSecondsUntilAnOpen
     std::vector<std::chrono::milliseconds> delays;
     for (long drop = 1; drop <= 6; ++drop) {
         ASSERT_TRUE(waitForEvent(QStringLiteral("disconnect"), drop)) << drop;
-        ASSERT_TRUE(scheduler.nextDelay().has_value());
-        delays.push_back(*scheduler.nextDelay());
+        ASSERT_TRUE(timers.nextDelay().has_value());
+        delays.push_back(*timers.nextDelay());
         if (drop == 6) {
             ASSERT_TRUE(socket.resumeListening());
         }
-        scheduler.advance(*scheduler.nextDelay());
+        timers.advance(*timers.nextDelay());
     }
     EXPECT_EQ(delays, (std::vector<std::chrono::milliseconds>{1s, 2s, 4s, 8s, 15s, 15s}));
 
@@ -140,7 +140,7 @@ TEST_F(AgentClientTest, ReopensAfterOneTwoFourEightThenFifteenSecondsUntilAnOpen
     ASSERT_TRUE(waitForEvent(QStringLiteral("connect")));
     socket.close(1001);
     ASSERT_TRUE(waitForEvent(QStringLiteral("disconnect"), 7));
-    EXPECT_EQ(scheduler.nextDelay(), 1000ms);
+    EXPECT_EQ(timers.nextDelay(), 1000ms);
 }
 
 TEST_F(AgentClientTest, ASignInRefusalStopsTheClient)
@@ -154,9 +154,9 @@ TEST_F(AgentClientTest, ASignInRefusalStopsTheClient)
         EXPECT_EQ(delegate.events, (std::vector<QString>{QStringLiteral("connect"), QStringLiteral("disconnect"),
                                        QStringLiteral("sign in")}))
             << code;
-        EXPECT_EQ(scheduler.pending(), 0u) << code;
+        EXPECT_EQ(timers.pending(), 0u) << code;
         const std::size_t sockets = socket.connections().size();
-        scheduler.advance(60s);
+        timers.advance(60s);
         spinFor(50);
         EXPECT_EQ(socket.connections().size(), sockets) << code;
     }
@@ -165,21 +165,21 @@ TEST_F(AgentClientTest, ASignInRefusalStopsTheClient)
 TEST_F(AgentClientTest, APingMetBySilenceDropsTheLinkAndAnyFrameKeepsIt)
 {
     openLink();
-    scheduler.advance(25s);
+    timers.advance(25s);
     ASSERT_TRUE(spinUntil([&] { return !socket.latest().received.empty(); }));
     EXPECT_EQ(socket.latest().received.back(), QStringLiteral(R"({"type":"ping","v":1})"));
     socket.sendBinary(QByteArray("pong"));
     spinFor(50);
-    scheduler.advance(10s);
+    timers.advance(10s);
     EXPECT_TRUE(client.isConnected());
 
-    scheduler.advance(15s); // the next ping, then silence
-    scheduler.advance(10s);
+    timers.advance(15s); // the next ping, then silence
+    timers.advance(10s);
     EXPECT_FALSE(client.isConnected());
     EXPECT_EQ(delegate.count(QStringLiteral("disconnect")), 1);
-    EXPECT_EQ(scheduler.nextDelay(), 1000ms);
+    EXPECT_EQ(timers.nextDelay(), 1000ms);
     ASSERT_TRUE(spinUntil([&] { return socket.latest().closed; }));
-    scheduler.advance(1s);
+    timers.advance(1s);
     ASSERT_TRUE(socket.waitForConnections(2));
     EXPECT_TRUE(waitForEvent(QStringLiteral("connect"), 2));
 }
@@ -196,15 +196,15 @@ TEST_F(AgentClientTest, ASecondConnectDuringAnOpenMakesNoSecondSocketUntilThatOp
         }
     });
     NemiAPI hanging{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())), NemiAPI::clientTag(), &tokens};
-    AgentClient waiting{hanging, scheduler};
+    AgentClient waiting{hanging, timers};
     waiting.connect();
     ASSERT_TRUE(spinUntil([&] { return accepted.size() == 1; }));
-    scheduler.advance(5s);
+    timers.advance(5s);
     waiting.connect();
     spinFor(100);
     EXPECT_EQ(accepted.size(), 1u);
 
-    scheduler.advance(20s);
+    timers.advance(20s);
     waiting.connect();
     ASSERT_TRUE(spinUntil([&] { return accepted.size() == 2; }));
     // The stale open is closed, not left hanging.
@@ -216,9 +216,9 @@ TEST_F(AgentClientTest, DisconnectDuringTheBackOffCancelsTheReopen)
     openLink();
     socket.close(1011);
     ASSERT_TRUE(waitForEvent(QStringLiteral("disconnect")));
-    ASSERT_EQ(scheduler.nextDelay(), 1000ms);
+    ASSERT_EQ(timers.nextDelay(), 1000ms);
     client.disconnect();
-    scheduler.advance(20s);
+    timers.advance(20s);
     spinFor(50);
     EXPECT_EQ(socket.connections().size(), 1u);
 
@@ -246,7 +246,7 @@ public:
 TEST_F(AgentClientTest, ADisconnectWhileAConnectOrAReopenReadsTheTokenKeepsTheLinkClosed)
 {
     BusyTokenStore busy;
-    AgentClient busyClient{NemiAPI{socket.baseURL(), NemiAPI::clientTag(), &busy, nullptr}, scheduler};
+    AgentClient busyClient{NemiAPI{socket.baseURL(), NemiAPI::clientTag(), &busy, nullptr}, timers};
     busy.duringRead = [&] { busyClient.disconnect(); };
     busyClient.connect();
     spinFor(100);
@@ -259,7 +259,7 @@ TEST_F(AgentClientTest, ADisconnectWhileAConnectOrAReopenReadsTheTokenKeepsTheLi
     ASSERT_TRUE(spinUntil([&] { return !busyClient.isConnected(); }));
 
     busy.duringRead = [&] { busyClient.disconnect(); };
-    scheduler.advance(1s);
+    timers.advance(1s);
     spinFor(100);
     EXPECT_EQ(socket.connections().size(), 1u);
 }

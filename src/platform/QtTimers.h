@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/Scheduler.h"
+#include "platform/Timers.h"
 
 #include <QObject>
 
@@ -10,8 +10,8 @@ class QTimer;
 
 namespace nemi {
 
-// The scheduler of the running app: QTimers on the thread it lives in.
-class QtScheduler final : public QObject, public Scheduler {
+// The timers of the running app: QTimers on the thread it lives in.
+class QtTimers final : public QObject, public Timers {
 public:
     using QObject::QObject;
 

@@ -8,11 +8,11 @@ namespace nemi {
 
 // One-shot timers on the GUI thread, so code that waits (pings, back-off)
 // runs on a manual clock in tests.
-class Scheduler {
+class Timers {
 public:
     using Token = std::uint64_t;
 
-    virtual ~Scheduler() = default;
+    virtual ~Timers() = default;
 
     // Runs work once after the delay; the token cancels it.
     virtual Token schedule(std::chrono::milliseconds delay, std::function<void()> work) = 0;

@@ -1,10 +1,10 @@
-#include "service/QtScheduler.h"
+#include "platform/QtTimers.h"
 
 #include <QTimer>
 
 namespace nemi {
 
-Scheduler::Token QtScheduler::schedule(std::chrono::milliseconds delay, std::function<void()> work)
+Timers::Token QtTimers::schedule(std::chrono::milliseconds delay, std::function<void()> work)
 {
     const Token token = m_next++;
     auto* timer = new QTimer(this);
@@ -19,7 +19,7 @@ Scheduler::Token QtScheduler::schedule(std::chrono::milliseconds delay, std::fun
     return token;
 }
 
-void QtScheduler::cancel(Token token)
+void QtTimers::cancel(Token token)
 {
     const auto found = m_timers.find(token);
     if (found == m_timers.end()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/Scheduler.h"
+#include "platform/Timers.h"
 
 #include <map>
 #include <optional>
@@ -8,8 +8,8 @@
 
 namespace nemi {
 
-// A scheduler whose time moves only when the test says so.
-class ManualScheduler final : public Scheduler {
+// Timers whose time moves only when the test says so.
+class ManualTimers final : public Timers {
 public:
     Token schedule(std::chrono::milliseconds delay, std::function<void()> work) override
     {
