@@ -3,6 +3,8 @@
 #include "platform/Timers.h"
 #include "ui/design/Appearance.h"
 
+#include <QWidget>
+
 #include <chrono>
 
 namespace nemi {
@@ -24,6 +26,15 @@ ColorScheme DesignContext::scheme() const
 double DesignContext::clockSeconds() const
 {
     return std::chrono::duration<double>(timers_.now().time_since_epoch()).count();
+}
+
+} // namespace nemi
+
+namespace nemi {
+
+void DesignContext::repaintOnSchemeChange(QWidget& view) const
+{
+    QObject::connect(&appearance_, &Appearance::changed, &view, qOverload<>(&QWidget::update));
 }
 
 } // namespace nemi

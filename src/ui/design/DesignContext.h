@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/design/ColorScheme.h"
-#include "ui/design/ShadowCache.h"
+#include "ui/design/SurfaceCache.h"
+
+class QWidget;
 
 namespace nemi {
 
@@ -12,7 +14,7 @@ class Timers;
 
 // What every view of the design system draws with: the scheme, the
 // person's accessibility settings, tactile feedback, the clock and timers
-// its indicators and toasts run on, and the shadows blurred so far. Start-up
+// its indicators and toasts run on, and the surfaces painted so far. Start-up
 // makes one and hands it to the windows.
 class DesignContext {
 public:
@@ -25,18 +27,22 @@ public:
     const AccessibilitySettings& accessibility() const { return accessibility_; }
     NemiHaptics& haptics() const { return haptics_; }
     Timers& timers() const { return timers_; }
-    ShadowCache& shadows() const { return shadows_; }
+    SurfaceCache& surfaces() const { return surfaces_; }
 
     // Seconds on the monotonic clock that every indicator reads, so that all
     // of them move in step.
     double clockSeconds() const;
+
+    // Repaints the view whenever the scheme turns: its colours are read
+    // when it paints.
+    void repaintOnSchemeChange(QWidget& view) const;
 
 private:
     Appearance& appearance_;
     const AccessibilitySettings& accessibility_;
     NemiHaptics& haptics_;
     Timers& timers_;
-    mutable ShadowCache shadows_;
+    mutable SurfaceCache surfaces_;
 };
 
 } // namespace nemi

@@ -9,12 +9,9 @@
 #include "ui/design/IndicatorPainter.h"
 #include "ui/design/IndicatorTimeline.h"
 #include "ui/design/NemiColors.h"
-#include "ui/design/ShadowCache.h"
-#include "ui/design/ShapePaths.h"
 #include "ui/design/StyledText.h"
 #include "ui/design/SurfacePainter.h"
 
-#include <QPaintDevice>
 #include <QPainter>
 
 #include <array>
@@ -50,6 +47,7 @@ NemiPawSpinner::NemiPawSpinner(const DesignContext& design, int size, std::optio
     , timeline_(new IndicatorTimeline(design, *this))
 {
     installDesignAccessibility();
+    design.repaintOnSchemeChange(*this);
     setFixedSize(size, size);
     setAttribute(Qt::WA_TranslucentBackground);
 }
@@ -68,6 +66,7 @@ NemiTypingDots::NemiTypingDots(const DesignContext& design, double dotSize, QWid
     , timeline_(new IndicatorTimeline(design, *this))
 {
     installDesignAccessibility();
+    design.repaintOnSchemeChange(*this);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(sizeHint());
 }
@@ -100,6 +99,7 @@ NemiTypingPill::NemiTypingPill(const DesignContext& design, const QString& label
     , dots_(new NemiTypingDots(design, typingDotSize, this))
 {
     installDesignAccessibility();
+    design.repaintOnSchemeChange(*this);
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -145,18 +145,12 @@ void NemiTypingPill::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = pillRect();
     const ColorScheme scheme = design_.scheme();
-    const NemiPillShape shape{999, 0};
-    const double dpr = painter.device()->devicePixelRatioF();
-    const auto outline = shape.outline(pill);
-    if (!outline) {
-        return;
-    }
-    const ShadowCache::Shadow& shadow =
-        design_.shadows().pillShadow(outline->rect.size(), outline->radius, elevationSpec(NemiElevation::e1, scheme), dpr);
-    painter.drawImage(outline->rect.topLeft() + shadow.offset, shadow.image);
-    painter.fillPath(pillPath(shape, pill), toQColor(NemiPalette::bgElevated, scheme));
+    NemiSurfaceRecipe recipe;
+    recipe.fills = {{NemiSurfaceFill::Kind::solid, paletteColor(NemiPalette::bgElevated, scheme), NemiGradient::brandPill}};
     const NemiHairline line = hairline(scheme, design_.accessibility().increasesContrast());
-    painter.strokePath(pillPath(shape.inset(line.width / 2), pill), QPen(toQColor(line.color), line.width));
+    recipe.edge = {NemiSurfaceEdge::Kind::solid, line.color, line.width};
+    recipe.shadow = elevationSpec(NemiElevation::e1, scheme);
+    paintSurface(painter, pill, NemiPillShape{999, 0}, recipe, scheme, design_.surfaces());
 
     const QSize dots = dots_->sizeHint();
     const double left = pill.left() + typingPadding;

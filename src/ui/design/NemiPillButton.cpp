@@ -36,6 +36,7 @@ NemiPillButton::NemiPillButton(const DesignContext& design, const NemiPillButton
     , timeline_(new IndicatorTimeline(design, *this))
 {
     installDesignAccessibility();
+    design.repaintOnSchemeChange(*this);
     // The ring is drawn for keyboard focus only; a click does not take it.
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
@@ -180,7 +181,7 @@ QSize NemiPillButton::minimumSizeHint() const
 void NemiPillButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintPill(painter, visualRect(), drawing(), design_.shadows());
+    paintPill(painter, visualRect(), drawing(), design_.surfaces());
 }
 
 bool NemiPillButton::hitButton(const QPoint& pos) const

@@ -27,6 +27,7 @@ NemiSparkles::NemiSparkles(const DesignContext& design, QWidget* parent)
     , design_(design)
 {
     installDesignAccessibility();
+    design.repaintOnSchemeChange(*this);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     // Every display frame while a burst runs.

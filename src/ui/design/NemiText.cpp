@@ -22,6 +22,7 @@ NemiText::NemiText(const DesignContext& design, const QString& text, NemiTextSty
     , color_(color)
 {
     installDesignAccessibility();
+    design.repaintOnSchemeChange(*this);
     setAttribute(Qt::WA_TranslucentBackground);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

@@ -51,6 +51,7 @@ NemiToast::NemiToast(const DesignContext& design, NemiToastMessage message, QWid
     , margin_(shadowRoom())
 {
     installDesignAccessibility();
+    design.repaintOnSchemeChange(*this);
     markAsGlassSurface(*this);
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
@@ -153,7 +154,7 @@ void NemiToast::paintEvent(QPaintEvent*)
     request.scheme = scheme;
     request.increasedContrast = design_.accessibility().increasesContrast();
     request.height = pill.height();
-    paintSurface(painter, pill, NemiPillShape{cornerCap, 0}, surfaceRecipe(request), scheme, design_.shadows());
+    paintSurface(painter, pill, NemiPillShape{cornerCap, 0}, surfaceRecipe(request), scheme, design_.surfaces());
     const QRectF icon(pill.left() + paddingX, pill.center().y() - iconSize / 2, iconSize, iconSize);
     SymbolCatalog::paint(painter, message_.systemImage, icon, toQColor(iconColor(message_.tone), scheme));
 }

@@ -87,7 +87,7 @@ QSizeF pillSize(const NemiPillDrawing& drawing)
 
 namespace {
 
-void paintLayers(QPainter& painter, const QRectF& pill, const NemiPillDrawing& drawing, ShadowCache& shadows)
+void paintLayers(QPainter& painter, const QRectF& pill, const NemiPillDrawing& drawing, SurfaceCache& surfaces)
 {
     const NemiPillLook& look = drawing.look;
     const NemiPillShape shape{look.cornerCap, 0};
@@ -112,7 +112,7 @@ void paintLayers(QPainter& painter, const QRectF& pill, const NemiPillDrawing& d
         request.scheme = drawing.scheme;
         request.increasedContrast = drawing.increasedContrast;
         request.height = pill.height();
-        paintSurface(painter, pill, shape, surfaceRecipe(request), drawing.scheme, shadows);
+        paintSurface(painter, pill, shape, surfaceRecipe(request), drawing.scheme, surfaces);
     }
 
     if (look.labelVisible) {
@@ -145,11 +145,11 @@ void paintLayers(QPainter& painter, const QRectF& pill, const NemiPillDrawing& d
 
 } // namespace
 
-void paintPill(QPainter& painter, const QRectF& pill, const NemiPillDrawing& drawing, ShadowCache& shadows)
+void paintPill(QPainter& painter, const QRectF& pill, const NemiPillDrawing& drawing, SurfaceCache& surfaces)
 {
     const double opacity = drawing.look.opacity;
     if (opacity >= 1) {
-        paintLayers(painter, pill, drawing, shadows);
+        paintLayers(painter, pill, drawing, surfaces);
         return;
     }
     // A faded pill fades as one picture: its shadow must not show through its
@@ -166,7 +166,7 @@ void paintPill(QPainter& painter, const QRectF& pill, const NemiPillDrawing& dra
     {
         QPainter inner(&layer);
         inner.translate(-bounds.topLeft());
-        paintLayers(inner, pill, drawing, shadows);
+        paintLayers(inner, pill, drawing, surfaces);
     }
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);

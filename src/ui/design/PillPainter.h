@@ -11,7 +11,7 @@ class QPainter;
 
 namespace nemi {
 
-class ShadowCache;
+class SurfaceCache;
 
 // Everything one pill button draws with, at one moment.
 struct NemiPillDrawing {
@@ -36,6 +36,6 @@ struct NemiPillDrawing {
 QSizeF pillSize(const NemiPillDrawing& drawing);
 
 // Draws the pill into its rectangle (without hit padding or shadow room).
-void paintPill(QPainter& painter, const QRectF& pill, const NemiPillDrawing& drawing, ShadowCache& shadows);
+void paintPill(QPainter& painter, const QRectF& pill, const NemiPillDrawing& drawing, SurfaceCache& surfaces);
 
 } // namespace nemi

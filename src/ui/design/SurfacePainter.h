@@ -10,12 +10,12 @@ class QPainter;
 
 namespace nemi {
 
-class ShadowCache;
+class SurfaceCache;
 
 // Draws a surface of the design in a pill outline: its shadow, its fills
-// bottom to top, the frosted sheen and its edge.
+// bottom to top, the frosted sheen and its edge, as the cache's picture.
 void paintSurface(QPainter& painter, const QRectF& rect, const NemiPillShape& shape, const NemiSurfaceRecipe& recipe,
-    ColorScheme scheme, ShadowCache& shadows);
+    ColorScheme scheme, SurfaceCache& surfaces);
 
 // Room a view leaves around a surface with that shadow, so nothing of it is
 // cut off; a focus ring needs at least focusRingReach.

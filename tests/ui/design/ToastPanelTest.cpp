@@ -1,5 +1,6 @@
 #include "platform/linux/X11Compositor.h"
 #include "ui/design/NemiColors.h"
+#include "ui/design/NemiKeyPanel.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiToast.h"
 #include "ui/design/NemiToastPanel.h"
@@ -14,6 +15,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QWindow>
 
@@ -170,6 +172,18 @@ TEST_F(ToastPanelTest, WithACompositorThePanelStaysWholeAndTranslucent)
     ASSERT_EQ(bounds.size(), 1u);
     EXPECT_EQ(bounds.front().size(), panel.size());
     XCloseDisplay(other);
+}
+
+TEST_F(ToastPanelTest, AKeyPanelTakesTheKeyboardWhereAToastPanelNeverDoes)
+{
+    NemiKeyPanel panel;
+    auto* field = new QLineEdit(&panel);
+    panel.resize(300, 60);
+    panel.show();
+    panel.activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(processEventsUntil([&] { return panel.isActiveWindow() && field->hasFocus(); }));
+    EXPECT_EQ(X11Probe::acceptsFocus(display(), panel.winId()), true);
 }
 
 } // namespace
