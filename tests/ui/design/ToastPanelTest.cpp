@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace nemi {
@@ -54,6 +55,17 @@ protected:
         return *panel;
     }
 
+    // A white window over the whole screen, standing for the desktop and
+    // counting the clicks that reach it.
+    std::unique_ptr<test::ClickTarget> whiteDesktop()
+    {
+        auto below = std::make_unique<test::ClickTarget>(QGuiApplication::primaryScreen()->geometry());
+        below->paintWhite();
+        below->show();
+        EXPECT_TRUE(processEventsUntil([&] { return below->windowHandle()->isExposed(); }));
+        return below;
+    }
+
     // The pill in global pixels.
     static QRect pillOnScreen(const NemiToastPanel& panel)
     {
@@ -68,14 +80,10 @@ TEST_F(ToastPanelTest, StandsNinetySixAboveTheVisibleBottomAndLetsPlainClicksThr
 {
     // Dark, so that the pill stands apart from the white desktop.
     design.system.set(ColorScheme::dark);
-    QScreen* screen = QGuiApplication::primaryScreen();
-    test::ClickTarget below(screen->geometry());
-    below.paintWhite();
-    below.show();
-    ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
+    const auto below = whiteDesktop();
 
     NemiToastPanel& panel = show();
-    const QRect visible = screen->availableGeometry();
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect pill = pillOnScreen(panel);
     EXPECT_EQ(pill.y() + pill.height(), visible.y() + visible.height() - 96);
     EXPECT_NEAR(pill.center().x(), visible.center().x(), 1);
@@ -89,7 +97,7 @@ TEST_F(ToastPanelTest, StandsNinetySixAboveTheVisibleBottomAndLetsPlainClicksThr
     // A plain toast takes no input at all: the click lands on the window below.
     EXPECT_TRUE(X11Probe::inputRegion(display(), panel.winId()).empty());
     X11Probe::click(display(), pill.center());
-    ASSERT_TRUE(processEventsUntil([&] { return below.presses == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return below->presses == 1; }));
 }
 
 TEST_F(ToastPanelTest, TheActionButtonTakesTheFirstClickWithoutActivatingThePanel)
@@ -137,11 +145,7 @@ TEST_F(ToastPanelTest, ASecondToastDropsTheFirstAtOnce)
 TEST_F(ToastPanelTest, WithoutACompositorTheDesktopShowsBesideThePill)
 {
     ASSERT_FALSE(x11CompositorRunning());
-    QScreen* screen = QGuiApplication::primaryScreen();
-    test::ClickTarget below(screen->geometry());
-    below.paintWhite();
-    below.show();
-    ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
+    const auto below = whiteDesktop();
 
     NemiToastPanel& panel = show();
     EXPECT_TRUE(panel.isCutToPill());
