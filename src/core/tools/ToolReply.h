@@ -24,8 +24,8 @@ struct ToolReply {
     std::optional<bool> settled;
     std::optional<bool> changed;
 
-    static ToolReply ok(QString output) { return refused(ToolOutcome::ok, std::move(output)); }
-    static ToolReply failed(QString output) { return refused(ToolOutcome::failed, std::move(output)); }
+    static ToolReply ok(QString output) { return ToolReply{ToolOutcome::ok, std::move(output)}; }
+    static ToolReply failed(QString output) { return ToolReply{ToolOutcome::failed, std::move(output)}; }
     // Any other code: blocked, unsupported, needs_permission, invalid_args...
     static ToolReply refused(ToolOutcome code, QString output) { return ToolReply{code, std::move(output)}; }
     // The one answer of a tool that noticed its call was stopped.
