@@ -5,13 +5,17 @@
 
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gio/gio.h>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace nemi {
 namespace {
@@ -64,17 +68,25 @@ TEST(DesktopAccessibility, ReadsContrastAndTextScaleAsTheyChange)
 TEST(DesktopAccessibility, AsksTheAccessibilityBusWhetherAScreenReaderRuns)
 {
     application();
-    test::PrivateSessionBus bus;
-    if (!bus.isRunning()) {
-        GTEST_SKIP() << "dbus-daemon is not installed.";
+    auto bus = test::PrivateSessionBus::start(test::PrivateSessionBus::Services::installed, QString());
+    ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
+    {
+        QDBusConnection connection = QDBusConnection::connectToBus((*bus)->address(), QStringLiteral("app"));
+        // Without a running accessibility bus, none runs; asking starts nothing.
+        const DesktopAccessibility settings(connection);
+        EXPECT_FALSE(settings.screenReaderRunning());
+        const QDBusReply<void> started = connection.interface()->startService(QStringLiteral("org.a11y.Bus"));
+        ASSERT_TRUE(started.isValid()) << started.error().message().toStdString();
+        EXPECT_FALSE(settings.screenReaderRunning());
+
+        QDBusMessage enable = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+        enable << QStringLiteral("org.a11y.Status") << QStringLiteral("ScreenReaderEnabled")
+               << QVariant::fromValue(QDBusVariant(true));
+        ASSERT_EQ(connection.call(enable).type(), QDBusMessage::ReplyMessage);
+        EXPECT_TRUE(settings.screenReaderRunning());
     }
-    // Without a running accessibility bus, none runs; asking starts nothing.
-    const DesktopAccessibility settings(bus.connect(QStringLiteral("app")));
-    EXPECT_FALSE(settings.screenReaderRunning());
-    ASSERT_TRUE(bus.startAccessibilityBus());
-    EXPECT_FALSE(settings.screenReaderRunning());
-    ASSERT_TRUE(bus.setScreenReaderEnabled(true));
-    EXPECT_TRUE(settings.screenReaderRunning());
+    QDBusConnection::disconnectFromBus(QStringLiteral("app"));
     EXPECT_FALSE(DesktopAccessibility(QDBusConnection(QStringLiteral("none"))).screenReaderRunning());
 }
 
@@ -118,27 +130,29 @@ public Q_SLOTS:
 TEST(DesktopColorScheme, TakesThePortalsPreferenceAndItsChanges)
 {
     application();
-    test::PrivateSessionBus bus;
-    if (!bus.isRunning()) {
-        GTEST_SKIP() << "dbus-daemon is not installed.";
-    }
-    QDBusConnection portalSide = bus.connect(QStringLiteral("portal"));
+    auto bus = test::PrivateSessionBus::start(test::PrivateSessionBus::Services::none, QString());
+    ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
+    QDBusConnection portalSide = QDBusConnection::connectToBus((*bus)->address(), QStringLiteral("portal"));
     FakePortal portal;
     ASSERT_TRUE(portalSide.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
         QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(portalSide.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
 
-    DesktopColorScheme scheme(bus.connect(QStringLiteral("app")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scheme.scheme() == ColorScheme::dark; }, 5000));
+    auto scheme = std::make_unique<DesktopColorScheme>(QDBusConnection::connectToBus((*bus)->address(), QStringLiteral("app")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scheme->scheme() == ColorScheme::dark; }, 5000));
 
-    QSignalSpy changes(&scheme, &SystemColorScheme::changed);
+    QSignalSpy changes(scheme.get(), &SystemColorScheme::changed);
     QDBusMessage changed = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
         QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
     changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
             << QVariant::fromValue(QDBusVariant(2u));
     portalSide.send(changed);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scheme.scheme() == ColorScheme::light; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scheme->scheme() == ColorScheme::light; }, 5000));
     EXPECT_EQ(changes.count(), 1);
+
+    scheme.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("app"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
 }
 
 } // namespace

@@ -1,82 +1,40 @@
 #pragma once
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "core/Result.h"
+#include "support/platform/ChildProcess.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace nemi::test {
 
-// A D-Bus session bus of the test's own, so that services can be played or
-// started without touching the developer's session. Services it starts on
-// demand (the accessibility bus) keep their files in a folder of its own.
+// A D-Bus session bus of the test's own, so a test never talks to the
+// developer's desktop. What it starts on demand runs with a home, a runtime
+// folder and in-memory desktop settings of its own, and sees only the given
+// display.
 class PrivateSessionBus {
 public:
-    PrivateSessionBus()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-        // Services it starts read the desktop's settings from memory, never
-        // the developer's own.
-        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-        daemon_.setProcessEnvironment(environment);
-        daemon_.start(QStringLiteral("dbus-daemon"),
-            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (daemon_.waitForStarted(5000) && daemon_.waitForReadyRead(5000)) {
-            address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-        }
-    }
-    PrivateSessionBus(const PrivateSessionBus&) = delete;
-    PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
-    ~PrivateSessionBus()
-    {
-        for (const QString& name : names_) {
-            QDBusConnection::disconnectFromBus(name);
-        }
-        daemon_.terminate();
-        if (!daemon_.waitForFinished(5000)) {
-            daemon_.kill();
-            daemon_.waitForFinished(5000);
-        }
-    }
+    enum class Services {
+        none, // nothing can be started on demand
+        installed, // the session services installed here, the AT-SPI bus among them
+    };
 
-    bool isRunning() const { return !address_.isEmpty(); }
-    const QString& address() const { return address_; }
+    static Result<std::unique_ptr<PrivateSessionBus>> start(Services services, const QString& displayName);
 
-    // A new connection to the bus under a name of its own.
-    QDBusConnection connect(const QString& name)
-    {
-        names_.push_back(name);
-        return QDBusConnection::connectToBus(address_, name);
-    }
+    // Ends the bus; what it started ends with it.
+    ~PrivateSessionBus() = default;
 
-    // Starts the desktop's accessibility bus on this bus; false when it
-    // cannot be started (at-spi2-core is missing).
-    bool startAccessibilityBus()
-    {
-        QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-            QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-        return connect(QStringLiteral("a11y-start")).call(ask, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage;
-    }
-
-    // What the accessibility bus says about a screen reader.
-    bool setScreenReaderEnabled(bool enabled)
-    {
-        QDBusMessage set = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-        set << QStringLiteral("org.a11y.Status") << QStringLiteral("ScreenReaderEnabled")
-            << QVariant::fromValue(QDBusVariant(enabled));
-        return connect(QStringLiteral("a11y-set")).call(set, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
-    }
+    // For QDBusConnection::connectToBus.
+    QString address() const { return address_; }
 
 private:
-    QTemporaryDir runtime_;
-    QProcess daemon_;
+    PrivateSessionBus(std::unique_ptr<QTemporaryDir> folder, std::unique_ptr<ChildProcess> daemon);
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<ChildProcess> daemon_; // ends before its folder goes
     QString address_;
-    QStringList names_;
 };
 
 } // namespace nemi::test

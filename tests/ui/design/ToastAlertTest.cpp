@@ -6,6 +6,9 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 
 #include <gtest/gtest.h>
 
@@ -34,11 +37,16 @@ protected:
         if (QCoreApplication::instance()) {
             GTEST_SKIP() << "Needs a process of its own: the application must start on the test's session bus.";
         }
-        static std::unique_ptr<test::PrivateSessionBus> bus = std::make_unique<test::PrivateSessionBus>();
-        if (!bus->isRunning() || !bus->startAccessibilityBus()) {
-            GTEST_SKIP() << "No D-Bus or AT-SPI bus here.";
+        // Lives as long as the application it serves.
+        static auto bus = test::PrivateSessionBus::start(test::PrivateSessionBus::Services::installed, QString());
+        ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
+        {
+            QDBusConnection starter = QDBusConnection::connectToBus((*bus)->address(), QStringLiteral("starter"));
+            const QDBusReply<void> started = starter.interface()->startService(QStringLiteral("org.a11y.Bus"));
+            ASSERT_TRUE(started.isValid()) << started.error().message().toStdString();
         }
-        qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address().toUtf8());
+        QDBusConnection::disconnectFromBus(QStringLiteral("starter"));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", (*bus)->address().toUtf8());
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
         test::X11Test::SetUp();
         ASSERT_TRUE(processEventsUntil([] { return QAccessible::isActive(); }));
