@@ -11,9 +11,8 @@ protected:
     const QTimeZone zone = QTimeZone("America/New_York");
     const QLocale english = QLocale(QLocale::English, QLocale::UnitedStates);
     const QCalendar gregorian;
-    // Saturday 9 March 2024, 00:30 in New York: still Friday in Los Angeles,
-    // already a Saturday afternoon in Tokyo.
-    const QDateTime now = QDateTime(QDate(2024, 3, 9), QTime(0, 30), zone);
+    // Thursday 14 March 2024, 00:30 in New York (04:30 UTC).
+    const QDateTime now = QDateTime(QDate(2024, 3, 14), QTime(0, 30), zone);
 
     QDateTime at(QDate day, QTime time = QTime(12, 0)) const { return QDateTime(day, time, zone); }
 
@@ -26,20 +25,20 @@ TEST_F(ChatDayTest, NamesTheDayRelativeToNowInTheGivenZone)
         QDateTime date;
         const char* label;
     } cases[] = {
-        {at(QDate(2024, 3, 9), QTime(0, 0)), "Today"},
-        {at(QDate(2024, 3, 9), QTime(23, 59)), "Today"},
-        {at(QDate(2024, 3, 8), QTime(23, 59)), "Yesterday"},
-        {at(QDate(2024, 3, 8), QTime(0, 0)), "Yesterday"},
-        {at(QDate(2024, 3, 6)), "Wednesday"},
-        {at(QDate(2024, 3, 3)), "Sunday"},
-        {at(QDate(2024, 3, 2)), "Mar 2"},
-        {at(QDate(2024, 1, 4)), "Jan 4"},
+        {at(QDate(2024, 3, 14), QTime(0, 0)), "Today"},
+        {at(QDate(2024, 3, 14), QTime(23, 59)), "Today"},
+        {at(QDate(2024, 3, 13), QTime(23, 59)), "Yesterday"},
+        {at(QDate(2024, 3, 13), QTime(0, 0)), "Yesterday"},
+        {at(QDate(2024, 3, 11)), "Monday"},
+        {at(QDate(2024, 3, 8)), "Friday"},
+        {at(QDate(2024, 3, 7)), "Mar 7"},
+        {at(QDate(2024, 3, 4)), "Mar 4"},
         {at(QDate(2023, 3, 4)), "Mar 4, 2023"},
         {at(QDate(2023, 12, 31)), "Dec 31, 2023"},
         // After today.
-        {at(QDate(2024, 3, 10)), "Mar 10"},
-        // 04:00 UTC on the 9th is the 8th, 23:00, in New York.
-        {QDateTime(QDate(2024, 3, 9), QTime(4, 0), Qt::UTC), "Yesterday"},
+        {at(QDate(2024, 3, 15)), "Mar 15"},
+        // 03:00 UTC on the 14th is the 13th, 23:00, in New York.
+        {QDateTime(QDate(2024, 3, 14), QTime(3, 0), Qt::UTC), "Yesterday"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(label(c.date), QString::fromUtf8(c.label)) << c.date.toString(Qt::ISODate).toStdString();
@@ -81,10 +80,10 @@ TEST_F(ChatDayTest, PutsASeparatorAtEveryChangeOfDay)
     const auto message = [&](const char* id, QDate day) {
         return ChatMessage{QString::fromUtf8(id), QStringLiteral("user"), {}, at(day), {}, false};
     };
-    const ChatMessage a = message("a", QDate(2024, 3, 8));
-    const ChatMessage b = message("b", QDate(2024, 3, 9));
-    const ChatMessage c = message("c", QDate(2024, 3, 9));
-    const ChatMessage d = message("d", QDate(2024, 3, 8));
+    const ChatMessage a = message("a", QDate(2024, 3, 13));
+    const ChatMessage b = message("b", QDate(2024, 3, 14));
+    const ChatMessage c = message("c", QDate(2024, 3, 14));
+    const ChatMessage d = message("d", QDate(2024, 3, 13));
     const auto rows = ChatTranscript::rows({a, b, c, d}, now, gregorian, english, zone);
     std::vector<QString> ids;
     for (const ChatRow& row : rows) {
