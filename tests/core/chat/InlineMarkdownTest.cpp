@@ -68,6 +68,8 @@ TEST(InlineMarkdown, LinksOnlyToWebAndMailAddresses)
         {"[mail me](<mailto:me@example.org>)", "mail me", {span(Style::link, 0, 7, "mailto:me@example.org")}},
         {"<https://example.org/a>", "https://example.org/a",
             {span(Style::link, 0, 21, "https://example.org/a")}},
+        {"*see [`x`](https://a.org)*", "see x",
+            {span(Style::emphasis, 0, 5), span(Style::code, 4, 1), span(Style::link, 4, 1, "https://a.org")}},
         // Any other target stays plain text, never a link.
         {"[a](file:///etc/passwd)", "a", {}},
         {"[b](nemi://auth?code=1)", "b", {}},
