@@ -1,10 +1,12 @@
 // The text work of the safety rules, which runs before every typing step and
 // on every label and line of screen text: secret detection over a 64 KB
 // paste (ordinary prose, and hostile text built to make a detector rescan),
-// beside a plain decode of the same text as the baseline; and folding a label
-// or a line of screen text and matching it against the vocabularies.
+// beside decomposing the same prose alone, ours and Qt's, as the baselines;
+// and folding a label or a line of screen text and matching it against the
+// vocabularies.
 #include "core/policy/ContextVocabulary.h"
 #include "core/policy/TypedTextClassifier.h"
+#include "core/text/Decomposition.h"
 #include "core/text/UnicodeScalars.h"
 
 #include <benchmark/benchmark.h>
@@ -62,7 +64,17 @@ void secretKindOf(benchmark::State& state, const QString& text)
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
 
-void decodeBaseline(benchmark::State& state)
+void decomposeProse(benchmark::State& state)
+{
+    const QString text = prose();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(decomposedScalars(text));
+    }
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+BENCHMARK(decomposeProse)->Unit(benchmark::kMicrosecond);
+
+void decomposeProseWithQt(benchmark::State& state)
 {
     const QString text = prose();
     for (auto _ : state) {
@@ -70,7 +82,7 @@ void decodeBaseline(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
-BENCHMARK(decodeBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(decomposeProseWithQt)->Unit(benchmark::kMicrosecond);
 
 void secretKindProse(benchmark::State& state)
 {

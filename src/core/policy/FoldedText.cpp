@@ -47,6 +47,12 @@ FoldedText::FoldedText(QStringView text)
         m_tokenSets.emplace_back(variant.begin(), variant.end());
         for (const Token& token : variant) {
             m_firstScalars.insert(token.front());
+            m_baseForms.insert(token);
+            for (const std::u32string_view ending : GuardText::englishEndings) {
+                if (token.size() > ending.size() && token.ends_with(ending)) {
+                    m_baseForms.emplace(token, 0, token.size() - ending.size());
+                }
+            }
             m_isBlank = false;
         }
     }

@@ -29,6 +29,9 @@ public:
     const std::vector<Token>& runs() const { return m_runs; }
     // The first scalar of every token of every variant.
     const std::unordered_set<char32_t>& firstScalars() const { return m_firstScalars; }
+    // Every token of every variant, and each with an English ending cut off:
+    // the first words a term may have to be found in the text.
+    const std::unordered_set<Token>& baseForms() const { return m_baseForms; }
     // Some compact holds a scalar of a script whose terms match as substrings.
     bool usesSubstringScripts() const { return m_usesSubstringScripts; }
 
@@ -50,6 +53,7 @@ private:
     std::vector<Token> m_runs;
     std::vector<std::unordered_set<Token>> m_tokenSets;
     std::unordered_set<char32_t> m_firstScalars;
+    std::unordered_set<Token> m_baseForms;
     bool m_usesSubstringScripts = false;
     std::u32string m_scalars;
     QString m_text;

@@ -1,7 +1,7 @@
 #include "core/policy/GuardText.h"
 
+#include "core/text/Decomposition.h"
 #include "core/text/UnicodeProperties.h"
-#include "core/text/UnicodeScalars.h"
 
 #include <QChar>
 
@@ -190,19 +190,11 @@ void appendFolded(char32_t lower, std::u32string& out)
     }
 }
 
-bool isAscii(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar unit) { return unit.unicode() < 0x80; });
-}
-
 } // namespace
 
 Folds foldBoth(QStringView text)
 {
-    // ASCII text has nothing to decompose.
-    const std::u32string scalars = isAscii(text)
-        ? unicodeScalars(text)
-        : unicodeScalars(text.toString().normalized(QString::NormalizationForm_KD));
+    const std::u32string scalars = decomposedScalars(text);
     // The spaced fold is written beside the other and kept only when an
     // invisible character made the two differ.
     std::u32string removed;

@@ -242,8 +242,8 @@ std::optional<ParsedURL> parse(QStringView input)
         } else if (slashes == 0) {
             pathAndQuery = rest;
         } else {
-            pathAndQuery = U"/";
-            pathAndQuery += rest.substr(slashes);
+            pathAndQuery.push_back(U'/');
+            pathAndQuery.append(rest.substr(slashes));
         }
     } else if (rest.starts_with(U"//")) {
         pathAndQuery = readAuthority(rest.substr(2), false, url);

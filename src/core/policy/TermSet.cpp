@@ -103,47 +103,22 @@ std::vector<int> TermSet::matchingTerms(const FoldedText& text, bool stopAtFirst
             }
             return;
         }
-        // Walk whichever is smaller: the text's tokens or the index's keys.
+        // Walk whichever is smaller: the text's tokens (with their endings
+        // cut off) or the index's keys.
         std::size_t tokenTotal = 0;
         for (const auto& set : text.tokenSets()) {
             tokenTotal += set.size();
         }
-        Token probe;
         if (m_firstTokenIndex.size() >= 4 * tokenTotal) {
-            const auto testKey = [&](const Token& key) {
-                const auto found = m_firstTokenIndex.find(key);
-                return found != m_firstTokenIndex.end() && matcher.test(found->second);
-            };
-            for (const auto& set : text.tokenSets()) {
-                for (const Token& token : set) {
-                    if (testKey(token)) {
-                        return;
-                    }
-                    for (const std::u32string_view ending : GuardText::englishEndings) {
-                        if (token.size() > ending.size() && token.ends_with(ending)) {
-                            probe.assign(token, 0, token.size() - ending.size());
-                            if (testKey(probe)) {
-                                return;
-                            }
-                        }
-                    }
+            for (const Token& form : text.baseForms()) {
+                const auto found = m_firstTokenIndex.find(form);
+                if (found != m_firstTokenIndex.end() && matcher.test(found->second)) {
+                    return;
                 }
             }
         } else {
-            const auto held = [&](const std::unordered_set<Token>& set, const Token& key) {
-                if (set.contains(key)) {
-                    return true;
-                }
-                return std::any_of(GuardText::englishEndings.begin(), GuardText::englishEndings.end(),
-                    [&](std::u32string_view ending) {
-                        probe.assign(key).append(ending);
-                        return set.contains(probe);
-                    });
-            };
             for (const auto& [key, positions] : m_firstTokenIndex) {
-                const auto& sets = text.tokenSets();
-                if (std::any_of(sets.begin(), sets.end(), [&](const auto& set) { return held(set, key); })
-                    && matcher.test(positions)) {
+                if (text.baseForms().contains(key) && matcher.test(positions)) {
                     return;
                 }
             }

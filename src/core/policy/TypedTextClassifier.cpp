@@ -1,5 +1,6 @@
 #include "core/policy/TypedTextClassifier.h"
 
+#include "core/text/Decomposition.h"
 #include "core/text/UnicodeProperties.h"
 #include "core/text/UnicodeScalars.h"
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -196,30 +198,25 @@ struct Word {
 
 // The text cleaned once (compatibility-decomposed, without invisible
 // characters and non-spacing marks, so a zero-width space cannot split a
-// token) and the same scalars with only A-Z lowered, for the word searches.
+// token), and the same scalars as bytes with A-Z lowered and every other
+// scalar above ASCII as one byte that no ASCII needle holds, so the word
+// searches run as byte searches.
 class Scan {
 public:
     explicit Scan(QStringView text)
+        : cleaned(decomposedScalars(text))
     {
-        const bool ascii = std::all_of(text.begin(), text.end(), [](QChar unit) { return unit.unicode() < 0x80; });
-        const std::u32string decomposed
-            = ascii ? unicodeScalars(text) : unicodeScalars(text.toString().normalized(QString::NormalizationForm_KD));
-        cleaned.reserve(decomposed.size());
-        for (const char32_t c : decomposed) {
-            if (c >= 0x80) {
-                const QChar::Category category = QChar::category(c);
-                if (isDefaultIgnorable(c) || category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing) {
-                    continue;
-                }
+        std::erase_if(cleaned, [](char32_t c) {
+            if (c < 0x80) {
+                return false;
             }
-            cleaned.push_back(c);
-        }
-        lowered = cleaned;
-        for (char32_t& c : lowered) {
-            if (isUpper(c)) {
-                c = c - U'A' + U'a';
-            }
-        }
+            const QChar::Category category = QChar::category(c);
+            return isDefaultIgnorable(c) || category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
+        });
+        lowered.resize(cleaned.size());
+        std::transform(cleaned.begin(), cleaned.end(), lowered.begin(), [](char32_t c) {
+            return c >= 0x80 ? nonAscii : static_cast<char>(isUpper(c) ? c - U'A' + U'a' : c);
+        });
     }
 
     std::u32string_view word(const Word& word) const
@@ -227,47 +224,85 @@ public:
         return std::u32string_view(cleaned).substr(word.begin, word.size());
     }
 
-    // The words between separators, made on first use.
-    const std::vector<Word>& words()
+    // The word that begins at or after position, if any: words run between
+    // separators.
+    std::optional<Word> wordFrom(std::size_t position) const
     {
-        if (!m_wordsMade) {
-            m_wordsMade = true;
-            std::size_t start = 0;
-            for (std::size_t i = 0; i <= cleaned.size(); ++i) {
-                if (i < cleaned.size() && !isOneOf(cleaned[i], wordSeparators)) {
-                    continue;
-                }
-                if (i > start) {
-                    m_words.push_back({start, i});
-                }
-                start = i + 1;
-            }
+        while (position < cleaned.size() && isOneOf(cleaned[position], wordSeparators)) {
+            ++position;
         }
-        return m_words;
+        if (position == cleaned.size()) {
+            return std::nullopt;
+        }
+        std::size_t end = position;
+        while (end < cleaned.size() && !isOneOf(cleaned[end], wordSeparators)) {
+            ++end;
+        }
+        return Word{position, end};
     }
 
-    // Calls found(position) at every occurrence of needle in the lowered
-    // text, overlaps included, until it answers true.
-    template <typename Found>
-    bool anyIndex(std::u32string_view needle, Found found) const
+    // Some word satisfies the test.
+    template <typename Test>
+    bool anyWord(Test test) const
     {
-        const std::u32string_view text = lowered;
-        for (std::size_t at = text.find(needle); at != std::u32string_view::npos; at = text.find(needle, at + 1)) {
-            if (found(at)) {
+        for (auto word = wordFrom(0); word; word = wordFrom(word->end)) {
+            if (test(*word)) {
                 return true;
             }
         }
         return false;
     }
 
-    bool contains(std::u32string_view needle) const { return lowered.find(needle) != std::u32string::npos; }
+    // Calls found(position) at every occurrence of needle, overlaps included,
+    // until it answers true. ASCII letters match in either case, other
+    // scalars only as they are.
+    template <typename Found>
+    bool anyIndex(std::u32string_view needle, Found found) const
+    {
+        if (std::all_of(needle.begin(), needle.end(), [](char32_t c) { return c < 0x80; })) {
+            const std::string bytes(needle.begin(), needle.end());
+            const char* const begin = lowered.data();
+            const char* const end = begin + lowered.size();
+            for (const char* at = begin; at < end;) {
+                const auto* hit = static_cast<const char*>(memmem(at, static_cast<std::size_t>(end - at), bytes.data(), bytes.size()));
+                if (hit == nullptr) {
+                    return false;
+                }
+                if (found(static_cast<std::size_t>(hit - begin))) {
+                    return true;
+                }
+                at = hit + 1;
+            }
+            return false;
+        }
+        for (std::size_t at = 0; at + needle.size() <= cleaned.size(); ++at) {
+            bool same = true;
+            for (std::size_t k = 0; k < needle.size() && same; ++k) {
+                same = needle[k] == (lowered[at + k] == nonAscii ? cleaned[at + k] : static_cast<char32_t>(lowered[at + k]));
+            }
+            if (same && found(at)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool contains(std::u32string_view needle) const
+    {
+        return anyIndex(needle, [](std::size_t) { return true; });
+    }
+
+    // The lowered text continues with the ASCII text at position.
+    bool continuesWith(std::size_t position, std::string_view ascii) const
+    {
+        return std::string_view(lowered).substr(std::min(position, lowered.size())).starts_with(ascii);
+    }
 
     std::u32string cleaned;
-    std::u32string lowered;
+    std::string lowered;
 
 private:
-    std::vector<Word> m_words;
-    bool m_wordsMade = false;
+    static constexpr char nonAscii = '\x80';
 };
 
 bool hasPrivateKey(const Scan& scan)
@@ -317,9 +352,9 @@ bool isJwtPart(std::u32string_view part)
         && std::all_of(part.begin(), part.end(), [](char32_t c) { return isAlnum(c) || c == U'_' || c == U'-'; });
 }
 
-bool hasJwt(Scan& scan)
+bool hasJwt(const Scan& scan)
 {
-    return std::any_of(scan.words().begin(), scan.words().end(), [&](const Word& w) {
+    return scan.anyWord([&](const Word& w) {
         const std::u32string_view word = scan.word(w);
         if (word.size() < 31 || !word.starts_with(U"eyJ")) {
             return false;
@@ -382,73 +417,86 @@ bool hasURLCredentials(const Scan& scan)
 class Assignments {
 public:
     explicit Assignments(const Scan& scan)
-        : m_text(scan.cleaned)
-        , m_lowered(scan.lowered)
-        , m_runEnd(m_text.size())
-        , m_digitsBefore(m_text.size() + 1, 0)
+        : m_scan(scan)
+        , m_text(scan.cleaned)
     {
-        // Each value run is measured once here, so no occurrence of a word
-        // rescans it ("token=token=token=..." stays linear).
-        for (std::size_t i = m_text.size(); i-- > 0;) {
-            const bool blank = isBlank(m_text[i]);
-            m_runEnd[i] = i + 1 < m_text.size() && isBlank(m_text[i + 1]) == blank ? m_runEnd[i + 1] : i + 1;
-        }
-        for (std::size_t i = 0; i < m_text.size(); ++i) {
-            m_digitsBefore[i + 1] = m_digitsBefore[i] + (isDigit(m_text[i]) ? 1 : 0);
-        }
     }
 
-    bool passwordAt(std::size_t end) const
+    bool passwordAt(std::size_t end)
     {
         std::size_t at = skipBlanks(end);
         bool explicitForm = false;
         if (at < m_text.size() && (m_text[at] == U'=' || m_text[at] == U':')) {
             explicitForm = true;
             at = skipBlanks(at + 1);
-        } else if (m_lowered.substr(at).starts_with(U"is ")) {
+        } else if (m_scan.continuesWith(at, "is ")) {
             at = skipBlanks(at + 3);
         } else {
             return false;
         }
-        const std::size_t valueEnd = this->valueEnd(at);
-        return valueEnd - at >= 6 && (explicitForm || hasDigit(at, valueEnd));
+        const Value value = valueAt(at);
+        return value.end - at >= 6 && (explicitForm || value.hasDigitFrom(at));
     }
 
-    bool secretAt(std::size_t end) const
+    bool secretAt(std::size_t end)
     {
         std::size_t at = skipBlanks(end);
         if (at >= m_text.size() || (m_text[at] != U'=' && m_text[at] != U':')) {
             return false;
         }
         at = skipBlanks(at + 1);
-        const std::size_t valueEnd = this->valueEnd(at);
-        return valueEnd - at >= 12 && hasDigit(at, valueEnd);
+        const Value value = valueAt(at);
+        return value.end - at >= 12 && value.hasDigitFrom(at);
     }
 
 private:
+    // A run of non-blank scalars, measured from `begin`, with its last digit.
+    struct Value {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        std::optional<std::size_t> lastDigit;
+        bool hasDigitFrom(std::size_t at) const { return lastDigit && *lastDigit >= at; }
+    };
+
     static bool isBlank(char32_t c) { return isOneOf(c, blanks); }
 
     std::size_t skipBlanks(std::size_t at) const
     {
-        return at < m_text.size() && isBlank(m_text[at]) ? m_runEnd[at] : at;
+        while (at < m_text.size() && isBlank(m_text[at])) {
+            ++at;
+        }
+        return at;
     }
 
-    std::size_t valueEnd(std::size_t at) const
+    // The value that starts at `at`. The run last measured answers for every
+    // position inside it, so "token=token=token=..." measures its one long
+    // value once, not once per occurrence.
+    Value valueAt(std::size_t at)
     {
-        return at < m_text.size() && !isBlank(m_text[at]) ? m_runEnd[at] : at;
+        if (at >= m_last.begin && at < m_last.end) {
+            return m_last;
+        }
+        Value value{at, at, std::nullopt};
+        while (value.end < m_text.size() && !isBlank(m_text[value.end])) {
+            if (isDigit(m_text[value.end])) {
+                value.lastDigit = value.end;
+            }
+            ++value.end;
+        }
+        if (value.end > value.begin) {
+            m_last = value;
+        }
+        return value;
     }
 
-    bool hasDigit(std::size_t begin, std::size_t end) const { return m_digitsBefore[end] > m_digitsBefore[begin]; }
-
+    const Scan& m_scan;
     std::u32string_view m_text;
-    std::u32string_view m_lowered;
-    std::vector<std::size_t> m_runEnd; // end of the blank or non-blank run at each index
-    std::vector<std::size_t> m_digitsBefore;
+    Value m_last;
 };
 
 bool hasPasswordAssignment(const Scan& scan)
 {
-    const Assignments assignments(scan);
+    Assignments assignments(scan);
     for (const std::u32string_view word : passwordWords) {
         if (scan.anyIndex(word, [&](std::size_t at) { return assignments.passwordAt(at + word.size()); })) {
             return true;
@@ -547,33 +595,33 @@ bool isIban(std::u32string_view candidate)
         && hasIbanChecksum(candidate);
 }
 
-bool hasIban(Scan& scan)
+bool hasIban(const Scan& scan)
 {
-    const std::vector<Word>& words = scan.words();
-    std::vector<bool> alnum(words.size());
-    for (std::size_t k = 0; k < words.size(); ++k) {
-        const std::u32string_view word = scan.word(words[k]);
-        alnum[k] = std::all_of(word.begin(), word.end(), isAlnum);
-    }
+    constexpr std::size_t longest = 34;
     std::u32string candidate;
-    for (std::size_t k = 0; k < words.size(); ++k) {
-        const std::u32string_view word = scan.word(words[k]);
+    return scan.anyWord([&](const Word& w) {
+        const std::u32string_view word = scan.word(w);
         if (word.size() < 4 || !isLetter(word[0]) || !isLetter(word[1]) || !isDigit(word[2]) || !isDigit(word[3])) {
-            continue;
+            return false;
         }
         candidate.assign(word);
         if (isIban(candidate)) {
             return true;
         }
-        // An IBAN written in groups: join the next words while they may belong.
-        for (std::size_t next = k + 1; candidate.size() <= 33 && next < words.size() && alnum[next]; ++next) {
-            candidate += scan.word(words[next]);
+        // An IBAN written in groups: join the next words while they may
+        // belong. A word that would make it too long ends the search unread.
+        for (auto next = scan.wordFrom(w.end); next && candidate.size() < longest; next = scan.wordFrom(next->end)) {
+            const std::u32string_view group = scan.word(*next);
+            if (candidate.size() + group.size() > longest || !std::all_of(group.begin(), group.end(), isAlnum)) {
+                return false;
+            }
+            candidate += group;
             if (isIban(candidate)) {
                 return true;
             }
         }
-    }
-    return false;
+        return false;
+    });
 }
 
 int number(std::u32string_view digits)
@@ -644,10 +692,9 @@ bool isHighEntropy(std::u32string_view word)
     return bits >= 4.2;
 }
 
-bool hasHighEntropyToken(Scan& scan)
+bool hasHighEntropyToken(const Scan& scan)
 {
-    return std::any_of(scan.words().begin(), scan.words().end(),
-        [&](const Word& word) { return isHighEntropy(scan.word(word)); });
+    return scan.anyWord([&](const Word& word) { return isHighEntropy(scan.word(word)); });
 }
 
 } // namespace
@@ -669,7 +716,7 @@ bool usesPastePath(QStringView text)
 
 std::optional<SecretKind> secretKind(QStringView text)
 {
-    Scan scan(text);
+    const Scan scan(text);
     if (hasPrivateKey(scan)) {
         return SecretKind::privateKey;
     }
