@@ -1,5 +1,6 @@
 #include "core/policy/ContextVocabulary.h"
 
+#include "core/text/AsciiClasses.h"
 #include "core/text/UnicodeProperties.h"
 
 #include <algorithm>
@@ -214,14 +215,9 @@ bool isSpace(char32_t scalar)
     return scalar == U' ' || scalar == 0x00A0;
 }
 
-bool isLowerAscii(char32_t scalar)
-{
-    return scalar >= U'a' && scalar <= U'z';
-}
-
 bool isExtensionScalar(char32_t scalar)
 {
-    return isLowerAscii(scalar) || (scalar >= U'0' && scalar <= U'9');
+    return ascii::isLower(scalar) || ascii::isDigit(scalar);
 }
 
 // The Hangul won syllable 원 as folding leaves it: decomposed into its jamo.
@@ -249,7 +245,7 @@ bool digitNear(std::u32string_view text, std::ptrdiff_t start, std::ptrdiff_t st
         if (hasNumericType(scalar)) {
             return true;
         }
-        if (isLowerAscii(scalar)) {
+        if (ascii::isLower(scalar)) {
             return false;
         }
     }
@@ -327,12 +323,12 @@ bool containsAmount(const FoldedText& folded)
             index += sign;
             continue;
         }
-        if (!isLowerAscii(text[index])) {
+        if (!ascii::isLower(text[index])) {
             ++index;
             continue;
         }
         std::size_t end = index;
-        while (end < text.size() && isLowerAscii(text[end])) {
+        while (end < text.size() && ascii::isLower(text[end])) {
             ++end;
         }
         const std::u32string_view run = text.substr(index, end - index);
@@ -358,7 +354,7 @@ bool hasFileExtension(const FoldedText& folded)
     constexpr std::size_t longestExtension = 8;
     const std::u32string_view text = folded.scalars();
     return anyExtension(text, [&](std::size_t dot, std::u32string_view run) {
-        return run.size() <= longestExtension && text[dot - 1] != U'.' && std::any_of(run.begin(), run.end(), isLowerAscii);
+        return run.size() <= longestExtension && text[dot - 1] != U'.' && std::any_of(run.begin(), run.end(), ascii::isLower);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "core/policy/GuardText.h"
 
+#include "core/text/AsciiClasses.h"
 #include "core/text/Decomposition.h"
 #include "core/text/UnicodeProperties.h"
 
@@ -109,11 +110,6 @@ std::unordered_map<char32_t, char32_t> makeLookalikes()
     return table;
 }
 
-bool isAsciiAlnum(char32_t scalar)
-{
-    return (scalar >= U'a' && scalar <= U'z') || (scalar >= U'A' && scalar <= U'Z') || (scalar >= U'0' && scalar <= U'9');
-}
-
 bool isInvisible(char32_t scalar)
 {
     return isDefaultIgnorable(scalar) || (scalar >= 0x202A && scalar <= 0x202E) || (scalar >= 0x2066 && scalar <= 0x2069)
@@ -129,7 +125,7 @@ bool isMark(QChar::Category category)
 bool isTokenScalar(char32_t scalar)
 {
     if (scalar < 0x80) {
-        return isAsciiAlnum(scalar);
+        return ascii::isAlnum(scalar);
     }
     switch (QChar::category(scalar)) {
     case QChar::Letter_Uppercase:
@@ -210,13 +206,7 @@ Folds foldBoth(QStringView text)
     bool dropMarks = true;
     for (const char32_t scalar : scalars) {
         if (scalar < 0x80) {
-            if (scalar >= U'A' && scalar <= U'Z') {
-                emit(scalar - U'A' + U'a');
-            } else if (scalar <= 0x20 || scalar == 0x7F) {
-                emit(U' ');
-            } else {
-                emit(scalar);
-            }
+            emit(scalar <= 0x20 || scalar == 0x7F ? U' ' : ascii::toLower(scalar));
             dropMarks = true;
             continue;
         }

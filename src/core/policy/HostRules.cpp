@@ -1,6 +1,7 @@
 #include "core/policy/HostRules.h"
 
 #include "core/policy/HostTables.h"
+#include "core/text/AsciiClasses.h"
 #include "core/text/UnicodeScalars.h"
 
 #include <algorithm>
@@ -16,33 +17,18 @@ using Rows = std::span<const std::u16string_view>;
 
 constexpr std::array<std::u32string_view, 6> specialSchemes = {U"http", U"https", U"ws", U"wss", U"ftp", U"file"};
 
-bool isAsciiLetter(char32_t scalar)
-{
-    return (scalar >= U'a' && scalar <= U'z') || (scalar >= U'A' && scalar <= U'Z');
-}
-
-bool isAsciiDigit(char32_t scalar)
-{
-    return scalar >= U'0' && scalar <= U'9';
-}
-
 // Hexadecimal digits, their full-width forms included.
 bool isHexDigit(char32_t scalar)
 {
-    return isAsciiDigit(scalar) || (scalar >= U'a' && scalar <= U'f') || (scalar >= U'A' && scalar <= U'F')
+    return ascii::isDigit(scalar) || (scalar >= U'a' && scalar <= U'f') || (scalar >= U'A' && scalar <= U'F')
         || (scalar >= 0xFF10 && scalar <= 0xFF19) || (scalar >= 0xFF21 && scalar <= 0xFF26)
         || (scalar >= 0xFF41 && scalar <= 0xFF46);
-}
-
-char32_t asciiLower(char32_t scalar)
-{
-    return scalar >= U'A' && scalar <= U'Z' ? scalar - U'A' + U'a' : scalar;
 }
 
 std::u32string asciiLowered(std::u32string_view text)
 {
     std::u32string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), asciiLower);
+    std::transform(out.begin(), out.end(), out.begin(), ascii::toLower);
     return out;
 }
 
@@ -73,7 +59,7 @@ bool isNumericHost(std::u32string_view hostText)
 {
     const auto labels = splitDots(hostText);
     if (std::all_of(labels.begin(), labels.end(), [](std::u32string_view label) {
-            return !label.empty() && std::all_of(label.begin(), label.end(), isAsciiDigit);
+            return !label.empty() && std::all_of(label.begin(), label.end(), ascii::isDigit);
         })) {
         return true;
     }
@@ -108,7 +94,7 @@ std::u32string_view readAuthority(std::u32string_view rest, bool special, Parsed
         url.isIPAddress = true;
     } else if (const std::size_t colon = hostPort.rfind(U':'); colon != std::u32string_view::npos) {
         const std::u32string_view port = hostPort.substr(colon + 1);
-        if (std::all_of(port.begin(), port.end(), isAsciiDigit)) {
+        if (std::all_of(port.begin(), port.end(), ascii::isDigit)) {
             hostText = hostPort.substr(0, colon);
         }
     }
@@ -144,10 +130,17 @@ QSet<QString> hostSet(Rows rows)
     return set;
 }
 
-// An exact host of the table, or a domain of the list or one of its subdomains.
-bool listed(const QString& host, const QSet<QString>& hosts, Rows domains)
+// A host of the class: an exact host of its table, its domains or their
+// subdomains, or, with at least two labels, what its labels say.
+template <typename ByLabels>
+bool inHostClass(QStringView host, const QSet<QString>& hosts, Rows domains, ByLabels byLabels)
 {
-    return hosts.contains(host) || endsInDomain(host, domains);
+    const QString normalized = HostRules::normalize(host);
+    if (hosts.contains(normalized) || endsInDomain(normalized, domains)) {
+        return true;
+    }
+    const QStringList labels = normalized.split(u'.', Qt::SkipEmptyParts);
+    return labels.size() >= 2 && byLabels(labels);
 }
 
 } // namespace
@@ -213,12 +206,12 @@ std::optional<ParsedURL> parse(QStringView input)
     }
 
     const std::size_t colon = text.find(U':');
-    if (colon == std::u32string::npos || colon == 0 || !isAsciiLetter(text.front())) {
+    if (colon == std::u32string::npos || colon == 0 || !ascii::isLetter(text.front())) {
         return std::nullopt;
     }
     const std::u32string_view schemeText = std::u32string_view(text).substr(0, colon);
     if (!std::all_of(schemeText.begin(), schemeText.end(), [](char32_t scalar) {
-            return isAsciiLetter(scalar) || isAsciiDigit(scalar) || scalar == U'+' || scalar == U'-' || scalar == U'.';
+            return ascii::isLetter(scalar) || ascii::isDigit(scalar) || scalar == U'+' || scalar == U'-' || scalar == U'.';
         })) {
         return std::nullopt;
     }
@@ -315,41 +308,25 @@ QSet<QString> namedHosts(QStringView text)
 bool isCheckout(QStringView host)
 {
     static const QSet<QString> hosts = hostSet(HostTables::checkoutHosts);
-    const QString normalized = normalize(host);
-    if (listed(normalized, hosts, HostTables::checkoutDomains)) {
-        return true;
-    }
-    const QStringList labels = normalized.split(u'.', Qt::SkipEmptyParts);
-    if (labels.size() < 2) {
-        return false;
-    }
-    return labels.contains(u"checkout") || holds(HostTables::checkoutFirstLabels, labels.first());
+    return inHostClass(host, hosts, HostTables::checkoutDomains, [](const QStringList& labels) {
+        return labels.contains(u"checkout") || holds(HostTables::checkoutFirstLabels, labels.first());
+    });
 }
 
 bool isMessaging(QStringView host)
 {
     static const QSet<QString> hosts = hostSet(HostTables::messagingHosts);
-    const QString normalized = normalize(host);
-    if (listed(normalized, hosts, HostTables::messagingDomains)) {
-        return true;
-    }
-    const QStringList labels = normalized.split(u'.', Qt::SkipEmptyParts);
-    return labels.size() >= 2 && holds(HostTables::messagingFirstLabels, labels.first());
+    return inHostClass(host, hosts, HostTables::messagingDomains,
+        [](const QStringList& labels) { return holds(HostTables::messagingFirstLabels, labels.first()); });
 }
 
 bool isSensitive(QStringView host)
 {
     static const QSet<QString> hosts = hostSet(HostTables::sensitiveHosts);
-    const QString normalized = normalize(host);
-    if (listed(normalized, hosts, HostTables::sensitiveDomains)) {
-        return true;
-    }
-    const QStringList labels = normalized.split(u'.', Qt::SkipEmptyParts);
-    if (labels.size() < 2) {
-        return false;
-    }
-    return holds(HostTables::sensitiveFirstLabels, labels.first())
-        || std::any_of(labels.begin(), labels.end() - 1, [](const QString& label) { return label.contains(u"bank"); });
+    return inHostClass(host, hosts, HostTables::sensitiveDomains, [](const QStringList& labels) {
+        return holds(HostTables::sensitiveFirstLabels, labels.first())
+            || std::any_of(labels.begin(), labels.end() - 1, [](const QString& label) { return label.contains(u"bank"); });
+    });
 }
 
 } // namespace HostRules

@@ -1,5 +1,6 @@
 #include "core/policy/TypedTextClassifier.h"
 
+#include "core/text/AsciiClasses.h"
 #include "core/text/Decomposition.h"
 #include "core/text/UnicodeProperties.h"
 #include "core/text/UnicodeScalars.h"
@@ -60,30 +61,11 @@ QString rawValue(SecretKind kind)
 
 namespace {
 
-bool isUpper(char32_t c)
-{
-    return c >= U'A' && c <= U'Z';
-}
-
-bool isLower(char32_t c)
-{
-    return c >= U'a' && c <= U'z';
-}
-
-bool isDigit(char32_t c)
-{
-    return c >= U'0' && c <= U'9';
-}
-
-bool isLetter(char32_t c)
-{
-    return isUpper(c) || isLower(c);
-}
-
-bool isAlnum(char32_t c)
-{
-    return isLetter(c) || isDigit(c);
-}
+using ascii::isAlnum;
+using ascii::isDigit;
+using ascii::isLetter;
+using ascii::isLower;
+using ascii::isUpper;
 
 bool isOneOf(char32_t c, std::u32string_view set)
 {
@@ -215,7 +197,7 @@ public:
         });
         lowered.resize(cleaned.size());
         std::transform(cleaned.begin(), cleaned.end(), lowered.begin(), [](char32_t c) {
-            return c >= 0x80 ? nonAscii : static_cast<char>(isUpper(c) ? c - U'A' + U'a' : c);
+            return c >= 0x80 ? nonAscii : static_cast<char>(ascii::toLower(c));
         });
     }
 
@@ -576,8 +558,7 @@ bool hasIbanChecksum(std::u32string_view candidate)
         if (isDigit(c)) {
             value = (value * 10 + static_cast<int>(c - U'0')) % 97;
         } else {
-            const char32_t lower = isUpper(c) ? c - U'A' + U'a' : c;
-            value = (value * 100 + static_cast<int>(lower - U'a') + 10) % 97;
+            value = (value * 100 + static_cast<int>(ascii::toLower(c) - U'a') + 10) % 97;
         }
     };
     for (const char32_t c : candidate.substr(4)) {
