@@ -52,6 +52,14 @@ QString mixedHostile()
         + QStringLiteral("password is ") + QStringLiteral("aBc+").repeated(20) + QStringLiteral(" "));
 }
 
+// One letter under a run of combining marks of two classes in the wrong
+// order: putting such a run in canonical order one mark at a time is
+// quadratic (QString::normalized takes seconds on it).
+QString markRun()
+{
+    return QStringLiteral("a") + filled(QString::fromUtf8("\u0301\u0316"));
+}
+
 void secretKindOf(benchmark::State& state, const QString& text)
 {
     if (TypedTextClassifier::secretKind(text)) {
@@ -101,6 +109,12 @@ void secretKindMixedHostile(benchmark::State& state)
     secretKindOf(state, mixedHostile());
 }
 BENCHMARK(secretKindMixedHostile)->Unit(benchmark::kMicrosecond);
+
+void secretKindMarkRun(benchmark::State& state)
+{
+    secretKindOf(state, markRun());
+}
+BENCHMARK(secretKindMarkRun)->Unit(benchmark::kMicrosecond);
 
 void foldLabel(benchmark::State& state)
 {

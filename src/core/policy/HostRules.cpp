@@ -220,7 +220,8 @@ std::optional<ParsedURL> parse(QStringView input)
     const std::u32string_view rest = std::u32string_view(text).substr(colon + 1);
     const bool special = std::find(specialSchemes.begin(), specialSchemes.end(), scheme) != specialSchemes.end();
 
-    std::u32string pathAndQuery;
+    std::u32string_view pathAndQuery;
+    std::u32string rooted; // a file path written with one slash or three and more
     if (special) {
         std::size_t slashes = 0;
         while (slashes < rest.size() && (rest[slashes] == U'/' || rest[slashes] == U'\\')) {
@@ -235,8 +236,8 @@ std::optional<ParsedURL> parse(QStringView input)
         } else if (slashes == 0) {
             pathAndQuery = rest;
         } else {
-            pathAndQuery.push_back(U'/');
-            pathAndQuery.append(rest.substr(slashes));
+            rooted = std::u32string(1, U'/').append(rest.substr(slashes));
+            pathAndQuery = rooted;
         }
     } else if (rest.starts_with(U"//")) {
         pathAndQuery = readAuthority(rest.substr(2), false, url);
@@ -244,7 +245,7 @@ std::optional<ParsedURL> parse(QStringView input)
         pathAndQuery = rest;
     }
 
-    const std::u32string_view beforeFragment = std::u32string_view(pathAndQuery).substr(0, pathAndQuery.find(U'#'));
+    const std::u32string_view beforeFragment = pathAndQuery.substr(0, pathAndQuery.find(U'#'));
     const std::size_t question = beforeFragment.find(U'?');
     url.path = toQString(beforeFragment.substr(0, question));
     if (question != std::u32string_view::npos) {

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -169,8 +171,26 @@ constexpr std::u32string_view pemPrivateKey = U"private key";
 constexpr std::u32string_view puttyPrivate = U"puttyprivate";
 constexpr std::u32string_view puttyHeader = U"putty-user-key-file-";
 
-constexpr std::u32string_view wordSeparators = U"\t\n\r \"'(),;`\u00A0";
-constexpr std::u32string_view blanks = U"\t\n\r \"'\u00A0";
+// A set of scalars tested by table: ASCII members, and the no-break space.
+class ScalarSet {
+public:
+    consteval ScalarSet(std::string_view ascii, bool noBreakSpace)
+        : m_noBreakSpace(noBreakSpace)
+    {
+        for (const char c : ascii) {
+            m_ascii[static_cast<unsigned char>(c)] = true;
+        }
+    }
+
+    constexpr bool contains(char32_t c) const { return c < 0x80 ? m_ascii[c] : c == 0xA0 && m_noBreakSpace; }
+
+private:
+    std::array<bool, 128> m_ascii{};
+    bool m_noBreakSpace;
+};
+
+constexpr ScalarSet wordSeparators("\t\n\r \"'(),;`", true);
+constexpr ScalarSet blanks("\t\n\r \"'", true);
 
 struct Word {
     std::size_t begin;
@@ -210,14 +230,14 @@ public:
     // separators.
     std::optional<Word> wordFrom(std::size_t position) const
     {
-        while (position < cleaned.size() && isOneOf(cleaned[position], wordSeparators)) {
+        while (position < cleaned.size() && wordSeparators.contains(cleaned[position])) {
             ++position;
         }
         if (position == cleaned.size()) {
             return std::nullopt;
         }
         std::size_t end = position;
-        while (end < cleaned.size() && !isOneOf(cleaned[end], wordSeparators)) {
+        while (end < cleaned.size() && !wordSeparators.contains(cleaned[end])) {
             ++end;
         }
         return Word{position, end};
@@ -241,29 +261,42 @@ public:
     template <typename Found>
     bool anyIndex(std::u32string_view needle, Found found) const
     {
-        if (std::all_of(needle.begin(), needle.end(), [](char32_t c) { return c < 0x80; })) {
-            const std::string bytes(needle.begin(), needle.end());
-            const char* const begin = lowered.data();
-            const char* const end = begin + lowered.size();
-            for (const char* at = begin; at < end;) {
-                const auto* hit = static_cast<const char*>(memmem(at, static_cast<std::size_t>(end - at), bytes.data(), bytes.size()));
-                if (hit == nullptr) {
-                    return false;
-                }
-                if (found(static_cast<std::size_t>(hit - begin))) {
+        if (!std::all_of(needle.begin(), needle.end(), [](char32_t c) { return c < 0x80; })) {
+            return anyIndexOf(std::array{needle}, [&](std::size_t, std::size_t at) { return found(at); });
+        }
+        const std::string bytes(needle.begin(), needle.end());
+        const char* const begin = lowered.data();
+        const char* const end = begin + lowered.size();
+        for (const char* at = begin; at < end;) {
+            const auto* hit = static_cast<const char*>(memmem(at, static_cast<std::size_t>(end - at), bytes.data(), bytes.size()));
+            if (hit == nullptr) {
+                return false;
+            }
+            if (found(static_cast<std::size_t>(hit - begin))) {
+                return true;
+            }
+            at = hit + 1;
+        }
+        return false;
+    }
+
+    // The same for many needles in one pass: found(k, position) for each
+    // occurrence of needles[k], in the order of position.
+    template <std::size_t N, typename Found>
+    bool anyIndexOf(const std::array<std::u32string_view, N>& needles, Found found) const
+    {
+        static_assert(N <= 64);
+        std::array<std::uint64_t, 129> byFirst{}; // needles by their first lowered byte; 128 for the rest
+        for (std::size_t k = 0; k < N; ++k) {
+            byFirst[std::min<char32_t>(needles[k].front(), 128)] |= std::uint64_t{1} << k;
+        }
+        for (std::size_t at = 0; at < lowered.size(); ++at) {
+            for (std::uint64_t candidates = byFirst[static_cast<unsigned char>(lowered[at])]; candidates != 0;
+                 candidates &= candidates - 1) {
+                const auto k = static_cast<std::size_t>(std::countr_zero(candidates));
+                if (occursAt(at, needles[k]) && found(k, at)) {
                     return true;
                 }
-                at = hit + 1;
-            }
-            return false;
-        }
-        for (std::size_t at = 0; at + needle.size() <= cleaned.size(); ++at) {
-            bool same = true;
-            for (std::size_t k = 0; k < needle.size() && same; ++k) {
-                same = needle[k] == (lowered[at + k] == nonAscii ? cleaned[at + k] : static_cast<char32_t>(lowered[at + k]));
-            }
-            if (same && found(at)) {
-                return true;
             }
         }
         return false;
@@ -285,6 +318,20 @@ public:
 
 private:
     static constexpr char nonAscii = '\x80';
+
+    bool occursAt(std::size_t at, std::u32string_view needle) const
+    {
+        if (at + needle.size() > cleaned.size()) {
+            return false;
+        }
+        for (std::size_t k = 0; k < needle.size(); ++k) {
+            const char32_t c = needle[k];
+            if (c < 0x80 ? lowered[at + k] != static_cast<char>(c) : cleaned[at + k] != c) {
+                return false;
+            }
+        }
+        return true;
+    }
 };
 
 bool hasPrivateKey(const Scan& scan)
@@ -440,7 +487,7 @@ private:
         bool hasDigitFrom(std::size_t at) const { return lastDigit && *lastDigit >= at; }
     };
 
-    static bool isBlank(char32_t c) { return isOneOf(c, blanks); }
+    static bool isBlank(char32_t c) { return blanks.contains(c); }
 
     std::size_t skipBlanks(std::size_t at) const
     {
@@ -478,18 +525,17 @@ private:
 
 bool hasPasswordAssignment(const Scan& scan)
 {
+    constexpr std::array words = [] {
+        std::array<std::u32string_view, passwordWords.size() + secretWords.size()> all{};
+        std::copy(passwordWords.begin(), passwordWords.end(), all.begin());
+        std::copy(secretWords.begin(), secretWords.end(), all.begin() + passwordWords.size());
+        return all;
+    }();
     Assignments assignments(scan);
-    for (const std::u32string_view word : passwordWords) {
-        if (scan.anyIndex(word, [&](std::size_t at) { return assignments.passwordAt(at + word.size()); })) {
-            return true;
-        }
-    }
-    for (const std::u32string_view word : secretWords) {
-        if (scan.anyIndex(word, [&](std::size_t at) { return assignments.secretAt(at + word.size()); })) {
-            return true;
-        }
-    }
-    return false;
+    return scan.anyIndexOf(words, [&](std::size_t k, std::size_t at) {
+        const std::size_t end = at + words[k].size();
+        return k < passwordWords.size() ? assignments.passwordAt(end) : assignments.secretAt(end);
+    });
 }
 
 bool isPlausibleCard(const std::vector<int>& digits)

@@ -5,7 +5,8 @@
 #include <QChar>
 #include <QString>
 
-#include <algorithm>
+#include <array>
+#include <numeric>
 #include <unordered_map>
 
 namespace nemi {
@@ -42,12 +43,27 @@ std::u32string decomposedScalars(QStringView text)
     // The few distinct characters that decompose, looked up once each.
     std::unordered_map<char32_t, std::u32string> mappings;
     std::size_t marksFrom = std::u32string::npos; // start of the run of combining marks at the end of out
+    // Canonical order sorts a run of marks by combining class, stably; a
+    // counting sort keeps a hostile run of thousands of marks linear.
+    std::u32string run;
     const auto orderMarks = [&]() {
-        if (marksFrom != std::u32string::npos && out.size() - marksFrom > 1) {
-            std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(marksFrom), out.end(),
-                [](char32_t a, char32_t b) { return combiningClass(a) < combiningClass(b); });
+        if (marksFrom == std::u32string::npos) {
+            return;
         }
+        const std::size_t first = marksFrom;
         marksFrom = std::u32string::npos;
+        if (out.size() - first < 2) {
+            return;
+        }
+        run.assign(out, first);
+        std::array<std::size_t, 257> starts{};
+        for (const char32_t mark : run) {
+            ++starts[static_cast<std::size_t>(combiningClass(mark)) + 1];
+        }
+        std::partial_sum(starts.begin(), starts.end(), starts.begin());
+        for (const char32_t mark : run) {
+            out[first + starts[static_cast<std::size_t>(combiningClass(mark))]++] = mark;
+        }
     };
     const auto push = [&](char32_t scalar) {
         if (combiningClass(scalar) == 0) {

@@ -21,6 +21,9 @@ TEST(Decomposition, AgreesWithQtOnChosenTexts)
         const QString q = QString::fromUtf8(text);
         EXPECT_EQ(decomposedScalars(q), qtDecomposition(q)) << text;
     }
+    // A long run of marks of three classes, put in order at once.
+    const QString marks = QStringLiteral("a") + QString::fromUtf8("\u0301\u0316\u05B0\u1E09").repeated(300);
+    EXPECT_EQ(decomposedScalars(marks), qtDecomposition(marks));
 }
 
 // Random strings over the characters where decomposition and the ordering of
