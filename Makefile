@@ -8,7 +8,7 @@ GENERATOR := -G Ninja
 CI_FLAGS := $(if $(CI),-DNEMI_WERROR=ON,)
 
 FUZZ_SECONDS ?= 60
-FUZZERS := server_message computer_action chat_text
+FUZZERS := server_message computer_action chat_text host_rules
 
 .PHONY: bootstrap run test bench fuzz release debug clean
 
@@ -40,17 +40,19 @@ bench: release
 	done
 
 # New inputs go to build/fuzz/corpus; tests/fuzz/corpus holds the seeds and
-# is only read.
+# is only read. A fuzzer with a dictionary of its own (tests/fuzz/NAME.dict)
+# uses it; the others share the protocol's.
 fuzz: bootstrap
 	cmake -S . -B build/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 \
 	  -DNEMI_FUZZ=ON -DNEMI_TESTS=OFF -DNEMI_BENCH=OFF
 	cmake --build build/fuzz -j $(JOBS) $(addprefix --target nemi_fuzz_,$(FUZZERS))
 	@for f in $(FUZZERS); do \
 	  mkdir -p build/fuzz/corpus/$$f build/fuzz/findings/$$f; \
+	  dict=tests/fuzz/$$f.dict; [ -f $$dict ] || dict=tests/fuzz/protocol.dict; \
 	  echo "fuzz: $$f for $(FUZZ_SECONDS) s"; \
 	  ASAN_SYMBOLIZER_PATH=$$(command -v llvm-symbolizer-16) \
 	    build/fuzz/tests/fuzz/nemi_fuzz_$$f build/fuzz/corpus/$$f tests/fuzz/corpus/$$f \
-	    -dict=tests/fuzz/protocol.dict -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
+	    -dict=$$dict -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
 	    -artifact_prefix=build/fuzz/findings/$$f/ -print_final_stats=1 || exit 1; \
 	done
 
