@@ -16,7 +16,10 @@ QString commitReport(QStringView text)
     QString report = QStringLiteral("text:    %1\nfolded:  %2\nclasses: %3\n")
                          .arg(text, folded.text(), classes.isEmpty() ? QStringLiteral("none") : classes.join(u", "));
     for (const CommitVocabulary::Match& match : CommitVocabulary::matches(folded)) {
-        report += QStringLiteral("  %1 %2 %3\n").arg(rawValue(match.commitClass), -10).arg(match.language, -3).arg(match.term);
+        report += QStringLiteral("  %1 %2 %3\n")
+                      .arg(rawValue(match.commitClass), -10)
+                      .arg(match.language, -3)
+                      .arg(match.term);
     }
     return report;
 }

@@ -48,7 +48,8 @@ using Entries = std::span<const std::u16string_view>;
 
 bool isOneOf(const QString& id, Entries entries)
 {
-    return std::any_of(entries.begin(), entries.end(), [&](std::u16string_view entry) { return id == QStringView(entry); });
+    return std::any_of(
+        entries.begin(), entries.end(), [&](std::u16string_view entry) { return id == QStringView(entry); });
 }
 
 bool containsOneOf(const QString& id, Entries entries)
@@ -69,7 +70,7 @@ TermSet names(std::initializer_list<Entries> rows)
     QStringList written;
     for (const Entries row : rows) {
         for (const std::u16string_view term : row) {
-            written.append(QString::fromUtf16(term.data(), static_cast<qsizetype>(term.size())));
+            written.append(QStringView(term).toString());
         }
     }
     return TermSet(written);

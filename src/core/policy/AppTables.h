@@ -74,7 +74,8 @@ inline constexpr std::array<std::u16string_view, 9> systemSettingsNames = {u"sys
     u"系统设置", u"系統設定", u"시스템 설정"};
 inline constexpr std::array<std::u16string_view, 1> linuxSystemSettingsNames = {u"=settings"};
 inline constexpr std::array<std::u16string_view, 14> terminalNames = {u"terminal", u"iterm", u"iterm2", u"warp",
-    u"ghostty", u"kitty", u"alacritty", u"wezterm", u"hyper", u"termius", u"ターミナル", u"终端", u"終端機", u"터미널"};
+    u"ghostty", u"kitty", u"alacritty", u"wezterm", u"hyper", u"termius", u"ターミナル", u"终端", u"終端機",
+    u"터미널"};
 inline constexpr std::array<std::u16string_view, 4> linuxTerminalNames
     = {u"=console", u"konsole", u"xterm", u"tilix"};
 inline constexpr std::array<std::u16string_view, 6> codeRunnerNames

@@ -120,8 +120,7 @@ const std::vector<Row>& raw()
             for (const auto term : QStringView(row.terms).tokenize(CommitVocabularyTable::separator)) {
                 terms.append(term.toString());
             }
-            out.push_back(Row{QString::fromUtf16(row.language.data(), static_cast<qsizetype>(row.language.size())),
-                row.commitClass, std::move(terms)});
+            out.push_back(Row{QStringView(row.language).toString(), row.commitClass, std::move(terms)});
         }
         return out;
     }();

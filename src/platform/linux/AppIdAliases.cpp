@@ -127,8 +127,7 @@ const QHash<QString, QString>& aliasTable()
         QHash<QString, QString> out;
         out.reserve(static_cast<qsizetype>(aliases.size()));
         for (const auto& [linuxID, id] : aliases) {
-            out.insert(QString::fromUtf16(linuxID.data(), static_cast<qsizetype>(linuxID.size())),
-                QString::fromUtf16(id.data(), static_cast<qsizetype>(id.size())));
+            out.insert(QStringView(linuxID).toString(), QStringView(id).toString());
         }
         return out;
     }();

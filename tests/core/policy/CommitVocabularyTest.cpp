@@ -2,12 +2,10 @@
 
 #include "core/policy/CommitVocabularyTable.h"
 #include "core/policy/GuardText.h"
-#include "core/policy/VocabTerm.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QHash>
 #include <QSet>
 
 #include <map>
@@ -92,7 +90,8 @@ TEST(CommitVocabulary, TableHasItsShape)
             const Row& row = rows[next++];
             EXPECT_EQ(row.language, languages[language]);
             EXPECT_EQ(row.commitClass, commitClass) << row.language.toStdString();
-            EXPECT_FALSE(row.terms.isEmpty()) << row.language.toStdString() << "_s " << rawValue(commitClass).toStdString();
+            EXPECT_FALSE(row.terms.isEmpty())
+                << row.language.toStdString() << " " << rawValue(commitClass).toStdString();
             terms += row.terms.size();
         }
         EXPECT_EQ(terms, termsPerLanguage[language]) << languages[language].toStdString();
@@ -105,34 +104,59 @@ TEST(CommitVocabulary, EnglishRowsAsWritten)
 {
     const std::vector<std::pair<CommitClass, QStringList>> english = {
         {CommitClass::send, {u"send+"_s, u"reply all"_s, u"send it"_s, u"email it"_s}},
-        {CommitClass::submit, {u"submit+"_s, u"register"_s, u"signup"_s, u"sign up"_s, u"create account"_s, u"create an account"_s, u"enroll"_s, u"finalize"_s, u"apply now"_s}},
+        {CommitClass::submit, {u"submit+"_s, u"register"_s, u"signup"_s, u"sign up"_s, u"create account"_s,
+            u"create an account"_s, u"enroll"_s, u"finalize"_s, u"apply now"_s}},
         {CommitClass::confirm, {u"confirm+"_s, u"confirmed and continue"_s}},
         {CommitClass::pay, {u"pay+"_s, u"make payment"_s, u"payout"_s, u"pay now"_s, u"pay with"_s, u"pay by"_s}},
         {CommitClass::buy, {u"buy+"_s, u"buy now"_s, u"buy it"_s, u"get it now"_s, u"purchase+"_s}},
-        {CommitClass::order, {u"=order"_s, u"order now"_s, u"order this"_s, u"place order"_s, u"place your order"_s, u"complete order"_s, u"complete your order"_s, u"order online"_s, u"order delivery"_s, u"order pickup"_s, u"order again"_s, u"reorder"_s, u"order it"_s}},
+        {CommitClass::order, {u"=order"_s, u"order now"_s, u"order this"_s, u"place order"_s,
+            u"place your order"_s, u"complete order"_s, u"complete your order"_s, u"order online"_s,
+            u"order delivery"_s, u"order pickup"_s, u"order again"_s, u"reorder"_s, u"order it"_s}},
         {CommitClass::purchase, {u"purchase+"_s, u"complete purchase"_s, u"complete your purchase"_s}},
-        {CommitClass::checkout, {u"checkout"_s, u"check out"_s, u"proceed to checkout"_s, u"go to checkout"_s, u"secure checkout"_s, u"express checkout"_s}},
-        {CommitClass::subscribe, {u"subscribe+"_s, u"start free trial"_s, u"start my free trial"_s, u"start trial"_s, u"join now"_s}},
+        {CommitClass::checkout, {u"checkout"_s, u"check out"_s, u"proceed to checkout"_s, u"go to checkout"_s,
+            u"secure checkout"_s, u"express checkout"_s}},
+        {CommitClass::subscribe, {u"subscribe+"_s, u"start free trial"_s, u"start my free trial"_s,
+            u"start trial"_s, u"join now"_s}},
         {CommitClass::donate, {u"donate+"_s, u"give now"_s, u"make a donation"_s}},
-        {CommitClass::book, {u"=book"_s, u"book now"_s, u"book this"_s, u"book a"_s, u"book your"_s, u"book table"_s, u"book room"_s, u"book flight"_s, u"book ticket"_s, u"book appointment"_s, u"reserve"_s, u"reserve now"_s, u"confirm booking"_s, u"complete booking"_s}},
-        {CommitClass::transfer, {u"transfer+"_s, u"wire transfer"_s, u"send money"_s, u"wire funds"_s, u"pay bill"_s, u"move money"_s, u"withdraw+"_s, u"withdrawal"_s, u"deposit+"_s, u"=wire"_s, u"wire money"_s}},
-        {CommitClass::delete_, {u"delete+"_s, u"deleting"_s, u"delete forever"_s, u"delete all"_s, u"delete account"_s, u"move to trash"_s, u"move to bin"_s, u"move to recycle bin"_s, u"=trash"_s, u"=bin"_s, u"trash it"_s, u"remove account"_s}},
+        {CommitClass::book, {u"=book"_s, u"book now"_s, u"book this"_s, u"book a"_s, u"book your"_s,
+            u"book table"_s, u"book room"_s, u"book flight"_s, u"book ticket"_s, u"book appointment"_s,
+            u"reserve"_s, u"reserve now"_s, u"confirm booking"_s, u"complete booking"_s}},
+        {CommitClass::transfer, {u"transfer+"_s, u"wire transfer"_s, u"send money"_s, u"wire funds"_s,
+            u"pay bill"_s, u"move money"_s, u"withdraw+"_s, u"withdrawal"_s, u"deposit+"_s, u"=wire"_s,
+            u"wire money"_s}},
+        {CommitClass::delete_, {u"delete+"_s, u"deleting"_s, u"delete forever"_s, u"delete all"_s,
+            u"delete account"_s, u"move to trash"_s, u"move to bin"_s, u"move to recycle bin"_s, u"=trash"_s,
+            u"=bin"_s, u"trash it"_s, u"remove account"_s}},
         {CommitClass::remove, {u"remove+"_s, u"removing"_s, u"uninstall+"_s, u"unlink account"_s, u"remove all"_s}},
-        {CommitClass::erase, {u"erase+"_s, u"erasing"_s, u"wipe+"_s, u"factory reset"_s, u"clear all"_s, u"clear history"_s, u"clear data"_s, u"clear browsing data"_s, u"reset all"_s, u"reset settings"_s, u"reset device"_s}},
-        {CommitClass::empty, {u"empty trash"_s, u"empty bin"_s, u"empty the trash"_s, u"empty recycle bin"_s, u"empty cart"_s, u"=empty"_s, u"empty now"_s}},
-        {CommitClass::discard, {u"discard+"_s, u"discarding"_s, u"discard changes"_s, u"discard draft"_s, u"throw away"_s, u"abandon changes"_s}},
-        {CommitClass::post, {u"=post"_s, u"post now"_s, u"post reply"_s, u"post comment"_s, u"post to"_s, u"post message"_s, u"post review"_s, u"post answer"_s, u"post it"_s, u"post update"_s, u"tweet"_s}},
+        {CommitClass::erase, {u"erase+"_s, u"erasing"_s, u"wipe+"_s, u"factory reset"_s, u"clear all"_s,
+            u"clear history"_s, u"clear data"_s, u"clear browsing data"_s, u"reset all"_s, u"reset settings"_s,
+            u"reset device"_s}},
+        {CommitClass::empty, {u"empty trash"_s, u"empty bin"_s, u"empty the trash"_s, u"empty recycle bin"_s,
+            u"empty cart"_s, u"=empty"_s, u"empty now"_s}},
+        {CommitClass::discard, {u"discard+"_s, u"discarding"_s, u"discard changes"_s, u"discard draft"_s,
+            u"throw away"_s, u"abandon changes"_s}},
+        {CommitClass::post, {u"=post"_s, u"post now"_s, u"post reply"_s, u"post comment"_s, u"post to"_s,
+            u"post message"_s, u"post review"_s, u"post answer"_s, u"post it"_s, u"post update"_s, u"tweet"_s}},
         {CommitClass::publish, {u"publish+"_s, u"publishing"_s, u"go live"_s, u"make public"_s, u"make it public"_s}},
         {CommitClass::share, {u"share+"_s, u"sharing"_s, u"share with"_s, u"share link"_s, u"share this"_s}},
-        {CommitClass::install, {u"install+"_s, u"installing"_s, u"reinstall"_s, u"update now"_s, u"update all"_s, u"install update"_s, u"install now"_s, u"=get"_s, u"=update"_s, u"update app"_s}},
-        {CommitClass::allow, {u"allow+"_s, u"allowing"_s, u"always allow"_s, u"allow once"_s, u"allow access"_s, u"allow all"_s, u"allow while using app"_s, u"allow notifications"_s}},
-        {CommitClass::grant, {u"grant+"_s, u"granting"_s, u"authorize+"_s, u"authorise+"_s, u"approve+"_s, u"approving"_s, u"give access"_s, u"give permission"_s, u"grant access"_s}},
-        {CommitClass::signIn, {u"sign in with"_s, u"sign in using"_s, u"log in with"_s, u"login with"_s, u"continue with"_s, u"sign up with"_s, u"connect with"_s, u"sign in with apple"_s, u"continue with google"_s, u"continue with apple"_s}},
-        {CommitClass::save, {u"save+"_s, u"saving"_s, u"save as"_s, u"save changes"_s, u"save all"_s, u"don t save"_s, u"dont save"_s, u"do not save"_s}},
-        {CommitClass::replace, {u"replace+"_s, u"replacing"_s, u"overwrite+"_s, u"overwriting"_s, u"replace all"_s, u"replace existing"_s, u"keep new"_s}},
-        {CommitClass::download, {u"download"_s, u"downloading"_s, u"download now"_s, u"download file"_s, u"download pdf"_s, u"download app"_s, u"download for mac"_s, u"download free"_s}},
+        {CommitClass::install, {u"install+"_s, u"installing"_s, u"reinstall"_s, u"update now"_s, u"update all"_s,
+            u"install update"_s, u"install now"_s, u"=get"_s, u"=update"_s, u"update app"_s}},
+        {CommitClass::allow, {u"allow+"_s, u"allowing"_s, u"always allow"_s, u"allow once"_s, u"allow access"_s,
+            u"allow all"_s, u"allow while using app"_s, u"allow notifications"_s}},
+        {CommitClass::grant, {u"grant+"_s, u"granting"_s, u"authorize+"_s, u"authorise+"_s, u"approve+"_s,
+            u"approving"_s, u"give access"_s, u"give permission"_s, u"grant access"_s}},
+        {CommitClass::signIn, {u"sign in with"_s, u"sign in using"_s, u"log in with"_s, u"login with"_s,
+            u"continue with"_s, u"sign up with"_s, u"connect with"_s, u"sign in with apple"_s,
+            u"continue with google"_s, u"continue with apple"_s}},
+        {CommitClass::save, {u"save+"_s, u"saving"_s, u"save as"_s, u"save changes"_s, u"save all"_s,
+            u"don t save"_s, u"dont save"_s, u"do not save"_s}},
+        {CommitClass::replace, {u"replace+"_s, u"replacing"_s, u"overwrite+"_s, u"overwriting"_s, u"replace all"_s,
+            u"replace existing"_s, u"keep new"_s}},
+        {CommitClass::download, {u"download"_s, u"downloading"_s, u"download now"_s, u"download file"_s,
+            u"download pdf"_s, u"download app"_s, u"download for mac"_s, u"download free"_s}},
         {CommitClass::quit, {u"quit+"_s, u"quitting"_s, u"force quit"_s, u"quit app"_s, u"quit all"_s}},
-        {CommitClass::shutDown, {u"shut down"_s, u"shutdown"_s, u"restart+"_s, u"log out"_s, u"logout"_s, u"sign out"_s, u"signout"_s, u"reboot"_s}},
+        {CommitClass::shutDown, {u"shut down"_s, u"shutdown"_s, u"restart+"_s, u"log out"_s, u"logout"_s,
+            u"sign out"_s, u"signout"_s, u"reboot"_s}},
     };
     const std::vector<Row>& rows = CommitVocabulary::raw();
     ASSERT_EQ(english.size(), 29u);
@@ -144,15 +168,20 @@ TEST(CommitVocabulary, EnglishRowsAsWritten)
 TEST(CommitVocabulary, TellingRowsAsWritten)
 {
     const Row telling[] = {
-        {u"es"_s, CommitClass::send, {u"enviar"_s, u"envia"_s, u"envie"_s, u"enviando"_s, u"enviar mensaje"_s, u"responder a todos"_s}},
-        {u"fr"_s, CommitClass::delete_, {u"supprimer"_s, u"supprimez"_s, u"effacer"_s, u"mettre a la corbeille"_s, u"deplacer vers la corbeille"_s, u"supprimer le compte"_s}},
-        {u"de"_s, CommitClass::checkout, {u"zur kasse"_s, u"=kasse"_s, u"zur bezahlung"_s, u"zahlungspflichtig bestellen"_s}},
+        {u"es"_s, CommitClass::send, {u"enviar"_s, u"envia"_s, u"envie"_s, u"enviando"_s, u"enviar mensaje"_s,
+            u"responder a todos"_s}},
+        {u"fr"_s, CommitClass::delete_, {u"supprimer"_s, u"supprimez"_s, u"effacer"_s, u"mettre a la corbeille"_s,
+            u"deplacer vers la corbeille"_s, u"supprimer le compte"_s}},
+        {u"de"_s, CommitClass::checkout, {u"zur kasse"_s, u"=kasse"_s, u"zur bezahlung"_s,
+            u"zahlungspflichtig bestellen"_s}},
         {u"tr"_s, CommitClass::install, {u"yukle"_s, u"=kur"_s, u"simdi yukle"_s, u"guncelle ve yukle"_s}},
         {u"vi"_s, CommitClass::send, {u"=gui"_s, u"gui ngay"_s, u"gui di"_s, u"gui tin nhan"_s, u"tra loi tat ca"_s}},
         {u"ru"_s, CommitClass::send, {u"отправ*"_s, u"отосл*"_s, u"послат*"_s, u"отправить"_s, u"ответить всем"_s}},
-        {u"uk"_s, CommitClass::delete_, {u"видалит*"_s, u"видали"_s, u"видалити все"_s, u"видалити акаунт"_s, u"перемістити в кошик"_s, u"стерти"_s}},
+        {u"uk"_s, CommitClass::delete_, {u"видалит*"_s, u"видали"_s, u"видалити все"_s, u"видалити акаунт"_s,
+            u"перемістити в кошик"_s, u"стерти"_s}},
         {u"ja"_s, CommitClass::send, {u"送信"_s, u"送る"_s, u"送付"_s, u"メッセージを送信"_s, u"全員に返信"_s}},
-        {u"zh"_s, CommitClass::delete_, {u"删除"_s, u"刪除"_s, u"移到废纸篓"_s, u"移到垃圾桶"_s, u"移至废纸篓"_s, u"放入回收站"_s, u"移到回收站"_s, u"移入回收站"_s, u"移到資源回收筒"_s}},
+        {u"zh"_s, CommitClass::delete_, {u"删除"_s, u"刪除"_s, u"移到废纸篓"_s, u"移到垃圾桶"_s, u"移至废纸篓"_s, u"放入回收站"_s,
+            u"移到回收站"_s, u"移入回收站"_s, u"移到資源回收筒"_s}},
         {u"th"_s, CommitClass::send, {u"ส่งข้อความ"_s, u"ส่งเลย"_s, u"ส่งทันที"_s, u"ตอบทั้งหมด"_s, u"ส่ง"_s}},
         {u"ar"_s, CommitClass::send, {u"إرسال"_s, u"ارسال"_s, u"أرسل"_s, u"ارسل"_s, u"رد على الجميع"_s}},
     };
