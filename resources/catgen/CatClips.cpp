@@ -629,13 +629,12 @@ std::vector<ClipSpec> acts()
         clips.push_back(act("act-sit-confused", {{0, sit}, {7, puzzled}, {15, puzzled}, {21, other}, {28, other}, {35, sit}}));
     }
     {
+        // Sitting up tall, the near paw raised beside the face, pad out.
         CatPose up = facingViewer(sit, 0.7);
-        up.pawOverHead = 1;
-        CatPose high = nearPaw(up, 44, 118);
-        high.happy = 0.6;
-        high.chestY += 2;
-        CatPose press = nearPaw(high, 48, 121);
-        press = smiling(press);
+        up.chestX += 6, up.chestY += 5, up.headX += 2, up.headY += 5;
+        CatPose high = nearPaw(up, 72, 118);
+        high.headTilt = 0.08;
+        CatPose press = smiling(nearPaw(high, 75, 121));
         clips.push_back(act("act-sit-highfive", {{0, sit}, {6, up}, {12, high}, {15, press}, {20, press}, {24, high}, {29, sit}}));
     }
     for (const auto& [name, height, x] : {std::tuple{"act-stand-hit-mid", 48.0, 88.0}, std::tuple{"act-stand-hit-low", ground + 1, 84.0}}) {
@@ -694,7 +693,6 @@ ClipManifest packManifest(const std::vector<ClipSpec>& clips)
     m.anchorY = FrameGeometry::floorY;
     m.walkSpeed = Gait::walk().speed() * scale;
     m.runSpeed = Gait::run().speed() * scale;
-    m.symmetric = false;
     m.turnsInPlace = true;
     m.handOffFade = 0.1;
     m.animations = ClipManifest::Animations{
