@@ -88,7 +88,7 @@ CatPose curled()
     p.headX = 30, p.headY = 28;
     p.headTilt = -0.12;
     p.headTurn = 0.85;
-    p.earNear = 0.3, p.earFar = 0.3;
+    p.earNear = 0.08, p.earFar = 0.12;
     p.eyeOpen = 0;
     p.frontNearX = 24, p.frontNearY = ground;
     p.frontFarX = 18, p.frontFarY = ground;
