@@ -127,7 +127,8 @@ ClipSpec loopClip(const char* name, int frames, Frames pose, ClipOverride entry)
     return {QString::fromLatin1(name), frames, std::move(pose), false, std::move(entry)};
 }
 
-// A transition plays to its last frame, which is its destination's first.
+// A transition (or an act) plays to its last frame, which is its
+// destination's first.
 ClipSpec transition(const char* name, std::vector<PoseKey> keys, bool stepping = true)
 {
     const int frames = static_cast<int>(keys.back().frame) + 1;
@@ -138,13 +139,6 @@ ClipSpec reversed(const char* name, const ClipSpec& of)
 {
     ClipSpec spec{QString::fromLatin1(name), 0, {}, false, restAt({{of.frames - 1, of.frames - 1}})};
     spec.entry.reverse = of.name;
-    return spec;
-}
-
-ClipSpec act(const char* name, std::vector<PoseKey> keys)
-{
-    ClipSpec spec = transition(name, std::move(keys));
-    spec.entry = restAt({{spec.frames - 1, spec.frames - 1}});
     return spec;
 }
 
@@ -619,14 +613,14 @@ std::vector<ClipSpec> acts()
         glee.tailFront = 0.3, glee.tailBase -= 0.3;
         CatPose nearUp = nearPaw(glee, 36, 26), farUp = glee;
         farUp.frontFarX = 28, farUp.frontFarY = 24;
-        clips.push_back(act("act-sit-happy", {{0, sit}, {5, glee}, {9, nearUp}, {13, farUp}, {17, nearUp}, {21, glee}, {29, sit}}));
+        clips.push_back(transition("act-sit-happy", {{0, sit}, {5, glee}, {9, nearUp}, {13, farUp}, {17, nearUp}, {21, glee}, {29, sit}}));
     }
     {
         CatPose puzzled = facingViewer(sit, 0.85);
         puzzled.headTilt = 0.32, puzzled.earNear = 0.45, puzzled.earFar = -0.1, puzzled.lookY = 0.5;
         CatPose other = puzzled;
         other.headTilt = -0.24, other.earNear = -0.1, other.earFar = 0.4, other.lookX = -0.5;
-        clips.push_back(act("act-sit-confused", {{0, sit}, {7, puzzled}, {15, puzzled}, {21, other}, {28, other}, {35, sit}}));
+        clips.push_back(transition("act-sit-confused", {{0, sit}, {7, puzzled}, {15, puzzled}, {21, other}, {28, other}, {35, sit}}));
     }
     {
         // Sitting up tall, the near paw raised beside the face, pad out.
@@ -635,26 +629,27 @@ std::vector<ClipSpec> acts()
         CatPose high = nearPaw(up, 72, 118);
         high.headTilt = 0.08;
         CatPose press = smiling(nearPaw(high, 75, 121));
-        clips.push_back(act("act-sit-highfive", {{0, sit}, {6, up}, {12, high}, {15, press}, {20, press}, {24, high}, {29, sit}}));
+        clips.push_back(transition("act-sit-highfive", {{0, sit}, {6, up}, {12, high}, {15, press}, {20, press}, {24, high}, {29, sit}}));
     }
-    for (const auto& [name, height, x] : {std::tuple{"act-stand-hit-mid", 48.0, 88.0}, std::tuple{"act-stand-hit-low", ground + 1, 84.0}}) {
+    // Paw strikes: the paw lands on the contact frame, stays down to the end
+    // of the hold and lets go on the release frame.
+    constexpr int contact = 9, holdEnd = 11, release = 12;
+    for (const auto& [name, height, x, reach] : {std::tuple{"act-stand-hit-mid", 48.0, 88.0, "mid"},
+                                                 std::tuple{"act-stand-hit-low", ground + 1, 84.0, "low"}}) {
         const CatPose hit = strike(x, height);
-        ClipSpec clip = act(name, {{0, stand}, {5, windUp(height)}, {9, hit}, {11, hit}, {13, mix(hit, windUp(height), 0.5)}, {17, stand}});
+        ClipSpec clip = transition(name, {{0, stand},
+                                          {5, windUp(height)},
+                                          {contact, hit},
+                                          {holdEnd, hit},
+                                          {release + 1, mix(hit, windUp(height), 0.5)},
+                                          {17, stand}});
+        const QPointF tip = FrameGeometry::catToFrame().map(nearPawTip(hit));
+        const auto hundredths = [](double v) { return std::round(v * 100) / 100; };
+        clip.entry.contact = ClipContact{contact, hundredths(tip.x()), hundredths(tip.y()), {contact, holdEnd}, release,
+                                         QString::fromLatin1(reach)};
         clips.push_back(clip);
     }
     return clips;
-}
-
-void addContacts(std::vector<ClipSpec>& clips)
-{
-    for (ClipSpec& clip : clips) {
-        if (!clip.name.startsWith(QStringLiteral("act-stand-hit-"))) {
-            continue;
-        }
-        const QPointF tip = FrameGeometry::catToFrame().map(nearPawTip(clip.pose(9)));
-        clip.entry.contact = ClipContact{9, tip.x(), tip.y(), {9, 11}, 12,
-                                         clip.name.endsWith(QStringLiteral("mid")) ? QStringLiteral("mid") : QStringLiteral("low")};
-    }
 }
 
 } // namespace
@@ -673,7 +668,6 @@ std::vector<ClipSpec> packClips()
     for (const std::vector<ClipSpec>& part : {transitions(scale), jumps(), acts()}) {
         clips.insert(clips.end(), part.begin(), part.end());
     }
-    addContacts(clips);
     std::stable_sort(clips.begin(), clips.end(), [](const ClipSpec& a, const ClipSpec& b) {
         return a.hasMovie() != b.hasMovie() ? a.hasMovie() : a.name < b.name;
     });
