@@ -8,7 +8,7 @@ GENERATOR := -G Ninja
 CI_FLAGS := $(if $(CI),-DNEMI_WERROR=ON,)
 
 FUZZ_SECONDS ?= 60
-FUZZERS := server_message computer_action
+FUZZERS := server_message computer_action chat_text
 
 .PHONY: bootstrap run test bench fuzz release debug clean
 
