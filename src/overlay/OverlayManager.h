@@ -22,7 +22,7 @@
 #include "overlay/PointerEventQueue.h"
 #include "overlay/SurfaceFeed.h"
 #include "overlay/WindowPoll.h"
-#include "render/CatRendering.h"
+#include "overlay/CatRendering.h"
 
 #include <QObject>
 #include <QThreadPool>
