@@ -121,5 +121,25 @@ TEST_F(LocateLibraryTest, AnActiveCatWithoutClipsFallsBackToTheBuiltInCat)
     EXPECT_EQ(firstClip(), std::nullopt);
 }
 
+TEST_F(LocateLibraryTest, WhenNoPackOpensEachOneTriedSaysWhy)
+{
+    movies("empty", {});
+    movies("bundle/tabby/Clips", {"sit.mov"});
+    QFile json(path("bundle/tabby/cat.json"));
+    json.open(QIODevice::WriteOnly);
+    json.write(R"({"id": "tabby", "name": "Tabby"})");
+    json.close();
+    settings.setValue(CatStore::kActiveCatKey, q("tabby"));
+    const ScopedEnvironment clips("NEMI_PET_CLIPS", path("empty").toUtf8());
+
+    const auto library = ClipCatRenderer::locateLibrary(store(), loader);
+    ASSERT_FALSE(library.has_value());
+    EXPECT_EQ(library.error().message.split(QLatin1Char('\n')),
+        (QStringList{q("NEMI_PET_CLIPS: ") + path("empty") + q(": there are no clip movies (.mov, .mp4 or .m4v files) here."),
+            q("The active cat \"tabby\": ") + path("bundle/tabby/Clips")
+                + q(": no movie is a resting loop (idle-<pose> or loop-<pose>); found sit.mov."),
+            q("The built-in cat \"vantel-cat\" is not installed.")}));
+}
+
 } // namespace
 } // namespace nemi
