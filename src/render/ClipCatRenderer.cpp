@@ -68,6 +68,10 @@ Result<ClipLibrary> ClipCatRenderer::locateLibrary(const CatStore& store, const 
         }
         auto library = loader.open(store.clipLayers(id, 0));
         if (library) {
+            // A pack that was passed over is said, or its maker sees another cat without knowing why.
+            for (const QString& line : tried) {
+                qWarning().noquote() << QStringLiteral("Nemi: ") + line << which.arg(id) + QStringLiteral(" is shown.");
+            }
             return library;
         }
         tried.append(which.arg(id) + QStringLiteral(": ") + library.error().message);

@@ -45,6 +45,13 @@ private:
     QByteArray m_old;
 };
 
+std::vector<QString> logged;
+
+void keepLog(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    logged.push_back(message);
+}
+
 class LocateLibraryTest : public ::testing::Test {
 protected:
     QString path(const char* relative) const { return m_dir.filePath(q(relative)); }
@@ -102,6 +109,16 @@ TEST_F(LocateLibraryTest, TheEnvironmentsPackWinsWhenItOpens)
         const ScopedEnvironment clips("NEMI_PET_CLIPS", skipped);
         EXPECT_EQ(firstClip(), q("idle-sit")) << skipped.constData();
     }
+
+    const ScopedEnvironment clips("NEMI_PET_CLIPS", path("empty").toUtf8());
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLog);
+    firstClip();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(logged, (std::vector<QString>{q("Nemi: NEMI_PET_CLIPS: ") + path("empty")
+                          + q(": there are no clip movies (.mov, .mp4 or .m4v files) here. The built-in cat "
+                              "\"vantel-cat\" is shown.")}))
+        << "a pack passed over is said";
 }
 
 TEST_F(LocateLibraryTest, AnActiveCatWithoutClipsFallsBackToTheBuiltInCat)

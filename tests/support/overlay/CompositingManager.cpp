@@ -5,16 +5,7 @@
 
 #include <X11/Xlib.h>
 
-#include <array>
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace nemi::test {
 
@@ -44,46 +35,29 @@ bool waitFor(Display* display, bool wanted)
 
 Result<std::unique_ptr<CompositingManager>> CompositingManager::start(Display* display)
 {
-    std::array<std::string, 3> args{"xcompmgr", "-d", DisplayString(display)};
-    std::array<char*, 4> argv{args[0].data(), args[1].data(), args[2].data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, "xcompmgr", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        return failure(QStringLiteral("xcompmgr could not be started; is it installed?"));
+    auto process = ChildProcess::start({"xcompmgr", "-d", DisplayString(display)});
+    if (!process) {
+        return std::unexpected(process.error());
     }
-    std::unique_ptr<CompositingManager> manager(new CompositingManager(display, pid));
+    std::unique_ptr<CompositingManager> manager(new CompositingManager(display, std::move(*process)));
     if (!waitFor(display, true)) {
         return failure(QStringLiteral("xcompmgr did not take the compositing selection."));
     }
     return manager;
 }
 
-CompositingManager::CompositingManager(Display* display, pid_t pid)
+CompositingManager::CompositingManager(Display* display, std::unique_ptr<ChildProcess> process)
     : display_(display)
-    , pid_(pid)
+    , process_(std::move(process))
 {
-}
-
-CompositingManager::~CompositingManager()
-{
-    stop();
 }
 
 void CompositingManager::stop()
 {
-    if (pid_ <= 0) {
+    if (!process_) {
         return;
     }
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = 0;
+    process_.reset();
     waitFor(display_, false);
 }
 

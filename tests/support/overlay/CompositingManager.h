@@ -1,11 +1,9 @@
 #pragma once
 
 #include "core/Result.h"
-
-#include <QString>
+#include "support/platform/ChildProcess.h"
 
 #include <memory>
-#include <sys/types.h>
 
 typedef struct _XDisplay Display;
 
@@ -18,19 +16,14 @@ public:
     // Returns once the manager owns the screen's compositing selection.
     static Result<std::unique_ptr<CompositingManager>> start(Display* display);
 
-    CompositingManager(const CompositingManager&) = delete;
-    CompositingManager& operator=(const CompositingManager&) = delete;
-    // Stops it, as stop() does.
-    ~CompositingManager();
-
     // Ends the process and returns once the selection has no owner.
     void stop();
 
 private:
-    CompositingManager(Display* display, pid_t pid);
+    CompositingManager(Display* display, std::unique_ptr<ChildProcess> process);
 
     Display* display_;
-    pid_t pid_;
+    std::unique_ptr<ChildProcess> process_;
 };
 
 } // namespace nemi::test
