@@ -73,7 +73,9 @@ protected:
     }
 
     test::TestDesign design;
-    NemiToastPresenter presenter{design.context, [] { return QCursor::pos(); }, [] { return x11CompositorRunning(); }};
+    std::unique_ptr<X11Compositor> compositor = X11Compositor::open();
+    NemiToastPresenter presenter{design.context, [] { return QCursor::pos(); },
+        [this] { return compositor && compositor->isRunning(); }};
 };
 
 TEST_F(ToastPanelTest, StandsNinetySixAboveTheVisibleBottomAndLetsPlainClicksThrough)
@@ -144,7 +146,8 @@ TEST_F(ToastPanelTest, ASecondToastDropsTheFirstAtOnce)
 
 TEST_F(ToastPanelTest, WithoutACompositorTheDesktopShowsBesideThePill)
 {
-    ASSERT_FALSE(x11CompositorRunning());
+    ASSERT_NE(compositor, nullptr);
+    ASSERT_FALSE(compositor->isRunning());
     const auto below = whiteDesktop();
 
     NemiToastPanel& panel = show();
@@ -167,7 +170,8 @@ TEST_F(ToastPanelTest, WithACompositorThePanelStaysWholeAndTranslucent)
     const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(other));
     XSetSelectionOwner(other, XInternAtom(other, selection.c_str(), False), owner, CurrentTime);
     XSync(other, False);
-    ASSERT_TRUE(x11CompositorRunning());
+    ASSERT_NE(compositor, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return compositor->isRunning(); }));
 
     NemiToastPanel& panel = show();
     EXPECT_FALSE(panel.isCutToPill());
