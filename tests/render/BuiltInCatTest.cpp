@@ -59,16 +59,17 @@ TEST_F(BuiltInCatTest, TheStoreListsNemiAndItsManifestDecodes)
     // One bad entry would void the whole file without a word.
     const auto layers = store.clipLayers(CatStore::kDefaultCatID);
     ASSERT_EQ(layers.size(), 1u);
-    const auto manifest = ClipPackLoader::readManifest(layers.front());
-    ASSERT_TRUE(manifest);
-    EXPECT_EQ(library().manifest(), *manifest);
-    EXPECT_EQ(manifest->facing, q("right"));
-    ASSERT_TRUE(manifest->walkSpeed && manifest->runSpeed);
+    const auto read = ClipPackLoader::readManifest(layers.front());
+    ASSERT_TRUE(read && *read);
+    const ClipManifest& manifest = **read;
+    EXPECT_EQ(library().manifest(), manifest);
+    EXPECT_EQ(manifest.facing, q("right"));
+    ASSERT_TRUE(manifest.walkSpeed && manifest.runSpeed);
     // Within what the overlay hands the engine unclamped.
-    EXPECT_GE(*manifest->walkSpeed, 40);
-    EXPECT_LE(*manifest->walkSpeed, 200);
-    EXPECT_GE(*manifest->runSpeed, 120);
-    EXPECT_LE(*manifest->runSpeed, 600);
+    EXPECT_GE(*manifest.walkSpeed, 40);
+    EXPECT_LE(*manifest.walkSpeed, 200);
+    EXPECT_GE(*manifest.runSpeed, 120);
+    EXPECT_LE(*manifest.runSpeed, 600);
     EXPECT_GT(library().stopCarry(q("walk"), q("sit")).value_or(0), 0);
     EXPECT_GT(library().footfallWait(q("walk"), 24).value_or(0), 0);
 }

@@ -36,6 +36,7 @@ protected:
     void SetUp() override
     {
         test::X11Test::SetUp();
+        compositor = X11Compositor::open();
         // Quick entrances: the panel only fades, in 0.15 s.
         design.accessibility.reduces = true;
         X11Probe::movePointer(display(), QPoint(960, 300));
@@ -73,7 +74,7 @@ protected:
     }
 
     test::TestDesign design;
-    std::unique_ptr<X11Compositor> compositor = X11Compositor::open();
+    std::unique_ptr<X11Compositor> compositor;
     NemiToastPresenter presenter{design.context, [] { return QCursor::pos(); },
         [this] { return compositor && compositor->isRunning(); }};
 };
