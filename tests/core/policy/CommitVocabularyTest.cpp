@@ -2,14 +2,17 @@
 
 #include "core/policy/CommitVocabularyTable.h"
 #include "core/policy/GuardText.h"
+#include "core/policy/VocabTerm.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <variant>
 
 namespace nemi {
 namespace {
@@ -353,33 +356,60 @@ TEST(CommitVocabulary, ClassesOfLabels)
 
 TEST(CommitVocabulary, OtherLanguagesCatchNoEnglishWord)
 {
-    // Every plain word of an English dictionary, alone as a label: no term of
-    // another language may name a class for it. Names and acronyms are left
-    // out: the table's own Vietnamese "=gui" is also GUI. Six words are
-    // shared on purpose: each is its language's everyday button (French
-    // "Payer", "Commander", "Quitter", Portuguese "Remover", Indonesian
-    // "Beli", read as "bell" once l and i are one letter, and "Instal"), and
-    // seldom the whole label of an English control.
+    // Every plain word of an English dictionary, alone as a label, is one
+    // token as the vocabulary reads it: no one-word term or stem of another
+    // language may be that token. Names and acronyms are left out: the
+    // table's own Vietnamese "=gui" is also GUI. Six words are shared on
+    // purpose: each is its language's everyday button (French "Payer",
+    // "Commander", "Quitter", Portuguese "Remover", Indonesian "Beli", read
+    // as "bell" once l and i are one letter, and "Instal"), and seldom the
+    // whole label of an English control.
     const QSet<QString> shared
         = {u"payer"_s, u"commander"_s, u"quitter"_s, u"remover"_s, u"bell"_s, u"instal"_s};
     QFile dictionary(QStringLiteral("/usr/share/dict/american-english"));
-    ASSERT_TRUE(dictionary.open(QIODevice::ReadOnly | QIODevice::Text)) << "install wamerican";
+    ASSERT_TRUE(dictionary.open(QIODevice::ReadOnly)) << "install wamerican";
+    // A word of lower-case ASCII letters folds to itself: its token is its
+    // skeleton.
+    std::map<Token, QString> english;
+    for (const QByteArray& line : dictionary.readAll().split('\n')) {
+        const bool plain
+            = !line.isEmpty() && std::all_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+        const QString word = QString::fromLatin1(line);
+        if (plain && !shared.contains(word)) {
+            english.emplace(GuardText::skeleton(word.toStdU32String()), word);
+        }
+    }
+    ASSERT_GT(english.size(), 50000u);
+
     std::string caught;
-    qsizetype words = 0;
-    while (!dictionary.atEnd()) {
-        const QString word = QString::fromUtf8(dictionary.readLine()).trimmed();
-        if (word.isEmpty() || word != word.toLower() || word.contains(u'\'') || shared.contains(word)) {
+    const auto note = [&](const QString& word, const Row& row, const QString& term) {
+        caught += (word + u" ("_s + row.language + u' ' + term + u")\n"_s).toStdString();
+    };
+    for (const Row& row : CommitVocabulary::raw()) {
+        if (row.language == u"en"_s) {
             continue;
         }
-        ++words;
-        for (const CommitVocabulary::Match& match : CommitVocabulary::matches(FoldedText(word))) {
-            if (match.language != u"en"_s) {
-                caught += (word + u" ("_s + match.language + u' ' + match.term + u")\n"_s).toStdString();
+        for (const QString& term : row.terms) {
+            const VocabTerm::Kind kind = VocabTerm(term).kind();
+            if (const auto* words = std::get_if<VocabTerm::Words>(&kind); words && words->tokens.size() == 1) {
+                if (const auto found = english.find(words->tokens.front()); found != english.end()) {
+                    note(found->second, row, term);
+                }
+            } else if (const auto* stem = std::get_if<VocabTerm::Stem>(&kind)) {
+                const Token& prefix = stem->prefix;
+                for (auto it = english.lower_bound(prefix); it != english.end() && it->first.starts_with(prefix); ++it) {
+                    if (it->first.size() <= prefix.size() + 6) {
+                        note(it->second, row, term);
+                    }
+                }
             }
         }
     }
-    EXPECT_GT(words, 50000);
     EXPECT_EQ(caught, "");
+
+    // The shared words, alone as labels, name their language's class.
+    EXPECT_EQ(classesOf("Payer"), std::vector<CommitClass>{CommitClass::pay});
+    EXPECT_EQ(classesOf("Bell"), std::vector<CommitClass>{CommitClass::buy});
 }
 
 } // namespace
