@@ -85,25 +85,31 @@ bool isSlash(QChar c)
     return c == u'/' || c == u'\\';
 }
 
+// Schemes whose links browsers read with an authority even when the slashes
+// after the colon are left out ("https:ann@host").
+bool alwaysHasAuthority(QStringView scheme)
+{
+    static constexpr std::array<QStringView, 5> schemes = {u"http", u"https", u"ws", u"wss", u"ftp"};
+    return std::any_of(schemes.begin(), schemes.end(),
+        [&](QStringView known) { return scheme.compare(known, Qt::CaseInsensitive) == 0; });
+}
+
 // The link's user name and password: from the start of its authority up to
 // the authority's last "@", as the index range [first, last). The authority
-// follows the slashes after the scheme; a web link has one even with the
-// slashes left out, as browsers read "https:ann@host". Other links without
-// slashes ("mailto:ann@example.com") have none.
+// follows the slashes after the scheme; other links without slashes
+// ("mailto:ann@example.com") have none.
 std::optional<std::pair<qsizetype, qsizetype>> userInfo(QStringView link)
 {
     const qsizetype colon = link.indexOf(u':');
     if (colon < 0) {
         return std::nullopt;
     }
-    const QStringView scheme = link.first(colon).trimmed();
-    const bool web = scheme.compare(u"http", Qt::CaseInsensitive) == 0
-        || scheme.compare(u"https", Qt::CaseInsensitive) == 0;
+    const bool special = alwaysHasAuthority(link.first(colon).trimmed());
     qsizetype start = colon + 1;
     while (start < link.size() && isSlash(link.at(start))) {
         ++start;
     }
-    if (start == colon + 1 && !web) {
+    if (start == colon + 1 && !special) {
         return std::nullopt;
     }
     const QStringView rest = link.sliced(start);

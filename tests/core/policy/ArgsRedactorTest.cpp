@@ -177,6 +177,7 @@ TEST(ArgsRedactor, LinksLoseQueriesAndCredentials)
         {u"https://ann:p@ss@host"_s, u"https://\u2026@host"_s},
         {u"HTTPS:\\\\ann:pw@host/"_s, u"HTTPS:\\\\\u2026@host/"_s},
         {u"https:ann:pw@host/"_s, u"https:\u2026@host/"_s},
+        {u" wss:ann@host"_s, u" wss:\u2026@host"_s},
         {u"ftp://ann:pw@files.example.com/x"_s, u"ftp://\u2026@files.example.com/x"_s},
         // An "@" after the authority is part of the path.
         {u"https://example.com/@ann"_s, u"https://example.com/@ann"_s},
