@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <variant>
 
 namespace nemi {
 
@@ -52,6 +53,11 @@ struct NemiBubbleShape {
     NemiBubbleShape inset(double amount) const { return {tail, insetAmount + amount}; }
     std::optional<Outline> outline(const QRectF& rect) const;
 };
+
+// The outlines a surface of the design takes.
+using NemiSurfaceShape = std::variant<NemiPillShape, NemiBubbleShape>;
+
+NemiSurfaceShape inset(const NemiSurfaceShape& shape, double amount);
 
 // A four-pointed sparkle whose rays are quadratic curves; pinch is how far
 // the control points sit from the centre, as a fraction of the half sides.

@@ -1,0 +1,41 @@
+#include "core/design/NemiFieldKind.h"
+
+namespace nemi {
+
+NemiFieldBehaviour fieldBehaviour(NemiFieldKind kind)
+{
+    switch (kind) {
+    case NemiFieldKind::text:
+        return {true, NemiFieldContent::none, Qt::ImhNone};
+    case NemiFieldKind::email:
+        return {false, NemiFieldContent::userName,
+            Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase};
+    case NemiFieldKind::password:
+        return {false, NemiFieldContent::password,
+            Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase};
+    case NemiFieldKind::search:
+        return {false, NemiFieldContent::none, Qt::ImhNoPredictiveText};
+    }
+    return {};
+}
+
+std::optional<QString> fieldPrompt(const std::optional<QString>& prompt, const QString& title)
+{
+    const QString text = prompt.value_or(title);
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+QString revealSymbol(bool revealed)
+{
+    return revealed ? QStringLiteral("eye.slash.fill") : QStringLiteral("eye.fill");
+}
+
+QString revealLabel(bool revealed)
+{
+    return revealed ? QStringLiteral("Hide password") : QStringLiteral("Show password");
+}
+
+} // namespace nemi
