@@ -76,15 +76,17 @@ void NemiBackground::sync()
     }
 }
 
-void NemiBackground::changeEvent(QEvent* event)
+bool NemiBackground::event(QEvent* event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange) {
+    const bool handled = QWidget::event(event);
+    // A window passes its activation down to its children.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
         sync();
         // Back at rest at once when the window goes to the back, and at the
         // clock's place when it comes forward.
         update();
     }
+    return handled;
 }
 
 void NemiBackground::showEvent(QShowEvent* event)

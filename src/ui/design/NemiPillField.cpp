@@ -309,6 +309,12 @@ double NemiPillField::glyphSize() const
     return baseGlyph * design_.accessibility().textScale();
 }
 
+double NemiPillField::singleLineHeight() const
+{
+    // A line of text and the line editor's own pixel above and below it.
+    return std::ceil(lineHeight(line_->font())) + 2;
+}
+
 double NemiPillField::leadingWidth() const
 {
     return systemImage_.isEmpty() ? 0 : glyphSize() + spacing;
@@ -331,7 +337,7 @@ double NemiPillField::contentHeightFor(double editorWidth) const
         content = std::max(content, glyphSize());
     }
     if (line_) {
-        return std::max(content, static_cast<double>(line_->sizeHint().height()));
+        return std::max(content, singleLineHeight());
     }
     const double line = lineHeight(lines_->font());
     const int textLines = std::clamp(visualLines(text(), lines_->font(), editorWidth), fewestLines_, mostLines_);
@@ -385,7 +391,7 @@ void NemiPillField::layOut()
     const double left = pill.left() + paddingX + leadingWidth();
     double editorHeight = 0;
     if (line_) {
-        editorHeight = line_->sizeHint().height();
+        editorHeight = singleLineHeight();
     } else {
         editorHeight = std::min(contentHeightFor(editorWidth), pill.height() - 2 * paddingY);
     }

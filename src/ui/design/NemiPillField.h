@@ -108,6 +108,7 @@ private:
     void followBinding(bool focused);
     void layOut();
     double glyphSize() const;
+    double singleLineHeight() const;
     // The widths taken by the symbol and the reveal button beside the editor.
     double leadingWidth() const;
     double trailingWidth() const;
