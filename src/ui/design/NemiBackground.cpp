@@ -128,9 +128,7 @@ void NemiBackground::paint(
         for (const NemiColorStop& stop : blob.stops) {
             gradient.setColorAt(stop.offset, toQColor(stop.color));
         }
-        // Beyond its radius a blob is clear, so only its square is filled.
-        const QRectF square(blob.centre.x() - blob.radius, blob.centre.y() - blob.radius, 2 * blob.radius, 2 * blob.radius);
-        painter.fillRect(square.intersected(canvas), gradient);
+        painter.fillRect(canvas, gradient);
     }
     painter.restore();
 }
