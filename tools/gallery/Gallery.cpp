@@ -370,6 +370,7 @@ Result<QStringList> writeGallery(const DesignContext& design, const QString& fol
         ok = ok && save(chipSheet(design, scheme), QStringLiteral("chips") + suffix);
         ok = ok && save(surfaceSheet(design, scheme), QStringLiteral("surfaces") + suffix);
         ok = ok && save(backgroundSheet(design, scheme), QStringLiteral("backgrounds") + suffix);
+        ok = ok && save(emptyStateSheet(design, scheme), QStringLiteral("empty-states") + suffix);
         if (!ok) {
             return failure(QStringLiteral("Could not write the gallery into %1.").arg(folder));
         }

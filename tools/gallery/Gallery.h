@@ -107,12 +107,14 @@ Rendered renderChip(const DesignContext& design, const QString& title, std::opti
     const NemiChipStyle& style, bool button, ControlState state, ColorScheme scheme);
 
 // The rest of the kit: fields; segments, switches and sidebar rows; chips,
-// badges and the flow layout; cards, tiles and bubbles; the window background.
+// badges and the flow layout; cards, tiles and bubbles; the window background;
+// empty states.
 QImage fieldSheet(const DesignContext& design, ColorScheme scheme);
 QImage controlSheet(const DesignContext& design, ColorScheme scheme);
 QImage chipSheet(const DesignContext& design, ColorScheme scheme);
 QImage surfaceSheet(const DesignContext& design, ColorScheme scheme);
 QImage backgroundSheet(const DesignContext& design, ColorScheme scheme);
+QImage emptyStateSheet(const DesignContext& design, ColorScheme scheme);
 
 // Writes every sheet into the folder as PNG files; the names written, or
 // what went wrong.

@@ -7,6 +7,7 @@
 #include "ui/design/NemiCard.h"
 #include "ui/design/NemiChip.h"
 #include "ui/design/NemiColors.h"
+#include "ui/design/NemiEmptyState.h"
 #include "ui/design/NemiFlowLayout.h"
 #include "ui/design/NemiFocusBinding.h"
 #include "ui/design/NemiPillField.h"
@@ -421,6 +422,43 @@ QImage backgroundSheet(const DesignContext& design, ColorScheme scheme)
     const ForcedDesign solid(design, false, true);
     sheet.row(QStringLiteral("plain"), {{QStringLiteral("no blobs"), picture(design, false, std::nullopt)},
         {QStringLiteral("reduced transparency"), picture(solid.context, true, std::nullopt)}});
+    return sheet.finish();
+}
+
+QImage emptyStateSheet(const DesignContext& design, ColorScheme scheme)
+{
+    const SchemeScope scope(design, scheme);
+    // The brand mark is not drawn yet: a cat tile stands in for it.
+    const auto standIn = [scheme](QPainter& painter, const QRectF& square) {
+        NemiTile::paint(painter, square, QStringLiteral("cat.fill"), NemiGradient::sunset, scheme,
+            toQColor(NemiPalette::onBrandFill, scheme));
+    };
+    Sheet sheet(scheme, 1400);
+    sheet.heading(QStringLiteral("Empty states (the mark is a stand-in tile)"));
+    const auto shoot = [&](NemiEmptyState::Content content, int width) {
+        Stage stage(scheme, NemiGlassMode::frosted);
+        auto* empty = new NemiEmptyState(design, std::move(content), &stage);
+        empty->resize(width, empty->heightForWidth(width));
+        return stage.shoot(*empty);
+    };
+    NemiEmptyState::Content full;
+    full.mark = standIn;
+    full.title = QStringLiteral("No chats yet");
+    full.message = QStringLiteral("Ask Nemi anything. Your chats show up here, and you can come back to them any time.");
+    full.example = QStringLiteral("Tidy my Downloads folder");
+    full.actionTitle = QStringLiteral("Start a chat");
+    full.action = [] {};
+    NemiEmptyState::Content minimal;
+    minimal.mark = standIn;
+    minimal.markSize = 64;
+    minimal.message = QStringLiteral("Nothing here yet.");
+    NemiEmptyState::Content x;
+    x.mark = standIn;
+    x.message = QStringLiteral("An example of one letter:");
+    x.example = QStringLiteral("x");
+    x.actionTitle = QStringLiteral("No action, no button");
+    sheet.row(QStringLiteral("content"), {{QStringLiteral("all of it"), shoot(full, 520)},
+        {QStringLiteral("mark and message"), shoot(minimal, 300)}, {QStringLiteral("short example"), shoot(x, 360)}});
     return sheet.finish();
 }
 

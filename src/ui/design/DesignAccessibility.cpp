@@ -3,6 +3,7 @@
 #include "ui/design/NemiBackground.h"
 #include "ui/design/NemiCard.h"
 #include "ui/design/NemiChip.h"
+#include "ui/design/NemiEmptyState.h"
 #include "ui/design/NemiPawSpinner.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiSegmentedPills.h"
@@ -187,6 +188,10 @@ QAccessibleInterface* designInterface(const QString&, QObject* object)
     }
     if (auto* tile = qobject_cast<NemiTile*>(object)) {
         return new AccessibleLeaf(tile, QAccessible::Graphic, QString(), true);
+    }
+    if (auto* empty = qobject_cast<NemiEmptyState*>(object)) {
+        // Its texts and button are its children; its mark is drawn, not one.
+        return new QAccessibleWidget(empty, QAccessible::Grouping);
     }
     if (auto* background = qobject_cast<NemiBackground*>(object)) {
         return new AccessibleLeaf(background, QAccessible::Graphic, QString(), true);
