@@ -1,6 +1,6 @@
-# make run   - install what is missing, build a release, start Nemi
+# make run   - install what is missing, build the program (release), start Nemi
 # make test  - install what is missing, build with sanitizers, run every test
-# make bench - install what is missing, build a release, run the benchmarks
+# make bench - install what is missing, build a release with the benchmarks, run them
 # make fuzz  - build the libFuzzer programs with clang and run each for FUZZ_SECONDS
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
@@ -10,25 +10,25 @@ CI_FLAGS := $(if $(CI),-DNEMI_WERROR=ON,)
 FUZZ_SECONDS ?= 60
 FUZZERS := server_message computer_action chat_text host_rules
 
-.PHONY: bootstrap run test bench fuzz release debug clean
+.PHONY: bootstrap configure-release run test bench fuzz release debug clean
 
 bootstrap:
 	@scripts/bootstrap
 
-release: bootstrap
+configure-release: bootstrap
 	cmake -S . -B build/release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DNEMI_TESTS=OFF -DNEMI_BENCH=ON
+
+release: configure-release
 	cmake --build build/release -j $(JOBS)
 
 debug: bootstrap
 	cmake -S . -B build/debug $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DNEMI_SANITIZE=ON $(CI_FLAGS)
 	cmake --build build/debug -j $(JOBS)
 
-run: release
-	@if [ -x build/release/src/app/nemi ]; then \
-	  exec build/release/src/app/nemi; \
-	else \
-	  echo "The desktop app is not built yet: so far Nemi has its engine and libraries only."; \
-	fi
+# Only the program: the benchmarks are built by `make bench`.
+run: configure-release
+	cmake --build build/release -j $(JOBS) --target nemi
+	exec build/release/src/app/nemi
 
 test: debug
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \

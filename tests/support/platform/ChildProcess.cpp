@@ -64,6 +64,33 @@ std::optional<std::string> readLine(int fd, int timeoutMs)
     }
 }
 
+// Starts the program found on PATH with its output thrown away; closeInChild
+// (when not -1) is not handed on to it.
+Result<pid_t> spawn(std::vector<std::string>& args, const std::optional<std::vector<std::string>>& environment,
+    int closeInChild)
+{
+    std::vector<char*> argv = pointers(args);
+    std::vector<std::string> variables = environment.value_or(std::vector<std::string>{});
+    std::vector<char*> envp = pointers(variables);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (closeInChild >= 0) {
+        posix_spawn_file_actions_addclose(&actions, closeInChild);
+    }
+    // The helper's chatter would bury the test's own output.
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(
+        &pid, argv.front(), &actions, nullptr, argv.data(), environment ? envp.data() : environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return failure(QString::fromStdString(args.front()) + QStringLiteral(" could not be started; is it installed?"));
+    }
+    return pid;
+}
+
 } // namespace
 
 Result<std::unique_ptr<ChildProcess>> ChildProcess::startReporting(
@@ -81,31 +108,28 @@ Result<std::unique_ptr<ChildProcess>> ChildProcess::startReporting(
             arg.replace(at, 4, std::to_string(writeFd));
         }
     }
-    std::vector<char*> argv = pointers(args);
-    std::vector<char*> envp = environment ? pointers(*environment) : std::vector<char*>{};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, readFd);
-    // The helper's chatter would bury the test's own output.
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = ::posix_spawnp(
-        &pid, argv.front(), &actions, nullptr, argv.data(), environment ? envp.data() : environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const Result<pid_t> pid = spawn(args, environment, readFd);
     ::close(writeFd);
-    if (spawned != 0) {
+    if (!pid) {
         ::close(readFd);
-        return failure(program + QStringLiteral(" could not be started; is it installed?"));
+        return std::unexpected(pid.error());
     }
     const std::optional<std::string> report = readLine(readFd, timeoutMs);
     ::close(readFd);
     if (!report) {
-        stopProcess(pid);
+        stopProcess(*pid);
         return failure(program + QStringLiteral(" did not say it was ready."));
     }
-    return std::unique_ptr<ChildProcess>(new ChildProcess(pid, *report));
+    return std::unique_ptr<ChildProcess>(new ChildProcess(*pid, *report));
+}
+
+Result<std::unique_ptr<ChildProcess>> ChildProcess::start(std::vector<std::string> args)
+{
+    const Result<pid_t> pid = spawn(args, std::nullopt, -1);
+    if (!pid) {
+        return std::unexpected(pid.error());
+    }
+    return std::unique_ptr<ChildProcess>(new ChildProcess(*pid, {}));
 }
 
 ChildProcess::ChildProcess(pid_t pid, std::string report)

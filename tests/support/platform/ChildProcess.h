@@ -10,9 +10,10 @@
 
 namespace nemi::test {
 
-// A helper program (a private X server, a private bus) that a test starts and
-// that ends with it. It reports that it is ready by writing one line to a
-// pipe whose number it is given on its command line.
+// A helper program (a private X server, a private bus, a compositing
+// manager) that a test starts and that ends with it. Most report that they
+// are ready by writing one line to a pipe whose number they are given on
+// their command line.
 class ChildProcess {
 public:
     // Starts the program found on PATH; "{fd}" in an argument becomes the
@@ -21,6 +22,9 @@ public:
     static Result<std::unique_ptr<ChildProcess>> startReporting(
         std::vector<std::string> args, std::optional<std::vector<std::string>> environment = std::nullopt,
         int timeoutMs = 15000);
+    // Starts a program that says nothing when it is ready; the caller waits
+    // for what it does. report() is empty.
+    static Result<std::unique_ptr<ChildProcess>> start(std::vector<std::string> args);
 
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -36,6 +36,7 @@ protected:
     void SetUp() override
     {
         test::X11Test::SetUp();
+        compositor = X11Compositor::open();
         // Quick entrances: the panel only fades, in 0.15 s.
         design.accessibility.reduces = true;
         X11Probe::movePointer(display(), QPoint(960, 300));
@@ -73,7 +74,9 @@ protected:
     }
 
     test::TestDesign design;
-    NemiToastPresenter presenter{design.context, [] { return QCursor::pos(); }, [] { return x11CompositorRunning(); }};
+    std::unique_ptr<X11Compositor> compositor;
+    NemiToastPresenter presenter{design.context, [] { return QCursor::pos(); },
+        [this] { return compositor && compositor->isRunning(); }};
 };
 
 TEST_F(ToastPanelTest, StandsNinetySixAboveTheVisibleBottomAndLetsPlainClicksThrough)
@@ -144,7 +147,8 @@ TEST_F(ToastPanelTest, ASecondToastDropsTheFirstAtOnce)
 
 TEST_F(ToastPanelTest, WithoutACompositorTheDesktopShowsBesideThePill)
 {
-    ASSERT_FALSE(x11CompositorRunning());
+    ASSERT_NE(compositor, nullptr);
+    ASSERT_FALSE(compositor->isRunning());
     const auto below = whiteDesktop();
 
     NemiToastPanel& panel = show();
@@ -167,7 +171,8 @@ TEST_F(ToastPanelTest, WithACompositorThePanelStaysWholeAndTranslucent)
     const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(other));
     XSetSelectionOwner(other, XInternAtom(other, selection.c_str(), False), owner, CurrentTime);
     XSync(other, False);
-    ASSERT_TRUE(x11CompositorRunning());
+    ASSERT_NE(compositor, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return compositor->isRunning(); }));
 
     NemiToastPanel& panel = show();
     EXPECT_FALSE(panel.isCutToPill());
