@@ -2,11 +2,11 @@
 // image: its gradient and four drifting blobs, beside the gradient alone as a
 // baseline in the same run. The blobs redraw at most four times a second.
 
+#include "GuiBenchMain.h"
 #include "ui/design/NemiBackground.h"
 
 #include "support/design/TestDesign.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -48,13 +48,5 @@ BENCHMARK(gradientAlone)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return nemi::bench::runGuiBenchmarks(argc, argv);
 }

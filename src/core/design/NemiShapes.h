@@ -19,6 +19,9 @@ struct NemiPillShape {
     double maxCornerRadius = 999;
     double insetAmount = 0;
 
+    // Round ends whatever the size: switches, segments, badges, sidebar rows.
+    static constexpr NemiPillShape capsule() { return {999, 0}; }
+
     struct Outline {
         QRectF rect;
         double radius = 0;

@@ -201,7 +201,7 @@ void NemiChip::paintEvent(QPaintEvent*)
         }
         paintChip(layer, pill, design_, text(), symbol(), style_);
         if (hasFocus()) {
-            paintFocusRing(layer, pillPath(NemiPillShape{999, 0}.inset(-2), pill), design_.scheme());
+            paintFocusRing(layer, pillPath(NemiPillShape::capsule().inset(-2), pill), design_.scheme());
         }
     });
 }
@@ -287,7 +287,7 @@ void NemiBadge::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme scheme = design_.scheme();
     const QRectF pill(rect());
-    painter.fillPath(pillPath(NemiPillShape{999, 0}, pill), toQColor(NemiPalette::tangerine, scheme));
+    painter.fillPath(pillPath(NemiPillShape::capsule(), pill), toQColor(NemiPalette::tangerine, scheme));
     const QFont font = badgeFont(design_);
     const QFontMetricsF metrics(font);
     const double cell = digitCell(metrics);

@@ -145,7 +145,7 @@ void NemiTypingPill::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = pillRect();
     const ColorScheme scheme = design_.scheme();
-    paintSurface(painter, pill, NemiPillShape{999, 0},
+    paintSurface(painter, pill, NemiPillShape::capsule(),
         paletteSurface(NemiPalette::bgElevated, scheme, design_.accessibility().increasesContrast(), NemiElevation::e1),
         scheme, design_.surfaces());
 

@@ -26,7 +26,7 @@ namespace {
 
 using M = NemiSegmentMetrics;
 
-const NemiPillShape capsule{999, 0};
+const NemiPillShape capsule = NemiPillShape::capsule();
 
 StyledText segmentTitle(const DesignContext& design, const QString& title)
 {

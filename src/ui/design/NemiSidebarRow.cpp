@@ -25,7 +25,7 @@ namespace {
 
 using M = NemiSidebarRowMetrics;
 
-const NemiPillShape capsule{999, 0};
+const NemiPillShape capsule = NemiPillShape::capsule();
 
 StyledText rowTitle(const DesignContext& design, const QString& title)
 {

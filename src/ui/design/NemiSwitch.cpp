@@ -24,7 +24,7 @@ namespace {
 
 using M = NemiSwitchMetrics;
 
-const NemiPillShape capsule{999, 0};
+const NemiPillShape capsule = NemiPillShape::capsule();
 
 int ringRoom()
 {
