@@ -2,21 +2,19 @@
 
 namespace nemi {
 
-NemiFieldBehaviour fieldBehaviour(NemiFieldKind kind)
+Qt::InputMethodHints fieldInputHints(NemiFieldKind kind)
 {
     switch (kind) {
     case NemiFieldKind::text:
-        return {true, NemiFieldContent::none, Qt::ImhNone};
+        return Qt::ImhNone;
     case NemiFieldKind::email:
-        return {false, NemiFieldContent::userName,
-            Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase};
+        return Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
     case NemiFieldKind::password:
-        return {false, NemiFieldContent::password,
-            Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase};
+        return Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
     case NemiFieldKind::search:
-        return {false, NemiFieldContent::none, Qt::ImhNoPredictiveText};
+        return Qt::ImhNoPredictiveText;
     }
-    return {};
+    return Qt::ImhNone;
 }
 
 std::optional<QString> fieldPrompt(const std::optional<QString>& prompt, const QString& title)

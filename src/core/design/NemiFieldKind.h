@@ -11,18 +11,11 @@ namespace nemi {
 // what is typed into it.
 enum class NemiFieldKind { text, email, password, search };
 
-// What a field offers to fill in for the person: a user name for e-mail
-// fields, a password for password fields.
-enum class NemiFieldContent { none, userName, password };
-
-struct NemiFieldBehaviour {
-    // Only plain text fields let the input method correct and predict words.
-    bool autocorrects = false;
-    NemiFieldContent content = NemiFieldContent::none;
-    // The input-method hints that say the same to the desktop.
-    Qt::InputMethodHints hints;
-};
-NemiFieldBehaviour fieldBehaviour(NemiFieldKind kind);
+// What the desktop's input methods are told of a field: only plain text
+// fields let them correct and predict words; e-mail fields take the
+// characters of an address; a password is sensitive, shown or not. (Fields
+// here offer no saved names or passwords: no desktop service does that.)
+Qt::InputMethodHints fieldInputHints(NemiFieldKind kind);
 
 // The placeholder of an empty field: its prompt when it has one, else its
 // title; none when that text is empty.

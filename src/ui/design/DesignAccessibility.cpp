@@ -158,7 +158,7 @@ public:
 QAccessibleInterface* designInterface(const QString&, QObject* object)
 {
     if (auto* chip = qobject_cast<NemiChip*>(object); chip && !chip->isButton()) {
-        return new AccessibleLeaf(chip, QAccessible::StaticText, chip->text());
+        return new AccessibleLeaf(chip, QAccessible::StaticText, chip->title());
     }
     if (qobject_cast<NemiPillButton*>(object) || qobject_cast<NemiSwitch*>(object)
         || qobject_cast<NemiSegmentButton*>(object) || qobject_cast<NemiSidebarRow*>(object)

@@ -110,6 +110,7 @@ NemiChip::NemiChip(const DesignContext& design, const QString& title, std::optio
     const NemiChipStyle& style, std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent)
     , design_(design)
+    , title_(title)
     , style_(style)
     , systemImage_(std::move(systemImage))
     , action_(std::move(action))
@@ -117,7 +118,9 @@ NemiChip::NemiChip(const DesignContext& design, const QString& title, std::optio
     installDesignAccessibility();
     design.repaintOnSchemeChange(*this);
     setAttribute(Qt::WA_TranslucentBackground);
-    setText(title);
+    // Not the button's text: titles come from outside (file and app names),
+    // and an "&" in one would make a keyboard shortcut of the next letter.
+    setAccessibleName(title);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(wraps(design));
     setSizePolicy(policy);
@@ -171,7 +174,7 @@ double NemiChip::pressOpacity() const
 
 QSize NemiChip::sizeHint() const
 {
-    const QSizeF pill = chipSize(design_, text(), symbol(), style_, std::numeric_limits<double>::infinity());
+    const QSizeF pill = chipSize(design_, title_, symbol(), style_, std::numeric_limits<double>::infinity());
     return QSize(static_cast<int>(std::ceil(pill.width())), static_cast<int>(std::ceil(pill.height()))).grownBy(room());
 }
 
@@ -183,7 +186,7 @@ bool NemiChip::hasHeightForWidth() const
 int NemiChip::heightForWidth(int width) const
 {
     const QMargins margins = room();
-    const QSizeF pill = chipSize(design_, text(), symbol(), style_, width - margins.left() - margins.right());
+    const QSizeF pill = chipSize(design_, title_, symbol(), style_, width - margins.left() - margins.right());
     return static_cast<int>(std::ceil(pill.height())) + margins.top() + margins.bottom();
 }
 
@@ -199,7 +202,7 @@ void NemiChip::paintEvent(QPaintEvent*)
             layer.scale(scale, scale);
             layer.translate(-pill.center());
         }
-        paintChip(layer, pill, design_, text(), symbol(), style_);
+        paintChip(layer, pill, design_, title_, symbol(), style_);
         if (hasFocus()) {
             paintFocusRing(layer, pillPath(NemiPillShape::capsule().inset(-2), pill), design_.scheme());
         }

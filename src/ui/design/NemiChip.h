@@ -27,6 +27,7 @@ public:
     NemiChip(const DesignContext& design, const QString& title, std::optional<QString> systemImage,
         const NemiChipStyle& style, std::function<void()> action = {}, QWidget* parent = nullptr);
 
+    const QString& title() const { return title_; }
     const NemiChipStyle& chipStyle() const { return style_; }
     bool isButton() const { return static_cast<bool>(action_); }
     // The symbol drawn before the title, if any.
@@ -60,6 +61,7 @@ private:
     void pressChanged(bool down);
 
     const DesignContext& design_;
+    QString title_;
     NemiChipStyle style_;
     std::optional<QString> systemImage_;
     std::function<void()> action_;

@@ -162,7 +162,7 @@ NemiPillField::NemiPillField(
     }
     input->setAutoFillBackground(false);
     input->setAccessibleName(title);
-    input->setInputMethodHints(fieldBehaviour(kind).hints);
+    input->setInputMethodHints(fieldInputHints(kind));
     input->installEventFilter(this);
     setFocusProxy(input);
     bindingConnection_ = connect(binding_, &NemiFocusBinding::changed, this, &NemiPillField::followBinding);
@@ -285,7 +285,7 @@ void NemiPillField::toggleReveal()
     line_->setEchoMode(revealed_ ? QLineEdit::Normal : QLineEdit::Password);
     // Qt resets the input hints with the echo mode; a password keeps its own
     // whether it shows or not.
-    Qt::InputMethodHints hints = fieldBehaviour(kind_).hints;
+    Qt::InputMethodHints hints = fieldInputHints(kind_);
     hints.setFlag(Qt::ImhHiddenText, !revealed_);
     line_->setInputMethodHints(hints);
     if (selectionStart >= 0) {

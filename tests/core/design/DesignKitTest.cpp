@@ -199,23 +199,22 @@ TEST(NemiFieldKind, TellsTheInputMethodWhatAFieldHolds)
 {
     struct Case {
         NemiFieldKind kind;
-        bool autocorrects;
-        NemiFieldContent content;
+        bool predicts;
+        bool address;
         bool sensitive;
     };
     const Case cases[] = {
-        {NemiFieldKind::text, true, NemiFieldContent::none, false},
-        {NemiFieldKind::email, false, NemiFieldContent::userName, false},
-        {NemiFieldKind::password, false, NemiFieldContent::password, true},
-        {NemiFieldKind::search, false, NemiFieldContent::none, false},
+        {NemiFieldKind::text, true, false, false},
+        {NemiFieldKind::email, false, true, false},
+        {NemiFieldKind::password, false, false, true},
+        {NemiFieldKind::search, false, false, false},
     };
     for (const Case& c : cases) {
-        const NemiFieldBehaviour behaviour = fieldBehaviour(c.kind);
-        EXPECT_EQ(behaviour.autocorrects, c.autocorrects);
-        EXPECT_EQ(behaviour.content, c.content);
+        const Qt::InputMethodHints hints = fieldInputHints(c.kind);
         // Only a field that corrects lets the input method predict words.
-        EXPECT_EQ(behaviour.hints.testFlag(Qt::ImhNoPredictiveText), !c.autocorrects);
-        EXPECT_EQ(behaviour.hints.testFlag(Qt::ImhSensitiveData), c.sensitive);
+        EXPECT_EQ(hints.testFlag(Qt::ImhNoPredictiveText), !c.predicts);
+        EXPECT_EQ(hints.testFlag(Qt::ImhEmailCharactersOnly), c.address);
+        EXPECT_EQ(hints.testFlag(Qt::ImhSensitiveData), c.sensitive);
     }
 }
 

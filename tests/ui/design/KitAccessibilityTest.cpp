@@ -39,7 +39,8 @@ TEST_F(KitAccessibilityTest, ScreenReadersHearEachControlAsWhatItIs)
     auto* other = new NemiSidebarRow(design.context, QStringLiteral("gearshape.fill"), QStringLiteral("Settings"), &window);
     auto* label = new NemiChip(design.context, QStringLiteral("Blocked"), std::nullopt, NemiChipStyle::tone(NemiTone::danger),
         nullptr, &window);
-    auto* button = new NemiChip(design.context, QStringLiteral("Open Files"), std::nullopt, NemiChipStyle::outline(), [] {}, &window);
+    // Titles come from outside and may hold an "&", which is no shortcut here.
+    auto* button = new NemiChip(design.context, QStringLiteral("Open Q&A.pdf"), std::nullopt, NemiChipStyle::outline(), [] {}, &window);
     auto* count = new NemiBadge(design.context, QStringLiteral("3"), QStringLiteral("3 new chats"), &window);
     auto* silent = new NemiBadge(design.context, QStringLiteral("•"), QString(), &window);
     auto* plain = new NemiBadge(design.context, QStringLiteral("12"), std::nullopt, &window);
@@ -72,7 +73,7 @@ TEST_F(KitAccessibilityTest, ScreenReadersHearEachControlAsWhatItIs)
         {row, QAccessible::Button, QStringLiteral("Cats"), QString(), [](QAccessible::State s) { return s.selected; }},
         {other, QAccessible::Button, QStringLiteral("Settings"), QString(), [](QAccessible::State s) { return !s.selected; }},
         {label, QAccessible::StaticText, QStringLiteral("Blocked"), QString(), any},
-        {button, QAccessible::Button, QStringLiteral("Open Files"), QString(), [](QAccessible::State s) { return s.focusable; }},
+        {button, QAccessible::Button, QStringLiteral("Open Q&A.pdf"), QString(), [](QAccessible::State s) { return s.focusable; }},
         {count, QAccessible::StaticText, QStringLiteral("3 new chats"), QString(), any},
         // A spoken label is read even when it is empty.
         {silent, QAccessible::StaticText, QString(), QString(), any},
