@@ -144,6 +144,8 @@ TEST_F(PillFieldTest, RevealSwapsTheEyeAndLabelAndKeepsTextCursorAndFocus)
     click(*reveal, QRectF(reveal->rect()).center());
     EXPECT_EQ(line->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(line->hasFocus());
+    // The eye is reached by pointer only; Tab never stops on it.
+    EXPECT_EQ(reveal->focusPolicy(), Qt::NoFocus);
     // The eye reaches into the padding: the pill stays 48 tall.
     EXPECT_DOUBLE_EQ(password->pillRect().height(), 48);
 }
@@ -174,6 +176,15 @@ TEST_F(PillFieldTest, ReturnRunsOnSubmitAndAVerticalFieldKeepsShiftReturnForNewL
     QTest::keyClicks(quiet->editor(), QStringLiteral("x"));
     QTest::keyClick(quiet->editor(), Qt::Key_Return);
     EXPECT_EQ(quiet->text(), QStringLiteral("x"));
+
+    // Tab goes from field to field, out of a growing one too.
+    line->editor()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(line->editor(), Qt::Key_Tab);
+    EXPECT_TRUE(lines->editor()->hasFocus());
+    QTest::keyClick(lines->editor(), Qt::Key_Tab);
+    EXPECT_TRUE(quiet->editor()->hasFocus());
+    EXPECT_EQ(lines->text(), QStringLiteral("Hi\nthere"));
+    EXPECT_FALSE(line->focusBinding().value());
 }
 
 TEST_F(PillFieldTest, AVerticalFieldGrowsLineByLineUpToItsLimit)
