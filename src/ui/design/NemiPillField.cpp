@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTextLayout>
@@ -45,6 +46,10 @@ constexpr double revealIntoVertical = 12;
 constexpr double naturalEditorWidth = 200;
 
 const NemiPillShape fieldShape{cornerCap, 0};
+
+constexpr int scrollBarWidth = 10;
+constexpr int scrollThumbWidth = 6;
+constexpr double thumbOpacity = 0.5;
 
 double room()
 {
@@ -80,6 +85,26 @@ int visualLines(const QString& text, const QFont& font, double width)
         layout.endLayout();
     }
     return std::max(lines, 1);
+}
+
+// The scroll bar of a field past its last line: a thin thumb on a clear
+// track, in the scheme's colours. The desktop's own would keep the desktop's
+// colours, a light bar in a dark field.
+QString scrollBarSheet(ColorScheme scheme)
+{
+    const QColor thumb = toQColor(NemiPalette::inkSecondary, scheme);
+    return QStringLiteral("QScrollBar:vertical { background: transparent; width: %1px; margin: 0; border: none; }"
+                          "QScrollBar::handle:vertical { background: rgba(%2, %3, %4, %5); border-radius: %6px;"
+                          " margin: 0 %7px; min-height: 24px; }"
+                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+        .arg(scrollBarWidth)
+        .arg(thumb.red())
+        .arg(thumb.green())
+        .arg(thumb.blue())
+        .arg(thumbOpacity * thumb.alphaF())
+        .arg(scrollThumbWidth / 2)
+        .arg((scrollBarWidth - scrollThumbWidth) / 2);
 }
 
 } // namespace
@@ -270,6 +295,9 @@ void NemiPillField::applyLook()
     palette.setColor(QPalette::Highlight, toQColor(NemiPalette::brandFill, scheme));
     palette.setColor(QPalette::HighlightedText, toQColor(NemiPalette::onBrandFill, scheme));
     editor()->setPalette(palette);
+    if (lines_) {
+        lines_->verticalScrollBar()->setStyleSheet(scrollBarSheet(scheme));
+    }
     editor()->setFont(nemiFont(NemiTextStyle::body, std::nullopt, design_.accessibility().textScale()));
     updateGeometry();
     layOut();

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -209,6 +210,30 @@ TEST_F(PillFieldTest, AVerticalFieldGrowsLineByLineUpToItsLimit)
     // A long line wraps, in a narrower field onto more lines.
     field.setText(QStringLiteral("A small black cat with one white ear and a long tail"));
     EXPECT_GT(field.heightForWidth(160), field.heightForWidth(600));
+}
+
+TEST_F(PillFieldTest, AFieldPastItsLastLineScrollsWithABarInItsSchemesColours)
+{
+    auto* field = new NemiPillField(design.context, QStringLiteral("Describe your cat"), NemiFieldKind::text, Qt::Vertical);
+    field->setLineLimit(1, 2);
+    field->setText(QStringLiteral("A small black cat\nwith one white ear\nand a long tail\nthat likes boxes"));
+    show({field});
+    auto* editor = static_cast<QPlainTextEdit*>(field->editor());
+    QScrollBar* bar = editor->verticalScrollBar();
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        design.system.set(scheme);
+        bar->setValue(0);
+        ASSERT_TRUE(bar->isVisible());
+        const QImage picture = window.grab().toImage();
+        const QRect track = QRect(bar->mapTo(&window, QPoint()), bar->size());
+        const QColor sunken = toQColor(NemiPalette::bgSunken, scheme);
+        // A thumb of the secondary ink at the top, the pill itself below it:
+        // no light bar in a dark field.
+        const QColor thumb = test::pixelAt(picture, QPointF(track.center().x(), track.top() + 6));
+        EXPECT_TRUE(test::closeTo(thumb, test::blend(toQColor(NemiPalette::inkSecondary, scheme), sunken, 0.5), 6)) << thumb;
+        const QColor below = test::pixelAt(picture, QPointF(track.center().x(), track.bottom() - 2));
+        EXPECT_TRUE(test::closeTo(below, sunken, 3)) << below;
+    }
 }
 
 TEST_F(PillFieldTest, AnExternalFocusBindingWins)
