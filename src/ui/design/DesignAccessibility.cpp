@@ -23,6 +23,27 @@ namespace nemi {
 
 namespace {
 
+// The texts an element holds, in reading order: what a button whose label is
+// a whole card says.
+QStringList spokenTexts(const QAccessibleInterface& element)
+{
+    QStringList texts;
+    for (int i = 0; i < element.childCount(); ++i) {
+        const QAccessibleInterface* child = element.child(i);
+        if (!child || child->state().invisible) {
+            continue;
+        }
+        if (child->role() == QAccessible::StaticText || child->role() == QAccessible::Heading) {
+            if (const QString name = child->text(QAccessible::Name); !name.isEmpty()) {
+                texts.append(name);
+            }
+        } else {
+            texts.append(spokenTexts(*child));
+        }
+    }
+    return texts;
+}
+
 // The design's own buttons. A pill says "Loading" while busy; the switch is
 // a checkable button whose value is "On" or "Off"; segments and sidebar rows
 // tell which one is selected.
@@ -37,7 +58,13 @@ public:
     {
         switch (kind) {
         case QAccessible::Name:
-            return button()->accessibleName().isEmpty() ? button()->text() : button()->accessibleName();
+            if (!button()->accessibleName().isEmpty()) {
+                return button()->accessibleName();
+            }
+            if (qobject_cast<NemiCardButton*>(button())) {
+                return spokenTexts(*this).join(QStringLiteral(", "));
+            }
+            return button()->text();
         case QAccessible::Value:
             if (isLoading()) {
                 return QStringLiteral("Loading");
@@ -162,7 +189,7 @@ QAccessibleInterface* designInterface(const QString&, QObject* object)
     }
     if (qobject_cast<NemiPillButton*>(object) || qobject_cast<NemiSwitch*>(object)
         || qobject_cast<NemiSegmentButton*>(object) || qobject_cast<NemiSidebarRow*>(object)
-        || qobject_cast<NemiChip*>(object)) {
+        || qobject_cast<NemiChip*>(object) || qobject_cast<NemiCardButton*>(object)) {
         return new AccessibleButton(static_cast<QAbstractButton*>(object));
     }
     if (auto* toast = qobject_cast<NemiToast*>(object)) {

@@ -1,6 +1,7 @@
 #include "ui/design/NemiBackground.h"
 #include "ui/design/NemiCard.h"
 #include "ui/design/NemiChip.h"
+#include "ui/design/NemiEmptyState.h"
 #include "ui/design/NemiPillField.h"
 #include "ui/design/NemiSegmentedPills.h"
 #include "ui/design/NemiSidebarRow.h"
@@ -11,6 +12,7 @@
 #include "support/design/TestDesign.h"
 
 #include <QAccessible>
+#include <QHBoxLayout>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,22 @@ TEST_F(KitAccessibilityTest, ScreenReadersHearEachControlAsWhatItIs)
     auto* password = new NemiPillField(design.context, QStringLiteral("Password"), NemiFieldKind::password, Qt::Horizontal, &window);
     auto* tile = new NemiTile(design.context, QStringLiteral("cat.fill"), NemiGradient::sunset, 40, NemiPalette::onBrandFill, &window);
     auto* background = new NemiBackground(design.context, true, &window);
+    auto* note = new NemiPillField(design.context, QStringLiteral("Describe your cat"), NemiFieldKind::text, Qt::Vertical, &window);
+    // A card as a button: it says what its card says, the tile left out.
+    auto* card = new NemiCard(design.context, NemiCardKind::row, 16);
+    auto* inside = new QWidget;
+    auto* layout = new QHBoxLayout(inside);
+    layout->addWidget(new NemiTile(design.context, QStringLiteral("doc.fill"), NemiGradient::dawn, 40));
+    layout->addWidget(new NemiText(design.context, QStringLiteral("Report.pdf"), NemiTextStyle::headline));
+    layout->addWidget(new NemiText(design.context, QStringLiteral("Ask about this file"), NemiTextStyle::body));
+    card->setContent(inside);
+    auto* cardButton = new NemiCardButton(design.context, NemiCardKind::row, card, &window);
+    NemiEmptyState::Content nothing;
+    nothing.message = QStringLiteral("Nothing here yet.");
+    auto* empty = new NemiEmptyState(design.context, nothing, &window);
+    // Shown, so that only what hides itself is hidden.
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
 
     struct Case {
         QWidget* widget;
@@ -79,10 +97,16 @@ TEST_F(KitAccessibilityTest, ScreenReadersHearEachControlAsWhatItIs)
         {silent, QAccessible::StaticText, QString(), QString(), any},
         {plain, QAccessible::StaticText, QStringLiteral("12"), QString(), any},
         {heading, QAccessible::Heading, QStringLiteral("No chats yet"), QString(), any},
-        {body, QAccessible::StaticText, QStringLiteral("Ask Nemi anything."), QString(), any},
+        {body, QAccessible::StaticText, QStringLiteral("Ask Nemi anything."), QString(),
+            [](QAccessible::State s) { return !s.invisible; }},
         {password->revealButton(), QAccessible::Button, QStringLiteral("Show password"), QString(), any},
         {password->editor(), QAccessible::EditableText, QStringLiteral("Password"), QString(),
             [](QAccessible::State s) { return s.passwordEdit; }},
+        {note->editor(), QAccessible::EditableText, QStringLiteral("Describe your cat"), QString(),
+            [](QAccessible::State s) { return !s.passwordEdit; }},
+        {cardButton, QAccessible::Button, QStringLiteral("Report.pdf, Ask about this file"), QString(),
+            [](QAccessible::State s) { return s.focusable; }},
+        {empty, QAccessible::Grouping, QString(), QString(), any},
         // Decoration is never read.
         {tile, QAccessible::Graphic, QString(), QString(), [](QAccessible::State s) { return s.invisible; }},
         {background, QAccessible::Graphic, QString(), QString(), [](QAccessible::State s) { return s.invisible; }},
