@@ -128,7 +128,9 @@ void NemiBackground::paint(
         for (const NemiColorStop& stop : blob.stops) {
             gradient.setColorAt(stop.offset, toQColor(stop.color));
         }
-        painter.fillRect(canvas, gradient);
+        // Past its radius a blob is clear: only its square is filled.
+        const QRectF square(blob.centre - QPointF(blob.radius, blob.radius), QSizeF(2 * blob.radius, 2 * blob.radius));
+        painter.fillRect(canvas & square.toAlignedRect(), gradient);
     }
     painter.restore();
 }
