@@ -91,6 +91,23 @@ private:
     bool hidden_;
 };
 
+// A text read as it stands now, since it may change.
+class AccessibleText final : public QAccessibleWidget {
+public:
+    explicit AccessibleText(NemiText* text)
+        : QAccessibleWidget(text, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? static_cast<NemiText*>(widget())->text() : QString();
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+};
+
 // The toast: an alert whose name is what it announces; its text and button
 // are its children (the icon is drawn, not a child).
 class AccessibleToast final : public QAccessibleWidget {
@@ -121,7 +138,7 @@ QAccessibleInterface* designInterface(const QString&, QObject* object)
         return new AccessibleLeaf(spinner, QAccessible::Animation, QStringLiteral("Loading"));
     }
     if (auto* text = qobject_cast<NemiText*>(object)) {
-        return new AccessibleLeaf(text, QAccessible::StaticText, text->text());
+        return new AccessibleText(text);
     }
     if (auto* typing = qobject_cast<NemiTypingPill*>(object)) {
         return new AccessibleLeaf(typing, QAccessible::Animation, typing->label());
