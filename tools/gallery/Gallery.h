@@ -57,13 +57,15 @@ Rendered renderPill(const DesignContext& design, const PillCell& cell);
 Rendered renderToast(const DesignContext& design, const NemiToastMessage& message, ColorScheme scheme, NemiGlassMode mode);
 
 // Sheets: every role, size and state of the pills in one scheme and mode;
-// toasts; the indicators; every symbol; the text styles; the palette.
+// toasts; the indicators; every symbol; the text styles; the palette; the
+// mark's six faces at the sizes the app shows them.
 QImage pillSheet(const DesignContext& design, ColorScheme scheme, NemiGlassMode mode);
 QImage toastSheet(const DesignContext& design, ColorScheme scheme, NemiGlassMode mode);
 QImage indicatorSheet(const DesignContext& design, ColorScheme scheme);
 QImage symbolSheet(const DesignContext& design, ColorScheme scheme);
 QImage typeSheet(const DesignContext& design, ColorScheme scheme);
 QImage paletteSheet(const DesignContext& design, ColorScheme scheme);
+QImage markSheet(const DesignContext& design, ColorScheme scheme);
 
 // Writes every sheet into the folder as PNG files; the names written, or
 // what went wrong.

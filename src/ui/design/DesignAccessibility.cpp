@@ -1,5 +1,6 @@
 #include "ui/design/DesignAccessibility.h"
 
+#include "ui/design/NemiMark.h"
 #include "ui/design/NemiPawSpinner.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiSparkles.h"
@@ -9,6 +10,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+#include <algorithm>
 #include <mutex>
 
 namespace nemi {
@@ -149,10 +151,69 @@ QAccessibleInterface* designInterface(const QString&, QObject* object)
     if (auto* sparkles = qobject_cast<NemiSparkles*>(object)) {
         return new AccessibleLeaf(sparkles, QAccessible::Animation, QString(), true);
     }
+    if (auto* mark = qobject_cast<NemiMark*>(object)) {
+        return new AccessibleLeaf(
+            mark, QAccessible::Graphic, mark->accessibilityLabel().value_or(QString()), mark->isDecorative());
+    }
     return nullptr;
 }
 
 } // namespace
+
+AccessibleGroup::AccessibleGroup(QWidget* block, QString name)
+    : QAccessibleWidget(block, QAccessible::Grouping)
+    , name_(std::move(name))
+{
+}
+
+QString AccessibleGroup::text(QAccessible::Text kind) const
+{
+    return kind == QAccessible::Name ? name_ : QAccessibleWidget::text(kind);
+}
+
+bool AccessibleGroup::isDecoration(const QWidget* widget)
+{
+    if (const auto* mark = qobject_cast<const NemiMark*>(widget)) {
+        return mark->isDecorative();
+    }
+    return qobject_cast<const NemiSparkles*>(widget) || qobject_cast<const NemiTypingDots*>(widget);
+}
+
+std::vector<QWidget*> AccessibleGroup::children() const
+{
+    std::vector<QWidget*> out;
+    for (QObject* object : widget()->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child && !child->isWindow() && child->isVisibleTo(widget()) && !isDecoration(child)) {
+            out.push_back(child);
+        }
+    }
+    return out;
+}
+
+int AccessibleGroup::childCount() const
+{
+    return static_cast<int>(children().size());
+}
+
+QAccessibleInterface* AccessibleGroup::child(int index) const
+{
+    const std::vector<QWidget*> shown = children();
+    if (index < 0 || index >= static_cast<int>(shown.size())) {
+        return nullptr;
+    }
+    return QAccessible::queryAccessibleInterface(shown[static_cast<std::size_t>(index)]);
+}
+
+int AccessibleGroup::indexOfChild(const QAccessibleInterface* child) const
+{
+    if (!child) {
+        return -1;
+    }
+    const std::vector<QWidget*> shown = children();
+    const auto found = std::find(shown.begin(), shown.end(), child->object());
+    return found == shown.end() ? -1 : static_cast<int>(found - shown.begin());
+}
 
 void installDesignAccessibility()
 {
