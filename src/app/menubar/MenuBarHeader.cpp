@@ -11,6 +11,7 @@
 #include "ui/design/ShapePaths.h"
 
 #include <QAccessible>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -102,6 +103,21 @@ MenuBarHeader::Layout MenuBarHeader::layOut() const
     }
     out.height = top + contentHeight + padding + endInset;
     return out;
+}
+
+bool MenuBarHeader::offersSignIn() const
+{
+    return !signIn_->isHidden();
+}
+
+void MenuBarHeader::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void MenuBarHeader::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
 }
 
 int MenuBarHeader::fittingHeight() const

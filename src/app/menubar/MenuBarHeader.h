@@ -27,6 +27,9 @@ public:
 
     void setStatus(const MenuBarStatus& status);
 
+    // Signed out, it shows the "Sign in" button.
+    bool offersSignIn() const;
+
     // The height the header needs at its width.
     int fittingHeight() const;
 
@@ -40,6 +43,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A click on the card is taken here, so that the menu neither closes
+    // nor runs the header's item for it.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     struct Layout {

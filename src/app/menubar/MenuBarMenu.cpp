@@ -98,6 +98,12 @@ void MenuBarMenu::buildHeader()
     });
     auto* item = new QWidgetAction(menu_.get());
     item->setDefaultWidget(header_);
+    // Return on the header, from the keyboard, is the button's click.
+    QObject::connect(item, &QAction::triggered, this, [this] {
+        if (header_->offersSignIn()) {
+            commands_.signIn();
+        }
+    });
     menu_->addAction(item);
     headerItem_ = item;
 }

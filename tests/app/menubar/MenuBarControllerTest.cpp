@@ -361,10 +361,60 @@ TEST_F(MenuBarControllerTest, SignInClosesTheMenuThenOpensTheSheet)
     ASSERT_TRUE(processEventsUntil([&] { return menu.isVisible(); }));
     NemiPillButton& button = controller->menu().header()->signInButton();
     ASSERT_TRUE(button.isVisible());
+    // A click on the card beside the button does nothing.
+    MenuBarHeader* header = controller->menu().header();
+    QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, QPoint(30, header->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(home.signIns, 0);
+
     QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, button.hitRect().center());
     EXPECT_EQ(home.signIns, 1);
     EXPECT_FALSE(menuOpenAtSignIn);
     EXPECT_FALSE(menu.isVisible());
+
+    // From the keyboard: Return on the header signs in while it offers to.
+    const auto returnOnHeader = [&] {
+        menu.popup(QPoint(100, 100));
+        ASSERT_TRUE(processEventsUntil([&] { return menu.isVisible(); }));
+        menu.setActiveAction(controller->menu().headerItem());
+        QTest::keyClick(&menu, Qt::Key_Return);
+        EXPECT_TRUE(processEventsUntil([&] { return !menu.isVisible(); }));
+    };
+    menuOpenAtSignIn = true;
+    returnOnHeader();
+    EXPECT_EQ(home.signIns, 2);
+    EXPECT_FALSE(menuOpenAtSignIn);
+
+    harness->tokens.saveToken(q("tok"));
+    model().accountChanged();
+    settle();
+    returnOnHeader();
+    EXPECT_EQ(home.signIns, 2) << "signed in, the header offers nothing";
+}
+
+TEST_F(MenuBarControllerTest, ReturnRunsTheChosenItemAndEscapeClosesTheMenu)
+{
+    make();
+    QMenu& menu = controller->menu().menu();
+    menu.popup(QPoint(100, 100));
+    ASSERT_TRUE(processEventsUntil([&] { return menu.isVisible(); }));
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    EXPECT_TRUE(processEventsUntil([&] { return !menu.isVisible(); }));
+    EXPECT_TRUE(home.shows.empty());
+
+    menu.popup(QPoint(100, 100));
+    ASSERT_TRUE(processEventsUntil([&] { return menu.isVisible(); }));
+    // Down from the header: the first command, then the next.
+    menu.setActiveAction(controller->menu().headerItem());
+    QTest::keyClick(&menu, Qt::Key_Down);
+    QTest::keyClick(&menu, Qt::Key_Down);
+    ASSERT_NE(menu.activeAction(), nullptr);
+    EXPECT_EQ(menu.activeAction()->text(), q("Open Nemi\tCtrl+O"));
+    QTest::keyClick(&menu, Qt::Key_Return);
+    EXPECT_TRUE(processEventsUntil([&] { return !menu.isVisible(); }));
+    using Shown = std::pair<std::optional<HomeTab>, std::optional<QString>>;
+    EXPECT_EQ(home.shows, (std::vector<Shown>{{std::nullopt, std::nullopt}}));
 }
 
 TEST_F(MenuBarControllerTest, TheHeaderIsRefittedBeforeTheMenuShows)
