@@ -2,11 +2,12 @@
 // mark cache (as a view repaints), beside drawing all its layers afresh (what
 // the cache saves), at the header's 44 points and at 256.
 
+#include "GuiBenchMain.h"
+
 #include "core/design/NemiExpression.h"
 #include "ui/design/NemiMarkCache.h"
 #include "ui/design/NemiMarkRenderer.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -46,13 +47,5 @@ BENCHMARK(markDrawnFromItsLayers)->Arg(44)->Arg(256)->Unit(benchmark::kMicroseco
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return nemi::bench::runGuiBenchmarks(argc, argv);
 }

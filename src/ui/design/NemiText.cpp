@@ -51,6 +51,12 @@ void NemiText::setOneLine(Qt::TextElideMode elide)
     update();
 }
 
+void NemiText::setAlignment(Qt::Alignment alignment)
+{
+    alignment_ = alignment;
+    update();
+}
+
 StyledText NemiText::styled() const
 {
     return StyledText(text_, typeSetting(style_, weight_, design_.accessibility().textScale()));
@@ -70,7 +76,7 @@ void NemiText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    styled().draw(painter, QRectF(rect()), toQColor(color_, design_.scheme()), Qt::AlignLeft, !oneLine_,
+    styled().draw(painter, QRectF(rect()), toQColor(color_, design_.scheme()), alignment_, !oneLine_,
         oneLine_.value_or(Qt::ElideRight));
 }
 

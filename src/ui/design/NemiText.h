@@ -30,6 +30,12 @@ public:
     // not fit.
     void setOneLine(Qt::TextElideMode elide);
 
+    // How its lines sit across its width (leading unless told).
+    void setAlignment(Qt::Alignment alignment);
+    // A heading is read out as one, so a screen reader can jump between them.
+    void setHeading(bool heading) { heading_ = heading; }
+    bool isHeading() const { return heading_; }
+
     // On one line.
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return !oneLine_; }
@@ -47,6 +53,8 @@ private:
     std::optional<NemiFontWeight> weight_;
     NemiPalette color_;
     std::optional<Qt::TextElideMode> oneLine_;
+    Qt::Alignment alignment_ = Qt::AlignLeft;
+    bool heading_ = false;
 };
 
 } // namespace nemi
