@@ -5,6 +5,7 @@
 #include "overlay/MotionTuning.h"
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
+#include "overlay/PresenceController.h"
 #include "overlay/ScreenMapping.h"
 
 #include "support/overlay/ManualDisplayLink.h"
@@ -320,6 +321,37 @@ TEST_F(OverlayManagerTest, TheCatStartsAtItsSavedHomeAndAdoptsMovesMadeBetweenFr
     EXPECT_EQ(manager->drawnSnapshot(), manager->engine().snapshot());
     EXPECT_DOUBLE_EQ(manager->displayFeet().x, 700);
     EXPECT_DOUBLE_EQ(manager->catFrame().midX(), 700);
+}
+
+TEST_F(OverlayManagerTest, WhereThePersonPutsTheCatDownIsItsHomeAcrossRebuildsAndStarts)
+{
+    auto manager = make();
+    frame(*manager);
+    const ScreenDesc primary = screen();
+    const Rect box = manager->catFrame();
+    pointer = {box.midX(), box.midY()};
+    manager->overlayMouseDown(pointer);
+    for (int i = 1; i <= 20; ++i) {
+        pointer = {box.midX() - 20.0 * i, box.midY()};
+        manager->overlayMouseDragged(pointer);
+        frame(*manager);
+    }
+    manager->overlayMouseUp(pointer);
+    // Dropped a little above the floor, it falls and comes to rest.
+    for (int i = 0; i < 600 && !settings.value(QStringLiteral("nemi.catHome")).isValid(); ++i) {
+        frame(*manager);
+    }
+    ASSERT_TRUE(settings.value(QStringLiteral("nemi.catHome")).isValid()) << "a settled drag saves the home";
+    const Vec2 putDown = manager->presence().home().feet;
+    EXPECT_LT(putDown.x, primary.visibleFrame.midX() - 200);
+
+    manager->engine().stand({primary.visibleFrame.midX(), primary.visibleFrame.y});
+    manager->rebuild();
+    EXPECT_EQ(manager->engine().snapshot().feet, putDown) << "a screen change puts the cat back where it was left";
+
+    manager.reset();
+    auto again = make();
+    EXPECT_EQ(again->engine().snapshot().feet, putDown) << "and so does the next start";
 }
 
 TEST_F(OverlayManagerTest, RebuiltWindowsFindTheCatAgainAndFollowThePointer)

@@ -1,16 +1,26 @@
+#include "overlay/HitTesting.h"
 #include "overlay/OverlayManager.h"
+#include "overlay/OverlayWindow.h"
+#include "overlay/PresenceController.h"
 
 #include "render/ClipCatRenderer.h"
+#include "tools/ComputerActivity.h"
 
+#include "support/overlay/ClickTarget.h"
 #include "support/overlay/DesktopTest.h"
 #include "support/overlay/ScreenGrab.h"
+#include "support/overlay/X11Probe.h"
 #include "support/render/ClipOverlayEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 
+#include <X11/Xlib.h>
+
 #include <gtest/gtest.h>
+
+#include <future>
 
 namespace nemi {
 namespace {
@@ -72,9 +82,10 @@ protected:
         }
         test::DesktopTest::SetUp();
         qputenv("NEMI_PET_CLIPS", QDir(q(NEMI_BUILT_IN_PETS)).filePath(q("vantel-cat/Clips")).toUtf8());
-        showWhiteDesktop();
+        desktop = &showWhiteDesktop();
         auto environment = clips.environment();
         environment.runsClock = false;
+        environment.computerActivity = &activity;
         overlay = std::make_unique<OverlayManager>(std::move(environment), clips.settings);
     }
 
@@ -137,7 +148,15 @@ protected:
     QRect aroundTheFeet() const { return QRect(feetOnScreen() - feetAt(), QSize(320, 200)); }
     static QPoint feetAt() { return QPoint(160, 190); }
 
+    // Runs frames until the cat is fully shown or fully gone.
+    bool fadeTo(double alpha)
+    {
+        return runFrames([&] { return overlay->presence().presence().alpha == alpha; }, 120);
+    }
+
     test::ClipOverlayEnvironment clips;
+    ComputerActivity activity;
+    test::ClickTarget* desktop = nullptr;
     std::unique_ptr<OverlayManager> overlay;
     double now = 0;
 };
@@ -152,8 +171,10 @@ TEST_F(DesktopBuiltInCatTest, NemiSitsStandsGathersFliesLandsAndWalksOnTheDeskto
     overlay->isPaused = true;
 
     // Sitting at home, its fur over the feet and up to about the regular
-    // stand height (132 points).
-    ASSERT_TRUE(runFrames([&] { return cat()->currentPose() == q("sit") && !cat()->isBetweenPoses(); }));
+    // stand height (132 points), once it has faded in there.
+    ASSERT_TRUE(runFrames([&] {
+        return cat()->currentPose() == q("sit") && !cat()->isBetweenPoses() && overlay->presence().presence().alpha >= 1;
+    }));
     const Sight sitting = look("sit");
     const QPoint feet = feetAt();
     const QPoint home = feetOnScreen();
@@ -205,6 +226,66 @@ TEST_F(DesktopBuiltInCatTest, NemiSitsStandsGathersFliesLandsAndWalksOnTheDeskto
     EXPECT_LE(std::abs(walking.furBox.center().x() - feet.x()), 60);
     EXPECT_GE(walking.furBox.bottom(), feet.y() - 20);
     EXPECT_GT(walking.furBox.width(), walking.furBox.height()) << "seen from the side";
+}
+
+// While the agent works on a task started here Nemi leaves the desktop, and
+// comes home when the task ends; while computer use sends its input, clicks
+// on the cat reach the window beneath.
+TEST_F(DesktopBuiltInCatTest, NemiLeavesWhileTheAgentWorksComesHomeAfterAndLetsComputerUseClickThrough)
+{
+    ASSERT_TRUE(processEventsUntil([&] { return cat()->loadState() == ClipCatRenderer::LoadState::ready; }, 60000));
+    overlay->isPaused = true;
+    ASSERT_TRUE(runFrames([&] { return cat()->currentPose() == q("sit") && !cat()->isBetweenPoses(); }));
+    ASSERT_TRUE(fadeTo(1));
+    const QPoint home = feetOnScreen();
+    EXPECT_GT(look("home").fur, 2000);
+
+    // Somewhere else when the task begins.
+    const Vec2 homeFeet = overlay->presence().home().feet;
+    overlay->engine().stand({homeFeet.x + 400, homeFeet.y});
+    ASSERT_TRUE(runFrames([&] { return feetOnScreen() != home; }));
+    const QRect away = aroundTheFeet();
+    overlay->setAgent(AnimationName::thinking, true);
+    ASSERT_TRUE(fadeTo(0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Sight(test::grabScreen(display(), away)).fur, 0) << "gone from the screen";
+
+    overlay->setAgent(AnimationName::celebrate, true);
+    ASSERT_TRUE(fadeTo(1));
+    EXPECT_EQ(feetOnScreen(), home) << "back at home";
+    EXPECT_GT(look("home-again").fur, 2000);
+    EXPECT_EQ(Sight(test::grabScreen(display(), away)).fur, 0);
+
+    // The cat takes a click on it ...
+    const QPoint onCat = home - QPoint(0, 50);
+    test::X11Probe::movePointer(display(), onCat);
+    ASSERT_TRUE(runFrames([&] { return !overlay->windows()[0]->ignoresMouseEvents(); }, 60));
+    int taps = 0;
+    overlay->onTap = [&taps] { ++taps; };
+    test::X11Probe::click(display(), onCat);
+    EXPECT_TRUE(runFrames([&] { return taps == 1; }, 60)) << "a tap on the cat";
+    EXPECT_EQ(desktop->presses, 0);
+
+    // ... but computer use's click, sent on its own connection as soon as its
+    // begin notice returns, reaches the window beneath.
+    const QByteArray name = session().displayName().toUtf8();
+    auto sent = std::async(std::launch::async, [this, name, onCat] {
+        Display* own = XOpenDisplay(name.constData());
+        if (!own) {
+            return false;
+        }
+        activity.begin();
+        test::X11Probe::click(own, onCat);
+        XSync(own, False);
+        XCloseDisplay(own);
+        activity.end();
+        return true;
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    ASSERT_TRUE(sent.get());
+    ASSERT_TRUE(processEventsUntil([&] { return desktop->presses == 1; }, 2000));
+    EXPECT_FALSE(overlay->driver().pointerDown());
+    EXPECT_EQ(overlay->hitTesting()->passThroughCount(), 0) << "the end notice gives the cat its clicks back";
 }
 
 } // namespace
