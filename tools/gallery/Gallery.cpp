@@ -1,5 +1,7 @@
 #include "gallery/Gallery.h"
 
+#include "gallery/Stage.h"
+
 #include "core/design/NemiGradient.h"
 #include "core/design/NemiTextStyle.h"
 #include "platform/AccessibilitySettings.h"
@@ -25,46 +27,6 @@
 namespace nemi::gallery {
 
 namespace {
-
-// Turns the context's appearance to one scheme for as long as it lives.
-class SchemeScope {
-public:
-    SchemeScope(const DesignContext& design, ColorScheme scheme)
-        : appearance_(design.appearance())
-        , before_(appearance_.override())
-    {
-        appearance_.setOverride(scheme);
-    }
-    SchemeScope(const SchemeScope&) = delete;
-    SchemeScope& operator=(const SchemeScope&) = delete;
-    ~SchemeScope() { appearance_.setOverride(before_); }
-
-private:
-    Appearance& appearance_;
-    std::optional<ColorScheme> before_;
-};
-
-// A window of the scheme's background on which a control is drawn.
-class Stage final : public QWidget {
-public:
-    Stage(ColorScheme scheme, NemiGlassMode mode)
-        : background_(backdrop(scheme))
-    {
-        setGlassModeOverride(*this, mode);
-        setAttribute(Qt::WA_DontShowOnScreen);
-    }
-
-    QImage picture()
-    {
-        QImage image(size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(background_);
-        render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        return image;
-    }
-
-private:
-    QColor background_;
-};
 
 void label(QPainter& painter, const QRectF& box, const QString& text, ColorScheme scheme)
 {
@@ -403,6 +365,12 @@ Result<QStringList> writeGallery(const DesignContext& design, const QString& fol
         ok = ok && save(symbolSheet(design, scheme), QStringLiteral("symbols") + suffix);
         ok = ok && save(typeSheet(design, scheme), QStringLiteral("type") + suffix);
         ok = ok && save(paletteSheet(design, scheme), QStringLiteral("palette") + suffix);
+        ok = ok && save(fieldSheet(design, scheme), QStringLiteral("fields") + suffix);
+        ok = ok && save(controlSheet(design, scheme), QStringLiteral("controls") + suffix);
+        ok = ok && save(chipSheet(design, scheme), QStringLiteral("chips") + suffix);
+        ok = ok && save(surfaceSheet(design, scheme), QStringLiteral("surfaces") + suffix);
+        ok = ok && save(backgroundSheet(design, scheme), QStringLiteral("backgrounds") + suffix);
+        ok = ok && save(emptyStateSheet(design, scheme), QStringLiteral("empty-states") + suffix);
         if (!ok) {
             return failure(QStringLiteral("Could not write the gallery into %1.").arg(folder));
         }

@@ -29,6 +29,12 @@ NemiText::NemiText(const DesignContext& design, const QString& text, NemiTextSty
     setSizePolicy(policy);
 }
 
+void NemiText::setAlignment(Qt::Alignment alignment)
+{
+    alignment_ = alignment;
+    update();
+}
+
 StyledText NemiText::styled() const
 {
     return StyledText(text_, typeSetting(style_, weight_, design_.accessibility().textScale()));
@@ -48,7 +54,7 @@ void NemiText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    styled().draw(painter, QRectF(rect()), toQColor(color_, design_.scheme()), Qt::AlignLeft, true);
+    styled().draw(painter, QRectF(rect()), toQColor(color_, design_.scheme()), alignment_, true);
 }
 
 } // namespace nemi

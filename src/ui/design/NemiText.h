@@ -24,6 +24,12 @@ public:
 
     const QString& text() const { return text_; }
 
+    // How its lines sit across its width (leading unless told).
+    void setAlignment(Qt::Alignment alignment);
+    // A heading is read out as one, so a screen reader can jump between them.
+    void setHeading(bool heading) { heading_ = heading; }
+    bool isHeading() const { return heading_; }
+
     // On one line.
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -40,6 +46,8 @@ private:
     NemiTextStyle style_;
     std::optional<NemiFontWeight> weight_;
     NemiPalette color_;
+    Qt::Alignment alignment_ = Qt::AlignLeft;
+    bool heading_ = false;
 };
 
 } // namespace nemi

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -75,6 +76,18 @@ StyledText StyledText::scaled(double factor) const
     setting.size *= factor;
     setting.lineSpacing *= factor;
     return StyledText(text_, setting);
+}
+
+StyledText StyledText::fitted(double width, double minimumScaleFactor) const
+{
+    const double natural = naturalSize().width();
+    if (natural <= width || natural <= 0) {
+        return *this;
+    }
+    // Faces come in whole pixel sizes: the largest one that fits, unless
+    // that is below the smallest scale.
+    const double size = std::floor(setting_.size * width / natural);
+    return scaled(std::max(minimumScaleFactor, size / setting_.size));
 }
 
 void StyledText::draw(QPainter& painter, const QRectF& rect, const QColor& color, Qt::Alignment horizontal, bool wraps) const

@@ -28,6 +28,9 @@ public:
 
     // The same text at a fraction of its size, for labels that must fit.
     StyledText scaled(double factor) const;
+    // A one-line label for that width: shrunk as far as it needs, down to the
+    // smallest scale; drawn into the width, what still does not fit ends in "…".
+    StyledText fitted(double width, double minimumScaleFactor) const;
 
     // Draws within rect, centred vertically; wrapped texts break into lines,
     // the others stay on one line and end in "…" when they do not fit.
