@@ -5,7 +5,7 @@
 #include "core/geometry/ScreenDesc.h"
 #include "core/geometry/Surface.h"
 #include "core/geometry/Vec2.h"
-#include "core/overlay/StrikeOutcome.h"
+#include "core/pet/StrikeOutcome.h"
 #include "core/pet/CatHome.h"
 #include "core/pet/CatSize.h"
 #include "core/pet/MotionCapabilities.h"

@@ -5,7 +5,7 @@
 #include "core/overlay/PawStrikePlanner.h"
 #include "core/overlay/StrikeKind.h"
 #include "core/overlay/StrikeMachine.h"
-#include "core/overlay/StrikeOutcome.h"
+#include "core/pet/StrikeOutcome.h"
 #include "tools/PawStriking.h"
 
 #include <QObject>

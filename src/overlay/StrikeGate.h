@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/overlay/StrikeOutcome.h"
+#include "core/pet/StrikeOutcome.h"
 
 #include <condition_variable>
 #include <memory>
