@@ -124,6 +124,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     hooks.hide = [this] {
         driver_.dropCarry();
         vanishCat();
+        strikes_->cancelAll(StrikeOutcome::unsupported);
     };
     hooks.show = [this] { present(); };
     scanner_ = std::make_unique<WindowScanner>(env_.windowScan, env_.timers ? *env_.timers : defaults_->timers,

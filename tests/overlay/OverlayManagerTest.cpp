@@ -6,8 +6,11 @@
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
 #include "overlay/PresenceController.h"
+#include "overlay/StrikeDirector.h"
+#include "tools/CancelToken.h"
 #include "overlay/ScreenMapping.h"
 
+#include "support/clips/TestPack.h"
 #include "support/overlay/ManualDisplayLink.h"
 #include "support/overlay/ManualPointerMotion.h"
 #include "support/overlay/RecordingCatRenderer.h"
@@ -23,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <mutex>
 
 namespace nemi {
@@ -58,7 +62,8 @@ protected:
                 ++installs;
                 reportFailure = std::move(failed);
                 return Result<CatInstallation>(CatInstallation{std::move(made), tuning,
-                    [](bool hopsAround) { return MotionCapabilities{true, false, true, true, hopsAround, true, false}; }});
+                    [](bool hopsAround) { return MotionCapabilities{true, false, true, true, hopsAround, true, false}; },
+                    library});
             };
         }
         return std::make_unique<OverlayManager>(std::move(env), settings);
@@ -97,6 +102,8 @@ protected:
     test::FakeCompositor compositor;
     MemorySettingsStore settings;
     RecordingCatRenderer* renderer = nullptr;
+    // The pack handed over with the recording renderer; none by default.
+    std::shared_ptr<const ClipLibrary> library;
     int installs = 0;
     std::function<void(const QString&)> reportFailure;
 };
@@ -197,6 +204,32 @@ TEST_F(OverlayManagerTest, FeetOnACoveredScreenHideTheCatUntilTheScreenIsUncover
     EXPECT_FALSE(frames->paused);
     EXPECT_NE(manager->catFrame(), Rect{});
     EXPECT_TRUE(manager->windows()[0]->isVisible());
+}
+
+TEST_F(OverlayManagerTest, HidingTheCatOnACoveredScreenEndsItsPawStrike)
+{
+    library = std::make_shared<const ClipLibrary>(test::pack({"idle-stand", "act-stand-hit-mid"}));
+    auto manager = make(true);
+    renderer->contacts = {{QString::fromLatin1(StrikeDirector::midAct), {60, 70}}};
+    frame(*manager);
+    const ScreenDesc primary = screen();
+    const QPointF target(primary.frame.midX(), primary.frame.h / 2);
+    auto answer = std::async(std::launch::async, [&] {
+        return manager->pawStriking().strike(target, StrikeKind::click, 6.5, std::make_shared<CancelToken>());
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return manager->strikes().running() != nullptr; }));
+    EXPECT_EQ(manager->hitTesting()->passThroughCount(), 1) << "clicks pass the striking cat";
+
+    WindowPoll covered;
+    covered.hiddenScreenIDs = {primary.id};
+    setPoll(covered);
+    frame(*manager, 0.1);
+    ASSERT_TRUE(scanDone(*manager));
+    ASSERT_TRUE(manager->isHidden());
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(answer.get(), StrikeOutcome::unsupported);
+    EXPECT_EQ(manager->strikes().running(), nullptr);
+    EXPECT_EQ(manager->hitTesting()->passThroughCount(), 0);
 }
 
 TEST_F(OverlayManagerTest, ScansAreThrottledAndNeverOverlap)

@@ -45,6 +45,8 @@ public:
         renderer.contacts = {{kMid, {60, 70}}, {kLow, {55, 30}}};
         renderer.cutAnswer = true;
         renderer.playAnswer = true;
+        // Made here, on the GUI thread, never by a worker's first call.
+        director();
     }
 
     StrikeDirector& director()

@@ -285,7 +285,8 @@ TEST_F(DesktopBuiltInCatTest, NemiLeavesWhileTheAgentWorksComesHomeAfterAndLetsC
     ASSERT_TRUE(sent.get());
     ASSERT_TRUE(processEventsUntil([&] { return desktop->presses == 1; }, 2000));
     EXPECT_FALSE(overlay->driver().pointerDown());
-    EXPECT_EQ(overlay->hitTesting()->passThroughCount(), 0) << "the end notice gives the cat its clicks back";
+    EXPECT_TRUE(processEventsUntil([&] { return overlay->hitTesting()->passThroughCount() == 0; }, 2000))
+        << "the end notice gives the cat its clicks back";
 }
 
 } // namespace
