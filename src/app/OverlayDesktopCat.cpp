@@ -67,4 +67,22 @@ bool OverlayDesktopCat::perform(CatTrick)
     return false;
 }
 
+void OverlayDesktopCat::showAnimation(AnimationName animation, double seconds)
+{
+    overlay_.debugAnimation = animation;
+    overlay_.debugUntil = overlay_.eventTime() + seconds;
+    overlay_.present();
+}
+
+Facing OverlayDesktopCat::facing() const
+{
+    return overlay_.engine().snapshot().facing;
+}
+
+void OverlayDesktopCat::setFacing(Facing facing)
+{
+    overlay_.engine().setFacing(facing);
+    overlay_.present();
+}
+
 } // namespace nemi

@@ -25,6 +25,9 @@ public:
     std::vector<CatTrick> tricks() const override;
     bool canPerform(CatTrick trick) const override;
     bool perform(CatTrick trick) override;
+    void showAnimation(AnimationName animation, double seconds) override;
+    Facing facing() const override;
+    void setFacing(Facing facing) override;
 
 private:
     OverlayManager& overlay_;

@@ -152,6 +152,9 @@ public:
     // What the installed cat can do.
     MotionCapabilities capabilities() const;
 
+    // Now on the event clock, the time base of debugUntil.
+    double eventTime() const { return env_.eventClock(); }
+
     // Read by tests and by the app.
     PetEngine& engine() { return driver_.engine(); }
     const EngineDriver& driver() const { return driver_; }

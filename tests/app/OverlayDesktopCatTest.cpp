@@ -134,5 +134,21 @@ TEST_F(OverlayDesktopCatTest, TheAgentsStateReachesTheCatsPresence)
     EXPECT_TRUE(overlay->presence().wantsShown());
 }
 
+TEST_F(OverlayDesktopCatTest, AnAskedAnimationLastsOnTheEventClockAndATurnShowsAtOnce)
+{
+    const double before = overlay->eventTime();
+    cat->showAnimation(AnimationName::waitingApproval, 2.4);
+    EXPECT_EQ(overlay->debugAnimation, AnimationName::waitingApproval);
+    EXPECT_GE(overlay->debugUntil, before + 2.4);
+    EXPECT_LE(overlay->debugUntil, overlay->eventTime() + 2.4);
+
+    const Facing facing = cat->facing();
+    cat->setFacing(opposite(facing));
+    EXPECT_EQ(cat->facing(), opposite(facing));
+    EXPECT_EQ(overlay->drawnSnapshot().facing, opposite(facing)) << "drawn without waiting for a frame";
+    cat->setFacing(opposite(cat->facing()));
+    EXPECT_EQ(overlay->drawnSnapshot().facing, facing);
+}
+
 } // namespace
 } // namespace nemi

@@ -2,6 +2,7 @@
 
 #include "gallery/Stage.h"
 
+#include "core/design/NemiExpression.h"
 #include "core/design/NemiGradient.h"
 #include "core/design/NemiTextStyle.h"
 #include "platform/AccessibilitySettings.h"
@@ -10,6 +11,7 @@
 #include "ui/design/GlassEnvironment.h"
 #include "ui/design/IndicatorPainter.h"
 #include "ui/design/NemiColors.h"
+#include "ui/design/NemiMarkCache.h"
 #include "ui/design/NemiPawSpinner.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiToast.h"
@@ -340,6 +342,32 @@ QImage paletteSheet(const DesignContext& design, ColorScheme scheme)
     return image;
 }
 
+QImage markSheet(const DesignContext& design, ColorScheme scheme)
+{
+    const std::array<int, 5> sides = {256, 128, 64, 44, 22};
+    constexpr int gap = 24;
+    constexpr int labelHeight = 22;
+    int width = gap;
+    for (const int side : sides) {
+        width += side + gap;
+    }
+    const int rowHeight = sides.front() + labelHeight + gap;
+    QImage image = sheet(QSize(width + 110, gap + static_cast<int>(allCases<NemiExpression>.size()) * rowHeight), scheme);
+    QPainter painter(&image);
+    int top = gap;
+    for (const NemiExpression expression : allCases<NemiExpression>) {
+        label(painter, QRectF(gap, top, 200, labelHeight), rawValue(expression), scheme);
+        int x = gap;
+        for (const int side : sides) {
+            const QImage& mark = design.marks().image(expression, side, 1.0);
+            painter.drawImage(QPointF(x, top + labelHeight + (sides.front() - side) / 2.0), mark);
+            x += side + gap;
+        }
+        top += rowHeight;
+    }
+    return image;
+}
+
 Result<QStringList> writeGallery(const DesignContext& design, const QString& folder)
 {
     if (!QDir().mkpath(folder)) {
@@ -365,6 +393,7 @@ Result<QStringList> writeGallery(const DesignContext& design, const QString& fol
         ok = ok && save(symbolSheet(design, scheme), QStringLiteral("symbols") + suffix);
         ok = ok && save(typeSheet(design, scheme), QStringLiteral("type") + suffix);
         ok = ok && save(paletteSheet(design, scheme), QStringLiteral("palette") + suffix);
+        ok = ok && save(markSheet(design, scheme), QStringLiteral("marks") + suffix);
         ok = ok && save(fieldSheet(design, scheme), QStringLiteral("fields") + suffix);
         ok = ok && save(controlSheet(design, scheme), QStringLiteral("controls") + suffix);
         ok = ok && save(chipSheet(design, scheme), QStringLiteral("chips") + suffix);

@@ -63,13 +63,15 @@ Rendered renderPill(const DesignContext& design, const PillCell& cell);
 Rendered renderToast(const DesignContext& design, const NemiToastMessage& message, ColorScheme scheme, NemiGlassMode mode);
 
 // Sheets: every role, size and state of the pills in one scheme and mode;
-// toasts; the indicators; every symbol; the text styles; the palette.
+// toasts; the indicators; every symbol; the text styles; the palette; the
+// mark's six faces at the sizes the app shows them.
 QImage pillSheet(const DesignContext& design, ColorScheme scheme, NemiGlassMode mode);
 QImage toastSheet(const DesignContext& design, ColorScheme scheme, NemiGlassMode mode);
 QImage indicatorSheet(const DesignContext& design, ColorScheme scheme);
 QImage symbolSheet(const DesignContext& design, ColorScheme scheme);
 QImage typeSheet(const DesignContext& design, ColorScheme scheme);
 QImage paletteSheet(const DesignContext& design, ColorScheme scheme);
+QImage markSheet(const DesignContext& design, ColorScheme scheme);
 
 // The states the rest of the kit is drawn in.
 enum class ControlState { normal, hovered, pressed, focused, disabled };

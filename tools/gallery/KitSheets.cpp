@@ -428,13 +428,8 @@ QImage backgroundSheet(const DesignContext& design, ColorScheme scheme)
 QImage emptyStateSheet(const DesignContext& design, ColorScheme scheme)
 {
     const SchemeScope scope(design, scheme);
-    // The brand mark is not drawn yet: a cat tile stands in for it.
-    const auto standIn = [scheme](QPainter& painter, const QRectF& square) {
-        NemiTile::paint(painter, square, QStringLiteral("cat.fill"), NemiGradient::sunset, scheme,
-            toQColor(NemiPalette::onBrandFill, scheme));
-    };
     Sheet sheet(scheme, 1400);
-    sheet.heading(QStringLiteral("Empty states (the mark is a stand-in tile)"));
+    sheet.heading(QStringLiteral("Empty states"));
     const auto shoot = [&](NemiEmptyState::Content content, int width) {
         Stage stage(scheme, NemiGlassMode::frosted);
         auto* empty = new NemiEmptyState(design, std::move(content), &stage);
@@ -442,18 +437,17 @@ QImage emptyStateSheet(const DesignContext& design, ColorScheme scheme)
         return stage.shoot(*empty);
     };
     NemiEmptyState::Content full;
-    full.mark = standIn;
     full.title = QStringLiteral("No chats yet");
     full.message = QStringLiteral("Ask Nemi anything. Your chats show up here, and you can come back to them any time.");
     full.example = QStringLiteral("Tidy my Downloads folder");
     full.actionTitle = QStringLiteral("Start a chat");
     full.action = [] {};
     NemiEmptyState::Content minimal;
-    minimal.mark = standIn;
+    minimal.expression = NemiExpression::sleepy;
     minimal.markSize = 64;
     minimal.message = QStringLiteral("Nothing here yet.");
     NemiEmptyState::Content x;
-    x.mark = standIn;
+    x.expression = NemiExpression::thinking;
     x.message = QStringLiteral("An example of one letter:");
     x.example = QStringLiteral("x");
     x.actionTitle = QStringLiteral("No action, no button");

@@ -4,6 +4,7 @@
 #include "ui/design/NemiCard.h"
 #include "ui/design/NemiChip.h"
 #include "ui/design/NemiEmptyState.h"
+#include "ui/design/NemiMark.h"
 #include "ui/design/NemiPawSpinner.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiSegmentedPills.h"
@@ -16,6 +17,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -164,6 +166,30 @@ private:
     bool hidden_;
 };
 
+// A text, or a heading, read as it stands now, since it may change.
+class AccessibleText final : public QAccessibleWidget {
+public:
+    explicit AccessibleText(NemiText* text)
+        : QAccessibleWidget(text, QAccessible::StaticText)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        return nemiText().isHeading() ? QAccessible::Heading : QAccessible::StaticText;
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? nemiText().text() : QString();
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+private:
+    const NemiText& nemiText() const { return *static_cast<const NemiText*>(widget()); }
+};
+
 // The toast: an alert whose name is what it announces; its text and button
 // are its children (the icon is drawn, not a child).
 class AccessibleToast final : public QAccessibleWidget {
@@ -199,7 +225,7 @@ QAccessibleInterface* designInterface(const QString&, QObject* object)
         return new AccessibleLeaf(spinner, QAccessible::Animation, QStringLiteral("Loading"));
     }
     if (auto* text = qobject_cast<NemiText*>(object)) {
-        return new AccessibleLeaf(text, text->isHeading() ? QAccessible::Heading : QAccessible::StaticText, text->text());
+        return new AccessibleText(text);
     }
     if (auto* badge = qobject_cast<NemiBadge*>(object)) {
         return new AccessibleLeaf(badge, QAccessible::StaticText, badge->spokenLabel().value_or(badge->text()));
@@ -212,6 +238,10 @@ QAccessibleInterface* designInterface(const QString&, QObject* object)
     }
     if (auto* sparkles = qobject_cast<NemiSparkles*>(object)) {
         return new AccessibleLeaf(sparkles, QAccessible::Animation, QString(), true);
+    }
+    if (auto* mark = qobject_cast<NemiMark*>(object)) {
+        return new AccessibleLeaf(
+            mark, QAccessible::Graphic, mark->accessibilityLabel().value_or(QString()), mark->isDecorative());
     }
     if (auto* tile = qobject_cast<NemiTile*>(object)) {
         return new AccessibleLeaf(tile, QAccessible::Graphic, QString(), true);
@@ -227,6 +257,61 @@ QAccessibleInterface* designInterface(const QString&, QObject* object)
 }
 
 } // namespace
+
+AccessibleGroup::AccessibleGroup(QWidget* block, QString name)
+    : QAccessibleWidget(block, QAccessible::Grouping)
+    , name_(std::move(name))
+{
+}
+
+QString AccessibleGroup::text(QAccessible::Text kind) const
+{
+    return kind == QAccessible::Name ? name_ : QAccessibleWidget::text(kind);
+}
+
+bool AccessibleGroup::isDecoration(const QWidget* widget)
+{
+    if (const auto* mark = qobject_cast<const NemiMark*>(widget)) {
+        return mark->isDecorative();
+    }
+    return qobject_cast<const NemiSparkles*>(widget) || qobject_cast<const NemiTypingDots*>(widget);
+}
+
+std::vector<QWidget*> AccessibleGroup::children() const
+{
+    std::vector<QWidget*> out;
+    for (QObject* object : widget()->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child && !child->isWindow() && child->isVisibleTo(widget()) && !isDecoration(child)) {
+            out.push_back(child);
+        }
+    }
+    return out;
+}
+
+int AccessibleGroup::childCount() const
+{
+    return static_cast<int>(children().size());
+}
+
+QAccessibleInterface* AccessibleGroup::child(int index) const
+{
+    const std::vector<QWidget*> shown = children();
+    if (index < 0 || index >= static_cast<int>(shown.size())) {
+        return nullptr;
+    }
+    return QAccessible::queryAccessibleInterface(shown[static_cast<std::size_t>(index)]);
+}
+
+int AccessibleGroup::indexOfChild(const QAccessibleInterface* child) const
+{
+    if (!child) {
+        return -1;
+    }
+    const std::vector<QWidget*> shown = children();
+    const auto found = std::find(shown.begin(), shown.end(), child->object());
+    return found == shown.end() ? -1 : static_cast<int>(found - shown.begin());
+}
 
 void installDesignAccessibility()
 {

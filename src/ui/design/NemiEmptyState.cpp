@@ -2,7 +2,6 @@
 
 #include "core/design/NemiGlass.h"
 #include "platform/AccessibilitySettings.h"
-#include "ui/design/Appearance.h"
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/IndicatorTimeline.h"
@@ -63,7 +62,6 @@ NemiEmptyState::NemiEmptyState(const DesignContext& design, Content content, QWi
 {
     installDesignAccessibility();
     design.repaintOnSchemeChange(*this);
-    connect(&design.appearance(), &Appearance::changed, this, [this] { mark_ = QImage(); });
     setAttribute(Qt::WA_TranslucentBackground);
     if (content_.title) {
         title_ = centredText(design, *content_.title, NemiTextStyle::title, std::nullopt, this);
@@ -188,28 +186,12 @@ QRectF NemiEmptyState::exampleChipRect() const
     return placed_.chip;
 }
 
-const QImage& NemiEmptyState::markPicture(double devicePixelRatio)
-{
-    const QSize pixels = (QSizeF(content_.markSize, content_.markSize) * devicePixelRatio).toSize();
-    if (mark_.size() != pixels || mark_.devicePixelRatio() != devicePixelRatio) {
-        mark_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        mark_.setDevicePixelRatio(devicePixelRatio);
-        mark_.fill(Qt::transparent);
-        if (content_.mark) {
-            QPainter painter(&mark_);
-            painter.setRenderHint(QPainter::Antialiasing);
-            content_.mark(painter, QRectF(0, 0, content_.markSize, content_.markSize));
-        }
-    }
-    return mark_;
-}
-
 void NemiEmptyState::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    painter.drawImage(markRect().topLeft(), markPicture(dpr));
+    painter.drawImage(markRect().topLeft(), design_.marks().image(content_.expression, content_.markSize, dpr));
     if (example_) {
         const ColorScheme scheme = design_.scheme();
         paintSurface(painter, placed_.chip, NemiPillShape{exampleRadius, 0},

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+#include "core/design/NemiExpression.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -22,12 +23,10 @@ class NemiEmptyState final : public QWidget {
     Q_OBJECT
 
 public:
-    // Draws the mark into a square. The empty state keeps the picture and
-    // only moves it as it bobs.
-    using MarkPainter = std::function<void(QPainter&, const QRectF&)>;
-
     struct Content {
-        MarkPainter mark;
+        // The mark's face; the design's mark cache keeps its picture, which
+        // the bob only moves.
+        NemiExpression expression = NemiExpression::happy;
         std::optional<QString> title;
         QString message;
         std::optional<QString> actionTitle;
@@ -75,7 +74,6 @@ private:
         int height = 0;
     };
     Placement placeFor(int width) const;
-    const QImage& markPicture(double devicePixelRatio);
 
     const DesignContext& design_;
     Content content_;
@@ -85,7 +83,6 @@ private:
     NemiPillButton* button_ = nullptr;
     IndicatorTimeline* timeline_;
     Placement placed_;
-    QImage mark_;
 };
 
 } // namespace nemi

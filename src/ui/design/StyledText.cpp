@@ -90,13 +90,14 @@ StyledText StyledText::fitted(double width, double minimumScaleFactor) const
     return scaled(std::max(minimumScaleFactor, size / setting_.size));
 }
 
-void StyledText::draw(QPainter& painter, const QRectF& rect, const QColor& color, Qt::Alignment horizontal, bool wraps) const
+void StyledText::draw(QPainter& painter, const QRectF& rect, const QColor& color, Qt::Alignment horizontal, bool wraps,
+    Qt::TextElideMode elide) const
 {
     QString shown = text_;
     if (!wraps) {
         QFontMetricsF metrics(font_);
         if (metrics.horizontalAdvance(shown) > rect.width() + 0.5) {
-            shown = metrics.elidedText(shown, Qt::ElideRight, rect.width());
+            shown = metrics.elidedText(shown, elide, rect.width());
         }
     }
     QTextLayout layout(shown, font_);

@@ -33,8 +33,10 @@ public:
     StyledText fitted(double width, double minimumScaleFactor) const;
 
     // Draws within rect, centred vertically; wrapped texts break into lines,
-    // the others stay on one line and end in "…" when they do not fit.
-    void draw(QPainter& painter, const QRectF& rect, const QColor& color, Qt::Alignment horizontal, bool wraps) const;
+    // the others stay on one line and are cut with "…" where elide says
+    // when they do not fit.
+    void draw(QPainter& painter, const QRectF& rect, const QColor& color, Qt::Alignment horizontal, bool wraps,
+        Qt::TextElideMode elide = Qt::ElideRight) const;
 
 private:
     QString text_;

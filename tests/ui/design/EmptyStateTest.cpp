@@ -23,10 +23,7 @@ protected:
     NemiEmptyState::Content content()
     {
         NemiEmptyState::Content out;
-        out.mark = [this](QPainter& painter, const QRectF& square) {
-            ++markPaints;
-            painter.fillRect(square, Qt::red);
-        };
+        out.expression = NemiExpression::sleepy;
         out.markSize = 80;
         out.message = QStringLiteral("Nothing here yet.");
         return out;
@@ -44,7 +41,6 @@ protected:
 
     QApplication& app = test::designApplication();
     test::TestDesign design;
-    int markPaints = 0;
 };
 
 TEST_F(EmptyStateTest, ShowsOnlyWhatItIsGivenAndAButtonOnlyWithTitleAndAction)
@@ -116,7 +112,12 @@ TEST_F(EmptyStateTest, LaysTheBlockOutCentredWithTheMessageAtMost360Wide)
     empty.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
     EXPECT_TRUE(test::closeTo(test::pixelAt(picture, QPointF(chip.left() + 6, chip.center().y())),
         toQColor(NemiPalette::bgSunken, ColorScheme::light), 3));
-    EXPECT_EQ(test::pixelAt(picture, empty.markRect().center()), QColor(Qt::red));
+    // The sleepy face, as the mark cache drew it.
+    const QImage& sleepy = design.context.marks().image(NemiExpression::sleepy, 80, 1);
+    for (const QPoint inside : {QPoint(40, 40), QPoint(40, 60), QPoint(25, 50)}) {
+        ASSERT_EQ(qAlpha(sleepy.pixel(inside)), 255);
+        EXPECT_EQ(test::pixelAt(picture, empty.markRect().topLeft() + inside), sleepy.pixelColor(inside));
+    }
 }
 
 TEST_F(EmptyStateTest, TheMarkBobsOnlyWithMotionAndIsPaintedOnce)
@@ -147,7 +148,7 @@ TEST_F(EmptyStateTest, TheMarkBobsOnlyWithMotionAndIsPaintedOnce)
         design.timers.advance(100ms);
         empty.repaint();
     }
-    EXPECT_EQ(markPaints, 1);
+    EXPECT_EQ(design.context.marks().renders(), 1);
 }
 
 } // namespace
