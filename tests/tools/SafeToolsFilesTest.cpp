@@ -10,14 +10,6 @@ namespace {
 
 using Reply = ToolReply;
 
-Reply ok(const QString& text)
-{
-    return Reply::ok(text);
-}
-Reply failed(const QString& text)
-{
-    return Reply::failed(text);
-}
 Reply blocked(const QString& text)
 {
     return Reply::refused(ToolOutcome::blocked, text);

@@ -112,6 +112,15 @@ protected:
     SafeTools tools;
 };
 
+inline ToolReply ok(const QString& text)
+{
+    return ToolReply::ok(text);
+}
+inline ToolReply failed(const QString& text)
+{
+    return ToolReply::failed(text);
+}
+
 } // namespace nemi::test
 
 namespace nemi {
