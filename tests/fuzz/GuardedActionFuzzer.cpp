@@ -6,34 +6,18 @@
 // button too, a paste chord and a typed piece need the focus, and a key types
 // at most one character. The first byte picks the tool; the rest is the JSON
 // object of arguments.
+#include "FuzzInput.h"
 #include "core/policy/GuardedAction.h"
 #include "core/text/Graphemes.h"
 
-#include <QByteArray>
-
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void check(bool holds)
-{
-    if (!holds) {
-        std::abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace nemi;
-    if (size < 1) {
-        return 0;
-    }
-    const auto args = decodeJSONObject(
-        QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)));
+    using fuzz::check;
+    const auto args = fuzz::argumentsAfterFirstByte(data, size);
     if (!args) {
         return 0;
     }

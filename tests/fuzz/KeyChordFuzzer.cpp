@@ -7,30 +7,20 @@
 // slices of at most 0.05 s that add up to at most 10 s. The first byte picks
 // how the rest is read: even as UTF-8, odd as UTF-16, which lets lone
 // surrogates through as the network's JSON can.
+#include "FuzzInput.h"
 #include "core/policy/KeyTable.h"
 #include "core/text/Graphemes.h"
 #include "core/text/UnicodeScalars.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <numeric>
-
-namespace {
-
-void check(bool holds)
-{
-    if (!holds) {
-        std::abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace nemi;
+    using fuzz::check;
     if (size < 1) {
         return 0;
     }
