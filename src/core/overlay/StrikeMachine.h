@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/RawValue.h"
-#include "core/overlay/StrikeOutcome.h"
+#include "core/pet/StrikeOutcome.h"
 
 #include <QString>
 
