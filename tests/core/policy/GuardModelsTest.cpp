@@ -53,36 +53,36 @@ TEST(GuardModelsTest, ElementRolesTellTextInputsSecureFieldsAndPressableControls
     }
 }
 
-TEST(GuardModelsTest, ScopesAreEqualByCaseAndName)
+TEST(GuardModelsTest, ScopesCompareByCaseAndNameAndOnlyABlockTellsTheModelItsReason)
 {
-    const QString name = QStringLiteral("org.mozilla.firefox");
-    EXPECT_EQ(GuardScope::app(name), GuardScope::app(name));
-    EXPECT_NE(GuardScope::app(name), GuardScope::host(name));
-    EXPECT_NE(GuardScope::app(name), GuardScope::firstClick(name));
-    EXPECT_NE(GuardScope::host(name), GuardScope::host(QStringLiteral("example.org")));
-    EXPECT_EQ(GuardScope::once(), GuardScope::once());
-    EXPECT_NE(GuardScope::once(), GuardScope::lease());
-    EXPECT_NE(GuardScope::none(), GuardScope::app(QString()));
-}
+    {
+        const QString name = QStringLiteral("org.mozilla.firefox");
+        EXPECT_EQ(GuardScope::app(name), GuardScope::app(name));
+        EXPECT_NE(GuardScope::app(name), GuardScope::host(name));
+        EXPECT_NE(GuardScope::app(name), GuardScope::firstClick(name));
+        EXPECT_NE(GuardScope::host(name), GuardScope::host(QStringLiteral("example.org")));
+        EXPECT_EQ(GuardScope::once(), GuardScope::once());
+        EXPECT_NE(GuardScope::once(), GuardScope::lease());
+        EXPECT_NE(GuardScope::none(), GuardScope::app(QString()));
+    }
+    {
+        GuardDecision decision{GuardVerdict::ask, RiskTier::t2, GuardScope::once(), GuardReason::secureField};
+        EXPECT_EQ(decision.modelMessage(), std::nullopt);
+        decision.verdict = GuardVerdict::block;
+        decision.tier = RiskTier::t3;
+        decision.scope = GuardScope::none();
+        EXPECT_EQ(decision.modelMessage(), QStringLiteral("That is a password or other secure field, so nothing was typed. "
+                                                          "Ask the user to enter it themselves."));
+        decision.reason = GuardReason::navigation;
+        EXPECT_EQ(decision.modelMessage(), QStringLiteral("This action is not allowed."));
+        decision.verdict = GuardVerdict::allow;
+        EXPECT_EQ(decision.modelMessage(), std::nullopt);
 
-TEST(GuardModelsTest, OnlyABlockTellsTheModelItsReason)
-{
-    GuardDecision decision{GuardVerdict::ask, RiskTier::t2, GuardScope::once(), GuardReason::secureField};
-    EXPECT_EQ(decision.modelMessage(), std::nullopt);
-    decision.verdict = GuardVerdict::block;
-    decision.tier = RiskTier::t3;
-    decision.scope = GuardScope::none();
-    EXPECT_EQ(decision.modelMessage(), QStringLiteral("That is a password or other secure field, so nothing was typed. "
-                                                      "Ask the user to enter it themselves."));
-    decision.reason = GuardReason::navigation;
-    EXPECT_EQ(decision.modelMessage(), QStringLiteral("This action is not allowed."));
-    decision.verdict = GuardVerdict::allow;
-    EXPECT_EQ(decision.modelMessage(), std::nullopt);
-
-    EXPECT_EQ(rawValue(GuardVerdict::block), QStringLiteral("block"));
-    EXPECT_EQ(fromRaw<GuardVerdict>(u"ask"), GuardVerdict::ask);
-    EXPECT_EQ(fromRaw<SheetInfo::Kind>(u"systemDialog"), SheetInfo::Kind::systemDialog);
-    EXPECT_EQ(fromRaw<SheetInfo::Kind>(u"system_dialog"), std::nullopt);
+        EXPECT_EQ(rawValue(GuardVerdict::block), QStringLiteral("block"));
+        EXPECT_EQ(fromRaw<GuardVerdict>(u"ask"), GuardVerdict::ask);
+        EXPECT_EQ(fromRaw<SheetInfo::Kind>(u"systemDialog"), SheetInfo::Kind::systemDialog);
+        EXPECT_EQ(fromRaw<SheetInfo::Kind>(u"system_dialog"), std::nullopt);
+    }
 }
 
 TEST(GuardModelsTest, TheFortyReasonsHaveTheirWireNamesAndSentences)
@@ -120,40 +120,40 @@ TEST(GuardModelsTest, TheFortyReasonsHaveTheirWireNamesAndSentences)
         QStringLiteral("Settings is off limits. Tell the user which setting to change."));
 }
 
-TEST(GuardModelsTest, ConfigurationKeepsItsOwnIdsLowerCased)
+TEST(GuardModelsTest, ConfigurationKeepsItsIdsLowerCasedAndTheClipboardIsJudgedOnItsBeginning)
 {
-    const GuardConfig config({QStringLiteral("Com.Nemi.Store")}, 42);
-    EXPECT_EQ(config.ownBundleIDs(), QSet<QString>{QStringLiteral("com.nemi.store")});
-    EXPECT_EQ(config.ownPID(), 42);
-    EXPECT_TRUE(GuardConfig::standard().ownBundleIDs().isEmpty());
-    EXPECT_EQ(GuardConfig::standard().ownPID(), std::nullopt);
-}
+    {
+        const GuardConfig config({QStringLiteral("Com.Nemi.Store")}, 42);
+        EXPECT_EQ(config.ownBundleIDs(), QSet<QString>{QStringLiteral("com.nemi.store")});
+        EXPECT_EQ(config.ownPID(), 42);
+        EXPECT_TRUE(GuardConfig::standard().ownBundleIDs().isEmpty());
+        EXPECT_EQ(GuardConfig::standard().ownPID(), std::nullopt);
+    }
+    {
+        const ClipboardFacts empty = ClipboardFacts::of(std::nullopt, true);
+        EXPECT_TRUE(empty.isConcealed);
+        EXPECT_EQ(empty.kind, TypedTextClass::long_);
+        EXPECT_TRUE(empty.namedHosts.isEmpty());
 
-TEST(GuardModelsTest, ClipboardIsJudgedOnItsBeginning)
-{
-    const ClipboardFacts empty = ClipboardFacts::of(std::nullopt, true);
-    EXPECT_TRUE(empty.isConcealed);
-    EXPECT_EQ(empty.kind, TypedTextClass::long_);
-    EXPECT_TRUE(empty.namedHosts.isEmpty());
+        EXPECT_EQ(ClipboardFacts::of(QStringLiteral("see example.org"), false),
+            (ClipboardFacts{false, TypedTextClass::short_, {QStringLiteral("example.org")}}));
 
-    EXPECT_EQ(ClipboardFacts::of(QStringLiteral("see example.org"), false),
-        (ClipboardFacts{false, TypedTextClass::short_, {QStringLiteral("example.org")}}));
-
-    // 20,000 characters: a host inside the first 2,000 is found, one after it
-    // is not, and a key block past 16,000 does not make the text a secret.
-    const QString key = QStringLiteral("-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAA\n");
-    QString large = QStringLiteral("near.example.org ") + QString(1990, QLatin1Char('a'))
-        + QStringLiteral(" far.example.org ");
-    large += QString(16010 - large.size(), QLatin1Char('b')) + QLatin1Char('\n') + key;
-    large += QString(20000 - large.size(), QLatin1Char('c'));
-    const ClipboardFacts facts = ClipboardFacts::of(large, false);
-    EXPECT_EQ(facts.kind, TypedTextClass::long_);
-    EXPECT_EQ(facts.namedHosts, QSet<QString>{QStringLiteral("near.example.org")});
-    // The same key block inside the first 16,000 scalars makes it one.
-    QString early = large;
-    early.replace(16010, key.size() + 1, QString(key.size() + 1, QLatin1Char('b')));
-    early.replace(3000, key.size() + 1, QLatin1Char('\n') + key);
-    EXPECT_EQ(ClipboardFacts::of(early, false).kind, TypedTextClass::secretLike);
+        // 20,000 characters: a host inside the first 2,000 is found, one after it
+        // is not, and a key block past 16,000 does not make the text a secret.
+        const QString key = QStringLiteral("-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAA\n");
+        QString large = QStringLiteral("near.example.org ") + QString(1990, QLatin1Char('a'))
+            + QStringLiteral(" far.example.org ");
+        large += QString(16010 - large.size(), QLatin1Char('b')) + QLatin1Char('\n') + key;
+        large += QString(20000 - large.size(), QLatin1Char('c'));
+        const ClipboardFacts facts = ClipboardFacts::of(large, false);
+        EXPECT_EQ(facts.kind, TypedTextClass::long_);
+        EXPECT_EQ(facts.namedHosts, QSet<QString>{QStringLiteral("near.example.org")});
+        // The same key block inside the first 16,000 scalars makes it one.
+        QString early = large;
+        early.replace(16010, key.size() + 1, QString(key.size() + 1, QLatin1Char('b')));
+        early.replace(3000, key.size() + 1, QLatin1Char('\n') + key);
+        EXPECT_EQ(ClipboardFacts::of(early, false).kind, TypedTextClass::secretLike);
+    }
 }
 
 } // namespace

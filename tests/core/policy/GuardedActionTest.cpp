@@ -127,76 +127,76 @@ TEST(GuardedActionTest, ParsesTheFourComputerUseTools)
     }
 }
 
-TEST(GuardedActionTest, NamesThePointsAStepActsOn)
+TEST(GuardedActionTest, TellsWhereAStepActsAndWhatItTypes)
 {
-    const PixelPoint a{1, 2};
-    const PixelPoint b{3, 4};
-    using C = ComputerAction;
-    const auto pointer = PointTarget::pointer();
-    struct Case {
-        const char* what;
-        ComputerAction action;
-        std::vector<PointTarget> targets;
-    };
-    const Case cases[] = {
-        {"move", {C::MouseMove{a}}, {PointTarget::at(a)}},
-        {"click at a point", {C::Click{ClickKind::left, a, {}}}, {PointTarget::at(a)}},
-        {"click where the pointer is", {C::Click{ClickKind::right, std::nullopt, {}}}, {pointer}},
-        {"drag", {C::Drag{a, b, {}}}, {PointTarget::at(a), PointTarget::at(b)}},
-        {"scroll at a point", {C::Scroll{ScrollDirection::up, 3, b, {}}}, {PointTarget::at(b)}},
-        {"scroll where the pointer is", {C::Scroll{}}, {pointer}},
-        {"mouse down", {C::MouseDown{}}, {pointer}},
-        {"mouse up", {C::MouseUp{}}, {pointer}},
-        {"screenshot", {C::Screenshot{}}, {}},
-        {"zoom", {C::Zoom{{0, 0, 10, 10}}}, {}},
-        {"type", {C::Type{QStringLiteral("x")}}, {}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(GuardedAction{GuardedAction::Computer{c.action}}.targets(), c.targets) << c.what;
+    {
+        const PixelPoint a{1, 2};
+        const PixelPoint b{3, 4};
+        using C = ComputerAction;
+        const auto pointer = PointTarget::pointer();
+        struct Case {
+            const char* what;
+            ComputerAction action;
+            std::vector<PointTarget> targets;
+        };
+        const Case cases[] = {
+            {"move", {C::MouseMove{a}}, {PointTarget::at(a)}},
+            {"click at a point", {C::Click{ClickKind::left, a, {}}}, {PointTarget::at(a)}},
+            {"click where the pointer is", {C::Click{ClickKind::right, std::nullopt, {}}}, {pointer}},
+            {"drag", {C::Drag{a, b, {}}}, {PointTarget::at(a), PointTarget::at(b)}},
+            {"scroll at a point", {C::Scroll{ScrollDirection::up, 3, b, {}}}, {PointTarget::at(b)}},
+            {"scroll where the pointer is", {C::Scroll{}}, {pointer}},
+            {"mouse down", {C::MouseDown{}}, {pointer}},
+            {"mouse up", {C::MouseUp{}}, {pointer}},
+            {"screenshot", {C::Screenshot{}}, {}},
+            {"zoom", {C::Zoom{{0, 0, 10, 10}}}, {}},
+            {"type", {C::Type{QStringLiteral("x")}}, {}},
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(GuardedAction{GuardedAction::Computer{c.action}}.targets(), c.targets) << c.what;
+        }
+        EXPECT_TRUE(GuardedAction{GuardedAction::OpenURL{QStringLiteral("https://example.org")}}.targets().empty());
     }
-    EXPECT_TRUE(GuardedAction{GuardedAction::OpenURL{QStringLiteral("https://example.org")}}.targets().empty());
-}
-
-TEST(GuardedActionTest, TellsWhatAStepTypesAndWhatItActsOn)
-{
-    const auto type = computerStep(ComputerAction::Type{QStringLiteral("hello")});
-    const GuardedAction paste{GuardedAction::PasteText{QStringLiteral("pasted")}};
-    const GuardedAction wait{GuardedAction::Computer{ComputerAction{ComputerAction::Wait{1}}}};
-    const GuardedAction app{GuardedAction::OpenApp{QStringLiteral("Files"), std::nullopt}};
-    struct Case {
-        const char* what;
-        GuardedAction action;
-        std::optional<QString> typedText;
-        std::optional<QString> typedPiece;
-        bool needsFocus;
-        bool observes;
-    };
-    const Case cases[] = {
-        {"type", type, QStringLiteral("hello"), QStringLiteral("hello"), true, false},
-        {"paste", paste, QStringLiteral("pasted"), QStringLiteral("pasted"), true, false},
-        {"a", key("a"), std::nullopt, QStringLiteral("a"), true, false},
-        {"capital A", key("A"), std::nullopt, QStringLiteral("A"), true, false},
-        {"accented letter", key("e\xcc\x81"), std::nullopt, QString::fromUtf8("e\xcc\x81"), true, false},
-        {"shift+a", key("shift+a"), std::nullopt, std::nullopt, true, false},
-        {"Return", key("Return"), std::nullopt, QStringLiteral("\n"), true, false},
-        {"KP_Enter", key("KP_Enter"), std::nullopt, QStringLiteral("\n"), true, false},
-        {"Tab", key("Tab"), std::nullopt, QStringLiteral("\n"), true, false},
-        {"space", key("space"), std::nullopt, QStringLiteral(" "), true, false},
-        {"Escape", key("Escape"), std::nullopt, std::nullopt, true, false},
-        {"modifiers alone", key("shift"), std::nullopt, std::nullopt, true, false},
-        {"a chord that does not parse", key("foo+a"), std::nullopt, std::nullopt, true, false},
-        {"held a", hold("a"), std::nullopt, std::nullopt, true, false},
-        {"wait", wait, std::nullopt, std::nullopt, false, true},
-        {"cursor position", GuardedAction{GuardedAction::Computer{ComputerAction{ComputerAction::CursorPosition{}}}},
-            std::nullopt, std::nullopt, false, true},
-        {"click", computer({ClickKind::left, PixelPoint{1, 1}, {}}), std::nullopt, std::nullopt, false, false},
-        {"app", app, std::nullopt, std::nullopt, false, false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.action.typedText(), c.typedText) << c.what;
-        EXPECT_EQ(c.action.typedPiece(), c.typedPiece) << c.what;
-        EXPECT_EQ(c.action.needsFocusedElement(), c.needsFocus) << c.what;
-        EXPECT_EQ(c.action.isObservation(), c.observes) << c.what;
+    {
+        const auto type = computerStep(ComputerAction::Type{QStringLiteral("hello")});
+        const GuardedAction paste{GuardedAction::PasteText{QStringLiteral("pasted")}};
+        const GuardedAction wait{GuardedAction::Computer{ComputerAction{ComputerAction::Wait{1}}}};
+        const GuardedAction app{GuardedAction::OpenApp{QStringLiteral("Files"), std::nullopt}};
+        struct Case {
+            const char* what;
+            GuardedAction action;
+            std::optional<QString> typedText;
+            std::optional<QString> typedPiece;
+            bool needsFocus;
+            bool observes;
+        };
+        const Case cases[] = {
+            {"type", type, QStringLiteral("hello"), QStringLiteral("hello"), true, false},
+            {"paste", paste, QStringLiteral("pasted"), QStringLiteral("pasted"), true, false},
+            {"a", key("a"), std::nullopt, QStringLiteral("a"), true, false},
+            {"capital A", key("A"), std::nullopt, QStringLiteral("A"), true, false},
+            {"accented letter", key("e\xcc\x81"), std::nullopt, QString::fromUtf8("e\xcc\x81"), true, false},
+            {"shift+a", key("shift+a"), std::nullopt, std::nullopt, true, false},
+            {"Return", key("Return"), std::nullopt, QStringLiteral("\n"), true, false},
+            {"KP_Enter", key("KP_Enter"), std::nullopt, QStringLiteral("\n"), true, false},
+            {"Tab", key("Tab"), std::nullopt, QStringLiteral("\n"), true, false},
+            {"space", key("space"), std::nullopt, QStringLiteral(" "), true, false},
+            {"Escape", key("Escape"), std::nullopt, std::nullopt, true, false},
+            {"modifiers alone", key("shift"), std::nullopt, std::nullopt, true, false},
+            {"a chord that does not parse", key("foo+a"), std::nullopt, std::nullopt, true, false},
+            {"held a", hold("a"), std::nullopt, std::nullopt, true, false},
+            {"wait", wait, std::nullopt, std::nullopt, false, true},
+            {"cursor position", GuardedAction{GuardedAction::Computer{ComputerAction{ComputerAction::CursorPosition{}}}},
+                std::nullopt, std::nullopt, false, true},
+            {"click", computer({ClickKind::left, PixelPoint{1, 1}, {}}), std::nullopt, std::nullopt, false, false},
+            {"app", app, std::nullopt, std::nullopt, false, false},
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(c.action.typedText(), c.typedText) << c.what;
+            EXPECT_EQ(c.action.typedPiece(), c.typedPiece) << c.what;
+            EXPECT_EQ(c.action.needsFocusedElement(), c.needsFocus) << c.what;
+            EXPECT_EQ(c.action.isObservation(), c.observes) << c.what;
+        }
     }
 }
 
