@@ -1,4 +1,4 @@
-#include "overlay/linux/X11WindowList.h"
+#include "platform/linux/X11WindowList.h"
 
 #include "core/geometry/Coordinates.h"
 #include "overlay/WindowSurfaceProvider.h"
