@@ -3,6 +3,7 @@
 #include "platform/linux/AppIdAliases.h"
 #include "platform/linux/X11Display.h"
 #include "platform/linux/X11WindowList.h"
+#include "platform/linux/Xcb.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -22,23 +23,7 @@ namespace nemi {
 
 namespace {
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
-// A reply, or nothing when the request failed; the error is taken here so it
-// never waits in the connection's event queue.
-template <typename T, typename Cookie>
-Reply<T> reply(xcb_connection_t* connection, Cookie cookie,
-    T* (*read)(xcb_connection_t*, Cookie, xcb_generic_error_t**))
-{
-    xcb_generic_error_t* error = nullptr;
-    Reply<T> result(read(connection, cookie, &error));
-    std::free(error);
-    return result;
-}
+using xcb::reply;
 
 // A request without a reply, waited for so its error never piles up.
 void settle(xcb_connection_t* connection, xcb_void_cookie_t cookie)
@@ -49,13 +34,7 @@ void settle(xcb_connection_t* connection, xcb_void_cookie_t cookie)
 std::vector<std::uint32_t> property(
     xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type, std::uint32_t length)
 {
-    const auto got = reply(connection, xcb_get_property(connection, 0, window, name, type, 0, length),
-        &xcb_get_property_reply);
-    if (!got || got->type != type || got->format != 32) {
-        return {};
-    }
-    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(got.get()));
-    return {data, data + std::max(xcb_get_property_value_length(got.get()) / 4, 0)};
+    return xcb::values(connection, xcb_get_property(connection, 0, window, name, type, 0, length), type);
 }
 
 xcb_atom_t intern(xcb_connection_t* connection, const char* name)
@@ -74,7 +53,7 @@ constexpr int deepestWindow = 16;
 
 } // namespace
 
-struct X11DesktopInspection::Atoms {
+struct X11DesktopInspection::ServerFacts {
     xcb_atom_t activeWindow;
     xcb_atom_t supported;
     xcb_atom_t wmPid;
@@ -89,28 +68,18 @@ std::unique_ptr<X11DesktopInspection> X11DesktopInspection::open(
     if (!list) {
         return nullptr;
     }
-    int screenNumber = 0;
-    xcb_connection_t* connection
-        = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    const std::optional<xcb::Connection> opened = xcb::connect(displayName);
+    if (!opened) {
         return nullptr;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
-        xcb_screen_next(&screens);
-    }
-    if (screens.rem == 0) {
-        xcb_disconnect(connection);
-        return nullptr;
-    }
+    xcb_connection_t* connection = opened->connection;
     // Monitors are only answered to a client that has said which RandR it speaks.
     reply(connection, xcb_randr_query_version(connection, 1, 5), &xcb_randr_query_version_reply);
     std::unique_ptr<X11DesktopInspection> inspection(
-        new X11DesktopInspection(connection, screens.data->root, std::move(list), workspace));
-    inspection->atoms_ = std::make_unique<Atoms>(Atoms{intern(connection, "_NET_ACTIVE_WINDOW"),
-        intern(connection, "_NET_SUPPORTED"), intern(connection, "_NET_WM_PID"), screens.data->width_in_pixels,
-        screens.data->height_in_pixels});
+        new X11DesktopInspection(connection, opened->screen->root, std::move(list), workspace));
+    inspection->facts_ = std::make_unique<ServerFacts>(ServerFacts{intern(connection, "_NET_ACTIVE_WINDOW"),
+        intern(connection, "_NET_SUPPORTED"), intern(connection, "_NET_WM_PID"), opened->screen->width_in_pixels,
+        opened->screen->height_in_pixels});
     inspection->resourceMask_ = xcb_get_setup(connection)->resource_id_mask;
     // Qt's windows are this program's when Qt draws on the same server.
     Display* qt = x11::display();
@@ -177,7 +146,7 @@ std::vector<DisplayInfo> X11DesktopInspection::displays()
     if (found.empty()) {
         // No RandR monitors: the screen is the one display.
         found.push_back(
-            {0, static_cast<double>(atoms_->screenWidth), static_cast<double>(atoms_->screenHeight), 1.0, 0, 0, true});
+            {0, static_cast<double>(facts_->screenWidth), static_cast<double>(facts_->screenHeight), 1.0, 0, 0, true});
     }
     if (std::none_of(found.begin(), found.end(), [](const DisplayInfo& d) { return d.main; })) {
         found.front().main = true;
@@ -246,7 +215,7 @@ std::optional<std::int32_t> X11DesktopInspection::frontmostPID()
     {
         const std::lock_guard lock(mutex_);
         const std::vector<std::uint32_t> active
-            = property(connection_, root_, atoms_->activeWindow, XCB_ATOM_WINDOW, 1);
+            = property(connection_, root_, facts_->activeWindow, XCB_ATOM_WINDOW, 1);
         if (!active.empty() && active.front() != XCB_NONE) {
             front = active.front();
         } else if (const auto focus
@@ -264,7 +233,7 @@ std::optional<std::int32_t> X11DesktopInspection::pidOf(std::uint32_t window)
 {
     const std::lock_guard lock(mutex_);
     const auto read = [&](xcb_window_t w) -> std::optional<std::int32_t> {
-        const std::vector<std::uint32_t> pid = property(connection_, w, atoms_->wmPid, XCB_ATOM_CARDINAL, 1);
+        const std::vector<std::uint32_t> pid = property(connection_, w, facts_->wmPid, XCB_ATOM_CARDINAL, 1);
         if (pid.empty() || pid.front() == 0 || pid.front() > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
             return std::nullopt;
         }
@@ -359,13 +328,13 @@ void X11DesktopInspection::activate(std::int32_t pid)
     const auto target = static_cast<xcb_window_t>(*window->number);
     const std::lock_guard lock(mutex_);
     const std::vector<std::uint32_t> supported
-        = property(connection_, root_, atoms_->supported, XCB_ATOM_ATOM, 4096);
-    if (std::find(supported.begin(), supported.end(), atoms_->activeWindow) != supported.end()) {
+        = property(connection_, root_, facts_->supported, XCB_ATOM_ATOM, 4096);
+    if (std::find(supported.begin(), supported.end(), facts_->activeWindow) != supported.end()) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
         message.window = target;
-        message.type = atoms_->activeWindow;
+        message.type = facts_->activeWindow;
         message.data.data32[0] = sourcePager;
         message.data.data32[1] = XCB_CURRENT_TIME;
         settle(connection_,

@@ -57,7 +57,7 @@ public:
     void activate(std::int32_t pid) override;
 
 private:
-    struct Atoms;
+    struct ServerFacts;
     X11DesktopInspection(xcb_connection_t* connection, std::uint32_t root, std::unique_ptr<X11WindowList> list,
         const Workspace* workspace);
 
@@ -68,7 +68,8 @@ private:
     std::mutex mutex_;
     xcb_connection_t* connection_;
     std::uint32_t root_;
-    std::unique_ptr<Atoms> atoms_;
+    // Atoms interned and the screen's size, read once.
+    std::unique_ptr<ServerFacts> facts_;
     std::unique_ptr<X11WindowList> list_;
     const Workspace* workspace_;
     // Qt's connection, whose windows are this program's; none off X11.

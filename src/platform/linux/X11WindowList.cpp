@@ -1,6 +1,7 @@
 #include "platform/linux/X11WindowList.h"
 
 #include "core/geometry/Coordinates.h"
+#include "platform/linux/Xcb.h"
 #include "overlay/WindowSurfaceProvider.h"
 #include "platform/linux/X11Display.h"
 
@@ -94,41 +95,13 @@ constexpr double opaque = 4294967295.0;
 constexpr std::uint32_t listLength = 64;
 constexpr std::uint32_t classLength = 256;
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
-// A reply, or nothing when the request failed (the window is gone). The error
-// is taken here so it never piles up in the connection's event queue.
-template <typename T, typename Cookie>
-Reply<T> reply(xcb_connection_t* connection, Cookie cookie,
-    T* (*read)(xcb_connection_t*, Cookie, xcb_generic_error_t**))
-{
-    xcb_generic_error_t* error = nullptr;
-    Reply<T> result(read(connection, cookie, &error));
-    std::free(error);
-    return result;
-}
+using xcb::reply;
+using xcb::values;
 
 xcb_get_property_cookie_t askProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
     std::uint32_t length = listLength)
 {
     return xcb_get_property(connection, 0, window, property, XCB_ATOM_ANY, 0, length);
-}
-
-// The 32-bit values of a property of the type asked for; empty when it is
-// missing or of another kind.
-std::vector<std::uint32_t> values(xcb_connection_t* connection, xcb_get_property_cookie_t cookie, xcb_atom_t type)
-{
-    const auto got = reply(connection, cookie, &xcb_get_property_reply);
-    if (!got || got->type != type || got->format != 32) {
-        return {};
-    }
-    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(got.get()));
-    const int length = xcb_get_property_value_length(got.get()) / 4;
-    return {data, data + std::max(length, 0)};
 }
 
 std::optional<std::uint32_t> firstValue(xcb_connection_t* connection, xcb_get_property_cookie_t cookie, xcb_atom_t type)
@@ -442,22 +415,12 @@ private:
 
 std::unique_ptr<X11WindowList> X11WindowList::open(const QByteArray& displayName)
 {
-    int screenNumber = 0;
-    xcb_connection_t* connection
-        = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    const std::optional<xcb::Connection> opened = xcb::connect(displayName);
+    if (!opened) {
         return nullptr;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
-        xcb_screen_next(&screens);
-    }
-    if (screens.rem == 0) {
-        xcb_disconnect(connection);
-        return nullptr;
-    }
-    const xcb_window_t root = screens.data->root;
+    xcb_connection_t* connection = opened->connection;
+    const xcb_window_t root = opened->screen->root;
 
     std::vector<xcb_intern_atom_cookie_t> cookies;
     for (const char* name : atomNames) {
