@@ -69,7 +69,9 @@ protected:
 
 TEST_F(X11DesktopInspectionTest, OtherAppsOwnTheirWindowsAndComeToTheFrontWhenActivated)
 {
-    EXPECT_EQ(desktop->displays(), (std::vector<DisplayInfo>{{desktop->displays().front().display, 1920, 1080, 1, 0, 0, true}}))
+    const std::vector<DisplayInfo> displays = desktop->displays();
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_EQ(displays.front(), (DisplayInfo{displays.front().display, 1920, 1080, 1, 0, 0, true}))
         << "one monitor, in root pixels";
 
     auto [xterm, term] = startApp({"xterm", "-geometry", "60x20+10+10"});
@@ -77,7 +79,7 @@ TEST_F(X11DesktopInspectionTest, OtherAppsOwnTheirWindowsAndComeToTheFrontWhenAc
     ASSERT_TRUE(xterm && xclock);
     const auto termPID = static_cast<std::int32_t>(xterm->pid());
     const auto clockPID = static_cast<std::int32_t>(xclock->pid());
-    EXPECT_EQ(clock.bounds, (GlobalRect{1000, 500, 300, 300})) << "y down, in root pixels";
+    EXPECT_EQ(clock.bounds, (GlobalRect{1000, 500, 302, 302})) << "y down, in root pixels, with its border";
 
     const std::vector<std::optional<AppContext>> owners
         = desktop->owners({centre(term), centre(clock), {1900, 1070}});
@@ -94,7 +96,7 @@ TEST_F(X11DesktopInspectionTest, OtherAppsOwnTheirWindowsAndComeToTheFrontWhenAc
     desktop->activate(*owners[0]);
     EXPECT_TRUE(processEventsUntil([&] { return pidOf(desktop->frontmost()) == termPID; }, 5000));
     EXPECT_FALSE(desktop->ownAppHoldsKeyboardFocus());
-    EXPECT_EQ(desktop->preferredDisplay(clockPID, {-5, -5}), desktop->displays().front().display);
+    EXPECT_EQ(desktop->preferredDisplay(clockPID, {-5, -5}), displays.front().display);
 
     // A window of ours over the clock takes its clicks until its input shape
     // lets them through.
