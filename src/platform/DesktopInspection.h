@@ -21,6 +21,8 @@ struct WindowDescription {
     std::optional<GlobalRect> bounds;
     std::optional<double> alpha;
     std::optional<std::int64_t> layer; // 0 for ordinary application windows
+    // The id the safety rules know the owning app by, when it has one.
+    std::optional<QString> appID;
 
     bool operator==(const WindowDescription&) const = default;
 };

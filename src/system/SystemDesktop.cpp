@@ -116,7 +116,9 @@ std::vector<std::optional<AppContext>> SystemDesktop::owners(const std::vector<G
             // overlay) are passed by; unknown, they count like any other.
             return w.pid != ownPID || !clickable || clickable->contains(w.number);
         });
-        found.push_back(hit == windows.end() ? std::nullopt : app(hit->pid));
+        // The window names its app: no second reading of the desktop.
+        found.push_back(hit == windows.end() || hit->pid < 1 ? std::nullopt
+                                                             : std::optional(AppContext{hit->appID, hit->pid, std::nullopt}));
     }
     return found;
 }

@@ -18,6 +18,7 @@ struct WindowEntry {
     GlobalRect bounds; // top-left corner, y down
     double alpha = 1;
     std::int64_t layer = 0;
+    std::optional<QString> appID; // the owning app's
 
     // Nothing for a window without a number, an owner or bounds; a negative
     // width or height counts by its size.

@@ -21,7 +21,9 @@ constexpr std::int32_t own = FakeDesktopInspection::ownProcess;
 
 WindowDescription window(std::int64_t number, std::int32_t pid, GlobalRect bounds, double alpha = 1, std::int64_t layer = 0)
 {
-    return {number, pid, QStringLiteral("App %1").arg(pid), bounds, alpha, layer};
+    // Only some of the apps have an id.
+    const std::optional<QString> id = pid == 10 ? std::optional(QStringLiteral("org.example.ten")) : std::nullopt;
+    return {number, pid, QStringLiteral("App %1").arg(pid), bounds, alpha, layer, id};
 }
 
 std::optional<std::int32_t> pidOf(const std::optional<AppContext>& context)
@@ -160,10 +162,12 @@ TEST_F(SystemDesktopTest, NamesAppsByProcessThenByIdAndActivatesOnlyAProcess)
 
 TEST(WindowEntry, IsMadeOnlyFromAWindowWithANumberAnOwnerAndBounds)
 {
-    const WindowDescription full{5, 9, QStringLiteral("Nine"), GlobalRect{10, 20, -30, -40}, 0.5, 3};
-    EXPECT_EQ(WindowEntry::from(full), (WindowEntry{5, 9, QStringLiteral("Nine"), {10, 20, 30, 40}, 0.5, 3}));
-    EXPECT_EQ(WindowEntry::from({5, 9, std::nullopt, GlobalRect{}, std::nullopt, std::nullopt}),
-        (WindowEntry{5, 9, QString(), {}, 1, 0}));
+    const WindowDescription full{
+        5, 9, QStringLiteral("Nine"), GlobalRect{10, 20, -30, -40}, 0.5, 3, QStringLiteral("org.example.nine")};
+    EXPECT_EQ(WindowEntry::from(full),
+        (WindowEntry{5, 9, QStringLiteral("Nine"), {10, 20, 30, 40}, 0.5, 3, QStringLiteral("org.example.nine")}));
+    EXPECT_EQ(WindowEntry::from({5, 9, std::nullopt, GlobalRect{}, std::nullopt, std::nullopt, std::nullopt}),
+        (WindowEntry{5, 9, QString(), {}, 1, 0, std::nullopt}));
     const std::function<void(WindowDescription&)> removals[] = {
         [](WindowDescription& d) { d.number.reset(); },
         [](WindowDescription& d) { d.pid.reset(); },

@@ -156,7 +156,11 @@ std::vector<DisplayInfo> X11DesktopInspection::displays()
 
 std::vector<WindowDescription> X11DesktopInspection::windows()
 {
-    return list_->globalWindows();
+    std::vector<WindowDescription> windows = list_->globalWindows();
+    for (WindowDescription& window : windows) {
+        window.appID = AppIdAliases::bundleID(QStringView(), window.ownerName.value_or(QString()));
+    }
+    return windows;
 }
 
 std::int32_t X11DesktopInspection::ownPID() const
@@ -282,10 +286,7 @@ std::optional<WindowDescription> X11DesktopInspection::windowOf(std::int32_t pid
 std::optional<QString> X11DesktopInspection::appID(std::int32_t pid)
 {
     const std::optional<WindowDescription> window = windowOf(pid);
-    if (!window) {
-        return std::nullopt;
-    }
-    return AppIdAliases::bundleID(QStringView(), window->ownerName.value_or(QString()));
+    return window ? window->appID : std::nullopt;
 }
 
 std::optional<QString> X11DesktopInspection::appName(std::int32_t pid)
