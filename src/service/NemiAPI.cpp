@@ -1,5 +1,6 @@
 #include "service/NemiAPI.h"
 
+#include "core/json/JsonParse.h"
 #include "core/json/JsonReader.h"
 #include "service/TokenStore.h"
 
@@ -29,7 +30,7 @@ bool isCredentialPath(const QString& path)
 std::optional<QJsonValue> parseDocument(const QByteArray& body)
 {
     QJsonParseError error{};
-    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + body + "]", &error);
+    const QJsonDocument wrapped = parseJson("[" + body + "]", &error);
     if (error.error != QJsonParseError::NoError || !wrapped.isArray() || wrapped.array().size() != 1) {
         return std::nullopt;
     }

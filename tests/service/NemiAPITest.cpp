@@ -309,6 +309,12 @@ TEST_F(NemiAPITest, RepliesTurnIntoOneKindOfFailure)
     EXPECT_EQ(outcome(me()), "Nemi said 502. (502, no code)");
     service.script(QStringLiteral("GET"), QStringLiteral("/v1/me"), {422, R"({"detail":[]})"});
     EXPECT_EQ(outcome(me()), "That request wasn't valid. (422, no code)");
+    // A count just below the 64-bit range, which Qt alone would read as -2^63.
+    QByteArray outOfRange = jobJson;
+    outOfRange.replace(R"("stills":0)", R"("stills":-9223372036854775809)");
+    service.script(QStringLiteral("GET"), QStringLiteral("/v1/cats/jobs/j1"), {200, outOfRange});
+    EXPECT_EQ(outcome(await<CatJob>([&](auto done) { api.job(QStringLiteral("j1"), done); })),
+        "Unexpected reply from Nemi. (200, no code)");
 
     NemiAPI nowhere{QUrl(QStringLiteral("http://127.0.0.1:1")), NemiAPI::clientTag(), &tokens, &network};
     EXPECT_EQ(outcome(await<Me>([&](auto done) { nowhere.me(done); })),
