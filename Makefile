@@ -1,5 +1,8 @@
 # make run   - install what is missing, build a release, start Nemi
-# make test  - install what is missing, build with sanitizers, run every test
+# make test  - install what is missing, build with sanitizers, run every test,
+#              then the memcheck step
+# make memcheck - build without sanitizers the test programs that call into C
+#              libraries, and run them under Valgrind
 # make bench - install what is missing, build a release, run the benchmarks
 # make fuzz  - build the libFuzzer programs with clang and run each for FUZZ_SECONDS
 SHELL := /bin/bash
@@ -10,7 +13,12 @@ CI_FLAGS := $(if $(CI),-DNEMI_WERROR=ON,)
 FUZZ_SECONDS ?= 60
 FUZZERS := server_message computer_action
 
-.PHONY: bootstrap run test bench fuzz release debug clean
+# Test programs whose tests call into FFmpeg, libvpx, Qt's image codecs and
+# X. ASan cannot see what those uninstrumented libraries write out of bounds,
+# so these also run under Valgrind, in a build without sanitizers.
+MEMCHECK_SUITES := nemi_cats_tests nemi_render_tests
+
+.PHONY: bootstrap run test memcheck bench fuzz release debug clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -33,6 +41,13 @@ run: release
 test: debug
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build/debug --output-on-failure -j $(JOBS) --timeout 300
+	@$(MAKE) --no-print-directory memcheck
+
+memcheck: bootstrap
+	cmake -S . -B build/memcheck $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CI_FLAGS)
+	cmake --build build/memcheck -j $(JOBS) $(addprefix --target ,$(MEMCHECK_SUITES) nemi_memcheck_preload)
+	scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/memcheck/tests/libnemi_memcheck_preload.so \
+	  $(addprefix build/memcheck/tests/,$(MEMCHECK_SUITES))
 
 bench: release
 	@for b in build/release/bench/nemi_bench_*; do \
