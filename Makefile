@@ -43,8 +43,11 @@ test: debug
 	  ctest --test-dir build/debug --output-on-failure -j $(JOBS) --timeout 300
 	@$(MAKE) --no-print-directory memcheck
 
+# Line tables are all Valgrind's stacks need, and -O1 -g1 compiles about a
+# quarter faster than -O2 -g.
 memcheck: bootstrap
-	cmake -S . -B build/memcheck $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CI_FLAGS)
+	cmake -S . -B build/memcheck $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" $(CI_FLAGS)
 	cmake --build build/memcheck -j $(JOBS) $(addprefix --target ,$(MEMCHECK_SUITES) nemi_memcheck_preload)
 	scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/memcheck/tests/libnemi_memcheck_preload.so \
 	  $(addprefix build/memcheck/tests/,$(MEMCHECK_SUITES))
