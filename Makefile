@@ -1,9 +1,9 @@
-# make run   - install what is missing, build a release, start Nemi
+# make run   - install what is missing, build the program (release), start Nemi
 # make test  - install what is missing, build with sanitizers, run every test,
 #              then the memcheck step
 # make memcheck - build without sanitizers the test programs that call into C
 #              libraries, and run them under Valgrind
-# make bench - install what is missing, build a release, run the benchmarks
+# make bench - install what is missing, build a release with the benchmarks, run them
 # make fuzz  - build the libFuzzer programs with clang and run each for FUZZ_SECONDS
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
@@ -11,32 +11,32 @@ GENERATOR := -G Ninja
 CI_FLAGS := $(if $(CI),-DNEMI_WERROR=ON,)
 
 FUZZ_SECONDS ?= 60
-FUZZERS := server_message computer_action
+FUZZERS := server_message computer_action chat_text host_rules
 
 # Test programs whose tests call into FFmpeg, libvpx, Qt's image codecs and
 # X. ASan cannot see what those uninstrumented libraries write out of bounds,
 # so these also run under Valgrind, in a build without sanitizers.
 MEMCHECK_SUITES := nemi_cats_tests nemi_render_tests
 
-.PHONY: bootstrap run test memcheck bench fuzz release debug clean
+.PHONY: bootstrap configure-release run test memcheck bench fuzz release debug clean
 
 bootstrap:
 	@scripts/bootstrap
 
-release: bootstrap
+configure-release: bootstrap
 	cmake -S . -B build/release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DNEMI_TESTS=OFF -DNEMI_BENCH=ON
+
+release: configure-release
 	cmake --build build/release -j $(JOBS)
 
 debug: bootstrap
 	cmake -S . -B build/debug $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DNEMI_SANITIZE=ON $(CI_FLAGS)
 	cmake --build build/debug -j $(JOBS)
 
-run: release
-	@if [ -x build/release/src/app/nemi ]; then \
-	  exec build/release/src/app/nemi; \
-	else \
-	  echo "The desktop app is not built yet: so far Nemi has its engine and libraries only."; \
-	fi
+# Only the program: the benchmarks are built by `make bench`.
+run: configure-release
+	cmake --build build/release -j $(JOBS) --target nemi
+	exec build/release/src/app/nemi
 
 test: debug
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -58,17 +58,19 @@ bench: release
 	done
 
 # New inputs go to build/fuzz/corpus; tests/fuzz/corpus holds the seeds and
-# is only read.
+# is only read. A fuzzer with a dictionary of its own (tests/fuzz/NAME.dict)
+# uses it; the others share the protocol's.
 fuzz: bootstrap
 	cmake -S . -B build/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 \
 	  -DNEMI_FUZZ=ON -DNEMI_TESTS=OFF -DNEMI_BENCH=OFF
 	cmake --build build/fuzz -j $(JOBS) $(addprefix --target nemi_fuzz_,$(FUZZERS))
 	@for f in $(FUZZERS); do \
 	  mkdir -p build/fuzz/corpus/$$f build/fuzz/findings/$$f; \
+	  dict=tests/fuzz/$$f.dict; [ -f $$dict ] || dict=tests/fuzz/protocol.dict; \
 	  echo "fuzz: $$f for $(FUZZ_SECONDS) s"; \
 	  ASAN_SYMBOLIZER_PATH=$$(command -v llvm-symbolizer-16) \
 	    build/fuzz/tests/fuzz/nemi_fuzz_$$f build/fuzz/corpus/$$f tests/fuzz/corpus/$$f \
-	    -dict=tests/fuzz/protocol.dict -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
+	    -dict=$$dict -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
 	    -artifact_prefix=build/fuzz/findings/$$f/ -print_final_stats=1 || exit 1; \
 	done
 

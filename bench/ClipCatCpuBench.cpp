@@ -1,20 +1,27 @@
 // CPU time the running overlay uses while a clip cat plays: the real overlay
 // manager on a 1920x1080 private X screen, as the idle overlay measure runs
 // it, but with the clip renderer drawing the cat from a tiny pack made by
-// ffmpeg ("NEMI_PET_CLIPS"), its resting loop playing at the idle frame rate.
-// Reported per second of wall time (cpu_per_wall: 0.05 is 5 % of one core),
-// with the decode cache's peak bytes from the first decode on.
+// ffmpeg ("NEMI_PET_CLIPS"). The first measure rests the cat in its resting
+// loop at the idle frame rate; the second keeps it walking back and forth
+// along the bottom of the screen. Reported per second of wall time
+// (cpu_per_wall: 0.05 is 5 % of one core), with the decode cache's peak bytes
+// from the first decode on.
 
 #include "OverlayBenchApp.h"
 
+#include "cats/decoding/TestMovies.h"
 #include "overlay/FrameClock.h"
+#include "overlay/MediaTime.h"
 #include "overlay/OverlayManager.h"
 #include "render/ClipCatRenderer.h"
 
 #include "support/render/ClipOverlayEnvironment.h"
 #include "support/render/TestClipPack.h"
 
+#include <QFileInfo>
 #include <QTimer>
+
+#include <functional>
 
 #include <benchmark/benchmark.h>
 
@@ -22,15 +29,70 @@ namespace {
 
 using namespace nemi;
 
-void BM_ClipCatCpu(benchmark::State& state)
+// A cat that stands and walks: a standing box, a walk loop whose box moves
+// its legs (the lower part shifts every frame) and the transitions between.
+class WalkingClipPack {
+public:
+    WalkingClipPack()
+    {
+        const auto clip = [&](const char* name, const QString& alpha, double seconds) {
+            const QString graph = test::rgbaGraph(64, 64, 12, seconds, QStringLiteral("40"), QStringLiteral("90"),
+                QStringLiteral("200"), QStringLiteral("if(%1,255,0)").arg(alpha));
+            ok_ = ok_
+                && !movies_
+                        .make(QString::fromUtf8(name), graph,
+                            {QStringLiteral("-c:v"), QStringLiteral("qtrle"), QStringLiteral("-pix_fmt"),
+                                QStringLiteral("argb")})
+                        .isEmpty();
+        };
+        const QString body = test::inBox(16, 16, 32, 32);
+        const QString legs = QStringLiteral("between(X,16+mod(N,4)*2,44)*between(Y,48,55)");
+        clip("idle-stand.mov", body + QStringLiteral("+") + test::inBox(16, 48, 32, 8), 0.5);
+        clip("loop-walk.mov", body + QStringLiteral("+") + legs, 0.5);
+        clip("tr-stand-to-walk.mov", body + QStringLiteral("+") + test::inBox(16, 48, 32, 8), 0.25);
+        clip("tr-walk-to-stand.mov", body + QStringLiteral("+") + test::inBox(16, 48, 32, 8), 0.25);
+    }
+
+    bool ok() const { return ok_; }
+    QString folder() const { return QFileInfo(movies_.path(QStringLiteral("idle-stand.mov"))).absolutePath(); }
+
+private:
+    test::TestMovies movies_;
+    bool ok_ = true;
+};
+
+void measure(benchmark::State& state, bench::OverlayBenchApp& bench, const OverlayManager& overlay,
+    const ClipCatRenderer& cat, const std::function<void()>& afterSettling)
+{
+    std::int64_t cachePeak = 0;
+    QTimer cacheWatch;
+    QObject::connect(&cacheWatch, &QTimer::timeout, [&] { cachePeak = std::max(cachePeak, cat.cache().total()); });
+    cacheWatch.start(5);
+
+    for (auto _ : state) {
+        bench.settle();
+        afterSettling();
+        cacheWatch.setInterval(250);
+        state.counters["cpu_per_wall"] = bench.cpuPerWallSecond(static_cast<int>(state.range(0)));
+        state.counters["frame_rate"] = overlay.clock() ? overlay.clock()->rate() : 0;
+        state.counters["cache_peak_bytes"] = static_cast<double>(cachePeak);
+        state.counters["ready"] = cat.loadState() == ClipCatRenderer::LoadState::ready ? 1 : 0;
+    }
+}
+
+// Runs the program's overlay with the clip cat of a pack made once the
+// application runs, and hands it to `run` to be measured.
+template <typename Pack>
+void withClipCat(benchmark::State& state,
+    const std::function<void(bench::OverlayBenchApp&, OverlayManager&, const ClipCatRenderer&)>& run)
 {
     auto bench = bench::OverlayBenchApp::start(state, "nemi_bench_clip_cat");
     if (!bench) {
         return;
     }
-    test::TestClipPack pack;
+    Pack pack;
     if (!pack.ok()) {
-        state.SkipWithError("ffmpeg could not make the test pack");
+        state.SkipWithError("ffmpeg could not make the pack");
         return;
     }
     qputenv("NEMI_PET_CLIPS", pack.folder().toUtf8());
@@ -42,22 +104,44 @@ void BM_ClipCatCpu(benchmark::State& state)
         state.SkipWithError("the clip renderer was not installed");
         return;
     }
-    std::int64_t cachePeak = 0;
-    QTimer cacheWatch;
-    QObject::connect(&cacheWatch, &QTimer::timeout, [&] { cachePeak = std::max(cachePeak, cat->cache().total()); });
-    cacheWatch.start(5);
+    run(*bench, overlay, *cat);
+}
 
-    for (auto _ : state) {
-        bench->settle();
-        cacheWatch.setInterval(250);
-        state.counters["cpu_per_wall"] = bench->cpuPerWallSecond(static_cast<int>(state.range(0)));
-        state.counters["frame_rate"] = overlay.clock() ? overlay.clock()->rate() : 0;
-        state.counters["cache_peak_bytes"] = static_cast<double>(cachePeak);
-        state.counters["ready"] = cat->loadState() == ClipCatRenderer::LoadState::ready ? 1 : 0;
-    }
+void BM_ClipCatCpu(benchmark::State& state)
+{
+    withClipCat<test::TestClipPack>(state, [&](bench::OverlayBenchApp& bench, OverlayManager& overlay,
+                                               const ClipCatRenderer& cat) { measure(state, bench, overlay, cat, [] {}); });
 }
 
 BENCHMARK(BM_ClipCatCpu)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_ClipCatWalkingCpu(benchmark::State& state)
+{
+    withClipCat<WalkingClipPack>(state, [&](bench::OverlayBenchApp& bench, OverlayManager& overlay,
+                                            const ClipCatRenderer& cat) {
+        // A walk ends where the cat chooses to stop; it is sent off again at once.
+        QTimer keepWalking;
+        QObject::connect(&keepWalking, &QTimer::timeout, [&overlay] {
+            if (overlay.engine().snapshot().personality != PersonalityState::walk) {
+                overlay.engine().forcePersonality(PersonalityState::walk, mediaTime(), 1e9);
+            }
+        });
+        int walking = 0;
+        int looks = 0;
+        QTimer watchPhase;
+        QObject::connect(&watchPhase, &QTimer::timeout, [&] {
+            ++looks;
+            walking += overlay.engine().snapshot().phase == PetPhase::walking ? 1 : 0;
+        });
+        measure(state, bench, overlay, cat, [&] {
+            keepWalking.start(100);
+            watchPhase.start(50);
+        });
+        state.counters["walking_share"] = looks > 0 ? static_cast<double>(walking) / looks : 0;
+    });
+}
+
+BENCHMARK(BM_ClipCatWalkingCpu)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

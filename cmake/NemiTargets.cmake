@@ -24,22 +24,25 @@ if(NEMI_FUZZ)
   target_link_options(nemi_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# nemi_library(NAME DIRS dir... [DEPS target...])
-# One library made of every .cpp/.h under the given folders (relative to src/);
-# a folder set that has no sources yet makes no target.
+# nemi_library(NAME [ROOT folder] DIRS dir... [DEPS target...])
+# One library made of every .cpp/.h under the given folders (relative to ROOT,
+# src/ unless told); a folder set that has no sources yet makes no target.
 function(nemi_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ROOT" "DIRS;DEPS" ${ARGN})
+  if(NOT ARG_ROOT)
+    set(ARG_ROOT src)
+  endif()
   set(sources "")
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
-      "${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp" "${PROJECT_SOURCE_DIR}/src/${dir}/*.h")
+      "${PROJECT_SOURCE_DIR}/${ARG_ROOT}/${dir}/*.cpp" "${PROJECT_SOURCE_DIR}/${ARG_ROOT}/${dir}/*.h")
     list(APPEND sources ${found})
   endforeach()
   if(NOT sources)
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/${ARG_ROOT}")
   target_link_libraries(${name} PUBLIC nemi_options ${ARG_DEPS})
 endfunction()
 

@@ -37,9 +37,8 @@ int main(int argc, char* argv[])
     const nemi::GSettingsReducedMotion reducedMotion;
 
     nemi::OverlayManager::Environment environment;
-    environment.catStore = &catStore;
     environment.powerMode = &powerMode;
-    environment.makeRenderer = nemi::clipRendererFactory(durations, reducedMotion);
+    environment.makeRenderer = nemi::clipRendererFactory(catStore, durations, reducedMotion);
     environment.windowScan = nemi::x11WindowScan();
     nemi::OverlayManager overlay(std::move(environment), settings);
     QObject::connect(&catStore, &nemi::CatStore::activeIDChanged, &overlay, [&overlay] { overlay.reloadCat(); });

@@ -23,10 +23,10 @@ Result<CatProfile> CatProfile::decode(const QByteArray& json)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        return failure(QStringLiteral("cat.json: ") + parseError.errorString());
+        return failure(QStringLiteral("not JSON: ") + parseError.errorString());
     }
     if (!document.isObject()) {
-        return failure(QStringLiteral("cat.json: expected an object"));
+        return failure(QStringLiteral("expected an object"));
     }
     JsonReader reader(document.object());
     CatProfile profile;

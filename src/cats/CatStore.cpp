@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -19,6 +20,8 @@ const QString CatStore::kDefaultCatID = QStringLiteral("vantel-cat");
 const QString CatStore::kActiveCatKey = QStringLiteral("activeCatID");
 
 namespace {
+
+Q_LOGGING_CATEGORY(storeLog, "nemi.cats")
 
 const QString kCatFile = QStringLiteral("cat.json");
 const QString kClipsFolder = QStringLiteral("Clips");
@@ -53,14 +56,23 @@ void removeEntry(const QString& path)
     QDir(path).removeRecursively();
 }
 
+// The folder's "cat.json"; nothing when it has none, or a bad one, which is
+// logged with the field at fault so that whoever made the cat can mend it.
 std::optional<CatProfile> readProfile(const QUrl& folder)
 {
-    QFile file(child(folder, kCatFile).toLocalFile());
+    const QString path = child(folder, kCatFile).toLocalFile();
+    QFile file(path);
+    if (!file.exists()) {
+        return std::nullopt;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(storeLog).noquote() << QDir::toNativeSeparators(path) + QStringLiteral(": the file can't be read.");
         return std::nullopt;
     }
     auto profile = CatProfile::decode(file.readAll());
     if (!profile) {
+        qCWarning(storeLog).noquote() << QDir::toNativeSeparators(path) + QStringLiteral(": ")
+                + profile.error().message;
         return std::nullopt;
     }
     return std::move(*profile);

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
+#include <QStringList>
 
 #include <algorithm>
 #include <map>
@@ -11,6 +13,28 @@
 namespace nemi {
 
 namespace {
+
+Q_LOGGING_CATEGORY(packLog, "nemi.cats")
+
+// Movies a reason lists by name before it only counts the rest.
+constexpr qsizetype listedMovies = 6;
+
+QString pathOf(const QUrl& folder)
+{
+    return QDir::toNativeSeparators(folder.toLocalFile());
+}
+
+// The folder's manifest; nothing when it has none or a bad one, which is logged.
+std::optional<ClipManifest> usableManifest(const QUrl& folder)
+{
+    auto manifest = ClipPackLoader::readManifest(folder);
+    if (!manifest) {
+        qCWarning(packLog).noquote() << manifest.error().message
+                                     << QStringLiteral("(the folder's clips are read without it)");
+        return std::nullopt;
+    }
+    return std::move(*manifest);
+}
 
 // The folder's movie files in code-point order of their names, hidden ones
 // included and sub-folders not entered; that fixed order also decides which
@@ -36,28 +60,32 @@ ClipPackLoader::ClipPackLoader(const ClipDurationReader& durations)
 {
 }
 
-std::optional<ClipManifest> ClipPackLoader::readManifest(const QUrl& folder)
+Result<std::optional<ClipManifest>> ClipPackLoader::readManifest(const QUrl& folder)
 {
-    QFile file(QDir(folder.toLocalFile()).filePath(QStringLiteral("clips.json")));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QString path = QDir(folder.toLocalFile()).filePath(QStringLiteral("clips.json"));
+    QFile file(path);
+    if (!file.exists()) {
         return std::nullopt;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return failure(QDir::toNativeSeparators(path) + QStringLiteral(": the file can't be read."));
     }
     auto manifest = ClipManifest::decode(file.readAll());
     if (!manifest) {
-        return std::nullopt;
+        return failure(QDir::toNativeSeparators(path) + QStringLiteral(": ") + manifest.error().message);
     }
-    return std::move(*manifest);
+    return std::optional<ClipManifest>(std::move(*manifest));
 }
 
-std::optional<ClipLibrary> ClipPackLoader::openDirectory(const QUrl& directory) const
+Result<ClipLibrary> ClipPackLoader::openDirectory(const QUrl& directory) const
 {
-    return index(directory, moviesIn(directory), readManifest(directory).value_or(ClipManifest{}));
+    return index(directory, moviesIn(directory), usableManifest(directory).value_or(ClipManifest{}));
 }
 
-std::optional<ClipLibrary> ClipPackLoader::open(const std::vector<QUrl>& layers) const
+Result<ClipLibrary> ClipPackLoader::open(const std::vector<QUrl>& layers) const
 {
     if (layers.empty()) {
-        return std::nullopt;
+        return failure(QStringLiteral("There is no clip folder to open."));
     }
     struct Winner {
         QUrl movie;
@@ -70,7 +98,7 @@ std::optional<ClipLibrary> ClipPackLoader::open(const std::vector<QUrl>& layers)
         for (const QUrl& movie : moviesIn(layers[layer])) {
             byStem.insert_or_assign(ClipLibrary::stem(ClipLibrary::movieName(movie)), Winner{movie, layer});
         }
-        if (const auto manifest = readManifest(layers[layer])) {
+        if (const auto manifest = usableManifest(layers[layer])) {
             merged.merge(*manifest);
             layerSymmetric[layer] = manifest->symmetric;
         }
@@ -106,14 +134,29 @@ std::optional<ClipLibrary> ClipPackLoader::open(const std::vector<QUrl>& layers)
     return index(layers.back(), movies, std::move(merged));
 }
 
-std::optional<ClipLibrary> ClipPackLoader::index(QUrl directory, const std::vector<QUrl>& movies, ClipManifest manifest) const
+Result<ClipLibrary> ClipPackLoader::index(QUrl directory, const std::vector<QUrl>& movies, ClipManifest manifest) const
 {
+    const QString where = pathOf(directory);
     ClipLibrary library(std::move(directory), movies, std::move(manifest),
         [this](const QUrl& movie) { return m_durations.length(movie); });
-    if (!library.hasLoop()) {
-        return std::nullopt;
+    if (library.hasLoop()) {
+        return library;
     }
-    return library;
+    if (movies.empty()) {
+        return failure(where
+            + (QDir(where).exists() ? QStringLiteral(": there are no clip movies (.mov, .mp4 or .m4v files) here.")
+                                    : QStringLiteral(": there is no such folder.")));
+    }
+    QStringList names;
+    for (const QUrl& movie : movies) {
+        if (names.size() == listedMovies) {
+            names.append(QStringLiteral("and %1 more").arg(movies.size() - listedMovies));
+            break;
+        }
+        names.append(movie.fileName());
+    }
+    return failure(where + QStringLiteral(": no movie is a resting loop (idle-<pose> or loop-<pose>); found ")
+        + names.join(QStringLiteral(", ")) + QLatin1Char('.'));
 }
 
 } // namespace nemi

@@ -4,7 +4,7 @@
 #include "core/geometry/AnimationName.h"
 #include "core/pet/PetConfig.h"
 #include "core/pet/PetSnapshot.h"
-#include "render/CatMotion.h"
+#include "overlay/CatMotion.h"
 
 #include <optional>
 

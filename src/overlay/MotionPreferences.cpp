@@ -27,4 +27,9 @@ bool MotionPreferences::flag(const QString& key) const
     return defaults_->value(key).toBool();
 }
 
+MotionSettings MotionPreferences::motionSettings() const
+{
+    return {flag(QStringLiteral("tossCat")), flag(QStringLiteral("roams"))};
+}
+
 } // namespace nemi

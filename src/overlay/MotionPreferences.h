@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pet/CatSize.h"
+#include "overlay/MotionTuning.h"
 
 #include <QString>
 
@@ -20,6 +21,8 @@ public:
     CatSize catSize() const;
     // A stored on/off setting; one never stored is off.
     bool flag(const QString& key) const;
+    // "tossCat" and "roams".
+    MotionSettings motionSettings() const;
 
 private:
     SettingsStore* defaults_;

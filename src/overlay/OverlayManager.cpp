@@ -1,6 +1,5 @@
 #include "overlay/OverlayManager.h"
 
-#include "core/frames/SpritePlacement.h"
 #include "core/pet/PetPhase.h"
 #include "overlay/BaseEngineConfig.h"
 #include "overlay/CatPresentation.h"
@@ -9,6 +8,7 @@
 #include "overlay/FrameRatePolicy.h"
 #include "overlay/HitTesting.h"
 #include "overlay/MediaTime.h"
+#include "overlay/MotionTuning.h"
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
 #include "overlay/PlaceholderCatRenderer.h"
@@ -16,7 +16,10 @@
 #include "overlay/TimerDisplayLink.h"
 #include "overlay/linux/X11PointerMotion.h"
 #include "platform/PowerMode.h"
+#include "platform/QtTimers.h"
 #include "platform/SettingsStore.h"
+#include "platform/linux/X11Compositor.h"
+#include "platform/linux/X11WindowShaper.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -25,27 +28,18 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <algorithm>
-#include <cmath>
-
 namespace nemi {
 
 namespace {
 
 Q_LOGGING_CATEGORY(overlayLog, "nemi.overlay")
 
-// Seconds between window scans while the cat is active, and while it rests.
-constexpr double scanInterval = 0.098;
-constexpr double restfulScanInterval = 0.498;
 // Seconds a pointer near the cat keeps the frame rate up.
 constexpr double pointerWake = 1.0;
 // Seconds beyond its time a requested animation may last while a one-shot plays.
 constexpr double requestedGrace = 8;
 // Points around the cat in which a neighbouring window draws a copy of it.
 constexpr double mirrorMargin = 16;
-// Points within which an overlay window's origin belongs to a screen.
-constexpr double screenOriginTolerance = 1;
-constexpr int hiddenPollMs = 500;
 
 OverlayManager::Environment withDefaults(OverlayManager::Environment env)
 {
@@ -70,59 +64,84 @@ OverlayManager::Environment withDefaults(OverlayManager::Environment env)
     return env;
 }
 
-bool intersects(const Rect& a, const Rect& b)
-{
-    if (!(a.w > 0) || !(a.h > 0) || !(b.w > 0) || !(b.h > 0)) {
-        return false;
-    }
-    return a.x < b.maxX() && b.x < a.maxX() && a.y < b.maxY() && b.y < a.maxY();
-}
-
 Rect configBox(Vec2 feet, const PetConfig& config)
 {
     return {feet.x - config.catWidth / 2, feet.y, config.catWidth, config.catHeight};
 }
 
+// Logs each line of a reason on a line of its own, after the line it explains.
+void logDetail(const QString& why)
+{
+    for (const QString& line : why.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        qCInfo(overlayLog).noquote() << line;
+    }
+}
+
 } // namespace
 
+// The system's pieces the manager makes itself when the environment brings none.
+struct OverlayManager::OwnedDefaults {
+    explicit OwnedDefaults(const Environment& env)
+        : compositor(env.compositor ? nullptr : X11Compositor::open())
+    {
+    }
+
+    QtTimers timers;
+    X11WindowShaper shaper;
+    std::unique_ptr<X11Compositor> compositor;
+};
+
 OverlayManager::OverlayManager(Environment environment, SettingsStore& preferences)
-    : env_(withDefaults(std::move(environment)))
-    , frameScreens_(env_.screens())
-    , engine_(makeEngine(frameScreens_))
-    , stepper_(BaseEngineConfig::stepper())
-    , follow_(BaseEngineConfig::dragFollow())
+    : defaults_(std::make_unique<OwnedDefaults>(environment))
+    , env_(withDefaults(std::move(environment)))
     , preferences_(preferences)
     , catSizeStep_(preferences_.catSize())
+    , frameScreens_(env_.screens())
+    , driver_(makeEngine(frameScreens_), BaseEngineConfig::stepper(), BaseEngineConfig::dragFollow())
+    , windows_(env_.shaper ? *env_.shaper : defaults_->shaper,
+          env_.compositor ? env_.compositor : defaults_->compositor.get())
 {
-    scanQueue_.setObjectName(QStringLiteral("com.nemi.store.window-scan"));
-    scanQueue_.setMaxThreadCount(1);
+    WindowScanner::Hooks hooks;
+    hooks.screens = [this] {
+        frameScreens_ = env_.screens();
+        return frameScreens_;
+    };
+    hooks.feet = [this] { return driver_.engine().snapshot().feet; };
+    hooks.minStandWidth = [this] { return driver_.engine().config().minStandWidth(); };
+    hooks.applyVisibility = [this](const std::vector<ScreenDesc>& screens) {
+        windows_.applyFullscreenVisibility(screens, [this](std::int64_t id) { return scanner_->feed().isHidden(id); });
+    };
+    hooks.pauseClock = [this](bool paused) {
+        if (clock_) {
+            clock_->setPaused(paused);
+        }
+    };
+    hooks.hide = [this] {
+        driver_.dropCarry();
+        vanishCat();
+    };
+    hooks.show = [this] { present(); };
+    scanner_ = std::make_unique<WindowScanner>(env_.windowScan, env_.timers ? *env_.timers : defaults_->timers,
+        env_.eventClock, std::move(hooks));
 
-    Scheduler& scheduler = engine_.scheduler();
-    scheduler.minHold = 1.0;
-    scheduler.maxHold = 2.6;
-    scheduler.sleepAfterIdle = 3600;
-    previousSnapshot_ = latestSnapshot_ = drawnSnapshot_ = engine_.snapshot();
-    displayFeet_ = drawnSnapshot_.feet;
-
-    applyMotionConfig();
+    applyMotionTuning();
     resolveHome();
-    engine_.stand(home_.feet, home_.facing);
+    driver_.engine().stand(home_.feet, home_.facing);
 
     // The first scan runs here, so the first frame already stands on window tops.
-    feed_.take(env_.windowScan ? env_.windowScan(frameScreens_, minStandWidth()) : WindowPoll{});
-    lastScan_ = env_.eventClock();
-    frameSurfaces_ = feed_.surfaces(frameScreens_);
+    scanner_->scanNow(frameScreens_);
+    frameSurfaces_ = scanner_->feed().surfaces(frameScreens_);
 
     rebuild();
     installRenderer();
 
-    engine_.setOnTap([this] {
+    driver_.engine().setOnTap([this] {
         if (onTap) {
             onTap();
         }
     });
     hitTesting_ = std::make_unique<HitTesting>([this] { return catFrame_; },
-        [this](bool ignores) { applyClickThrough(ignores); }, env_.pointerLocation, env_.pointerMotion());
+        [this](bool ignores) { windows_.applyClickThrough(ignores); }, env_.pointerLocation, env_.pointerMotion());
     hitTesting_->onPointerNearCat = [this] {
         pointerWakeUntil_ = env_.eventClock() + pointerWake;
         wakeClock(60);
@@ -137,15 +156,13 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
 OverlayManager::~OverlayManager()
 {
     // A scan still running would hand its result to a manager being torn down.
-    scanQueue_.waitForDone();
+    scanner_.reset();
     stopClock();
-    hiddenPoll_.reset();
     if (cat_) {
         cat_->detach();
         cat_.reset();
     }
     hitTesting_.reset();
-    windows_.clear();
 }
 
 PetEngine OverlayManager::makeEngine(const std::vector<ScreenDesc>& screens)
@@ -171,11 +188,10 @@ void OverlayManager::observeScreens()
 
 void OverlayManager::rebuild()
 {
-    stepper_.reset();
+    driver_.dropCarry();
     frameScreens_ = env_.screens();
 
-    pointerEvents_.clear();
-    pointerDown_ = false;
+    driver_.dropPointer();
     if (hitTesting_) {
         hitTesting_->capturesMouse = false;
     }
@@ -187,24 +203,20 @@ void OverlayManager::rebuild()
     if (cat_ && cat_->hostView()) {
         cat_->hostView()->setParent(nullptr);
     }
-    windows_.clear();
+    windows_.rebuild(*this, env_.pointerLocation);
     for (QScreen* screen : QGuiApplication::screens()) {
-        auto window = std::make_unique<OverlayWindow>(screen);
-        window->overlayView().setInteraction(this);
-        window->overlayView().setPointerLocation(env_.pointerLocation);
         connect(screen, &QScreen::geometryChanged, this, &OverlayManager::scheduleRebuild, Qt::UniqueConnection);
         connect(screen, &QScreen::availableGeometryChanged, this, &OverlayManager::scheduleRebuild,
             Qt::UniqueConnection);
-        windows_.push_back(std::move(window));
     }
-    clickHosts_.clear();
-    applyFullscreenVisibility(frameScreens_);
+    windows_.applyFullscreenVisibility(
+        frameScreens_, [this](std::int64_t id) { return scanner_->feed().isHidden(id); });
 
     resolveHome();
-    if (!isPhysical(engine_.snapshot().phase)) {
-        engine_.stand(home_.feet, home_.facing, frameScreens_);
+    if (!isPhysical(driver_.engine().snapshot().phase)) {
+        driver_.engine().stand(home_.feet, home_.facing, frameScreens_);
     }
-    if (cat_ && decodeScale() != decodedAtScale_) {
+    if (cat_ && windows_.decodeScale() != decodedAtScale_) {
         reloadCat();
     }
     present();
@@ -251,55 +263,33 @@ void OverlayManager::tick(double now, double dt)
     const std::vector<ScreenDesc> screens = env_.screens();
     frameScreens_ = screens;
 
-    if (!scanInFlight_) {
-        const double interval = scansRestfully() ? restfulScanInterval : scanInterval;
-        if (!lastScan_ || now - *lastScan_ >= interval) {
-            startScan(screens);
-        }
-    }
-
-    if (feetOnHiddenScreen()) {
-        stepper_.reset();
-        setHidden(true);
+    scanner_->scanIfDue(now, screens, scansRestfully());
+    if (scanner_->covers(driver_.engine().snapshot().feet, screens)) {
+        driver_.dropCarry();
+        scanner_->setHidden(true);
         return;
     }
-    if (hiddenPoll_) {
-        if (clock_) {
-            clock_->setPaused(false);
-        }
-        hiddenPoll_.reset();
-        present();
+    if (scanner_->isHidden()) {
+        scanner_->setHidden(false);
     }
 
     const Vec2 pointer = env_.pointerLocation();
-    frameSurfaces_ = feed_.surfaces(screens);
+    frameSurfaces_ = scanner_->feed().surfaces(screens);
 
     EngineInput input;
     input.pointer = pointer;
-    input.pointerDown = pointerDown_;
+    input.pointerDown = driver_.pointerDown();
     input.paused = isPaused || presence_.alpha <= 0;
     input.now = now;
     input.capabilities = capabilities();
-    const GaitReadiness held = heldReadiness(now);
+    const std::optional<GaitReadiness> rendererHold
+        = cat_ && cat_->holdsGait() ? std::optional(cat_->gaitReadiness()) : std::nullopt;
+    const GaitReadiness held = gaitHold_.readiness(now, rendererHold);
     input.gaitReadiness = {held.ready, held.timeUntilReady, held.allowedSpeed,
         (cat_ ? cat_->carriedSpeed() : 0) * multiplier(catSizeStep_)};
     input.hitRect = catFrame_;
     input.seated = cat_ ? cat_->showsSeated() : true;
-
-    adoptExternalChanges();
-
-    const StepPlan plan = stepper_.advance(dt);
-    lastPlan_ = plan;
-    // A frame too short for a step leaves the events queued for the next one.
-    if (plan.count >= 1) {
-        for (const EngineInput& stepInput : stepInputs(input, plan.count, stepper_.step(), pointerEvents_.takeAll())) {
-            previousSnapshot_ = latestSnapshot_;
-            latestSnapshot_ = engine_.step(stepper_.step(), frameSurfaces_, screens, stepInput);
-        }
-    }
-    drawnSnapshot_ = FixedStepper::interpolate(previousSnapshot_, latestSnapshot_, plan.alpha);
-    displayFeet_ =
-        follow_.advance(dt, drawnSnapshot_.phase == PetPhase::dragged, drawnSnapshot_.feet, plan.count > 0);
+    driver_.advance(input, dt, frameSurfaces_, screens);
 
     present();
 
@@ -315,120 +305,42 @@ void OverlayManager::tick(double now, double dt)
     if (hitTesting_) {
         hitTesting_->refresh(false, pointer);
     }
-
-    if (clock_) {
-        const PetSnapshot& snapshot = engine_.snapshot();
-        const OverlayWindow* window = windowContaining(snapshot.feet);
-        FrameRatePolicy::Inputs inputs;
-        inputs.phase = snapshot.phase;
-        inputs.locomotion = snapshot.locomotion;
-        inputs.speed = snapshot.velocity.length();
-        inputs.jumping = snapshot.jump.has_value();
-        inputs.lowPower = env_.powerMode && env_.powerMode->isLowPowerMode();
-        inputs.pointerDown = pointerDown_;
-        inputs.pointerAwake = env_.eventClock() < pointerWakeUntil_;
-        inputs.displayMaxRate = window ? window->maxRefreshRate() : 60;
-        inputs.fading = presence_.alpha > 0 && presence_.alpha < 1;
-        inputs.hurrying = cat_ && cat_->isHurrying();
-        clock_->setRate(governor_.update(FrameRatePolicy::rate(inputs), now));
-    }
+    frameRate(now);
 }
 
-std::vector<EngineInput> OverlayManager::stepInputs(
-    const EngineInput& frame, std::int64_t count, double step, std::vector<PointerEvent> events)
+void OverlayManager::frameRate(double now)
 {
-    std::vector<EngineInput> inputs;
-    inputs.reserve(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
-    for (std::int64_t k = 0; k < count; ++k) {
-        EngineInput input = frame;
-        input.now = frame.now - step * static_cast<double>(count - 1 - k);
-        input.pointerEvents = k == 0 ? std::move(events) : std::vector<PointerEvent>{};
-        inputs.push_back(std::move(input));
-    }
-    return inputs;
-}
-
-GaitReadiness OverlayManager::heldReadiness(double now)
-{
-    if (!cat_ || !cat_->holdsGait()) {
-        gaitHoldSince_.reset();
-        gaitHoldBudget_.reset();
-        return GaitReadiness::unrestricted();
-    }
-    if (!gaitHoldSince_) {
-        gaitHoldSince_ = now;
-    }
-    const GaitReadiness readiness = cat_->gaitReadiness();
-    if (!gaitHoldBudget_) {
-        const double budget = std::min(std::max(readiness.timeUntilReady + 1.5, 3.0), 12.0);
-        gaitHoldBudget_ = std::isnan(budget) ? 12.0 : budget;
-    }
-    if (now - *gaitHoldSince_ >= *gaitHoldBudget_) {
-        return GaitReadiness::unrestricted();
-    }
-    return readiness;
-}
-
-void OverlayManager::adoptExternalChanges()
-{
-    if (engine_.snapshot() == latestSnapshot_) {
+    if (!clock_) {
         return;
     }
-    previousSnapshot_ = latestSnapshot_ = drawnSnapshot_ = engine_.snapshot();
-    follow_.reset();
-    displayFeet_ = drawnSnapshot_.feet;
+    const PetSnapshot& snapshot = driver_.engine().snapshot();
+    const OverlayWindow* window = windows_.containing(snapshot.feet);
+    FrameRatePolicy::Inputs inputs;
+    inputs.phase = snapshot.phase;
+    inputs.locomotion = snapshot.locomotion;
+    inputs.speed = snapshot.velocity.length();
+    inputs.jumping = snapshot.jump.has_value();
+    inputs.lowPower = env_.powerMode && env_.powerMode->isLowPowerMode();
+    inputs.pointerDown = driver_.pointerDown();
+    inputs.pointerAwake = env_.eventClock() < pointerWakeUntil_;
+    inputs.displayMaxRate = window ? window->maxRefreshRate() : 60;
+    inputs.fading = presence_.alpha > 0 && presence_.alpha < 1;
+    inputs.hurrying = cat_ && cat_->isHurrying();
+    clock_->setRate(governor_.update(FrameRatePolicy::rate(inputs), now));
 }
 
 MotionCapabilities OverlayManager::capabilities() const
 {
     const bool hopsAround = preferences_.flag(QStringLiteral("hopAround"));
-    if (!catLibrary_) {
+    if (!packCapabilities_) {
         return {false, false, true, false, hopsAround, true, true};
     }
-    return catLibrary_->motionCapabilities(hopsAround, failedClips_ ? failedClips_() : ClipLibrary::ClipNames{});
+    return packCapabilities_(hopsAround);
 }
 
-std::optional<double> OverlayManager::stopCarry(const std::optional<ClipLibrary>& library)
+void OverlayManager::applyMotionTuning()
 {
-    if (!library) {
-        return std::nullopt;
-    }
-    const std::optional<ClipGoal> walk = library->goal(QStringLiteral("walk"), std::nullopt, false);
-    const std::optional<ClipGoal> idle = library->goal(QStringLiteral("idle"), std::nullopt, false);
-    if (!walk || !idle || walk->pose == idle->pose) {
-        return std::nullopt;
-    }
-    return library->stopCarry(walk->pose, idle->pose);
-}
-
-double OverlayManager::decodeScale() const
-{
-    std::vector<double> scales;
-    scales.reserve(windows_.size());
-    for (const auto& window : windows_) {
-        scales.push_back(window->devicePixelRatioF());
-    }
-    return SpritePlacement::decodeScale(scales, 2);
-}
-
-void OverlayManager::applyMotionConfig()
-{
-    const double factor = physicsScale(catSizeStep_);
-    const double sizeMultiplier = multiplier(catSizeStep_);
-    PetConfig config = BaseEngineConfig::petConfig().scaled(factor);
-    if (shotWalkSpeed_) {
-        config.walkSpeed = std::clamp(*shotWalkSpeed_, 40.0, 200.0) * sizeMultiplier;
-    }
-    if (shotRunSpeed_) {
-        config.runSpeed = std::clamp(*shotRunSpeed_, 120.0, 600.0) * sizeMultiplier;
-    }
-    config.stopCarry = shotStop_ && *shotStop_ >= 0 ? std::min(*shotStop_, 600.0) * sizeMultiplier : 0;
-    if (shotWait_) {
-        config.footfallWait = std::clamp(*shotWait_, 0.0, 2.0);
-    }
-    config.releaseMode = preferences_.flag(QStringLiteral("tossCat")) ? ReleaseMode::toss : ReleaseMode::stay;
-    config.roams = preferences_.flag(QStringLiteral("roams"));
-    engine_.config() = config;
+    MotionTuning::of(catSizeStep_, packTuning_, preferences_.motionSettings()).applyTo(driver_.engine());
 }
 
 void OverlayManager::setCatSize(CatSize size)
@@ -442,7 +354,6 @@ void OverlayManager::setCatSize(CatSize size)
         hitTesting_->wakeMargin = 120 * physicsScale(size);
     }
     reloadCat();
-    applyMotionConfig();
 }
 
 std::optional<CatHome> OverlayManager::savedHome() const
@@ -458,22 +369,23 @@ std::optional<CatHome> OverlayManager::savedHome() const
 
 void OverlayManager::resolveHome()
 {
-    home_ = CatHomeRules::resolve(savedHome(), frameScreens_, env_.displayUUID, engine_.config().catWidth / 2);
+    home_ = CatHomeRules::resolve(
+        savedHome(), frameScreens_, env_.displayUUID, driver_.engine().config().catWidth / 2);
 }
 
 // Presentation.
 
 void OverlayManager::present()
 {
-    adoptExternalChanges();
-    if (hiddenPoll_) {
+    driver_.adoptExternalChanges();
+    if (scanner_->isHidden()) {
         return;
     }
-    const PetSnapshot& snap = drawnSnapshot_;
-    const Vec2 feet = displayFeet_;
-    catFrame_ = cat_ ? cat_->globalHitbox(feet) : configBox(feet, engine_.config());
+    const PetSnapshot& snap = driver_.drawnSnapshot();
+    const Vec2 feet = driver_.displayFeet();
+    catFrame_ = cat_ ? cat_->globalHitbox(feet) : configBox(feet, driver_.engine().config());
 
-    OverlayWindow* host = cat_ ? windowContaining(feet) : nullptr;
+    OverlayWindow* host = cat_ ? windows_.containing(feet) : nullptr;
     if (cat_ && host) {
         OverlayView& view = host->overlayView();
         cat_->attach(view);
@@ -488,20 +400,16 @@ void OverlayManager::present()
             animation = *lastAnimation_;
         }
         lastAnimation_ = animation;
-        cat_->show(animation, snap.facing, view.toView(feet), CatPresentation::catMotion(snap, engine_.config(), false),
+        cat_->show(animation, snap.facing, view.toView(feet),
+            CatPresentation::catMotion(snap, driver_.engine().config(), false),
             CatPresentation::requestClass(animation, requested));
 
         std::vector<CatMirrorPlacement> mirrors;
         if (presence_.alpha >= 1) {
             const Rect around = catFrame_.inset(-mirrorMargin, -mirrorMargin);
-            std::vector<Rect> frames;
-            frames.reserve(windows_.size());
-            for (const auto& window : windows_) {
-                frames.push_back(window->overlayView().frameGlobal());
-            }
-            for (const std::size_t i : overlappingWindows(around, frames)) {
-                if (windows_[i].get() != host) {
-                    OverlayView& other = windows_[i]->overlayView();
+            for (const std::size_t i : OverlayWindows::overlapping(around, windows_.frames())) {
+                if (windows_.all()[i].get() != host) {
+                    OverlayView& other = windows_.all()[i]->overlayView();
                     mirrors.push_back({&other, other.toView(feet)});
                 }
             }
@@ -509,78 +417,59 @@ void OverlayManager::present()
         cat_->mirror(mirrors);
     }
 
-    for (const auto& window : windows_) {
-        OverlayView& view = window->overlayView();
-        if (view.debugSurfaces() != frameSurfaces_) {
-            view.setDebugSurfaces(frameSurfaces_);
-        }
-        view.setShowsDebugSurfaces(showsDebugSurfaces);
-        if (cat_ && !catIsPlaceholder_) {
-            view.setShowsPlaceholder(false);
-        }
-    }
+    windows_.decorate(frameSurfaces_, showsDebugSurfaces, cat_ && !catIsPlaceholder_);
     updateHitRegion();
 }
 
 void OverlayManager::installRenderer()
 {
-    decodedAtScale_ = decodeScale();
-    if (env_.makeRenderer) {
-        const std::uint64_t generation = ++rendererGeneration_;
-        // A late failure of a renderer that was replaced meanwhile changes nothing.
-        auto failed = [manager = QPointer<OverlayManager>(this), generation] {
-            QMetaObject::invokeMethod(
-                manager,
-                [manager, generation] {
-                    if (manager && manager->rendererGeneration_ == generation && !manager->catIsPlaceholder_) {
-                        manager->catFailedToLoad();
-                    }
-                },
-                Qt::QueuedConnection);
-        };
-        std::optional<CatInstallation> made =
-            env_.makeRenderer(env_.catStore, height(catSizeStep_), decodedAtScale_, std::move(failed));
-        if (made && made->renderer) {
-            cat_ = std::move(made->renderer);
-            catIsPlaceholder_ = false;
-            catLibrary_ = std::move(made->library);
-            failedClips_ = std::move(made->failedClips);
-            Scheduler& scheduler = engine_.scheduler();
-            scheduler.minHold = 3.5;
-            scheduler.maxHold = 8;
-            shotWalkSpeed_ = catLibrary_->manifest().walkSpeed;
-            shotRunSpeed_ = catLibrary_->manifest().runSpeed;
-            shotStop_ = stopCarry(catLibrary_);
-            const std::optional<ClipGoal> walk = catLibrary_->goal(QStringLiteral("walk"), std::nullopt, false);
-            shotWait_ = walk ? catLibrary_->footfallWait(walk->pose, 24) : std::nullopt;
-            applyMotionConfig();
-            return;
-        }
+    decodedAtScale_ = windows_.decodeScale();
+    if (!env_.makeRenderer) {
+        installPlaceholder(QStringLiteral("No clip renderer was given to the overlay."));
+        return;
     }
-    installPlaceholder();
+    const std::uint64_t generation = ++rendererGeneration_;
+    // A late failure of a renderer that was replaced meanwhile changes nothing.
+    auto failed = [manager = QPointer<OverlayManager>(this), generation](const QString& why) {
+        QMetaObject::invokeMethod(
+            manager,
+            [manager, generation, why] {
+                if (manager && manager->rendererGeneration_ == generation && !manager->catIsPlaceholder_) {
+                    manager->catFailedToLoad(why);
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    Result<CatInstallation> made = env_.makeRenderer(height(catSizeStep_), decodedAtScale_, std::move(failed));
+    if (!made) {
+        installPlaceholder(made.error().message);
+        return;
+    }
+    cat_ = std::move(made->renderer);
+    catIsPlaceholder_ = false;
+    packTuning_ = made->tuning;
+    packCapabilities_ = std::move(made->capabilities);
+    applyMotionTuning();
 }
 
-void OverlayManager::installPlaceholder()
+void OverlayManager::installPlaceholder(const QString& why)
 {
     qCInfo(overlayLog, "VantelPet: no clip library found; showing the placeholder box");
+    logDetail(why);
     ++rendererGeneration_;
     cat_ = std::make_unique<PlaceholderCatRenderer>(physicsScale(catSizeStep_));
     catIsPlaceholder_ = true;
-    catLibrary_.reset();
-    failedClips_ = nullptr;
-    shotWalkSpeed_.reset();
-    shotRunSpeed_.reset();
-    shotStop_.reset();
-    shotWait_.reset();
-    applyMotionConfig();
+    packTuning_.reset();
+    packCapabilities_ = nullptr;
+    applyMotionTuning();
 }
 
-void OverlayManager::catFailedToLoad()
+void OverlayManager::catFailedToLoad(const QString& why)
 {
     qCInfo(overlayLog, "VantelPet: the cat's clips could not be decoded; showing the placeholder box");
     stopClock();
     cat_->detach();
-    installPlaceholder();
+    installPlaceholder(why);
     present();
     startClock();
 }
@@ -603,10 +492,7 @@ void OverlayManager::vanishCat()
         cat_->mirror({});
     }
     catFrame_ = {};
-    for (const auto& window : windows_) {
-        window->overlayView().setCatFrameGlobal({});
-    }
-    clickHosts_.clear();
+    windows_.setCatFrame({});
     if (hitTesting_) {
         hitTesting_->reapply();
     }
@@ -614,15 +500,9 @@ void OverlayManager::vanishCat()
 
 // Pointer, hit region and hiding.
 
-void OverlayManager::pushPointerEvent(PointerEventKind kind, Vec2 location)
-{
-    pointerEvents_.push({kind, location, env_.eventClock()});
-}
-
 void OverlayManager::overlayMouseDown(Vec2 location)
 {
-    pointerDown_ = true;
-    pushPointerEvent(PointerEventKind::down, location);
+    driver_.press(location, env_.eventClock());
     wakeClock(fastestRate());
     if (hitTesting_) {
         hitTesting_->capturesMouse = true;
@@ -633,14 +513,12 @@ void OverlayManager::overlayMouseDown(Vec2 location)
 
 void OverlayManager::overlayMouseDragged(Vec2 location)
 {
-    pointerDown_ = true;
-    pushPointerEvent(PointerEventKind::drag, location);
+    driver_.drag(location, env_.eventClock());
 }
 
 void OverlayManager::overlayMouseUp(Vec2 location)
 {
-    pointerDown_ = false;
-    pushPointerEvent(PointerEventKind::up, location);
+    driver_.release(location, env_.eventClock());
     if (hitTesting_) {
         hitTesting_->capturesMouse = false;
         hitTesting_->refresh(false);
@@ -658,161 +536,34 @@ void OverlayManager::wakeClock(float atLeast)
 float OverlayManager::fastestRate() const
 {
     const bool lowPower = env_.powerMode && env_.powerMode->isLowPowerMode();
-    const OverlayWindow* window = windowContaining(engine_.snapshot().feet);
+    const OverlayWindow* window = windows_.containing(driver_.engine().snapshot().feet);
     return FrameRatePolicy::fastRate(window ? window->maxRefreshRate() : 60, lowPower);
 }
 
 void OverlayManager::updateHitRegion()
 {
-    if (hiddenPoll_) {
+    if (scanner_->isHidden()) {
         return;
     }
     Rect rect;
     if (presence_.alpha > 0) {
-        rect = cat_ ? cat_->globalHitbox(displayFeet_) : configBox(displayFeet_, engine_.config());
+        const Vec2 feet = driver_.displayFeet();
+        rect = cat_ ? cat_->globalHitbox(feet) : configBox(feet, driver_.engine().config());
     }
     catFrame_ = rect;
-    std::vector<Rect> frames;
-    frames.reserve(windows_.size());
-    for (const auto& window : windows_) {
-        window->overlayView().setCatFrameGlobal(rect);
-        frames.push_back(window->overlayView().frameGlobal());
-    }
-    std::vector<std::size_t> hosts = overlappingWindows(catFrame_, frames);
-    if (hosts != clickHosts_) {
-        clickHosts_ = std::move(hosts);
-        if (hitTesting_) {
-            hitTesting_->reapply();
-        }
-    }
-}
-
-void OverlayManager::applyClickThrough(bool ignores)
-{
-    for (std::size_t i = 0; i < windows_.size(); ++i) {
-        const bool hosts = std::find(clickHosts_.begin(), clickHosts_.end(), i) != clickHosts_.end();
-        windows_[i]->setIgnoresMouseEvents(ignores || !hosts);
+    if (windows_.setCatFrame(rect) && hitTesting_) {
+        hitTesting_->reapply();
     }
 }
 
 void OverlayManager::setHidden(bool hidden)
 {
-    if (clock_) {
-        clock_->setPaused(hidden);
-    }
-    if (!hidden) {
-        if (hiddenPoll_) {
-            hiddenPoll_.reset();
-            present();
-        }
-        return;
-    }
-    if (hiddenPoll_) {
-        return;
-    }
-    stepper_.reset();
-    vanishCat();
-    hiddenPoll_ = std::make_unique<QTimer>();
-    hiddenPoll_->setInterval(hiddenPollMs);
-    connect(hiddenPoll_.get(), &QTimer::timeout, this, [this] {
-        frameScreens_ = env_.screens();
-        startScan(frameScreens_);
-    });
-    hiddenPoll_->start();
+    scanner_->setHidden(hidden);
 }
-
-// Window scans.
 
 bool OverlayManager::scansRestfully() const
 {
-    return isPaused || presence_.alpha <= 0 || engine_.snapshot().personality == PersonalityState::sleep;
-}
-
-double OverlayManager::minStandWidth() const
-{
-    return engine_.config().minStandWidth();
-}
-
-void OverlayManager::startScan(const std::vector<ScreenDesc>& screens)
-{
-    if (scanInFlight_) {
-        return;
-    }
-    lastScan_ = env_.eventClock();
-    if (!env_.windowScan) {
-        // Nothing to read off the main thread: no windows, nothing covered.
-        finishScan({});
-        return;
-    }
-    scanInFlight_ = true;
-    scanQueue_.start([this, scan = env_.windowScan, screens, width = minStandWidth()] {
-        WindowPoll poll = scan(screens, width);
-        // Dropped by Qt when the manager is gone by the time it arrives.
-        QMetaObject::invokeMethod(
-            this, [this, poll = std::move(poll)] { finishScan(poll); }, Qt::QueuedConnection);
-    });
-}
-
-void OverlayManager::finishScan(const WindowPoll& poll)
-{
-    scanInFlight_ = false;
-    feed_.take(poll);
-    const double now = env_.eventClock();
-    if (!lastVisibility_ || lastVisibility_->first != poll.hiddenScreenIDs || now - lastVisibility_->second >= 1.0) {
-        lastVisibility_ = std::pair{poll.hiddenScreenIDs, now};
-        applyFullscreenVisibility(frameScreens_);
-    }
-    if (feetOnHiddenScreen()) {
-        setHidden(true);
-        return;
-    }
-    if (hiddenPoll_) {
-        setHidden(false);
-    }
-}
-
-bool OverlayManager::feetOnHiddenScreen() const
-{
-    const Vec2 feet = engine_.snapshot().feet;
-    return std::any_of(frameScreens_.begin(), frameScreens_.end(),
-        [&](const ScreenDesc& screen) { return feed_.isHidden(screen.id) && screen.frame.contains(feet); });
-}
-
-void OverlayManager::applyFullscreenVisibility(const std::vector<ScreenDesc>& screens)
-{
-    for (const auto& window : windows_) {
-        const Rect& frame = window->overlayView().frameGlobal();
-        const auto screen = std::find_if(screens.begin(), screens.end(), [&](const ScreenDesc& s) {
-            return std::abs(s.frame.x - frame.x) < screenOriginTolerance
-                && std::abs(s.frame.y - frame.y) < screenOriginTolerance;
-        });
-        if (screen != screens.end() && feed_.isHidden(screen->id)) {
-            window->orderOut();
-        } else {
-            window->orderFront();
-        }
-    }
-}
-
-std::vector<std::size_t> OverlayManager::overlappingWindows(const Rect& rect, const std::vector<Rect>& frames)
-{
-    std::vector<std::size_t> indices;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        if (intersects(rect, frames[i])) {
-            indices.push_back(i);
-        }
-    }
-    return indices;
-}
-
-OverlayWindow* OverlayManager::windowContaining(Vec2 point) const
-{
-    if (windows_.empty()) {
-        return nullptr;
-    }
-    const auto found = std::find_if(windows_.begin(), windows_.end(),
-        [&](const auto& window) { return window->overlayView().frameGlobal().contains(point); });
-    return found != windows_.end() ? found->get() : windows_.front().get();
+    return isPaused || presence_.alpha <= 0 || driver_.engine().snapshot().personality == PersonalityState::sleep;
 }
 
 } // namespace nemi

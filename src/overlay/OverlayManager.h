@@ -1,8 +1,6 @@
 #pragma once
 
-#include "core/clips/ClipLibrary.h"
 #include "core/geometry/AnimationName.h"
-#include "core/geometry/Facing.h"
 #include "core/geometry/Rect.h"
 #include "core/geometry/ScreenDesc.h"
 #include "core/geometry/Surface.h"
@@ -10,36 +8,31 @@
 #include "core/pet/CatHome.h"
 #include "core/pet/CatPresence.h"
 #include "core/pet/CatSize.h"
-#include "core/pet/DragFollow.h"
-#include "core/pet/FixedStepper.h"
-#include "core/pet/GaitReadiness.h"
 #include "core/pet/MotionCapabilities.h"
+#include "core/pet/PackTuning.h"
 #include "core/pet/PetEngine.h"
 #include "core/pet/PetSnapshot.h"
+#include "overlay/CatRendererFactory.h"
+#include "overlay/EngineDriver.h"
 #include "overlay/FrameRateGovernor.h"
+#include "overlay/GaitHold.h"
 #include "overlay/MotionPreferences.h"
 #include "overlay/OverlayInteraction.h"
-#include "overlay/PointerEventQueue.h"
-#include "overlay/SurfaceFeed.h"
-#include "overlay/WindowPoll.h"
-#include "render/CatRendering.h"
+#include "overlay/OverlayWindows.h"
+#include "overlay/WindowScanner.h"
 
 #include <QObject>
-#include <QThreadPool>
 
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
-#include <utility>
 #include <vector>
 
-class QTimer;
 class QWidget;
 
 namespace nemi {
 
-class CatStore;
+class Compositor;
 class DisplayLink;
 class FrameClock;
 class HitTesting;
@@ -47,31 +40,18 @@ class OverlayWindow;
 class PointerMotion;
 class PowerMode;
 class SettingsStore;
+class Timers;
+class WindowShaper;
 
-// A renderer made for the active cat, with the clip library it draws from.
-struct CatInstallation {
-    std::unique_ptr<CatRendering> renderer;
-    ClipLibrary library;
-    // The clips the renderer could not decode, which the cat no longer counts on.
-    std::function<ClipLibrary::ClipNames()> failedClips;
-};
-
-// Makes the renderer of the active cat at a stand height (points) and backing
-// scale; nothing when the cat has no usable clips. The renderer calls
-// `failed` when its first clip cannot be decoded.
-using CatRendererFactory = std::function<std::optional<CatInstallation>(
-    CatStore* store, double standHeight, double backingScale, std::function<void()> failed)>;
-
-// The single owner of the desktop cat: one transparent overlay window per
-// screen, the pet engine stepped at a fixed 120 Hz from a display-paced frame
-// clock, the renderer behind CatRendering (a placeholder box while no clips
-// can be drawn), the pointer's presses and the click-through of the windows,
-// the window scans that feed surfaces, and hiding the cat while another
-// application covers its screen. Main thread only.
+// The single owner of the desktop cat. It wires the pieces that do the work:
+// the overlay windows (one per screen), the engine driver that steps the pet
+// engine at a fixed 120 Hz from a display-paced frame clock, the renderer
+// behind CatRendering (a placeholder box while no clips can be drawn), the
+// hit testing that switches the windows' click-through, and the window
+// scanner that feeds surfaces and hides the cat on covered screens. Main
+// thread only.
 class OverlayManager final : public QObject, public OverlayInteraction {
 public:
-    using WindowScan = std::function<WindowPoll(const std::vector<ScreenDesc>& screens, double minStandWidth)>;
-
     struct Environment {
         // The current screens in desktop points; the system's by default.
         std::function<std::vector<ScreenDesc>()> screens;
@@ -82,9 +62,8 @@ public:
         std::function<double()> eventClock;
         // With false no frame clock is ever made.
         bool runsClock = true;
-        CatStore* catStore = nullptr;
         // One window scan, callable off the main thread; none finds no windows.
-        WindowScan windowScan;
+        WindowScanner::Scan windowScan;
         // A screen's identity across launches, for the saved home.
         CatHomeRules::DisplayUuid displayUUID;
         // The frame source on a view; a precise timer at the screen's rate by default.
@@ -95,6 +74,10 @@ public:
         CatRendererFactory makeRenderer;
         // Never low power when absent.
         const PowerMode* powerMode = nullptr;
+        // The rest are the app's own when absent; given ones outlive the manager.
+        Timers* timers = nullptr;
+        WindowShaper* shaper = nullptr;
+        const Compositor* compositor = nullptr;
     };
 
     // preferences: the user's settings ("catSize", "tossCat", "roams",
@@ -140,112 +123,69 @@ public:
 
     // What the installed cat can do.
     MotionCapabilities capabilities() const;
-    // The renderer's gait hold, let go after a time budget.
-    GaitReadiness heldReadiness(double now);
-    // The decode scale of the overlay windows' backing scales.
-    double decodeScale() const;
-    // How far a cat of this pack keeps moving when it stops walking.
-    static std::optional<double> stopCarry(const std::optional<ClipLibrary>& library);
-
-    // The inputs of a frame's engine steps: each stamped one step apart and
-    // ending at the frame's time; only the first gets the pointer events, so
-    // a press is handled once.
-    static std::vector<EngineInput> stepInputs(
-        const EngineInput& frame, std::int64_t count, double step, std::vector<PointerEvent> events);
-
-    // The indices, ascending, of the frames that intersect the rectangle.
-    static std::vector<std::size_t> overlappingWindows(const Rect& rect, const std::vector<Rect>& frames);
-    // The first window whose frame holds the point, else the first window.
-    OverlayWindow* windowContaining(Vec2 point) const;
 
     // Read by tests and by the app.
-    PetEngine& engine() { return engine_; }
-    const PetSnapshot& drawnSnapshot() const { return drawnSnapshot_; }
-    Vec2 displayFeet() const { return displayFeet_; }
+    PetEngine& engine() { return driver_.engine(); }
+    const EngineDriver& driver() const { return driver_; }
+    const PetSnapshot& drawnSnapshot() const { return driver_.drawnSnapshot(); }
+    Vec2 displayFeet() const { return driver_.displayFeet(); }
     const Rect& catFrame() const { return catFrame_; }
     CatRendering* cat() const { return cat_.get(); }
     bool showsPlaceholder() const { return catIsPlaceholder_; }
-    const std::vector<std::unique_ptr<OverlayWindow>>& windows() const { return windows_; }
-    const std::vector<std::size_t>& clickHosts() const { return clickHosts_; }
-    const PointerEventQueue& pointerEvents() const { return pointerEvents_; }
-    const StepPlan& lastPlan() const { return lastPlan_; }
+    const std::vector<std::unique_ptr<OverlayWindow>>& windows() const { return windows_.all(); }
+    const std::vector<std::size_t>& clickHosts() const { return windows_.clickHosts(); }
     const FrameRateGovernor& governor() const { return governor_; }
     FrameClock* clock() const { return clock_.get(); }
     HitTesting* hitTesting() const { return hitTesting_.get(); }
-    bool isHidden() const { return hiddenPoll_ != nullptr; }
-    bool isScanInFlight() const { return scanInFlight_; }
-    const SurfaceFeed& feed() const { return feed_; }
+    const WindowScanner& scanner() const { return *scanner_; }
+    bool isHidden() const { return scanner_->isHidden(); }
     CatSize catSize() const { return catSizeStep_; }
     const CatPresence& presence() const { return presence_; }
     const HomeSpot& home() const { return home_; }
 
 private:
+    struct OwnedDefaults;
+
     static PetEngine makeEngine(const std::vector<ScreenDesc>& screens);
 
     void startClock();
     void stopClock();
-    void adoptExternalChanges();
-    void applyMotionConfig();
+    void applyMotionTuning();
     void updateHitRegion();
-    void applyClickThrough(bool ignores);
     void installRenderer();
-    void installPlaceholder();
-    void catFailedToLoad();
+    void installPlaceholder(const QString& why);
+    void catFailedToLoad(const QString& why);
     void vanishCat();
-    void startScan(const std::vector<ScreenDesc>& screens);
-    void finishScan(const WindowPoll& poll);
-    void applyFullscreenVisibility(const std::vector<ScreenDesc>& screens);
-    bool feetOnHiddenScreen() const;
     bool scansRestfully() const;
-    double minStandWidth() const;
+    void frameRate(double now);
     std::optional<CatHome> savedHome() const;
     void resolveHome();
     void observeScreens();
     void scheduleRebuild();
-    void pushPointerEvent(PointerEventKind kind, Vec2 location);
 
+    std::unique_ptr<OwnedDefaults> defaults_;
     Environment env_;
-    std::vector<std::unique_ptr<OverlayWindow>> windows_;
+    MotionPreferences preferences_;
+    CatSize catSizeStep_;
+    std::vector<ScreenDesc> frameScreens_;
+    // The surfaces of the current frame: floors and debounced window tops.
+    std::vector<Surface> frameSurfaces_;
+    EngineDriver driver_;
+    GaitHold gaitHold_;
+    OverlayWindows windows_;
+    std::unique_ptr<WindowScanner> scanner_;
     std::unique_ptr<HitTesting> hitTesting_;
     std::unique_ptr<CatRendering> cat_;
     bool catIsPlaceholder_ = false;
-    std::vector<ScreenDesc> frameScreens_;
-    PetEngine engine_;
+    // The installed pack's numbers and capabilities; absent with the placeholder.
+    std::optional<PackTuning> packTuning_;
+    std::function<MotionCapabilities(bool hopsAround)> packCapabilities_;
     std::unique_ptr<FrameClock> clock_;
-    // Exists exactly while the cat is hidden on a covered screen.
-    std::unique_ptr<QTimer> hiddenPoll_;
-    bool pointerDown_ = false;
-    PointerEventQueue pointerEvents_;
-    FixedStepper stepper_;
-    PetSnapshot previousSnapshot_;
-    PetSnapshot latestSnapshot_;
-    PetSnapshot drawnSnapshot_;
-    Vec2 displayFeet_;
-    DragFollow follow_;
-    StepPlan lastPlan_{0, 1, false};
-    SurfaceFeed feed_;
-    std::vector<Surface> frameSurfaces_;
-    // One scan at a time, off the main thread.
-    QThreadPool scanQueue_;
-    bool scanInFlight_ = false;
-    std::optional<double> lastScan_;
-    std::optional<std::pair<std::set<std::int64_t>, double>> lastVisibility_;
     FrameRateGovernor governor_;
     double pointerWakeUntil_ = 0;
-    std::optional<double> gaitHoldSince_;
-    std::optional<double> gaitHoldBudget_;
-    MotionPreferences preferences_;
-    CatSize catSizeStep_;
-    std::optional<double> shotWalkSpeed_;
-    std::optional<double> shotRunSpeed_;
-    std::optional<double> shotStop_;
-    std::optional<double> shotWait_;
     CatPresence presence_;
     HomeSpot home_;
-    std::optional<ClipLibrary> catLibrary_;
-    std::function<ClipLibrary::ClipNames()> failedClips_;
     double decodedAtScale_ = 0;
-    std::vector<std::size_t> clickHosts_;
     Rect catFrame_;
     std::optional<AnimationName> lastAnimation_;
     // Counts installations, so a failure reported by a replaced renderer is ignored.

@@ -3,6 +3,8 @@
 #include "overlay/OverlayView.h"
 #include "overlay/ScreenMapping.h"
 #include "overlay/linux/X11Desktop.h"
+#include "platform/WindowShaper.h"
+#include "platform/linux/X11Display.h"
 
 #include <QResizeEvent>
 #include <QScreen>
@@ -24,10 +26,11 @@ int refreshRateOf(const QScreen* screen)
 
 } // namespace
 
-OverlayWindow::OverlayWindow(QScreen* screen)
+OverlayWindow::OverlayWindow(QScreen* screen, WindowShaper& shaper)
     : QWidget(nullptr,
           Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
               | Qt::NoDropShadowWindowHint)
+    , shaper_(shaper)
     , overlayView_(new OverlayView(this,
           ScreenMapping::toDesktop(screen ? screen->geometry() : QRect(), ScreenMapping::primaryHeight())))
     , maxRefreshRate_(refreshRateOf(screen))
@@ -41,10 +44,7 @@ OverlayWindow::OverlayWindow(QScreen* screen)
         setGeometry(screen->geometry());
     }
     // The native window must exist before its input region can be emptied.
-    winId();
-    if (Display* display = x11::display()) {
-        x11::setTakesInput(display, winId(), false);
-    }
+    shaper_.setTakesInput(winId(), false);
     overlayView_->setGeometry(rect());
     // Hands over the view's empty region at once, which shapes the new window.
     overlayView_->setOnDrawnRegionChanged([this](const QRegion& region) { setDrawnRegion(region); });
@@ -62,9 +62,7 @@ void OverlayWindow::setIgnoresMouseEvents(bool ignores)
         return;
     }
     ignoresMouseEvents_ = ignores;
-    if (Display* display = x11::display()) {
-        x11::setTakesInput(display, winId(), !ignores);
-    }
+    shaper_.setTakesInput(winId(), !ignores);
 }
 
 void OverlayWindow::orderFront()
@@ -92,14 +90,19 @@ void OverlayWindow::setDrawnRegion(const QRegion& region)
     applyDrawnRegion();
 }
 
-void OverlayWindow::applyDrawnRegion()
+void OverlayWindow::setCompositing(bool compositing)
 {
-    Display* display = x11::display();
-    if (!display) {
+    if (compositing == compositing_) {
         return;
     }
+    compositing_ = compositing;
+    applyDrawnRegion();
+}
+
+void OverlayWindow::applyDrawnRegion()
+{
     std::optional<QRegion> wanted;
-    if (!x11::compositorRunning(display)) {
+    if (!compositing_) {
         // The view draws in Qt's scaled points; the server cuts in device pixels.
         const double ratio = devicePixelRatioF();
         QRegion pixels;
@@ -112,7 +115,7 @@ void OverlayWindow::applyDrawnRegion()
     if (shapeKnown_ && wanted == shape_) {
         return;
     }
-    x11::setVisibleRegion(display, winId(), wanted);
+    shaper_.setVisibleRegion(winId(), wanted);
     shape_ = wanted;
     shapeKnown_ = true;
 }

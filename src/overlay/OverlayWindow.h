@@ -10,13 +10,16 @@ class QScreen;
 namespace nemi {
 
 class OverlayView;
+class WindowShaper;
 
 // The borderless, transparent window that covers one screen for the desktop
 // cat: above other windows, on every workspace, out of task bars, never
 // focused, and letting every click through until told otherwise.
 class OverlayWindow final : public QWidget {
 public:
-    explicit OverlayWindow(QScreen* screen);
+    // shaper: cuts the window to what it draws and to where it takes
+    // clicks; it outlives the window.
+    OverlayWindow(QScreen* screen, WindowShaper& shaper);
 
     // The view that fills the window.
     OverlayView& overlayView() const { return *overlayView_; }
@@ -38,15 +41,22 @@ public:
     // pixels blend. The view keeps it up to date.
     void setDrawnRegion(const QRegion& region);
 
+    bool isCompositing() const { return compositing_; }
+    // Whether a compositing manager blends the window with the desktop; the
+    // window is made whole or cut at once. A new window is cut.
+    void setCompositing(bool compositing);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applyDrawnRegion();
 
+    WindowShaper& shaper_;
     OverlayView* overlayView_;
     int maxRefreshRate_ = 60;
     bool ignoresMouseEvents_ = true;
+    bool compositing_ = false;
     QRegion drawnRegion_;
     // What the window's bounding shape was last set to; nothing means whole.
     std::optional<QRegion> shape_;

@@ -1,5 +1,6 @@
 #include "overlay/PlaceholderCatRenderer.h"
 
+#include "overlay/DrawnShape.h"
 #include "overlay/OverlayView.h"
 
 namespace nemi {
@@ -10,10 +11,17 @@ namespace {
 constexpr double boxWidth = 80;
 constexpr double boxHeight = 96;
 
+// The placeholder's host view draws nothing (its overlay view draws the box),
+// so it is no part of a window cut to what it draws.
+class EmptyHostView final : public QWidget, public DrawnShape {
+public:
+    QRegion drawnShape() const override { return {}; }
+};
+
 } // namespace
 
 PlaceholderCatRenderer::PlaceholderCatRenderer(double scale)
-    : hostView_(new QWidget)
+    : hostView_(new EmptyHostView)
     , scale_(scale)
 {
     hostView_->setGeometry(0, 0, 1, 1);

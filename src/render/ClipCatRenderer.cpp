@@ -2,11 +2,12 @@
 
 #include "cats/CatStore.h"
 #include "cats/ClipPackLoader.h"
-#include "overlay/OverlayView.h"
 #include "core/frames/BodyCentroid.h"
+#include "overlay/OverlayView.h"
 #include "render/CatView.h"
 #include "render/PoseFootprint.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QMetaObject>
 #include <QUrl>
@@ -38,22 +39,44 @@ bool isJump(const Clip& clip, JumpRole role)
 
 } // namespace
 
-std::optional<ClipLibrary> ClipCatRenderer::locateLibrary(const CatStore& store, const ClipPackLoader& loader)
+Result<ClipLibrary> ClipCatRenderer::locateLibrary(const CatStore& store, const ClipPackLoader& loader)
 {
+    QStringList tried;
     const QString folder = qEnvironmentVariable("NEMI_PET_CLIPS");
     if (!folder.isEmpty()) {
         QString path = folder;
         if (path == QStringLiteral("~") || path.startsWith(QStringLiteral("~/"))) {
             path = QDir::homePath() + path.mid(1);
         }
-        if (auto library = loader.openDirectory(QUrl::fromLocalFile(path))) {
+        auto library = loader.openDirectory(QUrl::fromLocalFile(path));
+        if (library) {
             return library;
         }
+        tried.append(QStringLiteral("NEMI_PET_CLIPS: ") + library.error().message);
     }
-    if (auto library = loader.open(store.clipLayers(store.activeID(), 0))) {
-        return library;
+    // The active cat is often the built-in one; it is tried, and told of, once.
+    QStringList cats{store.activeID()};
+    if (store.activeID() != CatStore::kDefaultCatID) {
+        cats.append(CatStore::kDefaultCatID);
     }
-    return loader.open(store.clipLayers(CatStore::kDefaultCatID, 0));
+    for (const QString& id : cats) {
+        const QString which = id == CatStore::kDefaultCatID ? QStringLiteral("The built-in cat \"%1\"")
+                                                            : QStringLiteral("The active cat \"%1\"");
+        if (!store.cat(id)) {
+            tried.append(which.arg(id) + QStringLiteral(" is not installed."));
+            continue;
+        }
+        auto library = loader.open(store.clipLayers(id, 0));
+        if (library) {
+            // A pack that was passed over is said, or its maker sees another cat without knowing why.
+            for (const QString& line : tried) {
+                qWarning().noquote() << QStringLiteral("Nemi: ") + line << which.arg(id) + QStringLiteral(" is shown.");
+            }
+            return library;
+        }
+        tried.append(which.arg(id) + QStringLiteral(": ") + library.error().message);
+    }
+    return failure(tried.join(QLatin1Char('\n')));
 }
 
 std::unique_ptr<ClipCatRenderer> ClipCatRenderer::make(ClipLibrary library, std::optional<double> standHeight,
@@ -83,7 +106,7 @@ std::unique_ptr<ClipCatRenderer> ClipCatRenderer::make(ClipLibrary library, std:
         if (!first) {
             return nullptr;
         }
-        renderer->beginShowing(std::move(first));
+        renderer->beginShowing(std::move(*first));
         for (const Clip& clip : renderer->pinnedClips()) {
             if (clip.name == renderer->m_restClip.name && std::abs(renderer->m_decodeScale - quickScale) < sameScale) {
                 continue;
@@ -124,19 +147,20 @@ ClipCatRenderer::ClipCatRenderer(ClipLibrary library, double standHeight, double
 
 ClipCatRenderer::~ClipCatRenderer() = default;
 
-void ClipCatRenderer::probeArrived(std::shared_ptr<const DecodedClip> decoded)
+void ClipCatRenderer::probeArrived(DecodeResult decoded)
 {
     if (m_detached) {
         return;
     }
     if (!decoded) {
+        m_loadFailure = decodeFailure(m_restClip, decoded.error());
         m_loadState = LoadState::failed;
         if (onLoad) {
             onLoad(LoadState::failed);
         }
         return;
     }
-    beginShowing(std::move(decoded));
+    beginShowing(std::move(*decoded));
     m_loadState = LoadState::showing;
     place();
     const bool final = std::abs(m_decodeScale - quickScale) < sameScale;
@@ -285,16 +309,20 @@ std::vector<Clip> ClipCatRenderer::pinnedClips() const
     return unique;
 }
 
-void ClipCatRenderer::install(const Clip& clip, std::shared_ptr<const DecodedClip> decoded, bool pin)
+void ClipCatRenderer::install(const Clip& clip, DecodeResult result, bool pin)
 {
     const bool wasProvisional = m_provisional.erase(clip.name) > 0;
-    if (!decoded) {
+    if (!result) {
         if (!wasProvisional) {
+            // Said once: a clip that failed is never asked for again.
+            qWarning().noquote() << QStringLiteral("Nemi: clip %1 is left out: %2")
+                                        .arg(clip.name, decodeFailure(clip, result.error()));
             m_failed.insert(clip.name);
             dropFailed(clip);
         }
         return;
     }
+    const std::shared_ptr<const DecodedClip>& decoded = *result;
     if (pin) {
         m_pinned.insert(clip.name);
     }

@@ -5,8 +5,8 @@
 #include "core/clips/MotionPlanner.h"
 #include "core/clips/RestWindows.h"
 #include "core/pet/PetConfig.h"
+#include "overlay/CatRendering.h"
 #include "render/CatLayerStack.h"
-#include "render/CatRendering.h"
 #include "render/ClipDecodeQueue.h"
 #include "render/ClipDecoder.h"
 #include "render/DecodeCache.h"
@@ -42,8 +42,9 @@ public:
     enum class Loading { immediate, background };
 
     // "NEMI_PET_CLIPS" (a pack folder, "~" expanded) when it opens, else the
-    // active cat's packs, else the built-in cat's.
-    static std::optional<ClipLibrary> locateLibrary(const CatStore& store, const ClipPackLoader& loader);
+    // active cat's packs, else the built-in cat's; when none opens, why not,
+    // one line for each.
+    static Result<ClipLibrary> locateLibrary(const CatStore& store, const ClipPackLoader& loader);
 
     // Nothing when the library has no resting loop, or, loading at once, when
     // the resting loop cannot be decoded.
@@ -59,6 +60,9 @@ public:
     std::function<double()> variantRoll;
 
     LoadState loadState() const { return m_loadState; }
+    // Why the resting loop could not be decoded: the movie's path and the
+    // reason; empty unless loading failed.
+    const QString& loadFailure() const { return m_loadFailure; }
     std::optional<QString> settledPose() const;
 
     // CatRendering
@@ -117,10 +121,10 @@ private:
     ClipCatRenderer(ClipLibrary library, double standHeight, double backingScale, ClipDecoder decoder, Clip restClip);
 
     // Loading.
-    void probeArrived(std::shared_ptr<const DecodedClip> decoded);
+    void probeArrived(DecodeResult decoded);
     void beginShowing(std::shared_ptr<const DecodedClip> decoded);
     void checkReady();
-    void install(const Clip& clip, std::shared_ptr<const DecodedClip> decoded, bool pin);
+    void install(const Clip& clip, DecodeResult decoded, bool pin);
     std::optional<Clip> goalLoop(const QString& pose, const std::optional<QString>& keyword) const;
     Clip fallbackLoop(const QString& pose) const;
     const ClipOverride* entryOf(const Clip& clip) const { return m_library.override(clip); }
@@ -128,7 +132,7 @@ private:
     // Decoding.
     void requestDecode(const Clip& clip, bool pin);
     bool mayRequest(const Clip& clip) const;
-    void decodeArrived(const Clip& clip, std::shared_ptr<const DecodedClip> decoded, bool pin);
+    void decodeArrived(const Clip& clip, DecodeResult decoded, bool pin);
     void evictIfNeeded();
     void dropFailed(const Clip& clip);
 
@@ -199,6 +203,7 @@ private:
     // the renderer is gone.
     std::unique_ptr<QObject> m_context;
     LoadState m_loadState = LoadState::loading;
+    QString m_loadFailure;
     double m_pointsPerSourcePixel = 1;
     double m_decodeScale = 1;
     QPointF m_anchor;

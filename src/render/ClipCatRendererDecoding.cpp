@@ -31,7 +31,7 @@ void ClipCatRenderer::prefetch(const Clip& clip)
     }
 }
 
-void ClipCatRenderer::decodeArrived(const Clip& clip, std::shared_ptr<const DecodedClip> decoded, bool pin)
+void ClipCatRenderer::decodeArrived(const Clip& clip, DecodeResult decoded, bool pin)
 {
     if (m_detached) {
         return;

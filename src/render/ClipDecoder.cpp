@@ -1,19 +1,23 @@
 #include "render/ClipDecoder.h"
 
+#include <QDir>
+
 namespace nemi {
 
 ClipDecoder movieDecoder()
 {
-    return [](const Clip& clip, double scale) -> std::shared_ptr<const DecodedClip> {
-        auto decoded = DecodedClip::decode(clip, scale);
-        return decoded ? *decoded : nullptr;
-    };
+    return [](const Clip& clip, double scale) { return DecodedClip::decode(clip, scale); };
 }
 
-std::shared_ptr<const DecodedClip> decodeTwice(const ClipDecoder& decoder, const Clip& clip, double scale)
+DecodeResult decodeTwice(const ClipDecoder& decoder, const Clip& clip, double scale)
 {
     auto decoded = decoder(clip, scale);
     return decoded ? decoded : decoder(clip, scale);
+}
+
+QString decodeFailure(const Clip& clip, const Error& error)
+{
+    return QDir::toNativeSeparators(clip.url.toLocalFile()) + QStringLiteral(": ") + error.message;
 }
 
 } // namespace nemi

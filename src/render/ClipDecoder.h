@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cats/decoding/DecodedClip.h"
+#include "core/Result.h"
 #include "core/clips/Clip.h"
 
 #include <functional>
@@ -8,15 +9,22 @@
 
 namespace nemi {
 
-// Decodes one clip at a scale (decoded pixels per movie pixel); null on any
-// failure. Called on the decode thread, so it must not touch shared state.
-using ClipDecoder = std::function<std::shared_ptr<const DecodedClip>(const Clip& clip, double scale)>;
+// A decoded clip, or why the clip could not be decoded.
+using DecodeResult = Result<std::shared_ptr<const DecodedClip>>;
+
+// Decodes one clip at a scale (decoded pixels per movie pixel). Called on
+// the decode thread, so it must not touch shared state.
+using ClipDecoder = std::function<DecodeResult(const Clip& clip, double scale)>;
 
 // FFmpeg decoding within the default limits.
 ClipDecoder movieDecoder();
 
-// Decodes the clip, asking once more when the first try fails; null when
-// both fail.
-std::shared_ptr<const DecodedClip> decodeTwice(const ClipDecoder& decoder, const Clip& clip, double scale);
+// Decodes the clip, asking once more when the first try fails; the second
+// failure when both fail.
+DecodeResult decodeTwice(const ClipDecoder& decoder, const Clip& clip, double scale);
+
+// The line that tells a pack's maker a clip failed: the movie's full path
+// (the pack folder and the file) and the reason.
+QString decodeFailure(const Clip& clip, const Error& error);
 
 } // namespace nemi

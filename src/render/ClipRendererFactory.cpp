@@ -4,34 +4,38 @@
 #include "platform/ReducedMotion.h"
 #include "render/ClipCatRenderer.h"
 
+#include <QDir>
+
 namespace nemi {
 
-CatRendererFactory clipRendererFactory(const ClipDurationReader& durations, const ReducedMotion& reducedMotion)
+CatRendererFactory clipRendererFactory(
+    const CatStore& store, const ClipDurationReader& durations, const ReducedMotion& reducedMotion)
 {
-    return [&durations, &reducedMotion](CatStore* store, double standHeight, double backingScale,
-                        std::function<void()> failed) -> std::optional<CatInstallation> {
-        if (!store) {
-            return std::nullopt;
-        }
-        auto library = ClipCatRenderer::locateLibrary(*store, ClipPackLoader(durations));
+    return [&store, &durations, &reducedMotion](double standHeight, double backingScale,
+               std::function<void(const QString&)> failed) -> Result<CatInstallation> {
+        auto library = ClipCatRenderer::locateLibrary(store, ClipPackLoader(durations));
         if (!library) {
-            return std::nullopt;
+            return std::unexpected(library.error());
         }
-        auto renderer = ClipCatRenderer::make(*library, standHeight, backingScale, movieDecoder(),
-                                              ClipCatRenderer::Loading::background);
+        const PackTuning tuning = library->packTuning();
+        auto renderer = ClipCatRenderer::make(
+            *library, standHeight, backingScale, movieDecoder(), ClipCatRenderer::Loading::background);
         if (!renderer) {
-            return std::nullopt;
+            return failure(QDir::toNativeSeparators(library->directory().toLocalFile())
+                + QStringLiteral(": no loop shows the cat at rest (idle-<pose>)."));
         }
         renderer->reducesMotion = [&reducedMotion] { return reducedMotion.reducesMotion(); };
-        renderer->onLoad = [failed = std::move(failed)](ClipCatRenderer::LoadState state) {
+        // The overlay replaces the renderer and these readings of it together.
+        const ClipCatRenderer* reader = renderer.get();
+        renderer->onLoad = [reader, failed = std::move(failed)](ClipCatRenderer::LoadState state) {
             if (state == ClipCatRenderer::LoadState::failed && failed) {
-                failed();
+                failed(reader->loadFailure());
             }
         };
-        // The overlay replaces the renderer and this reading together.
-        const ClipCatRenderer* reader = renderer.get();
-        CatInstallation installation{std::move(renderer), std::move(*library), [reader] { return reader->failed(); }};
-        return installation;
+        auto capabilities = [reader, library = std::move(*library)](bool hopsAround) {
+            return library.motionCapabilities(hopsAround, reader->failed());
+        };
+        return CatInstallation{std::move(renderer), tuning, std::move(capabilities)};
     };
 }
 

@@ -1,16 +1,18 @@
 #pragma once
 
-#include "overlay/OverlayManager.h"
+#include "overlay/CatRendererFactory.h"
 
 namespace nemi {
 
+class CatStore;
 class ClipDurationReader;
 class ReducedMotion;
 
-// Makes the clip renderer for the active cat: its library found as
-// ClipCatRenderer::locateLibrary says, decoded in the background with
-// FFmpeg, hurrying no loop while the desktop asks for reduced motion. Both
+// Makes the clip renderer for the active cat of the store: its library found
+// as ClipCatRenderer::locateLibrary says, decoded in the background with
+// FFmpeg, hurrying no loop while the desktop asks for reduced motion. The
 // arguments must outlive the factory.
-CatRendererFactory clipRendererFactory(const ClipDurationReader& durations, const ReducedMotion& reducedMotion);
+CatRendererFactory clipRendererFactory(
+    const CatStore& store, const ClipDurationReader& durations, const ReducedMotion& reducedMotion);
 
 } // namespace nemi

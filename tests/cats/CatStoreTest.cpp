@@ -128,14 +128,29 @@ TEST_F(CatStoreTest, SourceSaysWhereTheCatWasFound)
     EXPECT_FALSE(QDir(QDir(user()).filePath(q("b"))).exists());
 }
 
-TEST_F(CatStoreTest, ABadDateMakesTheFileUnreadable)
+std::vector<QString> logged;
+
+void keepLog(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    logged.push_back(message);
+}
+
+TEST_F(CatStoreTest, ABadDateMakesTheFileUnreadableAndTheLogSaysWhere)
 {
     const char* badDate = R"(, "createdAt": "last tuesday")";
-    addCat(bundle(), "house-cat", catJson("house", badDate));
-    addCat(user(), "stray", catJson("stray", badDate));
+    const QString house = addCat(bundle(), "house-cat", catJson("house", badDate));
+    const QString stray = addCat(user(), "stray", catJson("stray", badDate));
+    addCat(user(), "broken", "{\"id\": ");
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLog);
     CatStore& store = open();
+    qInstallMessageHandler(previous);
     EXPECT_EQ(ids(), (std::vector<QString>{q("house-cat")}));
     EXPECT_EQ(store.cat(q("house-cat"))->name, q("House Cat"));
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_EQ(logged[0], house + q("/cat.json: createdAt: bad date last tuesday"));
+    EXPECT_TRUE(logged[1].startsWith(user() + q("/broken/cat.json: not JSON: "))) << logged[1].toStdString();
+    EXPECT_EQ(logged[2], stray + q("/cat.json: createdAt: bad date last tuesday"));
 }
 
 TEST_F(CatStoreTest, PresetsFirstThenOldestFirstAndTheFirstOfAnIdWins)

@@ -72,14 +72,23 @@ TEST_F(ClipPackLoaderTest, OneFolderSortedByFileNameWithItsManifest)
     EXPECT_EQ(reversed.length, 1.0);
 }
 
-TEST_F(ClipPackLoaderTest, NoLibraryWithoutALoop)
+TEST_F(ClipPackLoaderTest, NoLibraryWithoutALoopAndTheReasonNamesTheFolderAndWhatItHolds)
 {
     const QUrl noLoops = pack("no-loops", {"tr-sit-to-stand.mov", "act-sit-wave.mov", "jump-air.mov"});
-    EXPECT_FALSE(loader.openDirectory(noLoops).has_value());
-    EXPECT_FALSE(loader.open({noLoops}).has_value());
-    EXPECT_FALSE(loader.open({}).has_value());
-    EXPECT_FALSE(loader.open({missing(), pack("empty", {})}).has_value());
-    EXPECT_FALSE(loader.openDirectory(missing()).has_value());
+    const QString expected = noLoops.toLocalFile()
+        + q(": no movie is a resting loop (idle-<pose> or loop-<pose>); found act-sit-wave.mov, jump-air.mov, "
+            "tr-sit-to-stand.mov.");
+    ASSERT_FALSE(loader.openDirectory(noLoops).has_value());
+    EXPECT_EQ(loader.openDirectory(noLoops).error().message, expected);
+    EXPECT_EQ(loader.open({noLoops}).error().message, expected);
+    EXPECT_EQ(loader.open({}).error().message, q("There is no clip folder to open."));
+    const QUrl empty = pack("empty", {"notes.txt"});
+    EXPECT_EQ(loader.open({missing(), empty}).error().message,
+        empty.toLocalFile() + q(": there are no clip movies (.mov, .mp4 or .m4v files) here."));
+    EXPECT_EQ(loader.openDirectory(missing()).error().message, missing().toLocalFile() + q(": there is no such folder."));
+
+    const QUrl many = pack("many", {"a.mov", "b.mov", "c.mov", "d.mov", "e.mov", "f.mov", "g.mov", "h.mov"});
+    EXPECT_TRUE(loader.openDirectory(many).error().message.endsWith(q("found a.mov, b.mov, c.mov, d.mov, e.mov, f.mov, and 2 more.")));
 }
 
 TEST_F(ClipPackLoaderTest, TheLaterLayerWinsAStem)
@@ -135,6 +144,15 @@ TEST_F(ClipPackLoaderTest, ABadManifestVoidsOnlyItsOwnLayer)
     EXPECT_EQ(library->clips().size(), 3u);
 
     EXPECT_EQ(loader.openDirectory(broken)->manifest(), ClipManifest{});
+
+    const auto read = ClipPackLoader::readManifest(broken);
+    ASSERT_FALSE(read.has_value());
+    EXPECT_EQ(read.error().message,
+        QDir(broken.toLocalFile()).filePath(q("clips.json")) + q(": clips.idle-stand.period: expected an integer"))
+        << "the file and the field at fault, for the log";
+    const auto none = ClipPackLoader::readManifest(pack("plain", {"idle-sit.mov"}));
+    ASSERT_TRUE(none.has_value()) << "no manifest is no fault";
+    EXPECT_FALSE(none->has_value());
 }
 
 } // namespace

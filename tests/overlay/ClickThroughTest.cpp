@@ -4,6 +4,7 @@
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
 #include "overlay/linux/X11PointerMotion.h"
+#include "platform/linux/X11WindowShaper.h"
 
 #include "support/overlay/ClickTarget.h"
 #include "support/overlay/X11Probe.h"
@@ -37,7 +38,8 @@ TEST_F(ClickThroughTest, TheCatTakesItsClicksAndTheDesktopKeepsTheRest)
     below.show();
     ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
 
-    OverlayWindow window(screen);
+    X11WindowShaper shaper;
+    OverlayWindow window(screen, shaper);
     CountedInteraction interaction;
     const Rect cat{100, 0, 60, 80};
     window.overlayView().setInteraction(&interaction);

@@ -2,6 +2,7 @@
 
 #include "overlay/FrameClock.h"
 #include "overlay/HitTesting.h"
+#include "overlay/MotionTuning.h"
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
 #include "overlay/ScreenMapping.h"
@@ -10,8 +11,11 @@
 #include "support/overlay/ManualPointerMotion.h"
 #include "support/overlay/RecordingCatRenderer.h"
 #include "support/overlay/X11Session.h"
+#include "support/platform/FakeCompositor.h"
 #include "support/platform/FakeMotionSettings.h"
+#include "support/platform/ManualTimers.h"
 #include "support/platform/MemorySettingsStore.h"
+#include "support/platform/RecordingWindowShaper.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -25,21 +29,11 @@ namespace {
 
 using test::RecordingCatRenderer;
 
-ClipLibrary walkingPack(ClipManifest manifest = {})
-{
-    std::vector<QUrl> files;
-    for (const char* name : {"idle-sit", "loop-walk", "tr-walk-to-sit"}) {
-        files.push_back(QUrl::fromLocalFile(QStringLiteral("/pack/") + QString::fromUtf8(name) + QStringLiteral(".mov")));
-    }
-    return ClipLibrary(QUrl::fromLocalFile(QStringLiteral("/pack")), files, std::move(manifest),
-        [](const QUrl&) { return std::optional<double>(1.0); });
-}
-
 // The manager on the private X screen, with a hand-driven clock, pointer,
 // window scan and settings.
 class OverlayManagerTest : public test::X11Test {
 protected:
-    std::unique_ptr<OverlayManager> make(bool withRenderer = false, ClipManifest manifest = {})
+    std::unique_ptr<OverlayManager> make(bool withRenderer = false, PackTuning tuning = {})
     {
         OverlayManager::Environment env;
         env.pointerLocation = [this] { return pointer; };
@@ -53,13 +47,17 @@ protected:
         env.makeDisplayLink = [this](QWidget*) { return std::make_unique<test::ManualDisplayLink>(frames); };
         env.pointerMotion = [this] { return std::make_unique<test::ManualPointerMotion>(motion); };
         env.powerMode = &power;
+        env.timers = &timers;
+        env.shaper = &shaper;
+        env.compositor = &compositor;
         if (withRenderer) {
-            env.makeRenderer = [this, manifest](CatStore*, double, double, std::function<void()> failed) {
+            env.makeRenderer = [this, tuning](double, double, std::function<void(const QString&)> failed) {
                 auto made = std::make_unique<RecordingCatRenderer>();
                 renderer = made.get();
+                ++installs;
                 reportFailure = std::move(failed);
-                return std::optional<CatInstallation>(
-                    CatInstallation{std::move(made), walkingPack(manifest), [] { return ClipLibrary::ClipNames{}; }});
+                return Result<CatInstallation>(CatInstallation{std::move(made), tuning,
+                    [](bool hopsAround) { return MotionCapabilities{true, false, true, true, hopsAround, true, false}; }});
             };
         }
         return std::make_unique<OverlayManager>(std::move(env), settings);
@@ -80,7 +78,7 @@ protected:
 
     static bool scanDone(const OverlayManager& manager)
     {
-        return processEventsUntil([&] { return !manager.isScanInFlight(); });
+        return processEventsUntil([&] { return !manager.scanner().isScanInFlight(); });
     }
 
     static ScreenDesc screen() { return ScreenMapping::screens().front(); }
@@ -93,35 +91,14 @@ protected:
     std::shared_ptr<test::ManualFrames> frames = std::make_shared<test::ManualFrames>();
     std::shared_ptr<test::ManualPointerMotion::Handle> motion = std::make_shared<test::ManualPointerMotion::Handle>();
     test::FakePowerMode power;
+    ManualTimers timers;
+    test::RecordingWindowShaper shaper;
+    test::FakeCompositor compositor;
     MemorySettingsStore settings;
     RecordingCatRenderer* renderer = nullptr;
-    std::function<void()> reportFailure;
+    int installs = 0;
+    std::function<void(const QString&)> reportFailure;
 };
-
-TEST(OverlayStepInputs, TwoStepsAFrameAtSixtyHertzAndOnlyTheFirstGetsTheEvents)
-{
-    EngineInput frame;
-    frame.now = 10;
-    const std::vector<PointerEvent> events{{PointerEventKind::down, {1, 2}, 9.99}, {PointerEventKind::up, {1, 2}, 9.995}};
-
-    const auto inputs = OverlayManager::stepInputs(frame, 2, 1.0 / 120, events);
-    ASSERT_EQ(inputs.size(), 2u);
-    EXPECT_DOUBLE_EQ(inputs[0].now, 10 - 1.0 / 120);
-    EXPECT_EQ(inputs[0].pointerEvents, events) << "a press and its release reach the engine together";
-    EXPECT_DOUBLE_EQ(inputs[1].now, 10);
-    EXPECT_TRUE(inputs[1].pointerEvents.empty());
-
-    EXPECT_TRUE(OverlayManager::stepInputs(frame, 0, 1.0 / 120, events).empty());
-}
-
-TEST(OverlayWindowsLookup, OverlappingWindowsAreTheFramesTheRectangleIntersects)
-{
-    const std::vector<Rect> frames{{0, 0, 100, 100}, {100, 0, 100, 100}, {200, 0, 100, 100}};
-    EXPECT_EQ(OverlayManager::overlappingWindows({150, 10, 100, 20}, frames), (std::vector<std::size_t>{1, 2}));
-    EXPECT_EQ(OverlayManager::overlappingWindows({20, 10, 10, 10}, frames), (std::vector<std::size_t>{0}));
-    EXPECT_TRUE(OverlayManager::overlappingWindows({150, 10, 100, 20}, {}).empty());
-    EXPECT_TRUE(OverlayManager::overlappingWindows({}, frames).empty()) << "a vanished cat is in no window";
-}
 
 TEST_F(OverlayManagerTest, StartsWithThePlaceholderStandingAtTheBottomOfTheScreen)
 {
@@ -146,34 +123,6 @@ TEST_F(OverlayManagerTest, StartsWithThePlaceholderStandingAtTheBottomOfTheScree
 
     ASSERT_NE(manager->clock(), nullptr);
     EXPECT_EQ(scans, 1) << "the first scan runs before the first frame";
-}
-
-TEST_F(OverlayManagerTest, AStallRunsAtMostThirtyStepsAndDrawsTheLatestSnapshot)
-{
-    auto manager = make();
-    frame(*manager, 1.0 / 60);
-    EXPECT_EQ(manager->lastPlan().count, 2);
-
-    frame(*manager, 2.0);
-    EXPECT_EQ(manager->lastPlan().count, 30);
-    EXPECT_TRUE(manager->lastPlan().truncated);
-    EXPECT_EQ(manager->drawnSnapshot(), manager->engine().snapshot());
-}
-
-TEST_F(OverlayManagerTest, AFrameShorterThanAStepKeepsItsEventsForTheNextStep)
-{
-    auto manager = make();
-    frame(*manager);
-    const Vec2 onCat{manager->catFrame().midX(), manager->catFrame().midY()};
-    manager->overlayMouseDown(onCat);
-
-    frame(*manager, 0.004);
-    EXPECT_EQ(manager->lastPlan().count, 0);
-    EXPECT_EQ(manager->pointerEvents().pending().size(), 1u);
-
-    frame(*manager, 0.006);
-    EXPECT_EQ(manager->lastPlan().count, 1);
-    EXPECT_TRUE(manager->pointerEvents().empty());
 }
 
 TEST_F(OverlayManagerTest, APressAndDragPickTheCatUpAndTheReleaseLetsGo)
@@ -226,17 +175,24 @@ TEST_F(OverlayManagerTest, FeetOnACoveredScreenHideTheCatUntilTheScreenIsUncover
     EXPECT_FALSE(manager->windows()[0]->isVisible()) << "the covered screen's overlay is put away";
 
     // A frame that still arrives neither steps the engine nor presents.
-    const StepPlan before = manager->lastPlan();
+    const StepPlan before = manager->driver().lastPlan();
     frame(*manager, 0.05);
-    EXPECT_EQ(manager->lastPlan(), before);
+    EXPECT_EQ(manager->driver().lastPlan(), before);
     EXPECT_EQ(manager->catFrame(), Rect{});
 
     manager->setHidden(true);
     EXPECT_TRUE(manager->isHidden());
 
+    timers.advance(std::chrono::milliseconds(500));
+    ASSERT_TRUE(scanDone(*manager));
+    EXPECT_TRUE(manager->isHidden()) << "the slow poll scans every half second";
+    EXPECT_EQ(scans, 3);
+
     setPoll({});
-    ASSERT_TRUE(processEventsUntil([&] { return !manager->isHidden(); }, 3000))
+    timers.advance(std::chrono::milliseconds(500));
+    ASSERT_TRUE(processEventsUntil([&] { return !manager->isHidden(); }))
         << "the slow poll keeps scanning and finds the screen uncovered";
+    EXPECT_EQ(timers.pending(), 0u) << "and stops";
     EXPECT_FALSE(frames->paused);
     EXPECT_NE(manager->catFrame(), Rect{});
     EXPECT_TRUE(manager->windows()[0]->isVisible());
@@ -293,41 +249,27 @@ TEST_F(OverlayManagerTest, ShowsARequestedAnimationForItsTimeAndLongerOnlyWhileA
     EXPECT_TRUE(renderer->mirrored.back().empty()) << "one screen has no neighbour to mirror into";
 }
 
-TEST_F(OverlayManagerTest, AGaitHoldLastsAtMostItsBudget)
-{
-    auto manager = make(true);
-    renderer->holdsGaitAnswer = true;
-    renderer->readinessAnswer = {false, 0.5, 30, 0};
-    EXPECT_EQ(manager->heldReadiness(10), renderer->readinessAnswer);
-    EXPECT_EQ(manager->heldReadiness(12.9), renderer->readinessAnswer);
-    EXPECT_EQ(manager->heldReadiness(13), GaitReadiness::unrestricted()) << "0.5 s until ready gets 3 s";
-
-    renderer->holdsGaitAnswer = false;
-    EXPECT_EQ(manager->heldReadiness(14), GaitReadiness::unrestricted());
-    renderer->holdsGaitAnswer = true;
-    renderer->readinessAnswer = {false, 20, 30, 0};
-    EXPECT_EQ(manager->heldReadiness(20), renderer->readinessAnswer) << "a new hold starts a new budget";
-    EXPECT_EQ(manager->heldReadiness(31.9), renderer->readinessAnswer);
-    EXPECT_EQ(manager->heldReadiness(32), GaitReadiness::unrestricted()) << "20 s until ready is capped at 12 s";
-}
-
 TEST_F(OverlayManagerTest, AFailedRendererGivesWayToThePlaceholderUnlessItWasReplaced)
 {
     auto manager = make(true);
-    const std::function<void()> firstFailure = reportFailure;
+    const std::function<void(const QString&)> firstFailure = reportFailure;
     manager->reloadCat();
     RecordingCatRenderer* second = renderer;
-    firstFailure();
+    EXPECT_DOUBLE_EQ(manager->engine().scheduler().minHold, 3.5) << "clips hold an activity longer";
+    firstFailure(QStringLiteral("/pack/idle-sit.mov: The clip can't be opened."));
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(manager->showsPlaceholder()) << "the replaced renderer's failure is ignored";
     EXPECT_EQ(manager->cat(), second);
 
-    reportFailure();
+    reportFailure(QStringLiteral("/pack/idle-sit.mov: The clip can't be opened."));
     ASSERT_TRUE(processEventsUntil([&] { return manager->showsPlaceholder(); }));
     EXPECT_TRUE(frames->invalidated) << "the old clock was stopped";
     ASSERT_NE(manager->clock(), nullptr);
     EXPECT_TRUE(manager->windows()[0]->overlayView().showsPlaceholder());
     EXPECT_EQ(manager->capabilities(), (MotionCapabilities{false, false, true, false, false, true, true}));
+    EXPECT_EQ(manager->engine().config(), MotionTuning::of(CatSize::regular, std::nullopt, {}).config);
+    EXPECT_DOUBLE_EQ(manager->engine().scheduler().minHold, 1.0) << "the placeholder's holds, as at start-up";
+    EXPECT_DOUBLE_EQ(manager->engine().scheduler().maxHold, 2.6);
 }
 
 TEST_F(OverlayManagerTest, ThePlaceholderHopsOnlyWhenTheUserAllowsIt)
@@ -338,36 +280,28 @@ TEST_F(OverlayManagerTest, ThePlaceholderHopsOnlyWhenTheUserAllowsIt)
     EXPECT_EQ(manager->capabilities(), (MotionCapabilities{false, false, true, false, true, true, true}));
 }
 
-TEST_F(OverlayManagerTest, TheSizeAndTheMotionSettingsShapeTheEngine)
+TEST_F(OverlayManagerTest, TheSizeThePacksNumbersAndTheSettingsShapeTheEngine)
 {
     settings.setValue(QStringLiteral("catSize"), QStringLiteral("large"));
     settings.setValue(QStringLiteral("tossCat"), true);
-    ClipManifest manifest;
-    manifest.walkSpeed = 300;
-    manifest.runSpeed = 100;
-    ClipOverride stopping;
-    stopping.carry = ClipCarry{2000, 1};
-    manifest.clips = ClipManifest::Clips{{QStringLiteral("tr-walk-to-sit"), stopping}};
-    auto manager = make(true, manifest);
-    const PetConfig& config = manager->engine().config();
+    const PackTuning tuning{150, 400, 30, 0.3};
+    auto manager = make(true, tuning);
     EXPECT_EQ(manager->catSize(), CatSize::large);
-    EXPECT_NEAR(config.catWidth, 80 * 165 / 112.0, 1e-9);
-    EXPECT_DOUBLE_EQ(config.walkSpeed, 200 * 1.25) << "the pack's walk speed is held to 40...200";
-    EXPECT_DOUBLE_EQ(config.runSpeed, 120 * 1.25);
-    EXPECT_DOUBLE_EQ(config.stopCarry, 600 * 1.25) << "the walk-to-sit carry, held to 600 points";
-    EXPECT_DOUBLE_EQ(config.footfallWait, 0.4) << "a walk loop without rest windows leaves the base wait";
-    EXPECT_EQ(config.releaseMode, ReleaseMode::toss);
+    EXPECT_EQ(manager->engine().config(), MotionTuning::of(CatSize::large, tuning, {true, false}).config);
+    EXPECT_DOUBLE_EQ(manager->engine().scheduler().maxHold, 8);
     EXPECT_NEAR(manager->hitTesting()->wakeMargin, 120 * 165 / 112.0, 1e-9);
+    EXPECT_TRUE(manager->capabilities().canWalk) << "the pack's capabilities";
 
     const int writes = settings.writes;
     manager->setCatSize(CatSize::large);
     EXPECT_EQ(settings.writes, writes + 1) << "the size is stored even when unchanged";
     EXPECT_FALSE(renderer->detached);
 
+    ASSERT_EQ(installs, 1);
     manager->setCatSize(CatSize::small);
+    EXPECT_EQ(installs, 2) << "the cat is made again at its new size";
     EXPECT_DOUBLE_EQ(settings.value(QStringLiteral("catSize")).toDouble(), 0.85);
-    EXPECT_NEAR(manager->engine().config().catWidth, 80 * 112.2 / 112, 1e-9);
-    EXPECT_DOUBLE_EQ(manager->engine().config().walkSpeed, 200 * 0.85);
+    EXPECT_EQ(manager->engine().config(), MotionTuning::of(CatSize::small, tuning, {true, false}).config);
 }
 
 TEST_F(OverlayManagerTest, TheCatStartsAtItsSavedHomeAndAdoptsMovesMadeBetweenFrames)
@@ -405,6 +339,26 @@ TEST_F(OverlayManagerTest, RebuiltWindowsFindTheCatAgainAndFollowThePointer)
     pointer = {1800, 900};
     motion->move();
     EXPECT_TRUE(manager->windows()[0]->ignoresMouseEvents());
+}
+
+TEST_F(OverlayManagerTest, ACompositorThatStartsOrStopsReshapesEveryWindowAtOnce)
+{
+    auto manager = make();
+    const WId window = manager->windows()[0]->winId();
+    ASSERT_TRUE(shaper.visible.at(window).has_value()) << "cut to what it draws without a compositor";
+    const QRegion drawn = manager->windows()[0]->overlayView().drawnRegion();
+    EXPECT_EQ(*shaper.visible.at(window), drawn);
+    EXPECT_FALSE(drawn.contains(QPoint(0, 0))) << "the placeholder's own view draws nothing";
+
+    compositor.setRunning(true);
+    EXPECT_FALSE(shaper.visible.at(window).has_value()) << "whole, without waiting for a frame";
+    manager->rebuild();
+    EXPECT_TRUE(manager->windows()[0]->isCompositing()) << "new windows start as the compositor says";
+
+    compositor.setRunning(false);
+    const WId rebuilt = manager->windows()[0]->winId();
+    ASSERT_TRUE(shaper.visible.at(rebuilt).has_value());
+    EXPECT_EQ(*shaper.visible.at(rebuilt), manager->windows()[0]->overlayView().drawnRegion());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "overlay/OverlayInteraction.h"
 #include "overlay/OverlayWindow.h"
+#include "platform/linux/X11WindowShaper.h"
 
 #include "support/overlay/ClickTarget.h"
 #include "support/overlay/DeliveredClicks.h"
@@ -12,8 +13,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
-
-#include <X11/Xlib.h>
 
 #include <vector>
 
@@ -34,7 +33,7 @@ protected:
     void SetUp() override
     {
         X11Test::SetUp();
-        window = std::make_unique<OverlayWindow>(QGuiApplication::primaryScreen());
+        window = std::make_unique<OverlayWindow>(QGuiApplication::primaryScreen(), shaper);
     }
 
     OverlayView& view() const { return window->overlayView(); }
@@ -45,6 +44,7 @@ protected:
         ASSERT_TRUE(processEventsUntil([&] { return window->windowHandle()->isExposed(); }));
     }
 
+    X11WindowShaper shaper;
     std::unique_ptr<OverlayWindow> window;
 };
 
@@ -157,11 +157,7 @@ TEST_F(OverlayViewTest, PressesDragsAndReleasesOnTheCatReachTheInteraction)
 TEST_F(OverlayViewTest, APressBesideTheCatIsNotTheViewsEvenOnAClickableWindow)
 {
     // With a compositor the clickable window is whole, so the press does land in it.
-    Display* other = XOpenDisplay(session().displayName().toLocal8Bit().constData());
-    ASSERT_NE(other, nullptr);
-    const Window owner = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
-    XSetSelectionOwner(other, XInternAtom(other, "_NET_WM_CM_S0", False), owner, CurrentTime);
-    XSync(other, False);
+    window->setCompositing(true);
 
     RecordedInteraction interaction;
     view().setInteraction(&interaction);
@@ -173,7 +169,6 @@ TEST_F(OverlayViewTest, APressBesideTheCatIsNotTheViewsEvenOnAClickableWindow)
     X11Probe::click(display(), QPoint(400, 1040));
     ASSERT_TRUE(processEventsUntil([&] { return delivered.releases == 1; }));
     EXPECT_TRUE(interaction.calls.empty());
-    XCloseDisplay(other);
 }
 
 } // namespace

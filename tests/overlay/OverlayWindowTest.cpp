@@ -1,5 +1,7 @@
 #include "overlay/OverlayWindow.h"
 
+#include "platform/linux/X11WindowShaper.h"
+
 #include "support/overlay/ClickTarget.h"
 #include "support/overlay/DeliveredClicks.h"
 #include "support/overlay/X11Probe.h"
@@ -8,8 +10,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
-
-#include <X11/Xlib.h>
 
 namespace nemi {
 namespace {
@@ -25,11 +25,13 @@ protected:
     {
         return processEventsUntil([&] { return widget.windowHandle() && widget.windowHandle()->isExposed(); });
     }
+
+    X11WindowShaper shaper;
 };
 
 TEST_F(OverlayWindowTest, CoversItsScreenAboveEverythingOnEveryWorkspaceWithoutFocus)
 {
-    OverlayWindow window(screen());
+    OverlayWindow window(screen(), shaper);
     EXPECT_EQ(window.geometry(), screen()->geometry());
     EXPECT_GE(window.maxRefreshRate(), 60);
 
@@ -53,7 +55,7 @@ TEST_F(OverlayWindowTest, ClicksFallThroughToTheWindowBelowUntilTheOverlayTakesT
     ClickTarget below(screen()->geometry());
     below.show();
     ASSERT_TRUE(exposed(below));
-    OverlayWindow window(screen());
+    OverlayWindow window(screen(), shaper);
     window.orderFront();
     ASSERT_TRUE(exposed(window));
     EXPECT_TRUE(window.ignoresMouseEvents());
@@ -81,7 +83,7 @@ TEST_F(OverlayWindowTest, ClicksFallThroughToTheWindowBelowUntilTheOverlayTakesT
 
 TEST_F(OverlayWindowTest, WithoutACompositorTheWindowShowsOnlyWhatItDraws)
 {
-    OverlayWindow window(screen());
+    OverlayWindow window(screen(), shaper);
     EXPECT_TRUE(X11Probe::boundingRegion(display(), window.winId()).empty()) << "nothing drawn yet";
 
     window.setDrawnRegion(QRect(100, 200, 50, 60));
@@ -94,23 +96,18 @@ TEST_F(OverlayWindowTest, WithoutACompositorTheWindowShowsOnlyWhatItDraws)
 
 TEST_F(OverlayWindowTest, WithACompositorTheWindowStaysWholeAndBlends)
 {
-    OverlayWindow window(screen());
+    OverlayWindow window(screen(), shaper);
     window.setDrawnRegion(QRect(100, 200, 50, 60));
 
-    // Owning the compositing selection is how a compositing manager announces itself.
-    Display* other = XOpenDisplay(session().displayName().toLocal8Bit().constData());
-    ASSERT_NE(other, nullptr);
-    const Window owner = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
-    XSetSelectionOwner(other, XInternAtom(other, "_NET_WM_CM_S0", False), owner, CurrentTime);
-    XSync(other, False);
-
+    window.setCompositing(true);
+    const std::vector<QRect> whole{QRect(QPoint(0, 0), screen()->geometry().size())};
+    EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()), whole);
     window.setDrawnRegion(QRect(110, 200, 50, 60));
-    EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()),
-        std::vector<QRect>{QRect(QPoint(0, 0), screen()->geometry().size())});
+    EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()), whole) << "drawing elsewhere keeps it whole";
 
-    XCloseDisplay(other);
-    window.setDrawnRegion(QRect(120, 200, 50, 60));
-    EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()), std::vector<QRect>{QRect(120, 200, 50, 60)});
+    window.setCompositing(false);
+    EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()), std::vector<QRect>{QRect(110, 200, 50, 60)})
+        << "cut at once, to what it draws now";
 }
 
 } // namespace

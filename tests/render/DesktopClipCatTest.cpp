@@ -1,23 +1,22 @@
 #include "overlay/OverlayManager.h"
 
-#include "support/overlay/ClickTarget.h"
+#include "overlay/OverlayWindow.h"
+
+#include "support/overlay/DesktopTest.h"
 #include "support/overlay/ScreenGrab.h"
-#include "support/overlay/X11Session.h"
 #include "support/render/ClipOverlayEnvironment.h"
 #include "support/render/TestClipPack.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QTemporaryDir>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
 namespace nemi {
 namespace {
 
-class DesktopClipCatTest : public test::X11Test {
+class DesktopClipCatTest : public test::DesktopTest {
 protected:
     void SetUp() override
     {
@@ -26,8 +25,13 @@ protected:
         if (QGuiApplication::instance() && QGuiApplication::platformName() != QStringLiteral("xcb")) {
             GTEST_SKIP() << "needs a process of its own (run it through ctest)";
         }
-        test::X11Test::SetUp();
+        test::DesktopTest::SetUp();
     }
+
+    // Points the program at a pack folder, as a person trying one would.
+    static void usePack(const QString& folder) { qputenv("NEMI_PET_CLIPS", folder.toUtf8()); }
+
+    void TearDown() override { qunsetenv("NEMI_PET_CLIPS"); }
 
     bool near(QPoint at, QColor colour) const
     {
@@ -43,13 +47,8 @@ TEST_F(DesktopClipCatTest, DrawsTheClipCatOnItsFeetAndKeepsThemThereThroughAHand
 {
     test::TestClipPack pack;
     ASSERT_TRUE(pack.ok());
-    qputenv("NEMI_PET_CLIPS", pack.folder().toUtf8());
-
-    QScreen* screen = QGuiApplication::primaryScreen();
-    test::ClickTarget below(screen->geometry());
-    below.paintWhite();
-    below.show();
-    ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
+    usePack(pack.folder());
+    showWhiteDesktop();
 
     test::ClipOverlayEnvironment clips;
     OverlayManager overlay(clips.environment(), clips.settings);
@@ -76,7 +75,31 @@ TEST_F(DesktopClipCatTest, DrawsTheClipCatOnItsFeetAndKeepsThemThereThroughAHand
         << "the standing clip is drawn";
     EXPECT_TRUE(near(QPoint(960, 1074), stand)) << "the feet stay on the same pixel row";
     EXPECT_TRUE(near(QPoint(960, 1080 - 210), Qt::white)) << "above the standing cat";
-    qunsetenv("NEMI_PET_CLIPS");
+}
+
+// As the placeholder's test in the overlay's suite, with the clip cat: a
+// compositing manager that stops leaves the desktop showing beside the cat.
+TEST_F(DesktopClipCatTest, ACompositorThatStopsOrStartsNeverLeavesTheDesktopCovered)
+{
+    test::TestClipPack pack;
+    ASSERT_TRUE(pack.ok());
+    usePack(pack.folder());
+    showWhiteDesktop();
+    ASSERT_TRUE(startCompositor());
+
+    test::ClipOverlayEnvironment clips;
+    OverlayManager overlay(clips.environment(), clips.settings);
+    ASSERT_FALSE(overlay.showsPlaceholder());
+    const QColor sit = test::TestClipPack::sitColour();
+    ASSERT_TRUE(processEventsUntil([&] { return near(QPoint(960, 1074), sit); }, 15000));
+    // The cat with its shadow.
+    const QRect cat = onScreen(overlay.catFrame(), 30);
+    const WId window = overlay.windows()[0]->winId();
+
+    expectTheDesktopShowsOnceTheCompositorStops(window, cat);
+    EXPECT_TRUE(near(QPoint(960, 1074), sit));
+    expectTheWindowWholeOnceTheCompositorStarts(window, cat);
+    EXPECT_TRUE(near(QPoint(960, 1074), sit));
 }
 
 std::vector<QString> logged;
@@ -86,14 +109,14 @@ void keepLog(QtMsgType, const QMessageLogContext&, const QString& message)
     logged.push_back(message);
 }
 
-TEST_F(DesktopClipCatTest, ARestingLoopThatCannotBeDecodedGivesThePlaceholderWithBothLogLines)
+TEST_F(DesktopClipCatTest, ARestingLoopThatCannotBeDecodedGivesThePlaceholderWithBothLogLinesAndTheReason)
 {
     QTemporaryDir pack;
     QFile movie(pack.filePath(QStringLiteral("idle-sit.mov")));
     ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
     movie.write("not a movie");
     movie.close();
-    qputenv("NEMI_PET_CLIPS", pack.path().toUtf8());
+    usePack(pack.path());
 
     test::ClipOverlayEnvironment clips;
 
@@ -103,11 +126,12 @@ TEST_F(DesktopClipCatTest, ARestingLoopThatCannotBeDecodedGivesThePlaceholderWit
     EXPECT_FALSE(overlay.showsPlaceholder());
     const bool fellBack = processEventsUntil([&] { return overlay.showsPlaceholder(); }, 10000);
     qInstallMessageHandler(previous);
-    qunsetenv("NEMI_PET_CLIPS");
     ASSERT_TRUE(fellBack);
-    EXPECT_EQ(logged, (std::vector<QString>{
-                          QStringLiteral("VantelPet: the cat's clips could not be decoded; showing the placeholder box"),
-                          QStringLiteral("VantelPet: no clip library found; showing the placeholder box")}));
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_EQ(logged[0], QStringLiteral("VantelPet: the cat's clips could not be decoded; showing the placeholder box"));
+    EXPECT_EQ(logged[1], QStringLiteral("VantelPet: no clip library found; showing the placeholder box"));
+    EXPECT_EQ(logged[2], movie.fileName() + QStringLiteral(": The clip can't be opened."))
+        << "the pack folder, the file and the reason: " << logged[2].toStdString();
 }
 
 } // namespace

@@ -45,6 +45,13 @@ private:
     QByteArray m_old;
 };
 
+std::vector<QString> logged;
+
+void keepLog(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    logged.push_back(message);
+}
+
 class LocateLibraryTest : public ::testing::Test {
 protected:
     QString path(const char* relative) const { return m_dir.filePath(q(relative)); }
@@ -102,6 +109,16 @@ TEST_F(LocateLibraryTest, TheEnvironmentsPackWinsWhenItOpens)
         const ScopedEnvironment clips("NEMI_PET_CLIPS", skipped);
         EXPECT_EQ(firstClip(), q("idle-sit")) << skipped.constData();
     }
+
+    const ScopedEnvironment clips("NEMI_PET_CLIPS", path("empty").toUtf8());
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLog);
+    firstClip();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(logged, (std::vector<QString>{q("Nemi: NEMI_PET_CLIPS: ") + path("empty")
+                          + q(": there are no clip movies (.mov, .mp4 or .m4v files) here. The built-in cat "
+                              "\"vantel-cat\" is shown.")}))
+        << "a pack passed over is said";
 }
 
 TEST_F(LocateLibraryTest, AnActiveCatWithoutClipsFallsBackToTheBuiltInCat)
@@ -119,6 +136,26 @@ TEST_F(LocateLibraryTest, AnActiveCatWithoutClipsFallsBackToTheBuiltInCat)
 
     QDir(path("bundle/vantel-cat")).removeRecursively();
     EXPECT_EQ(firstClip(), std::nullopt);
+}
+
+TEST_F(LocateLibraryTest, WhenNoPackOpensEachOneTriedSaysWhy)
+{
+    movies("empty", {});
+    movies("bundle/tabby/Clips", {"sit.mov"});
+    QFile json(path("bundle/tabby/cat.json"));
+    json.open(QIODevice::WriteOnly);
+    json.write(R"({"id": "tabby", "name": "Tabby"})");
+    json.close();
+    settings.setValue(CatStore::kActiveCatKey, q("tabby"));
+    const ScopedEnvironment clips("NEMI_PET_CLIPS", path("empty").toUtf8());
+
+    const auto library = ClipCatRenderer::locateLibrary(store(), loader);
+    ASSERT_FALSE(library.has_value());
+    EXPECT_EQ(library.error().message.split(QLatin1Char('\n')),
+        (QStringList{q("NEMI_PET_CLIPS: ") + path("empty") + q(": there are no clip movies (.mov, .mp4 or .m4v files) here."),
+            q("The active cat \"tabby\": ") + path("bundle/tabby/Clips")
+                + q(": no movie is a resting loop (idle-<pose> or loop-<pose>); found sit.mov."),
+            q("The built-in cat \"vantel-cat\" is not installed.")}));
 }
 
 } // namespace

@@ -50,4 +50,20 @@ MotionCapabilities ClipLibrary::motionCapabilities(bool hopsAround, const ClipNa
     return capabilities;
 }
 
+PackTuning ClipLibrary::packTuning() const
+{
+    // Walk cycles are timed at the frame rate the packs are drawn at.
+    constexpr double walkFps = 24;
+    PackTuning tuning{m_manifest.walkSpeed, m_manifest.runSpeed, std::nullopt, std::nullopt};
+    const std::optional<ClipGoal> walk = goal(QStringLiteral("walk"), std::nullopt, false);
+    const std::optional<ClipGoal> idle = goal(QStringLiteral("idle"), std::nullopt, false);
+    if (walk && idle && walk->pose != idle->pose) {
+        tuning.stopCarry = stopCarry(walk->pose, idle->pose);
+    }
+    if (walk) {
+        tuning.footfallWait = footfallWait(walk->pose, walkFps);
+    }
+    return tuning;
+}
+
 } // namespace nemi

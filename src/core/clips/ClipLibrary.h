@@ -5,6 +5,7 @@
 #include "core/clips/ClipManifest.h"
 #include "core/geometry/Vec2.h"
 #include "core/pet/MotionCapabilities.h"
+#include "core/pet/PackTuning.h"
 #include "core/pet/RestPoseGraph.h"
 
 #include <QString>
@@ -172,6 +173,10 @@ public:
     // What the pack lets the engine do. `failed` names clips to treat as
     // missing; hopping is offered only to a cat that can neither walk nor run.
     MotionCapabilities motionCapabilities(bool hopsAround, const ClipNames& failed) const;
+    // The manifest's walk and run speeds, the carry of stopping from the
+    // walk pose to the idle pose, and the walk loop's footfall wait at 24
+    // frames a second.
+    PackTuning packTuning() const;
     static const Poses& walkPoses();
     static const Poses& runPoses();
     bool hasLoop(const Poses& poses, const ClipNames& excluding) const;

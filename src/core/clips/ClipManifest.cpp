@@ -171,10 +171,10 @@ Result<ClipManifest> ClipManifest::decode(const QByteArray& json)
     QJsonParseError error;
     const QJsonDocument document = parseJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
-        return failure(QStringLiteral("clips.json: ") + error.errorString());
+        return failure(QStringLiteral("not JSON: ") + error.errorString());
     }
     if (!document.isObject()) {
-        return failure(QStringLiteral("clips.json: expected an object"));
+        return failure(QStringLiteral("expected an object"));
     }
     return decode(document.object());
 }

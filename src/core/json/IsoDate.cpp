@@ -57,4 +57,9 @@ QString IsoDate::format(const QDateTime& date)
     return date.toUTC().toString(Qt::ISODateWithMs);
 }
 
+QString IsoDate::formatSeconds(const QDateTime& date)
+{
+    return date.toUTC().toString(Qt::ISODate);
+}
+
 } // namespace nemi

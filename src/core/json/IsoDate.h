@@ -21,6 +21,9 @@ public:
 
     // "2026-03-01T10:20:30.123Z": how dates are written back (UTC, milliseconds).
     static QString format(const QDateTime& date);
+    // "2026-03-01T10:20:30Z": UTC with the fraction dropped, for records
+    // that keep whole seconds.
+    static QString formatSeconds(const QDateTime& date);
 };
 
 } // namespace nemi

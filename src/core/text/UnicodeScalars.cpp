@@ -5,14 +5,14 @@ namespace nemi {
 namespace {
 
 // Length in UTF-16 units of the scalar that starts at index.
-qsizetype scalarWidth(const QString& text, qsizetype index)
+qsizetype scalarWidth(QStringView text, qsizetype index)
 {
     return text.at(index).isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate() ? 2 : 1;
 }
 
 } // namespace
 
-qsizetype unicodeScalarCount(const QString& text)
+qsizetype unicodeScalarCount(QStringView text)
 {
     qsizetype count = 0;
     for (qsizetype i = 0; i < text.size(); i += scalarWidth(text, i)) {
@@ -35,6 +35,23 @@ QString unicodeScalarPrefix(const QString& text, qsizetype limit)
         index += scalarWidth(text, index);
     }
     return index >= text.size() ? text : text.left(index);
+}
+
+std::u32string unicodeScalars(QStringView text)
+{
+    std::u32string scalars;
+    scalars.reserve(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype width = scalarWidth(text, i);
+        scalars.push_back(width == 2 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode());
+        i += width;
+    }
+    return scalars;
+}
+
+QString fromUnicodeScalars(std::u32string_view scalars)
+{
+    return QString::fromUcs4(scalars.data(), static_cast<qsizetype>(scalars.size()));
 }
 
 } // namespace nemi

@@ -1,13 +1,9 @@
 #include "overlay/linux/X11Desktop.h"
 
-#include <QGuiApplication>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/shape.h>
 
 #include <algorithm>
-#include <string>
 #include <vector>
 
 namespace nemi::x11 {
@@ -20,18 +16,6 @@ Atom atom(Display* display, const char* name)
 }
 
 } // namespace
-
-Display* display()
-{
-    auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return app ? app->display() : nullptr;
-}
-
-bool compositorRunning(Display* display)
-{
-    const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
-    return XGetSelectionOwner(display, atom(display, selection.c_str())) != None;
-}
 
 void keepOnEveryWorkspace(Display* display, WindowId window)
 {
@@ -66,34 +50,6 @@ void keepOnEveryWorkspace(Display* display, WindowId window)
     }
     XChangeProperty(display, window, stateProperty, XA_ATOM, 32, PropModeReplace,
         reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
-    XFlush(display);
-}
-
-void setTakesInput(Display* display, WindowId window, bool takesInput)
-{
-    if (takesInput) {
-        XShapeCombineMask(display, window, ShapeInput, 0, 0, None, ShapeSet);
-    } else {
-        XShapeCombineRectangles(display, window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
-    }
-    XFlush(display);
-}
-
-void setVisibleRegion(Display* display, WindowId window, const std::optional<QRegion>& region)
-{
-    if (!region) {
-        XShapeCombineMask(display, window, ShapeBounding, 0, 0, None, ShapeSet);
-        XFlush(display);
-        return;
-    }
-    std::vector<XRectangle> rects;
-    // X rectangles are 16-bit; no window is larger.
-    for (const QRect& rect : region->intersected(QRect(0, 0, 32767, 32767))) {
-        rects.push_back({static_cast<short>(rect.x()), static_cast<short>(rect.y()),
-            static_cast<unsigned short>(rect.width()), static_cast<unsigned short>(rect.height())});
-    }
-    XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
-        ShapeSet, YXBanded);
     XFlush(display);
 }
 

@@ -1,6 +1,6 @@
 #include "overlay/linux/X11PointerMotion.h"
 
-#include "overlay/linux/X11Desktop.h"
+#include "platform/linux/X11Display.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -11,11 +11,7 @@ namespace nemi {
 
 std::unique_ptr<X11PointerMotion> X11PointerMotion::open()
 {
-    Display* qtDisplay = x11::display();
-    if (!qtDisplay) {
-        return nullptr;
-    }
-    Display* display = XOpenDisplay(DisplayString(qtDisplay));
+    Display* display = x11::openConnection();
     if (!display) {
         return nullptr;
     }

@@ -2,7 +2,7 @@
 
 #include "core/geometry/Coordinates.h"
 #include "overlay/WindowSurfaceProvider.h"
-#include "overlay/linux/X11Desktop.h"
+#include "platform/linux/X11Display.h"
 
 #include <QByteArrayList>
 #include <QString>

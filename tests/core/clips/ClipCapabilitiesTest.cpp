@@ -62,5 +62,31 @@ TEST(ClipCapabilities, SideViewAndTurningInPlace)
     EXPECT_FALSE(pack({"idle-sit", "loop-turn-left"}).motionCapabilities(false, {q("loop-turn-left")}).turnsInPlace);
 }
 
+TEST(ClipCapabilities, PackTuningReadsTheSpeedsTheStopCarryAndTheWalkCycle)
+{
+    EXPECT_EQ(pack({"idle-sit"}).packTuning(), PackTuning{}) << "a pack that says nothing";
+
+    ClipManifest manifest;
+    manifest.walkSpeed = 300;
+    manifest.runSpeed = 100;
+    ClipOverride stopping;
+    stopping.carry = ClipCarry{2000, 0.5};
+    ClipOverride walking;
+    walking.period = 12;
+    walking.rest = std::vector<std::vector<std::int64_t>>{{0, 1}, {6, 7}};
+    manifest.clips = ClipManifest::Clips{{q("tr-walk-to-sit"), stopping}, {q("loop-walk"), walking}};
+    const PackTuning tuning = pack({"idle-sit", "loop-walk", "tr-walk-to-sit"}, manifest).packTuning();
+    EXPECT_EQ(tuning.walkSpeed, 300);
+    EXPECT_EQ(tuning.runSpeed, 100);
+    EXPECT_EQ(tuning.stopCarry, 1000) << "the walk-to-sit carry, as the pack states it";
+    ASSERT_TRUE(tuning.footfallWait);
+    EXPECT_DOUBLE_EQ(*tuning.footfallWait, 4.0 / 24) << "four frames between the rest windows";
+
+    manifest.clips = ClipManifest::Clips{{q("tr-walk-to-sit"), stopping}};
+    EXPECT_FALSE(pack({"idle-sit", "loop-walk", "tr-walk-to-sit"}, manifest).packTuning().footfallWait)
+        << "a walk loop without rest windows";
+    EXPECT_FALSE(pack({"idle-sit", "loop-walk"}, manifest).packTuning().stopCarry) << "no way from walking to sitting";
+}
+
 } // namespace
 } // namespace nemi

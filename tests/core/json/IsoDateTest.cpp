@@ -49,5 +49,11 @@ TEST(IsoDate, FormatWritesUtcWithMilliseconds)
     EXPECT_EQ(IsoDate::parse(IsoDate::format(date)), date);
 }
 
+TEST(IsoDate, FormatSecondsCutsTheFractionInsteadOfRounding)
+{
+    const QDateTime date(QDate(2026, 3, 1), QTime(12, 20, 30, 999), QTimeZone(7200));
+    EXPECT_EQ(IsoDate::formatSeconds(date), QStringLiteral("2026-03-01T10:20:30Z"));
+}
+
 } // namespace
 } // namespace nemi

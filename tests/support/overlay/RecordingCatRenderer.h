@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/CatRendering.h"
+#include "overlay/CatRendering.h"
 
 #include <QPointer>
 #include <QWidget>

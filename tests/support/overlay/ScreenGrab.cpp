@@ -19,4 +19,20 @@ QColor rootPixel(Display* display, QPoint global)
         static_cast<int>(pixel & 0xFF));
 }
 
+bool showsAllOver(Display* display, QRect screen, QRect except, QColor colour)
+{
+    constexpr int step = 120;
+    const auto shows = [&](int x, int y) {
+        return except.contains(x, y) || rootPixel(display, QPoint(x, y)) == colour;
+    };
+    for (int y = screen.top(); y <= screen.bottom(); y += step) {
+        for (int x = screen.left(); x <= screen.right(); x += step) {
+            if (!shows(x, y) || !shows(screen.right(), y) || !shows(x, screen.bottom())) {
+                return false;
+            }
+        }
+    }
+    return shows(screen.right(), screen.bottom());
+}
+
 } // namespace nemi::test

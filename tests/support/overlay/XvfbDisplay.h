@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/Result.h"
+#include "support/platform/ChildProcess.h"
 
 #include <QString>
 
 #include <memory>
-#include <sys/types.h>
 
 namespace nemi::test {
 
@@ -18,15 +18,14 @@ public:
 
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
-    ~XvfbDisplay();
 
     // ":N", for DISPLAY and XOpenDisplay.
     const QString& name() const { return name_; }
 
 private:
-    XvfbDisplay(pid_t pid, QString name);
+    explicit XvfbDisplay(std::unique_ptr<ChildProcess> server);
 
-    pid_t pid_;
+    std::unique_ptr<ChildProcess> server_;
     QString name_;
 };
 

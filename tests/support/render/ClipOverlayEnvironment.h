@@ -31,8 +31,7 @@ public:
     OverlayManager::Environment environment()
     {
         OverlayManager::Environment environment;
-        environment.catStore = &store_;
-        environment.makeRenderer = clipRendererFactory(durations_, reducedMotion_);
+        environment.makeRenderer = clipRendererFactory(store_, durations_, reducedMotion_);
         return environment;
     }
 

@@ -75,7 +75,7 @@ public:
 
     ClipDecoder decoder() const
     {
-        return [state = m_state](const Clip& clip, double scale) -> std::shared_ptr<const DecodedClip> {
+        return [state = m_state](const Clip& clip, double scale) -> DecodeResult {
             std::unique_lock guard(state->lock);
             state->calls.push_back({clip.name, scale, QThread::currentThread()});
             state->changed.wait(guard, [&] {
@@ -85,7 +85,7 @@ public:
             if (auto it = state->failures.find(clip.name); it != state->failures.end() && it->second.first > 0
                 && (!it->second.second || *it->second.second == scale)) {
                 --it->second.first;
-                return nullptr;
+                return failure(QStringLiteral("The clip failed as the test asked."));
             }
             FakeDecode fake{clip};
             fake.scale = scale;

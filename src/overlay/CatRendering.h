@@ -6,7 +6,7 @@
 #include "core/geometry/Rect.h"
 #include "core/geometry/Vec2.h"
 #include "core/pet/GaitReadiness.h"
-#include "render/CatMotion.h"
+#include "overlay/CatMotion.h"
 
 #include <QPointF>
 #include <QString>

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace nemi {
+
+// How every surface words a device tool: while it runs, once it is done, and
+// the symbol beside it (a symbol id that the design system maps to an icon).
+struct ToolPhrase {
+    struct Phrase {
+        QString running;
+        QString done;
+        QString symbol;
+
+        bool operator==(const Phrase&) const = default;
+    };
+
+    // A tool without a row of its own is worded from its name: "send_email"
+    // runs as "Send email…".
+    static Phrase phrase(QStringView tool);
+};
+
+} // namespace nemi

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDateTime>
+
+#include <optional>
+
+namespace nemi {
+
+// The agent's state as every chat surface shows it.
+enum class ChatBarActivity { idle, thinking, working, waitingApproval, done, failed };
+
+// Busy while the agent thinks, works or waits for the user's answer.
+inline bool isBusy(ChatBarActivity activity)
+{
+    return activity == ChatBarActivity::thinking || activity == ChatBarActivity::working
+        || activity == ChatBarActivity::waitingApproval;
+}
+
+// When the current run began and ended, kept by the chat bar as its activity
+// turns busy and idle again; the tool chips show the steps of that run.
+struct ChatRunClock {
+    bool wasBusy = false;
+    std::optional<QDateTime> startedAt;
+    std::optional<QDateTime> endedAt;
+
+    bool operator==(const ChatRunClock&) const = default;
+};
+
+} // namespace nemi

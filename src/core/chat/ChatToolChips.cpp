@@ -1,0 +1,64 @@
+#include "core/chat/ChatToolChips.h"
+
+#include "core/chat/ActionDecision.h"
+#include "core/chat/ChatToolPhrases.h"
+
+#include <algorithm>
+
+namespace nemi {
+
+namespace {
+
+ChatToolChip::Status statusOf(ActionDecision::Outcome outcome)
+{
+    switch (outcome) {
+    case ActionDecision::Outcome::allowed:
+        return ChatToolChip::Status::done;
+    case ActionDecision::Outcome::denied:
+    case ActionDecision::Outcome::blocked:
+    case ActionDecision::Outcome::didNotRun:
+        return ChatToolChip::Status::skipped;
+    case ActionDecision::Outcome::didNotFinish:
+        return ChatToolChip::Status::failed;
+    }
+    return ChatToolChip::Status::failed;
+}
+
+} // namespace
+
+std::vector<ChatToolChip> ChatToolChips::chips(const std::vector<ChatActionEntry>& entries,
+    const std::optional<QDateTime>& runStart, ChatBarActivity activity, const QDateTime& now,
+    const std::optional<QDateTime>& endedAt)
+{
+    if (!isBusy(activity) && (!endedAt || endedAt->msecsTo(now) >= lingerMilliseconds)) {
+        return {};
+    }
+    std::vector<const ChatActionEntry*> kept;
+    for (const ChatActionEntry& entry : entries) {
+        if (!runStart || entry.time >= *runStart) {
+            kept.push_back(&entry);
+        }
+    }
+    if (kept.size() > maximumChips) {
+        kept.erase(kept.begin(), kept.end() - maximumChips);
+    }
+    std::vector<ChatToolChip> chips;
+    for (std::size_t index = 0; index < kept.size(); ++index) {
+        const ChatActionEntry& entry = *kept[index];
+        const auto phrase = ChatToolPhrases::phrase(entry.tool, entry.argsSummary);
+        if (!phrase) {
+            continue;
+        }
+        const ActionDecision::Outcome outcome = ActionDecision::outcome(entry.decision, entry.outcome);
+        ChatToolChip chip{static_cast<int>(index), phrase->symbol, phrase->words(outcome), statusOf(outcome)};
+        const bool newest = index + 1 == kept.size();
+        if (chip.status == ChatToolChip::Status::done && activity == ChatBarActivity::working && newest) {
+            chip.status = ChatToolChip::Status::running;
+            chip.text = phrase->running;
+        }
+        chips.push_back(std::move(chip));
+    }
+    return chips;
+}
+
+} // namespace nemi

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/design/NemiPalette.h"
+
+namespace nemi {
+
+// The semantic tones of chips, toasts and status notices.
+enum class NemiTone { success, warning, danger, info };
+
+// The accent colours of chips.
+enum class NemiAccent { tangerine, sunshine, mint, sky };
+
+// The palette colour named like the tone (toast icons and tone chips).
+NemiPalette paletteColorOf(NemiTone tone);
+NemiPalette paletteColorOf(NemiAccent accent);
+
+} // namespace nemi

@@ -1,0 +1,69 @@
+#include "core/text/Wording.h"
+
+#include <array>
+
+namespace nemi {
+
+namespace {
+
+constexpr std::array replacements{
+    WordingReplacement{u"macOS applies it only after Nemi restarts", u"it applies only after Nemi restarts"},
+    WordingReplacement{u"System Settings, Privacy & Security", u"Settings"},
+    WordingReplacement{u"this Mac", u"this computer"},
+    WordingReplacement{u"Finder", u"Files"},
+    WordingReplacement{u"Mac", u"computer"},
+    WordingReplacement{u"\u2318", u"Ctrl+"},
+    WordingReplacement{u"\u2325", u"Alt+"},
+};
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber();
+}
+
+// Whether name stands at index as a whole word: a name's letter or digit at
+// either end must not run on into a neighbouring letter or digit.
+bool matchesAt(QStringView text, qsizetype index, QStringView name)
+{
+    if (!text.sliced(index).startsWith(name)) {
+        return false;
+    }
+    if (isWordCharacter(name.front()) && index > 0 && isWordCharacter(text.at(index - 1))) {
+        return false;
+    }
+    const qsizetype end = index + name.size();
+    return !(isWordCharacter(name.back()) && end < text.size() && isWordCharacter(text.at(end)));
+}
+
+} // namespace
+
+std::span<const WordingReplacement> Wording::table()
+{
+    return replacements;
+}
+
+QString Wording::forLinux(QStringView fixedText)
+{
+    QString result;
+    result.reserve(fixedText.size());
+    qsizetype index = 0;
+    while (index < fixedText.size()) {
+        const WordingReplacement* found = nullptr;
+        for (const WordingReplacement& entry : replacements) {
+            if (matchesAt(fixedText, index, entry.macOS)) {
+                found = &entry;
+                break;
+            }
+        }
+        if (found) {
+            result += found->replacement;
+            index += found->macOS.size();
+        } else {
+            result += fixedText.at(index);
+            ++index;
+        }
+    }
+    return result;
+}
+
+} // namespace nemi

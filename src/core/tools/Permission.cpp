@@ -1,0 +1,29 @@
+#include "core/tools/Permission.h"
+
+namespace nemi {
+
+QString rawValue(Permission permission)
+{
+    switch (permission) {
+    case Permission::screenRecording:
+        return QStringLiteral("screenRecording");
+    case Permission::accessibility:
+        return QStringLiteral("accessibility");
+    }
+    return {};
+}
+
+PermissionState permissionState(bool granted, bool restartMarked, bool asked)
+{
+    if (granted) {
+        return restartMarked ? PermissionState::needsRestart : PermissionState::granted;
+    }
+    return asked ? PermissionState::denied : PermissionState::notDetermined;
+}
+
+PermissionState stateOf(const DevicePermissions& permissions, Permission permission)
+{
+    return permission == Permission::screenRecording ? permissions.screenRecording : permissions.accessibility;
+}
+
+} // namespace nemi

@@ -1,0 +1,161 @@
+#include "overlay/OverlayWindows.h"
+
+#include "core/frames/SpritePlacement.h"
+#include "overlay/OverlayView.h"
+#include "overlay/OverlayWindow.h"
+#include "platform/Compositor.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace nemi {
+
+namespace {
+
+// Points within which an overlay window's origin belongs to a screen.
+constexpr double screenOriginTolerance = 1;
+
+bool intersects(const Rect& a, const Rect& b)
+{
+    if (!(a.w > 0) || !(a.h > 0) || !(b.w > 0) || !(b.h > 0)) {
+        return false;
+    }
+    return a.x < b.maxX() && b.x < a.maxX() && a.y < b.maxY() && b.y < a.maxY();
+}
+
+} // namespace
+
+OverlayWindows::OverlayWindows(WindowShaper& shaper, const Compositor* compositor)
+    : shaper_(shaper)
+    , compositing_(compositor && compositor->isRunning())
+{
+    if (compositor) {
+        compositorWatch_ = QObject::connect(
+            compositor, &Compositor::runningChanged, [this](bool running) { setCompositing(running); });
+    }
+}
+
+OverlayWindows::~OverlayWindows()
+{
+    QObject::disconnect(compositorWatch_);
+}
+
+void OverlayWindows::rebuild(OverlayInteraction& interaction, const std::function<Vec2()>& pointerLocation)
+{
+    windows_.clear();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        auto window = std::make_unique<OverlayWindow>(screen, shaper_);
+        window->setCompositing(compositing_);
+        window->overlayView().setInteraction(&interaction);
+        window->overlayView().setPointerLocation(pointerLocation);
+        windows_.push_back(std::move(window));
+    }
+    clickHosts_.clear();
+}
+
+void OverlayWindows::setCompositing(bool compositing)
+{
+    compositing_ = compositing;
+    for (const auto& window : windows_) {
+        window->setCompositing(compositing);
+    }
+}
+
+OverlayWindow* OverlayWindows::containing(Vec2 point) const
+{
+    if (windows_.empty()) {
+        return nullptr;
+    }
+    const auto found = std::find_if(windows_.begin(), windows_.end(),
+        [&](const auto& window) { return window->overlayView().frameGlobal().contains(point); });
+    return found != windows_.end() ? found->get() : windows_.front().get();
+}
+
+std::vector<std::size_t> OverlayWindows::overlapping(const Rect& rect, const std::vector<Rect>& frames)
+{
+    std::vector<std::size_t> indices;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (intersects(rect, frames[i])) {
+            indices.push_back(i);
+        }
+    }
+    return indices;
+}
+
+std::vector<Rect> OverlayWindows::frames() const
+{
+    std::vector<Rect> frames;
+    frames.reserve(windows_.size());
+    for (const auto& window : windows_) {
+        frames.push_back(window->overlayView().frameGlobal());
+    }
+    return frames;
+}
+
+double OverlayWindows::decodeScale() const
+{
+    std::vector<double> scales;
+    scales.reserve(windows_.size());
+    for (const auto& window : windows_) {
+        scales.push_back(window->devicePixelRatioF());
+    }
+    return SpritePlacement::decodeScale(scales, 2);
+}
+
+bool OverlayWindows::setCatFrame(const Rect& frame)
+{
+    for (const auto& window : windows_) {
+        window->overlayView().setCatFrameGlobal(frame);
+    }
+    std::vector<std::size_t> hosts = overlapping(frame, frames());
+    if (hosts == clickHosts_) {
+        return false;
+    }
+    clickHosts_ = std::move(hosts);
+    return true;
+}
+
+void OverlayWindows::applyClickThrough(bool ignores)
+{
+    for (std::size_t i = 0; i < windows_.size(); ++i) {
+        const bool hosts = std::find(clickHosts_.begin(), clickHosts_.end(), i) != clickHosts_.end();
+        windows_[i]->setIgnoresMouseEvents(ignores || !hosts);
+    }
+}
+
+void OverlayWindows::applyFullscreenVisibility(
+    const std::vector<ScreenDesc>& screens, const std::function<bool(std::int64_t screenID)>& covered)
+{
+    for (const auto& window : windows_) {
+        const Rect& frame = window->overlayView().frameGlobal();
+        const auto screen = std::find_if(screens.begin(), screens.end(), [&](const ScreenDesc& s) {
+            return std::abs(s.frame.x - frame.x) < screenOriginTolerance
+                && std::abs(s.frame.y - frame.y) < screenOriginTolerance;
+        });
+        if (screen != screens.end() && covered(screen->id)) {
+            window->orderOut();
+        } else {
+            window->orderFront();
+        }
+    }
+}
+
+void OverlayWindows::decorate(const std::vector<Surface>& surfaces, bool showsSurfaces, bool clipsDrawCat)
+{
+    for (const auto& window : windows_) {
+        OverlayView& view = window->overlayView();
+        // Compared first: the surfaces are copied only when they changed.
+        if (view.debugSurfaces() != surfaces) {
+            view.setDebugSurfaces(surfaces);
+        }
+        view.setShowsDebugSurfaces(showsSurfaces);
+        if (clipsDrawCat) {
+            view.setShowsPlaceholder(false);
+        }
+    }
+}
+
+} // namespace nemi

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/geometry/Rect.h"
+#include "core/geometry/ScreenDesc.h"
+#include "core/geometry/Surface.h"
+#include "core/geometry/Vec2.h"
+
+#include <QMetaObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace nemi {
+
+class Compositor;
+class OverlayInteraction;
+class OverlayWindow;
+class WindowShaper;
+
+// The overlay's windows, one per screen in the order of the system's screen
+// list, and the lookups over them. While no compositing manager runs each
+// window is cut to what it draws; the moment one starts or stops, every
+// window is made whole or cut again. GUI thread only.
+class OverlayWindows {
+public:
+    // Both outlive this; without a compositor the windows are always cut.
+    OverlayWindows(WindowShaper& shaper, const Compositor* compositor);
+    OverlayWindows(const OverlayWindows&) = delete;
+    OverlayWindows& operator=(const OverlayWindows&) = delete;
+    ~OverlayWindows();
+
+    // Closes every window and makes one per screen; presses on the cat go to
+    // interaction, which reads the pointer through pointerLocation.
+    void rebuild(OverlayInteraction& interaction, const std::function<Vec2()>& pointerLocation);
+
+    const std::vector<std::unique_ptr<OverlayWindow>>& all() const { return windows_; }
+
+    // The first window whose frame holds the point, else the first window;
+    // nothing when there are none.
+    OverlayWindow* containing(Vec2 point) const;
+    // The indices, ascending, of the frames that intersect the rectangle.
+    static std::vector<std::size_t> overlapping(const Rect& rect, const std::vector<Rect>& frames);
+    // The windows' frames in desktop points, in window order.
+    std::vector<Rect> frames() const;
+    // The scale clips are decoded at for these windows' backing scales.
+    double decodeScale() const;
+
+    // Gives every view the cat's frame and finds the windows that hold the
+    // cat, which alone may take clicks; says whether those windows changed.
+    bool setCatFrame(const Rect& frame);
+    // Indices of the windows that hold the cat.
+    const std::vector<std::size_t>& clickHosts() const { return clickHosts_; }
+    // With ignores every window lets clicks through; without, only the
+    // windows holding the cat take them.
+    void applyClickThrough(bool ignores);
+
+    // Hides the window of each covered screen and shows the others; a window
+    // belongs to the screen whose origin lies within a point of its own.
+    void applyFullscreenVisibility(
+        const std::vector<ScreenDesc>& screens, const std::function<bool(std::int64_t screenID)>& covered);
+
+    // Outlines the walkable surfaces on every view while shown; the
+    // placeholder box is taken away where clips draw the cat.
+    void decorate(const std::vector<Surface>& surfaces, bool showsSurfaces, bool clipsDrawCat);
+
+private:
+    void setCompositing(bool compositing);
+
+    WindowShaper& shaper_;
+    bool compositing_ = false;
+    QMetaObject::Connection compositorWatch_;
+    std::vector<std::unique_ptr<OverlayWindow>> windows_;
+    std::vector<std::size_t> clickHosts_;
+};
+
+} // namespace nemi

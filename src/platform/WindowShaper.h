@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QRegion>
+#include <QtGui/qwindowdefs.h>
+
+#include <optional>
+
+namespace nemi {
+
+// Cuts one of the program's top-level windows, named by its native id, to a
+// region: where it shows, and where the pointer can reach it. For windows
+// that cover more of the screen than they draw, such as the overlay and the
+// floating panels.
+class WindowShaper {
+public:
+    virtual ~WindowShaper() = default;
+
+    // Whether the pointer can reach the window at all; without input every
+    // click falls through to the windows below.
+    virtual void setTakesInput(WId window, bool takesInput) = 0;
+
+    // Shows only a region of the window, in its own device pixels (an empty
+    // region shows nothing); no region shows the whole window.
+    virtual void setVisibleRegion(WId window, const std::optional<QRegion>& region) = 0;
+};
+
+} // namespace nemi

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/PermissionProbes.h"
+
+#include <QByteArray>
+#include <QDBusConnection>
+
+#include <mutex>
+
+typedef struct xcb_connection_t xcb_connection_t;
+
+namespace nemi {
+
+// The permissions on an X11 desktop. Screen Recording is granted when the X
+// display lets us read the root window's pixels. Accessibility is granted
+// when the display has the XTest extension (to post input) and the AT-SPI
+// bus, asked on the session bus, says accessibility is enabled. The
+// accessibility prompt switches AT-SPI on; capture has nothing to ask, and
+// the desktop has no settings pane for either.
+class LinuxPermissionProbes final : public PermissionProbes {
+public:
+    // The display named by DISPLAY and the session bus.
+    LinuxPermissionProbes();
+    // An empty display name means there is no display.
+    LinuxPermissionProbes(QByteArray displayName, QDBusConnection bus);
+    LinuxPermissionProbes(const LinuxPermissionProbes&) = delete;
+    LinuxPermissionProbes& operator=(const LinuxPermissionProbes&) = delete;
+    ~LinuxPermissionProbes() override;
+
+    bool screenCaptureGranted() override;
+    bool accessibilityGranted() override;
+    void requestScreenCapture() override {}
+    void requestAccessibility() override;
+    void openSettings(Permission) override {}
+
+private:
+    // The connection to the display, made again after it broke; none
+    // without a display. Called with m_lock held.
+    xcb_connection_t* connection();
+    bool hasXTest();
+    bool atSpiEnabled() const;
+
+    QByteArray m_displayName;
+    QDBusConnection m_bus;
+    std::mutex m_lock; // the connection is shared by the GUI thread and the executor
+    xcb_connection_t* m_connection = nullptr;
+};
+
+} // namespace nemi

@@ -1,0 +1,21 @@
+#include "platform/linux/X11Display.h"
+
+#include <QGuiApplication>
+
+#include <X11/Xlib.h>
+
+namespace nemi::x11 {
+
+Display* display()
+{
+    auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return app ? app->display() : nullptr;
+}
+
+Display* openConnection()
+{
+    Display* qtDisplay = display();
+    return qtDisplay ? XOpenDisplay(DisplayString(qtDisplay)) : nullptr;
+}
+
+} // namespace nemi::x11

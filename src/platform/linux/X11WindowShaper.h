@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/WindowShaper.h"
+
+namespace nemi {
+
+// Window shapes through the X Shape extension, on Qt's own connection: the
+// input region for click-through, the bounding region for what shows. Does
+// nothing when the program does not run on X11.
+class X11WindowShaper final : public WindowShaper {
+public:
+    void setTakesInput(WId window, bool takesInput) override;
+    void setVisibleRegion(WId window, const std::optional<QRegion>& region) override;
+};
+
+} // namespace nemi

@@ -1,0 +1,156 @@
+#include "tools/ActionLogFiles.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nemi {
+
+namespace {
+
+// Never through a link; never blocking on a FIFO someone put there.
+constexpr int safeFlags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() { reset(); }
+
+    int get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// The size of a plain file, or -1 for anything else.
+off_t plainFileSize(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return -1;
+    }
+    return info.st_size;
+}
+
+int openExisting(const QByteArray& path)
+{
+    return ::open(path.constData(), O_WRONLY | O_APPEND | safeFlags);
+}
+
+// A new file for the owner alone; when another writer made one meanwhile,
+// that one is used.
+int openOrCreate(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | safeFlags, 0600);
+    return fd < 0 && errno == EEXIST ? openExisting(path) : fd;
+}
+
+void writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    std::size_t left = static_cast<std::size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+QByteArray readPlainFile(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | safeFlags);
+    if (fd < 0) {
+        return {};
+    }
+    QFile file;
+    if (plainFileSize(fd) < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    return file.readAll();
+}
+
+} // namespace
+
+ActionLogFiles::ActionLogFiles(const QString& directory, std::int64_t maxBytes)
+    : m_current(QDir(directory).filePath(QStringLiteral("action-log.jsonl")))
+    , m_previous(QDir(directory).filePath(QStringLiteral("action-log.1.jsonl")))
+    , m_maxBytes(maxBytes)
+{
+    QDir().mkpath(directory);
+    ::unlink(QFile::encodeName(QDir(directory).filePath(QStringLiteral("action-log.json"))).constData());
+}
+
+void ActionLogFiles::append(const QByteArray& line) const
+{
+    const QByteArray current = QFile::encodeName(m_current);
+    FileDescriptor file(openExisting(current));
+    const int openError = errno;
+    if (file) {
+        const off_t size = plainFileSize(file.get());
+        if (size < 0) {
+            return;
+        }
+        if (size + line.size() > m_maxBytes) {
+            file.reset();
+            // rename(2) replaces the previous generation in one step; when it
+            // fails, the line still goes to the current file.
+            if (std::rename(current.constData(), QFile::encodeName(m_previous).constData()) != 0) {
+                file.reset(openExisting(current));
+            }
+        }
+    } else if (openError != ENOENT) {
+        return; // a link, or a file we may not write
+    }
+    if (!file) {
+        file.reset(openOrCreate(current));
+    }
+    if (file) {
+        writeAll(file.get(), line);
+    }
+}
+
+std::vector<QByteArray> ActionLogFiles::readLines() const
+{
+    std::vector<QByteArray> lines;
+    for (const QString& path : {m_previous, m_current}) {
+        for (const QByteArray& line : readPlainFile(QFile::encodeName(path)).split('\n')) {
+            if (!line.isEmpty()) {
+                lines.push_back(line);
+            }
+        }
+    }
+    return lines;
+}
+
+void ActionLogFiles::removeAll() const
+{
+    ::unlink(QFile::encodeName(m_current).constData());
+    ::unlink(QFile::encodeName(m_previous).constData());
+}
+
+} // namespace nemi

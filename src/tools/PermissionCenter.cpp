@@ -1,0 +1,119 @@
+#include "tools/PermissionCenter.h"
+
+#include <algorithm>
+
+namespace nemi {
+
+PermissionCenter::PermissionCenter(SettingsStore& defaults, PermissionProbes& probes, Timers& timers)
+    : m_defaults(defaults)
+    , m_probes(probes)
+    , m_timers(timers)
+{
+    for (const Permission permission : allCases<Permission>) {
+        if (m_defaults.value(askedKey(permission)).toBool()) {
+            m_asked.insert(permission);
+        }
+    }
+}
+
+PermissionCenter::~PermissionCenter()
+{
+    if (m_monitor) {
+        m_timers.cancel(*m_monitor);
+    }
+}
+
+QString PermissionCenter::askedKey(Permission permission)
+{
+    return QStringLiteral("Nemi.requested.") + rawValue(permission);
+}
+
+DevicePermissions PermissionCenter::snapshot() const
+{
+    // The desktop first, outside the lock: a check may take a round trip.
+    const bool screen = m_probes.screenCaptureGranted();
+    const bool accessibility = m_probes.accessibilityGranted();
+    const std::lock_guard lock(m_lock);
+    const auto state = [&](Permission permission, bool granted) {
+        return permissionState(granted, m_restartNeeded.contains(permission), m_asked.contains(permission));
+    };
+    return DevicePermissions{
+        state(Permission::screenRecording, screen),
+        state(Permission::accessibility, accessibility),
+    };
+}
+
+void PermissionCenter::requestScreenRecordingPrompt()
+{
+    prompt(Permission::screenRecording);
+}
+
+void PermissionCenter::requestAccessibilityPrompt()
+{
+    prompt(Permission::accessibility);
+}
+
+void PermissionCenter::prompt(Permission permission)
+{
+    if (stateOf(snapshot(), permission) == PermissionState::granted) {
+        return;
+    }
+    rememberAsking(permission);
+    if (permission == Permission::screenRecording) {
+        m_probes.requestScreenCapture();
+    } else {
+        m_probes.requestAccessibility();
+    }
+    reportIfChanged();
+}
+
+void PermissionCenter::rememberAsking(Permission permission)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        if (!m_asked.insert(permission).second) {
+            return;
+        }
+    }
+    m_defaults.setValue(askedKey(permission), true);
+}
+
+void PermissionCenter::markNeedsRestart(Permission permission)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        m_restartNeeded.insert(permission);
+    }
+    reportIfChanged();
+}
+
+void PermissionCenter::startMonitoring(std::chrono::milliseconds interval)
+{
+    if (m_monitor) {
+        m_timers.cancel(*m_monitor);
+    }
+    m_lastReported = snapshot();
+    // A check per millisecond at most: a zero interval would never let time move on.
+    interval = std::max(interval, std::chrono::milliseconds(1));
+    m_monitor = m_timers.schedule(interval, [this, interval] { tick(interval); });
+}
+
+void PermissionCenter::tick(std::chrono::milliseconds interval)
+{
+    m_monitor = m_timers.schedule(interval, [this, interval] { tick(interval); });
+    reportIfChanged();
+}
+
+void PermissionCenter::reportIfChanged()
+{
+    const DevicePermissions now = snapshot();
+    if (m_lastReported == now) {
+        return;
+    }
+    m_lastReported = now;
+    if (onChange) {
+        onChange(now);
+    }
+}
+
+} // namespace nemi

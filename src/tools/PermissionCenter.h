@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/protocol/DeviceHello.h"
+#include "core/tools/Permission.h"
+#include "platform/PermissionProbes.h"
+#include "platform/SettingsStore.h"
+#include "platform/Timers.h"
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <set>
+
+namespace nemi {
+
+// The one place that says what state Screen Recording and Accessibility are
+// in, asks the desktop for them, remembers that it asked (which tells denied
+// from never asked), knows which were granted during this run and take effect
+// only after a restart, and tells its listener when the picture changes.
+// It lives on the GUI thread; snapshot may also be read from the executor.
+class PermissionCenter {
+public:
+    PermissionCenter(SettingsStore& defaults, PermissionProbes& probes, Timers& timers);
+    PermissionCenter(const PermissionCenter&) = delete;
+    PermissionCenter& operator=(const PermissionCenter&) = delete;
+    ~PermissionCenter();
+
+    // The settings key of a permission's "asked" flag.
+    static QString askedKey(Permission permission);
+
+    // Any thread.
+    DevicePermissions snapshot() const;
+
+    // Unless the permission is granted already: remembers the asking, asks
+    // the desktop and reports what changed.
+    void requestScreenRecordingPrompt();
+    void requestAccessibilityPrompt();
+    void openSettings(Permission permission) { m_probes.openSettings(permission); }
+
+    // The permission was granted during this run and is not in effect yet.
+    void markNeedsRestart(Permission permission);
+
+    // Checks at each interval and reports changes; the states found at the
+    // start count as reported. Starting again replaces the running monitor.
+    void startMonitoring(std::chrono::milliseconds interval);
+
+    // Calls onChange with the snapshot when it differs from the last one
+    // reported; never with the same picture twice in a row.
+    void reportIfChanged();
+
+    std::function<void(const DevicePermissions&)> onChange;
+
+private:
+    void prompt(Permission permission);
+    void rememberAsking(Permission permission);
+    void tick(std::chrono::milliseconds interval);
+
+    SettingsStore& m_defaults;
+    PermissionProbes& m_probes;
+    Timers& m_timers;
+
+    // The executor reads these through snapshot; the GUI thread changes them.
+    mutable std::mutex m_lock;
+    std::set<Permission> m_restartNeeded;
+    std::set<Permission> m_asked; // the stored flags, read once at start
+
+    std::optional<DevicePermissions> m_lastReported;
+    std::optional<Timers::Token> m_monitor;
+};
+
+} // namespace nemi

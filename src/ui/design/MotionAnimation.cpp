@@ -1,0 +1,65 @@
+#include "ui/design/MotionAnimation.h"
+
+#include <QEasingCurve>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace nemi {
+
+namespace {
+
+// QEasingCurve takes a plain function, so each spring has its own.
+template <NemiMotion Motion>
+qreal springEasing(qreal progress)
+{
+    static const SpringCurve spring = motionCurve(Motion, false).spring;
+    static const double settle = spring.settlingSeconds();
+    return progress >= 1 ? 1.0 : spring.progress(progress * settle);
+}
+
+QEasingCurve::EasingFunction springEasingOf(NemiMotion motion)
+{
+    switch (motion) {
+    case NemiMotion::press:
+        return &springEasing<NemiMotion::press>;
+    case NemiMotion::pop:
+        return &springEasing<NemiMotion::pop>;
+    case NemiMotion::morph:
+        return &springEasing<NemiMotion::morph>;
+    case NemiMotion::settle:
+    case NemiMotion::fade:
+        break;
+    }
+    return &springEasing<NemiMotion::settle>;
+}
+
+int milliseconds(double seconds)
+{
+    return static_cast<int>(std::lround(seconds * 1000));
+}
+
+} // namespace
+
+void applyMotion(QVariantAnimation& animation, NemiMotion motion, bool reducesMotion)
+{
+    const MotionCurve curve = motionCurve(motion, reducesMotion);
+    switch (curve.kind) {
+    case MotionCurve::Kind::spring: {
+        QEasingCurve easing;
+        easing.setCustomType(springEasingOf(motion));
+        animation.setEasingCurve(easing);
+        animation.setDuration(milliseconds(curve.spring.settlingSeconds()));
+        return;
+    }
+    case MotionCurve::Kind::easeOut:
+        animation.setEasingCurve(QEasingCurve::OutCubic);
+        break;
+    case MotionCurve::Kind::easeInOut:
+        animation.setEasingCurve(QEasingCurve::InOutCubic);
+        break;
+    }
+    animation.setDuration(milliseconds(curve.duration));
+}
+
+} // namespace nemi

@@ -1,0 +1,11 @@
+#include "ui/design/NemiKeyPanel.h"
+
+namespace nemi {
+
+NemiKeyPanel::NemiKeyPanel(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+} // namespace nemi

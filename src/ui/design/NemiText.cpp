@@ -1,0 +1,54 @@
+#include "ui/design/NemiText.h"
+
+#include "platform/AccessibilitySettings.h"
+#include "ui/design/DesignAccessibility.h"
+#include "ui/design/DesignContext.h"
+#include "ui/design/NemiColors.h"
+#include "ui/design/StyledText.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace nemi {
+
+NemiText::NemiText(const DesignContext& design, const QString& text, NemiTextStyle style,
+    std::optional<NemiFontWeight> weight, NemiPalette color, QWidget* parent)
+    : QWidget(parent)
+    , design_(design)
+    , text_(text)
+    , style_(style)
+    , weight_(weight)
+    , color_(color)
+{
+    installDesignAccessibility();
+    design.repaintOnSchemeChange(*this);
+    setAttribute(Qt::WA_TranslucentBackground);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+StyledText NemiText::styled() const
+{
+    return StyledText(text_, typeSetting(style_, weight_, design_.accessibility().textScale()));
+}
+
+QSize NemiText::sizeHint() const
+{
+    return styled().naturalSize().toSize();
+}
+
+int NemiText::heightForWidth(int width) const
+{
+    return static_cast<int>(std::ceil(styled().wrappedSize(width).height()));
+}
+
+void NemiText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    styled().draw(painter, QRectF(rect()), toQColor(color_, design_.scheme()), Qt::AlignLeft, true);
+}
+
+} // namespace nemi

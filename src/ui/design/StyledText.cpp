@@ -1,0 +1,106 @@
+#include "ui/design/StyledText.h"
+
+#include "ui/design/NemiFonts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+#include <vector>
+
+namespace nemi {
+
+namespace {
+
+struct Lines {
+    std::vector<QTextLine> lines;
+    QSizeF size;
+};
+
+// Wide enough for any one line.
+constexpr double unbounded = 1e6;
+
+// Lays the text out in lines of at most width (none: one line), spaced by the
+// style's extra line spacing.
+Lines layOut(QTextLayout& layout, double width, double lineSpacing, Qt::Alignment horizontal)
+{
+    QTextOption option(width > 0 ? horizontal : Qt::AlignLeft);
+    option.setWrapMode(width > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    Lines out;
+    double y = 0;
+    double widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width > 0 ? width : unbounded);
+        if (!out.lines.empty()) {
+            y += lineSpacing;
+        }
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+        out.lines.push_back(line);
+    }
+    layout.endLayout();
+    out.size = QSizeF(std::ceil(widest), std::ceil(y));
+    return out;
+}
+
+} // namespace
+
+StyledText::StyledText(QString text, const NemiTypeSetting& setting)
+    : text_(std::move(text))
+    , setting_(setting)
+    , font_(nemiFont(setting))
+{
+}
+
+QSizeF StyledText::naturalSize() const
+{
+    QTextLayout layout(text_, font_);
+    return layOut(layout, 0, setting_.lineSpacing, Qt::AlignLeft).size;
+}
+
+QSizeF StyledText::wrappedSize(double width) const
+{
+    QTextLayout layout(text_, font_);
+    return layOut(layout, std::max(1.0, width), setting_.lineSpacing, Qt::AlignLeft).size;
+}
+
+StyledText StyledText::scaled(double factor) const
+{
+    NemiTypeSetting setting = setting_;
+    setting.size *= factor;
+    setting.lineSpacing *= factor;
+    return StyledText(text_, setting);
+}
+
+void StyledText::draw(QPainter& painter, const QRectF& rect, const QColor& color, Qt::Alignment horizontal, bool wraps) const
+{
+    QString shown = text_;
+    if (!wraps) {
+        QFontMetricsF metrics(font_);
+        if (metrics.horizontalAdvance(shown) > rect.width() + 0.5) {
+            shown = metrics.elidedText(shown, Qt::ElideRight, rect.width());
+        }
+    }
+    QTextLayout layout(shown, font_);
+    const Lines lines = layOut(layout, wraps ? std::max(1.0, rect.width()) : 0, setting_.lineSpacing, horizontal);
+    double x = rect.x();
+    if (!wraps) {
+        if (horizontal & Qt::AlignHCenter) {
+            x += (rect.width() - lines.size.width()) / 2;
+        } else if (horizontal & Qt::AlignRight) {
+            x += rect.width() - lines.size.width();
+        }
+    }
+    const double y = rect.y() + (rect.height() - lines.size.height()) / 2;
+    painter.save();
+    painter.setPen(color);
+    layout.draw(&painter, QPointF(x, y));
+    painter.restore();
+}
+
+} // namespace nemi

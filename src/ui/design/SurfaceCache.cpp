@@ -1,0 +1,251 @@
+#include "ui/design/SurfaceCache.h"
+
+#include "ui/design/NemiColors.h"
+#include "ui/design/ShapePaths.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace nemi {
+
+namespace {
+
+// Shadow radii are blur radii; the Gaussian's deviation is half of one.
+double sigmaOf(double radius)
+{
+    return radius / 2;
+}
+
+// Widths of three box blurs that together approximate the Gaussian.
+std::array<int, 3> boxWidths(double sigma)
+{
+    const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
+    int lower = static_cast<int>(std::floor(ideal));
+    if (lower % 2 == 0) {
+        --lower;
+    }
+    const int upper = lower + 2;
+    const double m = std::round((12 * sigma * sigma - 3 * lower * lower - 12 * lower - 9) / (-4 * lower - 4));
+    std::array<int, 3> out{};
+    for (int i = 0; i < 3; ++i) {
+        out[static_cast<std::size_t>(i)] = i < m ? lower : upper;
+    }
+    return out;
+}
+
+// One box blur of radius r over lines of count pixels: pixel i of line n is at
+// n * across + i * along, so rows and columns take the same walk.
+void boxPass(const std::vector<std::uint16_t>& in, std::vector<std::uint16_t>& out, int count, int lines, int along,
+    int across, int r)
+{
+    const int window = 2 * r + 1;
+    for (int line = 0; line < lines; ++line) {
+        const int base = line * across;
+        int sum = 0;
+        // Outside the image is transparent.
+        for (int i = 0; i <= std::min(r, count - 1); ++i) {
+            sum += in[static_cast<std::size_t>(base + i * along)];
+        }
+        for (int i = 0; i < count; ++i) {
+            out[static_cast<std::size_t>(base + i * along)] = static_cast<std::uint16_t>((sum + window / 2) / window);
+            const int leaving = i - r;
+            const int entering = i + r + 1;
+            if (leaving >= 0) {
+                sum -= in[static_cast<std::size_t>(base + leaving * along)];
+            }
+            if (entering < count) {
+                sum += in[static_cast<std::size_t>(base + entering * along)];
+            }
+        }
+    }
+}
+
+} // namespace
+
+QMarginsF SurfaceCache::reach(const NemiElevationSpec& spec)
+{
+    // Past two and a half deviations what is left of a shadow, at the
+    // design's opacities (half at most), is under one level of 255.
+    const double spread = 2.5 * sigmaOf(spec.radius);
+    return {spread, std::max(0.0, spread - spec.y), spread, spread + std::max(0.0, spec.y)};
+}
+
+void SurfaceCache::blurAlpha(QImage& alpha, double sigma)
+{
+    if (sigma <= 0 || alpha.isNull()) {
+        return;
+    }
+    const int width = alpha.width();
+    const int height = alpha.height();
+    std::vector<std::uint16_t> a(static_cast<std::size_t>(width * height));
+    std::vector<std::uint16_t> b(a.size());
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = alpha.constScanLine(y);
+        std::copy(row, row + width, a.begin() + y * width);
+    }
+    for (const int box : boxWidths(sigma)) {
+        const int r = (box - 1) / 2;
+        // Along the rows, then down the columns.
+        boxPass(a, b, width, height, 1, width, r);
+        boxPass(b, a, height, width, width, 1, r);
+    }
+    for (int y = 0; y < height; ++y) {
+        uchar* row = alpha.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            row[x] = static_cast<uchar>(std::min<int>(255, a[static_cast<std::size_t>(y * width + x)]));
+        }
+    }
+}
+
+template <typename Key>
+const SurfaceCache::Picture* SurfaceCache::Pictures<Key>::find(const Key& key)
+{
+    const auto found = entries_.find(key);
+    if (found == entries_.end()) {
+        return nullptr;
+    }
+    found->second.second = ++uses_;
+    return &found->second.first;
+}
+
+template <typename Key>
+const SurfaceCache::Picture& SurfaceCache::Pictures<Key>::keep(const Key& key, Picture picture)
+{
+    if (entries_.size() >= capacity) {
+        const auto oldest = std::min_element(entries_.begin(), entries_.end(),
+            [](const auto& a, const auto& b) { return a.second.second < b.second.second; });
+        entries_.erase(oldest);
+    }
+    return entries_.insert_or_assign(key, std::pair(std::move(picture), ++uses_)).first->second.first;
+}
+
+const SurfaceCache::Picture& SurfaceCache::shadow(
+    QSizeF size, double cornerRadius, const NemiElevationSpec& spec, double dpr)
+{
+    const QColor color = toQColor(spec.color);
+    const ShadowKey key{static_cast<int>(std::lround(size.width() * dpr * 4)),
+        static_cast<int>(std::lround(size.height() * dpr * 4)), static_cast<int>(std::lround(cornerRadius * dpr * 4)),
+        static_cast<int>(std::lround(spec.radius * dpr * 4)), static_cast<int>(std::lround(spec.y * dpr * 4)),
+        color.rgba(), static_cast<int>(std::lround(dpr * 100))};
+    if (const Picture* found = shadows_.find(key)) {
+        return *found;
+    }
+
+    const double sigma = sigmaOf(spec.radius) * dpr;
+    const int pad = static_cast<int>(std::ceil(3 * sigma));
+    const QSize pixels(static_cast<int>(std::ceil(size.width() * dpr)) + 2 * pad,
+        static_cast<int>(std::ceil(size.height() * dpr)) + 2 * pad);
+    QImage alpha(pixels, QImage::Format_Alpha8);
+    alpha.fill(0);
+    {
+        QPainter painter(&alpha);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(pillPath(NemiPillShape{cornerRadius * dpr, 0},
+                             QRectF(pad, pad, size.width() * dpr, size.height() * dpr)),
+            Qt::black);
+    }
+    blurAlpha(alpha, sigma);
+    ++blurs_;
+
+    QImage shadow(pixels, QImage::Format_ARGB32_Premultiplied);
+    const double r = color.redF();
+    const double g = color.greenF();
+    const double b = color.blueF();
+    const double opacity = color.alphaF();
+    for (int y = 0; y < pixels.height(); ++y) {
+        const uchar* in = alpha.constScanLine(y);
+        auto* out = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            const double a = in[x] / 255.0 * opacity;
+            out[x] = qRgba(static_cast<int>(std::lround(r * a * 255)), static_cast<int>(std::lround(g * a * 255)),
+                static_cast<int>(std::lround(b * a * 255)), static_cast<int>(std::lround(a * 255)));
+        }
+    }
+    shadow.setDevicePixelRatio(dpr);
+    return shadows_.keep(key, Picture{shadow, QPointF(-pad / dpr, -pad / dpr + spec.y)});
+}
+
+namespace {
+
+// Everything that makes two surfaces the same picture.
+QString surfaceKey(QSizeF size, const NemiPillShape& shape, const NemiSurfaceRecipe& recipe, ColorScheme scheme, double dpr)
+{
+    const auto colour = [](const NemiRGBA& c) { return toQColor(c).rgba(); };
+    QString key = QString::asprintf("%.2fx%.2f|%g|%g|%c|%g", size.width(), size.height(), shape.maxCornerRadius,
+        shape.insetAmount, scheme == ColorScheme::dark ? 'd' : 'l', dpr);
+    for (const NemiSurfaceFill& fill : recipe.fills) {
+        key += QString::asprintf("|f%d:%u:%d", static_cast<int>(fill.kind), colour(fill.color), static_cast<int>(fill.gradient));
+    }
+    key += QString::asprintf("|s%g|e%d:%u:%g", recipe.sheenStop.value_or(-1), static_cast<int>(recipe.edge.kind),
+        colour(recipe.edge.color), recipe.edge.width);
+    if (recipe.shadow) {
+        key += QString::asprintf("|h%u:%g:%g", colour(recipe.shadow->color), recipe.shadow->radius, recipe.shadow->y);
+    }
+    return key;
+}
+
+} // namespace
+
+const SurfaceCache::Picture& SurfaceCache::surface(
+    QSizeF size, const NemiPillShape& shape, const NemiSurfaceRecipe& recipe, ColorScheme scheme, double devicePixelRatio)
+{
+    const double dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const QString key = surfaceKey(size, shape, recipe, scheme, dpr);
+    if (const Picture* found = surfaces_.find(key)) {
+        return *found;
+    }
+
+    const QMarginsF room = recipe.shadow ? reach(*recipe.shadow) : QMarginsF();
+    const QMarginsF whole(std::ceil(room.left()), std::ceil(room.top()), std::ceil(room.right()), std::ceil(room.bottom()));
+    const QSizeF logical(size.width() + whole.left() + whole.right(), size.height() + whole.top() + whole.bottom());
+    QImage image((logical * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    const QRectF rect(QPointF(whole.left(), whole.top()), size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const auto outline = shape.outline(rect);
+    if (outline && recipe.shadow) {
+        const Picture& cast = shadow(outline->rect.size(), outline->radius, *recipe.shadow, dpr);
+        painter.drawImage(outline->rect.topLeft() + cast.offset, cast.image);
+    }
+    const QPainterPath path = pillPath(shape, rect);
+    for (const NemiSurfaceFill& fill : recipe.fills) {
+        if (fill.kind == NemiSurfaceFill::Kind::gradient) {
+            painter.fillPath(path, linearGradient(fill.gradient, scheme, rect.topLeft(), rect.bottomLeft()));
+        } else {
+            painter.fillPath(path, toQColor(fill.color));
+        }
+    }
+    if (recipe.sheenStop) {
+        QLinearGradient sheen(rect.topLeft(), rect.bottomLeft());
+        sheen.setColorAt(0, QColor(255, 255, 255, 97));
+        sheen.setColorAt(std::clamp(*recipe.sheenStop, 0.0, 1.0), QColor(255, 255, 255, 0));
+        painter.fillPath(pillPath(shape.inset(1), rect), sheen);
+    }
+    const NemiSurfaceEdge& edge = recipe.edge;
+    QPen pen;
+    pen.setWidthF(edge.width);
+    if (edge.kind == NemiSurfaceEdge::Kind::rim) {
+        const auto rim = frostedRim();
+        QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+        gradient.setColorAt(0, toQColor(rim[0]));
+        gradient.setColorAt(0.5, toQColor(rim[1]));
+        gradient.setColorAt(1, toQColor(rim[2]));
+        pen.setBrush(gradient);
+    } else {
+        pen.setColor(toQColor(edge.color));
+    }
+    // Along the inside of the outline, as a border is.
+    painter.strokePath(pillPath(shape.inset(edge.width / 2), rect), pen);
+    painter.end();
+    ++paints_;
+    return surfaces_.keep(key, Picture{image, QPointF(-whole.left(), -whole.top())});
+}
+
+} // namespace nemi

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/design/ColorScheme.h"
+#include "core/design/NemiElevation.h"
+#include "core/design/NemiGlass.h"
+#include "core/design/NemiShapes.h"
+
+#include <QImage>
+#include <QMarginsF>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+
+#include <cstddef>
+#include <map>
+#include <tuple>
+
+namespace nemi {
+
+// Finished pictures of surfaces, shadow and all. QPainter cannot blur, so a
+// shadow is blurred once per outline; and a surface of translucent layers
+// is painted once per size and look, then drawn as one picture, since
+// stacking its layers is the same picture every time.
+class SurfaceCache {
+public:
+    struct Picture {
+        QImage image;
+        // Where the image's top-left corner goes, from the outline's top-left.
+        QPointF offset;
+    };
+
+    // The surface of a pill outline of that size.
+    const Picture& surface(QSizeF size, const NemiPillShape& shape, const NemiSurfaceRecipe& recipe, ColorScheme scheme,
+        double devicePixelRatio);
+
+    // How many shadows were blurred and surfaces painted so far.
+    int blurs() const { return blurs_; }
+    int paints() const { return paints_; }
+
+    // How far a shadow visibly reaches beyond its outline on each side.
+    static QMarginsF reach(const NemiElevationSpec& spec);
+
+    // Blurs an 8-bit alpha image in place with a Gaussian of that deviation,
+    // in pixels (three box blurs).
+    static void blurAlpha(QImage& alpha, double sigma);
+
+private:
+    template <typename Key>
+    class Pictures {
+    public:
+        const Picture* find(const Key& key);
+        const Picture& keep(const Key& key, Picture picture);
+
+    private:
+        // Enough for every surface on screen; past it the least used go.
+        static constexpr std::size_t capacity = 128;
+        std::map<Key, std::pair<Picture, unsigned long>> entries_;
+        unsigned long uses_ = 0;
+    };
+
+    // Sizes and radii in quarter device pixels; the colour as 8-bit RGBA.
+    using ShadowKey = std::tuple<int, int, int, int, int, unsigned, int>;
+
+    const Picture& shadow(QSizeF size, double cornerRadius, const NemiElevationSpec& spec, double devicePixelRatio);
+
+    Pictures<ShadowKey> shadows_;
+    Pictures<QString> surfaces_;
+    int blurs_ = 0;
+    int paints_ = 0;
+};
+
+} // namespace nemi

@@ -1,0 +1,33 @@
+#include "ui/design/TransitionEffect.h"
+
+#include <QPainter>
+
+namespace nemi {
+
+void TransitionEffect::setState(double opacity, double scale, double offsetY)
+{
+    opacity_ = opacity;
+    scale_ = scale;
+    offsetY_ = offsetY;
+    update();
+}
+
+void TransitionEffect::draw(QPainter* painter)
+{
+    QPoint offset;
+    const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
+    if (pixmap.isNull()) {
+        return;
+    }
+    const QRectF bounds = boundingRect();
+    const QPointF centre = bounds.center();
+    painter->save();
+    painter->setOpacity(painter->opacity() * opacity_);
+    painter->translate(centre.x(), centre.y() + offsetY_);
+    painter->scale(scale_, scale_);
+    painter->translate(-centre);
+    painter->drawPixmap(offset, pixmap);
+    painter->restore();
+}
+
+} // namespace nemi

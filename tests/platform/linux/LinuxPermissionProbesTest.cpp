@@ -1,0 +1,84 @@
+#include "platform/linux/LinuxPermissionProbes.h"
+
+#include "support/overlay/XvfbDisplay.h"
+#include "support/platform/PrivateSessionBus.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+
+#include <gtest/gtest.h>
+
+namespace nemi {
+namespace {
+
+using test::PrivateSessionBus;
+
+int argc = 1;
+char programName[] = "nemi_platform_tests";
+char* argv[] = {programName, nullptr};
+
+// A private X server and a private session bus, and the probes on both.
+class LinuxPermissionProbesTest : public ::testing::Test {
+protected:
+    void start(PrivateSessionBus::Services services)
+    {
+        auto xvfb = test::XvfbDisplay::start(64, 64);
+        ASSERT_TRUE(xvfb.has_value()) << xvfb.error().message.toStdString();
+        m_xvfb = std::move(*xvfb);
+        auto bus = PrivateSessionBus::start(services, m_xvfb->name());
+        ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
+        m_bus = std::move(*bus);
+        m_connection = QDBusConnection::connectToBus(m_bus->address(), QStringLiteral("private"));
+        ASSERT_TRUE(m_connection->isConnected());
+        m_probes.emplace(m_xvfb->name().toLocal8Bit(), *m_connection);
+    }
+
+    void TearDown() override
+    {
+        m_probes.reset();
+        m_connection.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("private"));
+    }
+
+    QCoreApplication m_app{argc, argv};
+    std::unique_ptr<test::XvfbDisplay> m_xvfb;
+    std::unique_ptr<PrivateSessionBus> m_bus;
+    std::optional<QDBusConnection> m_connection;
+    std::optional<LinuxPermissionProbes> m_probes;
+};
+
+TEST_F(LinuxPermissionProbesTest, WithTheAtSpiBusThePromptGrantsAccessibility)
+{
+    ASSERT_NO_FATAL_FAILURE(start(PrivateSessionBus::Services::installed));
+    // The bus starts the AT-SPI bus launcher on first use; wait for it here
+    // rather than in the probes' short time-out.
+    const QDBusReply<void> started = m_connection->interface()->startService(QStringLiteral("org.a11y.Bus"));
+    ASSERT_TRUE(started.isValid()) << started.error().message().toStdString();
+
+    EXPECT_TRUE(m_probes->screenCaptureGranted());
+    EXPECT_FALSE(m_probes->accessibilityGranted()) << "AT-SPI starts switched off";
+    m_probes->requestAccessibility();
+    EXPECT_TRUE(m_probes->accessibilityGranted());
+    EXPECT_TRUE(m_probes->screenCaptureGranted());
+}
+
+TEST_F(LinuxPermissionProbesTest, WithoutTheAtSpiBusAccessibilityIsNeverGranted)
+{
+    ASSERT_NO_FATAL_FAILURE(start(PrivateSessionBus::Services::none));
+    EXPECT_TRUE(m_probes->screenCaptureGranted());
+    m_probes->requestAccessibility();
+    EXPECT_FALSE(m_probes->accessibilityGranted());
+}
+
+TEST(LinuxPermissionProbes, WithoutADisplayOrABusNothingIsGranted)
+{
+    for (const char* display : {"", ":65000"}) {
+        LinuxPermissionProbes probes(display, QDBusConnection(QStringLiteral("none")));
+        EXPECT_FALSE(probes.screenCaptureGranted()) << display;
+        EXPECT_FALSE(probes.accessibilityGranted()) << display;
+    }
+}
+
+} // namespace
+} // namespace nemi

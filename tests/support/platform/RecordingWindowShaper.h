@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/WindowShaper.h"
+
+#include <map>
+#include <optional>
+
+namespace nemi::test {
+
+// Remembers the last shape given to each window instead of cutting it.
+class RecordingWindowShaper final : public WindowShaper {
+public:
+    std::map<WId, bool> takesInput;
+    // Absent for a window never cut; holding nothing for a window made whole.
+    std::map<WId, std::optional<QRegion>> visible;
+
+    void setTakesInput(WId window, bool takes) override { takesInput[window] = takes; }
+    void setVisibleRegion(WId window, const std::optional<QRegion>& region) override { visible[window] = region; }
+};
+
+} // namespace nemi::test

@@ -1,0 +1,72 @@
+#include "tools/CancelToken.h"
+#include "tools/ExecutorQueues.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <pthread.h>
+#include <string>
+#include <vector>
+
+namespace nemi {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string threadNameOf(SerialQueue& queue)
+{
+    std::promise<std::string> name;
+    queue.post([&] {
+        char buffer[16] = {};
+        pthread_getname_np(pthread_self(), buffer, sizeof buffer);
+        name.set_value(buffer);
+    });
+    return name.get_future().get();
+}
+
+TEST(ExecutorQueues, EachQueueHasItsLabelAndAThreadNameLinuxCanHold)
+{
+    ExecutorQueues queues;
+    EXPECT_EQ(queues.executor.label(), QStringLiteral("app.vantel.pet.executor"));
+    EXPECT_EQ(queues.release.label(), QStringLiteral("app.vantel.pet.executor.release"));
+    EXPECT_EQ(threadNameOf(queues.executor), "executor");
+    EXPECT_EQ(threadNameOf(queues.release), "exec-release");
+}
+
+TEST(ExecutorQueues, TheReleaseQueueRunsWhileAToolBlocksTheExecutor)
+{
+    ExecutorQueues queues;
+    CancelToken unblock;
+    std::promise<void> toolStarted;
+    queues.executor.post([&] {
+        toolStarted.set_value();
+        unblock.wait(60s);
+    });
+    toolStarted.get_future().wait();
+
+    std::promise<void> released;
+    queues.release.post([&] { released.set_value(); });
+    EXPECT_EQ(released.get_future().wait_for(20s), std::future_status::ready);
+    unblock.cancel();
+}
+
+TEST(SerialQueue, RunsWorkOneAtATimeInPostingOrderAndFinishesItBeforeItGoes)
+{
+    std::vector<int> ran; // only the queue's thread touches it
+    CancelToken unblock;
+    {
+        SerialQueue queue(QStringLiteral("test"), "test");
+        queue.post([&] { unblock.wait(20s); });
+        for (int i = 0; i < 50; ++i) {
+            queue.post([&ran, i] { ran.push_back(i); });
+        }
+        unblock.cancel();
+    }
+    ASSERT_EQ(ran.size(), 50u);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(ran[static_cast<std::size_t>(i)], i);
+    }
+}
+
+} // namespace
+} // namespace nemi
