@@ -15,8 +15,11 @@ FUZZERS := server_message computer_action chat_text host_rules
 
 # Test programs whose tests call into FFmpeg, libvpx, Qt's image codecs and
 # X. ASan cannot see what those uninstrumented libraries write out of bounds,
-# so these also run under Valgrind, in a build without sanitizers.
-MEMCHECK_SUITES := nemi_cats_tests nemi_render_tests
+# so these also run under Valgrind, in a build without sanitizers. Left out:
+# the suites of those programs that call none of them, where Valgrind would
+# spend minutes (the built-in cat's drawing and its pose curves).
+MEMCHECK_SUITES := nemi_cats_tests nemi_render_tests nemi_catgen_tests
+MEMCHECK_FILTER := -PackArtTest.*:PoseCurveTest.*
 
 .PHONY: bootstrap configure-release run test memcheck bench fuzz release debug clean
 
@@ -50,7 +53,7 @@ memcheck: bootstrap
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" $(CI_FLAGS)
 	cmake --build build/memcheck -j $(JOBS) $(addprefix --target ,$(MEMCHECK_SUITES) nemi_memcheck_preload)
 	scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/memcheck/tests/libnemi_memcheck_preload.so \
-	  $(addprefix build/memcheck/tests/,$(MEMCHECK_SUITES))
+	  '$(MEMCHECK_FILTER)' $(addprefix build/memcheck/tests/,$(MEMCHECK_SUITES))
 
 bench: release
 	@for b in build/release/bench/nemi_bench_*; do \
