@@ -42,9 +42,15 @@ void OverlayDesktopCat::reloadCat()
     overlay_.reloadCat();
 }
 
-void OverlayDesktopCat::setAgent(std::optional<AnimationName>, bool) {}
+void OverlayDesktopCat::setAgent(std::optional<AnimationName> pose, bool ranHere)
+{
+    overlay_.setAgent(pose, ranHere);
+}
 
-void OverlayDesktopCat::cancelStrike(StrikeOutcome) {}
+void OverlayDesktopCat::cancelStrike(StrikeOutcome outcome)
+{
+    overlay_.cancelStrike(outcome);
+}
 
 std::vector<CatTrick> OverlayDesktopCat::tricks() const
 {
@@ -59,6 +65,24 @@ bool OverlayDesktopCat::canPerform(CatTrick) const
 bool OverlayDesktopCat::perform(CatTrick)
 {
     return false;
+}
+
+void OverlayDesktopCat::showAnimation(AnimationName animation, double seconds)
+{
+    overlay_.debugAnimation = animation;
+    overlay_.debugUntil = overlay_.eventTime() + seconds;
+    overlay_.present();
+}
+
+Facing OverlayDesktopCat::facing() const
+{
+    return overlay_.engine().snapshot().facing;
+}
+
+void OverlayDesktopCat::setFacing(Facing facing)
+{
+    overlay_.engine().setFacing(facing);
+    overlay_.present();
 }
 
 } // namespace nemi

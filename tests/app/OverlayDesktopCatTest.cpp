@@ -3,6 +3,7 @@
 #include "overlay/OverlayManager.h"
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
+#include "overlay/PresenceController.h"
 
 #include "support/overlay/X11Session.h"
 #include "support/platform/MemorySettingsStore.h"
@@ -128,6 +129,31 @@ TEST_F(OverlayDesktopCatTest, PauseAndReleaseModeReachTheOverlayAndItsEngine)
     EXPECT_EQ(overlay->engine().config().releaseMode, ReleaseMode::stay);
     EXPECT_TRUE(cat->tricks().empty()) << "no tricks until the overlay has them";
     EXPECT_FALSE(cat->perform(CatTrick::highFive));
+}
+
+TEST_F(OverlayDesktopCatTest, TheAgentsStateReachesTheCatsPresence)
+{
+    cat->setAgent(AnimationName::thinking, true);
+    EXPECT_EQ(overlay->presence().agentState(), AnimationName::thinking);
+    EXPECT_FALSE(overlay->presence().wantsShown()) << "out of sight while a task started here runs";
+    cat->setAgent(std::nullopt, false);
+    EXPECT_TRUE(overlay->presence().wantsShown());
+}
+
+TEST_F(OverlayDesktopCatTest, AnAskedAnimationLastsOnTheEventClockAndATurnShowsAtOnce)
+{
+    const double before = overlay->eventTime();
+    cat->showAnimation(AnimationName::waitingApproval, 2.4);
+    EXPECT_EQ(overlay->debugAnimation, AnimationName::waitingApproval);
+    EXPECT_GE(overlay->debugUntil, before + 2.4);
+    EXPECT_LE(overlay->debugUntil, overlay->eventTime() + 2.4);
+
+    const Facing facing = cat->facing();
+    cat->setFacing(opposite(facing));
+    EXPECT_EQ(cat->facing(), opposite(facing));
+    EXPECT_EQ(overlay->drawnSnapshot().facing, opposite(facing)) << "drawn without waiting for a frame";
+    cat->setFacing(opposite(cat->facing()));
+    EXPECT_EQ(overlay->drawnSnapshot().facing, facing);
 }
 
 } // namespace

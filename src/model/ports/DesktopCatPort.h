@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geometry/AnimationName.h"
+#include "core/geometry/Facing.h"
 #include "core/pet/CatSize.h"
 #include "core/pet/CatTrick.h"
 #include "core/pet/ReleaseMode.h"
@@ -44,6 +45,13 @@ public:
     virtual bool canPerform(CatTrick trick) const = 0;
     // Starts the trick; false when the cat cannot do it now.
     virtual bool perform(CatTrick trick) = 0;
+
+    // Shows the animation for that many seconds unless the cat is held,
+    // falling or thrown; then the cat goes on with what it was doing.
+    virtual void showAnimation(AnimationName animation, double seconds) = 0;
+    virtual Facing facing() const = 0;
+    // Turns the cat at once.
+    virtual void setFacing(Facing facing) = 0;
 };
 
 } // namespace nemi

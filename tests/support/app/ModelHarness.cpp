@@ -2,6 +2,9 @@
 
 #include "app/AppearanceBinding.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace nemi::test {
 
 ModelHarness::ModelHarness()
@@ -29,6 +32,18 @@ AppModel& ModelHarness::make()
         AppearancePreference(settings), applyingTo(appearance));
     session.onState = [this](std::optional<AnimationName> state) { model->agentChanged(state); };
     return *model;
+}
+
+bool ModelHarness::signIn(const QString& email)
+{
+    service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"),
+        {200, R"({"token":"tok-signed-in","user":{"id":"u1"}})"});
+    QJsonObject user{{QStringLiteral("id"), QStringLiteral("u1")}, {QStringLiteral("email"), email}};
+    service.script(QStringLiteral("GET"), QStringLiteral("/v1/me"),
+        {200, QJsonDocument(QJsonObject{{QStringLiteral("user"), user}}).toJson(QJsonDocument::Compact)});
+    bool done = false;
+    model->logIn(email, QStringLiteral("secret"), [&](const Result<void, NemiAPI::Failure>&) { done = true; });
+    return spinUntil([&] { return done; });
 }
 
 QString ModelHarness::shownToast() const

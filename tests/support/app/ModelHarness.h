@@ -40,6 +40,10 @@ struct ModelHarness {
     // pose to the model as start-up does.
     AppModel& make();
 
+    // Signs in with the address through the stand-in service, as the sign-in
+    // sheet does; whether it finished.
+    bool signIn(const QString& email);
+
     // The text of the toast on screen, or of the waiting one; empty for none.
     QString shownToast() const;
     QString waitingToast() const;

@@ -2,6 +2,8 @@
 
 #include "model/ports/DesktopCatPort.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace nemi::test {
@@ -22,9 +24,19 @@ public:
     void reloadCat() override { ++reloads; }
     void setAgent(std::optional<AnimationName>, bool) override {}
     void cancelStrike(StrikeOutcome) override {}
-    std::vector<CatTrick> tricks() const override { return {}; }
-    bool canPerform(CatTrick) const override { return false; }
-    bool perform(CatTrick) override { return false; }
+    std::vector<CatTrick> tricks() const override { return knownTricks; }
+    bool canPerform(CatTrick trick) const override
+    {
+        return canPerformNow && std::ranges::find(knownTricks, trick) != knownTricks.end();
+    }
+    bool perform(CatTrick trick) override
+    {
+        performed.push_back(trick);
+        return canPerform(trick);
+    }
+    void showAnimation(AnimationName animation, double seconds) override { shown.emplace_back(animation, seconds); }
+    Facing facing() const override { return facingNow; }
+    void setFacing(Facing value) override { facingNow = value; }
 
     bool paused = false;
     bool sound = false;
@@ -33,6 +45,12 @@ public:
     std::vector<CatSize> sizesSet;
     std::optional<ReleaseMode> releaseMode;
     int reloads = 0;
+    // The tricks the cat knows, and whether it could do them right now.
+    std::vector<CatTrick> knownTricks;
+    bool canPerformNow = true;
+    std::vector<CatTrick> performed;
+    std::vector<std::pair<AnimationName, double>> shown;
+    Facing facingNow = Facing::right;
 };
 
 } // namespace nemi::test
