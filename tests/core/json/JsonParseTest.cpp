@@ -37,6 +37,11 @@ TEST(JsonParse, IntegersReadExactlyTheSigned64BitRange)
         {"-9223372036854775810", std::nullopt},
         {"-9223372036854776832", std::nullopt},
         {"-9223372036854775809.0", std::nullopt},
+        // Even a float wide enough for every 64-bit integer rounds these to -2^63.
+        {"-9223372036854775808.5", std::nullopt},
+        {"-9223372036854775808.0000001", std::nullopt},
+        {"-92233720368547758085e-1", std::nullopt},
+        {"-0.0009223372036854775808000001e22", std::nullopt},
         {"-9.223372036854775809e18", std::nullopt},
         {"-9223372036854777856", std::nullopt},
         {"-1e19", std::nullopt},
@@ -44,6 +49,9 @@ TEST(JsonParse, IntegersReadExactlyTheSigned64BitRange)
         {"18446744073709551616", std::nullopt},
         {"-9223372036854775807", minimum + 1},
         {"-9.223372036854775808e18", minimum},
+        {"-9223372036854775808.000", minimum},
+        {"-0.9223372036854775808E+19", minimum},
+        {"-0.00092233720368547758080e22", minimum},
         {"4.0", 4},
     };
     for (const auto& c : cases) {
