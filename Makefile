@@ -11,7 +11,7 @@ GENERATOR := -G Ninja
 CI_FLAGS := $(if $(CI),-DNEMI_WERROR=ON,)
 
 FUZZ_SECONDS ?= 60
-FUZZERS := server_message computer_action chat_text host_rules tool_policy
+FUZZERS := server_message computer_action chat_text host_rules tool_policy key_chord guarded_action
 
 # Test programs whose tests call into FFmpeg, libvpx, Qt's image codecs and
 # X. ASan cannot see what those uninstrumented libraries write out of bounds,
