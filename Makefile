@@ -47,10 +47,12 @@ test: debug
 	@$(MAKE) --no-print-directory memcheck
 
 # Line tables are all Valgrind's stacks need, and -O1 -g1 compiles about a
-# quarter faster than -O2 -g.
+# quarter faster than -O2 -g. Warnings are the Debug build's to stop on: with
+# the optimizer on, GCC 12 also warns of values "maybe used uninitialized"
+# inside std::variant and Qt's containers where none is.
 memcheck: bootstrap
 	cmake -S . -B build/memcheck $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" $(CI_FLAGS)
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DNEMI_WERROR=OFF
 	cmake --build build/memcheck -j $(JOBS) $(addprefix --target ,$(MEMCHECK_SUITES) nemi_memcheck_preload)
 	scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/memcheck/tests/libnemi_memcheck_preload.so \
 	  '$(MEMCHECK_FILTER)' $(addprefix build/memcheck/tests/,$(MEMCHECK_SUITES))
