@@ -15,11 +15,13 @@ FUZZERS := server_message computer_action chat_text host_rules tool_policy key_c
 
 # Test programs whose tests call into FFmpeg, libvpx, Qt's image codecs and
 # X. ASan cannot see what those uninstrumented libraries write out of bounds,
-# so these also run under Valgrind, in a build without sanitizers. Left out:
-# the suites of those programs that call none of them, where Valgrind would
-# spend minutes (the built-in cat's drawing and its pose curves).
+# so these also run under Valgrind, in a build without sanitizers. Left out,
+# to keep CI short: the suites that call none of them (the built-in cat's
+# drawing and its pose curves), and the built-in cat's own renderer suites,
+# which go through the same decoder, scaler and X calls as the clip suites
+# that run here but spend minutes of Valgrind time drawing the cat.
 MEMCHECK_SUITES := nemi_cats_tests nemi_render_tests nemi_catgen_tests
-MEMCHECK_FILTER := -PackArtTest.*:PoseCurveTest.*
+MEMCHECK_FILTER := -PackArtTest.*:PoseCurveTest.*:BuiltInCatTest.*:DesktopBuiltInCatTest.*
 
 .PHONY: bootstrap configure-release run test memcheck bench fuzz release debug clean
 
@@ -46,13 +48,12 @@ test: debug
 	  ctest --test-dir build/debug --output-on-failure -j $(JOBS) --timeout 300
 	@$(MAKE) --no-print-directory memcheck
 
-# Line tables are all Valgrind's stacks need, and -O1 -g1 compiles about a
-# quarter faster than -O2 -g. Warnings are the Debug build's to stop on: with
-# the optimizer on, GCC 12 also warns of values "maybe used uninitialized"
-# inside std::variant and Qt's containers where none is.
+# Line tables are all Valgrind's stacks need. Unoptimized, because compiling
+# is most of this step's time: the libraries Valgrind watches come optimized
+# from Debian, and our own code runs briefly here.
 memcheck: bootstrap
 	cmake -S . -B build/memcheck $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DNEMI_WERROR=OFF
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" $(CI_FLAGS)
 	cmake --build build/memcheck -j $(JOBS) $(addprefix --target ,$(MEMCHECK_SUITES) nemi_memcheck_preload)
 	scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/memcheck/tests/libnemi_memcheck_preload.so \
 	  '$(MEMCHECK_FILTER)' $(addprefix build/memcheck/tests/,$(MEMCHECK_SUITES))
