@@ -83,7 +83,8 @@ std::unique_ptr<X11DesktopInspection> X11DesktopInspection::open(
     inspection->resourceMask_ = xcb_get_setup(connection)->resource_id_mask;
     // Qt's windows are this program's when Qt draws on the same server.
     Display* qt = x11::display();
-    auto* native = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* native = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     const QByteArray qtName = qt ? QByteArray(DisplayString(qt)) : QByteArray();
     if (native && native->connection() && !qtName.isEmpty()
         && (displayName.isEmpty() || qtName == displayName)) {
@@ -171,7 +172,7 @@ std::int32_t X11DesktopInspection::ownPID() const
 std::set<std::int64_t> X11DesktopInspection::ownClickableWindows()
 {
     std::set<std::int64_t> clickable;
-    if (!qGuiApp) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         return clickable;
     }
     Display* display = x11::display();

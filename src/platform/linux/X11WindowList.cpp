@@ -2,18 +2,14 @@
 
 #include "core/geometry/Coordinates.h"
 #include "platform/linux/Xcb.h"
-#include "overlay/WindowSurfaceProvider.h"
-#include "platform/linux/X11Display.h"
 
 #include <QByteArrayList>
 #include <QString>
 
 #include <xcb/xcb.h>
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
