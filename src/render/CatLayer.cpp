@@ -3,7 +3,27 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <algorithm>
+#include <cmath>
+
 namespace nemi {
+
+std::optional<QTransform> CatLayer::pixelExact(const QTransform& device, QSize size)
+{
+    if (device.type() > QTransform::TxScale) {
+        return std::nullopt;
+    }
+    const double sx = device.m11();
+    const double sy = device.m22();
+    const bool mirrored = sx < 0;
+    if (std::abs(std::abs(sx) - 1) * size.width() > 0.5 || std::abs(sy - 1) * size.height() > 0.5) {
+        return std::nullopt;
+    }
+    // The picture's corner that comes first on the device, on a whole pixel.
+    const double left = mirrored ? device.dx() - size.width() * std::abs(sx) : device.dx();
+    const double x = std::round(left) + (mirrored ? size.width() : 0);
+    return QTransform(mirrored ? -1 : 1, 0, 0, 1, x, std::round(device.dy()));
+}
 
 QRectF CatLayer::frame() const
 {
@@ -43,6 +63,24 @@ bool CatLayer::sameContents(const CatLayer& other) const
     return contents.cacheKey() == other.contents.cacheKey();
 }
 
+const QImage& CatLayer::turned() const
+{
+    if (m_turnedFrom == contents.cacheKey()) {
+        return m_turned;
+    }
+    const QImage picture = contents.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (m_turned.size() != picture.size() || m_turned.format() != picture.format()) {
+        m_turned = QImage(picture.size(), picture.format());
+    }
+    const auto width = static_cast<std::size_t>(picture.width());
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* from = reinterpret_cast<const quint32*>(picture.constScanLine(y));
+        std::reverse_copy(from, from + width, reinterpret_cast<quint32*>(m_turned.scanLine(y)));
+    }
+    m_turnedFrom = contents.cacheKey();
+    return m_turned;
+}
+
 void CatLayer::paint(QPainter& painter) const
 {
     if (hidden || opacity <= 0) {
@@ -64,9 +102,20 @@ void CatLayer::paint(QPainter& painter) const
     }
     if (!contents.isNull()) {
         painter.save();
-        painter.setTransform(fromPicture() * painter.transform());
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QPointF(0, 0), contents);
+        const QTransform picture = fromPicture() * painter.transform();
+        // The device adds its own mapping after the painter's: the widget's
+        // place in its window and the pixel ratio.
+        const QTransform deviceFromWorld = painter.transform().inverted() * painter.deviceTransform();
+        if (const auto exact = pixelExact(picture * deviceFromWorld, contents.size())) {
+            const bool mirrored = exact->m11() < 0;
+            const double left = mirrored ? exact->dx() - contents.width() : exact->dx();
+            painter.setTransform(QTransform::fromTranslate(left, exact->dy()) * deviceFromWorld.inverted());
+            painter.drawImage(QPointF(0, 0), mirrored ? turned() : contents);
+        } else {
+            painter.setTransform(picture);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QPointF(0, 0), contents);
+        }
         painter.restore();
     }
     for (const CatLayer* sublayer : sublayers) {

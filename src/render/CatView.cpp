@@ -3,8 +3,6 @@
 #include "overlay/OverlayView.h"
 #include "render/CatLayerStack.h"
 
-#include <QBitmap>
-
 #include <QPainter>
 
 #include <algorithm>
@@ -22,10 +20,16 @@ CatView::CatView(const CatLayerStack& stack, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
+QPointF CatView::pixelOffset() const
+{
+    const double ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1;
+    const auto snapped = [ratio](double v) { return std::round((v - std::floor(v)) * ratio) / ratio; };
+    return {snapped(m_origin.x()), snapped(m_origin.y())};
+}
+
 void CatView::setPlacement(QPointF origin, QSizeF size)
 {
     m_origin = origin;
-    m_size = size;
     const double left = std::floor(origin.x());
     const double top = std::floor(origin.y());
     // One more point on each axis holds the fraction the widget cannot.
@@ -38,8 +42,13 @@ void CatView::setPlacement(QPointF origin, QSizeF size)
     if (geometryNow != geometry()) {
         setGeometry(geometryNow);
     }
-    // A new fraction of a point moves the picture inside the widget.
-    m_shown.clear();
+    // A cat moved within a device pixel looks the same.
+    const QPointF offset = pixelOffset();
+    if (offset != m_offset || size != m_size) {
+        m_offset = offset;
+        m_size = size;
+        m_shownKnown = false;
+    }
     refresh();
 }
 
@@ -57,26 +66,24 @@ QRegion CatView::opaqueRegion(const CatLayer& layer) const
     if (layer.hidden || layer.opacity <= 0 || !layer.hasContents()) {
         return {};
     }
-    if (layer.contents.cacheKey() != m_maskKey) {
-        m_maskKey = layer.contents.cacheKey();
-        m_mask = QRegion(QBitmap::fromImage(layer.contents.createAlphaMask(Qt::ThresholdAlphaDither)));
-    }
     // Picture pixels to the widget: through the front or fade layer, the
-    // content and the body, then the view's flip to y down.
-    const QTransform toView = QTransform(1, 0, 0, -1, m_origin.x() - std::floor(m_origin.x()),
-                                         m_origin.y() - std::floor(m_origin.y()) + m_size.height());
+    // content and the body, then the view's flip to y down; on the same
+    // whole pixels the painting puts them.
+    const QTransform toView = QTransform(1, 0, 0, -1, m_offset.x(), m_offset.y() + m_size.height());
     const QTransform whole =
         layer.fromPicture() * layer.toParent() * m_stack.content.toParent() * m_stack.body.toParent() * toView;
-    return whole.map(m_mask);
+    const auto exact = CatLayer::pixelExact(whole, layer.contents.size());
+    return (exact ? *exact : whole).map(layer.shape);
 }
 
 void CatView::refresh()
 {
-    std::vector<CatLayer::Look> look = m_stack.look();
-    if (look == m_shown) {
+    m_stack.look(m_next);
+    if (m_shownKnown && m_next == m_shown) {
         return;
     }
-    m_shown = std::move(look);
+    std::swap(m_next, m_shown);
+    m_shownKnown = true;
     update();
     refreshShape();
 }
@@ -104,7 +111,7 @@ void CatView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setOpacity(m_alpha);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(m_origin.x() - std::floor(m_origin.x()), m_origin.y() - std::floor(m_origin.y()));
+    painter.translate(m_offset);
     m_stack.paint(painter, m_size.height());
 }
 
