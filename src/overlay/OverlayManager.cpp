@@ -260,8 +260,8 @@ void OverlayManager::stopClock()
 
 void OverlayManager::tick(double now, double dt)
 {
-    const std::vector<ScreenDesc> screens = env_.screens();
-    frameScreens_ = screens;
+    // The screens are read again when Qt reports a change (the rebuild), not every frame.
+    const std::vector<ScreenDesc>& screens = frameScreens_;
 
     scanner_->scanIfDue(now, screens, scansRestfully());
     if (scanner_->covers(driver_.engine().snapshot().feet, screens)) {
@@ -272,8 +272,9 @@ void OverlayManager::tick(double now, double dt)
     if (scanner_->isHidden()) {
         scanner_->setHidden(false);
     }
+    const OverlayWindows::ShapeHold oneShape(windows_);
 
-    const Vec2 pointer = env_.pointerLocation();
+    const Vec2 pointer = hitTesting_ ? hitTesting_->pointer() : env_.pointerLocation();
     frameSurfaces_ = scanner_->feed().surfaces(screens);
 
     EngineInput input;
@@ -381,6 +382,7 @@ void OverlayManager::present()
     if (scanner_->isHidden()) {
         return;
     }
+    const OverlayWindows::ShapeHold oneShape(windows_);
     const PetSnapshot& snap = driver_.drawnSnapshot();
     const Vec2 feet = driver_.displayFeet();
     catFrame_ = cat_ ? cat_->globalHitbox(feet) : configBox(feet, driver_.engine().config());
@@ -505,6 +507,7 @@ void OverlayManager::overlayMouseDown(Vec2 location)
     driver_.press(location, env_.eventClock());
     wakeClock(fastestRate());
     if (hitTesting_) {
+        hitTesting_->notePointer(location);
         hitTesting_->capturesMouse = true;
     }
     debugAnimation.reset();
@@ -514,12 +517,16 @@ void OverlayManager::overlayMouseDown(Vec2 location)
 void OverlayManager::overlayMouseDragged(Vec2 location)
 {
     driver_.drag(location, env_.eventClock());
+    if (hitTesting_) {
+        hitTesting_->notePointer(location);
+    }
 }
 
 void OverlayManager::overlayMouseUp(Vec2 location)
 {
     driver_.release(location, env_.eventClock());
     if (hitTesting_) {
+        hitTesting_->notePointer(location);
         hitTesting_->capturesMouse = false;
         hitTesting_->refresh(false);
     }
@@ -563,7 +570,14 @@ void OverlayManager::setHidden(bool hidden)
 
 bool OverlayManager::scansRestfully() const
 {
-    return isPaused || presence_.alpha <= 0 || driver_.engine().snapshot().personality == PersonalityState::sleep;
+    return isPaused || presence_.alpha <= 0 || driver_.engine().snapshot().personality == PersonalityState::sleep
+        || (isLeftAlone() && !driver_.engine().config().roams);
+}
+
+bool OverlayManager::isLeftAlone() const
+{
+    return presence_.alpha >= 1 && !isPaused && driver_.engine().snapshot().phase == PetPhase::standing
+        && debugUntil <= env_.eventClock();
 }
 
 } // namespace nemi

@@ -157,6 +157,9 @@ private:
     void catFailedToLoad(const QString& why);
     void vanishCat();
     bool scansRestfully() const;
+    // Free for its rest life: fully shown, not paused, standing, and no
+    // animation asked of it.
+    bool isLeftAlone() const;
     void frameRate(double now);
     std::optional<CatHome> savedHome() const;
     void resolveHome();

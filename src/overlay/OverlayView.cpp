@@ -157,8 +157,21 @@ void OverlayView::syncDecorations()
     refreshDrawnRegion();
 }
 
+void OverlayView::holdDrawnRegion(bool hold)
+{
+    regionHeld_ = hold;
+    if (!hold && regionStale_) {
+        refreshDrawnRegion();
+    }
+}
+
 void OverlayView::refreshDrawnRegion()
 {
+    if (regionHeld_) {
+        regionStale_ = true;
+        return;
+    }
+    regionStale_ = false;
     QRegion region(placeholderRect_);
     if (outlineShown_) {
         region += outlineRegion();

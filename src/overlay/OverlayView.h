@@ -60,6 +60,10 @@ public:
     void syncDecorations();
     // A child widget's drawing or shape changed.
     void refreshDrawnRegion();
+    // While held, changes of what the view draws are gathered and handed on
+    // once, when the hold ends: a frame that moves the cat and changes its
+    // picture cuts the window once, not once for each change.
+    void holdDrawnRegion(bool hold);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -87,6 +91,8 @@ private:
     std::vector<QLineF> outline_;
     bool outlineShown_ = false;
     QRegion drawnRegion_;
+    bool regionHeld_ = false;
+    bool regionStale_ = false;
     // A press on the cat is held; its drags and release are the view's.
     bool pressed_ = false;
 };

@@ -65,6 +65,19 @@ public:
     // placeholder box is taken away where clips draw the cat.
     void decorate(const std::vector<Surface>& surfaces, bool showsSurfaces, bool clipsDrawCat);
 
+    // Gathers what the views draw while it lives and cuts each window once
+    // when the last one goes: one frame, one shape.
+    class ShapeHold {
+    public:
+        explicit ShapeHold(OverlayWindows& windows);
+        ShapeHold(const ShapeHold&) = delete;
+        ShapeHold& operator=(const ShapeHold&) = delete;
+        ~ShapeHold();
+
+    private:
+        OverlayWindows& windows_;
+    };
+
 private:
     void setCompositing(bool compositing);
 
@@ -73,6 +86,7 @@ private:
     QMetaObject::Connection compositorWatch_;
     std::vector<std::unique_ptr<OverlayWindow>> windows_;
     std::vector<std::size_t> clickHosts_;
+    int shapeHolds_ = 0;
 };
 
 } // namespace nemi
