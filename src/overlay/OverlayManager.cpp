@@ -332,7 +332,7 @@ void OverlayManager::frameRate(double now)
 
 MotionCapabilities OverlayManager::capabilities() const
 {
-    const bool hopsAround = preferences_.flag(QStringLiteral("hopAround"));
+    const bool hopsAround = preferences_.hopsAround();
     if (!packCapabilities_) {
         return {false, false, true, false, hopsAround, true, true};
     }
