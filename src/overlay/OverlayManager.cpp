@@ -19,6 +19,7 @@
 #include "platform/QtTimers.h"
 #include "platform/SettingsStore.h"
 #include "platform/linux/X11Compositor.h"
+#include "platform/linux/X11PictureWindows.h"
 #include "platform/linux/X11WindowShaper.h"
 
 #include <QGuiApplication>
@@ -89,6 +90,7 @@ struct OverlayManager::OwnedDefaults {
     QtTimers timers;
     X11WindowShaper shaper;
     std::unique_ptr<X11Compositor> compositor;
+    X11PictureWindows pictureWindows;
 };
 
 OverlayManager::OverlayManager(Environment environment, SettingsStore& preferences)
@@ -99,7 +101,8 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     , frameScreens_(env_.screens())
     , driver_(makeEngine(frameScreens_), BaseEngineConfig::stepper(), BaseEngineConfig::dragFollow())
     , windows_(env_.shaper ? *env_.shaper : defaults_->shaper,
-          env_.compositor ? env_.compositor : defaults_->compositor.get())
+          env_.compositor ? env_.compositor : defaults_->compositor.get(),
+          env_.pictureWindows ? env_.pictureWindows : &defaults_->pictureWindows)
 {
     WindowScanner::Hooks hooks;
     hooks.screens = [this] {

@@ -37,6 +37,7 @@ class DisplayLink;
 class FrameClock;
 class HitTesting;
 class OverlayWindow;
+class PictureWindows;
 class PointerMotion;
 class PowerMode;
 class SettingsStore;
@@ -78,6 +79,7 @@ public:
         Timers* timers = nullptr;
         WindowShaper* shaper = nullptr;
         const Compositor* compositor = nullptr;
+        PictureWindows* pictureWindows = nullptr;
     };
 
     // preferences: the user's settings ("catSize", "tossCat", "roams",

@@ -28,8 +28,9 @@ bool intersects(const Rect& a, const Rect& b)
 
 } // namespace
 
-OverlayWindows::OverlayWindows(WindowShaper& shaper, const Compositor* compositor)
+OverlayWindows::OverlayWindows(WindowShaper& shaper, const Compositor* compositor, PictureWindows* pictures)
     : shaper_(shaper)
+    , pictures_(pictures)
     , compositing_(compositor && compositor->isRunning())
 {
     if (compositor) {
@@ -51,6 +52,7 @@ void OverlayWindows::rebuild(OverlayInteraction& interaction, const std::functio
         window->setCompositing(compositing_);
         window->overlayView().setInteraction(&interaction);
         window->overlayView().setPointerLocation(pointerLocation);
+        window->overlayView().setPictureWindows(pictures_);
         window->overlayView().holdDrawnRegion(shapeHolds_ > 0);
         windows_.push_back(std::move(window));
     }

@@ -63,6 +63,24 @@ bool CatLayer::sameContents(const CatLayer& other) const
     return contents.cacheKey() == other.contents.cacheKey();
 }
 
+const QImage& CatLayer::gradientPicture(QSize size) const
+{
+    const QSize wanted = size.expandedTo(QSize(1, 1));
+    if (m_gradient.size() == wanted && m_gradientStops == radialGradient) {
+        return m_gradient;
+    }
+    m_gradient = QImage(wanted, QImage::Format_ARGB32_Premultiplied);
+    m_gradient.fill(Qt::transparent);
+    // The gradient reaches the edge of the picture on both axes.
+    QPainter painter(&m_gradient);
+    painter.scale(wanted.width(), wanted.height());
+    QRadialGradient unit(QPointF(0.5, 0.5), 0.5);
+    unit.setStops(radialGradient);
+    painter.fillRect(QRectF(0, 0, 1, 1), unit);
+    m_gradientStops = radialGradient;
+    return m_gradient;
+}
+
 const QImage& CatLayer::turned() const
 {
     if (m_turnedFrom == contents.cacheKey()) {
@@ -81,6 +99,22 @@ const QImage& CatLayer::turned() const
     return m_turned;
 }
 
+QRectF CatLayer::paintedBounds(const QTransform& toTarget) const
+{
+    if (hidden || opacity <= 0) {
+        return {};
+    }
+    const QTransform own = toParent() * toTarget;
+    QRectF painted;
+    if (!contents.isNull() || (!radialGradient.isEmpty() && bounds.width() > 0 && bounds.height() > 0)) {
+        painted = own.mapRect(bounds);
+    }
+    for (const CatLayer* sublayer : sublayers) {
+        painted |= sublayer->paintedBounds(own);
+    }
+    return painted;
+}
+
 void CatLayer::paint(QPainter& painter) const
 {
     if (hidden || opacity <= 0) {
@@ -91,13 +125,9 @@ void CatLayer::paint(QPainter& painter) const
     painter.setTransform(toParent() * painter.transform());
 
     if (!radialGradient.isEmpty() && bounds.width() > 0 && bounds.height() > 0) {
-        // The gradient reaches the edge of the bounds on both axes.
         painter.save();
-        painter.translate(bounds.center());
-        painter.scale(bounds.width(), bounds.height());
-        QRadialGradient unit(QPointF(0, 0), 0.5);
-        unit.setStops(radialGradient);
-        painter.fillRect(QRectF(-0.5, -0.5, 1, 1), unit);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(bounds, gradientPicture(painter.deviceTransform().mapRect(bounds).size().toSize()));
         painter.restore();
     }
     if (!contents.isNull()) {

@@ -70,6 +70,10 @@ public:
     // Nothing for a picture drawn really larger, smaller, turned or slanted.
     static std::optional<QTransform> pixelExact(const QTransform& device, QSize size);
 
+    // The rectangle this layer and its sublayers paint in, mapped by
+    // `toTarget` from the parent's coordinates; empty when nothing shows.
+    QRectF paintedBounds(const QTransform& toTarget) const;
+
     // Paints this layer and its sublayers; the painter's coordinates are the
     // parent's, y up. A picture that lands on the device at its own size is
     // copied pixel for pixel at whole device pixels (mirrored or not), with
@@ -83,8 +87,14 @@ private:
     // slower than a plain one.
     const QImage& turned() const;
 
+    // The radial gradient painted once at the size it is drawn at: the
+    // shadow is drawn every frame the cat changes, the gradient rarely.
+    const QImage& gradientPicture(QSize size) const;
+
     mutable QImage m_turned;
     mutable qint64 m_turnedFrom = 0;
+    mutable QImage m_gradient;
+    mutable QGradientStops m_gradientStops;
 };
 
 } // namespace nemi

@@ -96,6 +96,12 @@ void CatLayerStack::look(std::vector<CatLayer::Look>& into) const
     }
 }
 
+QRectF CatLayerStack::paintedBounds(double viewHeight) const
+{
+    const QTransform toView(1, 0, 0, -1, 0, viewHeight);
+    return shadow.paintedBounds(toView) | dust.paintedBounds(toView) | body.paintedBounds(toView);
+}
+
 void CatLayerStack::paint(QPainter& painter, double viewHeight) const
 {
     painter.save();

@@ -34,6 +34,10 @@ public:
     // its storage from frame to frame.
     void look(std::vector<CatLayer::Look>& into) const;
 
+    // Where `paint` paints into a view `viewHeight` points tall, in the
+    // view's coordinates (y down).
+    QRectF paintedBounds(double viewHeight) const;
+
     // Paints the tree into a view `viewHeight` points tall; the painter's
     // coordinates are the view's own (y down).
     void paint(QPainter& painter, double viewHeight) const;
