@@ -2,11 +2,11 @@
 // with its surface and blurred glow kept from earlier paints (as on screen),
 // and with both made afresh every time (what the cache saves).
 
+#include "GuiBenchMain.h"
 #include "core/design/NemiPillStyle.h"
 #include "ui/design/PillPainter.h"
 #include "ui/design/SurfaceCache.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -64,14 +64,5 @@ BENCHMARK(primaryPillMakingItsSurfaceEachTime)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    // Text needs the font database, which needs an application.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return nemi::bench::runGuiBenchmarks(argc, argv);
 }

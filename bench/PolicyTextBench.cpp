@@ -3,7 +3,9 @@
 // paste (ordinary prose, and hostile text built to make a detector rescan),
 // beside decomposing the same prose alone, ours and Qt's, as the baselines;
 // and folding a label or a line of screen text and matching it against the
-// vocabularies.
+// vocabularies: the context sets, the commit vocabulary, and a synthetic set
+// of the commit vocabulary's size as its baseline.
+#include "core/policy/CommitVocabulary.h"
 #include "core/policy/ContextVocabulary.h"
 #include "core/policy/TypedTextClassifier.h"
 #include "core/text/Decomposition.h"
@@ -125,14 +127,19 @@ void foldLabel(benchmark::State& state)
 }
 BENCHMARK(foldLabel);
 
+QString orderPageLine()
+{
+    return QString::fromUtf8(
+        "Order summary — 2 items · Subtotal $84.00 · Shipping calculated at checkout · Place your order · "
+        "By placing your order you agree to the terms. Payment method: Visa ending 4242. Billing address same "
+        "as shipping. Need help? Contact us or return to cart.");
+}
+
 // One line of screen text asked of every context vocabulary, as the guard
 // does for each line it reads.
 void foldAndMatchContextSets(benchmark::State& state)
 {
-    const QString line = QString::fromUtf8(
-        "Order summary — 2 items · Subtotal $84.00 · Shipping calculated at checkout · Place your order · "
-        "By placing your order you agree to the terms. Payment method: Visa ending 4242. Billing address same "
-        "as shipping. Need help? Contact us or return to cart.");
+    const QString line = orderPageLine();
     const std::array sets = {&ContextVocabulary::denyPrompt(), &ContextVocabulary::permissionPrompt(),
         &ContextVocabulary::privilegedGrant(), &ContextVocabulary::credentialLabel(), &ContextVocabulary::paymentField(),
         &ContextVocabulary::checkoutPage(), &ContextVocabulary::affirmative(), &ContextVocabulary::benignControl(),
@@ -190,6 +197,57 @@ void matchLargeVocabularySpacedLabel(benchmark::State& state)
     matchLargeVocabulary(state, QStringLiteral("S E N D word12 now"));
 }
 BENCHMARK(matchLargeVocabularySpacedLabel)->Unit(benchmark::kMicrosecond);
+
+// The commit vocabulary (2,978 terms in 26 languages) asked for the classes
+// of an already folded text, as the guard asks of each label, title and
+// dialog text: a button label, the same spaced out, a Chinese label (whose
+// terms match as substrings) and the order page's line.
+void commitClasses(benchmark::State& state, const QString& text)
+{
+    const FoldedText folded(text);
+    benchmark::DoNotOptimize(CommitVocabulary::classes(folded)); // the first call builds the index
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CommitVocabulary::classes(folded));
+    }
+}
+
+void commitClassesLabel(benchmark::State& state)
+{
+    commitClasses(state, QStringLiteral("Place your order"));
+}
+BENCHMARK(commitClassesLabel)->Unit(benchmark::kMicrosecond);
+
+void commitClassesSpacedLabel(benchmark::State& state)
+{
+    commitClasses(state, QStringLiteral("P L A C E  O R D E R"));
+}
+BENCHMARK(commitClassesSpacedLabel)->Unit(benchmark::kMicrosecond);
+
+void commitClassesChineseLabel(benchmark::State& state)
+{
+    commitClasses(state, QString::fromUtf8("\u7ACB\u5373\u8D2D\u4E70")); // 立即购买
+}
+BENCHMARK(commitClassesChineseLabel)->Unit(benchmark::kMicrosecond);
+
+void commitClassesScreenLine(benchmark::State& state)
+{
+    commitClasses(state, orderPageLine());
+}
+BENCHMARK(commitClassesScreenLine)->Unit(benchmark::kMicrosecond);
+
+// What the first use of the commit vocabulary costs: compiling its terms
+// into one set.
+void compileCommitTerms(benchmark::State& state)
+{
+    QStringList written;
+    for (const CommitVocabulary::Row& row : CommitVocabulary::raw()) {
+        written += row.terms;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TermSet(written));
+    }
+}
+BENCHMARK(compileCommitTerms)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace nemi

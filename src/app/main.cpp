@@ -4,11 +4,13 @@
 #include "cats/CatStore.h"
 #include "cats/FfmpegClipDurationReader.h"
 #include "overlay/OverlayManager.h"
+#include "overlay/PanelFrames.h"
 #include "overlay/linux/X11WindowList.h"
 #include "platform/linux/GSettingsReducedMotion.h"
 #include "platform/linux/LinuxPowerMode.h"
 #include "platform/linux/QtSettingsStore.h"
 #include "render/ClipRendererFactory.h"
+#include "tools/ComputerActivity.h"
 
 #include <QApplication>
 
@@ -35,12 +37,17 @@ int main(int argc, char* argv[])
     const nemi::LinuxPowerMode powerMode;
     const nemi::FfmpegClipDurationReader durations;
     const nemi::GSettingsReducedMotion reducedMotion;
+    // Computer use tells it around each step's input, from its own thread.
+    nemi::ComputerActivity computerActivity;
 
     nemi::OverlayManager::Environment environment;
     environment.powerMode = &powerMode;
+    environment.reducedMotion = &reducedMotion;
+    environment.computerActivity = &computerActivity;
     environment.makeRenderer = nemi::clipRendererFactory(catStore, durations, reducedMotion);
     environment.windowScan = nemi::x11WindowScan();
     nemi::OverlayManager overlay(std::move(environment), settings);
+    overlay.panelFrames = nemi::ownPanelFrames;
     QObject::connect(&catStore, &nemi::CatStore::activeIDChanged, &overlay, [&overlay] { overlay.reloadCat(); });
 
     return QApplication::exec();

@@ -41,15 +41,15 @@ CatRendererFactory clipRendererFactory(
             std::size_t failures;
             MotionCapabilities capabilities;
         };
-        auto capabilities = [reader, library = std::move(*library), last = std::optional<Answer>()](
-                                bool hopsAround) mutable {
+        auto shared = std::make_shared<const ClipLibrary>(std::move(*library));
+        auto capabilities = [reader, shared, last = std::optional<Answer>()](bool hopsAround) mutable {
             const std::size_t failures = reader->failed().size();
             if (!last || last->hopsAround != hopsAround || last->failures != failures) {
-                last = Answer{hopsAround, failures, library.motionCapabilities(hopsAround, reader->failed())};
+                last = Answer{hopsAround, failures, shared->motionCapabilities(hopsAround, reader->failed())};
             }
             return last->capabilities;
         };
-        return CatInstallation{std::move(renderer), tuning, std::move(capabilities)};
+        return CatInstallation{std::move(renderer), tuning, std::move(capabilities), std::move(shared)};
     };
 }
 

@@ -1,5 +1,8 @@
 #include "gallery/Gallery.h"
 
+#include "gallery/Stage.h"
+
+#include "core/design/NemiExpression.h"
 #include "core/design/NemiGradient.h"
 #include "core/design/NemiTextStyle.h"
 #include "platform/AccessibilitySettings.h"
@@ -8,6 +11,7 @@
 #include "ui/design/GlassEnvironment.h"
 #include "ui/design/IndicatorPainter.h"
 #include "ui/design/NemiColors.h"
+#include "ui/design/NemiMarkCache.h"
 #include "ui/design/NemiPawSpinner.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiToast.h"
@@ -25,46 +29,6 @@
 namespace nemi::gallery {
 
 namespace {
-
-// Turns the context's appearance to one scheme for as long as it lives.
-class SchemeScope {
-public:
-    SchemeScope(const DesignContext& design, ColorScheme scheme)
-        : appearance_(design.appearance())
-        , before_(appearance_.override())
-    {
-        appearance_.setOverride(scheme);
-    }
-    SchemeScope(const SchemeScope&) = delete;
-    SchemeScope& operator=(const SchemeScope&) = delete;
-    ~SchemeScope() { appearance_.setOverride(before_); }
-
-private:
-    Appearance& appearance_;
-    std::optional<ColorScheme> before_;
-};
-
-// A window of the scheme's background on which a control is drawn.
-class Stage final : public QWidget {
-public:
-    Stage(ColorScheme scheme, NemiGlassMode mode)
-        : background_(backdrop(scheme))
-    {
-        setGlassModeOverride(*this, mode);
-        setAttribute(Qt::WA_DontShowOnScreen);
-    }
-
-    QImage picture()
-    {
-        QImage image(size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(background_);
-        render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        return image;
-    }
-
-private:
-    QColor background_;
-};
 
 void label(QPainter& painter, const QRectF& box, const QString& text, ColorScheme scheme)
 {
@@ -378,6 +342,32 @@ QImage paletteSheet(const DesignContext& design, ColorScheme scheme)
     return image;
 }
 
+QImage markSheet(const DesignContext& design, ColorScheme scheme)
+{
+    const std::array<int, 5> sides = {256, 128, 64, 44, 22};
+    constexpr int gap = 24;
+    constexpr int labelHeight = 22;
+    int width = gap;
+    for (const int side : sides) {
+        width += side + gap;
+    }
+    const int rowHeight = sides.front() + labelHeight + gap;
+    QImage image = sheet(QSize(width + 110, gap + static_cast<int>(allCases<NemiExpression>.size()) * rowHeight), scheme);
+    QPainter painter(&image);
+    int top = gap;
+    for (const NemiExpression expression : allCases<NemiExpression>) {
+        label(painter, QRectF(gap, top, 200, labelHeight), rawValue(expression), scheme);
+        int x = gap;
+        for (const int side : sides) {
+            const QImage& mark = design.marks().image(expression, side, 1.0);
+            painter.drawImage(QPointF(x, top + labelHeight + (sides.front() - side) / 2.0), mark);
+            x += side + gap;
+        }
+        top += rowHeight;
+    }
+    return image;
+}
+
 Result<QStringList> writeGallery(const DesignContext& design, const QString& folder)
 {
     if (!QDir().mkpath(folder)) {
@@ -403,6 +393,13 @@ Result<QStringList> writeGallery(const DesignContext& design, const QString& fol
         ok = ok && save(symbolSheet(design, scheme), QStringLiteral("symbols") + suffix);
         ok = ok && save(typeSheet(design, scheme), QStringLiteral("type") + suffix);
         ok = ok && save(paletteSheet(design, scheme), QStringLiteral("palette") + suffix);
+        ok = ok && save(markSheet(design, scheme), QStringLiteral("marks") + suffix);
+        ok = ok && save(fieldSheet(design, scheme), QStringLiteral("fields") + suffix);
+        ok = ok && save(controlSheet(design, scheme), QStringLiteral("controls") + suffix);
+        ok = ok && save(chipSheet(design, scheme), QStringLiteral("chips") + suffix);
+        ok = ok && save(surfaceSheet(design, scheme), QStringLiteral("surfaces") + suffix);
+        ok = ok && save(backgroundSheet(design, scheme), QStringLiteral("backgrounds") + suffix);
+        ok = ok && save(emptyStateSheet(design, scheme), QStringLiteral("empty-states") + suffix);
         if (!ok) {
             return failure(QStringLiteral("Could not write the gallery into %1.").arg(folder));
         }

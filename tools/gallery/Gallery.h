@@ -3,13 +3,19 @@
 #include "core/Result.h"
 #include "core/design/NemiGlass.h"
 #include "core/design/NemiPillStyle.h"
+#include "core/design/NemiCardStyle.h"
+#include "core/design/NemiChipStyle.h"
+#include "core/design/NemiFieldKind.h"
 #include "core/design/NemiToastMessage.h"
 
 #include <QImage>
 #include <QRect>
 #include <QStringList>
 
+#include <QVariant>
+
 #include <array>
+#include <optional>
 
 namespace nemi {
 
@@ -57,13 +63,60 @@ Rendered renderPill(const DesignContext& design, const PillCell& cell);
 Rendered renderToast(const DesignContext& design, const NemiToastMessage& message, ColorScheme scheme, NemiGlassMode mode);
 
 // Sheets: every role, size and state of the pills in one scheme and mode;
-// toasts; the indicators; every symbol; the text styles; the palette.
+// toasts; the indicators; every symbol; the text styles; the palette; the
+// mark's six faces at the sizes the app shows them.
 QImage pillSheet(const DesignContext& design, ColorScheme scheme, NemiGlassMode mode);
 QImage toastSheet(const DesignContext& design, ColorScheme scheme, NemiGlassMode mode);
 QImage indicatorSheet(const DesignContext& design, ColorScheme scheme);
 QImage symbolSheet(const DesignContext& design, ColorScheme scheme);
 QImage typeSheet(const DesignContext& design, ColorScheme scheme);
 QImage paletteSheet(const DesignContext& design, ColorScheme scheme);
+QImage markSheet(const DesignContext& design, ColorScheme scheme);
+
+// The states the rest of the kit is drawn in.
+enum class ControlState { normal, hovered, pressed, focused, disabled };
+
+inline constexpr std::array<ControlState, 5> controlStates = {ControlState::normal, ControlState::hovered,
+    ControlState::pressed, ControlState::focused, ControlState::disabled};
+
+QString nameOf(ControlState state);
+
+struct FieldCell {
+    NemiFieldKind kind = NemiFieldKind::text;
+    Qt::Orientation axis = Qt::Horizontal;
+    QString title = QStringLiteral("Name");
+    std::optional<QString> prompt;
+    QString symbol;
+    QString text;
+    bool focused = false;
+    bool revealed = false;
+    int width = 320;
+    ColorScheme scheme = ColorScheme::light;
+};
+
+// Each control drawn on its own; pill is its visible shape (the track of a
+// switch, the capsule of a row or a segmented control, the paper of a card)
+// and hit the area that takes presses.
+Rendered renderField(const DesignContext& design, const FieldCell& cell);
+Rendered renderSwitch(const DesignContext& design, bool on, ControlState state, ColorScheme scheme);
+Rendered renderSidebarRow(const DesignContext& design, bool selected, ControlState state, ColorScheme scheme);
+Rendered renderCard(const DesignContext& design, NemiCardKind kind, bool selected, std::optional<NemiElevation> elevation,
+    ColorScheme scheme);
+// The first of three segments in the state; selection names a segment's value
+// (0, 1 or 2), or none.
+Rendered renderSegments(const DesignContext& design, QVariant selection, ControlState state, ColorScheme scheme);
+Rendered renderChip(const DesignContext& design, const QString& title, std::optional<QString> symbol,
+    const NemiChipStyle& style, bool button, ControlState state, ColorScheme scheme);
+
+// The rest of the kit: fields; segments, switches and sidebar rows; chips,
+// badges and the flow layout; cards, tiles and bubbles; the window background;
+// empty states.
+QImage fieldSheet(const DesignContext& design, ColorScheme scheme);
+QImage controlSheet(const DesignContext& design, ColorScheme scheme);
+QImage chipSheet(const DesignContext& design, ColorScheme scheme);
+QImage surfaceSheet(const DesignContext& design, ColorScheme scheme);
+QImage backgroundSheet(const DesignContext& design, ColorScheme scheme);
+QImage emptyStateSheet(const DesignContext& design, ColorScheme scheme);
 
 // Writes every sheet into the folder as PNG files; the names written, or
 // what went wrong.

@@ -11,12 +11,12 @@ namespace {
 
 NemiSurfaceFill solid(NemiRGBA color)
 {
-    return {NemiSurfaceFill::Kind::solid, color, NemiGradient::brandPill};
+    return {NemiSurfaceFill::Kind::solid, color, NemiGradient::brandPill, NemiSurfaceFill::Axis::topToBottom};
 }
 
 NemiSurfaceFill gradient(NemiGradient name)
 {
-    return {NemiSurfaceFill::Kind::gradient, {}, name};
+    return {NemiSurfaceFill::Kind::gradient, {}, name, NemiSurfaceFill::Axis::topToBottom};
 }
 
 NemiSurfaceEdge hairlineEdge(ColorScheme scheme, bool increased)
@@ -71,6 +71,18 @@ NemiGlassMode NemiGlassEnvironment::mode() const
         return *override == NemiGlassMode::glass ? NemiGlassMode::frosted : *override;
     }
     return reduceTransparency ? NemiGlassMode::opaque : NemiGlassMode::frosted;
+}
+
+NemiSurfaceRecipe paletteSurface(NemiPalette fill, ColorScheme scheme, bool increasedContrast,
+    std::optional<NemiElevation> elevation)
+{
+    NemiSurfaceRecipe recipe;
+    recipe.fills = {solid(paletteColor(fill, scheme))};
+    recipe.edge = hairlineEdge(scheme, increasedContrast);
+    if (elevation) {
+        recipe.shadow = elevationSpec(*elevation, scheme);
+    }
+    return recipe;
 }
 
 NemiRGBA ultraThinMaterial(ColorScheme scheme)

@@ -3,6 +3,7 @@
 #include "core/design/ColorScheme.h"
 #include "core/design/NemiElevation.h"
 #include "core/design/NemiGradient.h"
+#include "core/design/NemiPalette.h"
 #include "core/design/NemiRGBA.h"
 
 #include <array>
@@ -36,10 +37,14 @@ struct NemiGlassEnvironment {
 struct NemiSurfaceFill {
     enum class Kind { solid, gradient };
 
+    // Which way a gradient fill runs.
+    enum class Axis { topToBottom, leadingToTrailing };
+
     Kind kind = Kind::solid;
     NemiRGBA color;
-    // For gradient fills, drawn top to bottom.
+    // For gradient fills.
     NemiGradient gradient = NemiGradient::brandPill;
+    Axis axis = Axis::topToBottom;
 
     bool operator==(const NemiSurfaceFill&) const = default;
 };
@@ -77,6 +82,11 @@ struct NemiSurfaceRequest {
 };
 
 NemiSurfaceRecipe surfaceRecipe(const NemiSurfaceRequest& request);
+
+// A plain surface of one palette colour edged with the hairline, as cards,
+// bubbles, fields and chips are, with or without a shadow.
+NemiSurfaceRecipe paletteSurface(NemiPalette fill, ColorScheme scheme, bool increasedContrast,
+    std::optional<NemiElevation> elevation = std::nullopt);
 
 // The translucent layer at the bottom of a frosted surface. Nothing behind
 // the window is blurred: the desktop cannot be read from here.

@@ -1,5 +1,7 @@
 #include "core/design/NemiPillStyle.h"
 
+#include "core/design/NemiControlStyles.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -91,7 +93,7 @@ NemiPillLook pillLook(const NemiPillButtonStyle& style, const NemiPillState& sta
 
     const bool dimmed = disabledLook
         && (style.role == NemiPillRole::text || (style.role == NemiPillRole::secondary && !onPlatformGlass));
-    look.opacity = (dimmed ? 0.45 : 1.0) * (state.pressed ? 0.85 : 1.0);
+    look.opacity = (dimmed ? disabledOpacity : 1.0) * (state.pressed ? pressedOpacity : 1.0);
 
     look.horizontalPadding = labelled ? metrics.horizontalPadding : 0;
     look.verticalPadding = labelled && accessibilitySize ? 8 : 0;

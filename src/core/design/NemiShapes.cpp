@@ -39,6 +39,11 @@ std::optional<NemiBubbleShape::Outline> NemiBubbleShape::outline(const QRectF& r
     return Outline{*r, tail == Tail::topLeading ? small : big, big, tail == Tail::bottomTrailing ? small : big, big};
 }
 
+NemiSurfaceShape inset(const NemiSurfaceShape& shape, double amount)
+{
+    return std::visit([amount](const auto& s) { return NemiSurfaceShape(s.inset(amount)); }, shape);
+}
+
 NemiStar::Outline NemiStar::outline(const QRectF& rect) const
 {
     const QPointF c = rect.center();

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <variant>
 
 namespace nemi {
 
@@ -17,6 +18,9 @@ namespace nemi {
 struct NemiPillShape {
     double maxCornerRadius = 999;
     double insetAmount = 0;
+
+    // Round ends whatever the size: switches, segments, badges, sidebar rows.
+    static constexpr NemiPillShape capsule() { return {999, 0}; }
 
     struct Outline {
         QRectF rect;
@@ -52,6 +56,11 @@ struct NemiBubbleShape {
     NemiBubbleShape inset(double amount) const { return {tail, insetAmount + amount}; }
     std::optional<Outline> outline(const QRectF& rect) const;
 };
+
+// The outlines a surface of the design takes.
+using NemiSurfaceShape = std::variant<NemiPillShape, NemiBubbleShape>;
+
+NemiSurfaceShape inset(const NemiSurfaceShape& shape, double amount);
 
 // A four-pointed sparkle whose rays are quadratic curves; pinch is how far
 // the control points sit from the centre, as a fraction of the half sides.

@@ -181,6 +181,9 @@ void appendFolded(char32_t lower, std::u32string& out)
         break;
     case 0x0640: // the elongation mark (tatweel) only stretches a word
         break;
+    case 0x03C2: // final sigma: a word in capitals lowers to the medial form
+        out.push_back(0x03C3);
+        break;
     default:
         out.push_back(lower);
     }

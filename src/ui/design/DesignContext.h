@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/design/ColorScheme.h"
+#include "ui/design/NemiMarkCache.h"
 #include "ui/design/SurfaceCache.h"
 
 class QWidget;
@@ -14,8 +15,8 @@ class Timers;
 
 // What every view of the design system draws with: the scheme, the
 // person's accessibility settings, tactile feedback, the clock and timers
-// its indicators and toasts run on, and the surfaces painted so far. Start-up
-// makes one and hands it to the windows.
+// its indicators and toasts run on, and the surfaces and marks painted so
+// far. Start-up makes one and hands it to the windows.
 class DesignContext {
 public:
     DesignContext(Appearance& appearance, const AccessibilitySettings& accessibility, NemiHaptics& haptics, Timers& timers);
@@ -28,6 +29,7 @@ public:
     NemiHaptics& haptics() const { return haptics_; }
     Timers& timers() const { return timers_; }
     SurfaceCache& surfaces() const { return surfaces_; }
+    NemiMarkCache& marks() const { return marks_; }
 
     // Seconds on the monotonic clock that every indicator reads, so that all
     // of them move in step.
@@ -43,6 +45,7 @@ private:
     NemiHaptics& haptics_;
     Timers& timers_;
     mutable SurfaceCache surfaces_;
+    mutable NemiMarkCache marks_;
 };
 
 } // namespace nemi

@@ -9,13 +9,19 @@
 
 namespace nemi {
 
+namespace {
+
+// How often a still indicator looks whether motion is welcome again.
+constexpr int watchInterval = 250;
+
+} // namespace
+
 IndicatorTimeline::IndicatorTimeline(const DesignContext& design, QWidget& view)
     : QObject(&view)
     , design_(design)
     , view_(view)
 {
-    ticks_.setInterval(1000 / NemiIndicators::framesPerSecond);
-    connect(&ticks_, &QTimer::timeout, &view_, [this] { view_.update(); });
+    connect(&ticks_, &QTimer::timeout, this, &IndicatorTimeline::tick);
     view_.installEventFilter(this);
     sync();
 }
@@ -34,6 +40,11 @@ void IndicatorTimeline::setRunning(bool running)
     sync();
 }
 
+bool IndicatorTimeline::isMoving() const
+{
+    return ticks_.isActive() && moving_;
+}
+
 bool IndicatorTimeline::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &view_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
@@ -42,13 +53,26 @@ bool IndicatorTimeline::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+void IndicatorTimeline::tick()
+{
+    const bool wasMoving = moving_;
+    sync();
+    // Once more after motion stops, to draw the still picture.
+    if (moving_ || wasMoving) {
+        view_.update();
+    }
+}
+
 void IndicatorTimeline::sync()
 {
-    const bool run = wanted_ && view_.isVisible() && !design_.accessibility().reducesMotion();
-    if (run && !ticks_.isActive()) {
-        ticks_.start();
-    } else if (!run) {
+    if (!wanted_ || !view_.isVisible()) {
         ticks_.stop();
+        return;
+    }
+    moving_ = !design_.accessibility().reducesMotion();
+    const int interval = moving_ ? 1000 / NemiIndicators::framesPerSecond : watchInterval;
+    if (!ticks_.isActive() || ticks_.interval() != interval) {
+        ticks_.start(interval);
     }
 }
 

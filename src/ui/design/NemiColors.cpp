@@ -14,6 +14,13 @@ QColor toQColor(NemiPalette colour, ColorScheme scheme, double opacity)
     return toQColor(value.withAlpha(value.a * opacity));
 }
 
+QColor mixColors(const QColor& from, const QColor& to, double t)
+{
+    const auto lerp = [t](float a, float b) { return static_cast<float>(a + (b - a) * t); };
+    return QColor::fromRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()), lerp(from.blueF(), to.blueF()),
+        lerp(from.alphaF(), to.alphaF()));
+}
+
 QLinearGradient linearGradient(NemiGradient gradient, ColorScheme scheme, QPointF start, QPointF end)
 {
     QLinearGradient out(start, end);

@@ -145,12 +145,9 @@ void NemiTypingPill::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = pillRect();
     const ColorScheme scheme = design_.scheme();
-    NemiSurfaceRecipe recipe;
-    recipe.fills = {{NemiSurfaceFill::Kind::solid, paletteColor(NemiPalette::bgElevated, scheme), NemiGradient::brandPill}};
-    const NemiHairline line = hairline(scheme, design_.accessibility().increasesContrast());
-    recipe.edge = {NemiSurfaceEdge::Kind::solid, line.color, line.width};
-    recipe.shadow = elevationSpec(NemiElevation::e1, scheme);
-    paintSurface(painter, pill, NemiPillShape{999, 0}, recipe, scheme, design_.surfaces());
+    paintSurface(painter, pill, NemiPillShape::capsule(),
+        paletteSurface(NemiPalette::bgElevated, scheme, design_.accessibility().increasesContrast(), NemiElevation::e1),
+        scheme, design_.surfaces());
 
     const QSize dots = dots_->sizeHint();
     const double left = pill.left() + typingPadding;

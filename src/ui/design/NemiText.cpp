@@ -6,6 +6,7 @@
 #include "ui/design/NemiColors.h"
 #include "ui/design/StyledText.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 #include <cmath>
@@ -29,6 +30,33 @@ NemiText::NemiText(const DesignContext& design, const QString& text, NemiTextSty
     setSizePolicy(policy);
 }
 
+void NemiText::setText(const QString& text)
+{
+    if (text == text_) {
+        return;
+    }
+    text_ = text;
+    updateGeometry();
+    update();
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void NemiText::setOneLine(Qt::TextElideMode elide)
+{
+    oneLine_ = elide;
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setSizePolicy(policy);
+    updateGeometry();
+    update();
+}
+
+void NemiText::setAlignment(Qt::Alignment alignment)
+{
+    alignment_ = alignment;
+    update();
+}
+
 StyledText NemiText::styled() const
 {
     return StyledText(text_, typeSetting(style_, weight_, design_.accessibility().textScale()));
@@ -48,7 +76,8 @@ void NemiText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    styled().draw(painter, QRectF(rect()), toQColor(color_, design_.scheme()), Qt::AlignLeft, true);
+    styled().draw(painter, QRectF(rect()), toQColor(color_, design_.scheme()), alignment_, !oneLine_,
+        oneLine_.value_or(Qt::ElideRight));
 }
 
 } // namespace nemi

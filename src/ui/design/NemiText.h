@@ -13,7 +13,8 @@ class DesignContext;
 class StyledText;
 
 // A text in one of the design's styles that wraps onto as many lines as it
-// needs; a screen reader reads it as static text.
+// needs, or stays on one; a screen reader reads it as static text, as it
+// stands now.
 class NemiText final : public QWidget {
     Q_OBJECT
 
@@ -23,10 +24,21 @@ public:
         QWidget* parent = nullptr);
 
     const QString& text() const { return text_; }
+    void setText(const QString& text);
+
+    // Keeps the text on one line, cut with "…" where elide says when it does
+    // not fit.
+    void setOneLine(Qt::TextElideMode elide);
+
+    // How its lines sit across its width (leading unless told).
+    void setAlignment(Qt::Alignment alignment);
+    // A heading is read out as one, so a screen reader can jump between them.
+    void setHeading(bool heading) { heading_ = heading; }
+    bool isHeading() const { return heading_; }
 
     // On one line.
     QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
+    bool hasHeightForWidth() const override { return !oneLine_; }
     int heightForWidth(int width) const override;
 
 protected:
@@ -40,6 +52,9 @@ private:
     NemiTextStyle style_;
     std::optional<NemiFontWeight> weight_;
     NemiPalette color_;
+    std::optional<Qt::TextElideMode> oneLine_;
+    Qt::Alignment alignment_ = Qt::AlignLeft;
+    bool heading_ = false;
 };
 
 } // namespace nemi

@@ -113,6 +113,13 @@ void NemiToastCenter::withdraw(const QString& group)
     presentWaiting();
 }
 
+void NemiToastCenter::withdrawWaiting(const QString& group)
+{
+    if (waiting_ && waiting_->group == group) {
+        waiting_.reset();
+    }
+}
+
 void NemiToastCenter::hold(bool held)
 {
     if (!current_ || held == holding_) {

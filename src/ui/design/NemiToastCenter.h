@@ -35,6 +35,9 @@ public:
     // Closes the toast on screen when it is of the group, running neither its
     // action nor its expiry.
     void withdraw(const QString& group);
+    // Drops the waiting toast when it is of the group, running neither its
+    // action nor its expiry.
+    void withdrawWaiting(const QString& group);
     // True while the pointer is over the toast or its button has focus.
     void hold(bool held);
 

@@ -51,14 +51,12 @@ void paintLabel(QPainter& painter, const QRectF& content, const NemiPillDrawing&
     const double lead = glyph > 0 ? glyph + (drawing.text.isEmpty() ? 0 : symbolSpacing) : 0;
     const double room = std::max(0.0, content.width() - lead);
 
-    double textWidth = drawing.text.isEmpty() ? 0 : text.naturalSize().width();
-    if (!look.wrapsLabel && textWidth > room && textWidth > 0) {
-        // Shrinks to fit, down to the smallest scale, then ends in "…".
-        text = text.scaled(std::max(look.minimumScaleFactor, room / textWidth));
-        textWidth = std::min(room, text.naturalSize().width());
-    }
+    double textWidth = 0;
     if (look.wrapsLabel) {
         textWidth = std::min(room, text.wrappedSize(room).width());
+    } else if (!drawing.text.isEmpty()) {
+        text = text.fitted(room, look.minimumScaleFactor);
+        textWidth = std::min(room, text.naturalSize().width());
     }
     const double total = lead + textWidth;
     double x = content.center().x() - total / 2;
@@ -134,11 +132,7 @@ void paintLayers(QPainter& painter, const QRectF& pill, const NemiPillDrawing& d
     }
 
     if (drawing.focused) {
-        QPen ring(toQColor(NemiPalette::focusRing, drawing.scheme), 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        ring.setMiterLimit(10);
-        painter.setPen(ring);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(pillPath(shape.inset(-2), pill));
+        paintFocusRing(painter, pillPath(shape.inset(-2), pill), drawing.scheme);
     }
     painter.restore();
 }
@@ -147,31 +141,12 @@ void paintLayers(QPainter& painter, const QRectF& pill, const NemiPillDrawing& d
 
 void paintPill(QPainter& painter, const QRectF& pill, const NemiPillDrawing& drawing, SurfaceCache& surfaces)
 {
-    const double opacity = drawing.look.opacity;
-    if (opacity >= 1) {
-        paintLayers(painter, pill, drawing, surfaces);
-        return;
-    }
-    // A faded pill fades as one picture: its shadow must not show through its
-    // fill any more than it does at full strength.
     std::optional<NemiElevationSpec> shadow;
     if (drawing.look.elevation) {
         shadow = elevationSpec(*drawing.look.elevation, drawing.scheme);
     }
-    const QRect bounds = pill.marginsAdded(surfaceOverdraw(shadow)).toAlignedRect();
-    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QImage layer((QSizeF(bounds.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(dpr);
-    layer.fill(Qt::transparent);
-    {
-        QPainter inner(&layer);
-        inner.translate(-bounds.topLeft());
-        paintLayers(inner, pill, drawing, surfaces);
-    }
-    painter.save();
-    painter.setOpacity(painter.opacity() * opacity);
-    painter.drawImage(bounds.topLeft(), layer);
-    painter.restore();
+    paintFaded(painter, pill.marginsAdded(surfaceOverdraw(shadow)).toAlignedRect(), drawing.look.opacity,
+        [&](QPainter& layer) { paintLayers(layer, pill, drawing, surfaces); });
 }
 
 } // namespace nemi

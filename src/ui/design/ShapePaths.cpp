@@ -74,4 +74,12 @@ QPainterPath starPath(const NemiStar& star, const QRectF& rect)
     return path;
 }
 
+QPainterPath surfacePath(const NemiSurfaceShape& shape, const QRectF& rect)
+{
+    if (const auto* bubble = std::get_if<NemiBubbleShape>(&shape)) {
+        return bubblePath(*bubble, rect);
+    }
+    return pillPath(std::get<NemiPillShape>(shape), rect);
+}
+
 } // namespace nemi

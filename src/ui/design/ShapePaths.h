@@ -11,5 +11,6 @@ namespace nemi {
 QPainterPath pillPath(const NemiPillShape& shape, const QRectF& rect);
 QPainterPath bubblePath(const NemiBubbleShape& shape, const QRectF& rect);
 QPainterPath starPath(const NemiStar& star, const QRectF& rect);
+QPainterPath surfacePath(const NemiSurfaceShape& shape, const QRectF& rect);
 
 } // namespace nemi

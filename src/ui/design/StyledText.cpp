@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -77,13 +78,26 @@ StyledText StyledText::scaled(double factor) const
     return StyledText(text_, setting);
 }
 
-void StyledText::draw(QPainter& painter, const QRectF& rect, const QColor& color, Qt::Alignment horizontal, bool wraps) const
+StyledText StyledText::fitted(double width, double minimumScaleFactor) const
+{
+    const double natural = naturalSize().width();
+    if (natural <= width || natural <= 0) {
+        return *this;
+    }
+    // Faces come in whole pixel sizes: the largest one that fits, unless
+    // that is below the smallest scale.
+    const double size = std::floor(setting_.size * width / natural);
+    return scaled(std::max(minimumScaleFactor, size / setting_.size));
+}
+
+void StyledText::draw(QPainter& painter, const QRectF& rect, const QColor& color, Qt::Alignment horizontal, bool wraps,
+    Qt::TextElideMode elide) const
 {
     QString shown = text_;
     if (!wraps) {
         QFontMetricsF metrics(font_);
         if (metrics.horizontalAdvance(shown) > rect.width() + 0.5) {
-            shown = metrics.elidedText(shown, Qt::ElideRight, rect.width());
+            shown = metrics.elidedText(shown, elide, rect.width());
         }
     }
     QTextLayout layout(shown, font_);

@@ -28,10 +28,15 @@ public:
 
     // The same text at a fraction of its size, for labels that must fit.
     StyledText scaled(double factor) const;
+    // A one-line label for that width: shrunk as far as it needs, down to the
+    // smallest scale; drawn into the width, what still does not fit ends in "…".
+    StyledText fitted(double width, double minimumScaleFactor) const;
 
     // Draws within rect, centred vertically; wrapped texts break into lines,
-    // the others stay on one line and end in "…" when they do not fit.
-    void draw(QPainter& painter, const QRectF& rect, const QColor& color, Qt::Alignment horizontal, bool wraps) const;
+    // the others stay on one line and are cut with "…" where elide says
+    // when they do not fit.
+    void draw(QPainter& painter, const QRectF& rect, const QColor& color, Qt::Alignment horizontal, bool wraps,
+        Qt::TextElideMode elide = Qt::ElideRight) const;
 
 private:
     QString text_;

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <variant>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -124,12 +125,15 @@ const SurfaceCache::Picture& SurfaceCache::Pictures<Key>::keep(const Key& key, P
 }
 
 const SurfaceCache::Picture& SurfaceCache::shadow(
-    QSizeF size, double cornerRadius, const NemiElevationSpec& spec, double dpr)
+    QSizeF size, const NemiSurfaceShape& shape, const NemiElevationSpec& spec, double dpr)
 {
     const QColor color = toQColor(spec.color);
+    const auto* pill = std::get_if<NemiPillShape>(&shape);
+    const int corners = pill ? -1 : static_cast<int>(std::get<NemiBubbleShape>(shape).tail);
+    const double radius = pill ? pill->maxCornerRadius : 0;
     const ShadowKey key{static_cast<int>(std::lround(size.width() * dpr * 4)),
-        static_cast<int>(std::lround(size.height() * dpr * 4)), static_cast<int>(std::lround(cornerRadius * dpr * 4)),
-        static_cast<int>(std::lround(spec.radius * dpr * 4)), static_cast<int>(std::lround(spec.y * dpr * 4)),
+        static_cast<int>(std::lround(size.height() * dpr * 4)), static_cast<int>(std::lround(std::min(radius, 1e6) * dpr * 4)),
+        corners, static_cast<int>(std::lround(spec.radius * dpr * 4)), static_cast<int>(std::lround(spec.y * dpr * 4)),
         color.rgba(), static_cast<int>(std::lround(dpr * 100))};
     if (const Picture* found = shadows_.find(key)) {
         return *found;
@@ -144,9 +148,9 @@ const SurfaceCache::Picture& SurfaceCache::shadow(
     {
         QPainter painter(&alpha);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(pillPath(NemiPillShape{cornerRadius * dpr, 0},
-                             QRectF(pad, pad, size.width() * dpr, size.height() * dpr)),
-            Qt::black);
+        painter.translate(pad, pad);
+        painter.scale(dpr, dpr);
+        painter.fillPath(surfacePath(shape, QRectF(QPointF(), size)), Qt::black);
     }
     blurAlpha(alpha, sigma);
     ++blurs_;
@@ -172,13 +176,32 @@ const SurfaceCache::Picture& SurfaceCache::shadow(
 namespace {
 
 // Everything that makes two surfaces the same picture.
-QString surfaceKey(QSizeF size, const NemiPillShape& shape, const NemiSurfaceRecipe& recipe, ColorScheme scheme, double dpr)
+QString shapeKey(const NemiSurfaceShape& shape)
+{
+    if (const auto* bubble = std::get_if<NemiBubbleShape>(&shape)) {
+        return QString::asprintf("b%d|%g", static_cast<int>(bubble->tail), bubble->insetAmount);
+    }
+    const auto& pill = std::get<NemiPillShape>(shape);
+    return QString::asprintf("p%g|%g", pill.maxCornerRadius, pill.insetAmount);
+}
+
+// The shape's outline in a rectangle without its inset, for the shadow.
+NemiSurfaceShape withoutInset(const NemiSurfaceShape& shape)
+{
+    return std::visit([](auto s) {
+        s.insetAmount = 0;
+        return NemiSurfaceShape(s);
+    }, shape);
+}
+
+QString surfaceKey(QSizeF size, const NemiSurfaceShape& shape, const NemiSurfaceRecipe& recipe, ColorScheme scheme, double dpr)
 {
     const auto colour = [](const NemiRGBA& c) { return toQColor(c).rgba(); };
-    QString key = QString::asprintf("%.2fx%.2f|%g|%g|%c|%g", size.width(), size.height(), shape.maxCornerRadius,
-        shape.insetAmount, scheme == ColorScheme::dark ? 'd' : 'l', dpr);
+    QString key = QString::asprintf("%.2fx%.2f|", size.width(), size.height()) + shapeKey(shape)
+        + QString::asprintf("|%c|%g", scheme == ColorScheme::dark ? 'd' : 'l', dpr);
     for (const NemiSurfaceFill& fill : recipe.fills) {
-        key += QString::asprintf("|f%d:%u:%d", static_cast<int>(fill.kind), colour(fill.color), static_cast<int>(fill.gradient));
+        key += QString::asprintf("|f%d:%u:%d:%d", static_cast<int>(fill.kind), colour(fill.color),
+            static_cast<int>(fill.gradient), static_cast<int>(fill.axis));
     }
     key += QString::asprintf("|s%g|e%d:%u:%g", recipe.sheenStop.value_or(-1), static_cast<int>(recipe.edge.kind),
         colour(recipe.edge.color), recipe.edge.width);
@@ -191,7 +214,7 @@ QString surfaceKey(QSizeF size, const NemiPillShape& shape, const NemiSurfaceRec
 } // namespace
 
 const SurfaceCache::Picture& SurfaceCache::surface(
-    QSizeF size, const NemiPillShape& shape, const NemiSurfaceRecipe& recipe, ColorScheme scheme, double devicePixelRatio)
+    QSizeF size, const NemiSurfaceShape& shape, const NemiSurfaceRecipe& recipe, ColorScheme scheme, double devicePixelRatio)
 {
     const double dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const QString key = surfaceKey(size, shape, recipe, scheme, dpr);
@@ -209,15 +232,17 @@ const SurfaceCache::Picture& SurfaceCache::surface(
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const auto outline = shape.outline(rect);
-    if (outline && recipe.shadow) {
-        const Picture& cast = shadow(outline->rect.size(), outline->radius, *recipe.shadow, dpr);
-        painter.drawImage(outline->rect.topLeft() + cast.offset, cast.image);
+    const QPainterPath path = surfacePath(shape, rect);
+    if (recipe.shadow && !path.isEmpty()) {
+        const QRectF outline = path.boundingRect();
+        const Picture& cast = shadow(outline.size(), withoutInset(shape), *recipe.shadow, dpr);
+        painter.drawImage(outline.topLeft() + cast.offset, cast.image);
     }
-    const QPainterPath path = pillPath(shape, rect);
     for (const NemiSurfaceFill& fill : recipe.fills) {
         if (fill.kind == NemiSurfaceFill::Kind::gradient) {
-            painter.fillPath(path, linearGradient(fill.gradient, scheme, rect.topLeft(), rect.bottomLeft()));
+            const bool across = fill.axis == NemiSurfaceFill::Axis::leadingToTrailing;
+            painter.fillPath(path,
+                linearGradient(fill.gradient, scheme, rect.topLeft(), across ? rect.topRight() : rect.bottomLeft()));
         } else {
             painter.fillPath(path, toQColor(fill.color));
         }
@@ -226,7 +251,7 @@ const SurfaceCache::Picture& SurfaceCache::surface(
         QLinearGradient sheen(rect.topLeft(), rect.bottomLeft());
         sheen.setColorAt(0, QColor(255, 255, 255, 97));
         sheen.setColorAt(std::clamp(*recipe.sheenStop, 0.0, 1.0), QColor(255, 255, 255, 0));
-        painter.fillPath(pillPath(shape.inset(1), rect), sheen);
+        painter.fillPath(surfacePath(inset(shape, 1), rect), sheen);
     }
     const NemiSurfaceEdge& edge = recipe.edge;
     QPen pen;
@@ -241,8 +266,10 @@ const SurfaceCache::Picture& SurfaceCache::surface(
     } else {
         pen.setColor(toQColor(edge.color));
     }
-    // Along the inside of the outline, as a border is.
-    painter.strokePath(pillPath(shape.inset(edge.width / 2), rect), pen);
+    // Along the inside of the outline, as a border is; a clear edge draws nothing.
+    if (edge.kind == NemiSurfaceEdge::Kind::rim || edge.color.a > 0) {
+        painter.strokePath(surfacePath(inset(shape, edge.width / 2), rect), pen);
+    }
     painter.end();
     ++paints_;
     return surfaces_.keep(key, Picture{image, QPointF(-whole.left(), -whole.top())});

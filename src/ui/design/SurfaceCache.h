@@ -29,9 +29,9 @@ public:
         QPointF offset;
     };
 
-    // The surface of a pill outline of that size.
-    const Picture& surface(QSizeF size, const NemiPillShape& shape, const NemiSurfaceRecipe& recipe, ColorScheme scheme,
-        double devicePixelRatio);
+    // The surface of an outline of that size.
+    const Picture& surface(QSizeF size, const NemiSurfaceShape& shape, const NemiSurfaceRecipe& recipe,
+        ColorScheme scheme, double devicePixelRatio);
 
     // How many shadows were blurred and surfaces painted so far.
     int blurs() const { return blurs_; }
@@ -58,10 +58,12 @@ private:
         unsigned long uses_ = 0;
     };
 
-    // Sizes and radii in quarter device pixels; the colour as 8-bit RGBA.
-    using ShadowKey = std::tuple<int, int, int, int, int, unsigned, int>;
+    // Sizes and radii in quarter device pixels, the outline's corners (a
+    // pill's radius, or a bubble's tail), and the colour as 8-bit RGBA.
+    using ShadowKey = std::tuple<int, int, int, int, int, int, unsigned, int>;
 
-    const Picture& shadow(QSizeF size, double cornerRadius, const NemiElevationSpec& spec, double devicePixelRatio);
+    // The shadow of the outline the shape gives a rectangle of that size.
+    const Picture& shadow(QSizeF size, const NemiSurfaceShape& shape, const NemiElevationSpec& spec, double devicePixelRatio);
 
     Pictures<ShadowKey> shadows_;
     Pictures<QString> surfaces_;

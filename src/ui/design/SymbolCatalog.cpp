@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QPixmap>
 #include <QTransform>
 
 #include <algorithm>
@@ -929,6 +930,20 @@ void paint(QPainter& painter, QStringView name, const QRectF& box, const QColor&
         painter.fillPath(part, color);
     }
     painter.restore();
+}
+
+QIcon icon(QStringView name, const QColor& color)
+{
+    QIcon out;
+    for (const int side : {16, 24, 32, 48}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(painter, name, QRectF(0, 0, side, side), color);
+        painter.end();
+        out.addPixmap(pixmap);
+    }
+    return out;
 }
 
 } // namespace nemi::SymbolCatalog

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QRectF>
 #include <QStringList>
 #include <QStringView>
@@ -21,6 +22,10 @@ QStringList names();
 // Draws the symbol in the square of the box's shorter side, centred; an
 // unknown name draws nothing.
 void paint(QPainter& painter, QStringView name, const QRectF& box, const QColor& color);
+
+// The symbol as an icon for menus and buttons of the platform's own, in the
+// sizes they ask for.
+QIcon icon(QStringView name, const QColor& color);
 
 } // namespace SymbolCatalog
 

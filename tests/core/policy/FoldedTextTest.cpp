@@ -36,6 +36,9 @@ TEST(GuardText, FoldsCaseAccentsWidthLookalikesAndSeparators)
         // to heh, alef maksura to yeh.
         {QString::fromUtf8("\u0643\u064E\u0640\u062A\u064E\u0628\u064E \u0629\u0649"),
             QString::fromUtf8("\u0643\u062A\u0628 \u0647\u064A")},
+        // Greek final sigma is the sigma that capitals lower to.
+        {QString::fromUtf8("\u038C\u039B\u039F\u03A5\u03A3 \u03CC\u03BB\u03BF\u03C5\u03C2"),
+            QString::fromUtf8("o\u03BBou\u03C3 o\u03BBou\u03C3")},
         // Devanagari keeps its vowel signs.
         {QString::fromUtf8("\u0939\u093E\u0901"), QString::fromUtf8("\u0939\u093E\u0901")},
     };

@@ -1,6 +1,7 @@
 #include "platform/linux/DesktopAccessibility.h"
 #include "platform/linux/DesktopColorScheme.h"
 
+#include "support/platform/CoreApplication.h"
 #include "support/platform/PrivateSessionBus.h"
 
 #include <QCoreApplication>
@@ -19,15 +20,6 @@
 
 namespace nemi {
 namespace {
-
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "nemi_platform_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
-    return *app;
-}
 
 // The desktop's settings in GLib's memory backend, so the developer's own are
 // never touched; nothing when the schemas are not installed.
@@ -67,7 +59,7 @@ TEST(DesktopAccessibility, ReadsContrastAndTextScaleAsTheyChange)
 
 TEST(DesktopAccessibility, AsksTheAccessibilityBusWhetherAScreenReaderRuns)
 {
-    application();
+    test::coreApplication();
     auto bus = test::PrivateSessionBus::start(test::PrivateSessionBus::Services::installed, QString());
     ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
     {
@@ -92,7 +84,7 @@ TEST(DesktopAccessibility, AsksTheAccessibilityBusWhetherAScreenReaderRuns)
 
 TEST(DesktopColorScheme, FollowsGnomesPreferenceWithoutAPortal)
 {
-    application();
+    test::coreApplication();
     GSettings* desktop = memorySettings("org.gnome.desktop.interface");
     if (!desktop) {
         GTEST_SKIP() << "The desktop interface schema is not installed.";
@@ -129,7 +121,7 @@ public Q_SLOTS:
 
 TEST(DesktopColorScheme, TakesThePortalsPreferenceAndItsChanges)
 {
-    application();
+    test::coreApplication();
     auto bus = test::PrivateSessionBus::start(test::PrivateSessionBus::Services::none, QString());
     ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
     QDBusConnection portalSide = QDBusConnection::connectToBus((*bus)->address(), QStringLiteral("portal"));

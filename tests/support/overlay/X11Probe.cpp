@@ -97,24 +97,24 @@ void movePointer(Display* display, QPoint global)
     XFlush(display);
 }
 
-void press(Display* display, QPoint global)
+void press(Display* display, QPoint global, unsigned button)
 {
     movePointer(display, global);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
     XFlush(display);
 }
 
-void release(Display* display, QPoint global)
+void release(Display* display, QPoint global, unsigned button)
 {
     movePointer(display, global);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
     XFlush(display);
 }
 
-void click(Display* display, QPoint global)
+void click(Display* display, QPoint global, unsigned button)
 {
-    press(display, global);
-    release(display, global);
+    press(display, global, button);
+    release(display, global, button);
 }
 
 } // namespace nemi::test::X11Probe

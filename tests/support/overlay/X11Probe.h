@@ -26,10 +26,11 @@ std::optional<bool> acceptsFocus(Display* display, unsigned long window);
 std::vector<QRect> inputRegion(Display* display, unsigned long window);
 std::vector<QRect> boundingRegion(Display* display, unsigned long window);
 
+// Button 1 is the left button, 3 the right one.
 void movePointer(Display* display, QPoint global);
-void press(Display* display, QPoint global);
-void release(Display* display, QPoint global);
-void click(Display* display, QPoint global);
+void press(Display* display, QPoint global, unsigned button = 1);
+void release(Display* display, QPoint global, unsigned button = 1);
+void click(Display* display, QPoint global, unsigned button = 1);
 
 } // namespace X11Probe
 } // namespace nemi::test

@@ -153,5 +153,19 @@ TEST(SymbolCatalog, DrawsEverySymbolTheScreensNameInsideItsBox)
     EXPECT_EQ(blank.pixel(5, 5), 0u);
 }
 
+TEST(SymbolCatalog, AnIconHoldsTheSymbolAtEverySizeAMenuAsksFor)
+{
+    test::designApplication();
+    const QIcon icon = SymbolCatalog::icon(u"pause.fill", QColor(200, 0, 0));
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}}));
+    for (const QSize& size : icon.availableSizes()) {
+        const QImage picture = icon.pixmap(size).toImage();
+        EXPECT_EQ(picture.size(), size);
+        // The middle of the left bar, in the colour given.
+        const QPoint leftBar(static_cast<int>(size.width() * 0.32), size.height() / 2);
+        EXPECT_EQ(picture.pixelColor(leftBar), QColor(200, 0, 0)) << size.width();
+    }
+}
+
 } // namespace
 } // namespace nemi

@@ -103,6 +103,21 @@ TEST_F(ToastCenterTest, AWaitingToastDisplacedByItsOwnGroupLeavesWithoutExpiring
     EXPECT_EQ(log, QStringList{QStringLiteral("Plain expired")});
 }
 
+TEST_F(ToastCenterTest, WithdrawingAWaitingToastTakesOnlyItsGroupsAndRunsNothing)
+{
+    center.show(toast(QStringLiteral("Signed out."), true, QStringLiteral("account")));
+    center.show(toast(QStringLiteral("Chat deleted."), true, QStringLiteral("chat-delete")));
+    center.withdrawWaiting(QStringLiteral("account"));
+    EXPECT_EQ(center.waiting()->text, QStringLiteral("Chat deleted.")) << "the one on screen is not waiting";
+    center.withdrawWaiting(QStringLiteral("chat-delete"));
+    EXPECT_FALSE(center.waiting().has_value());
+    EXPECT_EQ(shown(), QStringLiteral("Signed out."));
+
+    timers.advance(6s);
+    EXPECT_EQ(log, QStringList{QStringLiteral("Signed out. expired")});
+    EXPECT_EQ(shown(), QString());
+}
+
 TEST_F(ToastCenterTest, HoldingKeepsTheToastUntilThreeSecondsAfterThePointerLeaves)
 {
     center.show(toast(QStringLiteral("Chat deleted."), true));

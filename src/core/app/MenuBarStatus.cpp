@@ -1,0 +1,51 @@
+#include "core/app/MenuBarStatus.h"
+
+namespace nemi {
+
+QString MenuBarStatus::sentence() const
+{
+    if (waitingApproval) {
+        return QStringLiteral("Waiting for your OK");
+    }
+    if (paused) {
+        return QStringLiteral("Napping. The cat is paused.");
+    }
+    if (busy) {
+        return QStringLiteral("Working on it…");
+    }
+    if (signedIn) {
+        return QStringLiteral("Ready when you are.");
+    }
+    return QStringLiteral("Sign in to start chatting.");
+}
+
+QString MenuBarStatus::toolTip() const
+{
+    return QStringLiteral("Nemi. ") + sentence();
+}
+
+QString MenuBarStatus::accessibilityLabel() const
+{
+    return QStringLiteral("Nemi, ") + sentence();
+}
+
+QString MenuBarStatus::title() const
+{
+    return signedIn && email && !email->isEmpty() ? *email : QStringLiteral("Nemi");
+}
+
+NemiExpression MenuBarStatus::expression() const
+{
+    if (waitingApproval) {
+        return NemiExpression::thinking;
+    }
+    if (paused) {
+        return NemiExpression::sleepy;
+    }
+    if (busy) {
+        return NemiExpression::working;
+    }
+    return NemiExpression::happy;
+}
+
+} // namespace nemi

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/design/NemiExpression.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace nemi {
+
+// What the tray icon and the menu's header say about the cat and the agent.
+struct MenuBarStatus {
+    // A session token is stored.
+    bool signedIn = false;
+    // The signed-in account's address, when known.
+    std::optional<QString> email;
+    // The cat is paused.
+    bool paused = false;
+    // The agent thinks, works or waits for an approval.
+    bool busy = false;
+    bool waitingApproval = false;
+
+    // One short sentence, by the first rule that holds: waiting, paused,
+    // busy, signed in, signed out.
+    QString sentence() const;
+    // "Nemi. " and the sentence.
+    QString toolTip() const;
+    // "Nemi, " and the sentence.
+    QString accessibilityLabel() const;
+
+    // The header's title: the address while signed in with one, else "Nemi".
+    QString title() const;
+    // The header mark's face.
+    NemiExpression expression() const;
+    // The glyph wiggles while the agent works and the cat is not paused.
+    bool wiggles() const { return busy && !paused; }
+
+    bool operator==(const MenuBarStatus&) const = default;
+};
+
+} // namespace nemi

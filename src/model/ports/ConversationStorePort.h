@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace nemi {
+
+// The user's chats as the service keeps them, as the model uses them. Main
+// thread only.
+class ConversationStorePort {
+public:
+    virtual ~ConversationStorePort() = default;
+
+    // The chat open in the chat views; none while no chat is open.
+    virtual std::optional<QString> currentConversationID() const = 0;
+    virtual void setCurrentConversationID(const std::optional<QString>& id) = 0;
+    // The open chat is new and not yet known to the service.
+    virtual bool isDraftChat() const = 0;
+    virtual void setIsDraftChat(bool draft) = 0;
+
+    // Prompts by task id, added as the user's message once the service names
+    // the chat it opened for the task.
+    virtual std::map<QString, QString>& pendingPrompts() = 0;
+    // Chat ids by task id.
+    virtual std::map<QString, QString>& taskToConversation() = 0;
+
+    // No chat open, a new draft chat.
+    virtual void newChat() = 0;
+    // Appends the user's message to the chat at once.
+    virtual void appendUser(const QString& text, const QString& conversation) = 0;
+
+    // Deletes the chat on the service and, when that worked, from the store;
+    // a failure is the store's to report. `done` runs once either way.
+    virtual void deleteConversation(const QString& id, std::function<void()> done) = 0;
+    // Renames the chat the same way.
+    virtual void rename(const QString& id, const QString& title, std::function<void()> done) = 0;
+};
+
+} // namespace nemi

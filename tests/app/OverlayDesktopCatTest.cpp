@@ -1,0 +1,154 @@
+#include "app/OverlayDesktopCat.h"
+
+#include "overlay/OverlayManager.h"
+#include "overlay/OverlayView.h"
+#include "overlay/OverlayWindow.h"
+#include "overlay/PresenceController.h"
+
+#include "support/overlay/X11Session.h"
+#include "support/platform/MemorySettingsStore.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace nemi {
+namespace {
+
+// Counts the paint events of the widgets it watches.
+struct PaintCounter final : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
+
+// The real overlay on the private X screen, without its frame clock, so
+// nothing but the test makes it draw.
+class OverlayDesktopCatTest : public test::X11Test {
+protected:
+    void SetUp() override
+    {
+        X11Test::SetUp();
+        OverlayManager::Environment environment;
+        environment.runsClock = false;
+        overlay = std::make_unique<OverlayManager>(std::move(environment), settings);
+        cat = std::make_unique<OverlayDesktopCat>(*overlay);
+        ASSERT_FALSE(overlay->windows().empty());
+        for (const auto& window : overlay->windows()) {
+            window->overlayView().installEventFilter(&painted);
+        }
+        ASSERT_TRUE(processEventsUntil([&] {
+            for (const auto& window : overlay->windows()) {
+                if (!window->windowHandle() || !window->windowHandle()->isExposed()) {
+                    return false;
+                }
+            }
+            return true;
+        }));
+        settle();
+    }
+
+    // Lets every posted repaint happen.
+    static void settle()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 100) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    }
+
+    MemorySettingsStore settings;
+    std::unique_ptr<OverlayManager> overlay;
+    std::unique_ptr<OverlayDesktopCat> cat;
+    PaintCounter painted;
+};
+
+TEST_F(OverlayDesktopCatTest, TheSameSizeIsStoredAgainWithoutReloadingTheCat)
+{
+    const CatRendering* shown = overlay->cat();
+    const CatSize size = cat->catSize();
+    const int writes = settings.writes;
+    cat->setCatSize(size);
+    EXPECT_EQ(settings.writes, writes + 1);
+    EXPECT_EQ(settings.value(QStringLiteral("catSize")).toDouble(), multiplier(size));
+    EXPECT_EQ(overlay->cat(), shown);
+
+    cat->setCatSize(CatSize::xlarge);
+    EXPECT_EQ(cat->catSize(), CatSize::xlarge);
+    EXPECT_NE(overlay->cat(), shown) << "a new size shows the cat anew";
+
+    shown = overlay->cat();
+    cat->reloadCat();
+    EXPECT_NE(overlay->cat(), shown);
+}
+
+TEST_F(OverlayDesktopCatTest, AnUnchangedOutlineSettingRedrawsNothing)
+{
+    cat->setShowsDebugSurfaces(true);
+    EXPECT_TRUE(overlay->showsDebugSurfaces);
+    for (const auto& window : overlay->windows()) {
+        EXPECT_TRUE(window->overlayView().showsDebugSurfaces());
+    }
+    settle();
+    EXPECT_GT(painted.paints, 0) << "the outline of the floor was drawn";
+
+    painted.paints = 0;
+    cat->setShowsDebugSurfaces(true);
+    settle();
+    EXPECT_EQ(painted.paints, 0);
+
+    cat->setShowsDebugSurfaces(false);
+    settle();
+    EXPECT_GT(painted.paints, 0);
+}
+
+TEST_F(OverlayDesktopCatTest, PauseAndReleaseModeReachTheOverlayAndItsEngine)
+{
+    cat->setPaused(true);
+    EXPECT_TRUE(overlay->isPaused);
+    cat->setReleaseMode(ReleaseMode::toss);
+    EXPECT_EQ(overlay->engine().config().releaseMode, ReleaseMode::toss);
+    cat->setReleaseMode(ReleaseMode::stay);
+    EXPECT_EQ(overlay->engine().config().releaseMode, ReleaseMode::stay);
+    EXPECT_TRUE(cat->tricks().empty()) << "no tricks until the overlay has them";
+    EXPECT_FALSE(cat->perform(CatTrick::highFive));
+}
+
+TEST_F(OverlayDesktopCatTest, TheAgentsStateReachesTheCatsPresence)
+{
+    cat->setAgent(AnimationName::thinking, true);
+    EXPECT_EQ(overlay->presence().agentState(), AnimationName::thinking);
+    EXPECT_FALSE(overlay->presence().wantsShown()) << "out of sight while a task started here runs";
+    cat->setAgent(std::nullopt, false);
+    EXPECT_TRUE(overlay->presence().wantsShown());
+}
+
+TEST_F(OverlayDesktopCatTest, AnAskedAnimationLastsOnTheEventClockAndATurnShowsAtOnce)
+{
+    const double before = overlay->eventTime();
+    cat->showAnimation(AnimationName::waitingApproval, 2.4);
+    EXPECT_EQ(overlay->debugAnimation, AnimationName::waitingApproval);
+    EXPECT_GE(overlay->debugUntil, before + 2.4);
+    EXPECT_LE(overlay->debugUntil, overlay->eventTime() + 2.4);
+
+    const Facing facing = cat->facing();
+    cat->setFacing(opposite(facing));
+    EXPECT_EQ(cat->facing(), opposite(facing));
+    EXPECT_EQ(overlay->drawnSnapshot().facing, opposite(facing)) << "drawn without waiting for a frame";
+    cat->setFacing(opposite(cat->facing()));
+    EXPECT_EQ(overlay->drawnSnapshot().facing, facing);
+}
+
+} // namespace
+} // namespace nemi

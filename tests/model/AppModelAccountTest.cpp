@@ -1,0 +1,144 @@
+#include "model/AppModel.h"
+
+#include "support/app/ModelHarness.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace nemi {
+namespace {
+
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+const QByteArray meJson = R"({"user":{"id":"u1","email":"mia@example.test"}})";
+const QByteArray signInJson = R"({"token":"tok-new","user":{"id":"u1"}})";
+
+class AppModelAccountTest : public ::testing::Test {
+protected:
+    // Notes what the model showed when `done` ran.
+    AppModel::SignInDone recording()
+    {
+        return [this](Result<void, NemiAPI::Failure> result) {
+            ++doneCalls;
+            outcome = result;
+            atDone = State{model.signedIn(), model.email(), h.studio.syncs, model.showsSignIn(), h.shownToast(),
+                h.waitingToast()};
+        };
+    }
+
+    bool finished()
+    {
+        return spinUntil([&] { return outcome.has_value(); });
+    }
+
+    struct State {
+        bool signedIn;
+        std::optional<QString> email;
+        int syncs;
+        bool showsSignIn;
+        QString shown;
+        QString waiting;
+
+        bool operator==(const State&) const = default;
+    };
+
+    test::ModelHarness h;
+    AppModel& model = h.make();
+    int doneCalls = 0;
+    std::optional<Result<void, NemiAPI::Failure>> outcome;
+    std::optional<State> atDone;
+};
+
+TEST_F(AppModelAccountTest, AFailedLogInKeepsTheSheetAndShowsNothing)
+{
+    h.service.script(q("POST"), q("/v1/auth/login"), {401, R"({"error":"Wrong e-mail or password."})"});
+    model.setShowsSignIn(true);
+    model.logIn(q("mia@example.test"), q("nope"), recording());
+    ASSERT_TRUE(finished());
+    ASSERT_FALSE(outcome->has_value());
+    EXPECT_EQ(outcome->error().message, q("Wrong e-mail or password."));
+    EXPECT_EQ(atDone, (State{false, std::nullopt, 0, true, QString(), QString()}));
+    EXPECT_EQ(doneCalls, 1);
+}
+
+TEST_F(AppModelAccountTest, ALogInSignsInSynchronisesClosesTheSheetAndGreetsBehindAnUndoToast)
+{
+    h.service.script(q("POST"), q("/v1/auth/login"), {200, signInJson});
+    h.service.script(q("GET"), q("/v1/me"), {200, meJson});
+    h.studio.onSync = [this] { EXPECT_TRUE(model.signedIn()) << "the account state first"; };
+    model.setShowsSignIn(true);
+    model.deleteChat(q("c1"));
+
+    model.logIn(q("mia@example.test"), q("secret"), recording());
+    ASSERT_TRUE(finished());
+    EXPECT_TRUE(outcome->has_value());
+    EXPECT_EQ(atDone, (State{true, q("mia@example.test"), 1, false, q("Chat deleted."), q("You're signed in.")}));
+    EXPECT_EQ(doneCalls, 1);
+    EXPECT_EQ(h.toastCenter.waiting()->tone, NemiTone::success);
+    EXPECT_EQ(h.toastCenter.waiting()->systemImage, q("checkmark.circle.fill"));
+}
+
+TEST_F(AppModelAccountTest, OnlyAGoogleSignInThisAppStartedTakesTheCallback)
+{
+    const QUrl callback(q("nemi://auth?code=abc"));
+    EXPECT_FALSE(model.exchangeAuthCode(callback));
+    spinFor(50);
+    EXPECT_TRUE(h.service.requests().empty());
+    EXPECT_FALSE(model.signedIn());
+    EXPECT_EQ(h.shownToast(), QString());
+
+    h.service.script(q("POST"), q("/v1/auth/exchange"), {200, signInJson});
+    h.service.script(q("GET"), q("/v1/me"), {200, meJson});
+    model.signInWithGoogle(recording());
+    ASSERT_EQ(h.opened.size(), 1u);
+    EXPECT_FALSE(outcome.has_value());
+    EXPECT_TRUE(model.exchangeAuthCode(callback));
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(atDone, (State{true, q("mia@example.test"), 1, false, q("You're signed in."), QString()}));
+}
+
+TEST_F(AppModelAccountTest, TheSignInStateFollowsTheTokenAndKeepsAKnownAddress)
+{
+    h.service.script(q("POST"), q("/v1/auth/login"), {200, signInJson});
+    h.service.script(q("GET"), q("/v1/me"), {200, meJson});
+    model.logIn(q("mia@example.test"), q("secret"), recording());
+    ASSERT_TRUE(finished());
+
+    // Signed in again elsewhere before the profile has loaded.
+    h.account->signOut();
+    h.tokens.saveToken(q("tok-other"));
+    model.accountChanged();
+    EXPECT_TRUE(model.signedIn());
+    EXPECT_EQ(model.email(), q("mia@example.test"));
+
+    QSignalSpy changes(&model, &AppModel::changed);
+    h.tokens.clear();
+    model.accountChanged();
+    EXPECT_FALSE(model.signedIn());
+    EXPECT_EQ(model.email(), std::nullopt);
+    EXPECT_EQ(changes.size(), 2);
+}
+
+TEST_F(AppModelAccountTest, ANewerReadingMadeWhileTheTokenIsReadWins)
+{
+    h.tokens.saveToken(q("tok"));
+    model.accountChanged();
+    ASSERT_TRUE(model.signedIn());
+
+    // The first reading takes its answer, then waits; meanwhile the user
+    // signs out and that is read.
+    h.tokens.duringNextRead = [this] {
+        h.tokens.clear();
+        model.accountChanged();
+    };
+    model.accountChanged();
+    EXPECT_FALSE(model.signedIn());
+    EXPECT_EQ(model.email(), std::nullopt);
+}
+
+} // namespace
+} // namespace nemi

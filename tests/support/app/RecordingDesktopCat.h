@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/ports/DesktopCatPort.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace nemi::test {
+
+// A desktop cat that keeps what it was told.
+class RecordingDesktopCat final : public DesktopCatPort {
+public:
+    void setPaused(bool value) override { paused = value; }
+    void setSoundEnabled(bool value) override { sound = value; }
+    void setShowsDebugSurfaces(bool value) override { debugSurfaces = value; }
+    CatSize catSize() const override { return size; }
+    void setCatSize(CatSize value) override
+    {
+        sizesSet.push_back(value);
+        size = value;
+    }
+    void setReleaseMode(ReleaseMode mode) override { releaseMode = mode; }
+    void reloadCat() override { ++reloads; }
+    void setAgent(std::optional<AnimationName>, bool) override {}
+    void cancelStrike(StrikeOutcome) override {}
+    std::vector<CatTrick> tricks() const override { return knownTricks; }
+    bool canPerform(CatTrick trick) const override
+    {
+        return canPerformNow && std::ranges::find(knownTricks, trick) != knownTricks.end();
+    }
+    bool perform(CatTrick trick) override
+    {
+        performed.push_back(trick);
+        return canPerform(trick);
+    }
+    void showAnimation(AnimationName animation, double seconds) override { shown.emplace_back(animation, seconds); }
+    Facing facing() const override { return facingNow; }
+    void setFacing(Facing value) override { facingNow = value; }
+
+    bool paused = false;
+    bool sound = false;
+    bool debugSurfaces = false;
+    CatSize size = CatSize::regular;
+    std::vector<CatSize> sizesSet;
+    std::optional<ReleaseMode> releaseMode;
+    int reloads = 0;
+    // The tricks the cat knows, and whether it could do them right now.
+    std::vector<CatTrick> knownTricks;
+    bool canPerformNow = true;
+    std::vector<CatTrick> performed;
+    std::vector<std::pair<AnimationName, double>> shown;
+    Facing facingNow = Facing::right;
+};
+
+} // namespace nemi::test
