@@ -27,9 +27,15 @@ namespace nemi {
 
 namespace {
 
-// Three pictures: the one shown (exposures may ask for it again), one the
+// Four pictures: the one shown (exposures may ask for it again), two the
 // server may still be reading and one to draw the next frame into.
-constexpr std::size_t bufferCount = 3;
+constexpr std::size_t bufferCount = 4;
+
+// Requests are handled in order, so the server's word that it has read one
+// picture covers every picture sent before it: it is asked for on one
+// picture in this many, which is a free picture each turn with a frame's
+// time for the word to come, and a third of the wake-ups of asking always.
+constexpr int picturesPerWord = static_cast<int>(bufferCount) - 1;
 
 // Request numbers, compared by their low 32 bits as events carry them.
 using Serial = std::uint32_t;
@@ -354,11 +360,9 @@ private:
         Display* display = link_->display;
         buffer.sentAt = static_cast<Serial>(NextRequest(display));
         buffer.sent = true;
-        // Requests are handled in order, so the server's word on every other
-        // picture covers the one before it too: half the events.
-        askedLast_ = !askedLast_;
+        sinceWord_ = (sinceWord_ + 1) % picturesPerWord;
         XShmPutImage(display, window_, gc_, buffer.image, sent.x(), sent.y(), sent.x(), sent.y(),
-            static_cast<unsigned>(sent.width()), static_cast<unsigned>(sent.height()), askedLast_ ? True : False);
+            static_cast<unsigned>(sent.width()), static_cast<unsigned>(sent.height()), sinceWord_ == 0 ? True : False);
         link_->flushSoon();
     }
 
@@ -377,7 +381,8 @@ private:
     Buffer* drawing_ = nullptr;
     Buffer* shown_ = nullptr;
     Serial confirmed_ = 0;
-    bool askedLast_ = false;
+    // Pictures sent since the last one the server's word was asked for.
+    int sinceWord_ = 0;
     // The window shows nothing of the pictures yet: the next goes whole.
     bool wholeNext_ = true;
 };

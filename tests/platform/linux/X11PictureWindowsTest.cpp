@@ -19,17 +19,23 @@ protected:
     void SetUp() override
     {
         X11Test::SetUp();
-        hostWindow = std::make_unique<QWidget>();
-        QWidget& host = *hostWindow;
-        host.setWindowFlags(Qt::FramelessWindowHint);
-        QPalette palette;
-        palette.setColor(QPalette::Window, Qt::white);
-        host.setPalette(palette);
-        host.setAutoFillBackground(true);
-        host.setGeometry(100, 100, 200, 150);
-        host.show();
-        ASSERT_TRUE(processEventsUntil([&] { return host.windowHandle() && host.windowHandle()->isExposed(); }));
+        hostWindow = filledWindow(Qt::white, QRect(100, 100, 200, 150));
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return hostWindow->windowHandle() && hostWindow->windowHandle()->isExposed(); }));
         ASSERT_TRUE(shows(QPoint(150, 150), Qt::white));
+    }
+
+    // A frameless window of one colour, shown.
+    static std::unique_ptr<QWidget> filledWindow(QColor colour, const QRect& geometry)
+    {
+        auto window = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
+        QPalette palette;
+        palette.setColor(QPalette::Window, colour);
+        window->setPalette(palette);
+        window->setAutoFillBackground(true);
+        window->setGeometry(geometry);
+        window->show();
+        return window;
     }
 
     bool shows(QPoint global, QColor colour)
@@ -87,15 +93,9 @@ TEST_F(X11PictureWindowsTest, APictureHiddenOrCoveredComesBack)
     picture->setVisible(true);
     EXPECT_TRUE(shows(QPoint(115, 125), Qt::red));
 
-    QWidget cover(nullptr, Qt::FramelessWindowHint);
-    QPalette palette;
-    palette.setColor(QPalette::Window, Qt::black);
-    cover.setPalette(palette);
-    cover.setAutoFillBackground(true);
-    cover.setGeometry(0, 0, 400, 400);
-    cover.show();
+    const auto cover = filledWindow(Qt::black, QRect(0, 0, 400, 400));
     EXPECT_TRUE(shows(QPoint(115, 125), Qt::black)) << "another window lies over it";
-    cover.hide();
+    cover->hide();
     EXPECT_TRUE(shows(QPoint(115, 125), Qt::red)) << "uncovered, the picture shows again";
 
     picture.reset();
