@@ -1,11 +1,12 @@
 // CPU time the running overlay uses while a clip cat plays: the real overlay
 // manager on a 1920x1080 private X screen, as the idle overlay measure runs
-// it, but with the clip renderer drawing the cat from a tiny pack made by
-// ffmpeg ("NEMI_PET_CLIPS"). The first measure rests the cat in its resting
-// loop at the idle frame rate; the second keeps it walking back and forth
-// along the bottom of the screen. Reported per second of wall time
-// (cpu_per_wall: 0.05 is 5 % of one core), with the decode cache's peak bytes
-// from the first decode on.
+// it, but with the clip renderer drawing the cat ("NEMI_PET_CLIPS") from a
+// tiny pack made by ffmpeg, or from the built-in cat Nemi at the regular size.
+// The resting measures keep the cat in its resting loop at the idle frame
+// rate; the walking ones keep it walking back and forth along the bottom of
+// the screen. Reported per second of wall time (cpu_per_wall: 0.05 is 5 % of
+// one core) for this process and the X server (xvfb_cpu_per_wall), with the
+// decode cache's peak bytes from the first decode on.
 
 #include "OverlayBenchApp.h"
 
@@ -61,6 +62,13 @@ private:
     bool ok_ = true;
 };
 
+// The built-in cat as the build draws it.
+class BuiltInCatPack {
+public:
+    bool ok() const { return QFileInfo(folder()).isDir(); }
+    static QString folder() { return QStringLiteral(NEMI_BUILT_IN_CLIPS); }
+};
+
 void measure(benchmark::State& state, bench::OverlayBenchApp& bench, const OverlayManager& overlay,
     const ClipCatRenderer& cat, const std::function<void()>& afterSettling)
 {
@@ -70,10 +78,15 @@ void measure(benchmark::State& state, bench::OverlayBenchApp& bench, const Overl
     cacheWatch.start(5);
 
     for (auto _ : state) {
+        // What is measured is the cat playing, not its clips decoding.
+        if (!bench.settleUntil([&cat] { return cat.loadState() == ClipCatRenderer::LoadState::ready; }, 60)) {
+            state.SkipWithError("the cat's clips did not load");
+            return;
+        }
         bench.settle();
         afterSettling();
         cacheWatch.setInterval(250);
-        state.counters["cpu_per_wall"] = bench.cpuPerWallSecond(static_cast<int>(state.range(0)));
+        bench::OverlayBenchApp::report(state, bench.cpuPerWallSecond(static_cast<int>(state.range(0))));
         state.counters["frame_rate"] = overlay.clock() ? overlay.clock()->rate() : 0;
         state.counters["cache_peak_bytes"] = static_cast<double>(cachePeak);
         state.counters["ready"] = cat.loadState() == ClipCatRenderer::LoadState::ready ? 1 : 0;
@@ -107,18 +120,31 @@ void withClipCat(benchmark::State& state,
     run(*bench, overlay, *cat);
 }
 
+template <typename Pack>
 void BM_ClipCatCpu(benchmark::State& state)
 {
-    withClipCat<test::TestClipPack>(state, [&](bench::OverlayBenchApp& bench, OverlayManager& overlay,
-                                               const ClipCatRenderer& cat) { measure(state, bench, overlay, cat, [] {}); });
+    withClipCat<Pack>(state, [&](bench::OverlayBenchApp& bench, OverlayManager& overlay, const ClipCatRenderer& cat) {
+        measure(state, bench, overlay, cat, [] {});
+    });
 }
 
-BENCHMARK(BM_ClipCatCpu)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_ClipCatCpu, test::TestClipPack)
+    ->Name("BM_ClipCatCpu")
+    ->Arg(10)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK_TEMPLATE(BM_ClipCatCpu, BuiltInCatPack)
+    ->Name("BM_BuiltInCatCpu")
+    ->Arg(10)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
+template <typename Pack>
 void BM_ClipCatWalkingCpu(benchmark::State& state)
 {
-    withClipCat<WalkingClipPack>(state, [&](bench::OverlayBenchApp& bench, OverlayManager& overlay,
-                                            const ClipCatRenderer& cat) {
+    withClipCat<Pack>(state, [&](bench::OverlayBenchApp& bench, OverlayManager& overlay, const ClipCatRenderer& cat) {
         // A walk ends where the cat chooses to stop; it is sent off again at once.
         QTimer keepWalking;
         QObject::connect(&keepWalking, &QTimer::timeout, [&overlay] {
@@ -141,7 +167,18 @@ void BM_ClipCatWalkingCpu(benchmark::State& state)
     });
 }
 
-BENCHMARK(BM_ClipCatWalkingCpu)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_ClipCatWalkingCpu, WalkingClipPack)
+    ->Name("BM_ClipCatWalkingCpu")
+    ->Arg(10)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK_TEMPLATE(BM_ClipCatWalkingCpu, BuiltInCatPack)
+    ->Name("BM_BuiltInCatWalkingCpu")
+    ->Arg(10)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // manager on a 1920x1080 private X screen, with its own frame clock, pointer,
 // hit testing, window scans and the placeholder box, settled to its idle frame
 // rate. Reported per second of wall time (cpu_per_wall: 0.03 is 3 % of one
-// core). The X server's own work is not part of it.
+// core), with the X server's beside it (xvfb_cpu_per_wall).
 
 #include "OverlayBenchApp.h"
 
@@ -28,7 +28,7 @@ void BM_OverlayIdleCpu(benchmark::State& state)
 
     for (auto _ : state) {
         bench->settle();
-        state.counters["cpu_per_wall"] = bench->cpuPerWallSecond(static_cast<int>(state.range(0)));
+        bench::OverlayBenchApp::report(state, bench->cpuPerWallSecond(static_cast<int>(state.range(0))));
         state.counters["frame_rate"] = overlay.clock() ? overlay.clock()->rate() : 0;
     }
 }

@@ -81,6 +81,7 @@ void AppShell::wireSession()
             weakModel->agentChanged(state);
         }
     };
+    session.onNews = p_.agentNews;
     session.onReply = [weakModel](const QString& text) {
         if (weakModel) {
             weakModel->replyChanged(text);

@@ -48,6 +48,8 @@ public:
         // The desktop cat's tap slot, and the stop button of computer use.
         std::function<void()>& catTapped;
         std::function<void()>& computerStop;
+        // Tells the desktop cat that the agent has news.
+        std::function<void()> agentNews;
         AppNotifications& notifications;
         Notifier& notifier;
         HotKeys& hotKeys;

@@ -2,6 +2,7 @@
 
 #include "app/AppIcon.h"
 #include "app/AppearanceBinding.h"
+#include "overlay/PanelFrames.h"
 #include "overlay/linux/X11WindowList.h"
 #include "platform/linux/X11Display.h"
 #include "platform/linux/X11GlobalHotKeys.h"
@@ -58,6 +59,8 @@ LiveApp::LiveApp(Surroundings surroundings)
           [this] {
               OverlayManager::Environment environment;
               environment.powerMode = &powerMode_;
+              environment.reducedMotion = &reducedMotion_;
+              environment.computerActivity = &computerActivity_;
               environment.makeRenderer = clipRendererFactory(catStore_, durations_, reducedMotion_);
               environment.windowScan = x11WindowScan();
               return environment;
@@ -95,6 +98,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           .chat = chat_,
           .catTapped = overlay_.onTap,
           .computerStop = computerStop_,
+          .agentNews = [this] { overlay_.noteAgentNews(); },
           .notifications = notifications_,
           .notifier = notifier_,
           .hotKeys = hotKeys_,
@@ -105,6 +109,7 @@ LiveApp::LiveApp(Surroundings surroundings)
       })
     , links_(SchemeHandlerRegistration::applicationsFolder(), QApplication::applicationFilePath())
 {
+    overlay_.panelFrames = ownPanelFrames;
 }
 
 LiveApp::~LiveApp() = default;

@@ -29,6 +29,7 @@
 #include "service/AccountService.h"
 #include "service/KeychainTokenStore.h"
 #include "service/NemiAPI.h"
+#include "tools/ComputerActivity.h"
 #include "tools/PermissionCenter.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/DesignContext.h"
@@ -83,6 +84,8 @@ private:
     const LinuxPowerMode powerMode_;
     const FfmpegClipDurationReader durations_;
     const GSettingsReducedMotion reducedMotion_;
+    // Computer use tells it around each step's input, from its own thread.
+    ComputerActivity computerActivity_;
     OverlayManager overlay_;
     OverlayDesktopCat desktopCat_{overlay_};
     QNetworkAccessManager network_;

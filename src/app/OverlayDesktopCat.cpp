@@ -42,9 +42,15 @@ void OverlayDesktopCat::reloadCat()
     overlay_.reloadCat();
 }
 
-void OverlayDesktopCat::setAgent(std::optional<AnimationName>, bool) {}
+void OverlayDesktopCat::setAgent(std::optional<AnimationName> pose, bool ranHere)
+{
+    overlay_.setAgent(pose, ranHere);
+}
 
-void OverlayDesktopCat::cancelStrike(StrikeOutcome) {}
+void OverlayDesktopCat::cancelStrike(StrikeOutcome outcome)
+{
+    overlay_.cancelStrike(outcome);
+}
 
 std::vector<CatTrick> OverlayDesktopCat::tricks() const
 {

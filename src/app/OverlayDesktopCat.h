@@ -7,8 +7,7 @@ namespace nemi {
 class OverlayManager;
 
 // The desktop cat of the model and the menu, played by the overlay. What the
-// overlay cannot do yet (sounds, the agent's poses, paw strikes, tricks) does
-// nothing here.
+// overlay cannot do yet (sounds, tricks) does nothing here.
 class OverlayDesktopCat final : public DesktopCatPort {
 public:
     // The overlay outlives this object.

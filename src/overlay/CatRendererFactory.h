@@ -12,6 +12,8 @@
 
 namespace nemi {
 
+class ClipLibrary;
+
 // A renderer made for the active cat, with what its pack tells the engine.
 struct CatInstallation {
     std::unique_ptr<CatRendering> renderer;
@@ -19,6 +21,8 @@ struct CatInstallation {
     // What the cat can do now, given the person's "hopAround"; clips the
     // renderer could not decode no longer count.
     std::function<MotionCapabilities(bool hopsAround)> capabilities;
+    // The pack's clips, which the paw strikes and the agent's poses ask about.
+    std::shared_ptr<const ClipLibrary> library;
 };
 
 // Makes the renderer of the active cat at a stand height (points) and a

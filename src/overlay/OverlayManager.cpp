@@ -12,17 +12,21 @@
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
 #include "overlay/PlaceholderCatRenderer.h"
+#include "overlay/PresenceController.h"
 #include "overlay/ScreenMapping.h"
+#include "overlay/StrikeDirector.h"
 #include "overlay/TimerDisplayLink.h"
 #include "overlay/linux/X11PointerMotion.h"
 #include "platform/PowerMode.h"
 #include "platform/QtTimers.h"
+#include "platform/ReducedMotion.h"
 #include "platform/SettingsStore.h"
+#include "platform/linux/SilentAnnouncer.h"
 #include "platform/linux/X11Compositor.h"
 #include "platform/linux/X11WindowShaper.h"
+#include "tools/ComputerActivity.h"
 
 #include <QGuiApplication>
-#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QScreen>
@@ -89,6 +93,7 @@ struct OverlayManager::OwnedDefaults {
     QtTimers timers;
     X11WindowShaper shaper;
     std::unique_ptr<X11Compositor> compositor;
+    SilentAnnouncer announcer;
 };
 
 OverlayManager::OverlayManager(Environment environment, SettingsStore& preferences)
@@ -119,14 +124,16 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     hooks.hide = [this] {
         driver_.dropCarry();
         vanishCat();
+        strikes_->cancelAll(StrikeOutcome::unsupported);
     };
     hooks.show = [this] { present(); };
     scanner_ = std::make_unique<WindowScanner>(env_.windowScan, env_.timers ? *env_.timers : defaults_->timers,
         env_.eventClock, std::move(hooks));
 
+    makePresence();
     applyMotionTuning();
     resolveHome();
-    driver_.engine().stand(home_.feet, home_.facing);
+    driver_.engine().stand(presence_->home().feet, presence_->home().facing);
 
     // The first scan runs here, so the first frame already stands on window tops.
     scanner_->scanNow(frameScreens_);
@@ -148,6 +155,17 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     };
     hitTesting_->wakeMargin = 120 * physicsScale(catSizeStep_);
 
+    if (env_.computerActivity) {
+        WindowShaper& shaper = env_.shaper ? *env_.shaper : defaults_->shaper;
+        // The step's input follows at once, from another connection: the
+        // windows must already let it through.
+        activityToken_ = env_.computerActivity->observe(
+            [this, &shaper] {
+                strikes_->computerActionBegan();
+                shaper.sync();
+            },
+            [this] { strikes_->computerActionEnded(); });
+    }
     observeScreens();
     present();
     startClock();
@@ -155,9 +173,14 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
 
 OverlayManager::~OverlayManager()
 {
+    if (env_.computerActivity) {
+        env_.computerActivity->forget(activityToken_);
+    }
     // A scan still running would hand its result to a manager being torn down.
     scanner_.reset();
     stopClock();
+    presence_.reset();
+    strikes_.reset();
     if (cat_) {
         cat_->detach();
         cat_.reset();
@@ -195,6 +218,7 @@ void OverlayManager::rebuild()
     if (hitTesting_) {
         hitTesting_->capturesMouse = false;
     }
+    strikes_->cancelAll(StrikeOutcome::unsupported);
     if (cat_ && cat_->isPlayingOneShot()) {
         cat_->cancelAct();
     }
@@ -213,8 +237,8 @@ void OverlayManager::rebuild()
         frameScreens_, [this](std::int64_t id) { return scanner_->feed().isHidden(id); });
 
     resolveHome();
-    if (!isPhysical(driver_.engine().snapshot().phase)) {
-        driver_.engine().stand(home_.feet, home_.facing, frameScreens_);
+    if (!presence_->catAway() && !strikes_->running() && !isPhysical(driver_.engine().snapshot().phase)) {
+        driver_.engine().stand(presence_->home().feet, presence_->home().facing, frameScreens_);
     }
     if (cat_ && windows_.decodeScale() != decodedAtScale_) {
         reloadCat();
@@ -275,11 +299,14 @@ void OverlayManager::tick(double now, double dt)
 
     const Vec2 pointer = env_.pointerLocation();
     frameSurfaces_ = scanner_->feed().surfaces(screens);
+    presence_->dropStaleAgentState();
+    strikes_->advance(now);
+    presence_->advance(dt);
 
     EngineInput input;
     input.pointer = pointer;
     input.pointerDown = driver_.pointerDown();
-    input.paused = isPaused || presence_.alpha <= 0;
+    input.paused = isPaused || presence_->presence().alpha <= 0;
     input.now = now;
     input.capabilities = capabilities();
     const std::optional<GaitReadiness> rendererHold
@@ -289,16 +316,15 @@ void OverlayManager::tick(double now, double dt)
         (cat_ ? cat_->carriedSpeed() : 0) * multiplier(catSizeStep_)};
     input.hitRect = catFrame_;
     input.seated = cat_ ? cat_->showsSeated() : true;
+    input.holdsStill = strikes_->running() || presence_->agentState();
     driver_.advance(input, dt, frameSurfaces_, screens);
+    presence_->noteWhereThePersonPutTheCat();
 
     present();
 
     if (cat_) {
         cat_->advance(dt);
         cat_->render(now);
-        if (cat_->hostAlpha() != presence_.alpha) {
-            cat_->setHostAlpha(presence_.alpha);
-        }
     }
 
     updateHitRegion();
@@ -324,7 +350,7 @@ void OverlayManager::frameRate(double now)
     inputs.pointerDown = driver_.pointerDown();
     inputs.pointerAwake = env_.eventClock() < pointerWakeUntil_;
     inputs.displayMaxRate = window ? window->maxRefreshRate() : 60;
-    inputs.fading = presence_.alpha > 0 && presence_.alpha < 1;
+    inputs.fading = presence_->presence().alpha > 0 && presence_->presence().alpha < 1;
     inputs.hurrying = cat_ && cat_->isHurrying();
     clock_->setRate(governor_.update(FrameRatePolicy::rate(inputs), now));
 }
@@ -356,21 +382,9 @@ void OverlayManager::setCatSize(CatSize size)
     reloadCat();
 }
 
-std::optional<CatHome> OverlayManager::savedHome() const
-{
-    const QVariant stored = preferences_.defaults().value(QStringLiteral("nemi.catHome"));
-    if (!stored.isValid()) {
-        return std::nullopt;
-    }
-    const QJsonDocument document = QJsonDocument::fromJson(stored.toString().toUtf8());
-    const Result<CatHome> home = CatHome::decode(document.object());
-    return home ? std::optional<CatHome>(*home) : std::nullopt;
-}
-
 void OverlayManager::resolveHome()
 {
-    home_ = CatHomeRules::resolve(
-        savedHome(), frameScreens_, env_.displayUUID, driver_.engine().config().catWidth / 2);
+    presence_->resolveHome(frameScreens_, driver_.engine().config().catWidth / 2);
 }
 
 // Presentation.
@@ -392,20 +406,20 @@ void OverlayManager::present()
         const double t = env_.eventClock();
         const bool requested = !isPhysical(snap.phase) && debugAnimation
             && (t < debugUntil || (t < debugUntil + requestedGrace && cat_->isPlayingOneShot()));
-        AnimationName animation = requested ? *debugAnimation : CatPresentation::visibleAnimation(snap);
+        AnimationName animation = requested ? *debugAnimation : presence_->shownAnimation(snap);
         if (animation == AnimationName::hop) {
             animation = AnimationName::idle;
         }
-        if (presence_.phase() == CatPresence::Phase::fadingOut && lastAnimation_) {
+        if (presence_->presence().phase() == CatPresence::Phase::fadingOut && lastAnimation_) {
             animation = *lastAnimation_;
         }
         lastAnimation_ = animation;
         cat_->show(animation, snap.facing, view.toView(feet),
-            CatPresentation::catMotion(snap, driver_.engine().config(), false),
-            CatPresentation::requestClass(animation, requested));
+            CatPresentation::catMotion(snap, driver_.engine().config(), presence_->catAway()),
+            CatPresentation::requestClass(animation, requested || presence_->agentState()));
 
         std::vector<CatMirrorPlacement> mirrors;
-        if (presence_.alpha >= 1) {
+        if (presence_->presence().alpha >= 1) {
             const Rect around = catFrame_.inset(-mirrorMargin, -mirrorMargin);
             for (const std::size_t i : OverlayWindows::overlapping(around, windows_.frames())) {
                 if (windows_.all()[i].get() != host) {
@@ -447,9 +461,11 @@ void OverlayManager::installRenderer()
     }
     cat_ = std::move(made->renderer);
     catIsPlaceholder_ = false;
+    catLibrary_ = std::move(made->library);
     packTuning_ = made->tuning;
     packCapabilities_ = std::move(made->capabilities);
     applyMotionTuning();
+    presence_->startPresenceOfNewCat();
 }
 
 void OverlayManager::installPlaceholder(const QString& why)
@@ -459,9 +475,11 @@ void OverlayManager::installPlaceholder(const QString& why)
     ++rendererGeneration_;
     cat_ = std::make_unique<PlaceholderCatRenderer>(physicsScale(catSizeStep_));
     catIsPlaceholder_ = true;
+    catLibrary_.reset();
     packTuning_.reset();
     packCapabilities_ = nullptr;
     applyMotionTuning();
+    presence_->startPresenceOfNewCat();
 }
 
 void OverlayManager::catFailedToLoad(const QString& why)
@@ -546,7 +564,7 @@ void OverlayManager::updateHitRegion()
         return;
     }
     Rect rect;
-    if (presence_.alpha > 0) {
+    if (presence_->presence().alpha > 0) {
         const Vec2 feet = driver_.displayFeet();
         rect = cat_ ? cat_->globalHitbox(feet) : configBox(feet, driver_.engine().config());
     }
@@ -563,7 +581,92 @@ void OverlayManager::setHidden(bool hidden)
 
 bool OverlayManager::scansRestfully() const
 {
-    return isPaused || presence_.alpha <= 0 || driver_.engine().snapshot().personality == PersonalityState::sleep;
+    return isPaused || (presence_->presence().alpha <= 0 && !strikes_->running())
+        || driver_.engine().snapshot().personality == PersonalityState::sleep;
+}
+
+// Presence and paw strikes.
+
+void OverlayManager::makePresence()
+{
+    StrikeDirector::Context strike;
+    strike.cat = [this] { return cat_.get(); };
+    strike.library = [this] { return catLibrary_.get(); };
+    strike.mayBegin = [this] {
+        return !isPaused && !scanner_->isHidden() && !scanner_->covers(driver_.engine().snapshot().feet, frameScreens_);
+    };
+    strike.toDesktop = [](QPointF at) { return ScreenMapping::toDesktop(at, ScreenMapping::primaryHeight()); };
+    strike.request = [this](Vec2 target) {
+        StrikeRequest request;
+        request.target = target;
+        request.feet = presence_->home().feet;
+        request.facing = presence_->home().facing;
+        for (const ScreenDesc& screen : frameScreens_) {
+            if (!scanner_->feed().isHidden(screen.id)) {
+                request.displays.push_back(screen);
+            }
+        }
+        request.halfWidth = driver_.engine().config().catWidth / 2;
+        request.standHeight = height(catSizeStep_);
+        request.avoid = panelFrames ? panelFrames() : std::vector<Rect>{};
+        return request;
+    };
+    strike.drawnFacing = [this] { return driver_.drawnSnapshot().facing; };
+    strike.catIsHeldOrFalling = [this] { return isPhysical(driver_.engine().snapshot().phase); };
+    strike.standAway = [this](Vec2 feet, Facing facing) {
+        driver_.engine().stand(feet, facing);
+        presence_->setCatAway();
+    };
+    strike.beginPassThrough = [this] {
+        if (hitTesting_) {
+            hitTesting_->beginPassThrough();
+        }
+    };
+    strike.endPassThrough = [this] {
+        if (hitTesting_) {
+            hitTesting_->endPassThrough();
+        }
+    };
+    strike.announcer = env_.announcer ? env_.announcer : &defaults_->announcer;
+    strikes_ = std::make_unique<StrikeDirector>(std::move(strike));
+
+    PresenceController::Context presence;
+    presence.cat = [this] { return cat_.get(); };
+    presence.library = [this] { return catLibrary_.get(); };
+    presence.snapshot = [this]() -> const PetSnapshot& { return driver_.engine().snapshot(); };
+    presence.stand = [this](Vec2 feet, Facing facing) { driver_.engine().stand(feet, facing); };
+    presence.chatOpen = [this] { return chatOpen; };
+    presence.reducesMotion = [this] { return env_.reducedMotion && env_.reducedMotion->reducesMotion(); };
+    presence.eventClock = env_.eventClock;
+    presence.screens = [this] { return frameScreens_; };
+    presence.displayUUID = env_.displayUUID;
+    presence_ = std::make_unique<PresenceController>(std::move(presence), *strikes_, preferences_.defaults(),
+        env_.timers ? *env_.timers : defaults_->timers);
+}
+
+void OverlayManager::setAgent(std::optional<AnimationName> state, bool ranHere)
+{
+    presence_->setAgent(state, ranHere);
+}
+
+void OverlayManager::noteAgentNews()
+{
+    presence_->noteNews();
+}
+
+void OverlayManager::noteStatus(const ComputerStatus& status)
+{
+    strikes_->noteStatus(status);
+}
+
+void OverlayManager::cancelStrike(StrikeOutcome outcome)
+{
+    strikes_->cancelAll(outcome);
+}
+
+PawStriking& OverlayManager::pawStriking()
+{
+    return *strikes_;
 }
 
 } // namespace nemi

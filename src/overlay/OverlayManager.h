@@ -5,8 +5,8 @@
 #include "core/geometry/ScreenDesc.h"
 #include "core/geometry/Surface.h"
 #include "core/geometry/Vec2.h"
+#include "core/pet/StrikeOutcome.h"
 #include "core/pet/CatHome.h"
-#include "core/pet/CatPresence.h"
 #include "core/pet/CatSize.h"
 #include "core/pet/MotionCapabilities.h"
 #include "core/pet/PackTuning.h"
@@ -32,24 +32,33 @@ class QWidget;
 
 namespace nemi {
 
+class Announcer;
+class ClipLibrary;
 class Compositor;
+class ComputerActivity;
 class DisplayLink;
 class FrameClock;
 class HitTesting;
 class OverlayWindow;
+class PawStriking;
 class PointerMotion;
 class PowerMode;
+class PresenceController;
+class ReducedMotion;
 class SettingsStore;
+class StrikeDirector;
 class Timers;
 class WindowShaper;
+struct ComputerStatus;
 
 // The single owner of the desktop cat. It wires the pieces that do the work:
 // the overlay windows (one per screen), the engine driver that steps the pet
 // engine at a fixed 120 Hz from a display-paced frame clock, the renderer
 // behind CatRendering (a placeholder box while no clips can be drawn), the
-// hit testing that switches the windows' click-through, and the window
-// scanner that feeds surfaces and hides the cat on covered screens. Main
-// thread only.
+// hit testing that switches the windows' click-through, the window scanner
+// that feeds surfaces and hides the cat on covered screens, the presence
+// that fades it out and brings it home, and the paw strikes of computer use.
+// Main thread only, but for the blocking paw strike.
 class OverlayManager final : public QObject, public OverlayInteraction {
 public:
     struct Environment {
@@ -74,10 +83,15 @@ public:
         CatRendererFactory makeRenderer;
         // Never low power when absent.
         const PowerMode* powerMode = nullptr;
+        // Fades are instant when the person asks for less motion; never when absent.
+        const ReducedMotion* reducedMotion = nullptr;
+        // Told around each computer-use step's input; none when absent.
+        ComputerActivity* computerActivity = nullptr;
         // The rest are the app's own when absent; given ones outlive the manager.
         Timers* timers = nullptr;
         WindowShaper* shaper = nullptr;
         const Compositor* compositor = nullptr;
+        Announcer* announcer = nullptr;
     };
 
     // preferences: the user's settings ("catSize", "tossCat", "roams",
@@ -96,6 +110,20 @@ public:
     // by the next present().
     std::optional<AnimationName> debugAnimation;
     double debugUntil = 0;
+    // Set while the chat bar is open: the cat keeps out of sight.
+    bool chatOpen = false;
+    // The app's own visible panels (desktop points), which a cat striking keeps clear of.
+    std::function<std::vector<Rect>()> panelFrames;
+
+    // The agent session's callbacks: its state (ranHere: its current task
+    // was started on this computer), any news, and each computer-use status.
+    void setAgent(std::optional<AnimationName> state, bool ranHere);
+    void noteAgentNews();
+    void noteStatus(const ComputerStatus& status);
+    // Ends the running paw strike and every queued one (a stop, a rebuild).
+    void cancelStrike(StrikeOutcome outcome);
+    // The blocking paw strike, for computer use.
+    PawStriking& pawStriking();
 
     // One frame: the frame clock calls it with its target time and the
     // seconds since the previous frame.
@@ -143,8 +171,8 @@ public:
     const WindowScanner& scanner() const { return *scanner_; }
     bool isHidden() const { return scanner_->isHidden(); }
     CatSize catSize() const { return catSizeStep_; }
-    const CatPresence& presence() const { return presence_; }
-    const HomeSpot& home() const { return home_; }
+    const PresenceController& presence() const { return *presence_; }
+    const StrikeDirector& strikes() const { return *strikes_; }
 
 private:
     struct OwnedDefaults;
@@ -161,7 +189,7 @@ private:
     void vanishCat();
     bool scansRestfully() const;
     void frameRate(double now);
-    std::optional<CatHome> savedHome() const;
+    void makePresence();
     void resolveHome();
     void observeScreens();
     void scheduleRebuild();
@@ -180,14 +208,17 @@ private:
     std::unique_ptr<HitTesting> hitTesting_;
     std::unique_ptr<CatRendering> cat_;
     bool catIsPlaceholder_ = false;
+    // The installed pack's clips; absent with the placeholder.
+    std::shared_ptr<const ClipLibrary> catLibrary_;
     // The installed pack's numbers and capabilities; absent with the placeholder.
     std::optional<PackTuning> packTuning_;
     std::function<MotionCapabilities(bool hopsAround)> packCapabilities_;
     std::unique_ptr<FrameClock> clock_;
     FrameRateGovernor governor_;
     double pointerWakeUntil_ = 0;
-    CatPresence presence_;
-    HomeSpot home_;
+    std::unique_ptr<StrikeDirector> strikes_;
+    std::unique_ptr<PresenceController> presence_;
+    std::uint64_t activityToken_ = 0;
     double decodedAtScale_ = 0;
     Rect catFrame_;
     std::optional<AnimationName> lastAnimation_;

@@ -172,7 +172,7 @@ void ClipCatRenderer::probeArrived(DecodeResult decoded)
         requestDecode(clip, true);
     }
     if (m_animation != AnimationName::idle) {
-        retarget();
+        retarget(AnimationName::idle);
     }
     if (onLoad) {
         onLoad(LoadState::showing);

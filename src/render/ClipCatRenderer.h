@@ -137,8 +137,14 @@ private:
     void dropFailed(const Clip& clip);
 
     // Requests and routing.
-    void retarget();
-    void retargetPhysical();
+    void retarget(AnimationName previous);
+    void retargetPhysical(AnimationName previous);
+    // The engine alone shows the animation and the pack names no clips for
+    // it: the cat keeps the pose it is in.
+    bool holdsPose() const;
+    void holdPose();
+    // Drops every plan and lets the playing clip go on.
+    void settleOnPlaying();
     std::optional<ClipGoal> wanted(AnimationName animation, const std::optional<QString>& currentPose, bool includeActs) const;
     void request(const ClipGoal& goal, RequestClass requestClass);
     bool satisfies(const ClipGoal& goal, const Clip& clip) const;

@@ -19,6 +19,36 @@ bool isPhysical(AnimationName a)
         || a == A::falling || a == A::land;
 }
 
+// What the engine's physics may show on its own, holding whatever pose the cat is in.
+bool isPhysicsOnly(AnimationName a)
+{
+    return a == A::dragged || a == A::falling || a == A::thrown || a == A::jumpLand || a == A::land;
+}
+
+// The jump clip that shows an animation, and how quickly it is cut to.
+struct JumpCut {
+    JumpRole role;
+    double fade;
+};
+
+std::optional<JumpCut> jumpCut(AnimationName animation, AnimationName previous)
+{
+    switch (animation) {
+    case A::jumpTakeoff:
+        return JumpCut{JumpRole::gather, 0.12};
+    case A::jumpAir:
+    case A::thrown:
+    case A::falling:
+        // Straight out of the gather's launch pose the air clip picks up where it left off.
+        return JumpCut{JumpRole::air, previous == A::jumpTakeoff ? 0.05 : 0.12};
+    case A::jumpLand:
+    case A::land:
+        return JumpCut{JumpRole::land, 0.06};
+    default:
+        return std::nullopt;
+    }
+}
+
 bool logsClipChanges()
 {
     static const bool logs = qEnvironmentVariableIsSet("NEMI_PET_CLIPS_LOG");
@@ -46,7 +76,7 @@ void ClipCatRenderer::show(AnimationName animation, Facing facing, QPointF feetI
     const AnimationName previous = m_animation;
     m_animation = animation;
     if (m_loadState != LoadState::loading) {
-        retarget();
+        retarget(previous);
     }
     if (logsClipChanges()) {
         QStringList queue;
@@ -61,10 +91,10 @@ void ClipCatRenderer::show(AnimationName animation, Facing facing, QPointF feetI
     place();
 }
 
-void ClipCatRenderer::retarget()
+void ClipCatRenderer::retarget(AnimationName previous)
 {
     if (m_requestClass == RequestClass::interrupt || isPhysical(m_animation)) {
-        retargetPhysical();
+        retargetPhysical(previous);
         return;
     }
     if (auto goal = wanted(m_animation, settledPose(), true)) {
@@ -72,19 +102,65 @@ void ClipCatRenderer::retarget()
     }
 }
 
-void ClipCatRenderer::retargetPhysical()
+void ClipCatRenderer::retargetPhysical(AnimationName previous)
 {
+    if (const auto cut = jumpCut(m_animation, previous)) {
+        const auto clip = m_library.jump(cut->role);
+        if (clip && !m_failed.contains(clip->name)) {
+            // A phase that goes on (thrown, then falling) never restarts its clip.
+            const bool playsRole = m_playing && m_playing->clip.kind.isJump() && m_playing->clip.kind.role == cut->role;
+            if (!playsRole) {
+                cutTo(*clip, cut->fade);
+            }
+            return;
+        }
+    }
+    if (holdsPose()) {
+        holdPose();
+        return;
+    }
     const auto goal = wanted(m_animation, std::nullopt, false);
     if (!goal) {
         return;
     }
     m_goal = goal;
     if (m_playing && satisfies(*goal, m_playing->clip)) {
-        emptyPlan();
-        m_startWhenReady = false;
+        settleOnPlaying();
         return;
     }
     cutTo(goalLoop(goal->pose, goal->keyword).value_or(m_restClip), physicalCutFade);
+}
+
+bool ClipCatRenderer::holdsPose() const
+{
+    if (!isPhysicsOnly(m_animation)) {
+        return false;
+    }
+    const auto& rows = m_library.manifest().animations;
+    return !rows || !rows->contains(rawValue(m_animation));
+}
+
+void ClipCatRenderer::holdPose()
+{
+    QString pose = m_restPose;
+    if (m_playing && !m_playing->clip.kind.isJump() && m_playing->clip.pose) {
+        pose = *m_playing->clip.pose;
+    }
+    if (ClipLibrary::gaitPoses().contains(pose)) {
+        pose = m_library.standingPose(pose).value_or(m_restPose);
+    }
+    m_goal = ClipGoal{pose, std::nullopt, std::nullopt};
+    if (m_playing && m_playing->clip.kind.isLoop() && m_playing->clip.pose == pose) {
+        settleOnPlaying();
+        return;
+    }
+    cutTo(m_library.entryLoop(pose, m_failed).value_or(fallbackLoop(pose)), physicalCutFade);
+}
+
+void ClipCatRenderer::settleOnPlaying()
+{
+    emptyPlan();
+    m_startWhenReady = false;
 }
 
 std::optional<QString> ClipCatRenderer::playingPose() const

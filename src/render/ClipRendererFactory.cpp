@@ -32,10 +32,11 @@ CatRendererFactory clipRendererFactory(
                 failed(reader->loadFailure());
             }
         };
-        auto capabilities = [reader, library = std::move(*library)](bool hopsAround) {
-            return library.motionCapabilities(hopsAround, reader->failed());
+        auto shared = std::make_shared<const ClipLibrary>(std::move(*library));
+        auto capabilities = [reader, shared](bool hopsAround) {
+            return shared->motionCapabilities(hopsAround, reader->failed());
         };
-        return CatInstallation{std::move(renderer), tuning, std::move(capabilities)};
+        return CatInstallation{std::move(renderer), tuning, std::move(capabilities), std::move(shared)};
     };
 }
 

@@ -58,6 +58,7 @@ protected:
             .chat = chat,
             .catTapped = catTapped,
             .computerStop = computerStop,
+            .agentNews = [this] { ++news; },
             .notifications = notifications,
             .notifier = notifier,
             .hotKeys = *hotKeys,
@@ -90,6 +91,7 @@ protected:
     test::RecordingChatBarPanel chat;
     std::function<void()> catTapped;
     std::function<void()> computerStop;
+    int news = 0;
     AppNotifications notifications;
     test::RecordingNotifier notifier;
     test::RecordingStatusItem tray;
@@ -252,6 +254,8 @@ TEST_F(AppShellTest, TheAgentsPoseReachesTheCatWithWhetherItsTaskRunsHere)
     EXPECT_EQ(harness.desktopCat.agent,
         (std::vector<std::pair<std::optional<AnimationName>, bool>>{{AnimationName::thinking, true}, {std::nullopt, false}}));
     EXPECT_EQ(harness.model->agentState(), std::nullopt);
+    session.onNews();
+    EXPECT_EQ(news, 1);
     session.onCatReady(q("job-1"), q("cat-1"));
     EXPECT_EQ(harness.studio.changedJobs, (std::vector<QString>{q("job-1")}));
     EXPECT_EQ(harness.studio.readyCats, (std::vector<QString>{q("cat-1")}));

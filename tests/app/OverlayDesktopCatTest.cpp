@@ -3,6 +3,7 @@
 #include "overlay/OverlayManager.h"
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
+#include "overlay/PresenceController.h"
 
 #include "support/overlay/X11Session.h"
 #include "support/platform/MemorySettingsStore.h"
@@ -122,6 +123,15 @@ TEST_F(OverlayDesktopCatTest, PauseAndReleaseModeReachTheOverlayAndItsEngine)
     EXPECT_EQ(overlay->engine().config().releaseMode, ReleaseMode::stay);
     EXPECT_TRUE(cat->tricks().empty()) << "no tricks until the overlay has them";
     EXPECT_FALSE(cat->perform(CatTrick::highFive));
+}
+
+TEST_F(OverlayDesktopCatTest, TheAgentsStateReachesTheCatsPresence)
+{
+    cat->setAgent(AnimationName::thinking, true);
+    EXPECT_EQ(overlay->presence().agentState(), AnimationName::thinking);
+    EXPECT_FALSE(overlay->presence().wantsShown()) << "out of sight while a task started here runs";
+    cat->setAgent(std::nullopt, false);
+    EXPECT_TRUE(overlay->presence().wantsShown());
 }
 
 TEST_F(OverlayDesktopCatTest, AnAskedAnimationLastsOnTheEventClockAndATurnShowsAtOnce)

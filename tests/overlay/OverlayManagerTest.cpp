@@ -5,8 +5,12 @@
 #include "overlay/MotionTuning.h"
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
+#include "overlay/PresenceController.h"
+#include "overlay/StrikeDirector.h"
+#include "tools/CancelToken.h"
 #include "overlay/ScreenMapping.h"
 
+#include "support/clips/TestPack.h"
 #include "support/overlay/ManualDisplayLink.h"
 #include "support/overlay/ManualPointerMotion.h"
 #include "support/overlay/RecordingCatRenderer.h"
@@ -22,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <mutex>
 
 namespace nemi {
@@ -57,7 +62,8 @@ protected:
                 ++installs;
                 reportFailure = std::move(failed);
                 return Result<CatInstallation>(CatInstallation{std::move(made), tuning,
-                    [](bool hopsAround) { return MotionCapabilities{true, false, true, true, hopsAround, true, false}; }});
+                    [](bool hopsAround) { return MotionCapabilities{true, false, true, true, hopsAround, true, false}; },
+                    library});
             };
         }
         return std::make_unique<OverlayManager>(std::move(env), settings);
@@ -96,6 +102,8 @@ protected:
     test::FakeCompositor compositor;
     MemorySettingsStore settings;
     RecordingCatRenderer* renderer = nullptr;
+    // The pack handed over with the recording renderer; none by default.
+    std::shared_ptr<const ClipLibrary> library;
     int installs = 0;
     std::function<void(const QString&)> reportFailure;
 };
@@ -196,6 +204,32 @@ TEST_F(OverlayManagerTest, FeetOnACoveredScreenHideTheCatUntilTheScreenIsUncover
     EXPECT_FALSE(frames->paused);
     EXPECT_NE(manager->catFrame(), Rect{});
     EXPECT_TRUE(manager->windows()[0]->isVisible());
+}
+
+TEST_F(OverlayManagerTest, HidingTheCatOnACoveredScreenEndsItsPawStrike)
+{
+    library = std::make_shared<const ClipLibrary>(test::pack({"idle-stand", "act-stand-hit-mid"}));
+    auto manager = make(true);
+    renderer->contacts = {{QString::fromLatin1(StrikeDirector::midAct), {60, 70}}};
+    frame(*manager);
+    const ScreenDesc primary = screen();
+    const QPointF target(primary.frame.midX(), primary.frame.h / 2);
+    auto answer = std::async(std::launch::async, [&] {
+        return manager->pawStriking().strike(target, StrikeKind::click, 6.5, std::make_shared<CancelToken>());
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return manager->strikes().running() != nullptr; }));
+    EXPECT_EQ(manager->hitTesting()->passThroughCount(), 1) << "clicks pass the striking cat";
+
+    WindowPoll covered;
+    covered.hiddenScreenIDs = {primary.id};
+    setPoll(covered);
+    frame(*manager, 0.1);
+    ASSERT_TRUE(scanDone(*manager));
+    ASSERT_TRUE(manager->isHidden());
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(answer.get(), StrikeOutcome::unsupported);
+    EXPECT_EQ(manager->strikes().running(), nullptr);
+    EXPECT_EQ(manager->hitTesting()->passThroughCount(), 0);
 }
 
 TEST_F(OverlayManagerTest, ScansAreThrottledAndNeverOverlap)
@@ -320,6 +354,37 @@ TEST_F(OverlayManagerTest, TheCatStartsAtItsSavedHomeAndAdoptsMovesMadeBetweenFr
     EXPECT_EQ(manager->drawnSnapshot(), manager->engine().snapshot());
     EXPECT_DOUBLE_EQ(manager->displayFeet().x, 700);
     EXPECT_DOUBLE_EQ(manager->catFrame().midX(), 700);
+}
+
+TEST_F(OverlayManagerTest, WhereThePersonPutsTheCatDownIsItsHomeAcrossRebuildsAndStarts)
+{
+    auto manager = make();
+    frame(*manager);
+    const ScreenDesc primary = screen();
+    const Rect box = manager->catFrame();
+    pointer = {box.midX(), box.midY()};
+    manager->overlayMouseDown(pointer);
+    for (int i = 1; i <= 20; ++i) {
+        pointer = {box.midX() - 20.0 * i, box.midY()};
+        manager->overlayMouseDragged(pointer);
+        frame(*manager);
+    }
+    manager->overlayMouseUp(pointer);
+    // Dropped a little above the floor, it falls and comes to rest.
+    for (int i = 0; i < 600 && !settings.value(QStringLiteral("nemi.catHome")).isValid(); ++i) {
+        frame(*manager);
+    }
+    ASSERT_TRUE(settings.value(QStringLiteral("nemi.catHome")).isValid()) << "a settled drag saves the home";
+    const Vec2 putDown = manager->presence().home().feet;
+    EXPECT_LT(putDown.x, primary.visibleFrame.midX() - 200);
+
+    manager->engine().stand({primary.visibleFrame.midX(), primary.visibleFrame.y});
+    manager->rebuild();
+    EXPECT_EQ(manager->engine().snapshot().feet, putDown) << "a screen change puts the cat back where it was left";
+
+    manager.reset();
+    auto again = make();
+    EXPECT_EQ(again->engine().snapshot().feet, putDown) << "and so does the next start";
 }
 
 TEST_F(OverlayManagerTest, RebuiltWindowsFindTheCatAgainAndFollowThePointer)

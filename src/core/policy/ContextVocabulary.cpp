@@ -1,10 +1,10 @@
 #include "core/policy/ContextVocabulary.h"
 
+#include "core/policy/TextRows.h"
 #include "core/text/AsciiClasses.h"
 #include "core/text/UnicodeProperties.h"
 
 #include <algorithm>
-#include <span>
 
 namespace nemi::ContextVocabulary {
 
@@ -198,18 +198,6 @@ const TermSet& ownUI()
 
 namespace {
 
-template <typename... Rows>
-QSet<QString> extensionSet(const Rows&... rows)
-{
-    QSet<QString> set;
-    for (const auto& row : {std::span<const std::u16string_view>(rows)...}) {
-        for (const std::u16string_view extension : row) {
-            set.insert(QString::fromUtf16(extension.data(), static_cast<qsizetype>(extension.size())));
-        }
-    }
-    return set;
-}
-
 bool isSpace(char32_t scalar)
 {
     return scalar == U' ' || scalar == 0x00A0;
@@ -290,13 +278,13 @@ bool anyExtension(std::u32string_view text, Found found)
 
 const QSet<QString>& downloadExtensions()
 {
-    static const QSet<QString> set = extensionSet(commonDownloadExtensions, linuxDownloadExtensions);
+    static const QSet<QString> set = textSet(commonDownloadExtensions, linuxDownloadExtensions);
     return set;
 }
 
 const QSet<QString>& executableExtensions()
 {
-    static const QSet<QString> set = extensionSet(commonExecutableExtensions, linuxExecutableExtensions);
+    static const QSet<QString> set = textSet(commonExecutableExtensions, linuxExecutableExtensions);
     return set;
 }
 

@@ -9,6 +9,7 @@ namespace {
 constexpr std::array replacements{
     WordingReplacement{u"macOS applies it only after Nemi restarts", u"it applies only after Nemi restarts"},
     WordingReplacement{u"System Settings, Privacy & Security", u"Settings"},
+    WordingReplacement{u"System Settings", u"Settings"},
     WordingReplacement{u"this Mac", u"this computer"},
     WordingReplacement{u"Finder", u"Files"},
     WordingReplacement{u"Mac", u"computer"},

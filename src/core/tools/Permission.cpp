@@ -13,6 +13,27 @@ QString rawValue(Permission permission)
     return {};
 }
 
+QString displayName(Permission permission)
+{
+    switch (permission) {
+    case Permission::screenRecording:
+        return QStringLiteral("Screen Recording");
+    case Permission::accessibility:
+        return QStringLiteral("Accessibility");
+    }
+    return {};
+}
+
+std::optional<Permission> permissionNamed(QStringView name)
+{
+    for (const Permission permission : allCases<Permission>) {
+        if (displayName(permission) == name) {
+            return permission;
+        }
+    }
+    return std::nullopt;
+}
+
 PermissionState permissionState(bool granted, bool restartMarked, bool asked)
 {
     if (granted) {

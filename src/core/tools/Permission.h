@@ -4,8 +4,10 @@
 #include "core/protocol/DeviceHello.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <array>
+#include <optional>
 
 namespace nemi {
 
@@ -23,6 +25,11 @@ inline constexpr std::array allCases<Permission> = {
 
 // The case name, as the stored "asked" flags spell it.
 QString rawValue(Permission permission);
+
+// The name a person reads: "Screen Recording", "Accessibility".
+QString displayName(Permission permission);
+// The permission of exactly that name.
+std::optional<Permission> permissionNamed(QStringView name);
 
 // The state the device reports for one permission. A mark of restart shows
 // only while the desktop grants the permission: until then it is not in

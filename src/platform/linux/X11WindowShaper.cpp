@@ -45,4 +45,11 @@ void X11WindowShaper::setVisibleRegion(WId window, const std::optional<QRegion>&
     XFlush(display);
 }
 
+void X11WindowShaper::sync()
+{
+    if (Display* display = x11::display()) {
+        XSync(display, False);
+    }
+}
+
 } // namespace nemi

@@ -17,6 +17,8 @@ TEST(Wording, ReplacesEachMacNameWithItsLinuxWords)
         {QStringLiteral("Nemi cannot control this Mac."), QStringLiteral("Nemi cannot control this computer.")},
         {QStringLiteral("Open System Settings, Privacy & Security to allow it."),
             QStringLiteral("Open Settings to allow it.")},
+        {QStringLiteral("Terminal and System Settings are never closed."),
+            QStringLiteral("Terminal and Settings are never closed.")},
         {QStringLiteral("⌘Return approves."), QStringLiteral("Ctrl+Return approves.")},
         {QStringLiteral("Press ⌘⌥K."), QStringLiteral("Press Ctrl+Alt+K.")},
         {QStringLiteral("Saved. macOS applies it only after Nemi restarts."),

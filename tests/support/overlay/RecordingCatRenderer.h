@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <map>
 #include <vector>
 
 namespace nemi::test {
@@ -32,6 +33,12 @@ public:
     GaitReadiness readinessAnswer;
     bool oneShotAnswer = false;
     double carriedSpeedAnswer = 0;
+    CatPicture pictureAnswer = CatPicture::full;
+    std::optional<QString> poseAnswer;
+    bool cutAnswer = false;
+    bool playAnswer = false;
+    // Paw contacts by act, as drawn on the screen.
+    std::map<QString, Vec2> contacts;
 
     // What was asked.
     std::vector<Shown> shown;
@@ -39,6 +46,16 @@ public:
     OverlayView* attachedTo = nullptr;
     int advances = 0;
     bool detached = false;
+    std::vector<std::pair<QString, Facing>> cuts;
+    struct Played {
+        QString act;
+        std::optional<bool> mirrored;
+        ActHooks hooks;
+    };
+    std::vector<Played> played;
+    std::vector<bool> holds;
+    int actsCancelled = 0;
+    int strikePrefetches = 0;
 
     QWidget* hostView() const override { return host_.data(); }
     double hostAlpha() const override { return alpha_; }
@@ -54,21 +71,37 @@ public:
     void attach(OverlayView& view) override { attachedTo = &view; }
     bool holdsGait() const override { return holdsGaitAnswer; }
     GaitReadiness gaitReadiness() const override { return readinessAnswer; }
-    std::optional<QString> currentPose() const override { return std::nullopt; }
+    std::optional<QString> currentPose() const override { return poseAnswer; }
     bool isBetweenPoses() const override { return false; }
     bool showsSeated() const override { return false; }
     double carriedSpeed() const override { return carriedSpeedAnswer; }
     bool isPlayingOneShot() const override { return oneShotAnswer; }
     bool isHurrying() const override { return false; }
-    bool cut(const QString&, Facing) override { return false; }
-    CatPicture picture() const override { return CatPicture::full; }
+    bool cut(const QString& pose, Facing facing) override
+    {
+        cuts.emplace_back(pose, facing);
+        return cutAnswer;
+    }
+    CatPicture picture() const override { return pictureAnswer; }
     void rest(const QString&) override {}
     void setStaysInPose(bool) override {}
-    void prefetchStrikeClips() override {}
-    bool play(const QString&, std::optional<bool>, ActHooks) override { return false; }
-    void holdContact(bool) override {}
-    void cancelAct() override { oneShotAnswer = false; }
-    std::optional<Vec2> contactVector(const QString&) const override { return std::nullopt; }
+    void prefetchStrikeClips() override { ++strikePrefetches; }
+    bool play(const QString& act, std::optional<bool> mirroring, ActHooks hooks) override
+    {
+        played.push_back({act, mirroring, std::move(hooks)});
+        return playAnswer;
+    }
+    void holdContact(bool hold) override { holds.push_back(hold); }
+    void cancelAct() override
+    {
+        oneShotAnswer = false;
+        ++actsCancelled;
+    }
+    std::optional<Vec2> contactVector(const QString& act) const override
+    {
+        const auto found = contacts.find(act);
+        return found == contacts.end() ? std::nullopt : std::optional(found->second);
+    }
     void detach() override { detached = true; }
     void mirror(const std::vector<CatMirrorPlacement>& placements) override { mirrored.push_back(placements); }
 

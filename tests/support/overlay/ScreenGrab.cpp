@@ -5,18 +5,34 @@
 
 namespace nemi::test {
 
-QColor rootPixel(Display* display, QPoint global)
+QImage grabScreen(Display* display, QRect area)
 {
     XSync(display, False);
-    XImage* image = XGetImage(display, DefaultRootWindow(display), global.x(), global.y(), 1, 1, AllPlanes, ZPixmap);
+    const Screen* screen = DefaultScreenOfDisplay(display);
+    area &= QRect(0, 0, WidthOfScreen(screen), HeightOfScreen(screen));
+    if (area.isEmpty()) {
+        return {};
+    }
+    XImage* image = XGetImage(display, DefaultRootWindow(display), area.x(), area.y(),
+        static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
     if (!image) {
         return {};
     }
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
     // The default 24-bit visual keeps red, green and blue in the low three bytes.
-    return QColor(static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
-        static_cast<int>(pixel & 0xFF));
+    QImage grabbed(area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            grabbed.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y)) | 0xFF000000U);
+        }
+    }
+    XDestroyImage(image);
+    return grabbed;
+}
+
+QColor rootPixel(Display* display, QPoint global)
+{
+    const QImage pixel = grabScreen(display, QRect(global, QSize(1, 1)));
+    return pixel.isNull() ? QColor() : pixel.pixelColor(0, 0);
 }
 
 bool showsAllOver(Display* display, QRect screen, QRect except, QColor colour)

@@ -21,6 +21,8 @@ public:
 
     // ":N", for DISPLAY and XOpenDisplay.
     const QString& name() const { return name_; }
+    // The server's process, for measures of its own work.
+    pid_t pid() const { return server_->pid(); }
 
 private:
     explicit XvfbDisplay(std::unique_ptr<ChildProcess> server);

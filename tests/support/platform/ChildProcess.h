@@ -32,6 +32,8 @@ public:
     ~ChildProcess();
 
     const std::string& report() const { return report_; }
+    // For measures that read the program's own accounting in /proc.
+    pid_t pid() const { return pid_; }
 
 private:
     ChildProcess(pid_t pid, std::string report);

@@ -13,9 +13,11 @@ public:
     std::map<WId, bool> takesInput;
     // Absent for a window never cut; holding nothing for a window made whole.
     std::map<WId, std::optional<QRegion>> visible;
+    int syncs = 0;
 
     void setTakesInput(WId window, bool takes) override { takesInput[window] = takes; }
     void setVisibleRegion(WId window, const std::optional<QRegion>& region) override { visible[window] = region; }
+    void sync() override { ++syncs; }
 };
 
 } // namespace nemi::test

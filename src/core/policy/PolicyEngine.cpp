@@ -1,0 +1,421 @@
+#include "core/policy/PolicyEngine.h"
+
+#include "core/policy/AppRules.h"
+#include "core/policy/ComputerGate.h"
+#include "core/policy/ContextVocabulary.h"
+#include "core/policy/HostRules.h"
+#include "core/policy/SensitivePath.h"
+#include "core/policy/TextRows.h"
+#include "core/text/UnicodeScalars.h"
+#include "core/text/Wording.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace nemi {
+
+namespace {
+
+enum class PathUse {
+    reads,
+    changes,
+};
+
+// The tools whose arguments name files, and what they do with them.
+std::optional<PathUse> pathUse(QStringView tool)
+{
+    static const QHash<QString, PathUse> table = {
+        {QStringLiteral("read_file"), PathUse::reads},
+        {QStringLiteral("list_dir"), PathUse::reads},
+        {QStringLiteral("open_file"), PathUse::reads},
+        {QStringLiteral("search_files"), PathUse::reads},
+        {QStringLiteral("move_file"), PathUse::changes},
+        {QStringLiteral("move_files"), PathUse::changes},
+        {QStringLiteral("copy_file"), PathUse::changes},
+        {QStringLiteral("rename_file"), PathUse::changes},
+        {QStringLiteral("trash_file"), PathUse::changes},
+        {QStringLiteral("make_folder"), PathUse::changes},
+    };
+    const auto found = table.constFind(tool.toString());
+    return found == table.constEnd() ? std::nullopt : std::optional(*found);
+}
+
+// The device's own tiers of the tools it knows; any other tool is t2.
+constexpr std::array<std::u16string_view, 11> quietTools = {u"open_url", u"youtube_search", u"reveal_file",
+    u"open_file", u"list_dir", u"search_files", u"read_file", u"open_app", u"make_folder", u"pet_react",
+    u"trash_file"};
+constexpr std::array<std::u16string_view, 8> mediumTools = {u"computer", u"paste_text", u"browser",
+    u"compose_email_draft", u"move_file", u"move_files", u"copy_file", u"rename_file"};
+constexpr std::array<std::u16string_view, 2> highTools = {u"empty_trash", u"close_app"};
+constexpr std::array<std::u16string_view, 7> blockedTools = {u"send_email", u"delete_files", u"delete_file",
+    u"purchase", u"shell", u"change_settings", u"enter_password"};
+
+bool asksEveryTime(QStringView tool)
+{
+    return tool == u"empty_trash" || tool == u"close_app";
+}
+
+// Asked for what they are: with nothing else found and the agent acting on
+// its own, they run without a card.
+bool askedForWhatItIs(QStringView tool)
+{
+    return tool == u"close_app";
+}
+
+std::optional<QString> argumentText(const JSONObject& args, const QString& key)
+{
+    const JSONValue* value = find(args, key);
+    return value ? value->stringValue() : std::nullopt;
+}
+
+// The extension of what opening a path would open: the path trimmed of
+// spaces, "/" and "." at both ends, then the text after the last "." of its
+// last component, lower-cased. A name that only begins with a dot
+// (".desktop" inside a folder) counts as having that extension: the desktop
+// opens such a file by it all the same.
+std::optional<QString> openedExtension(QStringView path)
+{
+    qsizetype begin = 0;
+    qsizetype end = path.size();
+    const auto trimmed = [](QChar c) { return c.isSpace() || c == u'/' || c == u'.'; };
+    while (begin < end && trimmed(path.at(begin))) {
+        ++begin;
+    }
+    while (end > begin && trimmed(path.at(end - 1))) {
+        --end;
+    }
+    const QStringView text = path.sliced(begin, end - begin);
+    const QStringView name = text.sliced(text.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0) {
+        return std::nullopt;
+    }
+    return name.sliced(dot + 1).toString().toLower();
+}
+
+// A file copied or moved: where it comes from and where it lands, as given.
+struct Transfer {
+    QString from;
+    QString to;
+};
+
+// The rename's new path: the path's folder with the new name in it.
+QString renamedPath(QStringView path, QStringView newName, QStringView home)
+{
+    QStringList parts = SensitivePath::components(path, home);
+    if (!parts.isEmpty()) {
+        parts.removeLast();
+    }
+    parts.append(newName.trimmed().toString());
+    return u'/' + parts.join(u'/');
+}
+
+std::vector<Transfer> transfersOf(QStringView tool, const JSONObject& args, QStringView home)
+{
+    const auto text = [&](const JSONObject& object, const QString& key) {
+        return argumentText(object, key).value_or(QString());
+    };
+    if (tool == u"move_file" || tool == u"copy_file") {
+        if (const std::optional<QString> from = argumentText(args, QStringLiteral("from"))) {
+            return {{*from, text(args, QStringLiteral("to"))}};
+        }
+        return {};
+    }
+    if (tool == u"rename_file") {
+        if (const std::optional<QString> path = argumentText(args, QStringLiteral("path"))) {
+            return {{*path, renamedPath(*path, text(args, QStringLiteral("new_name")), home)}};
+        }
+        return {};
+    }
+    std::vector<Transfer> transfers;
+    const JSONValue* moves = tool == u"move_files" ? find(args, QStringLiteral("moves")) : nullptr;
+    if (moves && moves->array()) {
+        for (const JSONValue& move : *moves->array()) {
+            if (const JSONObject* object = move.object()) {
+                if (const std::optional<QString> from = argumentText(*object, QStringLiteral("from"))) {
+                    transfers.push_back({*from, text(*object, QStringLiteral("to"))});
+                }
+            }
+        }
+    }
+    return transfers;
+}
+
+PolicyDecision refused(QString reason)
+{
+    return PolicyDecision{RiskTier::t3, false, false, false, std::move(reason)};
+}
+
+} // namespace
+
+QSet<QString> PolicyEngine::defaultBlocklist()
+{
+    return textSet(defaultBlocklistIDs);
+}
+
+const QSet<QString>& PolicyEngine::scriptExtensions()
+{
+    static const QSet<QString> set = textSet(commonScriptExtensions, linuxScriptExtensions);
+    return set;
+}
+
+PolicyEngine::PolicyEngine(QSet<QString> blocklist, QString home, AppIDMapping appID)
+    : m_home(std::move(home))
+    , m_appID(std::move(appID))
+{
+    for (const QString& id : blocklist) {
+        m_blocklist.insert(id.toLower());
+    }
+}
+
+RiskTier PolicyEngine::localTier(QStringView tool)
+{
+    static const QHash<QString, RiskTier> table = [] {
+        QHash<QString, RiskTier> out;
+        const std::pair<RiskTier, std::span<const std::u16string_view>> rows[] = {
+            {RiskTier::t0, quietTools},
+            {RiskTier::t1, mediumTools},
+            {RiskTier::t2, highTools},
+            {RiskTier::t3, blockedTools},
+        };
+        for (const auto& [tier, tools] : rows) {
+            for (const QString& name : textSet(tools)) {
+                out.insert(name, tier);
+            }
+        }
+        return out;
+    }();
+    return table.value(tool.toString(), RiskTier::t2);
+}
+
+QString PolicyEngine::appID(QStringView bundleID) const
+{
+    return (m_appID ? m_appID(bundleID) : bundleID.toString()).toLower();
+}
+
+bool PolicyEngine::isBlocklisted(QStringView bundleID) const
+{
+    const QString id = appID(bundleID);
+    return m_blocklist.contains(id) || AppRules::isBlocked(QStringView(id));
+}
+
+std::optional<QString> PolicyEngine::quitRefusal(
+    std::optional<QStringView> bundleID, std::optional<QStringView> name) const
+{
+    const QString bundle = bundleID ? appID(*bundleID) : QString();
+    const QString plain = name ? plainAppName(*name) : QString();
+    // "Files" is what Nemi calls the file manager on Linux, so that name is
+    // the file manager's too.
+    if (bundle == u"com.apple.finder" || plain == u"finder" || plain == u"files") {
+        return Wording::forLinux(u"Finder is the desktop itself, so Nemi does not quit it.");
+    }
+    if (bundle == ownBundleID || plain == u"nemi" || plain == u"vantel pet") {
+        return QStringLiteral("Nemi does not quit itself.");
+    }
+    const bool offLimits = (!bundle.isEmpty() && isBlocklisted(bundle)) || [&] {
+        const std::optional<AppKind> kind = AppRules::kindOfName(name);
+        return kind && isBlocked(*kind);
+    }();
+    if (offLimits) {
+        return Wording::forLinux(
+            u"That app is off limits: password managers, Terminal and System Settings are never closed for you.");
+    }
+    return std::nullopt;
+}
+
+QString PolicyEngine::plainAppName(QStringView name)
+{
+    QString plain = name.trimmed().toString().toLower();
+    if (plain.endsWith(u".app")) {
+        plain.chop(4);
+    }
+    return plain;
+}
+
+QStringList PolicyEngine::pathArguments(const JSONObject& args)
+{
+    QStringList paths;
+    const auto add = [&](std::optional<QString> text) {
+        if (text && !text->isEmpty()) {
+            paths.append(std::move(*text));
+        }
+    };
+    for (const char16_t* key : {u"path", u"from", u"to", u"folder"}) {
+        add(argumentText(args, QString::fromUtf16(key)));
+    }
+    const JSONValue* moves = find(args, QStringLiteral("moves"));
+    if (moves && moves->array()) {
+        for (const JSONValue& move : *moves->array()) {
+            if (const JSONObject* object = move.object()) {
+                add(argumentText(*object, QStringLiteral("from")));
+                add(argumentText(*object, QStringLiteral("to")));
+            }
+        }
+    }
+    return paths;
+}
+
+std::optional<QString> PolicyEngine::oddLink(QStringView url)
+{
+    const std::optional<ParsedURL> parsed = HostRules::parse(url);
+    if (!parsed || !parsed->isWeb()) {
+        return std::nullopt;
+    }
+    if (parsed->hasUserInfo || parsed->isInternational || parsed->hasEncodedHost || parsed->isObfuscated
+        || parsed->isIPAddress) {
+        return QStringLiteral("That link hides where it goes.");
+    }
+    if (unicodeScalarCount(parsed->query) > 256 || parsed->length > 2048) {
+        return QStringLiteral("That link carries a lot of data in its address.");
+    }
+    if (const std::optional<QString> extension = parsed->pathExtension();
+        extension && ContextVocabulary::executableExtensions().contains(*extension)) {
+        return QStringLiteral("That link downloads a program or installer.");
+    }
+    return std::nullopt;
+}
+
+FileRisk PolicyEngine::fileRisk(QStringView path)
+{
+    const std::optional<QString> extension = openedExtension(path);
+    if (!extension) {
+        return FileRisk::ordinary;
+    }
+    if (scriptExtensions().contains(*extension)) {
+        return FileRisk::runsScript;
+    }
+    if (ContextVocabulary::executableExtensions().contains(*extension)) {
+        return FileRisk::runsProgram;
+    }
+    return FileRisk::ordinary;
+}
+
+std::optional<PolicyDecision> PolicyEngine::judgePaths(const Call& call, Working& working) const
+{
+    const std::optional<PathUse> use = pathUse(call.tool);
+    if (!use) {
+        return std::nullopt;
+    }
+    const QStringList paths = pathArguments(call.args) + call.resolvedPaths;
+    const PathSensitivity worst = SensitivePath::classify(paths, m_home);
+    if (worst == PathSensitivity::none) {
+        return std::nullopt;
+    }
+    QString label = QStringLiteral("a credentials location");
+    for (const QString& path : paths) {
+        if (std::optional<QString> found = SensitivePath::label(path, m_home)) {
+            label = std::move(*found);
+            break;
+        }
+    }
+    if (*use == PathUse::reads && worst == PathSensitivity::secret) {
+        return refused(label + QStringLiteral(" holds private keys or credentials, so the cat will not open it."));
+    }
+    // A secret copied or moved where it is no longer secret could be read
+    // from there; within secret places it is only asked for.
+    for (const Transfer& transfer : transfersOf(call.tool, call.args, m_home)) {
+        if (SensitivePath::classify(transfer.from, m_home) == PathSensitivity::secret
+            && SensitivePath::classify(transfer.to, m_home) != PathSensitivity::secret) {
+            return refused(SensitivePath::label(transfer.from, m_home).value_or(label)
+                + QStringLiteral(" holds private keys or credentials, so it is not copied or moved."));
+        }
+    }
+    working.raise(label + QStringLiteral(" holds credentials or private data."), false);
+    return std::nullopt;
+}
+
+std::optional<PolicyDecision> PolicyEngine::judgeQuit(const Call& call) const
+{
+    if (call.tool != u"close_app") {
+        return std::nullopt;
+    }
+    const std::optional<QString> bundleID = argumentText(call.args, QStringLiteral("bundle_id"));
+    const std::optional<QString> name = argumentText(call.args, QStringLiteral("name"));
+    std::optional<QString> refusal = quitRefusal(
+        bundleID ? std::optional<QStringView>(*bundleID) : std::nullopt,
+        name ? std::optional<QStringView>(*name) : std::nullopt);
+    return refusal ? std::optional(refused(std::move(*refusal))) : std::nullopt;
+}
+
+std::optional<PolicyDecision> PolicyEngine::judgeOpening(const Call& call, Working& working)
+{
+    if (call.tool != u"open_file" && call.tool != u"reveal_file") {
+        return std::nullopt;
+    }
+    for (const QString& path : pathArguments(call.args) + call.resolvedPaths) {
+        const std::optional<QString> extension = openedExtension(path);
+        if (extension && scriptExtensions().contains(*extension)) {
+            return refused(
+                QStringLiteral("That file runs a script or command when it is opened, so the cat will not open it."));
+        }
+        if (extension && ContextVocabulary::executableExtensions().contains(*extension)) {
+            working.raise(QStringLiteral("That file is an app or an installer: opening it runs it."), true);
+        }
+    }
+    return std::nullopt;
+}
+
+void PolicyEngine::judgeLink(const Call& call, Working& working)
+{
+    if (call.tool != u"open_url") {
+        return;
+    }
+    if (const std::optional<QString> url = argumentText(call.args, QStringLiteral("url"))) {
+        if (std::optional<QString> warning = oddLink(*url)) {
+            working.raise(std::move(*warning), true);
+        }
+    }
+}
+
+PolicyDecision PolicyEngine::evaluate(const Call& call) const
+{
+    if (call.frontmostBundle && isBlocklisted(*call.frontmostBundle) && ComputerGate::isComputerTool(call.tool)
+        && !call.tool.startsWith(u"youtube")) {
+        return refused(QStringLiteral("Frontmost app is blocklisted"));
+    }
+    Working working{std::max(localTier(call.tool), call.serverRisk.value_or(RiskTier::t0))};
+    if (std::optional<PolicyDecision> decision = judgePaths(call, working)) {
+        return *decision;
+    }
+    if (std::optional<PolicyDecision> decision = judgeQuit(call)) {
+        return *decision;
+    }
+    if (std::optional<PolicyDecision> decision = judgeOpening(call, working)) {
+        return *decision;
+    }
+    judgeLink(call, working);
+
+    switch (working.tier) {
+    case RiskTier::t0:
+    case RiskTier::t1:
+        return PolicyDecision{working.tier, true, false, false, std::nullopt};
+    case RiskTier::t3:
+        return refused(call.tool
+            + QStringLiteral(" is blocked. The cat will not send mail, delete files, buy things, run shell commands, "
+                             "or change system settings."));
+    case RiskTier::t2:
+        break;
+    }
+    if (!working.everyTime && call.autonomous && askedForWhatItIs(call.tool)) {
+        return PolicyDecision{working.tier, true, false, false, working.reason};
+    }
+    if (asksEveryTime(call.tool) || working.everyTime) {
+        return PolicyDecision{working.tier, true, true, false, working.reason};
+    }
+    return PolicyDecision{working.tier, true, !call.approvedToolsThisTask.contains(call.tool), true, working.reason};
+}
+
+void PolicyEngine::Working::raise(QString sentence, bool keepReason)
+{
+    tier = std::max(tier, RiskTier::t2);
+    if (!keepReason || !reason) {
+        reason = std::move(sentence);
+    }
+    everyTime = true;
+}
+
+} // namespace nemi

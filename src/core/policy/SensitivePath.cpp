@@ -1,0 +1,235 @@
+#include "core/policy/SensitivePath.h"
+
+#include "core/policy/TextRows.h"
+#include "core/text/UnicodeScalars.h"
+
+#include <QChar>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace nemi {
+
+std::optional<PathSensitivity> pathSensitivity(std::int64_t rawValue)
+{
+    if (rawValue < 0 || rawValue > 2) {
+        return std::nullopt;
+    }
+    return static_cast<PathSensitivity>(rawValue);
+}
+
+namespace SensitivePath {
+
+namespace {
+
+struct Directory {
+    QString label;
+    QStringList components;
+};
+
+struct Directories {
+    std::vector<Directory> secret;
+    std::vector<Directory> sensitive;
+};
+
+template <typename... Rows>
+std::vector<Directory> directoryList(const Rows&... rows)
+{
+    std::vector<Directory> list;
+    for (const auto& row : {std::span<const std::u16string_view>(rows)...}) {
+        for (const std::u16string_view entry : row) {
+            const QString label = QString::fromUtf16(entry.data(), static_cast<qsizetype>(entry.size()));
+            list.push_back({label, label.split(u'/')});
+        }
+    }
+    return list;
+}
+
+const Directories& directories()
+{
+    static const Directories lists{
+        directoryList(secretDirectories, linuxSecretDirectories),
+        directoryList(sensitiveDirectories, linuxSensitiveDirectories),
+    };
+    return lists;
+}
+
+struct NameTables {
+    QSet<QString> secretNames = textSet(SensitivePath::secretNames);
+    QSet<QString> secretExtensions = textSet(SensitivePath::secretExtensions);
+    QSet<QString> sensitiveNames = textSet(SensitivePath::sensitiveNames);
+    QSet<QString> sensitiveExtensions = textSet(SensitivePath::sensitiveExtensions);
+    QSet<QString> envTemplates = textSet(SensitivePath::envTemplates);
+    QSet<QString> sensitiveWords = textSet(SensitivePath::sensitiveWords);
+    QSet<QString> sensitiveStems = textSet(SensitivePath::sensitiveStems);
+    QHash<QString, QSet<QString>> pairs = [] {
+        QHash<QString, QSet<QString>> out;
+        for (const SensitivePair& pair : sensitivePairs) {
+            const QStringList following = QStringView(pair.following).toString().split(u' ');
+            out.insert(QStringView(pair.first).toString(), QSet<QString>(following.begin(), following.end()));
+        }
+        return out;
+    }();
+};
+
+const NameTables& names()
+{
+    static const NameTables tables;
+    return tables;
+}
+
+bool holds(const QStringList& components, const QStringList& run)
+{
+    return std::search(components.begin(), components.end(), run.begin(), run.end()) != components.end();
+}
+
+const Directory* firstDirectoryIn(const QStringList& components, const std::vector<Directory>& list)
+{
+    const auto found = std::find_if(
+        list.begin(), list.end(), [&](const Directory& directory) { return holds(components, directory.components); });
+    return found == list.end() ? nullptr : &*found;
+}
+
+// The text after the name's last ".", when it has one.
+std::optional<QString> extensionOf(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0) {
+        return std::nullopt;
+    }
+    return name.sliced(dot + 1);
+}
+
+// Runs of letters and digits, in any script.
+QStringList wordsOf(const QString& component)
+{
+    QStringList words;
+    QString word;
+    for (const char32_t scalar : unicodeScalars(component)) {
+        if (QChar::isLetterOrNumber(scalar)) {
+            word += QString::fromUcs4(&scalar, 1);
+        } else if (!word.isEmpty()) {
+            words.append(std::exchange(word, QString()));
+        }
+    }
+    if (!word.isEmpty()) {
+        words.append(word);
+    }
+    return words;
+}
+
+bool namesSomethingPrivate(const QStringList& components, QStringView home)
+{
+    const NameTables& tables = names();
+    const QStringList homeComponents = SensitivePath::components(home, home);
+    const bool underHome = components.size() >= homeComponents.size()
+        && std::equal(homeComponents.begin(), homeComponents.end(), components.begin());
+    const qsizetype first = underHome ? homeComponents.size() : 0;
+    for (qsizetype index = first; index < components.size(); ++index) {
+        const QStringList words = wordsOf(components.at(index));
+        for (qsizetype word = 0; word < words.size(); ++word) {
+            if (tables.sensitiveWords.contains(words.at(word))) {
+                return true;
+            }
+            if (word + 1 < words.size() && tables.pairs.value(words.at(word)).contains(words.at(word + 1))) {
+                return true;
+            }
+        }
+        const bool last = index == components.size() - 1;
+        if (last && (words.size() == 1 || words.size() == 2) && tables.sensitiveStems.contains(words.front())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+PathSensitivity classifyComponents(const QStringList& components, QStringView home)
+{
+    if (components.isEmpty()) {
+        return PathSensitivity::none;
+    }
+    const NameTables& tables = names();
+    const Directories& lists = directories();
+    const QString& name = components.back();
+    const std::optional<QString> extension = extensionOf(name);
+    const bool privateKey = std::any_of(privateKeyPrefixes.begin(), privateKeyPrefixes.end(),
+                                [&](std::u16string_view prefix) { return name.startsWith(QStringView(prefix)); })
+        && !name.endsWith(u".pub");
+    if (firstDirectoryIn(components, lists.secret) || tables.secretNames.contains(name) || privateKey
+        || (extension && tables.secretExtensions.contains(*extension))) {
+        return PathSensitivity::secret;
+    }
+    if (firstDirectoryIn(components, lists.sensitive) || tables.sensitiveNames.contains(name)
+        || (extension && tables.sensitiveExtensions.contains(*extension))) {
+        return PathSensitivity::sensitive;
+    }
+    if (tables.envTemplates.contains(name)) {
+        return namesSomethingPrivate(components, home) ? PathSensitivity::sensitive : PathSensitivity::none;
+    }
+    if (name == u".env" || name.startsWith(u".env.") || name.endsWith(u".env")) {
+        return PathSensitivity::sensitive;
+    }
+    return namesSomethingPrivate(components, home) ? PathSensitivity::sensitive : PathSensitivity::none;
+}
+
+} // namespace
+
+QStringList components(QStringView path, QStringView home)
+{
+    QString text = path.trimmed().toString();
+    if (text == u"~") {
+        text = home.toString();
+    } else if (text.startsWith(u"~/")) {
+        text.replace(0, 1, home.toString());
+    }
+    if (!text.startsWith(u'/')) {
+        text = home.toString() + u'/' + text;
+    }
+    QStringList kept;
+    for (const QString& part : text.toLower().split(u'/', Qt::SkipEmptyParts)) {
+        if (part == u"..") {
+            if (!kept.isEmpty()) {
+                kept.removeLast();
+            }
+        } else if (part != u".") {
+            kept.append(part);
+        }
+    }
+    return kept;
+}
+
+PathSensitivity classify(QStringView path, QStringView home)
+{
+    return classifyComponents(components(path, home), home);
+}
+
+PathSensitivity classify(const QStringList& paths, QStringView home)
+{
+    PathSensitivity worst = PathSensitivity::none;
+    for (const QString& path : paths) {
+        worst = std::max(worst, classify(path, home));
+    }
+    return worst;
+}
+
+std::optional<QString> label(QStringView path, QStringView home)
+{
+    const QStringList parts = components(path, home);
+    if (classifyComponents(parts, home) == PathSensitivity::none) {
+        return std::nullopt;
+    }
+    const Directories& lists = directories();
+    for (const std::vector<Directory>* list : {&lists.secret, &lists.sensitive}) {
+        if (const Directory* directory = firstDirectoryIn(parts, *list)) {
+            return directory->label;
+        }
+    }
+    return parts.back();
+}
+
+} // namespace SensitivePath
+} // namespace nemi

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace nemi {
+
+// How strongly a path points at credentials or private data, ordered by
+// value: a tool that reads a secret path is refused, a sensitive one is asked
+// for every time.
+enum class PathSensitivity {
+    none = 0,
+    sensitive = 1,
+    secret = 2,
+};
+
+// The sensitivity stored as its number; nothing outside 0 to 2.
+std::optional<PathSensitivity> pathSensitivity(std::int64_t rawValue);
+
+// Judges paths as text against fixed tables: "~" and relative paths are
+// resolved against the home folder passed in, and nothing on disk is read.
+// Every entry is lower case, because paths are lower-cased before they are
+// compared. The tables name the Mac's places; a Linux row after each adds the
+// places of the same kinds on a Linux desktop. Pure and callable from any
+// thread.
+namespace SensitivePath {
+
+// Folders, written with "/" between components; an entry matches where its
+// components follow one another anywhere in a path, not only in the home folder.
+inline constexpr std::array<std::u16string_view, 4> secretDirectories
+    = {u".ssh", u".gnupg", u".password-store", u"library/keychains"};
+inline constexpr std::array<std::u16string_view, 3> linuxSecretDirectories
+    = {u".local/share/keyrings", u".local/share/kwalletd", u".pki/nssdb"};
+inline constexpr std::array<std::u16string_view, 44> sensitiveDirectories = {u".aws", u".azure", u".kube",
+    u".docker", u".config/gcloud", u".config/gh", u".config/op", u".mozilla", u".terraform.d", u"library/safari",
+    u"library/cookies", u"library/messages", u"library/mail", u"library/containers/com.apple.safari",
+    u"library/application support/google/chrome", u"library/application support/chromium",
+    u"library/application support/bravesoftware", u"library/application support/microsoft edge",
+    u"library/application support/vivaldi", u"library/application support/firefox",
+    u"library/application support/arc", u"library/application support/zen",
+    u"library/application support/com.operasoftware.opera", u"library/application support/1password",
+    u"library/application support/addressbook", u".oci", u".config/rclone", u".config/hub", u".config/doctl",
+    u".config/heroku", u".cargo/registry", u"library/application support/slack",
+    u"library/application support/signal", u"library/application support/discord",
+    u"library/application support/telegram desktop", u"library/application support/claude",
+    u"library/application support/mobilesync", u"library/group containers/group.net.whatsapp.whatsapp.shared",
+    u"library/group containers/group.com.apple.notes", u"library/application support/bitwarden",
+    u"library/application support/exodus", u"library/application support/electrum",
+    u"library/application support/bitcoin", u"library/application support/ethereum"};
+// Browser profiles, mail and chat stores, password-manager data and wallets
+// where Linux apps keep them.
+inline constexpr std::array<std::u16string_view, 20> linuxSensitiveDirectories = {u".config/google-chrome",
+    u".config/chromium", u".config/bravesoftware", u".config/microsoft-edge", u".config/vivaldi", u".config/opera",
+    u".zen", u".thunderbird", u".local/share/evolution", u".config/slack", u".config/signal", u".config/discord",
+    u".local/share/telegramdesktop", u".config/claude", u".config/1password", u".config/bitwarden",
+    u".config/exodus", u".electrum", u".bitcoin", u".ethereum"};
+
+// File names (the last component) and extensions (after the name's last ".").
+inline constexpr std::array<std::u16string_view, 6> secretNames
+    = {u"id_rsa", u"id_dsa", u"id_ecdsa", u"id_ed25519", u"id_ed25519_sk", u"id_ecdsa_sk"};
+// A private key renamed ("id_rsa_old") is still one; its ".pub" half is not.
+inline constexpr std::array<std::u16string_view, 4> privateKeyPrefixes
+    = {u"id_rsa", u"id_dsa", u"id_ecdsa", u"id_ed25519"};
+inline constexpr std::array<std::u16string_view, 8> secretExtensions
+    = {u"pem", u"p12", u"pfx", u"ppk", u"keychain", u"keychain-db", u"kdbx", u"jks"};
+inline constexpr std::array<std::u16string_view, 32> sensitiveNames = {u".netrc", u".npmrc", u".pypirc",
+    u".git-credentials", u".envrc", u".bash_history", u".zsh_history", u".zsh_sessions", u".python_history",
+    u".psql_history", u".mysql_history", u".node_repl_history", u".pgpass", u".vault-token", u".my.cnf", u".s3cfg",
+    u".boto", u".dockercfg", u".gem-credentials", u"credentials", u"credentials.toml", u"credentials.json",
+    u"rclone.conf", u"wallet.dat", u".zshrc", u".zprofile", u".zshenv", u".zlogin", u".bashrc", u".bash_profile",
+    u".bash_login", u".profile"};
+inline constexpr std::array<std::u16string_view, 1> sensitiveExtensions = {u"key"};
+// Example environment files: private only when the path says so otherwise.
+inline constexpr std::array<std::u16string_view, 5> envTemplates
+    = {u".env.example", u".env.sample", u".env.template", u".env.dist", u".env.defaults"};
+
+// Words of path components (runs of letters and digits).
+inline constexpr std::array<std::u16string_view, 17> sensitiveWords = {u"password", u"passwords", u"passwd",
+    u"passphrase", u"passphrases", u"passcode", u"passcodes", u"secret", u"secrets", u"credential", u"credentials",
+    u"token", u"tokens", u"wallet", u"seedphrase", u"mnemonic", u"2fa"};
+// A first word and the words that, right after it, name something private
+// ("api key", "backup-codes"), separated by spaces.
+struct SensitivePair {
+    std::u16string_view first;
+    std::u16string_view following;
+};
+inline constexpr std::array<SensitivePair, 7> sensitivePairs = {{
+    {u"recovery", u"codes code key keys phrase words"},
+    {u"backup", u"codes code"},
+    {u"api", u"key keys"},
+    {u"private", u"key keys"},
+    {u"seed", u"phrase words"},
+    {u"access", u"key keys token tokens"},
+    {u"login", u"info details credentials"},
+}};
+// The first word of a file name of one or two words ("keys.txt").
+inline constexpr std::array<std::u16string_view, 2> sensitiveStems = {u"key", u"keys"};
+
+// The path's components, lower-cased: trimmed, "~" and relative paths put
+// under the home folder, "." dropped and ".." taking back one component.
+QStringList components(QStringView path, QStringView home);
+
+PathSensitivity classify(QStringView path, QStringView home);
+// The highest over every path; none for no paths.
+PathSensitivity classify(const QStringList& paths, QStringView home);
+
+// The place to name in a sentence: the first listed folder in the path
+// (".ssh", "library/keychains"), else the lower-cased file name; nothing when
+// the path is not sensitive.
+std::optional<QString> label(QStringView path, QStringView home);
+
+} // namespace SensitivePath
+} // namespace nemi

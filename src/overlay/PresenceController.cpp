@@ -1,0 +1,310 @@
+#include "overlay/PresenceController.h"
+
+#include "core/clips/ClipLibrary.h"
+#include "overlay/CatPresentation.h"
+#include "overlay/CatRendering.h"
+#include "overlay/StrikeDirector.h"
+#include "platform/SettingsStore.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace nemi {
+
+namespace {
+
+using A = AnimationName;
+
+const QString homeKey = QStringLiteral("nemi.catHome");
+
+bool isBusy(AnimationName state)
+{
+    return state == A::thinking || state == A::working || state == A::waitingApproval;
+}
+
+bool isHomeGesture(AnimationName state)
+{
+    return state == A::celebrate || state == A::confused;
+}
+
+std::chrono::steady_clock::duration seconds(double s)
+{
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
+}
+
+} // namespace
+
+PresenceController::PresenceController(Context context, StrikeDirector& strikes, SettingsStore& settings, Timers& timers)
+    : context_(std::move(context))
+    , strikes_(strikes)
+    , settings_(settings)
+    , timers_(timers)
+{
+}
+
+PresenceController::~PresenceController()
+{
+    cancelAgentClear();
+}
+
+void PresenceController::setAgent(std::optional<AnimationName> state, bool ranHere)
+{
+    cancelAgentClear();
+    agentNewsAt_ = context_.eventClock();
+    const bool wasBusyHere = runHere_ && agentState_ && isBusy(*agentState_);
+    runHere_ = ranHere;
+    if (!state) {
+        agentState_.reset();
+        return;
+    }
+    if (isBusy(*state)) {
+        gesture_.reset();
+    } else if (ranHere && wasBusyHere && isHomeGesture(*state)) {
+        // The task that kept the cat out of sight ended with this gesture.
+        gesture_ = state;
+    }
+    agentState_ = state;
+    if (isBusy(*state)) {
+        if (CatRendering* cat = context_.cat()) {
+            cat->prefetchStrikeClips();
+        }
+    }
+    if (*state == A::idle || isHomeGesture(*state)) {
+        scheduleAgentClear(agentClearAfter, timers_.now());
+    }
+}
+
+void PresenceController::noteNews()
+{
+    agentNewsAt_ = context_.eventClock();
+}
+
+void PresenceController::dropStaleAgentState()
+{
+    if (agentState_ && isBusy(*agentState_) && context_.eventClock() - agentNewsAt_ > staleAfter) {
+        agentState_.reset();
+        runHere_ = false;
+    }
+}
+
+void PresenceController::scheduleAgentClear(double after, std::chrono::steady_clock::time_point since)
+{
+    cancelAgentClear();
+    const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(seconds(after));
+    agentClear_ = timers_.schedule(delay, [this, since] {
+        agentClear_.reset();
+        // A gesture still playing keeps the pose a little longer, never for long.
+        CatRendering* cat = context_.cat();
+        if (cat && cat->isPlayingOneShot() && timers_.now() - since < seconds(agentClearLongest)) {
+            scheduleAgentClear(0.2, since);
+            return;
+        }
+        agentState_.reset();
+    });
+}
+
+void PresenceController::cancelAgentClear()
+{
+    if (agentClear_) {
+        timers_.cancel(*agentClear_);
+        agentClear_.reset();
+    }
+}
+
+bool PresenceController::wantsShown() const
+{
+    if (context_.snapshot().phase == PetPhase::dragged) {
+        return true;
+    }
+    // A strike shows the cat from its pose on the spot until its paw leaves.
+    if (const StrikeRun* run = strikes_.running()) {
+        return run->machine.hasPosed() && !run->leaving;
+    }
+    if (catAway_ || context_.chatOpen()) {
+        return false;
+    }
+    if (!runHere_ || !agentState_) {
+        return true;
+    }
+    return !isBusy(*agentState_);
+}
+
+void PresenceController::advance(double dt)
+{
+    bool allowed = true;
+    if (presence_.alpha <= 0) {
+        if (const StrikeRun* run = strikes_.running()) {
+            if (run->machine.stage == StrikeStage::staging) {
+                strikes_.popIn();
+            }
+        } else if (catAway_ || wantsShown()) {
+            allowed = comeHome(wantsShown(), dt);
+        }
+    }
+    // Asked again: coming home may have changed the answer.
+    if (presence_.advance(allowed && wantsShown(), dt, context_.reducesMotion())) {
+        strikes_.wentOutOfSight();
+    }
+    // A gesture not played by the time the cat is fully back is dropped.
+    if (presence_.alpha >= 1 && !strikes_.running()) {
+        gesture_.reset();
+    }
+    applyAlpha();
+}
+
+bool PresenceController::comeHome(bool entering, double dt)
+{
+    catAway_ = false;
+    context_.stand(home_.feet, home_.facing);
+    const std::optional<AnimationName> gesture = entering ? gesture_ : std::nullopt;
+    const std::optional<QString> pose = homePose(gesture);
+    CatRendering* cat = context_.cat();
+    const bool cut = !pose || (cat && cat->cut(*pose, home_.facing));
+
+    // After a strike the cat goes home at once; arriving to be seen, it waits
+    // a little for a picture that can be drawn, and never shows a blank one.
+    bool go = !entering || (cut && (!cat || cat->picture() == CatPicture::full));
+    if (!go) {
+        if (cat && cat->picture() == CatPicture::blank) {
+            return false;
+        }
+        if (waited_ < pictureWait) {
+            waited_ += dt;
+            return false;
+        }
+    }
+    waited_ = 0;
+    if (entering) {
+        gesture_.reset();
+        const ClipLibrary* library = context_.library();
+        if (gesture && cat && library) {
+            if (const auto goal = library->goal(rawValue(*gesture), std::nullopt, true); goal && goal->act) {
+                cat->play(goal->act->name, std::nullopt, {});
+            }
+        }
+    }
+    return true;
+}
+
+std::optional<QString> PresenceController::homePose(std::optional<AnimationName> gesture) const
+{
+    const ClipLibrary* library = context_.library();
+    if (!library) {
+        return std::nullopt;
+    }
+    if (gesture) {
+        if (const auto goal = library->goal(rawValue(*gesture), std::nullopt, true); goal && goal->act && goal->act->pose) {
+            return goal->act->pose;
+        }
+        const auto idle = library->goal(rawValue(A::idle), std::nullopt, false);
+        return idle ? std::optional(idle->pose) : std::nullopt;
+    }
+    AnimationName shown = shownAnimation(context_.snapshot());
+    if (shown == A::hop) {
+        shown = A::idle;
+    }
+    CatRendering* cat = context_.cat();
+    const auto goal = library->goal(rawValue(shown), cat ? cat->currentPose() : std::nullopt, false);
+    return goal ? std::optional(goal->pose) : std::nullopt;
+}
+
+AnimationName PresenceController::shownAnimation(const PetSnapshot& snapshot) const
+{
+    if (!agentState_ || *agentState_ == A::idle || snapshot.phase != PetPhase::standing) {
+        return CatPresentation::visibleAnimation(snapshot);
+    }
+    const AnimationName state = *agentState_;
+    if (state == A::thinking || state == A::waitingApproval || cannotAnswer(state)) {
+        return isInWorkingPose(state) ? A::working : state;
+    }
+    return state;
+}
+
+bool PresenceController::isInWorkingPose(AnimationName state) const
+{
+    CatRendering* cat = context_.cat();
+    const ClipLibrary* library = context_.library();
+    const std::optional<QString> current = cat ? cat->currentPose() : std::nullopt;
+    if (!current || !library) {
+        return false;
+    }
+    const auto working = library->goal(rawValue(A::working), std::nullopt, false);
+    if (!working || working->pose != *current) {
+        return false;
+    }
+    const auto own = library->goal(rawValue(state), std::nullopt, false);
+    return !own || own->pose != working->pose;
+}
+
+bool PresenceController::cannotAnswer(AnimationName state) const
+{
+    if (state != A::confused) {
+        return false;
+    }
+    const ClipLibrary* library = context_.library();
+    if (!library) {
+        return true;
+    }
+    CatRendering* cat = context_.cat();
+    const auto goal = library->goal(rawValue(A::confused), cat ? cat->currentPose() : std::nullopt, true);
+    return !goal || !goal->act;
+}
+
+void PresenceController::startPresenceOfNewCat()
+{
+    CatRendering* cat = context_.cat();
+    presence_ = CatPresence(cat && cat->picture() == CatPicture::full);
+    waited_ = 0;
+    applyAlpha();
+}
+
+void PresenceController::noteWhereThePersonPutTheCat()
+{
+    const PetSnapshot& snapshot = context_.snapshot();
+    if (snapshot.phase == PetPhase::dragged) {
+        catAway_ = false;
+        carriedByPerson_ = true;
+        return;
+    }
+    // A thrown or falling cat is still on its way; where it comes to rest counts.
+    if (carriedByPerson_ && snapshot.phase == PetPhase::standing && snapshot.velocity.x == 0) {
+        carriedByPerson_ = false;
+        home_ = {snapshot.feet, snapshot.facing};
+        setSavedHome(CatHomeRules::home(snapshot.feet, snapshot.facing, context_.screens(), context_.displayUUID));
+    }
+}
+
+void PresenceController::resolveHome(const std::vector<ScreenDesc>& screens, double halfWidth)
+{
+    home_ = CatHomeRules::resolve(savedHome(), screens, context_.displayUUID, halfWidth);
+}
+
+std::optional<CatHome> PresenceController::savedHome() const
+{
+    const QVariant stored = settings_.value(homeKey);
+    if (!stored.isValid()) {
+        return std::nullopt;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(stored.toString().toUtf8());
+    const Result<CatHome> home = CatHome::decode(document.object());
+    return home ? std::optional<CatHome>(*home) : std::nullopt;
+}
+
+void PresenceController::setSavedHome(const std::optional<CatHome>& home)
+{
+    if (!home) {
+        settings_.remove(homeKey);
+        return;
+    }
+    settings_.setValue(homeKey, QString::fromUtf8(QJsonDocument(home->toJson()).toJson(QJsonDocument::Compact)));
+}
+
+void PresenceController::applyAlpha()
+{
+    CatRendering* cat = context_.cat();
+    if (cat && cat->hostAlpha() != presence_.alpha) {
+        cat->setHostAlpha(presence_.alpha);
+    }
+}
+
+} // namespace nemi

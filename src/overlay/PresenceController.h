@@ -1,0 +1,123 @@
+#pragma once
+
+#include "core/geometry/AnimationName.h"
+#include "core/geometry/ScreenDesc.h"
+#include "core/pet/CatHome.h"
+#include "core/pet/CatPresence.h"
+#include "core/pet/PetSnapshot.h"
+#include "platform/Timers.h"
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace nemi {
+
+class CatRendering;
+class ClipLibrary;
+class SettingsStore;
+class StrikeDirector;
+
+// Whether the desktop cat wants to be seen and how far it is faded in, where
+// its home is and what the agent's state makes it show. While the agent works
+// on a task started here the cat goes out of sight; when the task ends it
+// comes home with a short gesture. Paw strikes use the same fades: out at
+// home, in on the strike spot, out there again, then home. Where the person
+// puts the cat down becomes its home ("nemi.catHome"). GUI thread only.
+class PresenceController {
+public:
+    // What the controller asks of the overlay.
+    struct Context {
+        std::function<CatRendering*()> cat;
+        // The installed pack's clips; none with the placeholder.
+        std::function<const ClipLibrary*()> library;
+        // The engine's current snapshot.
+        std::function<const PetSnapshot&()> snapshot;
+        // Puts the engine's cat standing at a spot.
+        std::function<void(Vec2 feet, Facing facing)> stand;
+        std::function<bool()> chatOpen;
+        std::function<bool()> reducesMotion;
+        // The clock of agent news and pointer events, seconds.
+        std::function<double()> eventClock;
+        // The screens of the current frame.
+        std::function<std::vector<ScreenDesc>()> screens;
+        CatHomeRules::DisplayUuid displayUUID;
+    };
+
+    // Seconds: how long a finished task's pose lasts, at most while a gesture
+    // plays, and how long a busy state lasts without news.
+    static constexpr double agentClearAfter = 2.2;
+    static constexpr double agentClearLongest = 10.2;
+    static constexpr double staleAfter = 150;
+    // How long a provisional picture may keep the cat from coming home.
+    static constexpr double pictureWait = 1.5;
+
+    PresenceController(Context context, StrikeDirector& strikes, SettingsStore& settings, Timers& timers);
+    PresenceController(const PresenceController&) = delete;
+    PresenceController& operator=(const PresenceController&) = delete;
+    ~PresenceController();
+
+    // On every agent state; ranHere: the task was started on this computer.
+    void setAgent(std::optional<AnimationName> state, bool ranHere);
+    // On every sign of the agent's activity.
+    void noteNews();
+    // A busy state with no news for longer than 150 s is dropped.
+    void dropStaleAgentState();
+
+    bool wantsShown() const;
+    // Once a frame, after the paw strike: the fade, coming home and the
+    // strike's appearances.
+    void advance(double dt);
+    // The animation shown for the engine's snapshot: the agent's pose while
+    // it has one and the cat stands.
+    AnimationName shownAnimation(const PetSnapshot& snapshot) const;
+    // A renderer was installed: shown at once when its picture is there,
+    // else it comes home when it is.
+    void startPresenceOfNewCat();
+    // Once a frame: a cat the person dragged makes its home where it settles.
+    void noteWhereThePersonPutTheCat();
+
+    // The saved home on the screens now.
+    void resolveHome(const std::vector<ScreenDesc>& screens, double halfWidth);
+    std::optional<CatHome> savedHome() const;
+    void setSavedHome(const std::optional<CatHome>& home);
+
+    const CatPresence& presence() const { return presence_; }
+    const HomeSpot& home() const { return home_; }
+    bool catAway() const { return catAway_; }
+    // The cat stands somewhere other than home, for a paw strike.
+    void setCatAway() { catAway_ = true; }
+    const std::optional<AnimationName>& agentState() const { return agentState_; }
+    bool runHere() const { return runHere_; }
+
+private:
+    bool comeHome(bool entering, double dt);
+    std::optional<QString> homePose(std::optional<AnimationName> gesture) const;
+    bool isInWorkingPose(AnimationName state) const;
+    bool cannotAnswer(AnimationName state) const;
+    void scheduleAgentClear(double after, std::chrono::steady_clock::time_point since);
+    void cancelAgentClear();
+    void applyAlpha();
+
+    Context context_;
+    StrikeDirector& strikes_;
+    SettingsStore& settings_;
+    Timers& timers_;
+    std::optional<AnimationName> agentState_;
+    bool runHere_ = false;
+    double agentNewsAt_ = 0;
+    std::optional<Timers::Token> agentClear_;
+    CatPresence presence_;
+    HomeSpot home_;
+    bool catAway_ = false;
+    bool carriedByPerson_ = false;
+    // The gesture to play on arriving home, and how long the arrival has
+    // waited for the cat's picture.
+    std::optional<AnimationName> gesture_;
+    double waited_ = 0;
+};
+
+} // namespace nemi

@@ -1,0 +1,327 @@
+#include "core/policy/PolicyEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace nemi {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using T = RiskTier;
+using Call = PolicyEngine::Call;
+
+const QString home = u"/home/ann"_s;
+
+PolicyDecision runs(RiskTier tier)
+{
+    return {tier, true, false, false, std::nullopt};
+}
+
+PolicyDecision oncePerTask(bool needsApproval)
+{
+    return {T::t2, true, needsApproval, true, std::nullopt};
+}
+
+PolicyDecision everyTime(std::optional<QString> reason = std::nullopt)
+{
+    return {T::t2, true, true, false, std::move(reason)};
+}
+
+PolicyDecision refused(QString reason)
+{
+    return {T::t3, false, false, false, std::move(reason)};
+}
+
+JSONObject args(std::initializer_list<std::pair<const char*, JSONValue>> pairs)
+{
+    JSONObject object;
+    for (const auto& [key, value] : pairs) {
+        object.insert_or_assign(QString::fromUtf8(key), value);
+    }
+    return object;
+}
+
+JSONValue text(const char* utf8)
+{
+    return JSONValue(QString::fromUtf8(utf8));
+}
+
+JSONValue move(const char* from, const char* to)
+{
+    return JSONValue(args({{"from", text(from)}, {"to", text(to)}}));
+}
+
+const QString notOpened = u" holds private keys or credentials, so the cat will not open it."_s;
+const QString notCopied = u" holds private keys or credentials, so it is not copied or moved."_s;
+const QString privateData = u" holds credentials or private data."_s;
+const QString scriptFile = u"That file runs a script or command when it is opened, so the cat will not open it."_s;
+const QString installer = u"That file is an app or an installer: opening it runs it."_s;
+const QString offLimits
+    = u"That app is off limits: password managers, Terminal and Settings are never closed for you."_s;
+
+TEST(PolicyEngine, LocalTiersByExactName)
+{
+    const std::pair<QStringView, RiskTier> tools[] = {{u"open_url", T::t0}, {u"trash_file", T::t0},
+        {u"pet_react", T::t0}, {u"computer", T::t1}, {u"rename_file", T::t1}, {u"empty_trash", T::t2},
+        {u"close_app", T::t2}, {u"enter_password", T::t3}, {u"shell", T::t3}, {u"delete_file", T::t3},
+        {u"youtube_play", T::t2}, {u"Open_url", T::t2}, {u"", T::t2}};
+    for (const auto& [tool, tier] : tools) {
+        EXPECT_EQ(PolicyEngine::localTier(tool), tier) << tool.toString().toStdString();
+    }
+}
+
+TEST(PolicyEngine, DecisionTable)
+{
+    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), home);
+    const struct {
+        const char* name;
+        Call call;
+        PolicyDecision decision;
+    } cases[] = {
+        {"a blocked tool", {.tool = u"send_email"_s},
+            refused(u"send_email is blocked. The cat will not send mail, delete files, buy things, run shell "
+                    u"commands, or change system settings."_s)},
+        {"the service's tier in capitals", {.tool = u"open_url"_s, .serverRisk = riskTierNamed(u"HIGH")},
+            oncePerTask(true)},
+        {"approved earlier in the task",
+            {.tool = u"open_url"_s, .serverRisk = T::t2, .approvedToolsThisTask = {u"open_url"_s}},
+            oncePerTask(false)},
+        {"an unknown risk name never raises",
+            {.tool = u"read_file"_s, .args = args({{"path", text("~/Documents/notes.txt")}}),
+                .serverRisk = riskTierNamed(u"low")},
+            runs(T::t0)},
+        {"the service's tier never lowers", {.tool = u"empty_trash"_s, .serverRisk = T::t1}, everyTime()},
+        {"the service blocks", {.tool = u"open_url"_s, .serverRisk = T::t3},
+            refused(u"open_url is blocked. The cat will not send mail, delete files, buy things, run shell "
+                    u"commands, or change system settings."_s)},
+        {"an unknown tool", {.tool = u"frobnicate"_s}, oncePerTask(true)},
+        {"a medium tool runs", {.tool = u"copy_file"_s, .args = args({{"from", text("~/a.txt")}, {"to", text("~/b")}})},
+            runs(T::t1)},
+
+        // The app in front.
+        {"click over a password manager", {.tool = u"click"_s, .frontmostBundle = u"com.1password.1password"_s},
+            refused(u"Frontmost app is blocklisted"_s)},
+        {"click over a terminal by its kind", {.tool = u"click"_s, .frontmostBundle = u"org.gnome.Terminal"_s},
+            refused(u"Frontmost app is blocklisted"_s)},
+        {"youtube_play over a password manager",
+            {.tool = u"youtube_play"_s, .frontmostBundle = u"com.1password.1password"_s}, oncePerTask(true)},
+        {"read_file over a password manager",
+            {.tool = u"read_file"_s, .args = args({{"path", text("~/a.txt")}}),
+                .frontmostBundle = u"com.1password.1password"_s},
+            runs(T::t0)},
+        {"click over an ordinary app", {.tool = u"click"_s, .frontmostBundle = u"org.gnome.gedit"_s},
+            oncePerTask(true)},
+
+        // Sensitive paths.
+        {"reading a private key", {.tool = u"read_file"_s, .args = args({{"path", text("~/.ssh/id_rsa")}})},
+            refused(u".ssh"_s + notOpened)},
+        {"a secret path found only once resolved",
+            {.tool = u"read_file"_s, .args = args({{"path", text("~/link")}}),
+                .resolvedPaths = {u"/home/ann/.gnupg/secring.gpg"_s}},
+            refused(u".gnupg"_s + notOpened)},
+        {"listing a credentials folder", {.tool = u"list_dir"_s, .args = args({{"path", text("~/.aws")}})},
+            everyTime(u".aws"_s + privateData)},
+        {"a secret moved within its folder",
+            {.tool = u"move_file"_s, .args = args({{"from", text("~/.ssh/config")}, {"to", text("~/.ssh/config.old")}})},
+            everyTime(u".ssh"_s + privateData)},
+        {"a file moved into a secret folder",
+            {.tool = u"move_file"_s, .args = args({{"from", text("~/Documents/a.txt")}, {"to", text("~/.ssh")}})},
+            everyTime(u".ssh"_s + privateData)},
+        {"trashing a secret", {.tool = u"trash_file"_s, .args = args({{"path", text("~/.ssh/id_rsa")}})},
+            everyTime(u".ssh"_s + privateData)},
+
+        // Secrets are not copied or moved out of secret places.
+        {"a key copied out",
+            {.tool = u"copy_file"_s, .args = args({{"from", text("~/.ssh/id_rsa")}, {"to", text("~/Desktop")}})},
+            refused(u".ssh"_s + notCopied)},
+        {"a key moved out",
+            {.tool = u"move_file"_s, .args = args({{"from", text("~/.ssh/config")}, {"to", text("~/config")}})},
+            refused(u".ssh"_s + notCopied)},
+        {"one move of a batch takes a secret out",
+            {.tool = u"move_files"_s,
+                .args = args({{"moves",
+                    JSONArray{move("~/a.txt", "~/Documents"), move("~/keys/work.pem", "~/Documents")}}})},
+            refused(u"work.pem"_s + notCopied)},
+        {"a secret folder renamed", {.tool = u"rename_file"_s,
+                                        .args = args({{"path", text("~/.gnupg")}, {"new_name", text("gnupg-old")}})},
+            refused(u".gnupg"_s + notCopied)},
+        {"a key renamed within its folder",
+            {.tool = u"rename_file"_s, .args = args({{"path", text("~/.ssh/id_rsa")}, {"new_name", text("old")}})},
+            everyTime(u".ssh"_s + privateData)},
+
+        // Closing apps.
+        {"the file manager by name",
+            {.tool = u"close_app"_s, .args = args({{"name", text("Finder.app ")}}), .autonomous = true},
+            refused(u"Files is the desktop itself, so Nemi does not quit it."_s)},
+        {"Nemi by its id in capitals", {.tool = u"close_app"_s, .args = args({{"bundle_id", text("COM.NEMI.STORE")}})},
+            refused(u"Nemi does not quit itself."_s)},
+        {"a blocklisted terminal",
+            {.tool = u"close_app"_s, .args = args({{"bundle_id", text("com.googlecode.iterm2")}})},
+            refused(offLimits)},
+        {"an ordinary app, the agent on its own",
+            {.tool = u"close_app"_s, .args = args({{"bundle_id", text("org.gnome.gedit")}}), .autonomous = true},
+            {T::t2, true, false, false, std::nullopt}},
+        {"an ordinary app", {.tool = u"close_app"_s, .args = args({{"name", text("Text Editor")}})}, everyTime()},
+        {"empty_trash asks even when approved",
+            {.tool = u"empty_trash"_s, .approvedToolsThisTask = {u"empty_trash"_s}, .autonomous = true}, everyTime()},
+
+        // Opening files.
+        {"an installer", {.tool = u"open_file"_s, .args = args({{"path", text("~/Downloads/Setup.PKG")}})},
+            everyTime(installer)},
+        {"a command file", {.tool = u"open_file"_s, .args = args({{"path", text("~/run.command")}})},
+            refused(scriptFile)},
+        {"a desktop launcher", {.tool = u"reveal_file"_s, .args = args({{"path", text("~/Desktop/x.desktop")}})},
+            refused(scriptFile)},
+        {"a text file", {.tool = u"open_file"_s, .args = args({{"path", text("~/notes.txt")}})}, runs(T::t0)},
+        {"an app and then a command file",
+            {.tool = u"open_file"_s, .args = args({{"path", text("/Applications/Tool.app")}}),
+                .resolvedPaths = {u"/home/ann/bin/run.command"_s}},
+            refused(scriptFile)},
+        {"the first reason stays",
+            {.tool = u"open_file"_s, .args = args({{"path", text("~/.aws/cli.pkg")}})},
+            everyTime(u".aws"_s + privateData)},
+
+        // Links.
+        {"a link with a user name", {.tool = u"open_url"_s, .args = args({{"url", text("https://ann@example.com/")}})},
+            everyTime(u"That link hides where it goes."_s)},
+        {"a link to a disk image", {.tool = u"open_url"_s, .args = args({{"url", text("https://example.com/a.dmg")}})},
+            everyTime(u"That link downloads a program or installer."_s)},
+        {"a mail link", {.tool = u"open_url"_s, .args = args({{"url", text("mailto:ann@example.com")}})},
+            runs(T::t0)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine.evaluate(c.call), c.decision) << c.name;
+    }
+}
+
+TEST(PolicyEngine, BlocklistIsMatchedInAnyCaseAndByKind)
+{
+    EXPECT_EQ(PolicyEngine::defaultBlocklist().size(), 23);
+    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), home);
+    EXPECT_TRUE(engine.isBlocklisted(u"COM.GOOGLECODE.ITERM2"));
+    EXPECT_TRUE(engine.isBlocklisted(u"com.mitchellh.ghostty"));
+    EXPECT_TRUE(engine.isBlocklisted(u"com.apple.systempreferences"));
+    EXPECT_TRUE(engine.isBlocklisted(u"org.example.terminal-deluxe"));
+    EXPECT_FALSE(engine.isBlocklisted(u"com.apple.finder"));
+    EXPECT_FALSE(engine.isBlocklisted(u""));
+
+    const PolicyEngine custom({u"com.Example.Editor"_s}, home);
+    EXPECT_TRUE(custom.isBlocklisted(u"com.example.editor"));
+    EXPECT_TRUE(custom.isBlocklisted(u"com.apple.Terminal"));
+}
+
+TEST(PolicyEngine, AppIdsFromOutsideGoThroughTheMapping)
+{
+    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), home, [](QStringView id) {
+        if (id == u"files-app") {
+            return u"com.apple.finder"_s;
+        }
+        return id == u"konsole-app" ? u"com.apple.Terminal"_s : id.toString();
+    });
+    EXPECT_TRUE(engine.isBlocklisted(u"konsole-app"));
+    EXPECT_EQ(engine.evaluate({.tool = u"type_text"_s, .frontmostBundle = u"konsole-app"_s}),
+        refused(u"Frontmost app is blocklisted"_s));
+    EXPECT_EQ(engine.quitRefusal(u"files-app", std::nullopt),
+        u"Files is the desktop itself, so Nemi does not quit it."_s);
+    EXPECT_EQ(engine.quitRefusal(u"konsole-app", std::nullopt), offLimits);
+}
+
+TEST(PolicyEngine, QuitRefusalByIdOrName)
+{
+    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), home);
+    const struct {
+        std::optional<QStringView> bundleID;
+        std::optional<QStringView> name;
+        std::optional<QString> refusal;
+    } cases[] = {
+        {u"com.apple.Finder", std::nullopt, u"Files is the desktop itself, so Nemi does not quit it."_s},
+        {std::nullopt, u"Files", u"Files is the desktop itself, so Nemi does not quit it."_s},
+        {std::nullopt, u" Vantel Pet\n", u"Nemi does not quit itself."_s},
+        {std::nullopt, u"Nemi.app", u"Nemi does not quit itself."_s},
+        {std::nullopt, u"Keychain Access", offLimits},
+        {std::nullopt, u"GNOME Terminal", offLimits},
+        {u"org.keepassxc.KeePassXC", u"KeePassXC", offLimits},
+        {u"org.mozilla.firefox", u"Firefox", std::nullopt},
+        {std::nullopt, std::nullopt, std::nullopt},
+        {u"", u"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine.quitRefusal(c.bundleID, c.name), c.refusal)
+            << c.bundleID.value_or(u"-").toString().toStdString() << " / "
+            << c.name.value_or(u"-").toString().toStdString();
+    }
+}
+
+TEST(PolicyEngine, PlainAppNames)
+{
+    EXPECT_EQ(PolicyEngine::plainAppName(u"  Safari.app\n"), u"safari"_s);
+    EXPECT_EQ(PolicyEngine::plainAppName(u"Notes.APP"), u"notes"_s);
+    EXPECT_EQ(PolicyEngine::plainAppName(u"x.app.app"), u"x.app"_s);
+    EXPECT_EQ(PolicyEngine::plainAppName(u"Appstore"), u"appstore"_s);
+}
+
+TEST(PolicyEngine, PathArgumentsInOrder)
+{
+    const JSONObject call = args({{"path", text("")}, {"to", JSONValue(2)}, {"folder", JSONValue(JSONObject{})},
+        {"moves", JSONArray{move("a", "b"), text("c"), JSONValue(args({{"from", text("d")}}))}}});
+    EXPECT_EQ(PolicyEngine::pathArguments(call), (QStringList{u"2.0"_s, u"a"_s, u"b"_s, u"d"_s}));
+    EXPECT_EQ(PolicyEngine::pathArguments(args({{"from", text("x")}, {"path", text("y")}, {"moves", text("z")}})),
+        (QStringList{u"y"_s, u"x"_s}));
+    EXPECT_TRUE(PolicyEngine::pathArguments({}).isEmpty());
+}
+
+TEST(PolicyEngine, FileRiskByExtension)
+{
+    const std::pair<QStringView, FileRisk> cases[] = {
+        {u"  /Applications/Safari.app/ ", FileRisk::runsProgram},
+        {u"~/install.sh", FileRisk::runsProgram},
+        {u"~/Downloads/tool.AppImage", FileRisk::runsProgram},
+        {u"~/Downloads/pkg.deb", FileRisk::runsProgram},
+        // Both sets hold these: scripts are recognised first.
+        {u"~/x.command", FileRisk::runsScript},
+        {u"~/x.terminal", FileRisk::runsScript},
+        {u"~/x.workflow/", FileRisk::runsScript},
+        {u"~/Desktop/game.desktop", FileRisk::runsScript},
+        {u"~/Desktop/.desktop", FileRisk::runsScript},
+        {u"~/x.shortcut", FileRisk::runsScript},
+        {u"~/notes.txt", FileRisk::ordinary},
+        {u"~/README", FileRisk::ordinary},
+        {u"~/archive.sh.txt", FileRisk::ordinary},
+        {u"~/trailing.sh.", FileRisk::runsProgram},
+        {u"", FileRisk::ordinary},
+    };
+    for (const auto& [path, risk] : cases) {
+        EXPECT_EQ(PolicyEngine::fileRisk(path), risk) << path.toString().toStdString();
+    }
+    EXPECT_EQ(PolicyEngine::scriptExtensions().size(), 10);
+}
+
+TEST(PolicyEngine, OddLinks)
+{
+    const QString hides = u"That link hides where it goes."_s;
+    const QString data = u"That link carries a lot of data in its address."_s;
+    const QString program = u"That link downloads a program or installer."_s;
+    const struct {
+        QString url;
+        std::optional<QString> warning;
+    } cases[] = {
+        {u"https://example.com/page"_s, std::nullopt},
+        {u"https://user:pw@example.com/"_s, hides},
+        {u"https://xn--80ak6aa92e.com/"_s, hides},
+        {u"http://192.168.0.1/admin"_s, hides},
+        {u"https://exa%6Dple.com/"_s, hides},
+        {u"https:/\\example.com/"_s, hides},
+        {u"https://example.com/?q="_s + QString(257, u'a'), data},
+        {u"https://example.com/?q="_s + QString(254, u'a'), std::nullopt},
+        {u"https://example.com/"_s + QString(2100, u'a'), data},
+        {u"https://example.com/Setup.EXE"_s, program},
+        {u"https://example.com/tool.AppImage?x=1"_s, program},
+        {u"ftp://ann@example.com/a.exe"_s, std::nullopt},
+        {u"just words"_s, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PolicyEngine::oddLink(c.url), c.warning) << c.url.left(60).toStdString();
+    }
+}
+
+} // namespace
+} // namespace nemi
