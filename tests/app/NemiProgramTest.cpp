@@ -49,6 +49,10 @@ protected:
         qunsetenv("XDG_CURRENT_DESKTOP");
         qunsetenv("DESKTOP_SESSION");
         qputenv("NO_AT_BRIDGE", "1");
+        // GLib's settings would reach dconf over a bus connection of GLib's
+        // own, which ends the process with SIGTERM when the private bus goes
+        // at the end of the test.
+        qputenv("GSETTINGS_BACKEND", "memory");
         // Lives as long as the application it serves.
         static auto bus = test::PrivateSessionBus::start(test::PrivateSessionBus::Services::none, QString());
         ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
