@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace nemi {
 namespace {
@@ -87,9 +88,29 @@ protected:
         return std::make_unique<HotKeys>(std::move(keys));
     }
 
-    static bool waitWithoutEvents(const std::function<bool()>& cond)
+    // Whether another program may take the key with these modifiers now.
+    static bool othersCanGrab(Display* display, KeyCode key, unsigned modifiers)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        static bool refused = false;
+        refused = false;
+        XSync(display, False);
+        const auto previous = XSetErrorHandler([](Display*, XErrorEvent* error) {
+            refused = refused || error->error_code == BadAccess;
+            return 0;
+        });
+        XGrabKey(display, key, modifiers, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync);
+        XSync(display, False);
+        XSetErrorHandler(previous);
+        if (!refused) {
+            XUngrabKey(display, key, modifiers, DefaultRootWindow(display));
+            XSync(display, False);
+        }
+        return !refused;
+    }
+
+    static bool waitWithoutEvents(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 5s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (!cond() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(1ms);
         }
@@ -172,6 +193,36 @@ TEST_F(HotKeysDesktopTest, ChordsReachTheProgramWhateverTheGUIThreadDoes)
     keyboard.chord({XK_Control_L, XK_Alt_L, XK_Super_L, XK_period}); // a marker that all came through
     EXPECT_TRUE(processEventsUntil([&] { return kill.actions == 3; }));
     EXPECT_EQ(chat.actions, 3);
+
+    // The keyboard's mapping changes while Nemi runs (here Super moves from
+    // Mod4 to Mod3; Hyper stays on Mod4): the chord is grabbed anew for the
+    // modifier the Super key gives now, and the old grab is let go.
+    XModifierKeymap* map = XGetModifierMapping(keyboard.display());
+    const std::vector<KeyCode> mod4(map->modifiermap + Mod4MapIndex * map->max_keypermod,
+        map->modifiermap + (Mod4MapIndex + 1) * map->max_keypermod);
+    for (const KeyCode code : mod4) {
+        const KeySym symbol = code == 0 ? NoSymbol : XkbKeycodeToKeysym(keyboard.display(), code, 0, 0);
+        if (symbol == XK_Super_L || symbol == XK_Super_R) {
+            map = XDeleteModifiermapEntry(map, code, Mod4MapIndex);
+            map = XInsertModifiermapEntry(map, code, Mod3MapIndex);
+        }
+    }
+    ASSERT_EQ(XSetModifierMapping(keyboard.display(), map), MappingSuccess);
+    XFreeModifiermap(map);
+    XSync(keyboard.display(), False);
+    // The hot keys' thread grabs again once it has read the new map; a chord
+    // typed before that reaches no one, so it is typed until it is seen.
+    bool seen = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+         !seen && std::chrono::steady_clock::now() < deadline;) {
+        keyboard.chord({XK_Control_L, XK_Alt_L, XK_Super_L, XK_period});
+        seen = waitWithoutEvents([&] { return kill.immediate > 3; }, 100ms);
+    }
+    EXPECT_TRUE(seen) << "the kill chord was not grabbed again for the new modifier map";
+    EXPECT_TRUE(processEventsUntil([&] { return kill.actions == kill.immediate; }));
+    EXPECT_TRUE(othersCanGrab(other, keyboard.code(XK_period), ControlMask | altMask | superMask))
+        << "the grab for the old modifier map was kept";
+    EXPECT_FALSE(othersCanGrab(other, keyboard.code(XK_period), ControlMask | altMask | Mod3Mask));
 }
 
 } // namespace
