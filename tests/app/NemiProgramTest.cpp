@@ -1,7 +1,8 @@
 #include "app/LiveApp.h"
 
 #include "support/overlay/X11Session.h"
-#include "support/platform/ChildProcess.h"
+#include "support/overlay/XTray.h"
+#include "support/platform/PrivateHome.h"
 #include "support/platform/PrivateSessionBus.h"
 #include "support/service/MemoryTokenStore.h"
 #include "support/service/StandInAgentSocket.h"
@@ -12,14 +13,9 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
-#include <QTemporaryDir>
-
-#include <X11/Xlib.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
 #include <memory>
 
 namespace nemi {
@@ -35,19 +31,8 @@ protected:
         if (QCoreApplication::instance()) {
             GTEST_SKIP() << "Needs a process of its own: the application must start in the test's home.";
         }
-        ASSERT_TRUE(home.isValid());
-        for (const char* folder : {"data", "config", "runtime", "cache"}) {
-            ASSERT_TRUE(QDir(home.path()).mkpath(QLatin1String(folder)));
-        }
-        QFile::setPermissions(path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", path("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", path("config").toUtf8());
-        qputenv("XDG_RUNTIME_DIR", path("runtime").toUtf8());
-        qputenv("XDG_CACHE_HOME", path("cache").toUtf8());
         // xdg-open then asks no desktop of its own: the links go by xdg-mime.
-        qunsetenv("XDG_CURRENT_DESKTOP");
-        qunsetenv("DESKTOP_SESSION");
+        ASSERT_TRUE(home.enter());
         qputenv("NO_AT_BRIDGE", "1");
         // GLib's settings would reach dconf over a bus connection of GLib's
         // own, which ends the process with SIGTERM when the private bus goes
@@ -59,53 +44,12 @@ protected:
         qputenv("DBUS_SESSION_BUS_ADDRESS", (*bus)->address().toUtf8());
         X11Test::SetUp();
 
-        auto started = test::ChildProcess::start({"trayer", "--edge", "top", "--align", "left", "--height", "22",
-            "--widthtype", "request", "--SetDockType", "false", "--SetPartialStrut", "false", "--transparent", "false"});
+        auto started = test::XTray::start(display());
         ASSERT_TRUE(started.has_value()) << started.error().message.toStdString();
         tray = std::move(*started);
-        trayOwner = [this] {
-            return XGetSelectionOwner(display(), XInternAtom(display(), "_NET_SYSTEM_TRAY_S0", False));
-        };
-        ASSERT_TRUE(processEventsUntil([&] { return trayOwner() != None; })) << "the tray did not start";
     }
 
-    QString path(const char* folder) const { return QDir(home.path()).filePath(QLatin1String(folder)); }
-
-    // How many icons sit in a tray now: shown windows that were embedded
-    // (they carry _XEMBED_INFO).
-    int trayIcons() const
-    {
-        const Atom embed = XInternAtom(display(), "_XEMBED_INFO", False);
-        int count = 0;
-        std::function<void(Window)> walk = [&](Window window) {
-            Window root = 0;
-            Window parent = 0;
-            Window* children = nullptr;
-            unsigned int n = 0;
-            if (XQueryTree(display(), window, &root, &parent, &children, &n) == 0) {
-                return;
-            }
-            for (unsigned int i = 0; i < n; ++i) {
-                XWindowAttributes attributes{};
-                int properties = 0;
-                Atom* names = XListProperties(display(), children[i], &properties);
-                const bool embedded = std::find(names, names + properties, embed) != names + properties;
-                if (names) {
-                    XFree(names);
-                }
-                if (embedded && XGetWindowAttributes(display(), children[i], &attributes)
-                    && attributes.map_state == IsViewable) {
-                    ++count;
-                }
-                walk(children[i]);
-            }
-            if (children) {
-                XFree(children);
-            }
-        };
-        walk(DefaultRootWindow(display()));
-        return count;
-    }
+    QString path(const char* folder) const { return home.path(folder); }
 
     static void keepScreenshot(const QString& name)
     {
@@ -115,9 +59,8 @@ protected:
         }
     }
 
-    QTemporaryDir home;
-    std::unique_ptr<test::ChildProcess> tray;
-    std::function<Window()> trayOwner;
+    test::PrivateHome home;
+    std::unique_ptr<test::XTray> tray;
 };
 
 TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunchesToTheFirst)
@@ -144,7 +87,7 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
     nemi.start();
     ASSERT_TRUE(nemi.waitForStarted());
     const QString entry = QDir(path("data")).filePath(QStringLiteral("applications/nemi.desktop"));
-    EXPECT_TRUE(processEventsUntil([&] { return trayIcons() > 0 && QFile::exists(entry); }, 20000))
+    EXPECT_TRUE(processEventsUntil([&] { return tray->icons() > 0 && QFile::exists(entry); }, 20000))
         << "no tray icon; Nemi said: " << nemi.readAllStandardError().toStdString();
     // The desktop cat: a window of Nemi's own beside the tray's.
     EXPECT_TRUE(processEventsUntil(

@@ -1,5 +1,7 @@
 #include "platform/linux/X11GlobalHotKeys.h"
 
+#include "platform/linux/XcbScreen.h"
+
 #include <xcb/xcb.h>
 // The XKB protocol header names a field "explicit", which C++ reserves.
 #define explicit xkbExplicit
@@ -36,23 +38,17 @@ Reply<T> owned(T* reply)
 
 std::unique_ptr<X11GlobalHotKeys> X11GlobalHotKeys::open(const QByteArray& displayName)
 {
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    const std::optional<x11::XcbScreen> screen = x11::connectToScreen(displayName);
+    if (!screen) {
         return nullptr;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
-        xcb_screen_next(&screens);
-    }
-    if (screens.rem == 0
-        || !xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+    xcb_connection_t* connection = screen->connection;
+    if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
             XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr)) {
         xcb_disconnect(connection);
         return nullptr;
     }
-    const xcb_window_t root = screens.data->root;
+    const xcb_window_t root = screen->root;
     // A held key then repeats presses without releases between them, so a
     // repeat is told from a new keystroke.
     constexpr std::uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
