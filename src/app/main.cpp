@@ -38,5 +38,6 @@ int main(int argc, char* argv[])
     QObject::connect(&instance, &nemi::SingleInstance::received, &app,
         [&nemi](const QString& message) { nemi.shell().open(message); });
     nemi.launch(link);
+    instance.serve();
     return QApplication::exec();
 }

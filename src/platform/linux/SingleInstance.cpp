@@ -4,6 +4,8 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include <utility>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -94,9 +96,26 @@ void SingleInstance::accept()
             socket->disconnectFromServer();
             const QString message = QString::fromUtf8(line).chopped(1);
             if (line.size() <= maxMessageBytes && !message.isEmpty()) {
-                Q_EMIT received(message);
+                hand(message);
             }
         });
+    }
+}
+
+void SingleInstance::serve()
+{
+    serving_ = true;
+    for (const QString& message : std::exchange(waiting_, {})) {
+        Q_EMIT received(message);
+    }
+}
+
+void SingleInstance::hand(const QString& message)
+{
+    if (serving_) {
+        Q_EMIT received(message);
+    } else {
+        waiting_.push_back(message);
     }
 }
 

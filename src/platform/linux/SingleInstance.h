@@ -5,6 +5,7 @@
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace nemi {
 
@@ -33,6 +34,10 @@ public:
 
     // A message longer than one line of maxMessageBytes goes as "reopen".
     Result<Role> start(const QString& message);
+    // Starts handing on the messages of later launches; those that came
+    // before wait for it, so none is lost while the program is still being
+    // made (a keychain read there runs an event loop of its own).
+    void serve();
 
 Q_SIGNALS:
     // A later launch's message, on the GUI thread.
@@ -41,9 +46,13 @@ Q_SIGNALS:
 private:
     bool forward(const QString& message);
     void accept();
+    void hand(const QString& message);
 
     QString path_;
     QLocalServer server_;
+    bool serving_ = false;
+    // Messages that came before serve(), in order.
+    QStringList waiting_;
 };
 
 } // namespace nemi

@@ -42,7 +42,20 @@ TEST(SingleInstance, TheFirstListensLaterLaunchesHandTheirLinkOverAndALeftoverSo
     SingleInstance first(path);
     ASSERT_EQ(first.start(SingleInstance::reopen), SingleInstance::Role::first);
     EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup), QFileDevice::Permissions());
+
+    // A launch while the first is still being made: its events run, but no
+    // one takes messages yet. The link waits for the first to serve.
+    {
+        SingleInstance early(path);
+        EXPECT_EQ(early.start(q("nemi://cat/early")), SingleInstance::Role::forwarded);
+    }
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::processEvents();
+    }
     QSignalSpy received(&first, &SingleInstance::received);
+    first.serve();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 1; }, 5000)) << "the early link was lost";
+    EXPECT_EQ(received[0][0].toString(), q("nemi://cat/early"));
 
     struct Case {
         QString sent;
