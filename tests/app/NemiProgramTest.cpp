@@ -89,12 +89,13 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
     const QString entry = QDir(path("data")).filePath(QStringLiteral("applications/nemi.desktop"));
     EXPECT_TRUE(processEventsUntil([&] { return tray->icons() > 0 && QFile::exists(entry); }, 20000))
         << "no tray icon; Nemi said: " << nemi.readAllStandardError().toStdString();
-    // The desktop cat: a window of Nemi's own beside the tray's.
+    // xdg-mime, asked twice, is a shell script that runs many programs each
+    // time: on a loaded machine that took more than 10 s.
     EXPECT_TRUE(processEventsUntil(
         [&] {
             return QFile::exists(QDir(path("config")).filePath(QStringLiteral("mimeapps.list")));
         },
-        10000))
+        30000))
         << "xdg-mime did not make Nemi the handler";
     processEventsUntil([] { return false; }, 1500); // the cat lands
     keepScreenshot(QStringLiteral("nemi-started"));
