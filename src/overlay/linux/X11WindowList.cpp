@@ -3,6 +3,7 @@
 #include "core/geometry/Coordinates.h"
 #include "overlay/WindowSurfaceProvider.h"
 #include "platform/linux/X11Display.h"
+#include "platform/linux/XcbScreen.h"
 
 #include <QByteArrayList>
 #include <QString>
@@ -414,22 +415,12 @@ private:
 
 std::unique_ptr<X11WindowList> X11WindowList::open(const QByteArray& displayName)
 {
-    int screenNumber = 0;
-    xcb_connection_t* connection
-        = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    const std::optional<x11::XcbScreen> screen = x11::connectToScreen(displayName);
+    if (!screen) {
         return nullptr;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
-        xcb_screen_next(&screens);
-    }
-    if (screens.rem == 0) {
-        xcb_disconnect(connection);
-        return nullptr;
-    }
-    const xcb_window_t root = screens.data->root;
+    xcb_connection_t* connection = screen->connection;
+    const xcb_window_t root = screen->root;
 
     std::vector<xcb_intern_atom_cookie_t> cookies;
     for (const char* name : atomNames) {
