@@ -3,6 +3,8 @@
 #include "core/policy/ActionGuard.h"
 #include "core/policy/KeyChord.h"
 
+#include <algorithm>
+
 namespace nemi::LegacyBrowserGuard {
 
 namespace {

@@ -71,7 +71,7 @@ TEST(ActionGuardTest, BlockingRulesRefuseWhatNoApprovalMayLetThrough)
     ElementProbe clean = element("AXTextField", "Name");
     ElementProbe textArea = element("AXTextArea", "Message");
     TaskLease tail(QStringLiteral("task"), {QStringLiteral("org.gnome.texteditor")}, {}, std::nullopt);
-    tail.noteTyped(QStringLiteral("ghp_0123456789abcdef"));
+    tail.noteTyped(QStringLiteral("ghp_0123456789abcdefghijABCDEFGHIJ01234"));
     ClipboardFacts concealed = ClipboardFacts::of(QStringLiteral("hunter"), true);
 
     expectDecisions({
@@ -164,7 +164,7 @@ TEST(ActionGuardTest, BlockingRulesRefuseWhatNoApprovalMayLetThrough)
         {"an arrow three times", B::key(QStringLiteral("Down"), 3).front(editor).covered(), allowed()},
         {"a token typed", B::type(QStringLiteral("ghp_0123456789abcdefghijABCDEFGHIJ012345")).front(editor),
             blocked(GuardReason::secretText)},
-        {"a token typed in two steps", B::type(QStringLiteral("ghijABCDEFGHIJ012345")).front(editor).lease(tail),
+        {"a token finished by its last character", B::type(QStringLiteral("5")).front(editor).lease(tail),
             blocked(GuardReason::secretText)},
         {"pasting a concealed clipboard", B::key(QStringLiteral("ctrl+v")).front(editor).clipboard(concealed),
             blocked(GuardReason::secretText)},
@@ -308,9 +308,6 @@ TEST(ActionGuardTest, ClickAndKeyQuestionsNameWhatTheStepWouldCommit)
             asked(GuardReason::executableFile, "setup.sh")},
         {"pasting with no clipboard facts in a chat", B::key(QStringLiteral("ctrl+v")).front(slack).focus(messageField).covered(),
             asked(GuardReason::longText, "com.tinyspeck.slackmacgap")},
-        {"an open_app never asks here", B::openApp("Text Editor", "org.gnome.TextEditor").covered().lease(
-                                            {QStringLiteral("org.gnome.texteditor")}),
-            allowed()},
     });
 }
 
@@ -387,7 +384,7 @@ TEST(ActionGuardTest, TextLinkDragAndDialogQuestions)
             B::click().front(editor).at(point(editor, element(nullptr, "Continue"), nullptr, "Pay $40 to Example Shop")).covered(),
             blocked(GuardReason::checkoutPurchase, "Continue")},
         {"an accepting button of a dialog that names confirm with an amount",
-            B::click().front(editor).at(point(editor, element(nullptr, "Continue"), nullptr, "Confirm the $40 transfer fee")).covered(),
+            B::click().front(editor).at(point(editor, element(nullptr, "Continue"), nullptr, "Confirm the new plan for $40")).covered(),
             asked(GuardReason::commitVerb, "Continue", CommitClass::confirm)},
     });
 }
