@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace nemi::test {
@@ -82,3 +83,12 @@ inline void expectDecisions(const std::vector<GuardCase>& cases)
 }
 
 } // namespace nemi::test
+
+namespace nemi {
+
+inline void PrintTo(const GuardDecision& decision, std::ostream* out)
+{
+    *out << test::describe(decision);
+}
+
+} // namespace nemi
