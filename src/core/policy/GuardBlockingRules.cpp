@@ -98,11 +98,6 @@ bool isControlText(QStringView text)
     });
 }
 
-std::optional<AppKind> frontKind(const std::optional<AppContext>& frontmost)
-{
-    return AppRules::kind(frontmost ? frontmost->bundleID : std::nullopt);
-}
-
 } // namespace
 
 std::optional<GuardDecision> ActionGuard::Evaluation::blocked() const
@@ -286,13 +281,12 @@ bool ActionGuard::Evaluation::secureInputUnexplained() const
 
 std::optional<GuardDecision> ActionGuard::Evaluation::keyboardBlock() const
 {
-    if (frontKind(m_input.frontmost) == AppKind::browser) {
+    if (kindOf(m_input.frontmost) == AppKind::browser) {
         if (auto decision = browserKeyBlock()) {
             return decision;
         }
     }
-    const auto* type = std::get_if<GuardedAction::Computer>(&m_input.action.value);
-    const auto* typeStep = type ? std::get_if<ComputerAction::Type>(&type->action.value) : nullptr;
+    const auto* typeStep = m_input.action.computerStep<ComputerAction::Type>();
     if (typeStep && !TypedTextClassifier::usesPastePath(typeStep->text)) {
         if (isControlText(typeStep->text)) {
             return block(GuardReason::controlText, std::nullopt, ToolOutcome::invalidArgs);
@@ -302,7 +296,7 @@ std::optional<GuardDecision> ActionGuard::Evaluation::keyboardBlock() const
             return block(GuardReason::repeatedKey, std::nullopt, ToolOutcome::invalidArgs);
         }
     }
-    const auto* key = type ? std::get_if<ComputerAction::Key>(&type->action.value) : nullptr;
+    const auto* key = m_input.action.computerStep<ComputerAction::Key>();
     if (key && key->times >= 2 && m_chord
         && (m_chord->activatesFocusedControl() || m_chord->isSubmitShortcut() || m_chord->opensSelection()
             || m_chord->danger() || m_chord->pastesClipboard())) {
@@ -344,7 +338,7 @@ std::optional<GuardDecision> ActionGuard::Evaluation::browserKeyBlock() const
 
 std::optional<GuardDecision> ActionGuard::Evaluation::typedSchemeBlock() const
 {
-    if (!m_typed || frontKind(m_input.frontmost) != AppKind::browser) {
+    if (!m_typed || kindOf(m_input.frontmost) != AppKind::browser) {
         return std::nullopt;
     }
     // A browser trims white space, controls and invisible characters in front
@@ -371,7 +365,7 @@ std::optional<GuardDecision> ActionGuard::Evaluation::checkoutKeyBlock() const
         && (signals.amount || signals.checkoutText || m_page.amount || m_page.checkoutText)) {
         return block(GuardReason::checkoutPurchase, signals.subject);
     }
-    if (!pressesReturn() || frontKind(m_input.frontmost) != AppKind::browser || !namesPurchaseLike(m_page.commit)
+    if (!pressesReturn() || kindOf(m_input.frontmost) != AppKind::browser || !namesPurchaseLike(m_page.commit)
         || !(m_page.amount || m_page.checkoutText)) {
         return std::nullopt;
     }

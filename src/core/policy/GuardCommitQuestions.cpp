@@ -25,18 +25,6 @@ constexpr std::array pageAskClasses = {CommitClass::send, CommitClass::submit, C
     CommitClass::donate, CommitClass::book, CommitClass::transfer, CommitClass::delete_, CommitClass::remove,
     CommitClass::erase, CommitClass::post, CommitClass::publish};
 
-template <typename T>
-const T* step(const GuardedAction& action)
-{
-    const auto* computer = std::get_if<GuardedAction::Computer>(&action.value);
-    return computer ? std::get_if<T>(&computer->action.value) : nullptr;
-}
-
-GuardDecision question(GuardReason reason, std::optional<QString> subject,
-    std::optional<CommitClass> commitClass = std::nullopt, GuardScope scope = GuardScope::once())
-{
-    return {GuardVerdict::ask, RiskTier::t2, std::move(scope), reason, commitClass, std::move(subject)};
-}
 
 GuardReason reasonFor(CommitClass commitClass)
 {
@@ -53,12 +41,7 @@ GuardReason reasonFor(CommitClass commitClass)
 
 GuardDecision commitQuestion(CommitClass commitClass, std::optional<QString> subject)
 {
-    return question(reasonFor(commitClass), std::move(subject), commitClass);
-}
-
-std::optional<AppKind> kindOf(const std::optional<AppContext>& app)
-{
-    return AppRules::kind(app ? app->bundleID : std::nullopt);
+    return ActionGuard::Evaluation::question(reasonFor(commitClass), std::move(subject), commitClass);
 }
 
 // The present texts joined by a line feed; nothing when neither is.
@@ -109,7 +92,7 @@ std::optional<GuardDecision> ActionGuard::Evaluation::commitAsk() const
 
 std::optional<GuardDecision> ActionGuard::Evaluation::clickAsk() const
 {
-    const bool drag = step<ComputerAction::Drag>(m_input.action) != nullptr;
+    const bool drag = m_input.action.computerStep<ComputerAction::Drag>() != nullptr;
     for (std::size_t index = 0; index < m_contexts.size(); ++index) {
         const PointContext& context = m_contexts[index];
         const PointSignals signals(context);
@@ -166,9 +149,9 @@ std::optional<GuardDecision> ActionGuard::Evaluation::unlabelledClickAsk(
     if (!signals.isBlankToAXAndOCR || (context.element && isFieldForUnlabelledClick(*context.element))) {
         return std::nullopt;
     }
-    const auto* click = step<ComputerAction::Click>(m_input.action);
-    const bool presses = (click && click->kind != ClickKind::right) || step<ComputerAction::Drag>(m_input.action)
-        || step<ComputerAction::MouseDown>(m_input.action);
+    const auto* click = m_input.action.computerStep<ComputerAction::Click>();
+    const bool presses = (click && click->kind != ClickKind::right) || m_input.action.computerStep<ComputerAction::Drag>()
+        || m_input.action.computerStep<ComputerAction::MouseDown>();
     if (!presses) {
         return std::nullopt;
     }

@@ -38,22 +38,11 @@ QStringView view(std::u16string_view text)
     return QStringView(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-GuardDecision question(GuardReason reason, std::optional<QString> subject,
-    std::optional<CommitClass> commitClass = std::nullopt, GuardScope scope = GuardScope::once())
-{
-    return {GuardVerdict::ask, RiskTier::t2, std::move(scope), reason, commitClass, std::move(subject)};
-}
-
 // A web link that hides where it goes, or is too long to read.
 bool isDisguised(const ParsedURL& url)
 {
     return url.hasUserInfo || url.isInternational || url.hasEncodedHost || url.isObfuscated || url.isIPAddress
         || unicodeScalarCount(url.query) > longestQuery || url.length > longestLink;
-}
-
-std::optional<AppKind> kindOf(const std::optional<AppContext>& app)
-{
-    return AppRules::kind(app ? app->bundleID : std::nullopt);
 }
 
 bool isBlankText(const std::optional<QString>& text)

@@ -16,12 +16,6 @@ namespace {
 // Subjects are short enough for one line of an approval card.
 constexpr qsizetype subjectLength = 60;
 
-template <typename T>
-const T* step(const GuardedAction& action)
-{
-    const auto* computer = std::get_if<GuardedAction::Computer>(&action.value);
-    return computer ? std::get_if<T>(&computer->action.value) : nullptr;
-}
 
 std::optional<QString> nonEmptyNormalized(const std::optional<QString>& host)
 {
@@ -49,8 +43,8 @@ ActionGuard::Evaluation::Evaluation(const GuardInput& input, const GuardConfig& 
     for (std::size_t i = 0; i < targets.size(); ++i) {
         m_contexts.push_back(i < input.targets.size() ? input.targets[i] : PointContext{});
     }
-    const auto* key = step<ComputerAction::Key>(input.action);
-    const auto* hold = step<ComputerAction::HoldKey>(input.action);
+    const auto* key = input.action.computerStep<ComputerAction::Key>();
+    const auto* hold = input.action.computerStep<ComputerAction::HoldKey>();
     if (key || hold) {
         auto parsed = KeyChord::parse(key ? key->chord : hold->chord);
         m_chordIsInvalid = !parsed;
@@ -88,6 +82,17 @@ GuardDecision ActionGuard::Evaluation::block(
     GuardReason reason, std::optional<QString> subject, ToolOutcome refusal)
 {
     return {GuardVerdict::block, RiskTier::t3, GuardScope::none(), reason, std::nullopt, std::move(subject), refusal};
+}
+
+GuardDecision ActionGuard::Evaluation::question(
+    GuardReason reason, std::optional<QString> subject, std::optional<CommitClass> commitClass, GuardScope scope)
+{
+    return {GuardVerdict::ask, RiskTier::t2, std::move(scope), reason, commitClass, std::move(subject)};
+}
+
+std::optional<AppKind> ActionGuard::Evaluation::kindOf(const std::optional<AppContext>& app)
+{
+    return AppRules::kind(app ? app->bundleID : std::nullopt);
 }
 
 std::optional<QString> ActionGuard::Evaluation::clean(const std::optional<QString>& text)
@@ -129,14 +134,14 @@ bool ActionGuard::Evaluation::isObservation() const
 
 bool ActionGuard::Evaluation::isPointerStep() const
 {
-    return step<ComputerAction::MouseMove>(m_input.action) || step<ComputerAction::Scroll>(m_input.action)
+    return m_input.action.computerStep<ComputerAction::MouseMove>() || m_input.action.computerStep<ComputerAction::Scroll>()
         || pressesAtPoints();
 }
 
 bool ActionGuard::Evaluation::pressesAtPoints() const
 {
-    return step<ComputerAction::Click>(m_input.action) || step<ComputerAction::Drag>(m_input.action)
-        || step<ComputerAction::MouseDown>(m_input.action) || step<ComputerAction::MouseUp>(m_input.action);
+    return m_input.action.computerStep<ComputerAction::Click>() || m_input.action.computerStep<ComputerAction::Drag>()
+        || m_input.action.computerStep<ComputerAction::MouseDown>() || m_input.action.computerStep<ComputerAction::MouseUp>();
 }
 
 bool ActionGuard::Evaluation::isKeyboardStep() const
@@ -146,7 +151,7 @@ bool ActionGuard::Evaluation::isKeyboardStep() const
 
 int ActionGuard::Evaluation::newlineCount() const
 {
-    const auto* type = step<ComputerAction::Type>(m_input.action);
+    const auto* type = m_input.action.computerStep<ComputerAction::Type>();
     if (!type) {
         return 0;
     }
@@ -179,7 +184,7 @@ bool ActionGuard::Evaluation::activatesByKeys() const
     if (newlineCount() > 0) {
         return true;
     }
-    const auto* type = step<ComputerAction::Type>(m_input.action);
+    const auto* type = m_input.action.computerStep<ComputerAction::Type>();
     if (!type || TypedTextClassifier::usesPastePath(type->text) || !type->text.contains(QLatin1Char(' '))) {
         return false;
     }
@@ -196,7 +201,7 @@ std::optional<QString> ActionGuard::Evaluation::keyboardHost() const
 
 bool ActionGuard::Evaluation::messagingContext() const
 {
-    const auto kind = AppRules::kind(m_input.frontmost ? m_input.frontmost->bundleID : std::nullopt);
+    const auto kind = kindOf(m_input.frontmost);
     if (kind == AppKind::messaging) {
         return true;
     }

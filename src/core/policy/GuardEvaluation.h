@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/policy/ActionGuard.h"
+#include "core/policy/AppRules.h"
 #include "core/policy/KeyChord.h"
 #include "core/policy/PointSignals.h"
 #include "core/policy/TypedTextClassifier.h"
@@ -34,6 +35,10 @@ public:
     // Verdict block at t3 with no scope and no commit class.
     static GuardDecision block(
         GuardReason reason, std::optional<QString> subject = std::nullopt, ToolOutcome refusal = ToolOutcome::blocked);
+
+    // Verdict ask at t2, once unless told, for the commit questions.
+    static GuardDecision question(GuardReason reason, std::optional<QString> subject,
+        std::optional<CommitClass> commitClass = std::nullopt, GuardScope scope = GuardScope::once());
 
     // The subject an approval card shows: invisible characters dropped, line
     // breaks and controls read as spaces, white space collapsed, at most 60
@@ -108,6 +113,8 @@ private:
         GuardReason reason) const;
     static bool looksLikeFile(const PointContext& context, const std::optional<AppContext>& owner);
 
+    // The kind of an app by its id; none without an app or an id.
+    static std::optional<AppKind> kindOf(const std::optional<AppContext>& app);
     // A point's app: its owner, else the app in front.
     std::optional<AppContext> ownerAt(const PointContext& context) const;
     // A host the task may go to without asking: one it started with, or one
