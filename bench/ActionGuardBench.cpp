@@ -1,8 +1,8 @@
-// The action guard judges every computer-use step before it runs, reading
-// the screen text of the last screenshot line by line: a left click on a
-// labelled button with 300 lines of page text (a few of them spaced digits,
-// which make the vocabularies try their spaced-out terms), beside the same
-// click without screen text and the reading of the page alone.
+// The action guard judges every computer-use step before it runs: a left
+// click on a labelled button with 300 lines of page text (a few of them
+// spaced digits, which the vocabularies read as spaced-out letters), beside
+// the same click without screen text; and Return in a browser's text field,
+// whose judgement reads the page line by line, beside the reading alone.
 #include "core/policy/ActionGuard.h"
 #include "core/policy/PointSignals.h"
 
@@ -32,17 +32,36 @@ QString pageText()
     return page.join(QLatin1Char('\n'));
 }
 
+const AppContext browser{QStringLiteral("org.mozilla.firefox"), 1200, QStringLiteral("example.org")};
+
+GuardInput inBrowser(ComputerAction action, std::optional<QString> screenText)
+{
+    GuardInput input{GuardedAction{GuardedAction::Computer{std::move(action)}}};
+    input.frontmost = browser;
+    input.lease = TaskLease(
+        QStringLiteral("task"), {QStringLiteral("org.mozilla.firefox")}, {QStringLiteral("example.org")}, std::nullopt);
+    input.screenText = std::move(screenText);
+    return input;
+}
+
 GuardInput click(std::optional<QString> screenText)
 {
-    const AppContext browser{QStringLiteral("org.mozilla.firefox"), 1200, QStringLiteral("example.org")};
     ElementProbe button;
     button.role = QStringLiteral("AXButton");
     button.label = QStringLiteral("Save changes");
-    GuardInput input{GuardedAction{GuardedAction::Computer{ComputerAction{ComputerAction::Click{ClickKind::left, PixelPoint{200, 300}, {}}}}}};
-    input.frontmost = browser;
+    GuardInput input
+        = inBrowser(ComputerAction{ComputerAction::Click{ClickKind::left, PixelPoint{200, 300}, {}}}, screenText);
     input.targets = {PointContext{browser, button, std::nullopt, std::nullopt}};
-    input.lease = TaskLease(QStringLiteral("task"), {QStringLiteral("org.mozilla.firefox")}, {QStringLiteral("example.org")}, std::nullopt);
-    input.screenText = std::move(screenText);
+    return input;
+}
+
+GuardInput returnKey(std::optional<QString> screenText)
+{
+    ElementProbe field;
+    field.role = QStringLiteral("AXTextField");
+    field.label = QStringLiteral("Display name");
+    GuardInput input = inBrowser(ComputerAction{ComputerAction::Key{QStringLiteral("Return"), 1}}, screenText);
+    input.focused = field;
     return input;
 }
 
@@ -64,6 +83,11 @@ void clickWithoutScreenText(benchmark::State& state)
     evaluate(state, click(std::nullopt));
 }
 
+void returnWithScreenText(benchmark::State& state)
+{
+    evaluate(state, returnKey(pageText()));
+}
+
 void pageReading(benchmark::State& state)
 {
     const std::optional<QString> text = pageText();
@@ -74,6 +98,7 @@ void pageReading(benchmark::State& state)
 
 BENCHMARK(clickWithScreenText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(clickWithoutScreenText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(returnWithScreenText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pageReading)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -362,14 +362,14 @@ std::optional<GuardDecision> ActionGuard::Evaluation::checkoutKeyBlock() const
 {
     const PointSignals signals = focusedSignals();
     if (namesPurchaseLike(signals.commit)
-        && (signals.amount || signals.checkoutText || m_page.amount || m_page.checkoutText)) {
+        && (signals.amount || signals.checkoutText || page().amount || page().checkoutText)) {
         return block(GuardReason::checkoutPurchase, signals.subject);
     }
-    if (!pressesReturn() || kindOf(m_input.frontmost) != AppKind::browser || !namesPurchaseLike(m_page.commit)
-        || !(m_page.amount || m_page.checkoutText)) {
+    if (!pressesReturn() || kindOf(m_input.frontmost) != AppKind::browser || !namesPurchaseLike(page().commit)
+        || !(page().amount || page().checkoutText)) {
         return std::nullopt;
     }
-    if (focusIsSearch() && !m_page.checkoutText) {
+    if (focusIsSearch() && !page().checkoutText) {
         return std::nullopt;
     }
     return block(GuardReason::checkoutPurchase);

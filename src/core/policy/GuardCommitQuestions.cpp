@@ -270,7 +270,7 @@ std::optional<GuardDecision> ActionGuard::Evaluation::returnAsk() const
         return std::nullopt;
     }
     if (!focusIsSearch()) {
-        for (CommitClass commitClass : m_page.commit) {
+        for (CommitClass commitClass : page().commit) {
             if (std::find(pageAskClasses.begin(), pageAskClasses.end(), commitClass) != pageAskClasses.end()) {
                 const bool sends = commitClass == CommitClass::send || commitClass == CommitClass::post;
                 return question(sends ? GuardReason::messageSend : GuardReason::commitVerb, keyboardHost(), commitClass);

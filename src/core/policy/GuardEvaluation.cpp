@@ -36,7 +36,6 @@ bool hasPageHost(const std::optional<QString>& host)
 ActionGuard::Evaluation::Evaluation(const GuardInput& input, const GuardConfig& config)
     : m_input(input)
     , m_config(config)
-    , m_page(input.screenText)
 {
     const std::vector<PointTarget> targets = input.action.targets();
     m_contexts.reserve(targets.size());
@@ -59,6 +58,14 @@ ActionGuard::Evaluation::Evaluation(const GuardInput& input, const GuardConfig& 
     if (input.goal) {
         m_goalHosts = HostRules::namedHosts(*input.goal);
     }
+}
+
+const PageReading& ActionGuard::Evaluation::page() const
+{
+    if (!m_page) {
+        m_page.emplace(m_input.screenText);
+    }
+    return *m_page;
 }
 
 GuardDecision ActionGuard::Evaluation::decide() const

@@ -17,9 +17,9 @@ namespace nemi {
 
 // One step being judged: the guard's input with the facts every rule reads
 // worked out once (a context per target point, the parsed chord, the typed
-// text and its class, the hosts the goal names, the reading of the screen
-// text). The rule sets are its members; it lives for one evaluation and
-// holds the input by reference.
+// text and its class, the hosts the goal names, and the reading of the screen
+// text when a rule first asks for it). The rule sets are its members; it
+// lives for one evaluation, in one thread, and holds the input by reference.
 class ActionGuard::Evaluation {
 public:
     Evaluation(const GuardInput& input, const GuardConfig& config);
@@ -69,7 +69,8 @@ public:
     const std::optional<KeyChord>& chord() const { return m_chord; }
     bool chordIsInvalid() const { return m_chordIsInvalid; }
     const QSet<QString>& goalHosts() const { return m_goalHosts; }
-    const PageReading& page() const { return m_page; }
+    // Read on first use: only keys and typed line breaks ask about the page.
+    const PageReading& page() const;
 
 private:
     struct Typed {
@@ -128,7 +129,7 @@ private:
     bool m_chordIsInvalid = false;
     std::optional<Typed> m_typed;
     QSet<QString> m_goalHosts;
-    PageReading m_page;
+    mutable std::optional<PageReading> m_page;
 };
 
 } // namespace nemi
