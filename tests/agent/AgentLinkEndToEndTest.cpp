@@ -26,6 +26,8 @@
 namespace nemi::test {
 namespace {
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace std::chrono_literals;
 
 class AgentLinkEndToEndTest : public ::testing::Test {

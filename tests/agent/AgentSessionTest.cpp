@@ -9,6 +9,8 @@
 namespace nemi::test {
 namespace {
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace std::chrono_literals;
 
 QString poseName(std::optional<AnimationName> pose)
@@ -23,17 +25,17 @@ protected:
     {
         testApplication();
         session.host().execute = tool.execute();
-        session.onState = [this](std::optional<AnimationName> pose) { events.push_back("state " + poseName(pose)); };
+        session.onState = [this](std::optional<AnimationName> pose) { events.push_back(u"state "_s + poseName(pose)); };
         session.onNews = [this] { ++news; };
         session.onKill = [this] { events.push_back(QStringLiteral("kill")); };
-        session.onReply = [this](const QString& text) { events.push_back("reply " + text); };
+        session.onReply = [this](const QString& text) { events.push_back(u"reply "_s + text); };
         session.onAgentMessage = [this](const QString&, const std::optional<QString>&, const std::optional<QString>&) {
             events.push_back(QStringLiteral("message"));
         };
         session.onTaskDone = [this](const QString& task, const std::optional<QString>& conversation) {
-            events.push_back("done " + task + " " + conversation.value_or(QStringLiteral("-")));
+            events.push_back(u"done "_s + task + u" "_s + conversation.value_or(QStringLiteral("-")));
         };
-        session.onTaskEnded = [this](const QString& task) { events.push_back("ended " + task); };
+        session.onTaskEnded = [this](const QString& task) { events.push_back(u"ended "_s + task); };
         session.onNeedsSignIn = [this] { events.push_back(QStringLiteral("sign in")); };
         session.onComputerStatus = [this](const ComputerStatus&) { events.push_back(QStringLiteral("status")); };
     }
@@ -83,7 +85,7 @@ TEST_F(AgentSessionTest, StartingWhileATaskRunsEndsTheOldTaskFirst)
     takeEvents();
 
     const QString second = session.start(QStringLiteral("again"), QStringLiteral("chat-9"));
-    EXPECT_EQ(takeEvents(), (std::vector<QString>{"ended " + first, "reply ", "state thinking"}));
+    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"ended "_s + first, u"reply "_s, u"state thinking"_s}));
     EXPECT_TRUE(tool.run(0).token->isCancelled());
     EXPECT_EQ(transport.sentOf<ClientMessage::TaskStart>().back(),
         (ClientMessage::TaskStart{second, QStringLiteral("again"), QStringLiteral("chat-9")}));
@@ -94,8 +96,8 @@ TEST_F(AgentSessionTest, AStartThatCannotBeSentLeavesTheCatConfusedAndAsksTheLin
 {
     transport.takes = false;
     session.start(QStringLiteral("hi"), std::nullopt);
-    EXPECT_EQ(takeEvents(), (std::vector<QString>{"reply ", "state thinking", "reply Sign in to chat with Nemi.",
-                                "state confused"}));
+    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"reply "_s, u"state thinking"_s, u"reply Sign in to chat with Nemi."_s,
+                                u"state confused"_s}));
     EXPECT_FALSE(session.currentTask());
     EXPECT_TRUE(transport.resumeTask()) << "the resume token keeps the id";
     EXPECT_EQ(transport.connects, 1);
@@ -108,13 +110,13 @@ TEST_F(AgentSessionTest, AStartThatCannotBeSentLeavesTheCatConfusedAndAsksTheLin
 TEST_F(AgentSessionTest, CancelWhileIdleStillStopsEverythingButSendsNothing)
 {
     session.cancel();
-    EXPECT_EQ(takeEvents(), (std::vector<QString>{"state none", "kill"}));
+    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"state none"_s, u"kill"_s}));
     EXPECT_TRUE(transport.attempts.empty());
 
     const QString task = session.start(QStringLiteral("go"), std::nullopt);
     takeEvents();
     session.cancel();
-    EXPECT_EQ(takeEvents(), (std::vector<QString>{"ended " + task, "state none", "kill"}));
+    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"ended "_s + task, u"state none"_s, u"kill"_s}));
     EXPECT_EQ(transport.sentOf<ClientMessage::TaskCancel>().back().task, task);
     EXPECT_EQ(session.host().cancelledTasks().back(), task);
 }
@@ -131,14 +133,14 @@ TEST_F(AgentSessionTest, AnswerPiecesAddUpAndACompleteTextReplacesThem)
     message(task, std::nullopt, std::nullopt);
     message(QStringLiteral("other"), QStringLiteral("X"), std::nullopt);
     message(task, QStringLiteral("C"), QStringLiteral("ignored"));
-    EXPECT_EQ(takeEvents(), (std::vector<QString>{"reply A", "message", "reply AB", "message", "reply AB", "message",
-                                "reply C", "message"}));
+    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"reply A"_s, u"message"_s, u"reply AB"_s, u"message"_s, u"reply AB"_s, u"message"_s,
+                                u"reply C"_s, u"message"_s}));
     EXPECT_EQ(news, 4);
 
     receive(ServerMessage::AgentState{QStringLiteral("other"), QStringLiteral("waiting_approval"), {}});
     receive(ServerMessage::AgentState{task, QStringLiteral("waiting_approval"), {}});
     receive(ServerMessage::AgentState{task, QStringLiteral("Working"), {}});
-    EXPECT_EQ(takeEvents(), (std::vector<QString>{"state waitingApproval", "state confused"}));
+    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"state waiting_approval"_s, u"state confused"_s}));
 }
 
 TEST_F(AgentSessionTest, ATaskEndsInThePoseOfItsStatusOrSummary)
@@ -164,12 +166,12 @@ TEST_F(AgentSessionTest, ATaskEndsInThePoseOfItsStatusOrSummary)
         }
         takeEvents();
         receive(ServerMessage::TaskDone{task, each.summary, QStringLiteral("chat-1")});
-        std::vector<QString> expected{"ended " + task};
+        std::vector<QString> expected{u"ended "_s + task};
         if (!each.summary.isEmpty()) {
-            expected.push_back("reply " + each.summary);
+            expected.push_back(u"reply "_s + each.summary);
         }
-        expected.push_back("done " + task + " chat-1");
-        expected.push_back("state " + each.pose);
+        expected.push_back(u"done "_s + task + u" chat-1"_s);
+        expected.push_back(u"state "_s + each.pose);
         EXPECT_EQ(takeEvents(), expected);
         EXPECT_FALSE(session.currentTask());
         EXPECT_FALSE(transport.resumeTask());
@@ -182,7 +184,7 @@ TEST_F(AgentSessionTest, ATaskEndsInThePoseOfItsStatusOrSummary)
     receive(ServerMessage::TaskDone{QStringLiteral("old"), QStringLiteral("Old"), std::nullopt});
     takeEvents();
     receive(ServerMessage::TaskDone{task, QStringLiteral("Summary"), std::nullopt});
-    EXPECT_EQ(takeEvents(), (std::vector<QString>{"ended " + task, "done " + task + " -", "state celebrate"}));
+    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"ended "_s + task, u"done "_s + task + u" -"_s, u"state celebrate"_s}));
 }
 
 TEST_F(AgentSessionTest, ASignInDemandDuringATaskStopsItsCallsFirst)
@@ -197,13 +199,13 @@ TEST_F(AgentSessionTest, ASignInDemandDuringATaskStopsItsCallsFirst)
     takeEvents();
     transport.delegate()->agentClientNeedsSignIn(transport);
     EXPECT_TRUE(tool.run(0).token->isCancelled());
-    EXPECT_EQ(takeEvents(), (std::vector<QString>{"ended " + task, "reply " + AgentSession::signedOutReply(),
-                                "state confused", "sign in"}));
+    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"ended "_s + task, u"reply "_s + AgentSession::signedOutReply(),
+                                u"state confused"_s, u"sign in"_s}));
     timers.advance(250ms);
     EXPECT_EQ(transport.sentOf<ToolResult>().back().code, ToolOutcome::cancelled);
 
     transport.delegate()->agentClientNeedsSignIn(transport);
-    EXPECT_EQ(takeEvents(), std::vector<QString>{"sign in"});
+    EXPECT_EQ(takeEvents(), std::vector<QString>{u"sign in"_s});
 }
 
 TEST_F(AgentSessionTest, ServiceEventsReachTheHostAndTheCallbacks)

@@ -5,6 +5,8 @@
 namespace nemi::test {
 namespace {
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace std::chrono_literals;
 
 using DeviceToolHostTest = HostFixture;
@@ -17,8 +19,14 @@ TEST_F(DeviceToolHostTest, ARepeatedIdIsIgnoredWhileItRunsThenAnsweredFromTheLed
     spinFor(20);
     EXPECT_TRUE(results().empty());
 
-    tool.complete(0, okReply());
-    ASSERT_TRUE(waitForResults(1));
+    // Finished twice (say by the tool and by a timer): one answer, one row.
+    const auto pending = host.pending(QStringLiteral("c1"));
+    ASSERT_TRUE(pending);
+    host.finish(*pending, okReply());
+    host.finish(*pending, ToolReply::cancelled());
+    tool.complete(0, ToolReply::failed(QStringLiteral("late")));
+    spinFor(20);
+    ASSERT_EQ(results().size(), 1u);
     EXPECT_EQ(results()[0].image, QStringLiteral("JPEG"));
     EXPECT_TRUE(results()[0].ok);
 
@@ -146,8 +154,7 @@ TEST_F(DeviceToolHostTest, UntilCardsCanBeShownOnlyWhatThePolicyAllowsWithoutAsk
         {"stale", QStringLiteral("list_dir"), {}, past, ToolOutcome::stale, QStringLiteral("refused")},
         {"a secret", QStringLiteral("read_file"), {{QStringLiteral("path"), JSONValue(QStringLiteral("~/.ssh/id_rsa"))}},
             std::nullopt, ToolOutcome::blocked, QStringLiteral("blocked")},
-        {"needs an approval", QStringLiteral("trash_file"),
-            {{QStringLiteral("path"), JSONValue(QStringLiteral("~/Documents/a.txt"))}}, std::nullopt, ToolOutcome::denied,
+        {"needs an approval", QStringLiteral("empty_trash"), {}, std::nullopt, ToolOutcome::denied,
             QStringLiteral("denied")},
         {"computer use switched off", QStringLiteral("screenshot"), {}, std::nullopt, ToolOutcome::computerOff,
             QStringLiteral("blocked")},
@@ -201,9 +208,9 @@ TEST_F(DeviceToolHostTest, OnlyASuccessfulReadOfASensitivePlaceIsNoted)
 {
     const JSONObject keys{{QStringLiteral("path"), JSONValue(QStringLiteral("~/.aws/config"))}};
     const JSONObject plain{{QStringLiteral("path"), JSONValue(QStringLiteral("~/Documents/notes.txt"))}};
-    const auto finishWith = [&](const QString& id, const QString& tool, const JSONObject& args, ToolReply reply) {
+    const auto finishWith = [&](const QString& id, const QString& name, const JSONObject& args, ToolReply reply) {
         auto pending = std::make_shared<DeviceToolHost::Pending>();
-        pending->call = call(id, tool, args);
+        pending->call = call(id, name, args);
         pending->token = std::make_shared<CancelToken>();
         host.finish(*pending, reply);
     };

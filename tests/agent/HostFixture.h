@@ -23,7 +23,7 @@ struct FakeComputer {
     DevicePermissions permissions;
     std::optional<QString> frontmost;
     std::vector<DisplayInfo> screens{DisplayInfo{1, 1920, 1080, 1, 0, 0, true}};
-    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::UTC);
+    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
     QString home = QStringLiteral("/home/ada");
 
     DeviceEnvironment environment()

@@ -6,10 +6,14 @@
 #include "support/service/StandInService.h"
 #include "support/service/TestEventLoop.h"
 
+#include <QNetworkAccessManager>
+
 #include <gtest/gtest.h>
 
 namespace nemi {
 namespace {
+
+using namespace Qt::Literals::StringLiterals;
 
 using test::object;
 
@@ -23,7 +27,7 @@ QByteArray summary(const char* id, const char* updated, const char* title = "Cha
 QByteArray list(std::initializer_list<QByteArray> summaries)
 {
     QByteArrayList items(summaries);
-    return "{\"conversations\":[" + items.join(',') + "]}";
+    return QByteArrayLiteral("{\"conversations\":[") + items.join(",") + QByteArrayLiteral("]}");
 }
 
 std::vector<QString> ids(const std::vector<ConversationSummary>& summaries)
@@ -56,8 +60,9 @@ protected:
 
     StandInService service;
     MemoryTokenStore tokens;
-    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::UTC);
-    ConversationStore store{NemiAPI{service.baseURL(), NemiAPI::clientTag(), &tokens, nullptr}, [this] { return now; }};
+    QNetworkAccessManager network;
+    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    ConversationStore store{NemiAPI{service.baseURL(), NemiAPI::clientTag(), &tokens, &network}, [this] { return now; }};
 };
 
 TEST_F(ConversationStoreTest, ARefreshSortsNewestFirstKeepingTheServiceOrderOnTiesAndOpensTheNewest)
@@ -66,7 +71,7 @@ TEST_F(ConversationStoreTest, ARefreshSortsNewestFirstKeepingTheServiceOrderOnTi
         {200, list({summary("old", "2026-02-01T10:00:00Z"), summary("tie1", "2026-02-03T10:00:00.5Z"),
                   summary("new", "2026-02-04T10:00:00Z"), summary("tie2", "2026-02-03T10:00:00.500Z")})});
     refresh();
-    EXPECT_EQ(ids(store.conversations()), (std::vector<QString>{"new", "tie1", "tie2", "old"}));
+    EXPECT_EQ(ids(store.conversations()), (std::vector<QString>{u"new"_s, u"tie1"_s, u"tie2"_s, u"old"_s}));
     EXPECT_EQ(store.currentConversationID(), QStringLiteral("new"));
 
     // An open chat stays open even when the list no longer has it; a draft stays a draft.
@@ -79,7 +84,7 @@ TEST_F(ConversationStoreTest, ARefreshSortsNewestFirstKeepingTheServiceOrderOnTi
     EXPECT_TRUE(store.isDraftChat());
 
     service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"), {200, list({})});
-    ConversationStore fresh{NemiAPI{service.baseURL(), NemiAPI::clientTag(), &tokens, nullptr}};
+    ConversationStore fresh{NemiAPI{service.baseURL(), NemiAPI::clientTag(), &tokens, &network}};
     fresh.refreshList();
     ASSERT_TRUE(spinUntil([&] { return !fresh.loadingList(); }));
     EXPECT_FALSE(fresh.currentConversationID());
@@ -101,10 +106,10 @@ TEST_F(ConversationStoreTest, LoadFailuresSayWhetherToSignInAndKeepWhatWasThere)
         service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"), {each.status, "{}"});
         refresh();
         EXPECT_EQ(store.error(), each.text) << each.status;
-        EXPECT_EQ(ids(store.conversations()), std::vector<QString>{"a"});
+        EXPECT_EQ(ids(store.conversations()), std::vector<QString>{u"a"_s});
         tokens.saveToken(QStringLiteral("tok")); // a 401 signs out
     }
-    ConversationStore offline{NemiAPI{QUrl(QStringLiteral("http://127.0.0.1:9")), NemiAPI::clientTag(), &tokens, nullptr}};
+    ConversationStore offline{NemiAPI{QUrl(QStringLiteral("http://127.0.0.1:9")), NemiAPI::clientTag(), &tokens, &network}};
     offline.load(QStringLiteral("x"));
     ASSERT_TRUE(spinUntil([&] { return !offline.loadingConversation(); }));
     EXPECT_EQ(offline.error(), ConversationStore::unreachableText());
@@ -179,7 +184,7 @@ TEST_F(ConversationStoreTest, LoadingAChatKeepsTheAnswerOfARunningTaskThatTheSer
     store.agentMessage(QStringLiteral("T"), std::nullopt, QStringLiteral("Working on"));
     load(QStringLiteral("a"));
     ASSERT_EQ(messagesOf(QStringLiteral("a")).size(), 2u);
-    EXPECT_EQ(messagesOf(QStringLiteral("a"))[0].tools, std::vector<QString>{"list_dir"});
+    EXPECT_EQ(messagesOf(QStringLiteral("a"))[0].tools, std::vector<QString>{u"list_dir"_s});
     EXPECT_EQ(messagesOf(QStringLiteral("a"))[1].id, QStringLiteral("stream-T"));
     EXPECT_TRUE(messagesOf(QStringLiteral("a"))[1].isStreaming);
     EXPECT_EQ(store.conversations().front().title, QStringLiteral("Trip"));
@@ -203,7 +208,7 @@ TEST_F(ConversationStoreTest, DeletesAndRenamesChangeTheStoreOnlyWhenTheServiceD
     std::vector<NemiToastMessage> toasts;
     ActionNoticeRelay relay(store, [&](NemiToastMessage toast) { toasts.push_back(std::move(toast)); });
 
-    service.script(QStringLiteral("DELETE"), QStringLiteral("/v1/conversations/b"), {204, ""});
+    service.script(QStringLiteral("DELETE"), QStringLiteral("/v1/conversations/b"), {200, "{}"});
     store.deleteConversation(QStringLiteral("b"));
     ASSERT_TRUE(spinUntil([&] { return store.conversations().size() == 1; }));
     EXPECT_EQ(store.currentConversationID(), QStringLiteral("a"));

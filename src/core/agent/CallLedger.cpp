@@ -13,30 +13,30 @@ CallLedger::CallLedger(std::size_t capacity, std::size_t outboxLimit, Clock now)
 
 CallLedger::Begin CallLedger::begin(const QString& id)
 {
-    const auto found = m_entries.find(id);
-    if (found == m_entries.end()) {
-        m_entries.emplace(id, std::nullopt);
+    const auto found = m_entries.constFind(id);
+    if (found == m_entries.cend()) {
+        m_entries.insert(id, std::nullopt);
         m_order.push_back(id);
         if (m_order.size() > m_capacity) {
-            m_entries.erase(m_order.front());
+            m_entries.remove(m_order.front());
             m_order.pop_front();
         }
         return Fresh{};
     }
-    if (!found->second) {
+    if (!*found) {
         return Running{};
     }
-    return *found->second;
+    return **found;
 }
 
 void CallLedger::finish(const QString& id, const ToolResult& result)
 {
     ToolResult stored = result;
     stored.image.reset();
-    const auto [entry, added] = m_entries.insert_or_assign(id, std::move(stored));
-    if (added) {
+    if (!m_entries.contains(id)) {
         m_order.push_back(id);
     }
+    m_entries.insert(id, std::move(stored));
 }
 
 void CallLedger::park(ToolResult result)

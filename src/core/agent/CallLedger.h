@@ -2,13 +2,13 @@
 
 #include "core/protocol/ToolResult.h"
 
+#include <QHash>
 #include <QString>
 
 #include <chrono>
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -83,7 +83,7 @@ private:
     std::size_t m_outboxLimit;
     Clock m_now;
     // Running ids map to nothing, answered ones to the result.
-    std::unordered_map<QString, std::optional<ToolResult>> m_entries;
+    QHash<QString, std::optional<ToolResult>> m_entries;
     std::deque<QString> m_order; // oldest first
     std::deque<Parked> m_outbox; // oldest first
 };
