@@ -37,15 +37,21 @@ DeviceEnvironment DeviceEnvironment::live(
     };
 }
 
-QString DeviceInfo::deviceID(SettingsStore& defaults)
+QString DeviceInfo::keptUUID(SettingsStore& defaults, const QString& key, bool upperCase)
 {
-    const QString stored = defaults.value(deviceIdKey).toString();
+    const QString stored = defaults.value(key).toString();
     if (!stored.isEmpty()) {
         return stored;
     }
-    const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
-    defaults.setValue(deviceIdKey, made);
-    return made;
+    const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString kept = upperCase ? made.toUpper() : made.toLower();
+    defaults.setValue(key, kept);
+    return kept;
+}
+
+QString DeviceInfo::deviceID(SettingsStore& defaults)
+{
+    return keptUUID(defaults, deviceIdKey, false);
 }
 
 QString DeviceInfo::operatingSystem()

@@ -56,8 +56,10 @@ namespace DeviceInfo {
 
 inline const QString deviceIdKey = QStringLiteral("Nemi.deviceId");
 
-// The id stored under "Nemi.deviceId"; a missing or empty one is replaced
-// by a new lower-case UUID, kept from then on.
+// The UUID stored under the key; a missing or empty one is replaced by a new
+// one in the case asked for, kept from then on.
+QString keptUUID(SettingsStore& defaults, const QString& key, bool upperCase);
+// The id stored under "Nemi.deviceId", in lower case.
 QString deviceID(SettingsStore& defaults);
 // The system's name and version for the greeting.
 QString operatingSystem();

@@ -8,8 +8,6 @@
 #include "tools/CancelToken.h"
 #include "tools/SerialQueue.h"
 
-#include <QUuid>
-
 #include <algorithm>
 #include <vector>
 
@@ -49,13 +47,7 @@ const QSet<QString>& DeviceToolHost::fileReads()
 
 QString DeviceToolHost::installSalt(SettingsStore& defaults)
 {
-    const QString stored = defaults.value(saltKey).toString();
-    if (!stored.isEmpty()) {
-        return stored;
-    }
-    const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    defaults.setValue(saltKey, made);
-    return made;
+    return DeviceInfo::keptUUID(defaults, saltKey, true);
 }
 
 ToolResult DeviceToolHost::resultOf(const QString& id, const ToolReply& reply)

@@ -1,6 +1,7 @@
 #include "chat/ConversationStore.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <algorithm>
@@ -229,9 +230,14 @@ void ConversationStore::load(const QString& id)
     });
 }
 
-void ConversationStore::deleteConversation(const QString& id)
+void ConversationStore::deleteConversation(const QString& id, std::function<void()> done)
 {
-    m_api.deleteConversation(id, [store = QPointer(this), id](Result<Empty, NemiAPI::Failure> reply) {
+    m_api.deleteConversation(id, [store = QPointer(this), id, done](Result<Empty, NemiAPI::Failure> reply) {
+        const auto finished = qScopeGuard([&done] {
+            if (done) {
+                done();
+            }
+        });
         if (!store) {
             return;
         }
@@ -249,9 +255,14 @@ void ConversationStore::deleteConversation(const QString& id)
     });
 }
 
-void ConversationStore::rename(const QString& id, const QString& title)
+void ConversationStore::rename(const QString& id, const QString& title, std::function<void()> done)
 {
-    m_api.renameConversation(id, title, [store = QPointer(this), id, title](Result<Empty, NemiAPI::Failure> reply) {
+    m_api.renameConversation(id, title, [store = QPointer(this), id, title, done](Result<Empty, NemiAPI::Failure> reply) {
+        const auto finished = qScopeGuard([&done] {
+            if (done) {
+                done();
+            }
+        });
         if (!store) {
             return;
         }

@@ -64,11 +64,12 @@ public:
     void agentMessage(const QString& task, const std::optional<QString>& text, const std::optional<QString>& delta);
     void taskDone(const QString& task, const std::optional<QString>& conversation);
 
-    // Service calls; each applies its answer when it comes.
+    // Service calls; each applies its answer when it comes. `done` runs once
+    // after a delete or rename was answered, either way.
     void refreshList();
     void load(const QString& id);
-    void deleteConversation(const QString& id);
-    void rename(const QString& id, const QString& title);
+    void deleteConversation(const QString& id, std::function<void()> done = {});
+    void rename(const QString& id, const QString& title, std::function<void()> done = {});
 
 Q_SIGNALS:
     void changed();

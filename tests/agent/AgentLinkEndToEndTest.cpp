@@ -5,16 +5,12 @@
 #include "agent/AgentSession.h"
 #include "core/protocol/ProtocolCodec.h"
 #include "service/AgentClient.h"
-#include "support/agent/ScriptedApproval.h"
+#include "support/agent/AgentGround.h"
 #include "support/agent/TempHomeTools.h"
 #include "support/platform/FakePermissionProbes.h"
-#include "support/platform/ManualTimers.h"
-#include "support/platform/MemorySettingsStore.h"
 #include "support/service/MemoryTokenStore.h"
 #include "support/service/StandInAgentSocket.h"
 #include "support/service/TestEventLoop.h"
-#include "tools/ActionLog.h"
-#include "tools/ExecutorQueues.h"
 #include "tools/PermissionCenter.h"
 
 #include <QFile>
@@ -30,7 +26,7 @@ using namespace Qt::Literals::StringLiterals;
 
 using namespace std::chrono_literals;
 
-class AgentLinkEndToEndTest : public ::testing::Test {
+class AgentLinkEndToEndTest : public ::testing::Test, protected AgentGround {
 protected:
     AgentLinkEndToEndTest()
     {
@@ -76,28 +72,13 @@ protected:
 
     StandInAgentSocket socket;
     MemoryTokenStore tokens;
-    ManualTimers timers;
-    MemorySettingsStore defaults;
     FakePermissionProbes probes;
     PermissionCenter permissions{defaults, probes, timers};
     TempHomeTools files;
-    ScriptedApproval approval;
-    ActionLog log{std::nullopt, ActionLog::standardMaxBytes, ActionLog::standardMaxEntries};
-    ExecutorQueues queues;
     NemiAPI api{socket.baseURL(), NemiAPI::clientTag(), &tokens, nullptr};
     AgentClient client{api, timers};
-    AgentSession session{AgentSession::Parts{
-        .api = api,
-        .transport = client,
-        .device = DeviceEnvironment::Desktop{defaults, permissions, files.tools, {}, {}},
-        .approval = approval,
-        .log = log,
-        .defaults = defaults,
-        .queue = queues.executor,
-        .releaseQueue = queues.release,
-        .timers = timers,
-        .home = files.home,
-    }};
+    AgentSession session{
+        sessionParts(api, client, DeviceEnvironment::Desktop{defaults, permissions, files.tools, {}, {}}, files.home)};
     std::atomic<int> runs = 0;
 };
 

@@ -19,7 +19,7 @@ QString poseName(std::optional<AnimationName> pose)
 }
 
 // The session over a recording link, with every callback written down in order.
-class AgentSessionTest : public ::testing::Test {
+class AgentSessionTest : public ::testing::Test, protected AgentGround {
 protected:
     AgentSessionTest()
     {
@@ -47,25 +47,9 @@ protected:
 
     FakeComputer computer;
     RecordingTransport transport;
-    ScriptedApproval approval;
-    ScriptedTool tool;
-    ManualTimers timers;
-    MemorySettingsStore defaults;
     MemoryTokenStore tokens;
-    ActionLog log{std::nullopt, ActionLog::standardMaxBytes, ActionLog::standardMaxEntries};
-    ExecutorQueues queues;
-    AgentSession session{AgentSession::Parts{
-        .api = NemiAPI{QUrl(QStringLiteral("http://127.0.0.1:9")), NemiAPI::clientTag(), &tokens, nullptr},
-        .transport = transport,
-        .device = computer.environment(),
-        .approval = approval,
-        .log = log,
-        .defaults = defaults,
-        .queue = queues.executor,
-        .releaseQueue = queues.release,
-        .timers = timers,
-        .home = computer.home,
-    }};
+    AgentSession session{sessionParts(NemiAPI{QUrl(QStringLiteral("http://127.0.0.1:9")), NemiAPI::clientTag(), &tokens, nullptr},
+        transport, computer.environment(), computer.home)};
     std::vector<QString> events;
     int news = 0;
 };
@@ -241,19 +225,9 @@ TEST_F(AgentSessionTest, TheGreetingFollowsPermissionsTheComputerSwitchAndScreen
     FakePermissionProbes probes;
     PermissionCenter permissions(defaults, probes, timers);
     TempHomeTools files;
-    AgentSession watched{AgentSession::Parts{
-        .api = NemiAPI{},
-        .transport = transport,
-        .device = DeviceEnvironment::Desktop{defaults, permissions, files.tools,
-            [this] { return computer.screens; }, {}},
-        .approval = approval,
-        .log = log,
-        .defaults = defaults,
-        .queue = queues.executor,
-        .releaseQueue = queues.release,
-        .timers = timers,
-        .home = computer.home,
-    }};
+    AgentSession watched{sessionParts(NemiAPI{}, transport,
+        DeviceEnvironment::Desktop{defaults, permissions, files.tools, [this] { return computer.screens; }, {}},
+        computer.home)};
     EXPECT_FALSE(defaults.value(AgentSession::rememberedToolsKey).isValid());
     bool enabled = true;
     watched.computerSwitch.isEnabled = [&enabled] { return enabled; };

@@ -1,14 +1,9 @@
 #pragma once
 
 #include "agent/DeviceToolHost.h"
+#include "support/agent/AgentGround.h"
 #include "support/agent/RecordingTransport.h"
-#include "support/agent/ScriptedApproval.h"
-#include "support/agent/ScriptedTool.h"
-#include "support/platform/ManualTimers.h"
-#include "support/platform/MemorySettingsStore.h"
 #include "support/service/TestEventLoop.h"
-#include "tools/ActionLog.h"
-#include "tools/ExecutorQueues.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +42,7 @@ struct FakeComputer {
 
 // The host over a recording link, a scripted router, manual timers, real
 // executor queues and an action log in memory.
-class HostFixture : public ::testing::Test {
+class HostFixture : public ::testing::Test, protected AgentGround {
 protected:
     HostFixture()
     {
@@ -86,12 +81,6 @@ protected:
 
     FakeComputer computer;
     RecordingTransport transport;
-    ScriptedApproval approval;
-    ScriptedTool tool;
-    ManualTimers timers;
-    MemorySettingsStore defaults;
-    ActionLog log{std::nullopt, ActionLog::standardMaxBytes, ActionLog::standardMaxEntries};
-    ExecutorQueues queues;
     DeviceToolHost host{DeviceToolHost::Parts{
         .send = [this](const ClientMessage& message) { return transport.send(message); },
         .environment = computer.environment(),

@@ -231,8 +231,10 @@ TEST_F(ConversationStoreTest, DeletesAndRenamesChangeTheStoreOnlyWhenTheServiceD
     ASSERT_TRUE(spinUntil([&] { return store.conversations()[0].title == QStringLiteral("New name"); }));
 
     service.script(QStringLiteral("DELETE"), QStringLiteral("/v1/conversations/a"), {500, "{}"});
-    store.deleteConversation(QStringLiteral("a"));
+    int answered = 0;
+    store.deleteConversation(QStringLiteral("a"), [&answered] { ++answered; });
     ASSERT_TRUE(spinUntil([&] { return toasts.size() == 2; }));
+    EXPECT_EQ(answered, 1);
     EXPECT_EQ(toasts[1].text, ConversationStore::deleteFailedText());
     EXPECT_EQ(store.conversations().size(), 1u);
 }
