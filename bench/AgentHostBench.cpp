@@ -4,6 +4,7 @@
 // it, the same frames only decoded and encoded, to see what the host adds.
 #include "agent/DeviceToolHost.h"
 #include "core/protocol/ProtocolCodec.h"
+#include "core/protocol/ServerMessage.h"
 #include "support/agent/ScriptedApproval.h"
 #include "support/platform/ManualTimers.h"
 #include "tools/ActionLog.h"
@@ -100,3 +101,5 @@ BENCHMARK(theSameFramesOnly)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace nemi
+
+BENCHMARK_MAIN();

@@ -6,6 +6,8 @@
 #include "support/service/MemoryTokenStore.h"
 #include "tools/PermissionCenter.h"
 
+#include <thread>
+
 namespace nemi::test {
 namespace {
 
