@@ -84,8 +84,7 @@ void DeviceToolHost::handle(const ToolCall& call)
     auto pending = std::make_shared<Pending>();
     pending->call = call;
     pending->token = std::make_shared<CancelToken>();
-    pending->started = m_env.now();
-    pending->startedAt = m_timers.now();
+    pending->started = m_timers.now();
     m_pending[call.id] = pending;
     {
         const std::lock_guard lock(m_tokenLock);
@@ -153,7 +152,7 @@ void DeviceToolHost::recordLateOutcome(Pending& pending, const ToolReply& actual
     }
     m_ledger.finish(pending.call.id, resultOf(pending.call.id, actual));
     m_log.recordOutcome(pending.call.id, pending.call.tool, actual.code,
-        std::chrono::duration<double>(m_timers.now() - pending.startedAt).count());
+        std::chrono::duration<double>(m_timers.now() - pending.started).count());
 }
 
 void DeviceToolHost::finish(Pending& pending, const ToolReply& reply)
@@ -181,7 +180,7 @@ void DeviceToolHost::finish(Pending& pending, const ToolReply& reply)
     const ToolResult result = resultOf(id, reply);
     m_ledger.finish(id, result);
     m_log.recordOutcome(id, pending.call.tool, reply.code,
-        std::chrono::duration<double>(m_timers.now() - pending.startedAt).count());
+        std::chrono::duration<double>(m_timers.now() - pending.started).count());
     sendResult(result);
 
     if (pending.phase == Phase::approving && onState) {

@@ -61,8 +61,7 @@ public:
     struct Pending {
         ToolCall call;
         std::shared_ptr<CancelToken> token;
-        QDateTime started; // wall clock, for the deadline checks
-        std::chrono::steady_clock::time_point startedAt; // monotonic, for the duration
+        std::chrono::steady_clock::time_point started; // monotonic, for the logged duration
         Phase phase = Phase::deciding;
         std::optional<ToolInvocation> invocation;
         std::optional<QString> decision; // the word of its before-row, once logged
