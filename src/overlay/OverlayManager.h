@@ -41,6 +41,7 @@ class FrameClock;
 class HitTesting;
 class OverlayWindow;
 class PawStriking;
+class PictureWindows;
 class PointerMotion;
 class PowerMode;
 class PresenceController;
@@ -92,6 +93,7 @@ public:
         WindowShaper* shaper = nullptr;
         const Compositor* compositor = nullptr;
         Announcer* announcer = nullptr;
+        PictureWindows* pictureWindows = nullptr;
     };
 
     // preferences: the user's settings ("catSize", "tossCat", "roams",
@@ -188,6 +190,9 @@ private:
     void catFailedToLoad(const QString& why);
     void vanishCat();
     bool scansRestfully() const;
+    // Free for its rest life: fully shown, not paused, standing, and no
+    // animation asked of it.
+    bool isLeftAlone() const;
     void frameRate(double now);
     void makePresence();
     void resolveHome();
