@@ -15,7 +15,7 @@
 #include "cats/FfmpegClipDurationReader.h"
 #include "overlay/MediaTime.h"
 #include "overlay/OverlayManager.h"
-#include "overlay/linux/X11WindowList.h"
+#include "overlay/linux/X11WindowScan.h"
 #include "platform/linux/GSettingsReducedMotion.h"
 #include "platform/linux/LinuxPowerMode.h"
 #include "platform/linux/QtSettingsStore.h"

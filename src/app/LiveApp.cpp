@@ -3,7 +3,7 @@
 #include "app/AppIcon.h"
 #include "app/AppearanceBinding.h"
 #include "overlay/PanelFrames.h"
-#include "overlay/linux/X11WindowList.h"
+#include "overlay/linux/X11WindowScan.h"
 #include "platform/linux/X11Display.h"
 #include "platform/linux/X11GlobalHotKeys.h"
 #include "render/ClipRendererFactory.h"
