@@ -1,6 +1,6 @@
 #include "platform/linux/X11GlobalHotKeys.h"
 
-#include "platform/linux/XcbScreen.h"
+#include "platform/linux/Xcb.h"
 
 #include <xcb/xcb.h>
 // The XKB protocol header names a field "explicit", which C++ reserves.
@@ -38,7 +38,7 @@ Reply<T> owned(T* reply)
 
 std::unique_ptr<X11GlobalHotKeys> X11GlobalHotKeys::open(const QByteArray& displayName)
 {
-    const std::optional<x11::XcbScreen> screen = x11::connectToScreen(displayName);
+    const std::optional<xcb::Connection> screen = xcb::connect(displayName);
     if (!screen) {
         return nullptr;
     }
@@ -48,7 +48,7 @@ std::unique_ptr<X11GlobalHotKeys> X11GlobalHotKeys::open(const QByteArray& displ
         xcb_disconnect(connection);
         return nullptr;
     }
-    const xcb_window_t root = screen->root;
+    const xcb_window_t root = screen->screen->root;
     // A held key then repeats presses without releases between them, so a
     // repeat is told from a new keystroke.
     constexpr std::uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
