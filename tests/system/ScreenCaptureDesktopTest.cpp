@@ -38,7 +38,7 @@ protected:
         inspection = X11DesktopInspection::open(name, nullptr);
         ASSERT_NE(inspection, nullptr);
         grabber = X11ScreenGrabber::open(name);
-        display = inspection->displays().front().display;
+        screen = inspection->displays().front().display;
     }
 
     std::optional<WindowDescription> windowOf(pid_t pid)
@@ -65,7 +65,7 @@ protected:
 
     QImage capture(DesktopScreenSource& source, bool fresh)
     {
-        const auto image = source.capture({display, 1920, 1080, std::nullopt, fresh});
+        const auto image = source.capture({screen, 1920, 1080, std::nullopt, fresh});
         EXPECT_TRUE(image) << (image ? "" : image.error().text.toStdString());
         return image.value_or(QImage());
     }
@@ -86,13 +86,13 @@ protected:
 
     std::shared_ptr<X11DesktopInspection> inspection;
     std::shared_ptr<X11ScreenGrabber> grabber;
-    std::int64_t display = 0;
+    std::int64_t screen = 0;
 };
 
 TEST_F(ScreenCaptureDesktopTest, LeavesOutTerminalsAndOurWindowsWhereverTheyAreAndGivesUpOnAGrabbedServer)
 {
     // The pointer away from everything looked at.
-    XWarpPointer(this->X11Test::display(), None, DefaultRootWindow(this->X11Test::display()), 0, 0, 0, 0, 1900, 20);
+    XWarpPointer(display(), None, DefaultRootWindow(display()), 0, 0, 0, 0, 1900, 20);
     auto xterm = startApp({"xterm", "-geometry", "60x20+10+10"});
     auto xclock = startApp({"xclock", "-geometry", "300x300+300+200"});
     ASSERT_TRUE(xterm && xclock);
@@ -118,8 +118,8 @@ TEST_F(ScreenCaptureDesktopTest, LeavesOutTerminalsAndOurWindowsWhereverTheyAreA
 
     // Moved within the kept filter's life: covered where it is now.
     const auto termWindow = static_cast<Window>(*windowOf(xterm->pid())->number);
-    XMoveWindow(this->X11Test::display(), termWindow, 900, 600);
-    XSync(this->X11Test::display(), False);
+    XMoveWindow(display(), termWindow, 900, 600);
+    XSync(display(), False);
     ASSERT_TRUE(processEventsUntil([&] { return windowOf(xterm->pid())->bounds->x == 900; }));
     const QImage moved = capture(source, false);
     keep(moved, QStringLiteral("capture-moved.png"));
@@ -132,12 +132,12 @@ TEST_F(ScreenCaptureDesktopTest, LeavesOutTerminalsAndOurWindowsWhereverTheyAreA
     ASSERT_NE(holder, nullptr);
     XGrabServer(holder);
     XSync(holder, False);
-    const auto held = impatient.capture({display, 64, 40, std::nullopt, false});
+    const auto held = impatient.capture({screen, 64, 40, std::nullopt, false});
     XUngrabServer(holder);
     XCloseDisplay(holder);
     ASSERT_FALSE(held);
     EXPECT_EQ(held.error().kind, CaptureFailure::Kind::timedOut);
-    EXPECT_TRUE(impatient.capture({display, 64, 40, std::nullopt, false})) << "answers again once let go";
+    EXPECT_TRUE(impatient.capture({screen, 64, 40, std::nullopt, false})) << "answers again once let go";
 
     const auto absent = X11ScreenGrabber::open(":9999")->grab(QRect(0, 0, 10, 10), 1);
     ASSERT_FALSE(absent);
@@ -156,11 +156,11 @@ TEST_F(ScreenCaptureDesktopTest, TypesCharactersTheLayoutLacksAndPutsTheKeymapBa
     edit.setGeometry(100, 100, 300, 40);
     edit.show();
     ASSERT_TRUE(processEventsUntil([&] { return edit.windowHandle()->isExposed(); }));
-    XSetInputFocus(X11Test::display(), edit.winId(), RevertToParent, CurrentTime);
-    XSync(X11Test::display(), False);
+    XSetInputFocus(display(), edit.winId(), RevertToParent, CurrentTime);
+    XSync(display(), False);
     ASSERT_TRUE(processEventsUntil([&] { return edit.hasFocus(); }));
 
-    Display* x = X11Test::display();
+    Display* x = display();
     int first = 0;
     int last = 0;
     XDisplayKeycodes(x, &first, &last);
