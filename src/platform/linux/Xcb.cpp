@@ -1,5 +1,7 @@
 #include "platform/linux/Xcb.h"
 
+#include <xcb/xcbext.h>
+
 #include <algorithm>
 #include <poll.h>
 
