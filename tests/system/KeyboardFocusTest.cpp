@@ -92,6 +92,7 @@ TEST_F(KeyboardFocusTest, GivesUpAfterTwelvePollsOrWithinOneOfACancel)
     EXPECT_EQ(clock->polls, 12);
 
     clock->polls = 0;
+    clock->now = 0;
     clock->onTime = [this](double now) {
         if (now > 0.12) {
             cancel.cancel();
