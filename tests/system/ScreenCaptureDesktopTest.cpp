@@ -1,6 +1,7 @@
 #include "platform/linux/X11DesktopInspection.h"
 #include "platform/linux/X11ScreenGrabber.h"
 #include "platform/linux/X11SyntheticEvents.h"
+#include "platform/linux/X11WindowShaper.h"
 #include "system/DesktopScreenSource.h"
 #include "system/FrameEncoder.h"
 
@@ -125,6 +126,28 @@ TEST_F(ScreenCaptureDesktopTest, LeavesOutTerminalsAndOurWindowsWhereverTheyAreA
     keep(moved, QStringLiteral("capture-moved.png"));
     EXPECT_TRUE(isFill(moved, 920, 620));
     EXPECT_FALSE(isFill(moved, 30, 30));
+
+    // A full-screen window of ours that draws only a small part, as the
+    // cat's overlay does without a compositor.
+    QWidget overlay;
+    overlay.setWindowFlag(Qt::FramelessWindowHint);
+    overlay.setGeometry(0, 0, 1920, 1080);
+    overlay.show();
+    const auto listed = [&] {
+        const std::vector<WindowDescription> windows = inspection->windows();
+        return std::any_of(windows.begin(), windows.end(),
+            [&](const WindowDescription& w) { return w.number == static_cast<std::int64_t>(overlay.winId()); });
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return overlay.windowHandle()->isExposed() && listed(); }));
+    X11WindowShaper shaper;
+    shaper.setVisibleRegion(overlay.winId(), QRegion(1500, 700, 100, 100));
+    shaper.sync();
+    const QImage shaped = capture(source, false);
+    keep(shaped, QStringLiteral("capture-overlay.png"));
+    EXPECT_TRUE(isFill(shaped, 1550, 750)) << "what the overlay draws";
+    EXPECT_FALSE(isFill(shaped, 450, 350)) << "the clock shows through the rest of it";
+    EXPECT_TRUE(isFill(shaped, 920, 620)) << "and the terminal beneath stays covered";
+    overlay.hide();
 
     // A server held by another client answers no one.
     DesktopScreenSource impatient(inspection, grabber, DesktopScreenSource::excludedByRules, 0.3);
