@@ -165,6 +165,14 @@ std::expected<QImage, CaptureFailure> X11ScreenGrabber::grab(const QRect& source
     if (!server_->readable) {
         return std::unexpected(CaptureFailure::failedWith(QStringLiteral("the screen's pixel format is not supported")));
     }
+    // The screen's size as it is now: RandR may have changed it.
+    bool late = false;
+    const auto root = xcb::replyBy<xcb_get_geometry_reply_t>(server_->connection,
+        xcb_get_geometry(server_->connection, server_->root), xcb::deadlineIn(timeout), late);
+    if (!root) {
+        return std::unexpected(late ? timedOut() : closed());
+    }
+    server_->screen = QRect(0, 0, root->width, root->height);
     const QRect inside = source & server_->screen;
     if (inside.isEmpty()) {
         return std::unexpected(CaptureFailure::failedWith(QStringLiteral("the part asked for is off the screen")));
