@@ -95,6 +95,7 @@ void BM_ScreenshotSent(benchmark::State& state)
             return;
         }
         benchmark::DoNotOptimize(text);
+        state.counters["base64"] = static_cast<double>(text->size());
     }
 }
 
@@ -114,6 +115,7 @@ void BM_PlainXGetImageScaleJpeg(benchmark::State& state)
         writer.setQuality(65);
         writer.write(scaled);
         benchmark::DoNotOptimize(bytes);
+        state.counters["base64"] = static_cast<double>(bytes.toBase64().size());
     }
 }
 
@@ -140,6 +142,11 @@ int main(int argc, char** argv)
     }
     inspection = X11DesktopInspection::open(name, nullptr);
     grabber = X11ScreenGrabber::open(name);
+    // The server's first reads of its new framebuffer are many times slower
+    // than the rest: read it a few times before either side is timed.
+    for (int i = 0; i < 5; ++i) {
+        XDestroyImage(XGetImage(xDisplay, DefaultRootWindow(xDisplay), 0, 0, screenWidth, screenHeight, AllPlanes, ZPixmap));
+    }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
