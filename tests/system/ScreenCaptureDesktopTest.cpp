@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QWidget>
 #include <QWindow>
 
@@ -167,7 +168,7 @@ TEST_F(ScreenCaptureDesktopTest, LeavesOutTerminalsAndOurWindowsWhereverTheyAreA
     EXPECT_EQ(absent.error().kind, CaptureFailure::Kind::permission) << "no X display";
 }
 
-TEST_F(ScreenCaptureDesktopTest, TypesCharactersTheLayoutLacksAndPutsTheKeymapBack)
+TEST_F(ScreenCaptureDesktopTest, TypesWhatTheLayoutLacksPutsTheKeymapBackAndClicks)
 {
     auto events = X11SyntheticEvents::open(session().displayName().toLocal8Bit());
     ASSERT_NE(events, nullptr);
@@ -207,9 +208,18 @@ TEST_F(ScreenCaptureDesktopTest, TypesCharactersTheLayoutLacksAndPutsTheKeymapBa
     EXPECT_TRUE(processEventsUntil([&] { return typing.wait_for(0s) == std::future_status::ready && edit.text() == text; }))
         << "typed: " << edit.text().toStdString();
     EXPECT_TRUE(typing.get());
-    ASSERT_TRUE(events->moveTo({5, 5}));
-    EXPECT_TRUE(events->inFlight()) << "it sent a moment ago";
     EXPECT_EQ(keymap(), before) << "the spare keys are clear again";
+
+    QPushButton button(QStringLiteral("Go"));
+    button.setGeometry(600, 400, 120, 40);
+    button.show();
+    ASSERT_TRUE(processEventsUntil([&] { return button.windowHandle()->isExposed(); }));
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    ASSERT_TRUE(events->moveTo({660, 420}));
+    EXPECT_TRUE(events->inFlight()) << "it sent a moment ago";
+    ASSERT_TRUE(events->button(1, true) && events->button(1, false));
+    EXPECT_TRUE(processEventsUntil([&] { return clicks == 1; }));
 }
 
 } // namespace
