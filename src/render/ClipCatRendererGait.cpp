@@ -7,10 +7,6 @@ namespace nemi {
 
 namespace {
 
-// Points per second with hysteresis: a stopped gait starts above the
-// higher one and a moving gait stops below the lower one.
-constexpr double startsMoving = 8;
-constexpr double keepsMoving = 6;
 // Seconds a transition is taken to last when nothing tells its exit.
 constexpr double unknownTransition = 0.5;
 
@@ -104,7 +100,7 @@ std::optional<int> ClipCatRenderer::advanceGait(const DecodedClip& clip, double 
     const double vx = m_motion ? m_motion->velocity.x : 0;
     const double speed = std::isfinite(vx) ? std::abs(vx) : 0;
     const double stride = shotSpeed(clip.clip.pose);
-    gait.moving = speed >= (gait.moving ? keepsMoving : startsMoving);
+    gait.sense(speed);
     if (gait.moving) {
         const double cycle = seconds * stride;
         const double distance = std::max(std::max(dt, bodyDt), 0.0) * (gait.lastSpeed + speed) * 0.5;

@@ -212,6 +212,12 @@ void ClipCatRenderer::noteConsistency(const DecodedClip& clip, std::optional<dou
 
 std::optional<bool> ClipCatRenderer::wantedMirror(const Clip& clip) const
 {
+    if (m_actRun && m_actRun->clip.name == clip.name && m_actRun->mirrored) {
+        return m_actRun->mirrored;
+    }
+    if (m_pendingAct && m_pendingAct->clip.name == clip.name && m_pendingAct->mirrored) {
+        return m_pendingAct->mirrored;
+    }
     return Mirroring::wanted(clip, entryOf(clip), m_library.manifest(), m_facing);
 }
 

@@ -23,6 +23,8 @@ struct GaitPhase {
     GaitPhase(int frameCount, std::vector<int> footfalls);
 
     int frameIndex() const;
+    // Moving starts at 8 points per second and goes on down to 6.
+    void sense(double speed) { moving = speed >= (moving ? 6 : 8); }
     // distance: points travelled this frame; speed: points per second now;
     // timeToRest: seconds until the engine expects the cat to rest; stride:
     // points one pass of the loop covers.
