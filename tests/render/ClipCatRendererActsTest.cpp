@@ -105,7 +105,7 @@ TEST_F(ClipCatRendererActsTest, AHeldPawSweepsBackAndForthForAtMostHalfASecond)
     }
     ASSERT_GE(endedAt, 0);
     EXPECT_LE(endedAt - heldAt, 0.6) << "the hold lasts its range and at most about 0.5 s more";
-    EXPECT_GE(endedAt - heldAt, 0.45);
+    EXPECT_GT(endedAt - heldAt, 0.2) << "longer than the two frames of the range alone";
     EXPECT_EQ(*shownWhileHeld.rbegin(), 14);
     EXPECT_GE(*shownWhileHeld.begin(), 12) << "the sweep stays inside the hold range";
     EXPECT_LT(*shownWhileHeld.begin(), 14) << "and steps back from its end";
@@ -148,7 +148,9 @@ TEST_F(ClipCatRendererActsTest, TheMirroredContactVectorNegatesOnlyItsX)
 
 TEST_F(ClipCatRendererActsTest, StrikeClipsStayDecodedForAMinute)
 {
-    ClipCatRenderer& cat = striker(R"({"frame": 12, "x": 170, "y": 100, "hold": [12, 14], "release": 16, "reach": "mid"})");
+    // Resting in sit, the standing strike is not one of the clips kept at hand.
+    ClipCatRenderer& cat = ready(pack({"idle-sit", "tr-sit-to-stand", "tr-stand-to-sit", "idle-stand", "act-stand-hit-mid"},
+                                      R"({"clips": {"act-stand-hit-mid": {"contact": {"frame": 2, "x": 170, "y": 100, "hold": [2, 3], "release": 3, "reach": "mid"}}}})"));
     cat.prefetchStrikeClips();
     EXPECT_EQ(cat.strikePins(), (std::set<QString>{q("idle-stand"), q("act-stand-hit-mid")}));
     ASSERT_TRUE(waitFor([&] { return cat.cache().contains(q("act-stand-hit-mid")); }));

@@ -49,7 +49,7 @@ TEST_F(ClipCatRendererMotionTest, ALoneYawnWaitsOutItsGap)
         cat.advance(0.1);
     }
     EXPECT_FALSE(cat.rotationPick(q("sit"), std::nullopt, q("idle-sit-yawn"))) << "100 s after it started";
-    for (int i = 0; i < 800; ++i) {
+    for (int i = 0; i < 810; ++i) {
         cat.advance(0.1);
     }
     const auto pick = cat.rotationPick(q("sit"), std::nullopt, q("idle-sit-yawn"));
@@ -61,6 +61,8 @@ TEST_F(ClipCatRendererMotionTest, EqualWeightsRepeatOnceThenSwitch)
 {
     ClipCatRenderer& cat = ready(pack({"idle-sit", "idle-sit-tail"}, R"({"clips": {"idle-sit-tail": {"role": "idle"}}})"));
     cat.idleRoll = [] { return 0.0; };
+    // A start of the resting loop fetches the pose's other idle loops.
+    ASSERT_TRUE(cat.cut(q("sit"), Facing::right));
     ASSERT_EQ(playingName(cat), q("idle-sit"));
     ASSERT_TRUE(waitFor([&] { return cat.cache().contains(q("idle-sit-tail")); }));
     QStringList started{playingName(cat)};
