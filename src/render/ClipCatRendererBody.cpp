@@ -13,7 +13,6 @@ constexpr double turnSeconds = 0.14;
 // Seconds and points of the bob that acknowledges the agent.
 constexpr double bobSeconds = 0.1;
 constexpr double bobHeight = 4;
-constexpr double widestSwing = std::numbers::pi / 15;
 constexpr double restScale = 0.0005;
 constexpr double restLift = 0.01;
 
@@ -98,7 +97,7 @@ void ClipCatRenderer::stepBody(double dt)
     if (m_bob) {
         pose.lift += bobHeight * std::sin(std::min(*m_bob / bobSeconds, 1.0) * std::numbers::pi);
     }
-    pose.swing = std::clamp(m_swing.spring.value, -widestSwing, widestSwing);
+    pose.swing = std::clamp(m_swing.spring.value, -CarrySwing::widestSwing, CarrySwing::widestSwing);
     const bool atRest = std::abs(pose.scaleX - 1) < restScale && std::abs(pose.scaleY - 1) < restScale
         && std::abs(pose.lean) < restScale && std::abs(pose.lift) < restLift && std::abs(pose.swing) < restScale;
     if (atRest) {

@@ -10,11 +10,6 @@ namespace {
 // Seconds a transition is taken to last when nothing tells its exit.
 constexpr double unknownTransition = 0.5;
 
-bool isGaitPose(const std::optional<QString>& pose)
-{
-    return pose && ClipLibrary::gaitPoses().contains(*pose);
-}
-
 bool isGaitAnimation(AnimationName animation)
 {
     return animation == AnimationName::walk || animation == AnimationName::run
@@ -79,7 +74,7 @@ std::vector<int> ClipCatRenderer::footfalls(const DecodedClip& decoded) const
 
 std::optional<GaitPhase> ClipCatRenderer::gaitOf(const DecodedClip& clip) const
 {
-    if (!clip.clip.kind.isLoop() || !isGaitPose(clip.clip.pose)) {
+    if (!clip.clip.kind.isLoop() || !ClipLibrary::isGaitPose(clip.clip.pose)) {
         return std::nullopt;
     }
     return GaitPhase(static_cast<int>(clip.frames.size()), footfalls(clip));
@@ -125,7 +120,7 @@ bool ClipCatRenderer::holdsGait() const
         return false;
     }
     const std::optional<ClipGoal>& goal = m_planner.held ? std::optional<ClipGoal>(m_planner.held->goal) : m_goal;
-    if (!goal || !isGaitPose(goal->pose)) {
+    if (!goal || !ClipLibrary::isGaitPose(goal->pose)) {
         return false;
     }
     const auto loops = m_library.loops(goal->pose);
@@ -185,10 +180,10 @@ GaitReadiness ClipCatRenderer::gaitReadiness() const
     }
     double allowed = 0;
     std::optional<QString> in;
-    if (m_playing && m_playing->clip.kind.isLoop() && isGaitPose(m_playing->clip.pose)) {
+    if (m_playing && m_playing->clip.kind.isLoop() && ClipLibrary::isGaitPose(m_playing->clip.pose)) {
         in = m_playing->clip.pose;
-    } else if (m_playing && m_playing->clip.kind.isTransition() && isGaitPose(m_playing->clip.kind.from)
-               && isGaitPose(m_playing->clip.kind.to)) {
+    } else if (m_playing && m_playing->clip.kind.isTransition() && ClipLibrary::isGaitPose(m_playing->clip.kind.from)
+               && ClipLibrary::isGaitPose(m_playing->clip.kind.to)) {
         in = m_playing->clip.kind.from;
     }
     if (in) {
@@ -223,7 +218,7 @@ std::optional<double> ClipCatRenderer::secondsToRestWindow() const
     const double rate = std::max(std::max(clipSpeed(clip.clip), 0.1) * m_landRate, 0.1);
     const auto frames = static_cast<double>(m_exitWindows.framesUntil(m_frameIndex, clip.clip.kind.isLoop()));
     const double seconds = frames / std::max(clip.fps, 1.0) / rate;
-    if (!clip.clip.kind.isLoop() || isGaitPose(clip.clip.pose) || reducesMotion()) {
+    if (!clip.clip.kind.isLoop() || ClipLibrary::isGaitPose(clip.clip.pose) || reducesMotion()) {
         return seconds;
     }
     const bool planned = !m_planner.steps.empty();

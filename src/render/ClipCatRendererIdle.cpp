@@ -71,7 +71,7 @@ std::optional<Clip> ClipCatRenderer::rotationPick(const QString& pose, const std
 void ClipCatRenderer::loopEnded()
 {
     const Clip ended = m_playing->clip;
-    const bool rotates = !ClipLibrary::gaitPoses().contains(ended.pose.value_or(QString())) && m_goal && !m_goal->act
+    const bool rotates = !ClipLibrary::isGaitPose(ended.pose) && m_goal && !m_goal->act
         && ended.pose && m_goal->pose == *ended.pose;
     if (rotates) {
         const auto pick = rotationPick(*ended.pose, m_goal->keyword, ended.name);

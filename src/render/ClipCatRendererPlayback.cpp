@@ -25,11 +25,6 @@ int frameCount(const DecodedClip& clip)
     return static_cast<int>(clip.frames.size());
 }
 
-bool isGaitPose(const std::optional<QString>& pose)
-{
-    return pose && ClipLibrary::gaitPoses().contains(*pose);
-}
-
 } // namespace
 
 double ClipCatRenderer::clipSpeed(const Clip& clip) const
@@ -45,7 +40,7 @@ bool ClipCatRenderer::hurries(const Clip& clip) const
 {
     const bool urgentPlan = !m_planner.steps.empty() && m_planner.requestClass
         && *m_planner.requestClass != RequestClass::calm;
-    return urgentPlan && clip.kind.isLoop() && !isGaitPose(clip.pose) && !reducesMotion();
+    return urgentPlan && clip.kind.isLoop() && !ClipLibrary::isGaitPose(clip.pose) && !reducesMotion();
 }
 
 bool ClipCatRenderer::isHurrying() const

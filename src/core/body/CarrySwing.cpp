@@ -8,7 +8,6 @@ namespace nemi {
 
 namespace {
 
-constexpr double widestSwing = std::numbers::pi / 15;
 constexpr double fastestPointer = 3000;
 constexpr double trailingSwing = 8 * std::numbers::pi / 180;
 

@@ -62,7 +62,7 @@ TEST(DustPool, HardLandingsBurstSixToEightPuffsReusingTheOldest)
     for (std::size_t i = 0; i < pool.puffs.size(); ++i) {
         pool.puffs[i].age = 0.01 * static_cast<double>(i);
     }
-    // All eight live: the next burst's first puff takes the oldest (the last one).
+    // All eight live: the next burst's first puff takes the oldest, puff 3.
     pool.puffs[3].age = 0.2;
     ASSERT_EQ(pool.burst(900, 40), 6);
     EXPECT_EQ(pool.puffs[3].age, 0);
