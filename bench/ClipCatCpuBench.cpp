@@ -6,7 +6,8 @@
 // rate; the walking ones keep it walking back and forth along the bottom of
 // the screen. Reported per second of wall time (cpu_per_wall: 0.05 is 5 % of
 // one core) for this process and the X server (xvfb_cpu_per_wall), with the
-// decode cache's peak bytes from the first decode on.
+// decode cache's peak bytes from the first decode on and how often the cat's
+// view is painted (a cat at rest repaints only when its frame changes).
 
 #include "OverlayBenchApp.h"
 
@@ -19,8 +20,10 @@
 #include "support/render/ClipOverlayEnvironment.h"
 #include "support/render/TestClipPack.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
@@ -69,9 +72,24 @@ public:
     static QString folder() { return QStringLiteral(NEMI_BUILT_IN_CLIPS); }
 };
 
+// Counts the paints of the widget it watches.
+class PaintCount final : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 void measure(benchmark::State& state, bench::OverlayBenchApp& bench, const OverlayManager& overlay,
     const ClipCatRenderer& cat, const std::function<void()>& afterSettling)
 {
+    PaintCount painted;
+    cat.hostView()->installEventFilter(&painted);
     std::int64_t cachePeak = 0;
     QTimer cacheWatch;
     QObject::connect(&cacheWatch, &QTimer::timeout, [&] { cachePeak = std::max(cachePeak, cat.cache().total()); });
@@ -86,7 +104,9 @@ void measure(benchmark::State& state, bench::OverlayBenchApp& bench, const Overl
         bench.settle();
         afterSettling();
         cacheWatch.setInterval(250);
+        painted.paints = 0;
         bench::OverlayBenchApp::report(state, bench.cpuPerWallSecond(static_cast<int>(state.range(0))));
+        state.counters["paints_per_second"] = static_cast<double>(painted.paints) / static_cast<double>(state.range(0));
         state.counters["frame_rate"] = overlay.clock() ? overlay.clock()->rate() : 0;
         state.counters["cache_peak_bytes"] = static_cast<double>(cachePeak);
         state.counters["ready"] = cat.loadState() == ClipCatRenderer::LoadState::ready ? 1 : 0;

@@ -44,7 +44,7 @@ struct LifeFixture {
         c.paused = [this] { return paused; };
         c.requestedAnimation = [] { return false; };
         c.catFrame = [] { return Rect{100, 100, 100, 200}; };
-        c.localTime = [] { return QDateTime(QDate(2024, 3, 1), QTime(14, 0)); };
+        c.localTime = [this] { return QDateTime(QDate(2024, 3, 1), clock); };
         return c;
     }
 
@@ -55,6 +55,7 @@ struct LifeFixture {
     bool striking = false;
     bool chatOpen = false;
     bool paused = false;
+    QTime clock{14, 0};
     RestLife life;
 };
 
@@ -79,10 +80,10 @@ TEST(RestLife, APointerRestingOnTheHeadPetsTheCatAfterSixTenthsOfASecond)
     };
     for (const Case& c : cases) {
         LifeFixture f(loafing);
-        f.life.advance(10, 1.0 / 60, c.pointer, c.pressed);
-        f.life.advance(10.5, 1.0 / 60, c.pointer, c.pressed);
+        f.life.advance(2, 1.0 / 60, c.pointer, c.pressed);
+        f.life.advance(2.5, 1.0 / 60, c.pointer, c.pressed);
         EXPECT_EQ(f.engine.snapshot().personality, PersonalityState::idle) << "not before 0.6 s";
-        f.life.advance(10.6, 1.0 / 60, c.pointer, c.pressed);
+        f.life.advance(2.6, 1.0 / 60, c.pointer, c.pressed);
         EXPECT_EQ(f.engine.snapshot().personality == PersonalityState::petted, c.pets)
             << c.pointer.x << "," << c.pointer.y << " pressed " << c.pressed;
     }
@@ -96,10 +97,33 @@ TEST(RestLife, APointerRestingOnTheHeadPetsTheCatAfterSixTenthsOfASecond)
     EXPECT_EQ(f.life.life()->onHeadSince, 10.7);
 }
 
+TEST(RestLife, TheNightFavoursSleep)
+{
+    // Sitting is the hub, the loaf drowsy and curling up sleep; the renderer
+    // never arrives, so each stay counts after the 20 s on the way.
+    const std::vector<const char*> poses{"idle-sit", "idle-loaf", "idle-curled", "tr-sit-to-loaf", "tr-loaf-to-sit",
+        "tr-sit-to-curled", "tr-curled-to-sit"};
+    const auto asleep = [&poses](QTime clock) {
+        LifeFixture f(poses);
+        f.clock = clock;
+        int seconds = 0;
+        for (int s = 0; s < 6 * 3600; ++s) {
+            f.life.advance(s, 1, {0, 0}, false);
+            seconds += f.life.life()->poses.pose() == q("curled") ? 1 : 0;
+        }
+        return seconds / (6.0 * 3600);
+    };
+    const double night = asleep(QTime(2, 0));
+    const double day = asleep(QTime(14, 0));
+    EXPECT_GT(night, 0.5);
+    EXPECT_GT(night, day + 0.2) << "by day " << day;
+}
+
 TEST(RestLife, AHighFiveNeedsItsActInTheHubPose)
 {
     EXPECT_EQ(LifeFixture(loafing).life.tricks(), std::vector<CatTrick>{CatTrick::highFive});
-    EXPECT_TRUE(LifeFixture({"idle-loaf", "idle-sit", "act-sit-highfive", "tr-loaf-to-sit", "tr-sit-to-loaf"})
+    // Sitting is the hub here, and the high five is shown lying.
+    EXPECT_TRUE(LifeFixture({"idle-sit", "idle-loaf", "act-loaf-highfive", "tr-loaf-to-sit", "tr-sit-to-loaf"})
                     .life.tricks()
                     .empty());
     EXPECT_TRUE(LifeFixture({"idle-loaf", "act-loaf-highfives"}).life.tricks().empty());
