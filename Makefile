@@ -8,7 +8,7 @@ GENERATOR := -G Ninja
 CI_FLAGS := $(if $(CI),-DNEMI_WERROR=ON,)
 
 FUZZ_SECONDS ?= 60
-FUZZERS := server_message computer_action chat_text host_rules tool_policy
+FUZZERS := server_message computer_action chat_text host_rules tool_policy key_chord guarded_action
 
 .PHONY: bootstrap configure-release run test bench fuzz release debug clean
 

@@ -1,5 +1,7 @@
 #include "tools/ActionLogFiles.h"
 
+#include "platform/linux/FileDescriptor.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -15,30 +17,6 @@ namespace {
 
 // Never through a link; never blocking on a FIFO someone put there.
 constexpr int safeFlags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { reset(); }
-
-    int get() const { return m_fd; }
-    explicit operator bool() const { return m_fd >= 0; }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
 
 // The size of a plain file, or -1 for anything else.
 off_t plainFileSize(int fd)
@@ -61,23 +39,6 @@ int openOrCreate(const QByteArray& path)
 {
     const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | safeFlags, 0600);
     return fd < 0 && errno == EEXIST ? openExisting(path) : fd;
-}
-
-void writeAll(int fd, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    std::size_t left = static_cast<std::size_t>(bytes.size());
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
 }
 
 QByteArray readPlainFile(const QByteArray& path)

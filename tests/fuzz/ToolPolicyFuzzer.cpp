@@ -5,37 +5,21 @@
 // approval is t2, and no decision is below the tool's own tier or the
 // service's. The first byte picks the tool, the service's tier and whether
 // the agent acts on its own; the rest is the JSON object of arguments.
+#include "FuzzInput.h"
 #include "core/policy/ArgsRedactor.h"
 #include "core/policy/PolicyEngine.h"
 #include "core/policy/SensitivePath.h"
 #include "core/text/TextEdges.h"
 
-#include <QByteArray>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void check(bool holds)
-{
-    if (!holds) {
-        std::abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace nemi;
-    if (size < 1) {
-        return 0;
-    }
-    const auto args = decodeJSONObject(
-        QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)));
+    using fuzz::check;
+    const auto args = fuzz::argumentsAfterFirstByte(data, size);
     if (!args) {
         return 0;
     }

@@ -318,10 +318,8 @@ std::optional<PolicyDecision> PolicyEngine::judgePaths(const Call& call, Working
     // A secret copied or moved where it is no longer secret could be read
     // from there; within secret places it is only asked for.
     for (const Transfer& transfer : transfersOf(call.tool, call.args, m_home)) {
-        if (SensitivePath::classify(transfer.from, m_home) == PathSensitivity::secret
-            && SensitivePath::classify(transfer.to, m_home) != PathSensitivity::secret) {
-            return refused(SensitivePath::label(transfer.from, m_home).value_or(label)
-                + QStringLiteral(" holds private keys or credentials, so it is not copied or moved."));
+        if (std::optional<QString> refusal = SensitivePath::transferRefusal(transfer.from, transfer.to, m_home)) {
+            return refused(std::move(*refusal));
         }
     }
     working.raise(label + QStringLiteral(" holds credentials or private data."), false);

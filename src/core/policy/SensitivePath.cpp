@@ -231,5 +231,13 @@ std::optional<QString> label(QStringView path, QStringView home)
     return parts.back();
 }
 
+std::optional<QString> transferRefusal(QStringView from, QStringView to, QStringView home)
+{
+    if (classify(from, home) != PathSensitivity::secret || classify(to, home) == PathSensitivity::secret) {
+        return std::nullopt;
+    }
+    return label(from, home).value_or(QString()) + QStringLiteral(" holds private keys or credentials, so it is not copied or moved.");
+}
+
 } // namespace SensitivePath
 } // namespace nemi

@@ -115,5 +115,12 @@ PathSensitivity classify(const QStringList& paths, QStringView home);
 // the path is not sensitive.
 std::optional<QString> label(QStringView path, QStringView home);
 
+// Why a secret must not be copied or moved from one path to the other: a copy
+// outside secret places could be read from there, so only a destination that
+// is secret itself may take it. Nothing when the transfer may go ahead. The
+// policy asks it of a call's paths as given; the file tools ask it again of
+// the paths they resolved and of what a folder holds.
+std::optional<QString> transferRefusal(QStringView from, QStringView to, QStringView home);
+
 } // namespace SensitivePath
 } // namespace nemi

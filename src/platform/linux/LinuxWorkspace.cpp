@@ -1,0 +1,129 @@
+#include "platform/linux/LinuxWorkspace.h"
+
+#include "platform/linux/DesktopEntries.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+#include <QUuid>
+
+namespace nemi {
+
+namespace {
+
+QString resolved(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
+} // namespace
+
+LinuxWorkspace::LinuxWorkspace(QProcessEnvironment environment, QString busAddress)
+    : m_environment(std::move(environment))
+    , m_busAddress(std::move(busAddress))
+{
+}
+
+QString LinuxWorkspace::home() const
+{
+    return resolved(m_environment.value(QStringLiteral("HOME"), QDir::homePath()));
+}
+
+QStringList LinuxWorkspace::volumeRoots() const
+{
+    const QString user = m_environment.value(QStringLiteral("USER"));
+    if (user.isEmpty() || user.contains(u'/') || user == u"." || user == u"..") {
+        return {};
+    }
+    QStringList roots;
+    for (const QString& base : {QStringLiteral("/media/"), QStringLiteral("/run/media/")}) {
+        const QFileInfo folder(base + user);
+        if (folder.isDir()) {
+            roots.append(folder.canonicalFilePath());
+        }
+    }
+    return roots;
+}
+
+QString LinuxWorkspace::dataHome() const
+{
+    const QString set = m_environment.value(QStringLiteral("XDG_DATA_HOME"));
+    // The specification ignores a relative value.
+    return set.startsWith(u'/') ? set : home() + QStringLiteral("/.local/share");
+}
+
+QStringList LinuxWorkspace::applicationFolders() const
+{
+    QStringList folders{dataHome() + QStringLiteral("/applications")};
+    QString dirs = m_environment.value(QStringLiteral("XDG_DATA_DIRS"));
+    if (dirs.isEmpty()) {
+        dirs = QStringLiteral("/usr/local/share:/usr/share");
+    }
+    for (const QString& dir : dirs.split(u':', Qt::SkipEmptyParts)) {
+        if (dir.startsWith(u'/')) {
+            folders.append(QDir::cleanPath(dir) + QStringLiteral("/applications"));
+        }
+    }
+    folders.removeDuplicates();
+    return folders;
+}
+
+std::vector<InstalledApp> LinuxWorkspace::applications() const
+{
+    return DesktopEntries::applications(applicationFolders());
+}
+
+bool LinuxWorkspace::runLauncher(const QStringList& arguments) const
+{
+    QProcess process;
+    process.setProcessEnvironment(m_environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(QStringLiteral("gio"), arguments);
+    if (!process.waitForFinished(launcherMs)) {
+        process.kill();
+        process.waitForFinished(launcherMs);
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool LinuxWorkspace::open(const QString& uri)
+{
+    // "--" ends gio's options, so no link is ever read as one.
+    return runLauncher({QStringLiteral("open"), QStringLiteral("--"), uri});
+}
+
+bool LinuxWorkspace::launch(const QString& appPath)
+{
+    return runLauncher({QStringLiteral("launch"), QStringLiteral("--"), appPath});
+}
+
+bool LinuxWorkspace::showInFileManager(const QString& path) const
+{
+    const QString name = QStringLiteral("nemi-workspace-") + QUuid::createUuid().toString(QUuid::Id128);
+    QDBusConnection bus
+        = m_busAddress.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection::connectToBus(m_busAddress, name);
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+    const bool shown = bus.isConnected() && bus.call(call, QDBus::Block, launcherMs).type() == QDBusMessage::ReplyMessage;
+    if (!m_busAddress.isEmpty()) {
+        QDBusConnection::disconnectFromBus(name);
+    }
+    return shown;
+}
+
+bool LinuxWorkspace::reveal(const QString& path)
+{
+    return showInFileManager(path)
+        || open(QUrl::fromLocalFile(QFileInfo(path).absolutePath()).toString(QUrl::FullyEncoded));
+}
+
+} // namespace nemi

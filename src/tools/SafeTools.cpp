@@ -1,0 +1,247 @@
+#include "tools/SafeTools.h"
+
+#include "core/policy/SensitivePath.h"
+#include "core/text/Wording.h"
+#include "platform/Trash.h"
+
+#include <algorithm>
+
+namespace nemi {
+
+namespace {
+
+std::optional<QString> text(const JSONObject& args, const QString& key)
+{
+    const JSONValue* value = find(args, key);
+    return value ? value->stringValue() : std::nullopt;
+}
+
+bool isAtOrBelow(const QString& path, const QString& folder)
+{
+    return path == folder || path.startsWith(folder == u"/" ? folder : folder + u'/');
+}
+
+QString parentOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString lastComponent(const QString& path)
+{
+    return path.section(u'/', -1);
+}
+
+} // namespace
+
+SafeTools::SafeTools(Workspace& workspace, Trash& trash, FileIndex& index, PolicyEngine::AppIDMapping appID)
+    : m_workspace(workspace)
+    , m_trash(trash)
+    , m_index(index)
+    , m_appID(std::move(appID))
+{
+}
+
+const QSet<QString>& SafeTools::handled()
+{
+    // The video search and the browser tool are answered as unsupported
+    // until this computer has them.
+    static const QSet<QString> tools{QStringLiteral("open_url"), QStringLiteral("compose_email_draft"),
+        QStringLiteral("open_app"), QStringLiteral("open_file"), QStringLiteral("reveal_file"),
+        QStringLiteral("list_dir"), QStringLiteral("search_files"), QStringLiteral("read_file"),
+        QStringLiteral("move_file"), QStringLiteral("copy_file"), QStringLiteral("rename_file"),
+        QStringLiteral("make_folder"), QStringLiteral("empty_trash")};
+    return tools;
+}
+
+ToolReply SafeTools::outsideHome()
+{
+    return ToolReply::refused(ToolOutcome::blocked, QStringLiteral("Files outside the home folder are off limits."));
+}
+
+ToolReply SafeTools::appOffLimits()
+{
+    return ToolReply::refused(ToolOutcome::blocked,
+        Wording::forLinux(
+            u"That app is off limits: password managers, Terminal and System Settings are never opened for you."));
+}
+
+ToolReply SafeTools::run(const QString& tool, const JSONObject& args, const QSet<QString>& blocklist)
+{
+    const auto arg = [&](const char16_t* key) { return text(args, QString::fromUtf16(key)); };
+    if (tool == u"open_url") {
+        return openURL(arg(u"url"));
+    }
+    if (tool == u"compose_email_draft") {
+        return composeEmail(args);
+    }
+    if (tool == u"open_app") {
+        return openApp(arg(u"name"), arg(u"bundle_id"), blocklist);
+    }
+    if (tool == u"open_file") {
+        return openFile(arg(u"path"));
+    }
+    if (tool == u"reveal_file") {
+        return revealFile(arg(u"path"));
+    }
+    if (tool == u"list_dir") {
+        return listDir(arg(u"path"));
+    }
+    if (tool == u"search_files") {
+        return searchFiles(arg(u"query").value_or(QString()), arg(u"kind"), arg(u"folder"));
+    }
+    if (tool == u"read_file") {
+        return readFile(arg(u"path"), arg(u"max_chars"));
+    }
+    if (tool == u"move_file") {
+        return transfer(arg(u"from"), arg(u"to"), false);
+    }
+    if (tool == u"copy_file") {
+        return transfer(arg(u"from"), arg(u"to"), true);
+    }
+    if (tool == u"rename_file") {
+        return renameFile(arg(u"path"), arg(u"new_name"));
+    }
+    if (tool == u"make_folder") {
+        return makeFolder(arg(u"path"));
+    }
+    if (tool == u"empty_trash") {
+        return emptyTrash();
+    }
+    return ToolReply::refused(
+        ToolOutcome::unsupported, Wording::forLinux(u"This Mac does not know the tool ") + tool + u'.');
+}
+
+QStringList SafeTools::roots() const
+{
+    return QStringList{m_workspace.home()} + m_workspace.volumeRoots();
+}
+
+bool SafeTools::isAllowed(const QString& resolved) const
+{
+    const QStringList folders = roots();
+    return std::any_of(folders.begin(), folders.end(), [&](const QString& root) {
+        return !root.isEmpty() && isAtOrBelow(resolved, root);
+    });
+}
+
+std::optional<QString> SafeTools::safePath(const std::optional<QString>& given, bool followLinks) const
+{
+    if (!given) {
+        return std::nullopt;
+    }
+    QString path = given->trimmed();
+    // A NUL would end the path early where the system reads it, so the
+    // system would act on another path than the one checked.
+    if (path.isEmpty() || path.contains(QChar(u'\0'))) {
+        return std::nullopt;
+    }
+    const QString home = m_workspace.home();
+    if (path == u"~") {
+        path = home;
+    } else if (path.startsWith(u"~/")) {
+        path = home + path.sliced(1);
+    }
+    if (!path.startsWith(u'/')) {
+        path = home + u'/' + path;
+    }
+    path = PosixFiles::normalized(path);
+    std::optional<QString> resolved;
+    if (followLinks || path == u"/") {
+        resolved = PosixFiles::resolved(path);
+    } else if (const std::optional<QString> folder = PosixFiles::resolved(parentOf(path))) {
+        resolved = (*folder == u"/" ? QString() : *folder) + u'/' + lastComponent(path);
+    }
+    return resolved && isAllowed(*resolved) ? resolved : std::nullopt;
+}
+
+QString SafeTools::home() const
+{
+    return m_workspace.home();
+}
+
+QString SafeTools::displayPath(const QString& path) const
+{
+    const QString home = m_workspace.home();
+    return isAtOrBelow(path, home) ? u'~' + path.sliced(home.size()) : path;
+}
+
+std::optional<QString> SafeTools::secretRefusal(const QString& from, const QString& source, const QString& target) const
+{
+    const QString home = m_workspace.home();
+    for (const QString& path : {from, source, PosixFiles::resolved(source).value_or(source)}) {
+        if (std::optional<QString> refusal = SensitivePath::transferRefusal(path, target, home)) {
+            return refusal;
+        }
+    }
+    // A folder that holds a secret would carry it along.
+    std::optional<QString> refusal;
+    if (PosixFiles::typeOf(source) == PosixFiles::ItemType::folder) {
+        PosixFiles::anyBelow(source, [&](const QString& inside) {
+            refusal = SensitivePath::transferRefusal(inside, target, home);
+            return refusal.has_value();
+        });
+    }
+    return refusal;
+}
+
+SafeTools::TransferPlan SafeTools::planTransfer(const std::optional<QString>& from, const std::optional<QString>& to) const
+{
+    const std::optional<QString> source = safePath(from, false);
+    const std::optional<QString> destination = safePath(to, true);
+    if (!source || !safePath(from, true) || !destination || !safePath(to, false)) {
+        return outsideHome();
+    }
+    if (PosixFiles::targetTypeOf(*source) == PosixFiles::ItemType::none) {
+        return ToolReply::failed(QStringLiteral("Not found."));
+    }
+    const PosixFiles::ItemType destinationType = PosixFiles::targetTypeOf(*destination);
+    QString target;
+    if (to->trimmed().endsWith(u'/')) {
+        if (destinationType != PosixFiles::ItemType::none && destinationType != PosixFiles::ItemType::folder) {
+            return ToolReply::failed(QStringLiteral("That is a file, not a folder."));
+        }
+        target = *destination + u'/' + lastComponent(*source);
+    } else if (destinationType == PosixFiles::ItemType::folder) {
+        target = *destination + u'/' + lastComponent(*source);
+    } else {
+        target = *safePath(to, false);
+    }
+    if (std::optional<QString> refusal = secretRefusal(*from, *source, target)) {
+        return ToolReply::refused(ToolOutcome::blocked, std::move(*refusal));
+    }
+    if (target == *source || target == m_workspace.home()) {
+        return ToolReply::failed(QStringLiteral("That is the same place."));
+    }
+    if (PosixFiles::typeOf(target) != PosixFiles::ItemType::none) {
+        return ToolReply::failed(QStringLiteral("Something with that name already exists."));
+    }
+    return Transfer{*source, target};
+}
+
+std::optional<QString> SafeTools::make(const Transfer& transfer, bool copy) const
+{
+    if (isAtOrBelow(transfer.destination, transfer.source)
+        && PosixFiles::typeOf(transfer.source) == PosixFiles::ItemType::folder) {
+        return QStringLiteral("A folder cannot go inside itself.");
+    }
+    if (std::optional<QString> error = PosixFiles::makeFolders(parentOf(transfer.destination))) {
+        return error;
+    }
+    return copy ? PosixFiles::copy(transfer.source, transfer.destination)
+                : PosixFiles::move(transfer.source, transfer.destination);
+}
+
+Result<QString> SafeTools::trashItem(const QString& path)
+{
+    const std::optional<QString> item = safePath(path, false);
+    if (!item) {
+        return failure(outsideHome().output);
+    }
+    if (roots().contains(*item)) {
+        return failure(QStringLiteral("That folder holds all your files, so it is not moved to the Trash."));
+    }
+    return m_trash.trashItem(*item);
+}
+
+} // namespace nemi

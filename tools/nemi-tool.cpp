@@ -1,0 +1,52 @@
+// nemi-tool TOOL 'JSON': runs one plain device tool on this computer with the
+// arguments given, as the service would call it, and prints its reply. The
+// tool policy judges the call first; a call it refuses is not run.
+
+#include "core/policy/PolicyEngine.h"
+#include "core/protocol/JSONValue.h"
+#include "platform/linux/AppIdAliases.h"
+#include "platform/linux/FreedesktopTrash.h"
+#include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/WalkFileIndex.h"
+#include "tools/SafeTools.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    using namespace nemi;
+    QCoreApplication app(argc, argv);
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "Usage: nemi-tool TOOL ['JSON arguments']\n");
+        return 2;
+    }
+    const QString tool = QString::fromLocal8Bit(argv[1]);
+    const Result<JSONObject> args = argc == 3 ? decodeJSONObject(QByteArray(argv[2])) : Result<JSONObject>(JSONObject{});
+    if (!args) {
+        std::fprintf(stderr, "nemi-tool: %s\n", args.error().message.toLocal8Bit().constData());
+        return 2;
+    }
+    LinuxWorkspace workspace;
+    FreedesktopTrash trash(workspace.dataHome(), QStringList{workspace.home()} + workspace.volumeRoots());
+    WalkFileIndex index;
+    SafeTools tools(workspace, trash, index, AppIdAliases::canonical);
+
+    const QSet<QString> blocklist = PolicyEngine::defaultBlocklist();
+    const PolicyEngine policy(blocklist, workspace.home(), AppIdAliases::canonical);
+    PolicyEngine::Call call;
+    call.tool = tool;
+    call.args = *args;
+    for (const QString& path : PolicyEngine::pathArguments(*args)) {
+        if (const std::optional<QString> resolved = tools.safePath(path, true)) {
+            call.resolvedPaths.append(*resolved);
+        }
+    }
+    const PolicyDecision decision = policy.evaluate(call);
+    const ToolReply reply = decision.allow
+        ? tools.run(tool, *args, blocklist)
+        : ToolReply::refused(ToolOutcome::blocked, decision.reason.value_or(QString()));
+    std::printf("%s: %s\n", rawValue(reply.code).toUtf8().constData(), reply.output.toUtf8().constData());
+    return 0;
+}
