@@ -168,6 +168,8 @@ TEST_F(OverlayManagerTest, APressAndDragPickTheCatUpAndTheReleaseLetsGo)
 TEST_F(OverlayManagerTest, FeetOnACoveredScreenHideTheCatUntilTheScreenIsUncovered)
 {
     auto manager = make();
+    // An open chat keeps the cat from resting, so the windows are scanned at the quick pace.
+    manager->chatOpen = true;
     frame(*manager);
     ASSERT_DOUBLE_EQ(manager->engine().snapshot().feet.y, screen().frame.y) << "the feet stand on the frame's edge";
 
@@ -235,6 +237,8 @@ TEST_F(OverlayManagerTest, HidingTheCatOnACoveredScreenEndsItsPawStrike)
 TEST_F(OverlayManagerTest, ScansAreThrottledAndNeverOverlap)
 {
     auto manager = make();
+    // An open chat keeps the cat from resting, so the windows are scanned at the quick pace.
+    manager->chatOpen = true;
     frame(*manager, 0.05);
     EXPECT_EQ(scans, 1) << "0.098 s have not passed since the first scan";
     frame(*manager, 0.05);
