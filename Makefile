@@ -1,5 +1,8 @@
 # make run   - install what is missing, build the program (release), start Nemi
-# make test  - install what is missing, build with sanitizers, run every test
+# make test  - install what is missing, build with sanitizers, run every test,
+#              then the memcheck step
+# make memcheck - build without sanitizers the test programs that call into C
+#              libraries, and run them under Valgrind
 # make bench - install what is missing, build a release with the benchmarks, run them
 # make fuzz  - build the libFuzzer programs with clang and run each for FUZZ_SECONDS
 SHELL := /bin/bash
@@ -10,7 +13,17 @@ CI_FLAGS := $(if $(CI),-DNEMI_WERROR=ON,)
 FUZZ_SECONDS ?= 60
 FUZZERS := server_message computer_action chat_text host_rules tool_policy key_chord guarded_action
 
-.PHONY: bootstrap configure-release run test bench fuzz release debug clean
+# Test programs whose tests call into FFmpeg, libvpx, Qt's image codecs and
+# X. ASan cannot see what those uninstrumented libraries write out of bounds,
+# so these also run under Valgrind, in a build without sanitizers. Left out,
+# to keep CI short: the suites that call none of them (the built-in cat's
+# drawing and its pose curves), and the built-in cat's own renderer suites,
+# which go through the same decoder, scaler and X calls as the clip suites
+# that run here but spend minutes of Valgrind time drawing the cat.
+MEMCHECK_SUITES := nemi_cats_tests nemi_render_tests nemi_catgen_tests
+MEMCHECK_FILTER := -PackArtTest.*:PoseCurveTest.*:BuiltInCatTest.*:DesktopBuiltInCatTest.*
+
+.PHONY: bootstrap configure-release run test memcheck bench fuzz release debug clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -33,6 +46,17 @@ run: configure-release
 test: debug
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build/debug --output-on-failure -j $(JOBS) --timeout 300
+	@$(MAKE) --no-print-directory memcheck
+
+# Line tables are all Valgrind's stacks need. Unoptimized, because compiling
+# is most of this step's time: the libraries Valgrind watches come optimized
+# from Debian, and our own code runs briefly here.
+memcheck: bootstrap
+	cmake -S . -B build/memcheck $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" $(CI_FLAGS)
+	cmake --build build/memcheck -j $(JOBS) $(addprefix --target ,$(MEMCHECK_SUITES) nemi_memcheck_preload)
+	scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/memcheck/tests/libnemi_memcheck_preload.so \
+	  '$(MEMCHECK_FILTER)' $(addprefix build/memcheck/tests/,$(MEMCHECK_SUITES))
 
 bench: release
 	@for b in build/release/bench/nemi_bench_*; do \

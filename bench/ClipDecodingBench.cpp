@@ -2,8 +2,14 @@
 // frame) against FFmpeg decoding the same movie to raw frames and nothing
 // else, in one run. The clip is 2 seconds of 512 × 512 with alpha at 30 fps,
 // decoded at scale 0.5; the target is at most 3 times FFmpeg's own time.
+//
+// Then the turn of one decoded frame into BGRA alone, on one thread, for
+// frames whose rows are no multiple of swscale's blocks: the step that gives
+// swscale its padded buffer.
 
+#include "cats/decoding/BgraConverter.h"
 #include "cats/decoding/DecodedClip.h"
+#include "cats/decoding/MovieReader.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -18,6 +24,7 @@ extern "C" {
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -26,11 +33,21 @@ const char* const kGraph =
     "color=c=black:s=512x512:r=30:d=2,format=rgba,"
     "geq=r='X/2':g='Y/2':b='N*4':a='if(lt(hypot(X-(128+N*4),Y-256),120),255,0)'";
 
+// The frames converted alone: 200 × 400 is the stacked H.264 whose frames
+// swscale wrote past the end of an unpadded buffer.
+const char* const kOddGraph =
+    "color=c=black:s=%1x%2:r=30:d=0.1,format=rgba,geq=r='X':g='Y/2':b='128':a='if(lt(X,Y),255,0)'";
+
 const std::map<int, const char*> kEncoders{
     {0, "-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le"},
     {1, "-c:v libvpx-vp9 -pix_fmt yuva420p -auto-alt-ref 0 -b:v 2M"},
+    {2, "-c:v libx264 -pix_fmt yuv420p"},
+    {3, "-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le"},
+    {4, "-c:v libvpx-vp9 -pix_fmt yuva420p -auto-alt-ref 0 -b:v 2M"},
 };
-const std::map<int, const char*> kNames{{0, "prores4444.mov"}, {1, "vp9alpha.webm"}};
+const std::map<int, const char*> kNames{{0, "prores4444.mov"}, {1, "vp9alpha.webm"}, {2, "h264-200x400.mp4"},
+                                        {3, "prores4444-333x333.mov"}, {4, "vp9alpha-334x334.webm"}};
+const std::map<int, std::pair<int, int>> kOddSizes{{2, {200, 400}}, {3, {333, 333}}, {4, {334, 334}}};
 
 // The movies live as long as the program.
 const QTemporaryDir& movieFolder()
@@ -47,9 +64,12 @@ QString moviePath(int kind)
 bool makeMovies()
 {
     for (const auto& [kind, encoder] : kEncoders) {
+        const auto odd = kOddSizes.find(kind);
+        const QString graph = odd == kOddSizes.end()
+            ? QString::fromUtf8(kGraph)
+            : QString::fromUtf8(kOddGraph).arg(odd->second.first).arg(odd->second.second);
         QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                              QString::fromUtf8(kGraph)};
+                              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), graph};
         arguments << QString::fromUtf8(encoder).split(QLatin1Char(' ')) << moviePath(kind);
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
@@ -146,6 +166,32 @@ void decodeAgainstFfmpeg(benchmark::State& state)
 }
 
 BENCHMARK(decodeAgainstFfmpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The movie's first frame, converted to BGRA again and again by one converter,
+// as a decoding lane does frame after frame.
+void convertFrame(benchmark::State& state)
+{
+    const int kind = static_cast<int>(state.range(0));
+    const nemi::DecodeLimits limits;
+    auto reader = nemi::MovieReader::open(moviePath(kind), limits);
+    nemi::MovieFrame frame = reader ? (*reader)->nextFrame() : nullptr;
+    if (!frame) {
+        state.SkipWithError("the movie could not be decoded");
+        return;
+    }
+    nemi::BgraConverter converter(limits);
+    for (auto _ : state) {
+        auto converted = converter.convert(*frame);
+        if (!converted || !*converted) {
+            state.SkipWithError("the frame could not be converted");
+            return;
+        }
+        benchmark::DoNotOptimize(converted);
+    }
+    state.SetLabel(kNames.at(kind));
+}
+
+BENCHMARK(convertFrame)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "service/NemiAPI.h"
 
+#include "core/json/JsonParse.h"
 #include "core/json/JsonReader.h"
 #include "service/TokenStore.h"
 
@@ -29,7 +30,7 @@ bool isCredentialPath(const QString& path)
 std::optional<QJsonValue> parseDocument(const QByteArray& body)
 {
     QJsonParseError error{};
-    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + body + "]", &error);
+    const QJsonDocument wrapped = parseJson("[" + body + "]", &error);
     if (error.error != QJsonParseError::NoError || !wrapped.isArray() || wrapped.array().size() != 1) {
         return std::nullopt;
     }
@@ -43,6 +44,13 @@ std::optional<int> httpStatus(const QNetworkReply& reply)
         return std::nullopt;
     }
     return status.toInt();
+}
+
+// No status and an error: the request got no answer. No status without an
+// error is an answer that is not HTTP, which is judged as status 0.
+bool transportFailed(const QNetworkReply& reply, const std::optional<int>& status)
+{
+    return !status && reply.error() != QNetworkReply::NoError;
 }
 
 template <typename T>
@@ -205,27 +213,28 @@ void NemiAPI::sendDocument(const QString& method, const QString& path, const Que
     TokenStore* store = tokens;
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, path, sentToken, store, done = std::move(done)] {
         reply->deleteLater();
-        const auto status = httpStatus(*reply);
-        if (!status) {
+        const auto httpReply = httpStatus(*reply);
+        if (transportFailed(*reply, httpReply)) {
             done(std::unexpected(Failure{connectionFailureMessage(), 0, std::nullopt}));
             return;
         }
+        const int status = httpReply.value_or(0);
         const QByteArray answer = reply->readAll();
-        if (*status >= 200 && *status <= 299) {
+        if (status >= 200 && status <= 299) {
             const auto document = parseDocument(answer);
             if (!document) {
-                done(std::unexpected(unexpectedReply(*status)));
+                done(std::unexpected(unexpectedReply(status)));
                 return;
             }
-            done(Reply{*status, *document});
+            done(Reply{status, *document});
             return;
         }
         // A token replaced by a newer sign-in while this request was out
         // stays: only the token this request sent is known to be stale.
-        if (*status == 401 && !isCredentialPath(path) && store && store->token() == sentToken) {
+        if (status == 401 && !isCredentialPath(path) && store && store->token() == sentToken) {
             store->clear();
         }
-        done(std::unexpected(failure(*status, answer)));
+        done(std::unexpected(failure(status, answer)));
     });
 }
 
@@ -239,7 +248,7 @@ void NemiAPI::upload(const QByteArray& bytes, const QUrl& to, const QString& con
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
         reply->deleteLater();
         const auto status = httpStatus(*reply);
-        if (!status && reply->error() != QNetworkReply::NoError) {
+        if (transportFailed(*reply, status)) {
             done(std::unexpected(Failure{connectionFailureMessage(), 0, std::nullopt}));
             return;
         }

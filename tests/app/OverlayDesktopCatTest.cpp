@@ -41,6 +41,12 @@ protected:
         X11Test::SetUp();
         OverlayManager::Environment environment;
         environment.runsClock = false;
+        // The cat's pointer cannot tell a reload: a new renderer may be
+        // given the old one's freed memory. Each reload asks for one.
+        environment.makeRenderer = [this](double, double, auto) -> Result<CatInstallation> {
+            ++renderersMade;
+            return failure(QStringLiteral("This test shows the placeholder."));
+        };
         overlay = std::make_unique<OverlayManager>(std::move(environment), settings);
         cat = std::make_unique<OverlayDesktopCat>(*overlay);
         ASSERT_FALSE(overlay->windows().empty());
@@ -72,25 +78,25 @@ protected:
     std::unique_ptr<OverlayManager> overlay;
     std::unique_ptr<OverlayDesktopCat> cat;
     PaintCounter painted;
+    int renderersMade = 0;
 };
 
 TEST_F(OverlayDesktopCatTest, TheSameSizeIsStoredAgainWithoutReloadingTheCat)
 {
-    const CatRendering* shown = overlay->cat();
+    const int made = renderersMade;
     const CatSize size = cat->catSize();
     const int writes = settings.writes;
     cat->setCatSize(size);
     EXPECT_EQ(settings.writes, writes + 1);
     EXPECT_EQ(settings.value(QStringLiteral("catSize")).toDouble(), multiplier(size));
-    EXPECT_EQ(overlay->cat(), shown);
+    EXPECT_EQ(renderersMade, made);
 
     cat->setCatSize(CatSize::xlarge);
     EXPECT_EQ(cat->catSize(), CatSize::xlarge);
-    EXPECT_NE(overlay->cat(), shown) << "a new size shows the cat anew";
+    EXPECT_EQ(renderersMade, made + 1) << "a new size shows the cat anew";
 
-    shown = overlay->cat();
     cat->reloadCat();
-    EXPECT_NE(overlay->cat(), shown);
+    EXPECT_EQ(renderersMade, made + 2);
 }
 
 TEST_F(OverlayDesktopCatTest, AnUnchangedOutlineSettingRedrawsNothing)

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace nemi {
 namespace {
 
@@ -309,10 +312,110 @@ TEST_F(NemiAPITest, RepliesTurnIntoOneKindOfFailure)
     EXPECT_EQ(outcome(me()), "Nemi said 502. (502, no code)");
     service.script(QStringLiteral("GET"), QStringLiteral("/v1/me"), {422, R"({"detail":[]})"});
     EXPECT_EQ(outcome(me()), "That request wasn't valid. (422, no code)");
+    // A count just below the 64-bit range, which Qt alone would read as -2^63.
+    QByteArray outOfRange = jobJson;
+    outOfRange.replace(R"("stills":0)", R"("stills":-9223372036854775809)");
+    service.script(QStringLiteral("GET"), QStringLiteral("/v1/cats/jobs/j1"), {200, outOfRange});
+    EXPECT_EQ(outcome(await<CatJob>([&](auto done) { api.job(QStringLiteral("j1"), done); })),
+        "Unexpected reply from Nemi. (200, no code)");
 
     NemiAPI nowhere{QUrl(QStringLiteral("http://127.0.0.1:1")), NemiAPI::clientTag(), &tokens, &network};
     EXPECT_EQ(outcome(await<Me>([&](auto done) { nowhere.me(done); })),
         "Can't reach Nemi right now. Check your connection. (0, no code)");
+}
+
+// A network whose every reply is made up here: the bytes given, with an HTTP
+// status or none (as a transport that is not HTTP answers) and an error or
+// none, finishing on the next turn of the event loop.
+class CannedNetwork : public QNetworkAccessManager {
+public:
+    std::optional<int> status;
+    QByteArray body;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+
+protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice*) override
+    {
+        return new Reply(operation, request, *this);
+    }
+
+private:
+    class Reply : public QNetworkReply {
+    public:
+        Reply(Operation operation, const QNetworkRequest& request, CannedNetwork& network)
+            : QNetworkReply(&network)
+            , m_body(network.body)
+        {
+            setRequest(request);
+            setOperation(operation);
+            setUrl(request.url());
+            if (network.status) {
+                setAttribute(QNetworkRequest::HttpStatusCodeAttribute, *network.status);
+            }
+            open(QIODevice::ReadOnly);
+            QMetaObject::invokeMethod(this, [this, error = network.error] {
+                if (error != NoError) {
+                    setError(error, QStringLiteral("canned error"));
+                    Q_EMIT errorOccurred(error);
+                }
+                setFinished(true);
+                Q_EMIT finished();
+            }, Qt::QueuedConnection);
+        }
+
+        void abort() override {}
+        qint64 bytesAvailable() const override { return m_body.size() - m_read + QIODevice::bytesAvailable(); }
+
+    protected:
+        qint64 readData(char* data, qint64 maxSize) override
+        {
+            const qint64 count = std::min(maxSize, m_body.size() - m_read);
+            std::copy_n(m_body.constData() + m_read, count, data);
+            m_read += count;
+            return count;
+        }
+
+    private:
+        QByteArray m_body;
+        qint64 m_read = 0;
+    };
+};
+
+TEST_F(NemiAPITest, AnAnswerWithoutAStatusCountsAsStatusZeroAndOnlyNoAnswerIsATransportFailure)
+{
+    const QString unreachable = NemiAPI::connectionFailureMessage() + QStringLiteral(" (0, no code)");
+    const struct {
+        const char* name;
+        std::optional<int> status;
+        QByteArray body;
+        QNetworkReply::NetworkError error;
+        QString sent;
+        QString uploaded;
+    } cases[] = {
+        {"an answer that is not HTTP", std::nullopt, "hello", QNetworkReply::NoError, QStringLiteral("Nemi said 0. (0, no code)"),
+            QStringLiteral("The upload didn't go through. Try again. (0, no code)")},
+        {"one that reads like an error reply", std::nullopt, R"({"error":"Down for a moment.","code":"maintenance"})",
+            QNetworkReply::NoError, QStringLiteral("Down for a moment. (0, maintenance)"),
+            QStringLiteral("The upload didn't go through. Try again. (0, no code)")},
+        {"one that reads like a success", std::nullopt, R"({"user":{"id":"u1"}})", QNetworkReply::NoError,
+            QStringLiteral("Nemi said 0. (0, no code)"), QStringLiteral("The upload didn't go through. Try again. (0, no code)")},
+        {"no answer", std::nullopt, {}, QNetworkReply::ConnectionRefusedError, unreachable, unreachable},
+        {"no answer in time", std::nullopt, {}, QNetworkReply::OperationCanceledError, unreachable, unreachable},
+        {"an HTTP success", 200, R"({"user":{"id":"u1"}})", QNetworkReply::NoError, QStringLiteral("ok"), QStringLiteral("ok")},
+    };
+    CannedNetwork canned;
+    const NemiAPI plain{QUrl(QStringLiteral("http://127.0.0.1:8787")), NemiAPI::clientTag(), &tokens, &canned};
+    for (const auto& c : cases) {
+        canned.status = c.status;
+        canned.body = c.body;
+        canned.error = c.error;
+        EXPECT_EQ(outcome(await<Me>([&](auto done) { plain.me(done); })), c.sent.toStdString()) << c.name;
+        EXPECT_EQ(outcome(await<std::monostate>([&](auto done) {
+            plain.upload(QByteArray("x"), plain.url(QStringLiteral("/upload")), QStringLiteral("image/jpeg"), done);
+        })),
+            c.uploaded.toStdString())
+            << c.name;
+    }
 }
 
 TEST_F(NemiAPITest, RefusedIdsSendNothing)

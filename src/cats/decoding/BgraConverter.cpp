@@ -2,15 +2,32 @@
 
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/mem.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
 namespace nemi {
 
+namespace {
+
+// swscale's vector code stores whole blocks, past the end of a row and of the
+// last row, and on rows that do not start aligned it leaves a row's last
+// pixels unset. So the rows it writes start on this many bytes, and the buffer
+// runs on as far again after the last one.
+constexpr int kRowAlignment = 64;
+
+} // namespace
+
 void BgraConverter::ContextFreer::operator()(SwsContext* context) const
 {
     sws_freeContext(context);
+}
+
+void BgraConverter::BufferFreer::operator()(std::uint8_t* bytes) const
+{
+    av_free(bytes);
 }
 
 BgraConverter::BgraConverter(const DecodeLimits& limits)
@@ -19,6 +36,26 @@ BgraConverter::BgraConverter(const DecodeLimits& limits)
 }
 
 BgraConverter::~BgraConverter() = default;
+
+bool BgraConverter::reserve(int w, int h)
+{
+    if (m_bgra && m_width == w && m_height == h) {
+        return true;
+    }
+    m_bgra.reset();
+    // av_image_alloc rounds each row up to the alignment and adds as much
+    // again after the last row, in memory aligned for vector stores.
+    std::uint8_t* planes[4] = {};
+    int strides[4] = {};
+    if (av_image_alloc(planes, strides, w, h, AV_PIX_FMT_BGRA, kRowAlignment) < 0) {
+        return false;
+    }
+    m_bgra.reset(planes[0]);
+    m_width = w;
+    m_height = h;
+    m_rowBytes = strides[0];
+    return true;
+}
 
 Result<std::optional<MutableBgraView>> BgraConverter::convert(const AVFrame& frame)
 {
@@ -49,14 +86,15 @@ Result<std::optional<MutableBgraView>> BgraConverter::convert(const AVFrame& fra
                                  frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
                                  1, 0, 1 << 16, 1 << 16);
     }
-    const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(w) * 4;
-    m_bgra.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(h));
-    std::uint8_t* planes[4] = {m_bgra.data(), nullptr, nullptr, nullptr};
-    const int strides[4] = {static_cast<int>(rowBytes), 0, 0, 0};
+    if (!reserve(w, h)) {
+        return failure(QStringLiteral("There isn't enough memory to decode the clip."));
+    }
+    std::uint8_t* planes[4] = {m_bgra.get(), nullptr, nullptr, nullptr};
+    const int strides[4] = {m_rowBytes, 0, 0, 0};
     if (sws_scale(m_context.get(), frame.data, frame.linesize, 0, h, planes, strides) != h) {
         return std::nullopt;
     }
-    return MutableBgraView{m_bgra.data(), w, h, rowBytes};
+    return MutableBgraView{m_bgra.get(), w, h, m_rowBytes};
 }
 
 } // namespace nemi

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
 
 struct AVFrame;
 struct SwsContext;
@@ -29,17 +28,27 @@ public:
     BgraConverter& operator=(const BgraConverter&) = delete;
 
     // Nothing for a frame without pixels or in a format that cannot be
-    // converted; fails for a frame beyond the limits.
+    // converted; fails for a frame beyond the limits. The view's rows are
+    // padded: step by its rowBytes.
     Result<std::optional<MutableBgraView>> convert(const AVFrame& frame);
 
 private:
     struct ContextFreer {
         void operator()(SwsContext* context) const;
     };
+    struct BufferFreer {
+        void operator()(std::uint8_t* bytes) const;
+    };
+
+    // Makes the buffer fit a w × h frame; false when memory runs out.
+    bool reserve(int w, int h);
 
     DecodeLimits m_limits;
     std::unique_ptr<SwsContext, ContextFreer> m_context;
-    std::vector<std::uint8_t> m_bgra;
+    std::unique_ptr<std::uint8_t, BufferFreer> m_bgra;
+    int m_width = 0;
+    int m_height = 0;
+    int m_rowBytes = 0;
 };
 
 } // namespace nemi

@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -51,9 +52,11 @@ QString colourTag(const AVCodecParameters& p)
 // The quarter turns clockwise that the track's display matrix asks for.
 int rotation(const AVStream& stream)
 {
+    std::size_t size = 0;
     const auto* matrix = reinterpret_cast<const std::int32_t*>(
-        av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
-    if (matrix == nullptr) {
+        av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size));
+    // The side data is read as nine numbers only when it holds them all.
+    if (matrix == nullptr || size < 9 * sizeof(std::int32_t)) {
         return 0;
     }
     // FFmpeg gives the angle counter-clockwise.

@@ -1,5 +1,6 @@
 #include "core/clips/ClipManifest.h"
 
+#include "core/json/JsonParse.h"
 #include "core/json/JsonReader.h"
 
 #include <QJsonArray>
@@ -168,7 +169,7 @@ QJsonObject ClipOverride::toJson() const
 Result<ClipManifest> ClipManifest::decode(const QByteArray& json)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    const QJsonDocument document = parseJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
         return failure(QStringLiteral("not JSON: ") + error.errorString());
     }

@@ -16,7 +16,8 @@
 
 namespace nemi {
 
-// Reads a JSON integer as a signed 64-bit value: whole numbers only, within range.
+// Reads a JSON integer as a signed 64-bit value: whole numbers only, within
+// range, as long as the document was read with parseJson.
 std::optional<std::int64_t> jsonInteger(const QJsonValue& value);
 
 // Decoders of one plain value, for a field or a list element alike; a failure

@@ -145,6 +145,21 @@ std::vector<Transfer> transfersOf(QStringView tool, const JSONObject& args, QStr
     return transfers;
 }
 
+// Where a changing call could leave a file: every path it names or the
+// device resolved, and for each transfer also the name the file keeps when
+// its destination is a folder.
+QStringList landingPaths(const PolicyEngine::Call& call, QStringView home)
+{
+    QStringList paths = PolicyEngine::pathArguments(call.args) + call.resolvedPaths;
+    for (const Transfer& transfer : transfersOf(call.tool, call.args, home)) {
+        paths.append(transfer.to);
+        if (const QStringList from = SensitivePath::components(transfer.from, home); !from.isEmpty()) {
+            paths.append(transfer.to + u'/' + from.last());
+        }
+    }
+    return paths;
+}
+
 PolicyDecision refused(QString reason)
 {
     return PolicyDecision{RiskTier::t3, false, false, false, std::move(reason)};
@@ -326,6 +341,17 @@ std::optional<PolicyDecision> PolicyEngine::judgePaths(const Call& call, Working
     return std::nullopt;
 }
 
+void PolicyEngine::judgeLaunchers(const Call& call, Working& working) const
+{
+    if (pathUse(call.tool) != PathUse::changes) {
+        return;
+    }
+    const QStringList paths = landingPaths(call, m_home);
+    if (std::ranges::any_of(paths, [&](const QString& path) { return SensitivePath::startsPrograms(path, m_home); })) {
+        working.raise(QStringLiteral("That folder starts programs by itself, at login or from the app menu."), true);
+    }
+}
+
 std::optional<PolicyDecision> PolicyEngine::judgeQuit(const Call& call) const
 {
     if (call.tool != u"close_app") {
@@ -379,6 +405,7 @@ PolicyDecision PolicyEngine::evaluate(const Call& call) const
     if (std::optional<PolicyDecision> decision = judgePaths(call, working)) {
         return *decision;
     }
+    judgeLaunchers(call, working);
     if (std::optional<PolicyDecision> decision = judgeQuit(call)) {
         return *decision;
     }

@@ -146,6 +146,9 @@ private:
 
     QString appID(QStringView bundleID) const;
     std::optional<PolicyDecision> judgePaths(const Call& call, Working& working) const;
+    // Files put where the desktop starts them by itself run without being
+    // opened, so such changes are asked for every time.
+    void judgeLaunchers(const Call& call, Working& working) const;
     std::optional<PolicyDecision> judgeQuit(const Call& call) const;
     static std::optional<PolicyDecision> judgeOpening(const Call& call, Working& working);
     static void judgeLink(const Call& call, Working& working);

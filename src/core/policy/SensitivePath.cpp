@@ -34,6 +34,7 @@ struct Directory {
 struct Directories {
     std::vector<Directory> secret;
     std::vector<Directory> sensitive;
+    std::vector<Directory> launchers;
 };
 
 template <typename... Rows>
@@ -54,6 +55,7 @@ const Directories& directories()
     static const Directories lists{
         directoryList(secretDirectories, linuxSecretDirectories),
         directoryList(sensitiveDirectories, linuxSensitiveDirectories),
+        directoryList(linuxLauncherDirectories),
     };
     return lists;
 }
@@ -229,6 +231,11 @@ std::optional<QString> label(QStringView path, QStringView home)
         }
     }
     return parts.back();
+}
+
+bool startsPrograms(QStringView path, QStringView home)
+{
+    return firstDirectoryIn(components(path, home), directories().launchers) != nullptr;
 }
 
 std::optional<QString> transferRefusal(QStringView from, QStringView to, QStringView home)

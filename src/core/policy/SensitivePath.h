@@ -61,6 +61,12 @@ inline constexpr std::array<std::u16string_view, 20> linuxSensitiveDirectories =
     u".local/share/telegramdesktop", u".config/claude", u".config/1password", u".config/bitwarden",
     u".config/exodus", u".electrum", u".bitcoin", u".ethereum"};
 
+// Folders whose files the desktop starts by itself: at login, from the app
+// menu, as the user's services or as commands on the PATH. A file put there
+// runs later without ever being opened, so changes there are asked for.
+inline constexpr std::array<std::u16string_view, 5> linuxLauncherDirectories = {u".config/autostart",
+    u".local/share/applications", u".config/systemd/user", u".config/environment.d", u".local/bin"};
+
 // File names (the last component) and extensions (after the name's last ".").
 inline constexpr std::array<std::u16string_view, 6> secretNames
     = {u"id_rsa", u"id_dsa", u"id_ecdsa", u"id_ed25519", u"id_ed25519_sk", u"id_ecdsa_sk"};
@@ -114,6 +120,9 @@ PathSensitivity classify(const QStringList& paths, QStringView home);
 // (".ssh", "library/keychains"), else the lower-cased file name; nothing when
 // the path is not sensitive.
 std::optional<QString> label(QStringView path, QStringView home);
+
+// Whether the path lies in one of the launcher folders (or is one).
+bool startsPrograms(QStringView path, QStringView home);
 
 // Why a secret must not be copied or moved from one path to the other: a copy
 // outside secret places could be read from there, so only a destination that

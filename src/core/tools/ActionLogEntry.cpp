@@ -1,6 +1,7 @@
 #include "core/tools/ActionLogEntry.h"
 
 #include "core/json/IsoDate.h"
+#include "core/json/JsonParse.h"
 #include "core/json/JsonReader.h"
 #include "core/protocol/JSONValue.h"
 
@@ -77,7 +78,7 @@ Result<QByteArray> ActionLogEntry::jsonLine() const
 Result<ActionLogEntry> ActionLogEntry::fromJsonLine(const QByteArray& line)
 {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+    const QJsonDocument document = parseJson(line, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         return failure(QStringLiteral("The line is not a JSON object."));
     }

@@ -97,6 +97,60 @@ TEST(DecodedClip, MoviesWithTheirOwnAlphaKeepTheirShape)
     }
 }
 
+TEST(DecodedClip, WidthsOffEveryVectorBlockKeepEveryRowInPlace)
+{
+    // Four quarters of their own colour: a row read at the wrong stride
+    // shifts the split between left and right, or runs past the frame.
+    const struct {
+        const char* name;
+        const char* encoder;
+        int width;
+        int height;
+        int tolerance;
+    } cases[] = {
+        {"h264-198.mp4", "-c:v libx264 -qp 0 -pix_fmt yuv420p", 198, 100, 4},
+        {"h264-201.mp4", "-c:v libx264 -qp 0 -pix_fmt yuv444p", 201, 75, 4},
+        {"prores-201.mov", "-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le", 201, 75, 3},
+        {"prores-333.mov", "-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le", 333, 51, 3},
+        {"qtrle-333.mov", "-c:v qtrle -pix_fmt argb", 333, 51, 0},
+        {"vp9-201.webm", "-c:v libvpx-vp9 -pix_fmt yuva420p -auto-alt-ref 0 -crf 4 -b:v 0", 201, 76, 6},
+    };
+    TestMovies movies;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int w = c.width;
+        const int h = c.height;
+        const QString left = QStringLiteral("if(lt(X,%1),200,40)").arg(w / 2);
+        const QString top = QStringLiteral("if(lt(Y,%1),200,40)").arg(h / 2);
+        const QString path = movies.make(QString::fromUtf8(c.name),
+                                         rgbaGraph(w, h, 10, 0.2, left, top, QStringLiteral("120"), QStringLiteral("255")),
+                                         args(c.encoder));
+        ASSERT_FALSE(path.isEmpty());
+        const auto clip = decoded(path);
+        ASSERT_TRUE(clip);
+        ASSERT_EQ(clip->frames.size(), 2u);
+        const QImage& frame = clip->frames[1];
+        ASSERT_EQ(frame.size(), QSize(w, h));
+        const struct {
+            int x;
+            int y;
+            std::vector<int> bgra;
+        } probes[] = {
+            {1, 1, {120, 200, 200, 255}},
+            {w - 2, 1, {120, 200, 40, 255}},
+            {w / 2 - 3, h - 2, {120, 40, 200, 255}},
+            {w / 2 + 3, h - 2, {120, 40, 40, 255}},
+            // The last row; the last column of an odd-width 4:2:0 movie takes
+            // its colour from a chroma sample half outside the picture.
+            {w - 2, h - 1, {120, 40, 40, 255}},
+        };
+        for (const auto& p : probes) {
+            SCOPED_TRACE(testing::Message() << "at " << p.x << ", " << p.y);
+            expectNear(pixelAt(frame, p.x, p.y), p.bgra, c.tolerance);
+        }
+    }
+}
+
 TEST(DecodedClip, DecodedAlphaIsTakenAsStraightAndPremultiplied)
 {
     // QuickTime Animation keeps the bytes exactly: colour (200, 100, 0) at

@@ -70,6 +70,8 @@ TEST(ClipManifest, AnyBadValueVoidsTheWholeFile)
              R"({"clips": {"a": {"contact": {"frame": 3, "x": 1, "y": 1, "hold": [1, 2], "release": null, "reach": "mid"}}}})",
              R"({"clips": {"loop-walk": {"period": 2.5}}, "walkSpeed": 90})",
              R"({"clips": {"loop-walk": {"period": 1e30}}})",
+             R"({"clips": {"loop-walk": {"period": 9223372036854775808}}})",
+             R"({"clips": {"loop-walk": {"rest": [[-9223372036854775809, 0]]}}})",
              R"({"clips": {"loop-walk": {"rest": [[0, 1.5]]}}})",
              R"({"clips": {"loop-walk": {"offset": [1, "2"]}}})",
              R"({"clips": {"loop-walk": {"carry": {"speed": 1}}}})",

@@ -53,6 +53,7 @@ JSONValue move(const char* from, const char* to)
 const QString notOpened = u" holds private keys or credentials, so the cat will not open it."_s;
 const QString notCopied = u" holds private keys or credentials, so it is not copied or moved."_s;
 const QString privateData = u" holds credentials or private data."_s;
+const QString launcherFolder = u"That folder starts programs by itself, at login or from the app menu."_s;
 const QString scriptFile = u"That file runs a script or command when it is opened, so the cat will not open it."_s;
 const QString installer = u"That file is an app or an installer: opening it runs it."_s;
 const QString offLimits
@@ -147,6 +148,40 @@ TEST(PolicyEngine, DecisionTable)
         {"a key renamed within its folder",
             {.tool = u"rename_file"_s, .args = args({{"path", text("~/.ssh/id_rsa")}, {"new_name", text("old")}})},
             everyTime(u".ssh"_s + privateData)},
+
+        // Places the desktop starts programs from.
+        {"a launcher copied into autostart",
+            {.tool = u"copy_file"_s,
+                .args = args({{"from", text("~/Downloads/updater.desktop")}, {"to", text("~/.config/autostart")}})},
+            everyTime(launcherFolder)},
+        {"a launcher moved into the folder of autostart by its folder",
+            {.tool = u"move_file"_s,
+                .args = args({{"from", text("~/Downloads/autostart")}, {"to", text("~/.config/")}})},
+            everyTime(launcherFolder)},
+        {"a file renamed into the app menu's folder",
+            {.tool = u"rename_file"_s,
+                .args = args({{"path", text("~/.local/share/applications/x.txt")}, {"new_name", text("x.desktop")}})},
+            everyTime(launcherFolder)},
+        {"one move of a batch onto the PATH",
+            {.tool = u"move_files"_s,
+                .args = args({{"moves", JSONArray{move("~/a.txt", "~/Documents"), move("~/ls", "~/.local/bin/")}}})},
+            everyTime(launcherFolder)},
+        {"a link that resolves into a user service folder",
+            {.tool = u"copy_file"_s, .args = args({{"from", text("~/a.service")}, {"to", text("~/services")}}),
+                .resolvedPaths = {u"/home/ann/.config/systemd/user"_s}},
+            everyTime(launcherFolder)},
+        {"a folder made for autostart",
+            {.tool = u"make_folder"_s, .args = args({{"path", text("~/.config/autostart")}})},
+            everyTime(launcherFolder)},
+        {"a secret reason comes first",
+            {.tool = u"copy_file"_s, .args = args({{"from", text("~/.aws/x")}, {"to", text("~/.aws/autostart")}}),
+                .resolvedPaths = {u"/home/ann/.config/autostart"_s}},
+            everyTime(u".aws"_s + privateData)},
+        {"reading the app menu's folder", {.tool = u"list_dir"_s, .args = args({{"path", text("~/.local/share/applications")}})},
+            runs(T::t0)},
+        {"a file beside the launcher folders",
+            {.tool = u"copy_file"_s, .args = args({{"from", text("~/a.desktop")}, {"to", text("~/.config/autostart-old")}})},
+            runs(T::t1)},
 
         // Closing apps.
         {"the file manager by name",

@@ -70,7 +70,10 @@ TEST(ActionLogEntry, RefusesLinesThatAreNotWholeRows)
     noTool.replace(",\"tool\":\"move_file\"", "");
     QByteArray textStep = row;
     textStep.replace("\"step\":3", "\"step\":\"3\"");
-    for (const QByteArray& line : {row.left(row.size() - 5), otherPhase, noTool, textStep, QByteArray("[]")}) {
+    QByteArray stepBelowRange = row;
+    stepBelowRange.replace("\"step\":3", "\"step\":-9223372036854775809");
+    for (const QByteArray& line :
+         {row.left(row.size() - 5), otherPhase, noTool, textStep, stepBelowRange, QByteArray("[]")}) {
         EXPECT_FALSE(ActionLogEntry::fromJsonLine(line).has_value()) << line.constData();
     }
 }
