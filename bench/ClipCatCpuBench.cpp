@@ -18,9 +18,9 @@
 #include "render/ClipCatRenderer.h"
 
 #include "support/render/ClipOverlayEnvironment.h"
+#include "support/render/PaintCount.h"
 #include "support/render/TestClipPack.h"
 
-#include <QEvent>
 #include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
@@ -72,23 +72,10 @@ public:
     static QString folder() { return QStringLiteral(NEMI_BUILT_IN_CLIPS); }
 };
 
-// Counts the paints of the widget it watches.
-class PaintCount final : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
-
 void measure(benchmark::State& state, bench::OverlayBenchApp& bench, const OverlayManager& overlay,
     const ClipCatRenderer& cat, const std::function<void()>& afterSettling)
 {
-    PaintCount painted;
+    test::PaintCount painted;
     cat.hostView()->installEventFilter(&painted);
     std::int64_t cachePeak = 0;
     QTimer cacheWatch;

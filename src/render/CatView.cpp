@@ -57,17 +57,51 @@ QRegion CatView::opaqueRegion(const CatLayer& layer) const
     if (layer.hidden || layer.opacity <= 0 || !layer.hasContents()) {
         return {};
     }
-    if (layer.contents.cacheKey() != m_maskKey) {
-        m_maskKey = layer.contents.cacheKey();
-        m_mask = QRegion(QBitmap::fromImage(layer.contents.createAlphaMask(Qt::ThresholdAlphaDither)));
-    }
     // Picture pixels to the widget: through the front or fade layer, the
     // content and the body, then the view's flip to y down.
     const QTransform toView = QTransform(1, 0, 0, -1, m_origin.x() - std::floor(m_origin.x()),
                                          m_origin.y() - std::floor(m_origin.y()) + m_size.height());
     const QTransform whole =
         layer.fromPicture() * layer.toParent() * m_stack.content.toParent() * m_stack.body.toParent() * toView;
-    return whole.map(m_mask);
+    if (whole.type() <= QTransform::TxScale) {
+        return whole.map(mask(layer.contents));
+    }
+    return turnedMask(layer.contents, whole);
+}
+
+const QRegion& CatView::mask(const QImage& picture) const
+{
+    if (picture.cacheKey() != m_maskKey) {
+        m_maskKey = picture.cacheKey();
+        m_mask = QRegion(QBitmap::fromImage(picture.createAlphaMask(Qt::ThresholdAlphaDither)));
+    }
+    return m_mask;
+}
+
+QRegion CatView::turnedMask(const QImage& picture, const QTransform& whole) const
+{
+    // A region goes through a turn as a painter path, which costs far more
+    // than the picture's own mask, and a leaning or swinging body is turned
+    // in every frame it walks or is carried. So the turned masks of the
+    // pictures a loop cycles through are kept, with the turn taken to a
+    // 1/1024 grain and the shift added afterwards in whole points: off by at
+    // most half a point, as an unturned shape is after rounding.
+    constexpr double grain = 1024;
+    const auto grained = [](double v) { return std::isfinite(v) ? std::llround(std::clamp(v, -1.0e6, 1.0e6) * grain) : 0; };
+    const TurnKey key{picture.cacheKey(), grained(whole.m11()), grained(whole.m12()), grained(whole.m21()),
+                      grained(whole.m22())};
+    auto found = m_turnedMasks.find(key);
+    if (found == m_turnedMasks.end()) {
+        if (m_turnedMasks.size() >= turnedMasksKept) {
+            m_turnedMasks.clear();
+        }
+        const QTransform turn(static_cast<double>(key[1]) / grain, static_cast<double>(key[2]) / grain,
+                              static_cast<double>(key[3]) / grain, static_cast<double>(key[4]) / grain, 0, 0);
+        found = m_turnedMasks.emplace(key, turn.map(mask(picture))).first;
+    }
+    const double dx = std::isfinite(whole.dx()) ? std::clamp(whole.dx(), -1.0e7, 1.0e7) : 0;
+    const double dy = std::isfinite(whole.dy()) ? std::clamp(whole.dy(), -1.0e7, 1.0e7) : 0;
+    return found->second.translated(static_cast<int>(std::lround(dx)), static_cast<int>(std::lround(dy)));
 }
 
 void CatView::refresh()

@@ -6,6 +6,8 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <array>
+#include <map>
 #include <vector>
 
 namespace nemi {
@@ -42,6 +44,10 @@ private:
     QPointF m_origin;
     QSizeF m_size;
     QRegion opaqueRegion(const CatLayer& layer) const;
+    // The opaque pixels of a picture, in its own pixels.
+    const QRegion& mask(const QImage& picture) const;
+    // The opaque pixels of a picture through a transform that turns or shears.
+    QRegion turnedMask(const QImage& picture, const QTransform& whole) const;
     void refreshShape();
 
     double m_alpha = 1;
@@ -50,6 +56,10 @@ private:
     // The opaque pixels of the last picture measured, by its cache key.
     mutable qint64 m_maskKey = 0;
     mutable QRegion m_mask;
+    // Turned masks by picture and turn: a walk loop's pictures at one lean, both ways round.
+    using TurnKey = std::array<qint64, 5>;
+    static constexpr std::size_t turnedMasksKept = 96;
+    mutable std::map<TurnKey, QRegion> m_turnedMasks;
 };
 
 } // namespace nemi

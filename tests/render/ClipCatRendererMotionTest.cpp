@@ -1,6 +1,10 @@
 #include "render/ClipCatRenderer.h"
 
+#include "overlay/OverlayView.h"
+#include "support/render/PaintCount.h"
 #include "support/render/RendererHarness.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +139,38 @@ TEST_F(ClipCatRendererMotionTest, AHardLandingSquashesTheBodyAndRaisesDust)
     EXPECT_LT(squashed.h, cat.globalHitbox({500, 100}).h) << "the hit box follows the body";
     EXPECT_TRUE(std::all_of(cat.stack().sprites.begin(), cat.stack().sprites.end(),
                             [](const auto& sprite) { return sprite->hidden; }));
+}
+
+TEST_F(ClipCatRendererMotionTest, SpringsAtRestCostNoRepaint)
+{
+    // A resting loop of one picture: only the body can change what is drawn.
+    fakes.shape(q("idle-sit"), [](test::FakeDecode& decode) { decode.frames = 1; });
+    ClipCatRenderer& cat = ready(pack(test::sitAndStand, "{}"));
+    OverlayView host(nullptr, Rect{0, 0, 800, 600});
+    cat.attach(host);
+    host.show();
+    CatMotion landing;
+    landing.landingImpact = 1200;
+    landing.landingHold = 0.4;
+    show(cat, AnimationName::idle, Facing::right, landing);
+    cat.advance(1.0 / 60);
+    show(cat, AnimationName::idle, Facing::right, CatMotion{});
+    test::PaintCount painted;
+    cat.hostView()->installEventFilter(&painted);
+    const auto ticks = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            cat.advance(1.0 / 60);
+            QCoreApplication::processEvents();
+        }
+    };
+    ticks(60);
+    ASSERT_GT(painted.paints, 0) << "the springs settling after a landing are drawn";
+    ASSERT_TRUE(cat.bodyPose().isRest());
+    ASSERT_EQ(playingName(cat), q("idle-sit"));
+    QCoreApplication::processEvents();
+    painted.paints = 0;
+    ticks(120);
+    EXPECT_EQ(painted.paints, 0) << "two seconds of a settled cat";
 }
 
 } // namespace
