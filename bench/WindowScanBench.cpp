@@ -5,7 +5,7 @@
 // list with frame extents. The time includes the X server's replies.
 
 #include "overlay/WindowSurfaceProvider.h"
-#include "overlay/linux/X11WindowList.h"
+#include "platform/linux/X11WindowList.h"
 
 #include "support/overlay/ForeignWindows.h"
 #include "support/overlay/XvfbDisplay.h"

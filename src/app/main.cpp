@@ -1,16 +1,8 @@
-// Nemi's desktop program: the installed cats and the cat on the desktop.
+// Nemi's desktop program: one instance per user, the tray icon, the desktop
+// cat, the hot keys and the link to the service.
 
-#include "app/UnavailableCatDownloader.h"
-#include "cats/CatStore.h"
-#include "cats/FfmpegClipDurationReader.h"
-#include "overlay/OverlayManager.h"
-#include "overlay/PanelFrames.h"
-#include "overlay/linux/X11WindowList.h"
-#include "platform/linux/GSettingsReducedMotion.h"
-#include "platform/linux/LinuxPowerMode.h"
-#include "platform/linux/QtSettingsStore.h"
-#include "render/ClipRendererFactory.h"
-#include "tools/ComputerActivity.h"
+#include "app/LiveApp.h"
+#include "platform/linux/SingleInstance.h"
 
 #include <QApplication>
 
@@ -30,25 +22,22 @@ int main(int argc, char* argv[])
     // The cat lives in windows of its own that are never "last closed".
     QApplication::setQuitOnLastWindowClosed(false);
 
-    nemi::QtSettingsStore settings;
-    nemi::UnavailableCatDownloader downloader;
-    nemi::CatStore catStore(nemi::CatStore::defaultBundleRoot(), nemi::CatStore::defaultUserRoot(), settings,
-        downloader);
-    const nemi::LinuxPowerMode powerMode;
-    const nemi::FfmpegClipDurationReader durations;
-    const nemi::GSettingsReducedMotion reducedMotion;
-    // Computer use tells it around each step's input, from its own thread.
-    nemi::ComputerActivity computerActivity;
+    // A link the desktop opened Nemi with, as its one argument.
+    const QStringList arguments = QApplication::arguments();
+    const std::optional<QString> link = arguments.size() > 1 ? std::optional(arguments[1]) : std::nullopt;
+    nemi::SingleInstance instance(nemi::SingleInstance::defaultPath());
+    const auto role = instance.start(link.value_or(nemi::SingleInstance::reopen));
+    if (role && *role == nemi::SingleInstance::Role::forwarded) {
+        return 0;
+    }
+    if (!role) {
+        std::fprintf(stderr, "%s\n", qPrintable(role.error().message));
+    }
 
-    nemi::OverlayManager::Environment environment;
-    environment.powerMode = &powerMode;
-    environment.reducedMotion = &reducedMotion;
-    environment.computerActivity = &computerActivity;
-    environment.makeRenderer = nemi::clipRendererFactory(catStore, durations, reducedMotion);
-    environment.windowScan = nemi::x11WindowScan();
-    nemi::OverlayManager overlay(std::move(environment), settings);
-    overlay.panelFrames = nemi::ownPanelFrames;
-    QObject::connect(&catStore, &nemi::CatStore::activeIDChanged, &overlay, [&overlay] { overlay.reloadCat(); });
-
+    nemi::LiveApp nemi;
+    QObject::connect(&instance, &nemi::SingleInstance::received, &app,
+        [&nemi](const QString& message) { nemi.shell().open(message); });
+    nemi.launch(link);
+    instance.serve();
     return QApplication::exec();
 }

@@ -22,10 +22,22 @@ HitTesting::HitTesting(std::function<Rect()> hitbox, std::function<void(bool ign
     , pointerLocation_(std::move(pointerLocation))
     , motion_(std::move(motion))
 {
+    pointer_ = pointerLocation_();
     if (motion_) {
-        motion_->setOnMotion([this] { refresh(true); });
+        motion_->setOnMotion([this] {
+            pointer_ = pointerLocation_();
+            refresh(true, pointer_);
+        });
     }
-    refresh(false);
+    refresh(false, pointer_);
+}
+
+Vec2 HitTesting::pointer()
+{
+    if (!motion_) {
+        pointer_ = pointerLocation_();
+    }
+    return pointer_;
 }
 
 HitTesting::~HitTesting() = default;
@@ -33,7 +45,7 @@ HitTesting::~HitTesting() = default;
 void HitTesting::refresh(bool fromPointerEvent, std::optional<Vec2> pointer)
 {
     const Rect box = hitbox_();
-    const Vec2 p = pointer ? *pointer : pointerLocation_();
+    const Vec2 p = pointer ? *pointer : this->pointer();
     const bool hasCat = !isEmpty(box);
 
     if (fromPointerEvent && hasCat && onPointerNearCat && box.inset(-wakeMargin, -wakeMargin).contains(p)) {

@@ -39,6 +39,13 @@ public:
     // the X server again costs a round trip.
     void refresh(bool fromPointerEvent, std::optional<Vec2> pointer = std::nullopt);
 
+    // Where the pointer is. With a motion source it is read once per report
+    // of motion and kept, so a frame asks the X server nothing while the
+    // pointer rests; without one it is read on every call.
+    Vec2 pointer();
+    // A location the pointer is known to have now (a press, a drag).
+    void notePointer(Vec2 location) { pointer_ = location; }
+
     // A running reason to let every click through (a paw strike, a computer-use action).
     void beginPassThrough();
     void endPassThrough();
@@ -51,6 +58,7 @@ private:
     std::function<void(bool)> applyIgnoresMouseEvents_;
     std::function<Vec2()> pointerLocation_;
     std::unique_ptr<PointerMotion> motion_;
+    Vec2 pointer_;
     int passThroughCount_ = 0;
     bool lastIgnores_ = true;
 };

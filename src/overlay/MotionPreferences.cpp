@@ -6,6 +6,28 @@
 
 namespace nemi {
 
+namespace {
+
+const QString hopAroundKey = QStringLiteral("hopAround");
+
+} // namespace
+
+MotionPreferences::MotionPreferences(SettingsStore& defaults)
+    : defaults_(&defaults)
+    , hopsAround_(flag(hopAroundKey))
+{
+    watch_ = QObject::connect(defaults_, &SettingsStore::changed, [this](const QString& key) {
+        if (key == hopAroundKey) {
+            hopsAround_ = flag(hopAroundKey);
+        }
+    });
+}
+
+MotionPreferences::~MotionPreferences()
+{
+    QObject::disconnect(watch_);
+}
+
 CatSize MotionPreferences::catSize() const
 {
     const QVariant stored = defaults_->value(QStringLiteral("catSize"));

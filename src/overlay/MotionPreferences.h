@@ -3,6 +3,7 @@
 #include "core/pet/CatSize.h"
 #include "overlay/MotionTuning.h"
 
+#include <QMetaObject>
 #include <QString>
 
 namespace nemi {
@@ -12,7 +13,10 @@ class SettingsStore;
 // The user's motion settings as the overlay reads them.
 class MotionPreferences {
 public:
-    explicit MotionPreferences(SettingsStore& defaults) : defaults_(&defaults) {}
+    explicit MotionPreferences(SettingsStore& defaults);
+    MotionPreferences(const MotionPreferences&) = delete;
+    MotionPreferences& operator=(const MotionPreferences&) = delete;
+    ~MotionPreferences();
 
     SettingsStore& defaults() const { return *defaults_; }
 
@@ -23,9 +27,14 @@ public:
     bool flag(const QString& key) const;
     // "tossCat" and "roams".
     MotionSettings motionSettings() const;
+    // "hopAround". Every frame asks for it, so it is kept and read again
+    // only when the store reports a change.
+    bool hopsAround() const { return hopsAround_; }
 
 private:
     SettingsStore* defaults_;
+    bool hopsAround_ = false;
+    QMetaObject::Connection watch_;
 };
 
 } // namespace nemi

@@ -23,6 +23,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/linux/SilentAnnouncer.h"
 #include "platform/linux/X11Compositor.h"
+#include "platform/linux/X11PictureWindows.h"
 #include "platform/linux/X11WindowShaper.h"
 #include "tools/ComputerActivity.h"
 
@@ -96,6 +97,7 @@ struct OverlayManager::OwnedDefaults {
     X11WindowShaper shaper;
     std::unique_ptr<X11Compositor> compositor;
     SilentAnnouncer announcer;
+    X11PictureWindows pictureWindows;
 };
 
 OverlayManager::OverlayManager(Environment environment, SettingsStore& preferences)
@@ -106,7 +108,8 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     , frameScreens_(env_.screens())
     , driver_(makeEngine(frameScreens_), BaseEngineConfig::stepper(), BaseEngineConfig::dragFollow())
     , windows_(env_.shaper ? *env_.shaper : defaults_->shaper,
-          env_.compositor ? env_.compositor : defaults_->compositor.get())
+          env_.compositor ? env_.compositor : defaults_->compositor.get(),
+          env_.pictureWindows ? env_.pictureWindows : &defaults_->pictureWindows)
 {
     WindowScanner::Hooks hooks;
     hooks.screens = [this] {
@@ -287,8 +290,8 @@ void OverlayManager::stopClock()
 
 void OverlayManager::tick(double now, double dt)
 {
-    const std::vector<ScreenDesc> screens = env_.screens();
-    frameScreens_ = screens;
+    // The screens are read again when Qt reports a change (the rebuild), not every frame.
+    const std::vector<ScreenDesc>& screens = frameScreens_;
 
     scanner_->scanIfDue(now, screens, scansRestfully());
     if (scanner_->covers(driver_.engine().snapshot().feet, screens)) {
@@ -299,8 +302,9 @@ void OverlayManager::tick(double now, double dt)
     if (scanner_->isHidden()) {
         scanner_->setHidden(false);
     }
+    const OverlayWindows::ShapeHold oneShape(windows_);
 
-    const Vec2 pointer = env_.pointerLocation();
+    const Vec2 pointer = hitTesting_ ? hitTesting_->pointer() : env_.pointerLocation();
     frameSurfaces_ = scanner_->feed().surfaces(screens);
     presence_->dropStaleAgentState();
     strikes_->advance(now);
@@ -361,7 +365,7 @@ void OverlayManager::frameRate(double now)
 
 MotionCapabilities OverlayManager::capabilities() const
 {
-    const bool hopsAround = preferences_.flag(QStringLiteral("hopAround"));
+    const bool hopsAround = preferences_.hopsAround();
     if (!packCapabilities_) {
         return {false, false, true, false, hopsAround, true, true};
     }
@@ -399,6 +403,7 @@ void OverlayManager::present()
     if (scanner_->isHidden()) {
         return;
     }
+    const OverlayWindows::ShapeHold oneShape(windows_);
     const PetSnapshot& snap = driver_.drawnSnapshot();
     const Vec2 feet = driver_.displayFeet();
     catFrame_ = cat_ ? cat_->globalHitbox(feet) : configBox(feet, driver_.engine().config());
@@ -529,6 +534,7 @@ void OverlayManager::overlayMouseDown(Vec2 location)
     driver_.press(location, env_.eventClock());
     wakeClock(fastestRate());
     if (hitTesting_) {
+        hitTesting_->notePointer(location);
         hitTesting_->capturesMouse = true;
     }
     debugAnimation.reset();
@@ -538,12 +544,16 @@ void OverlayManager::overlayMouseDown(Vec2 location)
 void OverlayManager::overlayMouseDragged(Vec2 location)
 {
     driver_.drag(location, env_.eventClock());
+    if (hitTesting_) {
+        hitTesting_->notePointer(location);
+    }
 }
 
 void OverlayManager::overlayMouseUp(Vec2 location)
 {
     driver_.release(location, env_.eventClock());
     if (hitTesting_) {
+        hitTesting_->notePointer(location);
         hitTesting_->capturesMouse = false;
         hitTesting_->refresh(false);
     }

@@ -43,6 +43,7 @@ class FrameClock;
 class HitTesting;
 class OverlayWindow;
 class PawStriking;
+class PictureWindows;
 class PointerMotion;
 class PowerMode;
 class PresenceController;
@@ -94,6 +95,7 @@ public:
         WindowShaper* shaper = nullptr;
         const Compositor* compositor = nullptr;
         Announcer* announcer = nullptr;
+        PictureWindows* pictureWindows = nullptr;
         // The wall clock in the local zone, for the rest life's night; the system's when absent.
         std::function<QDateTime()> localTime;
         // Seeds the rest life's walk; a random one when absent.

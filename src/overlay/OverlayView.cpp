@@ -3,11 +3,13 @@
 #include "overlay/DesktopPointer.h"
 #include "overlay/DrawnShape.h"
 #include "overlay/OverlayInteraction.h"
+#include "platform/PictureWindow.h"
 
 #include <QChildEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 
 namespace nemi {
 
@@ -42,6 +44,17 @@ void OverlayView::setOnDrawnRegionChanged(std::function<void(const QRegion&)> on
     if (onDrawnRegionChanged_) {
         onDrawnRegionChanged_(drawnRegion_);
     }
+}
+
+std::unique_ptr<PictureWindow> OverlayView::openPictureWindow()
+{
+    if (!pictureWindows_) {
+        return nullptr;
+    }
+    // The top-level window must exist natively to hold another window.
+    window()->winId();
+    QWindow* top = window()->windowHandle();
+    return top ? pictureWindows_->open(*top) : nullptr;
 }
 
 void OverlayView::setCatFrameGlobal(const Rect& frame)
@@ -157,8 +170,21 @@ void OverlayView::syncDecorations()
     refreshDrawnRegion();
 }
 
+void OverlayView::holdDrawnRegion(bool hold)
+{
+    regionHeld_ = hold;
+    if (!hold && regionStale_) {
+        refreshDrawnRegion();
+    }
+}
+
 void OverlayView::refreshDrawnRegion()
 {
+    if (regionHeld_) {
+        regionStale_ = true;
+        return;
+    }
+    regionStale_ = false;
     QRegion region(placeholderRect_);
     if (outlineShown_) {
         region += outlineRegion();

@@ -8,11 +8,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace nemi {
 
 class OverlayInteraction;
+class PictureWindow;
+class PictureWindows;
 
 // The content of one overlay window: it hosts the cat's drawing, the box that
 // stands in for the cat while no clips can be shown and the outline of the
@@ -30,6 +33,10 @@ public:
     void setPointerLocation(std::function<Vec2()> pointerLocation) { pointerLocation_ = std::move(pointerLocation); }
     // Called with what the view draws whenever that changes, in view coordinates.
     void setOnDrawnRegionChanged(std::function<void(const QRegion&)> onChanged);
+    // Where widgets inside the view get windows of their own that they show
+    // pictures in; it outlives the view. Without, the toolkit paints them.
+    void setPictureWindows(PictureWindows* windows) { pictureWindows_ = windows; }
+    std::unique_ptr<PictureWindow> openPictureWindow();
 
     const Rect& frameGlobal() const { return frameGlobal_; }
 
@@ -60,6 +67,10 @@ public:
     void syncDecorations();
     // A child widget's drawing or shape changed.
     void refreshDrawnRegion();
+    // While held, changes of what the view draws are gathered and handed on
+    // once, when the hold ends: a frame that moves the cat and changes its
+    // picture cuts the window once, not once for each change.
+    void holdDrawnRegion(bool hold);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -77,6 +88,7 @@ private:
     OverlayInteraction* interaction_ = nullptr;
     std::function<Vec2()> pointerLocation_;
     std::function<void(const QRegion&)> onDrawnRegionChanged_;
+    PictureWindows* pictureWindows_ = nullptr;
     Rect catFrameGlobal_;
     bool showsPlaceholder_ = true;
     std::vector<Surface> debugSurfaces_;
@@ -87,6 +99,8 @@ private:
     std::vector<QLineF> outline_;
     bool outlineShown_ = false;
     QRegion drawnRegion_;
+    bool regionHeld_ = false;
+    bool regionStale_ = false;
     // A press on the cat is held; its drags and release are the view's.
     bool pressed_ = false;
 };

@@ -28,8 +28,9 @@ bool intersects(const Rect& a, const Rect& b)
 
 } // namespace
 
-OverlayWindows::OverlayWindows(WindowShaper& shaper, const Compositor* compositor)
+OverlayWindows::OverlayWindows(WindowShaper& shaper, const Compositor* compositor, PictureWindows* pictures)
     : shaper_(shaper)
+    , pictures_(pictures)
     , compositing_(compositor && compositor->isRunning())
 {
     if (compositor) {
@@ -51,6 +52,8 @@ void OverlayWindows::rebuild(OverlayInteraction& interaction, const std::functio
         window->setCompositing(compositing_);
         window->overlayView().setInteraction(&interaction);
         window->overlayView().setPointerLocation(pointerLocation);
+        window->overlayView().setPictureWindows(pictures_);
+        window->overlayView().holdDrawnRegion(shapeHolds_ > 0);
         windows_.push_back(std::move(window));
     }
     clickHosts_.clear();
@@ -154,6 +157,25 @@ void OverlayWindows::decorate(const std::vector<Surface>& surfaces, bool showsSu
         view.setShowsDebugSurfaces(showsSurfaces);
         if (clipsDrawCat) {
             view.setShowsPlaceholder(false);
+        }
+    }
+}
+
+OverlayWindows::ShapeHold::ShapeHold(OverlayWindows& windows)
+    : windows_(windows)
+{
+    if (windows_.shapeHolds_++ == 0) {
+        for (const auto& window : windows_.windows_) {
+            window->overlayView().holdDrawnRegion(true);
+        }
+    }
+}
+
+OverlayWindows::ShapeHold::~ShapeHold()
+{
+    if (--windows_.shapeHolds_ == 0) {
+        for (const auto& window : windows_.windows_) {
+            window->overlayView().holdDrawnRegion(false);
         }
     }
 }

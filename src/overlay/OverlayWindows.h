@@ -17,6 +17,7 @@ namespace nemi {
 class Compositor;
 class OverlayInteraction;
 class OverlayWindow;
+class PictureWindows;
 class WindowShaper;
 
 // The overlay's windows, one per screen in the order of the system's screen
@@ -25,8 +26,9 @@ class WindowShaper;
 // window is made whole or cut again. GUI thread only.
 class OverlayWindows {
 public:
-    // Both outlive this; without a compositor the windows are always cut.
-    OverlayWindows(WindowShaper& shaper, const Compositor* compositor);
+    // All outlive this; without a compositor the windows are always cut, and
+    // without picture windows the cat is painted by the toolkit.
+    OverlayWindows(WindowShaper& shaper, const Compositor* compositor, PictureWindows* pictures = nullptr);
     OverlayWindows(const OverlayWindows&) = delete;
     OverlayWindows& operator=(const OverlayWindows&) = delete;
     ~OverlayWindows();
@@ -65,14 +67,29 @@ public:
     // placeholder box is taken away where clips draw the cat.
     void decorate(const std::vector<Surface>& surfaces, bool showsSurfaces, bool clipsDrawCat);
 
+    // Gathers what the views draw while it lives and cuts each window once
+    // when the last one goes: one frame, one shape.
+    class ShapeHold {
+    public:
+        explicit ShapeHold(OverlayWindows& windows);
+        ShapeHold(const ShapeHold&) = delete;
+        ShapeHold& operator=(const ShapeHold&) = delete;
+        ~ShapeHold();
+
+    private:
+        OverlayWindows& windows_;
+    };
+
 private:
     void setCompositing(bool compositing);
 
     WindowShaper& shaper_;
+    PictureWindows* pictures_;
     bool compositing_ = false;
     QMetaObject::Connection compositorWatch_;
     std::vector<std::unique_ptr<OverlayWindow>> windows_;
     std::vector<std::size_t> clickHosts_;
+    int shapeHolds_ = 0;
 };
 
 } // namespace nemi

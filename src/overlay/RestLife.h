@@ -58,7 +58,9 @@ public:
 
     // A fresh life at the active cat's hub, or none for a cat without rest poses.
     void start();
-    // The cat is free for its rest life.
+    // The cat is free for its rest life: fully shown, at home, standing,
+    // not paused, and nothing asked of it. The window scan also slows to
+    // its resting pace for such a cat.
     bool isLeftAlone() const;
     // pressed: a press on the cat is held.
     void advance(double now, double dt, Vec2 pointer, bool pressed);

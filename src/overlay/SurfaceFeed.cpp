@@ -6,18 +6,26 @@ namespace nemi {
 
 void SurfaceFeed::take(const WindowPoll& poll)
 {
-    windowSurfaces_ = debouncer_.apply(poll.windowSurfaces);
+    std::vector<Surface> windowSurfaces = debouncer_.apply(poll.windowSurfaces);
+    if (windowSurfaces != windowSurfaces_) {
+        windowSurfaces_ = std::move(windowSurfaces);
+        allKnown_ = false;
+    }
     poll_ = poll;
 }
 
-std::vector<Surface> SurfaceFeed::surfaces(const std::vector<ScreenDesc>& screens)
+const std::vector<Surface>& SurfaceFeed::surfaces(const std::vector<ScreenDesc>& screens)
 {
     if (!floorsCache_ || floorsCache_->screens != screens) {
         floorsCache_ = Floors{screens, SurfaceExtractor::floors(screens)};
+        allKnown_ = false;
     }
-    std::vector<Surface> all = floorsCache_->floors;
-    all.insert(all.end(), windowSurfaces_.begin(), windowSurfaces_.end());
-    return all;
+    if (!allKnown_) {
+        all_ = floorsCache_->floors;
+        all_.insert(all_.end(), windowSurfaces_.begin(), windowSurfaces_.end());
+        allKnown_ = true;
+    }
+    return all_;
 }
 
 } // namespace nemi

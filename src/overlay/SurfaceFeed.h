@@ -21,9 +21,9 @@ public:
     const WindowPoll& poll() const { return poll_; }
     bool isHidden(std::int64_t screenID) const { return poll_.hiddenScreenIDs.contains(screenID); }
 
-    // Floors first, then the window tops. Floors are worked out again only
-    // when the screens change.
-    std::vector<Surface> surfaces(const std::vector<ScreenDesc>& screens);
+    // Floors first, then the window tops. Worked out again only when the
+    // screens or the window tops change, so a frame copies nothing.
+    const std::vector<Surface>& surfaces(const std::vector<ScreenDesc>& screens);
 
 private:
     struct Floors {
@@ -35,6 +35,8 @@ private:
     WindowPoll poll_;
     std::vector<Surface> windowSurfaces_;
     std::optional<Floors> floorsCache_;
+    std::vector<Surface> all_;
+    bool allKnown_ = false;
 };
 
 } // namespace nemi

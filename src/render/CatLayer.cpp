@@ -3,7 +3,27 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <algorithm>
+#include <cmath>
+
 namespace nemi {
+
+std::optional<QTransform> CatLayer::pixelExact(const QTransform& device, QSize size)
+{
+    if (device.type() > QTransform::TxScale) {
+        return std::nullopt;
+    }
+    const double sx = device.m11();
+    const double sy = device.m22();
+    const bool mirrored = sx < 0;
+    if (std::abs(std::abs(sx) - 1) * size.width() > 0.5 || std::abs(sy - 1) * size.height() > 0.5) {
+        return std::nullopt;
+    }
+    // The picture's corner that comes first on the device, on a whole pixel.
+    const double left = mirrored ? device.dx() - size.width() * std::abs(sx) : device.dx();
+    const double x = std::round(left) + (mirrored ? size.width() : 0);
+    return QTransform(mirrored ? -1 : 1, 0, 0, 1, x, std::round(device.dy()));
+}
 
 QRectF CatLayer::frame() const
 {
@@ -43,6 +63,58 @@ bool CatLayer::sameContents(const CatLayer& other) const
     return contents.cacheKey() == other.contents.cacheKey();
 }
 
+const QImage& CatLayer::gradientPicture(QSize size) const
+{
+    const QSize wanted = size.expandedTo(QSize(1, 1));
+    if (m_gradient.size() == wanted && m_gradientStops == radialGradient) {
+        return m_gradient;
+    }
+    m_gradient = QImage(wanted, QImage::Format_ARGB32_Premultiplied);
+    m_gradient.fill(Qt::transparent);
+    // The gradient reaches the edge of the picture on both axes.
+    QPainter painter(&m_gradient);
+    painter.scale(wanted.width(), wanted.height());
+    QRadialGradient unit(QPointF(0.5, 0.5), 0.5);
+    unit.setStops(radialGradient);
+    painter.fillRect(QRectF(0, 0, 1, 1), unit);
+    m_gradientStops = radialGradient;
+    return m_gradient;
+}
+
+const QImage& CatLayer::turned() const
+{
+    if (m_turnedFrom == contents.cacheKey()) {
+        return m_turned;
+    }
+    const QImage picture = contents.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (m_turned.size() != picture.size() || m_turned.format() != picture.format()) {
+        m_turned = QImage(picture.size(), picture.format());
+    }
+    const auto width = static_cast<std::size_t>(picture.width());
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* from = reinterpret_cast<const quint32*>(picture.constScanLine(y));
+        std::reverse_copy(from, from + width, reinterpret_cast<quint32*>(m_turned.scanLine(y)));
+    }
+    m_turnedFrom = contents.cacheKey();
+    return m_turned;
+}
+
+QRectF CatLayer::paintedBounds(const QTransform& toTarget) const
+{
+    if (hidden || opacity <= 0) {
+        return {};
+    }
+    const QTransform own = toParent() * toTarget;
+    QRectF painted;
+    if (!contents.isNull() || (!radialGradient.isEmpty() && bounds.width() > 0 && bounds.height() > 0)) {
+        painted = own.mapRect(bounds);
+    }
+    for (const CatLayer* sublayer : sublayers) {
+        painted |= sublayer->paintedBounds(own);
+    }
+    return painted;
+}
+
 void CatLayer::paint(QPainter& painter) const
 {
     if (hidden || opacity <= 0) {
@@ -53,20 +125,27 @@ void CatLayer::paint(QPainter& painter) const
     painter.setTransform(toParent() * painter.transform());
 
     if (!radialGradient.isEmpty() && bounds.width() > 0 && bounds.height() > 0) {
-        // The gradient reaches the edge of the bounds on both axes.
         painter.save();
-        painter.translate(bounds.center());
-        painter.scale(bounds.width(), bounds.height());
-        QRadialGradient unit(QPointF(0, 0), 0.5);
-        unit.setStops(radialGradient);
-        painter.fillRect(QRectF(-0.5, -0.5, 1, 1), unit);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(bounds, gradientPicture(painter.deviceTransform().mapRect(bounds).size().toSize()));
         painter.restore();
     }
     if (!contents.isNull()) {
         painter.save();
-        painter.setTransform(fromPicture() * painter.transform());
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QPointF(0, 0), contents);
+        const QTransform picture = fromPicture() * painter.transform();
+        // The device adds its own mapping after the painter's: the widget's
+        // place in its window and the pixel ratio.
+        const QTransform deviceFromWorld = painter.transform().inverted() * painter.deviceTransform();
+        if (const auto exact = pixelExact(picture * deviceFromWorld, contents.size())) {
+            const bool mirrored = exact->m11() < 0;
+            const double left = mirrored ? exact->dx() - contents.width() : exact->dx();
+            painter.setTransform(QTransform::fromTranslate(left, exact->dy()) * deviceFromWorld.inverted());
+            painter.drawImage(QPointF(0, 0), mirrored ? turned() : contents);
+        } else {
+            painter.setTransform(picture);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QPointF(0, 0), contents);
+        }
         painter.restore();
     }
     for (const CatLayer* sublayer : sublayers) {

@@ -4,8 +4,10 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QTransform>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -30,6 +32,8 @@ public:
     // A null image draws nothing. Decoded frames are shared, so a frame set
     // again is recognised by its cache key and not reassigned.
     QImage contents;
+    // The opaque pixels of `contents`, in its own pixels; set with it.
+    QRegion shape;
     QGradientStops radialGradient;
     std::vector<CatLayer*> sublayers;
 
@@ -59,9 +63,38 @@ public:
     };
     Look look() const { return {bounds, anchorPoint, position, transform, opacity, hidden, contents.cacheKey()}; }
 
+    // The transform that puts each pixel of a picture of `size` on one
+    // device pixel, when `device` draws it at that size give or take half a
+    // pixel over the picture (a decode rounds a picture's size to whole
+    // pixels): turned over on its x axis or not, and moved by whole pixels.
+    // Nothing for a picture drawn really larger, smaller, turned or slanted.
+    static std::optional<QTransform> pixelExact(const QTransform& device, QSize size);
+
+    // The rectangle this layer and its sublayers paint in, mapped by
+    // `toTarget` from the parent's coordinates; empty when nothing shows.
+    QRectF paintedBounds(const QTransform& toTarget) const;
+
     // Paints this layer and its sublayers; the painter's coordinates are the
-    // parent's, y up.
+    // parent's, y up. A picture that lands on the device at its own size is
+    // copied pixel for pixel at whole device pixels (mirrored or not), with
+    // no resampling; only a picture really drawn larger or smaller is
+    // smoothed.
     void paint(QPainter& painter) const;
+
+private:
+    // The picture turned over, made once per picture into a buffer kept
+    // from one to the next: Qt draws a mirrored picture several times
+    // slower than a plain one.
+    const QImage& turned() const;
+
+    // The radial gradient painted once at the size it is drawn at: the
+    // shadow is drawn every frame the cat changes, the gradient rarely.
+    const QImage& gradientPicture(QSize size) const;
+
+    mutable QImage m_turned;
+    mutable qint64 m_turnedFrom = 0;
+    mutable QImage m_gradient;
+    mutable QGradientStops m_gradientStops;
 };
 
 } // namespace nemi

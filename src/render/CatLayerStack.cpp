@@ -68,6 +68,7 @@ void CatLayerStack::copy(const CatLayer& from, CatLayer& to)
     to.hidden = from.hidden;
     if (!to.sameContents(from)) {
         to.contents = from.contents;
+        to.shape = from.shape;
     }
 }
 
@@ -84,13 +85,21 @@ void CatLayerStack::mirror(const CatLayerStack& other)
     }
 }
 
-std::vector<CatLayer::Look> CatLayerStack::look() const
+void CatLayerStack::look(std::vector<CatLayer::Look>& into) const
 {
-    std::vector<CatLayer::Look> looks{shadow.look(), dust.look(), body.look(), content.look(), front.look(), fade.look()};
-    for (const auto& sprite : sprites) {
-        looks.push_back(sprite->look());
+    into.clear();
+    for (const CatLayer* layer : {&shadow, &dust, &body, &content, &front, &fade}) {
+        into.push_back(layer->look());
     }
-    return looks;
+    for (const auto& sprite : sprites) {
+        into.push_back(sprite->look());
+    }
+}
+
+QRectF CatLayerStack::paintedBounds(double viewHeight) const
+{
+    const QTransform toView(1, 0, 0, -1, 0, viewHeight);
+    return shadow.paintedBounds(toView) | dust.paintedBounds(toView) | body.paintedBounds(toView);
 }
 
 void CatLayerStack::paint(QPainter& painter, double viewHeight) const

@@ -30,8 +30,13 @@ public:
     // dust sprites as both have.
     void mirror(const CatLayerStack& other);
 
-    // Everything the stack draws, layer by layer.
-    std::vector<CatLayer::Look> look() const;
+    // Everything the stack draws, layer by layer, into a list that keeps
+    // its storage from frame to frame.
+    void look(std::vector<CatLayer::Look>& into) const;
+
+    // Where `paint` paints into a view `viewHeight` points tall, in the
+    // view's coordinates (y down).
+    QRectF paintedBounds(double viewHeight) const;
 
     // Paints the tree into a view `viewHeight` points tall; the painter's
     // coordinates are the view's own (y down).

@@ -1,14 +1,15 @@
 #include "render/CatView.h"
 
 #include "overlay/OverlayView.h"
+#include "platform/PictureWindow.h"
 #include "render/CatLayerStack.h"
 
-#include <QBitmap>
-
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace nemi {
 
@@ -20,12 +21,79 @@ CatView::CatView(const CatLayerStack& stack, QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
+    openPictureWindow();
+}
+
+CatView::~CatView() = default;
+
+QPointF CatView::pixelOffset() const
+{
+    const double ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1;
+    const auto snapped = [ratio](double v) { return std::round((v - std::floor(v)) * ratio) / ratio; };
+    return {snapped(m_origin.x()), snapped(m_origin.y())};
+}
+
+namespace {
+
+// Makes a rectangle of device pixels transparent.
+void clear(QImage& picture, const QRect& rect)
+{
+    const QRect inside = rect.intersected(picture.rect());
+    const auto bytes = static_cast<std::size_t>(inside.width()) * 4;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        std::memset(picture.scanLine(y) + static_cast<std::ptrdiff_t>(inside.left()) * 4, 0, bytes);
+    }
+}
+
+} // namespace
+
+QRect CatView::windowRect(const QRect& rect) const
+{
+    const double ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1;
+    const QWidget* parent = parentWidget();
+    const QPoint corner = parent ? parent->mapTo(window(), rect.topLeft()) : rect.topLeft();
+    return QRectF((corner.x() + m_offset.x()) * ratio, (corner.y() + m_offset.y()) * ratio, rect.width() * ratio,
+        rect.height() * ratio)
+        .toAlignedRect();
+}
+
+void CatView::openPictureWindow()
+{
+    auto* host = dynamic_cast<OverlayView*>(parentWidget());
+    m_window = host ? host->openPictureWindow() : nullptr;
+    m_painted.clear();
+    m_shownPainted = QRect();
+    // The toolkit neither shows the widget nor repaints around its moves
+    // while the cat has a window of its own.
+    setAttribute(Qt::WA_DontShowOnScreen, m_window != nullptr);
+    if (m_window) {
+        m_window->setGeometry(windowRect(geometry()));
+        m_window->setVisible(!isHidden());
+    }
+    m_shownKnown = false;
+}
+
+bool CatView::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        openPictureWindow();
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (m_window) {
+            m_window->setVisible(!isHidden());
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 void CatView::setPlacement(QPointF origin, QSizeF size)
 {
     m_origin = origin;
-    m_size = size;
     const double left = std::floor(origin.x());
     const double top = std::floor(origin.y());
     // One more point on each axis holds the fraction the widget cannot.
@@ -35,11 +103,25 @@ void CatView::setPlacement(QPointF origin, QSizeF size)
         return;
     }
     const QRect geometryNow(static_cast<int>(left), static_cast<int>(top), static_cast<int>(w), static_cast<int>(h));
+    // A cat moved within a device pixel looks the same.
+    const QPointF offset = pixelOffset();
+    const bool shifted = offset != m_offset;
+    const bool sized = size != m_size;
+    m_offset = offset;
+    m_size = size;
+    if (m_window && (shifted || sized || geometryNow != geometry())) {
+        // The window moves before the widget, whose move may cut the
+        // overlay window to the new place at once; it takes the fraction of
+        // a point itself, so moving never changes the picture.
+        m_window->setGeometry(windowRect(geometryNow));
+    }
     if (geometryNow != geometry()) {
         setGeometry(geometryNow);
     }
-    // A new fraction of a point moves the picture inside the widget.
-    m_shown.clear();
+    if (sized || (shifted && !m_window)) {
+        m_shownKnown = false;
+    }
+    m_shapeStale = m_shapeStale || shifted;
     refresh();
 }
 
@@ -48,7 +130,8 @@ void CatView::setAlpha(double alpha)
     const double clamped = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1;
     if (clamped != m_alpha) {
         m_alpha = clamped;
-        update();
+        m_shownKnown = false;
+        refresh();
     }
 }
 
@@ -58,46 +141,40 @@ QRegion CatView::opaqueRegion(const CatLayer& layer) const
         return {};
     }
     // Picture pixels to the widget: through the front or fade layer, the
-    // content and the body, then the view's flip to y down.
-    const QTransform toView = QTransform(1, 0, 0, -1, m_origin.x() - std::floor(m_origin.x()),
-                                         m_origin.y() - std::floor(m_origin.y()) + m_size.height());
+    // content and the body, then the view's flip to y down; on the same
+    // whole pixels the painting puts them.
+    const QTransform toView = QTransform(1, 0, 0, -1, m_offset.x(), m_offset.y() + m_size.height());
     const QTransform whole =
         layer.fromPicture() * layer.toParent() * m_stack.content.toParent() * m_stack.body.toParent() * toView;
+    if (const auto exact = CatLayer::pixelExact(whole, layer.contents.size())) {
+        return exact->map(layer.shape);
+    }
     if (whole.type() <= QTransform::TxScale) {
-        return whole.map(mask(layer.contents));
+        return whole.map(layer.shape);
     }
-    return turnedMask(layer.contents, whole);
+    return turnedShape(layer, whole);
 }
 
-const QRegion& CatView::mask(const QImage& picture) const
-{
-    if (picture.cacheKey() != m_maskKey) {
-        m_maskKey = picture.cacheKey();
-        m_mask = QRegion(QBitmap::fromImage(picture.createAlphaMask(Qt::ThresholdAlphaDither)));
-    }
-    return m_mask;
-}
-
-QRegion CatView::turnedMask(const QImage& picture, const QTransform& whole) const
+QRegion CatView::turnedShape(const CatLayer& layer, const QTransform& whole) const
 {
     // A region goes through a turn as a painter path, which costs far more
-    // than the picture's own mask, and a leaning or swinging body is turned
-    // in every frame it walks or is carried. So the turned masks of the
+    // than the picture's own shape, and a leaning or swinging body is turned
+    // in every frame it walks or is carried. So the turned shapes of the
     // pictures a loop cycles through are kept, with the turn taken to a
     // 1/1024 grain and the shift added afterwards in whole points: off by at
     // most half a point, as an unturned shape is after rounding.
     constexpr double grain = 1024;
     const auto grained = [](double v) { return std::isfinite(v) ? std::llround(std::clamp(v, -1.0e6, 1.0e6) * grain) : 0; };
-    const TurnKey key{picture.cacheKey(), grained(whole.m11()), grained(whole.m12()), grained(whole.m21()),
+    const TurnKey key{layer.contents.cacheKey(), grained(whole.m11()), grained(whole.m12()), grained(whole.m21()),
                       grained(whole.m22())};
-    auto found = m_turnedMasks.find(key);
-    if (found == m_turnedMasks.end()) {
-        if (m_turnedMasks.size() >= turnedMasksKept) {
-            m_turnedMasks.clear();
+    auto found = m_turnedShapes.find(key);
+    if (found == m_turnedShapes.end()) {
+        if (m_turnedShapes.size() >= turnedShapesKept) {
+            m_turnedShapes.clear();
         }
         const QTransform turn(static_cast<double>(key[1]) / grain, static_cast<double>(key[2]) / grain,
                               static_cast<double>(key[3]) / grain, static_cast<double>(key[4]) / grain, 0, 0);
-        found = m_turnedMasks.emplace(key, turn.map(mask(picture))).first;
+        found = m_turnedShapes.emplace(key, turn.map(layer.shape)).first;
     }
     const double dx = std::isfinite(whole.dx()) ? std::clamp(whole.dx(), -1.0e7, 1.0e7) : 0;
     const double dy = std::isfinite(whole.dy()) ? std::clamp(whole.dy(), -1.0e7, 1.0e7) : 0;
@@ -106,13 +183,60 @@ QRegion CatView::turnedMask(const QImage& picture, const QTransform& whole) cons
 
 void CatView::refresh()
 {
-    std::vector<CatLayer::Look> look = m_stack.look();
-    if (look == m_shown) {
+    m_stack.look(m_next);
+    const bool changed = !m_shownKnown || m_next != m_shown;
+    if (!changed && !m_shapeStale) {
         return;
     }
-    m_shown = std::move(look);
-    update();
+    if (changed) {
+        std::swap(m_next, m_shown);
+        m_shownKnown = true;
+        if (m_window) {
+            drawPicture();
+        } else {
+            update();
+        }
+    }
+    m_shapeStale = false;
     refreshShape();
+}
+
+void CatView::drawPicture()
+{
+    QImage& picture = m_window->beginPicture();
+    if (picture.isNull()) {
+        return;
+    }
+    const double ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1;
+    if (picture.devicePixelRatio() != ratio) {
+        picture.setDevicePixelRatio(ratio);
+    }
+    // Only what this picture held before is cleared: the rest of it is
+    // still transparent.
+    const QRectF bounds = m_stack.paintedBounds(m_size.height());
+    const QRect painted = QRectF(bounds.x() * ratio, bounds.y() * ratio, bounds.width() * ratio, bounds.height() * ratio)
+                              .toAlignedRect()
+                              .adjusted(-1, -1, 1, 1)
+                              .intersected(picture.rect());
+    if (!m_painted.empty() && m_paintedSize != picture.size()) {
+        m_painted.clear();
+    }
+    m_paintedSize = picture.size();
+    const auto held = std::find_if(m_painted.begin(), m_painted.end(),
+        [&](const auto& entry) { return entry.first == picture.constBits(); });
+    QRect stale = held != m_painted.end() ? held->second : picture.rect();
+    clear(picture, stale);
+    if (held != m_painted.end()) {
+        held->second = painted;
+    } else {
+        m_painted.emplace_back(picture.constBits(), painted);
+    }
+    QPainter painter(&picture);
+    paint(painter, QPointF(0, 0));
+    painter.end();
+    // What the shown picture painted is cleared or painted over.
+    m_window->present(m_shownPainted | painted);
+    m_shownPainted = painted;
 }
 
 void CatView::refreshShape()
@@ -130,16 +254,21 @@ void CatView::refreshShape()
     }
 }
 
+void CatView::paint(QPainter& painter, QPointF offset) const
+{
+    painter.setOpacity(m_alpha);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(offset);
+    m_stack.paint(painter, m_size.height());
+}
+
 void CatView::paintEvent(QPaintEvent*)
 {
-    if (m_alpha <= 0) {
+    if (m_alpha <= 0 || m_window) {
         return;
     }
     QPainter painter(this);
-    painter.setOpacity(m_alpha);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(m_origin.x() - std::floor(m_origin.x()), m_origin.y() - std::floor(m_origin.y()));
-    m_stack.paint(painter, m_size.height());
+    paint(painter, m_offset);
 }
 
 } // namespace nemi

@@ -8,19 +8,29 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace nemi {
 
 class CatLayerStack;
+class PictureWindow;
 
 // The widget that shows one cat's layers inside an overlay view. It takes no
 // input: presses on the cat belong to the overlay view beneath. Widgets sit
-// on whole points, so a cat between points is painted shifted by the rest.
+// on whole points and the cat is drawn on whole device pixels, so a cat
+// between them is drawn at the nearest one; it is drawn again only when what
+// it shows, or the pixel it lands on, changes. Where its overlay view offers
+// a picture window, the cat is drawn into that window's picture and handed
+// to the window system directly; the toolkit then paints nothing of the cat,
+// not even around its moves.
 class CatView final : public QWidget, public DrawnShape {
 public:
     // The stack must outlive the view.
     explicit CatView(const CatLayerStack& stack, QWidget* parent = nullptr);
+    CatView(const CatView&) = delete;
+    CatView& operator=(const CatView&) = delete;
+    ~CatView() override;
 
     // Puts the cat's picture, `size` points, with its top-left corner at
     // `origin` in the parent's coordinates (y down).
@@ -30,36 +40,59 @@ public:
     void setAlpha(double alpha);
 
     // The opaque pixels of the shown frames, where a desktop that cannot
-    // blend translucent windows shows the cat; recomputed after a draw.
+    // blend translucent windows shows the cat; taken from the decoded
+    // frames' shapes after a draw.
     QRegion drawnShape() const override { return m_shape; }
-    // Repaints and measures the shape again when the layers changed since
-    // the last time.
+    // Draws and takes the shape again when the layers changed since the
+    // last time.
     void refresh();
+    // Whether the cat is drawn into a picture window rather than by the toolkit.
+    bool drawsOwnPicture() const { return m_window != nullptr; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRegion opaqueRegion(const CatLayer& layer) const;
+    // The opaque pixels of a layer's picture through a transform that turns or shears.
+    QRegion turnedShape(const CatLayer& layer, const QTransform& whole) const;
+    void refreshShape();
+    // Paints the layers with the picture's top-left corner at `offset`.
+    void paint(QPainter& painter, QPointF offset) const;
+    void openPictureWindow();
+    // Draws the layers into the picture window's next picture.
+    void drawPicture();
+    // Where the picture window lies for the widget at `rect` (the parent's
+    // coordinates): in the top-level window, in device pixels, moved by the
+    // fraction of a point the widget cannot take.
+    QRect windowRect(const QRect& rect) const;
+    // The part of the origin below a whole point, on the device's pixel grid.
+    QPointF pixelOffset() const;
+
     const CatLayerStack& m_stack;
     QPointF m_origin;
     QSizeF m_size;
-    QRegion opaqueRegion(const CatLayer& layer) const;
-    // The opaque pixels of a picture, in its own pixels.
-    const QRegion& mask(const QImage& picture) const;
-    // The opaque pixels of a picture through a transform that turns or shears.
-    QRegion turnedMask(const QImage& picture, const QTransform& whole) const;
-    void refreshShape();
-
+    QPointF m_offset;
     double m_alpha = 1;
+    // What was painted last, and the list the next frame's look is read
+    // into; both keep their storage.
     std::vector<CatLayer::Look> m_shown;
+    std::vector<CatLayer::Look> m_next;
+    bool m_shownKnown = false;
+    // The picture stays but lands on another pixel: only the shape moves.
+    bool m_shapeStale = false;
     QRegion m_shape;
-    // The opaque pixels of the last picture measured, by its cache key.
-    mutable qint64 m_maskKey = 0;
-    mutable QRegion m_mask;
-    // Turned masks by picture and turn: a walk loop's pictures at one lean, both ways round.
+    std::unique_ptr<PictureWindow> m_window;
+    // Where each of the window's pictures was last painted, by its pixels.
+    std::vector<std::pair<const uchar*, QRect>> m_painted;
+    QSize m_paintedSize;
+    // Where the shown picture was painted.
+    QRect m_shownPainted;
+    // Turned shapes by picture and turn: a walk loop's pictures at one lean, both ways round.
     using TurnKey = std::array<qint64, 5>;
-    static constexpr std::size_t turnedMasksKept = 96;
-    mutable std::map<TurnKey, QRegion> m_turnedMasks;
+    static constexpr std::size_t turnedShapesKept = 96;
+    mutable std::map<TurnKey, QRegion> m_turnedShapes;
 };
 
 } // namespace nemi

@@ -377,9 +377,11 @@ void ClipCatRenderer::draw()
             layOut(front, src, m_shownMirrored);
             m_laidOutFront = std::pair{src, m_shownMirrored};
         }
-        const QImage& image = m_playing->frames[static_cast<std::size_t>(m_frameIndex)];
+        const auto i = static_cast<std::size_t>(m_frameIndex);
+        const QImage& image = m_playing->frames[i];
         if (front.contents.cacheKey() != image.cacheKey() || front.contents.isNull() != image.isNull()) {
             front.contents = image;
+            front.shape = i < m_playing->shapes.size() ? m_playing->shapes[i] : QRegion();
         }
     } else {
         front.transform = m_shownMirrored ? QTransform::fromScale(-1, 1) : QTransform();
@@ -389,6 +391,7 @@ void ClipCatRenderer::draw()
     if (m_fadeRemaining <= 0 || !m_fadeSource) {
         fade.opacity = 0;
         fade.contents = QImage();
+        fade.shape = QRegion();
         m_fadeSource.reset();
     } else {
         layOut(fade, *m_fadeSource, m_fadeMirrored);

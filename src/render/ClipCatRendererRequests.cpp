@@ -351,6 +351,7 @@ void ClipCatRenderer::start(std::shared_ptr<const DecodedClip> clip, double fade
     clipStarting(clip->clip);
     if (fade > 0 && m_stack.front.hasContents() && m_lastFrontSource) {
         m_stack.fade.contents = m_stack.front.contents;
+        m_stack.fade.shape = m_stack.front.shape;
         m_fadeSource = m_lastFrontSource;
         m_fadeMirrored = m_shownMirrored;
         m_fadeDuration = fade;

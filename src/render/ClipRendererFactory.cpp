@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <optional>
+
 namespace nemi {
 
 CatRendererFactory clipRendererFactory(
@@ -32,9 +34,20 @@ CatRendererFactory clipRendererFactory(
                 failed(reader->loadFailure());
             }
         };
+        // Asked every frame; a clip never leaves the failed set, so its size
+        // tells whether the answer can have changed.
+        struct Answer {
+            bool hopsAround;
+            std::size_t failures;
+            MotionCapabilities capabilities;
+        };
         auto shared = std::make_shared<const ClipLibrary>(std::move(*library));
-        auto capabilities = [reader, shared](bool hopsAround) {
-            return shared->motionCapabilities(hopsAround, reader->failed());
+        auto capabilities = [reader, shared, last = std::optional<Answer>()](bool hopsAround) mutable {
+            const std::size_t failures = reader->failed().size();
+            if (!last || last->hopsAround != hopsAround || last->failures != failures) {
+                last = Answer{hopsAround, failures, shared->motionCapabilities(hopsAround, reader->failed())};
+            }
+            return last->capabilities;
         };
         return CatInstallation{std::move(renderer), tuning, std::move(capabilities), std::move(shared)};
     };

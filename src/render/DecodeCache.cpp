@@ -1,6 +1,7 @@
 #include "render/DecodeCache.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace nemi {
 
@@ -27,6 +28,20 @@ std::int64_t DecodeCache::total() const
     std::int64_t sum = 0;
     for (const auto& [name, clip] : m_clips) {
         sum += memory(*clip);
+    }
+    return sum;
+}
+
+std::int64_t DecodeCache::residentBytes() const
+{
+    std::unordered_set<qint64> counted;
+    std::int64_t sum = 0;
+    for (const auto& [name, clip] : m_clips) {
+        for (const QImage& frame : clip->frames) {
+            if (counted.insert(frame.cacheKey()).second) {
+                sum += frame.sizeInBytes();
+            }
+        }
     }
     return sum;
 }

@@ -32,6 +32,9 @@ public:
     std::size_t size() const { return m_clips.size(); }
 
     std::int64_t total() const;
+    // The bytes the clips' pictures take in memory: a picture shared by
+    // several frames (a still stretch of a clip) counts once.
+    std::int64_t residentBytes() const;
     // Removes clips that are not kept until the total is within the limit;
     // kept clips stay even when they alone exceed it.
     void evict(const std::function<bool(const QString& name)>& kept);

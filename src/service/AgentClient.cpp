@@ -1,11 +1,13 @@
 #include "service/AgentClient.h"
 
+#include "core/agent/CallLedger.h"
 #include "core/protocol/ProtocolCodec.h"
 
 #include <QNetworkRequest>
 #include <QWebSocket>
 
 #include <algorithm>
+#include <utility>
 
 namespace nemi {
 
@@ -25,6 +27,8 @@ AgentClient::AgentClient(NemiAPI api, Timers& timers, QObject* parent)
 
 AgentClient::~AgentClient()
 {
+    // The owner is going too; nothing is handed back during teardown.
+    m_delegate = nullptr;
     disconnect();
 }
 
@@ -68,6 +72,8 @@ void AgentClient::open()
     m_connected = false;
     m_connecting = true;
     m_refused = false;
+    m_pingsWritten = 0;
+    m_pongsRead = 0;
     m_connectingSince = m_timers.now();
 
     QNetworkRequest request(m_api.socketURL());
@@ -145,6 +151,9 @@ void AgentClient::received(std::uint64_t generation, const QString& text)
     }
     // A frame that is not a message is skipped; the link stays up.
     const auto message = ProtocolCodec::decodeServer(text.toUtf8());
+    if (message && std::holds_alternative<ServerMessage::Pong>(message->payload)) {
+        confirmUpTo(++m_pongsRead);
+    }
     if (message && m_delegate) {
         m_delegate->agentClientDidReceive(*this, *message);
     }
@@ -159,17 +168,38 @@ void AgentClient::ping()
         m_pinger.reset();
         ping();
     });
-    send(ClientMessage{ClientMessage::Ping{}});
+    writePing();
+}
+
+void AgentClient::writePing()
+{
+    static const QString frame = QString::fromUtf8(*ProtocolCodec::encode(ClientMessage{ClientMessage::Ping{}}));
+    const std::uint64_t generation = m_generation;
+    if (m_socket->sendTextMessage(frame) < 0) {
+        drop(generation);
+        return;
+    }
+    ++m_pingsWritten;
+    for (Unconfirmed& written : m_unconfirmed) {
+        if (written.ping == 0) {
+            written.ping = m_pingsWritten;
+        }
+    }
     if (m_pongDeadline) {
         m_timers.cancel(*m_pongDeadline);
     }
-    const std::uint64_t generation = m_generation;
     m_pongDeadline = m_timers.schedule(pongTimeout, [this, generation] {
         m_pongDeadline.reset();
         if (m_connected && generation == m_generation) {
             drop(generation);
         }
     });
+}
+
+void AgentClient::confirmUpTo(std::uint64_t pongs)
+{
+    // The service answers pings in order, so the n-th pong answers the n-th ping.
+    std::erase_if(m_unconfirmed, [pongs](const Unconfirmed& written) { return written.ping != 0 && written.ping <= pongs; });
 }
 
 bool AgentClient::send(const ClientMessage& message)
@@ -181,14 +211,35 @@ bool AgentClient::send(const ClientMessage& message)
     if (!bytes) {
         return false;
     }
+    const std::uint64_t generation = m_generation;
     if (m_socket->sendTextMessage(QString::fromUtf8(*bytes)) < 0) {
-        const std::uint64_t generation = m_generation;
         if (m_delegate) {
             m_delegate->agentClientDidFailToSend(*this, message);
         }
         drop(generation);
+        return true;
+    }
+    if (const auto* result = std::get_if<ToolResult>(&message.payload)) {
+        m_unconfirmed.push_back(Unconfirmed{*result, 0});
+        while (m_unconfirmed.size() > CallLedger::standardOutboxLimit) {
+            m_unconfirmed.pop_front();
+        }
+        CallLedger::thinImages(
+            m_unconfirmed, CallLedger::parkedImages, [](Unconfirmed& written) -> ToolResult& { return written.result; });
+        writePing();
     }
     return true;
+}
+
+void AgentClient::handOverUnconfirmed()
+{
+    auto unconfirmed = std::exchange(m_unconfirmed, {});
+    if (!m_delegate) {
+        return;
+    }
+    for (Unconfirmed& written : unconfirmed) {
+        m_delegate->agentClientDidFailToSend(*this, ClientMessage{std::move(written.result)});
+    }
 }
 
 void AgentClient::drop(std::uint64_t generation)
@@ -241,6 +292,7 @@ void AgentClient::disconnect()
 
 void AgentClient::closeSocket()
 {
+    handOverUnconfirmed();
     if (!m_socket) {
         return;
     }

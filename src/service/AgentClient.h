@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/protocol/ToolResult.h"
 #include "service/AgentTransport.h"
 #include "service/NemiAPI.h"
 #include "platform/Timers.h"
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <optional>
 
 class QWebSocket;
@@ -19,6 +21,10 @@ namespace nemi {
 // session token, pings every 25 s and drops a link that stays silent 10 s
 // after a ping, reopens after 1, 2, 4, 8, then 15 s, and stays closed after
 // the service refuses the socket for sign-in until connect() is called again.
+// A written frame is no delivery: each tool result is followed by a ping and
+// counts as delivered only once the pong of that ping (or a later one) comes
+// back; the results still unconfirmed when a socket goes are handed to the
+// delegate as failed sends, so a result may arrive twice but is never lost.
 // Lives on the GUI thread. Every socket belongs to one generation; events of
 // an older generation are ignored.
 class AgentClient final : public QObject, public AgentTransport {
@@ -45,6 +51,8 @@ public:
     bool send(const ClientMessage& message) override;
 
     bool isConnected() const { return m_connected; }
+    // Tool results written to the socket whose arrival no pong confirmed yet.
+    std::size_t unconfirmedCount() const { return m_unconfirmed.size(); }
 
     // The wait before the reopen that follows the given number of drops in a row.
     static std::chrono::milliseconds reopenDelay(int retries);
@@ -55,6 +63,11 @@ private:
     void received(std::uint64_t generation, const QString& text);
     void drop(std::uint64_t generation);
     void ping();
+    // Writes one ping on the open socket and arms the pong deadline.
+    void writePing();
+    void confirmUpTo(std::uint64_t pongs);
+    // The socket is going: its unconfirmed results go back to the delegate.
+    void handOverUnconfirmed();
     void closeSocket();
     void cancelTimers();
 
@@ -69,6 +82,15 @@ private:
     int m_retries = 0;
     std::uint64_t m_generation = 0;
     QWebSocket* m_socket = nullptr;
+    // Per socket: pings written and pongs read, and the results written with
+    // the number of the ping that followed each.
+    struct Unconfirmed {
+        ToolResult result;
+        std::uint64_t ping = 0;
+    };
+    std::uint64_t m_pingsWritten = 0;
+    std::uint64_t m_pongsRead = 0;
+    std::deque<Unconfirmed> m_unconfirmed;
     std::chrono::steady_clock::time_point m_connectingSince{};
     std::optional<Timers::Token> m_pinger;
     std::optional<Timers::Token> m_pongDeadline;

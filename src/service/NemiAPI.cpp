@@ -149,6 +149,11 @@ std::optional<QString> NemiAPI::token() const
     return tokens ? tokens->token() : std::nullopt;
 }
 
+bool NemiAPI::withholdsToken(const NemiAPI& api)
+{
+    return !mayCarryToken(api.baseURL) && api.token().has_value();
+}
+
 bool NemiAPI::mayCarryToken(const QUrl& url)
 {
     const QString scheme = url.scheme();
@@ -204,14 +209,17 @@ void NemiAPI::sendDocument(const QString& method, const QString& path, const Que
         bytes = QJsonDocument(*body).toJson(QJsonDocument::Compact);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     }
-    const std::optional<QString> sentToken = token();
-    if (sentToken && mayCarryToken(request.url())) {
-        request.setRawHeader("Authorization", "Bearer " + sentToken->toUtf8());
+    const std::optional<QString> storedToken = token();
+    const bool carried = storedToken && mayCarryToken(request.url());
+    if (carried) {
+        request.setRawHeader("Authorization", "Bearer " + storedToken->toUtf8());
     }
+    const std::optional<QString> sentToken = carried ? storedToken : std::nullopt;
+    const bool withheld = storedToken && !carried;
     QNetworkReply* reply = body ? network->sendCustomRequest(request, method.toLatin1(), bytes)
                                 : network->sendCustomRequest(request, method.toLatin1());
     TokenStore* store = tokens;
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, path, sentToken, store, done = std::move(done)] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, path, sentToken, withheld, store, done = std::move(done)] {
         reply->deleteLater();
         const auto httpReply = httpStatus(*reply);
         if (transportFailed(*reply, httpReply)) {
@@ -230,8 +238,13 @@ void NemiAPI::sendDocument(const QString& method, const QString& path, const Que
             return;
         }
         // A token replaced by a newer sign-in while this request was out
-        // stays: only the token this request sent is known to be stale.
-        if (status == 401 && !isCredentialPath(path) && store && store->token() == sentToken) {
+        // stays: only the token this request sent is known to be stale. A
+        // token the request withheld was never judged and stays too.
+        if (status == 401 && withheld && !isCredentialPath(path)) {
+            done(std::unexpected(Failure{withheldTokenMessage(), status, std::nullopt}));
+            return;
+        }
+        if (status == 401 && !isCredentialPath(path) && store && sentToken && store->token() == sentToken) {
             store->clear();
         }
         done(std::unexpected(failure(status, answer)));

@@ -77,6 +77,14 @@ public:
     // the clear to this machine.
     static bool mayCarryToken(const QUrl& url);
 
+    // A token is stored but the address may not carry it (plain http to
+    // another machine): the service cannot know who asks.
+    static bool withholdsToken(const NemiAPI& api);
+    static QString withheldTokenMessage()
+    {
+        return QStringLiteral("Nemi's address must start with https:// to sign in.");
+    }
+
     // Ids and names from the service go into a path as one percent-encoded
     // segment; one that could step out of its place is refused.
     static std::optional<QString> pathSegment(const QString& id);

@@ -29,6 +29,7 @@ const std::map<std::string, int>& layers()
         {"tools", 2},
         {"system", 2},
         {"agent", 2},
+        {"chat", 2},
         {"model", 2},
         {"overlay", 3},
         {"render", 4},

@@ -120,6 +120,32 @@ TEST_F(HitTestingTest, ReapplyingHandsTheLastStateToTheWindowsAgain)
     EXPECT_EQ(applied, std::vector<bool>{true});
 }
 
+TEST_F(HitTestingTest, ThePointerIsAskedForOnlyWhenMotionIsReportedUnlessNothingReportsIt)
+{
+    int reads = 0;
+    const auto location = [&] {
+        ++reads;
+        return pointer;
+    };
+    HitTesting watched([this] { return cat; }, [](bool) {}, location, std::make_unique<ManualPointerMotion>(motion));
+    const int atStart = reads;
+    pointer = {130, 40};
+    EXPECT_EQ(watched.pointer(), (Vec2{1000, 1000})) << "no motion reported yet: the place read at the start";
+    watched.refresh(false);
+    EXPECT_EQ(reads, atStart) << "frames ask the desktop nothing while the pointer rests";
+    motion->move();
+    EXPECT_EQ(reads, atStart + 1);
+    EXPECT_EQ(watched.pointer(), (Vec2{130, 40}));
+    watched.notePointer({5, 6});
+    EXPECT_EQ(watched.pointer(), (Vec2{5, 6})) << "a press tells where the pointer is";
+
+    HitTesting unwatched([this] { return cat; }, [](bool) {}, location, nullptr);
+    reads = 0;
+    EXPECT_EQ(unwatched.pointer(), (Vec2{130, 40}));
+    unwatched.refresh(false);
+    EXPECT_EQ(reads, 2) << "without a motion source every ask reads the pointer";
+}
+
 TEST_F(HitTestingTest, MotionAfterTheHitTestingIsGoneDoesNothing)
 {
     auto hit = make();

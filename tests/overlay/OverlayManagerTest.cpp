@@ -167,9 +167,9 @@ TEST_F(OverlayManagerTest, APressAndDragPickTheCatUpAndTheReleaseLetsGo)
 
 TEST_F(OverlayManagerTest, FeetOnACoveredScreenHideTheCatUntilTheScreenIsUncovered)
 {
+    // A roaming cat is scanned at the quick pace even while it stands.
+    settings.setValue(QStringLiteral("roams"), true);
     auto manager = make();
-    // An open chat keeps the cat from resting, so the windows are scanned at the quick pace.
-    manager->chatOpen = true;
     frame(*manager);
     ASSERT_DOUBLE_EQ(manager->engine().snapshot().feet.y, screen().frame.y) << "the feet stand on the frame's edge";
 
@@ -236,9 +236,8 @@ TEST_F(OverlayManagerTest, HidingTheCatOnACoveredScreenEndsItsPawStrike)
 
 TEST_F(OverlayManagerTest, ScansAreThrottledAndNeverOverlap)
 {
+    settings.setValue(QStringLiteral("roams"), true);
     auto manager = make();
-    // An open chat keeps the cat from resting, so the windows are scanned at the quick pace.
-    manager->chatOpen = true;
     frame(*manager, 0.05);
     EXPECT_EQ(scans, 1) << "0.098 s have not passed since the first scan";
     frame(*manager, 0.05);
@@ -251,6 +250,39 @@ TEST_F(OverlayManagerTest, ScansAreThrottledAndNeverOverlap)
     frame(*manager, 0.3);
     ASSERT_TRUE(scanDone(*manager));
     EXPECT_EQ(scans, 3);
+}
+
+TEST_F(OverlayManagerTest, ACatLeftAloneThatDoesNotRoamIsScannedEveryHalfSecond)
+{
+    auto manager = make();
+    frame(*manager, 0.2);
+    EXPECT_EQ(scans, 1) << "standing, shown, not paused and asked nothing: the slow pace";
+    frame(*manager, 0.3);
+    ASSERT_TRUE(scanDone(*manager));
+    EXPECT_EQ(scans, 2);
+
+    // An animation somebody asked for means the cat is not left alone.
+    manager->debugAnimation = AnimationName::celebrate;
+    manager->debugUntil = clock + 4;
+    frame(*manager, 0.1);
+    ASSERT_TRUE(scanDone(*manager));
+    EXPECT_EQ(scans, 3) << "the quick pace while an animation is asked for";
+
+    // A dragged cat is not standing.
+    manager->debugUntil = 0;
+    frame(*manager, 0.1);
+    EXPECT_EQ(scans, 3);
+    const Rect box = manager->catFrame();
+    pointer = {box.midX(), box.midY()};
+    manager->overlayMouseDown(pointer);
+    for (int i = 1; i <= 12; ++i) {
+        pointer = {box.midX(), box.midY() + 10.0 * i};
+        manager->overlayMouseDragged(pointer);
+        frame(*manager);
+    }
+    ASSERT_EQ(manager->engine().snapshot().phase, PetPhase::dragged);
+    ASSERT_TRUE(scanDone(*manager));
+    EXPECT_EQ(scans, 4) << "the quick pace while the cat is held";
 }
 
 TEST_F(OverlayManagerTest, ShowsARequestedAnimationForItsTimeAndLongerOnlyWhileAOneShotPlays)

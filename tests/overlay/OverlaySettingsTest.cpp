@@ -42,6 +42,19 @@ TEST(MotionPreferences, TheStoredSizeIsANameOrTheNearestMultiplier)
     }
 }
 
+TEST(MotionPreferences, HoppingAroundFollowsTheStore)
+{
+    MemorySettingsStore settings;
+    settings.setValue(QStringLiteral("hopAround"), true);
+    const MotionPreferences preferences(settings);
+    EXPECT_TRUE(preferences.hopsAround());
+    settings.setValue(QStringLiteral("hopAround"), false);
+    EXPECT_FALSE(preferences.hopsAround());
+    settings.setValue(QStringLiteral("hopAround"), true);
+    settings.remove(QStringLiteral("hopAround"));
+    EXPECT_FALSE(preferences.hopsAround()) << "a removed setting is off";
+}
+
 TEST(SurfaceFeed, FloorsComeFirstAndAWindowTopMissingFromOneScanStays)
 {
     const std::vector<ScreenDesc> screens{{1, {0, 0, 1000, 800}, {0, 40, 1000, 760}}};

@@ -1,4 +1,5 @@
-#include "overlay/linux/X11WindowList.h"
+#include "overlay/linux/X11WindowScan.h"
+#include "platform/linux/X11WindowList.h"
 
 #include "overlay/OverlayManager.h"
 #include "overlay/OverlayWindow.h"
@@ -145,6 +146,24 @@ TEST_F(X11WindowListTest, AWindowManagersStackingListGivesTheOrderAndTheFrames)
                                        record(fullScreen, {0, 0, 1920, 1080}),
                                    }))
         << "the unlisted window " << unlisted << " and the closed one " << gone << " are left out";
+
+    // Open menus are not in the manager's list, but a click meets them first:
+    // the global reading (y down) puts them on top, the overlay's leaves them out.
+    const unsigned long menu = others->create({520, 510, 120, 200}, {.overrideRedirect = true, .className = "Menu"});
+    const unsigned long closedMenu
+        = others->create({0, 0, 50, 50}, {.mapped = false, .overrideRedirect = true});
+    const auto described = [](unsigned long id, GlobalRect bounds, std::int64_t layer, const char* name) {
+        return WindowDescription{static_cast<std::int64_t>(id), static_cast<std::int32_t>(ForeignWindows::otherPID),
+            QString::fromLatin1(name), bounds, 1.0, layer};
+    };
+    EXPECT_EQ(list->globalWindows(), (std::vector<WindowDescription>{
+                                         described(menu, {520, 510, 120, 200}, 101, "Menu"),
+                                         described(plain, {500, 500, 200, 100}, 0, "Other"),
+                                         described(framed, {96, 72, 410, 330}, 0, "Other"),
+                                         described(fullScreen, {0, 0, 1920, 1080}, 0, "Other"),
+                                     }))
+        << "the unmapped menu " << closedMenu << " is left out";
+    EXPECT_EQ(list->windows(1080).size(), 3u);
 }
 
 TEST_F(X11WindowListTest, TheScanFindsWindowTopsAndTheCoveredScreenButNeverItsOwnWindows)

@@ -125,6 +125,44 @@ TEST(CatLayerStackTest, PaintsTheBodyOverTheShadowAndTheFadingFrameOverTheShownO
     EXPECT_EQ(picture.pixelColor(20, 20), QColor(Qt::blue));
 }
 
+TEST(CatLayerStackTest, ThePaintedBoundsHoldEveryPaintedPixel)
+{
+    CatLayerStack stack(0);
+    const QSize size(60, 50);
+    stack.layout(QSizeF(size), QSizeF(30, 8));
+    stack.shadow.position = QPointF(30, 4);
+    stack.body.anchorPoint = QPointF(0, 0);
+    stack.body.position = QPointF(0, 0);
+    stack.front.contents = filled(Qt::red, 6, 8);
+    stack.front.setFrame(QRectF(5.5, 12.25, 12, 16));
+    stack.front.transform = QTransform::fromScale(-1, 1);
+    stack.fade.contents = filled(Qt::blue, 6, 8);
+    stack.fade.setFrame(QRectF(40, 30, 10, 10));
+
+    const auto outside = [&](const QRect& bounds) {
+        const QImage picture = painted(stack, size);
+        int count = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                count += picture.pixelColor(x, y).alpha() > 0 && !bounds.contains(x, y) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const QRectF all = stack.paintedBounds(size.height());
+    EXPECT_EQ(outside(all.toAlignedRect()), 0);
+    EXPECT_EQ(all, QRectF(5.5, 10, 44.5, 40)) << "the front's left, the fade's top and right, the shadow's bottom";
+
+    stack.fade.opacity = 0;
+    stack.shadow.hidden = true;
+    const QRectF front = stack.paintedBounds(size.height());
+    EXPECT_EQ(outside(front.toAlignedRect()), 0);
+    EXPECT_EQ(front, QRectF(5.5, 21.75, 12, 16)) << "turned about its middle, the front keeps its frame";
+
+    stack.front.hidden = true;
+    EXPECT_TRUE(stack.paintedBounds(size.height()).isEmpty());
+}
+
 TEST(CatLayerStackTest, PaintsPicturesUprightWithTheViewsYGrowingUpward)
 {
     CatLayerStack stack(0);

@@ -1,6 +1,9 @@
 #include "render/CatView.h"
 
+#include "overlay/OverlayView.h"
 #include "render/CatLayerStack.h"
+
+#include "support/platform/RecordingPictureWindows.h"
 #include "support/render/TestApplication.h"
 
 #include <QBitmap>
@@ -10,6 +13,29 @@
 
 namespace nemi {
 namespace {
+
+using test::RecordingPictureWindows;
+
+QImage filled(QColor colour, int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
+}
+
+// The pixels of a picture that are not transparent, as their bounding box.
+QRect paintedIn(const QImage& picture)
+{
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) > 0) {
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return box;
+}
 
 // A picture with a shape of its own: a round body over a wide base.
 QImage cat(int w, int h, int base)
@@ -41,14 +67,126 @@ QRegion grown(const QRegion& region)
     return result;
 }
 
-TEST(CatViewTest, TheShapeFollowsWhatIsPaintedAsTheBodyLeansAndThePictureChanges)
+// A cat of one 10 x 8 picture in a 40 x 30 view, drawn inside an overlay view
+// that offers picture windows.
+class CatViewTest : public ::testing::Test {
+protected:
+    CatViewTest()
+    {
+        host.setPictureWindows(&windows);
+        host.resize(400, 300);
+        host.show();
+        stack.layout(QSizeF(40, 30), QSizeF(20, 4));
+        stack.shadow.hidden = true;
+        stack.body.anchorPoint = QPointF(0, 0);
+        stack.body.position = QPointF(0, 0);
+        stack.front.contents = filled(Qt::red, 10, 8);
+        stack.front.shape = QRegion(0, 0, 10, 8);
+        stack.front.setFrame(QRectF(5, 2, 10, 8));
+    }
+
+    RecordingPictureWindows::Record& window() { return *windows.opened.back(); }
+
+    // Made before the widgets below.
+    QApplication& app = test::testApplication();
+    RecordingPictureWindows windows;
+    OverlayView host{nullptr, Rect{0, 0, 400, 300}};
+    CatLayerStack stack{0};
+};
+
+TEST_F(CatViewTest, DrawsIntoItsOwnWindowAndMovesItWithoutDrawingAgain)
 {
-    test::testApplication();
-    CatLayerStack stack(0);
+    CatView cat(stack, &host);
+    cat.show();
+    ASSERT_EQ(windows.opened.size(), 1u);
+    EXPECT_TRUE(cat.testAttribute(Qt::WA_DontShowOnScreen)) << "the toolkit paints nothing of the cat";
+
+    cat.setPlacement(QPointF(100.3, 50.6), QSizeF(40, 30));
+    // The widget sits on whole points, the window on the pixel nearest the cat.
+    EXPECT_EQ(cat.geometry(), QRect(100, 50, 41, 31));
+    EXPECT_EQ(window().geometry, QRect(100, 51, 41, 31));
+    ASSERT_EQ(window().shown.size(), 1u);
+    EXPECT_EQ(paintedIn(window().shown[0]), QRect(5, 20, 10, 8)) << "the picture 2 points above the view's bottom";
+    EXPECT_EQ(window().shown[0].pixelColor(9, 23), QColor(Qt::red));
+    EXPECT_EQ(cat.drawnShape(), QRegion(5, 21, 10, 8)) << "the shape lies where the window shows it";
+    EXPECT_EQ(host.drawnRegion(), QRegion(105, 71, 10, 8));
+
+    const struct {
+        QPointF origin;
+        QRect window;
+    } moves[] = {
+        {{120.3, 50.6}, {120, 51, 41, 31}},
+        {{120.7, 50.6}, {121, 51, 41, 31}},
+        {{121.2, 49.9}, {121, 50, 41, 31}},
+    };
+    for (const auto& move : moves) {
+        cat.setPlacement(move.origin, QSizeF(40, 30));
+        EXPECT_EQ(window().geometry, move.window);
+        EXPECT_EQ(host.drawnRegion(), QRegion(move.window.x() + 5, move.window.y() + 20, 10, 8))
+            << "the overlay window is cut where the window shows the cat";
+    }
+    EXPECT_EQ(window().shown.size(), 1u) << "a move draws nothing";
+}
+
+TEST_F(CatViewTest, ANewPictureShowsWhatChangedAndLeavesNothingBehind)
+{
+    CatView cat(stack, &host);
+    cat.setPlacement(QPointF(0, 0), QSizeF(40, 30));
+    // The next frames stand elsewhere in the view; the window draws into its
+    // pictures in turn, so each still holds an older frame when drawn again.
+    const QRectF frames[] = {{25, 15, 10, 8}, {2, 1, 10, 8}, {14, 6, 10, 8}};
+    QRect before(5, 20, 10, 8);
+    for (const QRectF& frame : frames) {
+        stack.front.contents = filled(Qt::blue, 10, 8);
+        stack.front.setFrame(frame);
+        cat.refresh();
+        const QRect now = QRect(static_cast<int>(frame.x()), 30 - static_cast<int>(frame.bottom()), 10, 8);
+        EXPECT_EQ(paintedIn(window().shown.back()), now) << "no trace of an older frame";
+        EXPECT_TRUE(window().changed.back().contains(now | before)) << "the change holds the old and the new place";
+        before = now;
+    }
+    const std::size_t shown = window().shown.size();
+    cat.refresh();
+    EXPECT_EQ(window().shown.size(), shown) << "an unchanged cat is not drawn again";
+}
+
+TEST_F(CatViewTest, FollowsItsVisibilityItsFadeAndItsHost)
+{
+    CatView cat(stack, &host);
+    cat.setPlacement(QPointF(0, 0), QSizeF(40, 30));
+    cat.hide();
+    EXPECT_FALSE(window().visible);
+    cat.show();
+    EXPECT_TRUE(window().visible);
+
+    cat.setAlpha(0.5);
+    EXPECT_NEAR(window().shown.back().pixelColor(9, 23).alpha(), 128, 1) << "the fade is drawn into the picture";
+
+    OverlayView other(nullptr, Rect{400, 0, 400, 300});
+    other.setPictureWindows(&windows);
+    cat.setParent(&other);
+    ASSERT_EQ(windows.opened.size(), 2u);
+    EXPECT_TRUE(windows.opened.front()->closed) << "the old host's window goes with the move";
+    cat.setParent(nullptr);
+    EXPECT_TRUE(windows.opened.back()->closed);
+    EXPECT_FALSE(cat.testAttribute(Qt::WA_DontShowOnScreen)) << "without a window the toolkit paints again";
+}
+
+TEST_F(CatViewTest, TheShapeFollowsWhatIsPaintedAsTheBodyLeansAndThePictureChanges)
+{
     stack.layout(QSizeF(140, 140), QSizeF(72, 14));
     stack.body.anchorPoint = QPointF(0.5, 0);
     stack.body.position = QPointF(70, 10);
-    CatView view(stack);
+    // One view drawn into a picture window, one painted by the toolkit.
+    CatView windowed(stack, &host);
+    CatView painted(stack);
+    // What each view shows, in its own coordinates.
+    const auto shown = [&](CatView& view) {
+        if (!view.drawsOwnPicture()) {
+            return opaque(view.grab().toImage());
+        }
+        return opaque(window().shown.back()).translated(window().geometry.topLeft() - view.geometry().topLeft());
+    };
     const QImage sitting = cat(80, 100, 20);
     const QImage lying = cat(80, 100, 60);
     // Leans both ways and back, so kept shapes are met again, and the widest
@@ -58,18 +196,22 @@ TEST(CatViewTest, TheShapeFollowsWhatIsPaintedAsTheBodyLeansAndThePictureChanges
         for (const QImage* picture : {&sitting, &lying, &sitting}) {
             for (const QPointF origin : {QPointF(10, 20), QPointF(10.4, 20.7)}) {
                 stack.front.contents = *picture;
+                stack.front.shape = opaque(*picture);
                 stack.front.setFrame(QRectF(30, 20, 80, 100));
                 stack.body.transform = QTransform().rotateRadians(lean);
-                view.setPlacement(origin, QSizeF(140, 140));
-                const QRegion painted = opaque(view.grab().toImage());
-                const QRegion shape = view.drawnShape();
-                const auto where = [&] {
-                    return testing::Message() << "lean " << lean << (picture == &sitting ? " sitting" : " lying")
-                                              << " at " << origin.x() << ", " << origin.y();
-                };
-                ASSERT_FALSE(painted.isEmpty()) << where();
-                EXPECT_TRUE(painted.subtracted(grown(shape)).isEmpty()) << where() << ": painted outside the shape";
-                EXPECT_TRUE(shape.subtracted(grown(painted)).isEmpty()) << where() << ": shaped but not painted";
+                for (CatView* view : {&windowed, &painted}) {
+                    view->setPlacement(origin, QSizeF(140, 140));
+                    const QRegion drawn = shown(*view);
+                    const QRegion shape = view->drawnShape();
+                    const auto where = [&] {
+                        return testing::Message() << "lean " << lean << (picture == &sitting ? " sitting" : " lying")
+                                                  << " at " << origin.x() << ", " << origin.y()
+                                                  << (view == &windowed ? " in a window" : " by the toolkit");
+                    };
+                    ASSERT_FALSE(drawn.isEmpty()) << where();
+                    EXPECT_TRUE(drawn.subtracted(grown(shape)).isEmpty()) << where() << ": painted outside the shape";
+                    EXPECT_TRUE(shape.subtracted(grown(drawn)).isEmpty()) << where() << ": shaped but not painted";
+                }
             }
         }
     }

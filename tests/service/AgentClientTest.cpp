@@ -30,6 +30,7 @@ public:
     void agentClientDidFailToSend(AgentTransport&, const ClientMessage& message) override
     {
         events.push_back(QStringLiteral("failed ") + message.type());
+        failed.push_back(message);
     }
     void agentClientDidDisconnect(AgentTransport&) override { events.push_back(QStringLiteral("disconnect")); }
     void agentClientNeedsSignIn(AgentTransport&) override { events.push_back(QStringLiteral("sign in")); }
@@ -38,6 +39,7 @@ public:
 
     std::vector<QString> events;
     std::vector<ServerMessage> messages;
+    std::vector<ClientMessage> failed;
 };
 
 class AgentClientTest : public ::testing::Test {
@@ -300,6 +302,58 @@ TEST_F(AgentClientTest, TenThousandMessagesArriveOnceAndInOrder)
             ASSERT_EQ(std::get<ComputerStatus>(message.computerEvent()->value).task, expected);
         }
     }
+}
+
+} // namespace
+} // namespace nemi
+
+namespace nemi {
+namespace {
+
+ClientMessage result(int number, bool withImage = false)
+{
+    ToolResult made = ToolResult::withOutcome(QString::number(number), ToolOutcome::ok, QStringLiteral("done"));
+    if (withImage) {
+        made.image = QStringLiteral("JPEG");
+    }
+    return ClientMessage{made};
+}
+
+TEST_F(AgentClientTest, AResultCountsAsDeliveredOnlyOnceThePongOfAPingAfterItCame)
+{
+    openLink();
+    ASSERT_TRUE(client.send(result(1)));
+    ASSERT_TRUE(spinUntil([&] { return socket.latest().received.size() == 2; }));
+    EXPECT_EQ(socket.latest().received[1], QStringLiteral(R"({"type":"ping","v":1})")) << "a ping follows each result";
+    ASSERT_TRUE(client.send(result(2)));
+    EXPECT_EQ(client.unconfirmedCount(), 2u);
+
+    // One pong answers the first ping only.
+    socket.sendText(QStringLiteral(R"({"type":"pong","v":1})"));
+    ASSERT_TRUE(spinUntil([&] { return client.unconfirmedCount() == 1; }));
+    socket.close(1011);
+    ASSERT_TRUE(waitForEvent(QStringLiteral("disconnect")));
+    ASSERT_EQ(delegate.failed.size(), 1u);
+    EXPECT_EQ(delegate.failed[0], result(2));
+    EXPECT_LT(std::find(delegate.events.begin(), delegate.events.end(), QStringLiteral("failed tool.result")),
+        std::find(delegate.events.begin(), delegate.events.end(), QStringLiteral("disconnect")));
+}
+
+TEST_F(AgentClientTest, UnconfirmedResultsAreKeptLikeTheOutboxThe32NewestWithThreeScreenshots)
+{
+    openLink();
+    for (int i = 0; i < 33; ++i) {
+        ASSERT_TRUE(client.send(result(i, true)));
+    }
+    EXPECT_EQ(client.unconfirmedCount(), 32u);
+    client.disconnect();
+    ASSERT_EQ(delegate.failed.size(), 32u);
+    for (std::size_t i = 0; i < delegate.failed.size(); ++i) {
+        const ToolResult& handed = std::get<ToolResult>(delegate.failed[i].payload);
+        EXPECT_EQ(handed.id, QString::number(i + 1));
+        EXPECT_EQ(handed.image.has_value(), i >= 29) << i;
+    }
+    EXPECT_EQ(client.unconfirmedCount(), 0u);
 }
 
 } // namespace

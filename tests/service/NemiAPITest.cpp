@@ -455,6 +455,32 @@ TEST_F(NemiAPITest, AnUnauthorizedReplyClearsOnlyTheTokenItWasSentWith)
     EXPECT_EQ(tokens.token(), QStringLiteral("new"));
 }
 
+TEST_F(NemiAPITest, ATokenWithheldFromPlainHttpElsewhereIsNeverClearedAndTheFailureSaysWhy)
+{
+    // 0.0.0.0 reaches this machine's services but is no loopback address:
+    // the request goes out in the clear to "another machine".
+    QUrl elsewhere = service.baseURL();
+    elsewhere.setHost(QStringLiteral("0.0.0.0"));
+    NemiAPI remote{elsewhere, NemiAPI::clientTag(), &tokens, &network};
+    tokens.saveToken(QStringLiteral("kept"));
+    EXPECT_TRUE(NemiAPI::withholdsToken(remote));
+    EXPECT_FALSE(NemiAPI::withholdsToken(api));
+
+    service.script(QStringLiteral("GET"), QStringLiteral("/v1/me"), {401, R"({"error":"Sign in first."})"});
+    const auto result = await<Me>([&](auto done) { remote.me(done); });
+    EXPECT_EQ(outcome(result), "Nemi's address must start with https:// to sign in. (401, no code)");
+    EXPECT_EQ(tokens.token(), QStringLiteral("kept"));
+    ASSERT_FALSE(service.requests().empty());
+    EXPECT_FALSE(service.requests().back().hasHeader("Authorization"));
+
+    // A wrong password is still a wrong password.
+    service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"), {401, R"({"error":"Wrong password."})"});
+    const auto login
+        = await<SignIn>([&](auto done) { remote.logIn(QStringLiteral("a@b.c"), QStringLiteral("x"), done); });
+    EXPECT_EQ(outcome(login), "Wrong password. (401, no code)");
+    EXPECT_EQ(tokens.token(), QStringLiteral("kept"));
+}
+
 TEST_F(NemiAPITest, UploadsPutBytesWithoutOurHeaders)
 {
     tokens.saveToken(QStringLiteral("tok"));

@@ -11,10 +11,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <optional>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
+
+#include <malloc.h>
 
 namespace nemi {
 namespace {
@@ -35,6 +40,31 @@ Result<int> scaledSide(double scale, int side, const DecodeLimits& limits)
 BgraView viewOf(const QImage& image)
 {
     return {image.constBits(), image.width(), image.height(), image.bytesPerLine()};
+}
+
+// The pixels of a frame inside `crop`, for finding frames equal to others.
+std::size_t digestOf(const QImage& whole, const QRect& crop)
+{
+    std::size_t digest = 0;
+    for (int y = crop.top(); y <= crop.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const char*>(whole.constScanLine(y)) + crop.left() * 4;
+        const std::size_t h = std::hash<std::string_view>{}(std::string_view(row, static_cast<std::size_t>(crop.width()) * 4));
+        digest ^= h + 0x9e3779b97f4a7c15ULL + (digest << 6) + (digest >> 2);
+    }
+    return digest;
+}
+
+// Whether a cropped picture holds the same pixels as a whole frame's crop.
+bool sameAs(const QImage& cropped, const QImage& whole, const QRect& crop)
+{
+    for (int y = 0; y < crop.height(); ++y) {
+        if (std::memcmp(cropped.constScanLine(y), whole.constScanLine(crop.top() + y) + crop.left() * 4,
+                static_cast<std::size_t>(crop.width()) * 4)
+            != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The grid of the coarse picture kept of every frame to find still frames.
@@ -216,12 +246,31 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const Clip& clip,
 
     decoded->crop = FrameMeasures::crop(decoded->bounds, decoded->pixelSize);
     const QRect cropRect(decoded->crop.x, decoded->crop.y, decoded->crop.width, decoded->crop.height);
-    for (QImage& image : decoded->frames) {
+    // A frame equal to an earlier one shares its picture and shape: a clip
+    // that holds still, or plays a movement forth and back, keeps only its
+    // distinct pictures, and the drawing knows an unchanged one by its key.
+    std::unordered_multimap<std::size_t, std::size_t> byDigest;
+    for (std::size_t i = 0; i < decoded->frames.size(); ++i) {
+        QImage& image = decoded->frames[i];
+        const std::size_t digest = digestOf(image, cropRect);
+        const auto [first, last] = byDigest.equal_range(digest);
+        const auto same = std::find_if(first, last,
+            [&](const auto& earlier) { return sameAs(decoded->frames[earlier.second], image, cropRect); });
+        if (same != last) {
+            image = decoded->frames[same->second];
+            decoded->shapes.push_back(decoded->shapes[same->second]);
+            continue;
+        }
         image = image.copy(cropRect);
         if (image.isNull()) {
             return failure(QStringLiteral("There isn't enough memory to decode the clip."));
         }
+        byDigest.emplace(digest, i);
+        decoded->shapes.push_back(shapeOf(image));
     }
+    // The whole frames just let go were the decode's largest buffers; they
+    // go back to the system rather than stay with the lanes' heaps.
+    malloc_trim(0);
 
     decoded->fps = track.frameRate > 0 ? track.frameRate : 24;
     decoded->restFrames = RestMeasure::stillFrames(samples);
@@ -230,6 +279,19 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const Clip& clip,
     }
     decoded->colour = track.colourTag;
     return std::shared_ptr<const DecodedClip>(std::move(decoded));
+}
+
+QRegion DecodedClip::shapeOf(const QImage& picture)
+{
+    const std::vector<PixelRect> runs = FrameMeasures::opaqueShape(viewOf(picture));
+    std::vector<QRect> rects;
+    rects.reserve(runs.size());
+    for (const PixelRect& r : runs) {
+        rects.emplace_back(r.x, r.y, r.width, r.height);
+    }
+    QRegion shape;
+    shape.setRects(rects.data(), static_cast<int>(rects.size()));
+    return shape;
 }
 
 DecodedFrames DecodedClip::pixels() const

@@ -8,6 +8,7 @@
 #include "core/frames/PixelGeometry.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QString>
 
 #include <memory>
@@ -25,7 +26,9 @@ namespace nemi {
 // grey matte (the opacity) below it.
 struct DecodedClip {
     Clip clip;                             // a reversed clip lists its frames last first
-    std::vector<QImage> frames;            // premultiplied BGRA, cropped to `crop`, in play order
+    std::vector<QImage> frames;            // premultiplied BGRA, cropped to `crop`, in play order; a frame
+                                           // equal to an earlier one shares its picture (same cache key)
+    std::vector<QRegion> shapes;           // per frame, its opaque pixels in the cropped picture
     std::vector<PixelRect> bounds;         // per frame, opaque bounds in the scaled, uncropped frame
     std::vector<PixelRect> footprints;     // per frame, opaque extent of the bottom quarter of its bounds
     PixelRect crop;                        // the part of the scaled frame that `frames` keep
@@ -46,6 +49,10 @@ struct DecodedClip {
 
     // The frames as plain buffers, valid while this clip lives.
     DecodedFrames pixels() const;
+
+    // The opaque pixels of a picture (alpha above 127), as `shapes` holds
+    // them: where a desktop that cannot blend shows the cat.
+    static QRegion shapeOf(const QImage& picture);
 };
 
 } // namespace nemi

@@ -1,12 +1,12 @@
 #include "core/chat/ChatBarTranscript.h"
 
+#include "core/chat/ReminderMarker.h"
+
 #include <algorithm>
 
 namespace nemi {
 
 namespace {
-
-constexpr QChar reminderMarker = u'\u2063';
 
 bool isEchoed(const ChatBarPending& pending, const std::vector<EchoedUserMessage>& echoedUsers)
 {

@@ -107,3 +107,50 @@ PixelRect FrameMeasures::crop(std::span<const PixelRect> bounds, PixelSize frame
 }
 
 } // namespace nemi
+
+namespace nemi {
+
+std::vector<PixelRect> FrameMeasures::opaqueShape(BgraView frame, bool mirrored)
+{
+    std::vector<PixelRect> rects;
+    if (frame.isNull()) {
+        return rects;
+    }
+    // The band being grown: where its rectangles start in `rects`, and its runs.
+    std::size_t bandStart = 0;
+    std::size_t bandSize = 0;
+    std::vector<PixelRect> runs;
+    for (int y = 0; y < frame.height; ++y) {
+        runs.clear();
+        const std::uint8_t* alpha = frame.row(y) + 3;
+        for (int x = 0; x < frame.width;) {
+            if (alpha[4 * x] <= kOpaqueAbove) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < frame.width && alpha[4 * x] > kOpaqueAbove) {
+                ++x;
+            }
+            runs.push_back({mirrored ? frame.width - x : start, y, x - start, 1});
+        }
+        if (mirrored) {
+            std::reverse(runs.begin(), runs.end());
+        }
+        const bool continues = !runs.empty() && runs.size() == bandSize
+            && std::equal(runs.begin(), runs.end(), rects.begin() + static_cast<std::ptrdiff_t>(bandStart),
+                [](const PixelRect& run, const PixelRect& band) { return run.x == band.x && run.width == band.width; });
+        if (continues && rects[bandStart].bottom() == y) {
+            for (std::size_t i = bandStart; i < rects.size(); ++i) {
+                ++rects[i].height;
+            }
+            continue;
+        }
+        bandStart = rects.size();
+        bandSize = runs.size();
+        rects.insert(rects.end(), runs.begin(), runs.end());
+    }
+    return rects;
+}
+
+} // namespace nemi

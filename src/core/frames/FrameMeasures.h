@@ -4,6 +4,7 @@
 #include "core/frames/PixelGeometry.h"
 
 #include <span>
+#include <vector>
 
 namespace nemi {
 
@@ -23,6 +24,12 @@ PixelRect footprint(BgraView frame, PixelRect bounds);
 // bounds grown by a 2-pixel margin and kept inside the frame. A clip that is
 // transparent throughout keeps the margin around its top-left pixel.
 PixelRect crop(std::span<const PixelRect> bounds, PixelSize frameSize);
+
+// The opaque pixels as rectangles banded by rows (X11's "YX-banded" order:
+// rows top to bottom, each band's rectangles left to right and of one
+// height, a run that continues unchanged over the rows below merged into
+// one taller rectangle). Mirrored, the frame is read right to left.
+std::vector<PixelRect> opaqueShape(BgraView frame, bool mirrored = false);
 
 } // namespace FrameMeasures
 

@@ -30,6 +30,17 @@ bool among(const std::optional<QString>& role, const std::array<std::u16string_v
 
 } // namespace
 
+QString AppContext::leaseKey() const
+{
+    if (bundleID && !bundleID->isEmpty()) {
+        return bundleID->toLower();
+    }
+    if (pid) {
+        return QStringLiteral("pid:") + QString::number(*pid);
+    }
+    return QStringLiteral("unknown");
+}
+
 QString rawValue(SheetInfo::Kind kind)
 {
     switch (kind) {

@@ -21,6 +21,10 @@ struct AppContext {
     // could be read.
     std::optional<QString> urlHost;
 
+    // The key a task lease remembers the app by: the lower-cased id, else
+    // "pid:" and the process id, else "unknown".
+    QString leaseKey() const;
+
     bool operator==(const AppContext&) const = default;
 };
 

@@ -11,14 +11,6 @@ namespace {
 // Longest piece of an unknown tool's name quoted back to the model.
 constexpr qsizetype quotedToolLength = 40;
 
-// The computer action's step of kind T, when the action is one.
-template <typename T>
-const T* step(const GuardedAction& action)
-{
-    const auto* computer = std::get_if<GuardedAction::Computer>(&action.value);
-    return computer ? std::get_if<T>(&computer->action.value) : nullptr;
-}
-
 // A string argument of 1 to limit scalars.
 const QString* boundedText(const JSONObject& args, const QString& key, std::int64_t limit)
 {
@@ -97,19 +89,19 @@ std::vector<PointTarget> GuardedAction::targets() const
     const auto optionalPoint = [](const std::optional<PixelPoint>& at) {
         return at ? PointTarget::at(*at) : PointTarget::pointer();
     };
-    if (const auto* move = step<ComputerAction::MouseMove>(*this)) {
+    if (const auto* move = computerStep<ComputerAction::MouseMove>()) {
         return {PointTarget::at(move->to)};
     }
-    if (const auto* click = step<ComputerAction::Click>(*this)) {
+    if (const auto* click = computerStep<ComputerAction::Click>()) {
         return {optionalPoint(click->at)};
     }
-    if (const auto* drag = step<ComputerAction::Drag>(*this)) {
+    if (const auto* drag = computerStep<ComputerAction::Drag>()) {
         return {PointTarget::at(drag->from), PointTarget::at(drag->to)};
     }
-    if (const auto* scroll = step<ComputerAction::Scroll>(*this)) {
+    if (const auto* scroll = computerStep<ComputerAction::Scroll>()) {
         return {optionalPoint(scroll->at)};
     }
-    if (step<ComputerAction::MouseDown>(*this) || step<ComputerAction::MouseUp>(*this)) {
+    if (computerStep<ComputerAction::MouseDown>() || computerStep<ComputerAction::MouseUp>()) {
         return {PointTarget::pointer()};
     }
     return {};
@@ -117,7 +109,7 @@ std::vector<PointTarget> GuardedAction::targets() const
 
 std::optional<QString> GuardedAction::typedText() const
 {
-    if (const auto* type = step<ComputerAction::Type>(*this)) {
+    if (const auto* type = computerStep<ComputerAction::Type>()) {
         return type->text;
     }
     if (const auto* paste = std::get_if<PasteText>(&value)) {
@@ -131,7 +123,7 @@ std::optional<QString> GuardedAction::typedPiece() const
     if (auto text = typedText()) {
         return text;
     }
-    const auto* key = step<ComputerAction::Key>(*this);
+    const auto* key = computerStep<ComputerAction::Key>();
     if (!key) {
         return std::nullopt;
     }
@@ -156,25 +148,25 @@ std::optional<QString> GuardedAction::typedPiece() const
 
 bool GuardedAction::needsFocusedElement() const
 {
-    return step<ComputerAction::Type>(*this) || step<ComputerAction::Key>(*this)
-        || step<ComputerAction::HoldKey>(*this) || std::holds_alternative<PasteText>(value);
+    return computerStep<ComputerAction::Type>() || computerStep<ComputerAction::Key>()
+        || computerStep<ComputerAction::HoldKey>() || std::holds_alternative<PasteText>(value);
 }
 
 bool GuardedAction::isObservation() const
 {
-    return step<ComputerAction::Screenshot>(*this) || step<ComputerAction::Zoom>(*this)
-        || step<ComputerAction::Wait>(*this) || step<ComputerAction::CursorPosition>(*this);
+    return computerStep<ComputerAction::Screenshot>() || computerStep<ComputerAction::Zoom>()
+        || computerStep<ComputerAction::Wait>() || computerStep<ComputerAction::CursorPosition>();
 }
 
 bool GuardedAction::mayPressFocusedControl(bool focusIsTextInput) const
 {
-    const auto* key = step<ComputerAction::Key>(*this);
-    const auto* hold = step<ComputerAction::HoldKey>(*this);
+    const auto* key = computerStep<ComputerAction::Key>();
+    const auto* hold = computerStep<ComputerAction::HoldKey>();
     if (key || hold) {
         const auto chord = KeyChord::parse(key ? key->chord : hold->chord);
         return chord && (chord->activatesFocusedControl() || chord->isSubmitShortcut() || chord->opensSelection());
     }
-    if (const auto* type = step<ComputerAction::Type>(*this)) {
+    if (const auto* type = computerStep<ComputerAction::Type>()) {
         if (containsLineBreak(type->text)) {
             return true;
         }
@@ -185,7 +177,7 @@ bool GuardedAction::mayPressFocusedControl(bool focusIsTextInput) const
 
 bool GuardedAction::pastesClipboard() const
 {
-    const auto* key = step<ComputerAction::Key>(*this);
+    const auto* key = computerStep<ComputerAction::Key>();
     if (!key) {
         return false;
     }
@@ -195,11 +187,11 @@ bool GuardedAction::pastesClipboard() const
 
 std::optional<StrikeKind> GuardedAction::strikeKind() const
 {
-    if (const auto* click = step<ComputerAction::Click>(*this)) {
+    if (const auto* click = computerStep<ComputerAction::Click>()) {
         const bool twice = click->kind == ClickKind::double_ || click->kind == ClickKind::triple;
         return twice ? StrikeKind::doubleClick : StrikeKind::click;
     }
-    if (step<ComputerAction::Drag>(*this) || step<ComputerAction::MouseDown>(*this)) {
+    if (computerStep<ComputerAction::Drag>() || computerStep<ComputerAction::MouseDown>()) {
         return StrikeKind::click;
     }
     return std::nullopt;

@@ -56,6 +56,15 @@ struct GuardedAction {
 
     // The tool the step came from.
     QString toolName() const;
+
+    // The computer action's step of kind T (ComputerAction::Click, ...),
+    // when the step is one.
+    template <typename T>
+    const T* computerStep() const
+    {
+        const auto* computer = std::get_if<Computer>(&value);
+        return computer ? std::get_if<T>(&computer->action.value) : nullptr;
+    }
     // The points the step acts on, a drag's from before its to.
     std::vector<PointTarget> targets() const;
     // The text of a typing step or a paste.

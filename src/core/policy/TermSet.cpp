@@ -80,6 +80,9 @@ void TermSet::add(QStringView written)
         if (!words->tokens.empty()) {
             m_firstTokenIndex[words->tokens.front()].push_back(position);
         }
+        if (words->letters.size() >= VocabTerm::shortestSpacedTerm) {
+            m_spacedIndex[words->letters.substr(0, VocabTerm::shortestSpacedTerm)].push_back(position);
+        }
     } else if (std::holds_alternative<VocabTerm::Stem>(term.kind())) {
         m_stemTerms.push_back(position);
     } else {
@@ -94,15 +97,6 @@ std::vector<int> TermSet::matchingTerms(const FoldedText& text, bool stopAtFirst
     }
     Matcher matcher(m_terms, text, stopAtFirst);
     const auto walk = [&]() {
-        // Spaced-out letters can match any word term through the runs.
-        if (!text.runs().empty()) {
-            for (int position = 0; position < static_cast<int>(m_terms.size()); ++position) {
-                if (matcher.test(position)) {
-                    return;
-                }
-            }
-            return;
-        }
         // Walk whichever is smaller: the text's tokens (with their endings
         // cut off) or the index's keys.
         std::size_t tokenTotal = 0;
@@ -126,8 +120,18 @@ std::vector<int> TermSet::matchingTerms(const FoldedText& text, bool stopAtFirst
         if (matcher.test(m_stemTerms)) {
             return;
         }
-        if (text.usesSubstringScripts()) {
-            matcher.test(m_substringTerms);
+        if (text.usesSubstringScripts() && matcher.test(m_substringTerms)) {
+            return;
+        }
+        // Spaced-out letters spell a word term anywhere in a run: every place
+        // in the run is where one may begin.
+        for (const Token& run : text.runs()) {
+            for (std::size_t start = 0; start + VocabTerm::shortestSpacedTerm <= run.size(); ++start) {
+                const auto found = m_spacedIndex.find(run.substr(start, VocabTerm::shortestSpacedTerm));
+                if (found != m_spacedIndex.end() && matcher.test(found->second)) {
+                    return;
+                }
+            }
         }
     };
     walk();

@@ -34,6 +34,9 @@ private:
 
     std::vector<VocabTerm> m_terms;
     std::unordered_map<Token, std::vector<int>> m_firstTokenIndex;
+    // Word terms by the first scalars of their letters, for texts with
+    // spaced-out letters.
+    std::unordered_map<Token, std::vector<int>> m_spacedIndex;
     std::vector<int> m_stemTerms;
     std::vector<int> m_substringTerms;
 };

@@ -99,10 +99,10 @@ bool matchesWords(const VocabTerm::Words& words, const FoldedText& text)
         return false;
     }
     // Spaced-out letters: "p a y n o w" holds the term "pay now".
-    const Token letters = joined(words.tokens);
-    return letters.size() >= 3 && std::any_of(text.runs().begin(), text.runs().end(), [&](const Token& run) {
-        return run.find(letters) != Token::npos;
-    });
+    const Token& letters = words.letters;
+    return letters.size() >= VocabTerm::shortestSpacedTerm
+        && std::any_of(text.runs().begin(), text.runs().end(),
+            [&](const Token& run) { return run.find(letters) != Token::npos; });
 }
 
 bool matchesStem(const VocabTerm::Stem& stem, const FoldedText& text)
@@ -149,7 +149,8 @@ VocabTerm::Kind parse(QStringView written)
     if (std::any_of(folded.begin(), folded.end(), GuardText::isSubstringScript)) {
         return VocabTerm::Substring{joined(tokens)};
     }
-    return VocabTerm::Words{std::move(tokens), inflect, whole};
+    Token letters = whole ? Token() : joined(tokens);
+    return VocabTerm::Words{std::move(tokens), inflect, whole, std::move(letters)};
 }
 
 } // namespace

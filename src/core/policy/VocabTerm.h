@@ -22,6 +22,9 @@ public:
         Tokens tokens;
         bool inflect = false;
         bool whole = false;
+        // The tokens joined, as spaced-out letters of a text spell them; empty
+        // for a whole-text term, which spaced-out letters never match.
+        Token letters;
         bool operator==(const Words&) const = default;
     };
     struct Stem {
@@ -33,6 +36,9 @@ public:
         bool operator==(const Substring&) const = default;
     };
     using Kind = std::variant<Words, Stem, Substring>;
+
+    // Spaced-out letters spell a words term only when it has this many.
+    static constexpr std::size_t shortestSpacedTerm = 3;
 
     explicit VocabTerm(QStringView written);
 

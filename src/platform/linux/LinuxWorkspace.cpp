@@ -52,7 +52,7 @@ QStringList LinuxWorkspace::volumeRoots() const
 QString LinuxWorkspace::dataHome() const
 {
     const QString set = m_environment.value(QStringLiteral("XDG_DATA_HOME"));
-    // The specification ignores a relative value.
+    // A relative XDG_DATA_HOME is invalid and counts as unset.
     return set.startsWith(u'/') ? set : home() + QStringLiteral("/.local/share");
 }
 

@@ -8,7 +8,9 @@ namespace nemi::x11 {
 
 Display* display()
 {
-    auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // A QCoreApplication is no QGuiApplication: qGuiApp would be a bad cast then.
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* app = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return app ? app->display() : nullptr;
 }
 

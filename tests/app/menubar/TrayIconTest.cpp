@@ -14,15 +14,13 @@
 #include "support/overlay/ScreenGrab.h"
 #include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
-#include "support/platform/ChildProcess.h"
+#include "support/overlay/XTray.h"
 #include "support/platform/PrivateSessionBus.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QScreen>
-
-#include <X11/Xlib.h>
 
 #include <gtest/gtest.h>
 
@@ -49,13 +47,9 @@ protected:
         qputenv("NO_AT_BRIDGE", "1");
         X11Test::SetUp();
 
-        auto started = test::ChildProcess::start({"trayer", "--edge", "top", "--align", "left", "--height", "22",
-            "--widthtype", "request", "--SetDockType", "false", "--SetPartialStrut", "false", "--transparent", "false"});
+        auto started = test::XTray::start(display());
         ASSERT_TRUE(started.has_value()) << started.error().message.toStdString();
         tray = std::move(*started);
-        const Atom selection = XInternAtom(display(), "_NET_SYSTEM_TRAY_S0", False);
-        ASSERT_TRUE(processEventsUntil([&] { return XGetSelectionOwner(display(), selection) != None; }))
-            << "the tray did not start";
 
         harness = std::make_unique<test::ModelHarness>();
         harness->make();
@@ -125,7 +119,7 @@ protected:
     // The menu and the icon together.
     QRect around(QRect icon) const { return menu().geometry().united(icon).adjusted(-4, -4, 4, 4); }
 
-    std::unique_ptr<test::ChildProcess> tray;
+    std::unique_ptr<test::XTray> tray;
     std::unique_ptr<test::ModelHarness> harness;
     test::TestDesign design;
     test::RecordingHomeWindow home;

@@ -308,6 +308,37 @@ TEST(DecodedClip, AReversedClipListsItsFramesAndStillFramesLastFirst)
     EXPECT_EQ(backward->frames.front(), forward->frames.back());
 }
 
+TEST(DecodedClip, AFrameEqualToAnEarlierOneSharesItsPictureAndShape)
+{
+    // The box stands at x 0, then 10, then 20 for four frames.
+    TestMovies movies;
+    const QString x = QStringLiteral("if(lt(N,1),0,if(lt(N,2),10,20))");
+    const QString path = movies.make(
+        QStringLiteral("still.mov"),
+        rgbaGraph(48, 16, 10, 0.6, QStringLiteral("255"), QStringLiteral("255"), QStringLiteral("255"),
+                  QStringLiteral("if(between(X,%1,%1+9)*between(Y,4,11),255,0)").arg(x)),
+        args("-c:v qtrle -pix_fmt argb"));
+    ASSERT_FALSE(path.isEmpty());
+    const auto clip = decoded(path);
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip->frames.size(), 6u);
+    ASSERT_EQ(clip->shapes.size(), 6u);
+    std::vector<qint64> keys;
+    for (const QImage& frame : clip->frames) {
+        keys.push_back(frame.cacheKey());
+    }
+    EXPECT_NE(keys[0], keys[1]);
+    EXPECT_NE(keys[1], keys[2]);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), keys[2]), 4) << "the still stretch is one picture";
+
+    // Each shape is the box, in the cropped picture's pixels.
+    for (std::size_t i = 0; i < 6; ++i) {
+        const PixelRect& box = clip->bounds[i];
+        EXPECT_EQ(clip->shapes[i], QRegion(box.x - clip->crop.x, box.y - clip->crop.y, box.width, box.height))
+            << "frame " << i;
+    }
+}
+
 TEST(DecodedClip, ColourTagNamesMatrixPrimariesAndTransfer)
 {
     TestMovies movies;

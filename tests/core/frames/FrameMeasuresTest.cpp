@@ -47,6 +47,24 @@ TEST(FrameMeasures, FootprintStaysInsideTheFrame)
     EXPECT_EQ(FrameMeasures::footprint(frame.view(), {2, 0, 4, 14}), (PixelRect{2, 9, 4, 1}));
 }
 
+TEST(FrameMeasures, TheOpaqueShapeIsBandedRectanglesReadEitherWayRound)
+{
+    TestBitmap frame(10, 6);
+    frame.fillOpaque({2, 0, 5, 2});                            // rows 0-1: one run, one rectangle
+    frame.fillOpaque({1, 2, 2, 1}).fillOpaque({6, 2, 3, 1});  // row 2: two runs
+    // Row 3 is empty, so rows 4-5 start a band of their own though they
+    // match rows 0-1; alpha 128 is opaque, 127 is not.
+    frame.fill({2, 4, 5, 2}, 0, 0, 0, 128).fill({7, 4, 2, 2}, 0, 0, 0, 127);
+
+    EXPECT_EQ(FrameMeasures::opaqueShape(frame.view()),
+        (std::vector<PixelRect>{{2, 0, 5, 2}, {1, 2, 2, 1}, {6, 2, 3, 1}, {2, 4, 5, 2}}));
+    EXPECT_EQ(FrameMeasures::opaqueShape(frame.view(), true),
+        (std::vector<PixelRect>{{3, 0, 5, 2}, {1, 2, 3, 1}, {7, 2, 2, 1}, {3, 4, 5, 2}}))
+        << "mirrored, each band still runs left to right";
+    EXPECT_TRUE(FrameMeasures::opaqueShape(TestBitmap(4, 4).view()).empty());
+    EXPECT_TRUE(FrameMeasures::opaqueShape(BgraView{}).empty());
+}
+
 TEST(FrameMeasures, CropIsTheUnionGrownByTwoAndKeptInTheFrame)
 {
     const struct {

@@ -21,9 +21,10 @@ TEST(VocabTerm, ParsesMarkersIntoKinds)
         const char* written;
         VocabTerm::Kind kind;
     } cases[] = {
-        {"Delete", W{{U"deiete"}, false, false}},
+        {"Delete", W{{U"deiete"}, false, false, U"deiete"}},
         {"=pay now", W{{U"pay", U"now"}, false, true}},
-        {"send+", W{{U"send"}, true, false}},
+        {"send+", W{{U"send"}, true, false, U"send"}},
+        {"pay now", W{{U"pay", U"now"}, false, false, U"paynow"}},
         {"=sign in+", W{{U"sign", U"in"}, true, true}},
         {"pay*", VocabTerm::Stem{U"pay"}},
         {"=", W{{}, false, true}},

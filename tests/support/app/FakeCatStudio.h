@@ -3,6 +3,7 @@
 #include "model/ports/CatStudioPort.h"
 
 #include <functional>
+#include <vector>
 
 namespace nemi::test {
 
@@ -17,8 +18,8 @@ public:
             onSync();
         }
     }
-    void jobChanged(const QString&) override {}
-    void catReady(const QString&) override {}
+    void jobChanged(const QString& jobID) override { changedJobs.push_back(jobID); }
+    void catReady(const QString& catID) override { readyCats.push_back(catID); }
 
     void setCatalog(std::optional<Catalog> catalog)
     {
@@ -27,6 +28,8 @@ public:
     }
 
     int syncs = 0;
+    std::vector<QString> changedJobs;
+    std::vector<QString> readyCats;
     std::function<void()> onSync;
 
 private:

@@ -22,8 +22,8 @@ public:
     }
     void setReleaseMode(ReleaseMode mode) override { releaseMode = mode; }
     void reloadCat() override { ++reloads; }
-    void setAgent(std::optional<AnimationName>, bool) override {}
-    void cancelStrike(StrikeOutcome) override {}
+    void setAgent(std::optional<AnimationName> pose, bool ranHere) override { agent.emplace_back(pose, ranHere); }
+    void cancelStrike(StrikeOutcome outcome) override { strikesEnded.push_back(outcome); }
     std::vector<CatTrick> tricks() const override { return knownTricks; }
     bool canPerform(CatTrick trick) const override
     {
@@ -50,6 +50,8 @@ public:
     bool canPerformNow = true;
     std::vector<CatTrick> performed;
     std::vector<std::pair<AnimationName, double>> shown;
+    std::vector<std::pair<std::optional<AnimationName>, bool>> agent;
+    std::vector<StrikeOutcome> strikesEnded;
     Facing facingNow = Facing::right;
 };
 

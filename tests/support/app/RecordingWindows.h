@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ChatBarPanel.h"
 #include "model/ports/ChatBarPort.h"
 #include "model/ports/HomeWindowPort.h"
 
@@ -38,6 +39,26 @@ public:
     void show() override { ++shows; }
 
     int shows = 0;
+};
+
+// A chat bar that opens and closes on paper, noting each change.
+class RecordingChatBarPanel final : public ChatBarPanel {
+public:
+    void show() override
+    {
+        open = true;
+        changes.push_back(true);
+    }
+    bool isOpen() const override { return open; }
+    void hide() override
+    {
+        open = false;
+        changes.push_back(false);
+    }
+
+    bool open = false;
+    // true for each show, false for each hide.
+    std::vector<bool> changes;
 };
 
 } // namespace nemi::test

@@ -66,6 +66,7 @@ struct FakeDecode {
         }
         for (int i = 0; i < frames; ++i) {
             decoded->frames.push_back(picture.copy());
+            decoded->shapes.push_back(DecodedClip::shapeOf(decoded->frames.back()));
             decoded->bounds.push_back(b);
             decoded->footprints.push_back(scaled(footprint, scale));
         }

@@ -25,8 +25,15 @@ StandInAgentSocket::StandInAgentSocket()
             }
             connection->socket = socket;
             Connection* raw = connection.get();
-            QObject::connect(socket, &QWebSocket::textMessageReceived, this,
-                [raw](const QString& text) { raw->received.push_back(text); });
+            QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, raw](const QString& text) {
+                if (m_swallowsFrames) {
+                    return;
+                }
+                raw->received.push_back(text);
+                if (m_answersPings && text == QLatin1String(R"({"type":"ping","v":1})")) {
+                    raw->socket->sendTextMessage(QStringLiteral(R"({"type":"pong","v":1})"));
+                }
+            });
             QObject::connect(socket, &QWebSocket::disconnected, this, [raw] { raw->closed = true; });
             m_connections.push_back(std::move(connection));
         }

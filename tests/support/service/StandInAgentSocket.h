@@ -43,6 +43,11 @@ public:
     void sendBinary(const QByteArray& bytes);
     void close(int code, const QString& reason = {});
 
+    // Answer every "ping" frame with a "pong", as the service does.
+    void setAnswersPings(bool answers) { m_answersPings = answers; }
+    // Frames that arrive meanwhile are lost on the way: neither kept nor answered.
+    void setSwallowsFrames(bool swallows) { m_swallowsFrames = swallows; }
+
     // Stops and resumes taking connections on the same port.
     void stopListening();
     bool resumeListening();
@@ -51,6 +56,8 @@ private:
     QWebSocketServer m_server;
     quint16 m_port = 0;
     std::vector<std::unique_ptr<Connection>> m_connections;
+    bool m_answersPings = false;
+    bool m_swallowsFrames = false;
 };
 
 } // namespace nemi

@@ -1,22 +1,18 @@
-#include "overlay/linux/X11WindowList.h"
+#include "platform/linux/X11WindowList.h"
 
 #include "core/geometry/Coordinates.h"
-#include "overlay/WindowSurfaceProvider.h"
-#include "platform/linux/X11Display.h"
+#include "platform/linux/Xcb.h"
 
 #include <QByteArrayList>
 #include <QString>
 
 #include <xcb/xcb.h>
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <unistd.h>
 
 namespace nemi {
 
@@ -95,41 +91,13 @@ constexpr double opaque = 4294967295.0;
 constexpr std::uint32_t listLength = 64;
 constexpr std::uint32_t classLength = 256;
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
-// A reply, or nothing when the request failed (the window is gone). The error
-// is taken here so it never piles up in the connection's event queue.
-template <typename T, typename Cookie>
-Reply<T> reply(xcb_connection_t* connection, Cookie cookie,
-    T* (*read)(xcb_connection_t*, Cookie, xcb_generic_error_t**))
-{
-    xcb_generic_error_t* error = nullptr;
-    Reply<T> result(read(connection, cookie, &error));
-    std::free(error);
-    return result;
-}
+using xcb::reply;
+using xcb::values;
 
 xcb_get_property_cookie_t askProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
     std::uint32_t length = listLength)
 {
     return xcb_get_property(connection, 0, window, property, XCB_ATOM_ANY, 0, length);
-}
-
-// The 32-bit values of a property of the type asked for; empty when it is
-// missing or of another kind.
-std::vector<std::uint32_t> values(xcb_connection_t* connection, xcb_get_property_cookie_t cookie, xcb_atom_t type)
-{
-    const auto got = reply(connection, cookie, &xcb_get_property_reply);
-    if (!got || got->type != type || got->format != 32) {
-        return {};
-    }
-    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(got.get()));
-    const int length = xcb_get_property_value_length(got.get()) / 4;
-    return {data, data + std::max(length, 0)};
 }
 
 std::optional<std::uint32_t> firstValue(xcb_connection_t* connection, xcb_get_property_cookie_t cookie, xcb_atom_t type)
@@ -209,7 +177,8 @@ public:
     {
     }
 
-    std::vector<WindowRecord> read(double primaryHeight)
+    // Front to back.
+    std::vector<WindowDescription> read(bool withPopUps)
     {
         const auto stackingCookie = xcb_get_property(c_, 0, root_, atoms_[clientListStacking], XCB_ATOM_WINDOW, 0,
             std::numeric_limits<std::uint32_t>::max() / 4);
@@ -220,23 +189,48 @@ public:
         const std::optional<std::uint32_t> desktop = firstValue(c_, desktopCookie, XCB_ATOM_CARDINAL);
         std::vector<Candidate> candidates;
         if (stacking && stacking->type == XCB_ATOM_WINDOW && stacking->format == 32) {
-            xcb_discard_reply(c_, treeCookie.sequence);
             const auto* list = static_cast<const xcb_window_t*>(xcb_get_property_value(stacking.get()));
             const int count = xcb_get_property_value_length(stacking.get()) / 4;
             for (int i = 0; i < count; ++i) {
                 candidates.push_back({list[i], list[i], true, false});
             }
+            if (withPopUps) {
+                const std::vector<Candidate> popUps = overrideRedirected(children(c_, treeCookie));
+                candidates.insert(candidates.end(), popUps.begin(), popUps.end());
+            } else {
+                xcb_discard_reply(c_, treeCookie.sequence);
+            }
         } else {
             candidates = topLevels(children(c_, treeCookie));
         }
 
-        std::vector<WindowRecord> windows = records(candidates, desktop, primaryHeight);
+        std::vector<WindowDescription> windows = records(candidates, desktop);
         // Both lists run from the bottom of the stack up.
         std::reverse(windows.begin(), windows.end());
         return windows;
     }
 
 private:
+    // The viewable override-redirect windows among the root's children, which
+    // no window manager lists, bottom to top.
+    std::vector<Candidate> overrideRedirected(const std::vector<xcb_window_t>& windows)
+    {
+        std::vector<xcb_get_window_attributes_cookie_t> asked;
+        asked.reserve(windows.size());
+        for (const xcb_window_t window : windows) {
+            asked.push_back(xcb_get_window_attributes(c_, window));
+        }
+        std::vector<Candidate> popUps;
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const auto attributes = reply(c_, asked[i], &xcb_get_window_attributes_reply);
+            if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE
+                && attributes->_class != XCB_WINDOW_CLASS_INPUT_ONLY) {
+                popUps.push_back({windows[i], windows[i], false, true});
+            }
+        }
+        return popUps;
+    }
+
     // Without a window manager's list: the root's viewable children, each
     // with the application window inside it. A reparenting window manager
     // puts the application's window (the one with WM_STATE) one level down
@@ -290,8 +284,8 @@ private:
         return candidates;
     }
 
-    std::vector<WindowRecord> records(
-        const std::vector<Candidate>& candidates, std::optional<std::uint32_t> desktop, double primaryHeight)
+    std::vector<WindowDescription> records(
+        const std::vector<Candidate>& candidates, std::optional<std::uint32_t> desktop)
     {
         // Every request goes out before the first reply is read: one round
         // trip for the whole list.
@@ -306,18 +300,18 @@ private:
                 askProperty(c_, client, atoms_[wmPid], 1), askProperty(c_, client, XCB_ATOM_WM_CLASS, classLength),
                 askProperty(c_, client, atoms_[wmWindowOpacity], 1)});
         }
-        std::vector<WindowRecord> windows;
+        std::vector<WindowDescription> windows;
         windows.reserve(candidates.size());
         for (std::size_t i = 0; i < candidates.size(); ++i) {
-            if (auto record = readOne(candidates[i], asked[i], desktop, primaryHeight)) {
+            if (auto record = readOne(candidates[i], asked[i], desktop)) {
                 windows.push_back(std::move(*record));
             }
         }
         return windows;
     }
 
-    std::optional<WindowRecord> readOne(const Candidate& candidate, const Requests& asked,
-        std::optional<std::uint32_t> currentDesktop, double primaryHeight)
+    std::optional<WindowDescription> readOne(
+        const Candidate& candidate, const Requests& asked, std::optional<std::uint32_t> currentDesktop)
     {
         // Every reply is read, so none is left waiting in the connection.
         const auto attributes = reply(c_, asked.attributes, &xcb_get_window_attributes_reply);
@@ -359,11 +353,14 @@ private:
             height += extents[2] + extents[3];
         }
 
-        WindowRecord record;
-        record.id = candidate.client;
-        record.bounds = Coordinates::appKitRect(x, y, width, height, primaryHeight);
+        WindowDescription record;
+        record.number = candidate.client;
+        record.bounds = GlobalRect{x, y, width, height};
         record.layer = *layer;
-        record.ownerPID = pid.value_or(0);
+        // Larger values are no process id.
+        if (pid && *pid <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
+            record.pid = static_cast<std::int32_t>(*pid);
+        }
         record.alpha = opacity ? *opacity / opaque : 1.0;
         record.ownerName = name;
         return record;
@@ -414,22 +411,12 @@ private:
 
 std::unique_ptr<X11WindowList> X11WindowList::open(const QByteArray& displayName)
 {
-    int screenNumber = 0;
-    xcb_connection_t* connection
-        = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    const std::optional<xcb::Connection> opened = xcb::connect(displayName);
+    if (!opened) {
         return nullptr;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
-        xcb_screen_next(&screens);
-    }
-    if (screens.rem == 0) {
-        xcb_disconnect(connection);
-        return nullptr;
-    }
-    const xcb_window_t root = screens.data->root;
+    xcb_connection_t* connection = opened->connection;
+    const xcb_window_t root = opened->screen->root;
 
     std::vector<xcb_intern_atom_cookie_t> cookies;
     for (const char* name : atomNames) {
@@ -461,28 +448,27 @@ X11WindowList::~X11WindowList()
 
 std::vector<WindowRecord> X11WindowList::windows(double primaryHeight)
 {
+    std::vector<WindowRecord> records;
+    for (const WindowDescription& window : read(false)) {
+        const GlobalRect& b = *window.bounds;
+        records.push_back({*window.number, Coordinates::appKitRect(b.x, b.y, b.w, b.h, primaryHeight), *window.layer,
+            window.pid.value_or(0), *window.alpha, *window.ownerName});
+    }
+    return records;
+}
+
+std::vector<WindowDescription> X11WindowList::globalWindows()
+{
+    return read(true);
+}
+
+std::vector<WindowDescription> X11WindowList::read(bool withPopUps)
+{
     const std::lock_guard lock(mutex_);
     if (xcb_connection_has_error(connection_)) {
         return {};
     }
-    return Reader(connection_, root_, atoms_).read(primaryHeight);
-}
-
-std::function<WindowPoll(const std::vector<ScreenDesc>& screens, double minStandWidth)> x11WindowScan()
-{
-    Display* display = x11::display();
-    if (!display) {
-        return {};
-    }
-    std::shared_ptr<X11WindowList> list = X11WindowList::open(DisplayString(display));
-    if (!list) {
-        return {};
-    }
-    const std::int64_t ownPID = getpid();
-    return [list, ownPID](const std::vector<ScreenDesc>& screens, double minStandWidth) {
-        return WindowSurfaceProvider::poll(
-            list->windows(WindowSurfaceProvider::primaryHeight(screens)), screens, minStandWidth, ownPID);
-    };
+    return Reader(connection_, root_, atoms_).read(withPopUps);
 }
 
 } // namespace nemi

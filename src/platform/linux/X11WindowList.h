@@ -1,13 +1,11 @@
 #pragma once
 
-#include "core/geometry/ScreenDesc.h"
 #include "core/pet/WindowRecord.h"
-#include "overlay/WindowPoll.h"
+#include "platform/DesktopInspection.h"
 
 #include <QByteArray>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -38,8 +36,15 @@ public:
     // the server is gone.
     std::vector<WindowRecord> windows(double primaryHeight);
 
+    // The same windows in global points (y down), as a click meets them:
+    // under a window manager the root's viewable override-redirect windows
+    // (open menus, pop-ups, tooltips), which its stacking list leaves out, lie
+    // on top of its list. A window without _NET_WM_PID has no pid.
+    std::vector<WindowDescription> globalWindows();
+
 private:
     X11WindowList(xcb_connection_t* connection, std::uint32_t root, std::vector<std::uint32_t> atoms);
+    std::vector<WindowDescription> read(bool withPopUps);
 
     std::mutex mutex_;
     xcb_connection_t* connection_;
@@ -47,9 +52,5 @@ private:
     // Interned once, in the order the reader names them.
     std::vector<std::uint32_t> atoms_;
 };
-
-// The overlay's window scan on the X display the program runs on; nothing
-// when it does not run on X11.
-std::function<WindowPoll(const std::vector<ScreenDesc>& screens, double minStandWidth)> x11WindowScan();
 
 } // namespace nemi

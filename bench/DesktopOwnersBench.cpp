@@ -1,0 +1,130 @@
+// The desktop target under a point: SystemDesktop::owners of one point among
+// 50 windows of another app on a private 1920x1080 X screen, asked from a
+// worker thread (as the executor asks it) while the GUI thread runs its event
+// loop and answers the read of this program's clickable windows. Beside it,
+// the plain window-list read that owners makes once. Arg 0 reads the root
+// window's children (no window manager); arg 1 the EWMH stacking list. The
+// time includes the X server's replies and the hop to the GUI thread.
+
+#include "platform/linux/X11DesktopInspection.h"
+#include "system/SystemDesktop.h"
+
+#include "support/overlay/ForeignWindows.h"
+#include "support/overlay/XvfbDisplay.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <X11/Xlib.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include <thread>
+
+namespace {
+
+using namespace nemi;
+
+constexpr int windowCount = 50;
+
+std::shared_ptr<X11DesktopInspection> inspection;
+std::unique_ptr<test::ForeignWindows> others;
+std::vector<unsigned long> stack;
+
+bool prepare(std::int64_t withWindowManager)
+{
+    if (!inspection || !others) {
+        return false;
+    }
+    if (withWindowManager) {
+        others->setStacking(stack);
+    } else {
+        Display* display = others->display();
+        XDeleteProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False));
+        XSync(display, False);
+    }
+    return true;
+}
+
+void BM_WindowList(benchmark::State& state)
+{
+    if (!prepare(state.range(0))) {
+        state.SkipWithError("The private X server cannot be reached.");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<WindowDescription> windows = inspection->windows();
+        benchmark::DoNotOptimize(windows);
+    }
+}
+
+void BM_OwnersOfOnePoint(benchmark::State& state)
+{
+    if (!prepare(state.range(0))) {
+        state.SkipWithError("The private X server cannot be reached.");
+        return;
+    }
+    const SystemDesktop desktop(inspection);
+    for (auto _ : state) {
+        std::vector<std::optional<AppContext>> owners = desktop.owners({{960, 540}});
+        benchmark::DoNotOptimize(owners);
+        if (!owners.front()) {
+            state.SkipWithError("No window was found under the point.");
+            return;
+        }
+    }
+}
+
+BENCHMARK(BM_WindowList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OwnersOfOnePoint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    auto xvfb = test::XvfbDisplay::start(1920, 1080);
+    if (!xvfb) {
+        std::fprintf(stderr, "%s\n", xvfb.error().message.toLocal8Bit().constData());
+        return 1;
+    }
+    qputenv("DISPLAY", (*xvfb)->name().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    // This program's own window, beside the others: the GUI thread weighs it.
+    QWidget own;
+    own.setGeometry(0, 0, 200, 200);
+    own.show();
+    QCoreApplication::processEvents();
+
+    const QByteArray name = (*xvfb)->name().toLocal8Bit();
+    others = std::make_unique<test::ForeignWindows>(name);
+    inspection = X11DesktopInspection::open(name, nullptr);
+    if (others->isOpen()) {
+        // One under the point whatever else lies there, at the bottom.
+        stack.push_back(others->create({0, 0, 1920, 1080}, {.className = "Desktop"}));
+        for (int i = 0; i < windowCount; ++i) {
+            // Overlapping windows of assorted sizes over the whole screen.
+            const QRect geometry(37 * i % 1500, 53 * i % 800, 300 + 13 * i % 400, 200 + 7 * i % 250);
+            stack.push_back(others->create(geometry, {.className = "Editor"}));
+            others->setCardinals(stack.back(), "_NET_FRAME_EXTENTS", {1, 1, 28, 1});
+        }
+    }
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    // The executor's thread asks; this one answers its reads.
+    std::thread executor([&] {
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    app.exec();
+    executor.join();
+    inspection.reset();
+    others.reset();
+    return 0;
+}

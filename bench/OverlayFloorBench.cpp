@@ -1,0 +1,276 @@
+// The desktop cat against the floor: the program's overlay with the built-in
+// cat (nemi-overlay-host, the object graph of `nemi`) and a bare Xlib program
+// showing the same decoded frames in a shaped window at the same rates
+// (nemi-floor-cat), each on a 1920x1080 Xvfb of its own, in turn: Nemi, the
+// floor, Nemi, the floor, ... Each run lets the program settle, then reads
+// from /proc the CPU time of the program and of its X server over the run.
+// Reported per state (0 sitting, 1 walking) as medians over the pairs, in
+// percent of one core, with the ratio Nemi / floor of program + X server
+// taken pair by pair; Nemi's resident size at the end of its runs, and its
+// decode cache's bytes (as the cache counts them, and the bytes its distinct
+// pictures take).
+//
+// Args: state, seconds per run, pairs. `--benchmark_filter=/1/` picks the
+// walking state. The floor's own frames come from the program's decoder at
+// the scale the overlay decodes at, facing right, with their place from the
+// feet; nemi-floor-cat mirrors them itself.
+
+#include "floor/FloorFrames.h"
+
+#include "cats/ClipPackLoader.h"
+#include "cats/FfmpegClipDurationReader.h"
+#include "core/pet/CatSize.h"
+#include "overlay/MotionTuning.h"
+#include "render/ClipCatRenderer.h"
+#include "render/ClipDecoder.h"
+
+#include "support/overlay/XvfbDisplay.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace nemi;
+
+constexpr double restingRate = 30;
+constexpr double movingRate = 60;
+
+// The decoder and the renderer need an application; nothing is shown.
+void application()
+{
+    static int argc = 1;
+    static char name[] = "nemi_bench_overlay_floor";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QApplication(argc, argv);
+    }
+}
+
+std::string folderOf(const char* program)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromUtf8(program)).toStdString();
+}
+
+// The built-in cat's clip for the state, as the overlay decodes and places it.
+Result<floor::Clip> floorClip(bool walking)
+{
+    const FfmpegClipDurationReader durations;
+    auto library = ClipPackLoader(durations).openDirectory(QUrl::fromLocalFile(QStringLiteral(NEMI_BUILTIN_CAT_CLIPS)));
+    if (!library) {
+        return std::unexpected(library.error());
+    }
+    const double backingScale = 1;
+    auto renderer = ClipCatRenderer::make(
+        *library, height(CatSize::regular), backingScale, movieDecoder(), ClipCatRenderer::Loading::immediate);
+    if (!renderer) {
+        return failure(QStringLiteral("The built-in cat cannot be decoded."));
+    }
+    const QString name = walking ? QStringLiteral("loop-walk") : renderer->playing()->clip.name;
+    const auto clip = std::find_if(library->clips().begin(), library->clips().end(),
+        [&](const Clip& c) { return c.name == name; });
+    if (clip == library->clips().end()) {
+        return failure(QStringLiteral("The built-in cat has no ") + name + QLatin1Char('.'));
+    }
+    const DecodeResult decoded = decodeTwice(movieDecoder(), *clip, renderer->decodeScale());
+    if (!decoded) {
+        return std::unexpected(decoded.error());
+    }
+    const DecodedClip& frames = **decoded;
+    // Decoded pixels from the feet: the crop's corner less the anchor, both
+    // in decoded pixels, then at the backing scale.
+    const double perSource = static_cast<double>(frames.pixelSize.width) / frames.sourceSize.width;
+    const double toDevice = renderer->pointsPerSourcePixel() / perSource * backingScale;
+    floor::Clip out;
+    out.fps = frames.fps;
+    out.tickRate = static_cast<std::int32_t>(walking ? movingRate : restingRate);
+    out.speed = walking ? MotionTuning::of(CatSize::regular, library->packTuning(), {}).config.walkSpeed * backingScale : 0;
+    for (const QImage& image : frames.frames) {
+        floor::Frame frame;
+        frame.left = static_cast<std::int32_t>(
+            std::lround((frames.crop.x - renderer->anchor().x() * perSource) * toDevice));
+        frame.top = static_cast<std::int32_t>(
+            std::lround((frames.crop.y - renderer->anchor().y() * perSource) * toDevice));
+        frame.width = image.width();
+        frame.height = image.height();
+        frame.pixels.resize(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+        for (int y = 0; y < image.height(); ++y) {
+            std::memcpy(frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * image.width(), image.constScanLine(y),
+                static_cast<std::size_t>(image.width()) * 4);
+        }
+        out.frames.push_back(std::move(frame));
+    }
+    return out;
+}
+
+// Clock ticks of CPU time a process has used (user and system, every thread).
+double cpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The command name may hold spaces; the fields after it do not.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14 || i == 15) {
+            ticks += std::stod(field);
+        }
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double residentMegabytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes / 1024;
+        }
+    }
+    return 0;
+}
+
+struct Run {
+    double app = 0;
+    double server = 0;
+    double rss = 0;
+    double cacheBytes = 0;
+    double residentCacheBytes = 0;
+    bool ok = false;
+    std::string why;
+};
+
+// Starts the X server and the program on it, lets it settle, and measures.
+Run measure(const std::vector<std::string>& command, int seconds, const QString& report)
+{
+    Run run;
+    auto xvfb = test::XvfbDisplay::start(1920, 1080);
+    if (!xvfb) {
+        run.why = xvfb.error().message.toStdString();
+        return run;
+    }
+    QTemporaryDir home;
+    const std::string display = (*xvfb)->name().toStdString();
+    std::vector<std::string> environment{"DISPLAY=" + display, "HOME=" + home.path().toStdString(),
+        "XDG_RUNTIME_DIR=" + home.path().toStdString(), "XDG_CONFIG_HOME=" + home.filePath(QStringLiteral("config")).toStdString(),
+        "XDG_DATA_HOME=" + home.filePath(QStringLiteral("data")).toStdString(),
+        std::string("NEMI_PET_CLIPS=") + NEMI_BUILTIN_CAT_CLIPS, "PATH=" + qEnvironmentVariable("PATH").toStdString()};
+    auto program = test::ChildProcess::startReporting(command, environment, 120000);
+    if (!program) {
+        run.why = program.error().message.toStdString();
+        return run;
+    }
+    const pid_t app = (*program)->pid();
+    const pid_t server = (*xvfb)->pid();
+    const double app0 = cpuSeconds(app);
+    const double server0 = cpuSeconds(server);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.app = 100 * (cpuSeconds(app) - app0) / wall;
+    run.server = 100 * (cpuSeconds(server) - server0) / wall;
+    run.rss = residentMegabytes(app);
+    if (!report.isEmpty()) {
+        QFile bytes(report);
+        if (bytes.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> words = bytes.readAll().simplified().split(' ');
+            run.cacheBytes = words.value(0).toDouble();
+            run.residentCacheBytes = words.value(1).toDouble();
+        }
+    }
+    run.ok = true;
+    return run;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+void BM_OverlayAgainstFloor(benchmark::State& state)
+{
+    application();
+    const bool walking = state.range(0) == 1;
+    const int seconds = static_cast<int>(state.range(1));
+    const int pairs = static_cast<int>(state.range(2));
+
+    QTemporaryDir work;
+    const Result<floor::Clip> clip = floorClip(walking);
+    if (!clip) {
+        state.SkipWithError(clip.error().message.toStdString().c_str());
+        return;
+    }
+    const std::string frames = work.filePath(QStringLiteral("frames")).toStdString();
+    const QString report = work.filePath(QStringLiteral("cache"));
+    if (!floor::write(frames, *clip)) {
+        state.SkipWithError("The floor's frames cannot be written.");
+        return;
+    }
+    std::vector<std::string> nemi{folderOf("nemi-overlay-host"), "--ready-fd", "{fd}", "--report", report.toStdString()};
+    if (walking) {
+        nemi.push_back("--walk");
+    }
+    const std::vector<std::string> bare{folderOf("nemi-floor-cat"), frames, "--ready-fd", "{fd}"};
+
+    for (auto _ : state) {
+        std::vector<double> nemiApp, nemiServer, floorApp, floorServer, ratios, rss, cache, resident;
+        for (int pair = 0; pair < pairs; ++pair) {
+            const Run a = measure(nemi, seconds, report);
+            const Run b = measure(bare, seconds, {});
+            if (!a.ok || !b.ok) {
+                state.SkipWithError((a.ok ? b.why : a.why).c_str());
+                return;
+            }
+            nemiApp.push_back(a.app);
+            nemiServer.push_back(a.server);
+            floorApp.push_back(b.app);
+            floorServer.push_back(b.server);
+            ratios.push_back((a.app + a.server) / std::max(b.app + b.server, 1e-6));
+            rss.push_back(a.rss);
+            cache.push_back(a.cacheBytes);
+            resident.push_back(a.residentCacheBytes);
+        }
+        state.counters["nemi_app_pct"] = median(nemiApp);
+        state.counters["nemi_xvfb_pct"] = median(nemiServer);
+        state.counters["floor_app_pct"] = median(floorApp);
+        state.counters["floor_xvfb_pct"] = median(floorServer);
+        state.counters["ratio"] = median(ratios);
+        state.counters["nemi_rss_mb"] = median(rss);
+        state.counters["cache_mb"] = median(cache) / (1024 * 1024);
+        state.counters["cache_resident_mb"] = median(resident) / (1024 * 1024);
+    }
+}
+
+BENCHMARK(BM_OverlayAgainstFloor)
+    ->Args({0, 5, 1})
+    ->Args({1, 5, 1})
+    ->Args({0, 60, 3})
+    ->Args({1, 60, 3})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

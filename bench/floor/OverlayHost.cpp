@@ -1,0 +1,104 @@
+// The program's desktop cat for the overlay measure: the object graph of
+// `nemi` (settings, cat store, the clip renderer over the store, the X11
+// window scan), drawing the cat of "NEMI_PET_CLIPS". With --walk the cat is
+// sent walking again whenever it stops, as the walking measure wants.
+//
+//   nemi-overlay-host [--walk] [--ready-fd N] [--report FILE]
+//
+// --ready-fd: one line to that file descriptor once the cat is ready and its
+// frame rate has settled. --report: the decode cache's bytes, rewritten every
+// second (the clips' bytes as the cache counts them, then the bytes of their
+// distinct pictures).
+
+#include "app/UnavailableCatDownloader.h"
+#include "cats/CatStore.h"
+#include "cats/FfmpegClipDurationReader.h"
+#include "overlay/MediaTime.h"
+#include "overlay/OverlayManager.h"
+#include "overlay/linux/X11WindowScan.h"
+#include "platform/linux/GSettingsReducedMotion.h"
+#include "platform/linux/LinuxPowerMode.h"
+#include "platform/linux/QtSettingsStore.h"
+#include "render/ClipCatRenderer.h"
+#include "render/ClipRendererFactory.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+// Seconds the frame rate takes to come down to the resting rate once ready.
+constexpr int settleMs = 2000;
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Nemi"));
+    QApplication::setApplicationName(QStringLiteral("Nemi"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QStringList args = QApplication::arguments();
+    const bool walks = args.contains(QStringLiteral("--walk"));
+    const qsizetype readyAt = args.indexOf(QStringLiteral("--ready-fd"));
+    const int readyFd = readyAt >= 0 && readyAt + 1 < args.size() ? args[readyAt + 1].toInt() : -1;
+    const qsizetype reportAt = args.indexOf(QStringLiteral("--report"));
+    const QString report = reportAt >= 0 && reportAt + 1 < args.size() ? args[reportAt + 1] : QString();
+
+    nemi::QtSettingsStore settings;
+    nemi::UnavailableCatDownloader downloader;
+    nemi::CatStore catStore(nemi::CatStore::defaultBundleRoot(), nemi::CatStore::defaultUserRoot(), settings,
+        downloader);
+    const nemi::LinuxPowerMode powerMode;
+    const nemi::FfmpegClipDurationReader durations;
+    const nemi::GSettingsReducedMotion reducedMotion;
+
+    nemi::OverlayManager::Environment environment;
+    environment.powerMode = &powerMode;
+    environment.makeRenderer = nemi::clipRendererFactory(catStore, durations, reducedMotion);
+    environment.windowScan = nemi::x11WindowScan();
+    nemi::OverlayManager overlay(std::move(environment), settings);
+    const auto* cat = dynamic_cast<const nemi::ClipCatRenderer*>(overlay.cat());
+
+    QTimer keepWalking;
+    QObject::connect(&keepWalking, &QTimer::timeout, [&overlay] {
+        if (overlay.engine().snapshot().personality != nemi::PersonalityState::walk) {
+            overlay.engine().forcePersonality(nemi::PersonalityState::walk, nemi::mediaTime(), 1e9);
+        }
+    });
+
+    bool ready = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!report.isEmpty() && cat) {
+            QFile out(report);
+            if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                out.write(QByteArray::number(static_cast<qint64>(cat->cache().total())) + ' '
+                    + QByteArray::number(static_cast<qint64>(cat->cache().residentBytes())) + '\n');
+            }
+        }
+        if (!ready && (!cat || cat->loadState() == nemi::ClipCatRenderer::LoadState::ready)) {
+            ready = true;
+            if (walks) {
+                keepWalking.start(100);
+            }
+            QTimer::singleShot(settleMs, [fd = readyFd] {
+                if (fd < 0) {
+                    return;
+                }
+                const char line[] = "ready\n";
+                if (write(fd, line, sizeof line - 1) < 0) {
+                    return;
+                }
+                close(fd);
+            });
+        }
+    });
+    watch.start(1000);
+
+    return QApplication::exec();
+}

@@ -1,0 +1,334 @@
+#include "agent/AgentSession.h"
+
+#include "core/agent/AgentFailureText.h"
+#include "platform/SettingsStore.h"
+#include "tools/PermissionCenter.h"
+
+#include <QPointer>
+#include <QThread>
+#include <QUuid>
+
+namespace nemi {
+
+namespace {
+
+DeviceEnvironment environmentFor(std::variant<DeviceEnvironment, DeviceEnvironment::Desktop>& device, ComputerSwitch& computer)
+{
+    if (auto* given = std::get_if<DeviceEnvironment>(&device)) {
+        return std::move(*given);
+    }
+    // The switch's functions are looked up at each call: start-up replaces them later.
+    return DeviceEnvironment::live(std::get<DeviceEnvironment::Desktop>(device),
+        [&computer] { return computer.isEnabled(); }, [&computer] { computer.allow(); });
+}
+
+} // namespace
+
+AgentSession::AgentSession(Parts parts, QObject* parent)
+    : QObject(parent)
+    , m_api(std::move(parts.api))
+    , m_client(parts.transport)
+    , m_defaults(parts.defaults)
+    , m_relay(GuiRelay::to(this))
+{
+    m_host = std::make_unique<DeviceToolHost>(DeviceToolHost::Parts{
+        .send = [this](const ClientMessage& message) { return m_client.send(message); },
+        .environment = environmentFor(parts.device, computerSwitch),
+        .approval = parts.approval,
+        .policy = PolicyEngine(PolicyEngine::defaultBlocklist(), parts.home, std::move(parts.appID)),
+        .log = parts.log,
+        .redactor = ArgsRedactor(DeviceToolHost::installSalt(parts.defaults)),
+        .home = parts.home,
+        .queue = parts.queue,
+        .releaseQueue = parts.releaseQueue,
+        .timers = parts.timers,
+    });
+    m_client.setDelegate(this);
+    m_host->onState = [this](std::optional<AnimationName> pose) { setState(pose); };
+    m_host->isLocalTask = [this](const std::optional<QString>& task) { return task && isCurrent(*task); };
+    m_defaults.remove(rememberedToolsKey);
+}
+
+AgentSession::~AgentSession()
+{
+    m_relay->detach();
+    if (m_client.delegate() == this) {
+        m_client.setDelegate(nullptr);
+    }
+}
+
+void AgentSession::setState(std::optional<AnimationName> pose)
+{
+    if (onState) {
+        onState(pose);
+    }
+}
+
+void AgentSession::reportReply(const QString& text)
+{
+    if (onReply) {
+        onReply(text);
+    }
+}
+
+void AgentSession::news()
+{
+    if (onNews) {
+        onNews();
+    }
+}
+
+void AgentSession::endTaskCalls(const QString& task)
+{
+    m_host->cancelAll(task);
+    if (onTaskEnded) {
+        onTaskEnded(task);
+    }
+}
+
+QString AgentSession::start(const QString& prompt, const std::optional<QString>& conversation)
+{
+    if (m_currentTask) {
+        endTaskCalls(*m_currentTask);
+    }
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    m_currentTask = id;
+    m_finishedStatus.reset();
+    m_client.setResumeTask(id);
+    m_reply.clear();
+    reportReply(m_reply);
+    setState(AnimationName::thinking);
+    if (m_client.send(ClientMessage{ClientMessage::TaskStart{id, prompt, conversation}})) {
+        return id;
+    }
+    m_currentTask.reset();
+    reportReply(m_api.token() ? AgentFailureText::cannotReach() : AgentFailureText::signIn());
+    setState(AnimationName::confused);
+    m_client.connect();
+    return id;
+}
+
+void AgentSession::cancel()
+{
+    const std::optional<QString> task = m_currentTask;
+    if (task) {
+        m_client.send(ClientMessage{ClientMessage::TaskCancel{*task}});
+    }
+    m_host->cancelAll(task);
+    if (task && onTaskEnded) {
+        onTaskEnded(*task);
+    }
+    m_currentTask.reset();
+    setState(std::nullopt);
+    if (onKill) {
+        onKill();
+    }
+}
+
+void AgentSession::sendProgress(const ToolProgress& progress)
+{
+    if (QThread::currentThread() != thread()) {
+        m_relay->post([this, progress] { sendProgress(progress); });
+        return;
+    }
+    news();
+    m_client.send(ClientMessage{progress});
+}
+
+void AgentSession::startWatchingTheDevice(PermissionCenter& permissions)
+{
+    if (m_watching) {
+        return;
+    }
+    m_watching = true;
+    m_lastEnabled = computerSwitch.isEnabled();
+    permissions.onChange = [session = QPointer(this)](const DevicePermissions&) {
+        if (session) {
+            session->m_host->refreshHello(false);
+        }
+    };
+    permissions.startMonitoring(permissionPoll);
+    QObject::connect(&m_defaults, &SettingsStore::changed, this, [this](const QString&) {
+        const bool enabled = computerSwitch.isEnabled();
+        if (enabled != m_lastEnabled) {
+            m_lastEnabled = enabled;
+            m_host->refreshHello(false);
+        }
+    });
+}
+
+void AgentSession::screensChanged()
+{
+    m_host->refreshHello(false);
+}
+
+std::optional<AnimationName> AgentSession::animation(const QString& state)
+{
+    if (state == QLatin1String("thinking")) {
+        return AnimationName::thinking;
+    }
+    if (state == QLatin1String("working")) {
+        return AnimationName::working;
+    }
+    if (state == QLatin1String("waiting_approval")) {
+        return AnimationName::waitingApproval;
+    }
+    if (state == QLatin1String("done")) {
+        return AnimationName::celebrate;
+    }
+    return AnimationName::confused;
+}
+
+std::optional<AnimationName> AgentSession::ending(const std::optional<QString>& status, const QString& summary)
+{
+    const QString settled = status.value_or(
+        summary == QLatin1String("Cancelled") ? QStringLiteral("cancelled") : QStringLiteral("done"));
+    if (settled == QLatin1String("done")) {
+        return AnimationName::celebrate;
+    }
+    if (settled == QLatin1String("cancelled")) {
+        return std::nullopt;
+    }
+    return AnimationName::confused;
+}
+
+void AgentSession::agentClientDidConnect(AgentTransport&)
+{
+    m_host->connectionRestored();
+}
+
+void AgentSession::agentClientDidFailToSend(AgentTransport&, const ClientMessage& message)
+{
+    if (const auto* result = std::get_if<ToolResult>(&message.payload)) {
+        m_host->ledger().park(*result);
+    }
+}
+
+void AgentSession::agentClientDidDisconnect(AgentTransport&) {}
+
+void AgentSession::agentClientNeedsSignIn(AgentTransport&)
+{
+    if (m_currentTask) {
+        // The task's calls stop as at a cancel: nothing runs for a task
+        // whose answers cannot reach anybody.
+        endTaskCalls(*std::exchange(m_currentTask, std::nullopt));
+        reportReply(signedOutReply());
+        setState(AnimationName::confused);
+    }
+    if (onNeedsSignIn) {
+        onNeedsSignIn();
+    }
+}
+
+void AgentSession::agentClientDidReceive(AgentTransport&, const ServerMessage& message)
+{
+    std::visit(
+        [&](const auto& payload) {
+            using T = std::decay_t<decltype(payload)>;
+            if constexpr (std::is_same_v<T, ServerMessage::AgentState>) {
+                if (isCurrent(payload.task)) {
+                    setState(animation(payload.state));
+                }
+            } else if constexpr (std::is_same_v<T, ToolCall>) {
+                news();
+                m_host->handle(payload);
+            } else if constexpr (std::is_same_v<T, ServerMessage::ApprovalRequest>) {
+                m_host->handleApprovalRequest(payload.id, payload.action, payload.risk, payload.preview);
+            } else if constexpr (std::is_same_v<T, ServerMessage::TaskDone>) {
+                received(payload);
+            } else if constexpr (std::is_same_v<T, ServerMessage::AgentConversation>) {
+                if (isCurrent(payload.task)) {
+                    news();
+                    if (onConversation) {
+                        onConversation(payload.task, payload.conversation, payload.title);
+                    }
+                }
+            } else if constexpr (std::is_same_v<T, ServerMessage::AgentMessage>) {
+                received(payload);
+            } else if constexpr (std::is_same_v<T, ServerMessage::Reminder>) {
+                if (onReminder) {
+                    onReminder(payload.text);
+                }
+            } else if constexpr (std::is_same_v<T, ServerMessage::CatJob>) {
+                if (onCatJob) {
+                    onCatJob(payload.jobID, payload.stage);
+                }
+            } else if constexpr (std::is_same_v<T, ServerMessage::CatReady>) {
+                if (onCatReady) {
+                    onCatReady(payload.jobID, payload.catID);
+                }
+            } else if constexpr (std::is_same_v<T, ServerMessage::AccountUpdate>) {
+                if (onAccountChanged) {
+                    onAccountChanged();
+                }
+            } else if constexpr (std::is_same_v<T, ServerMessage::Unknown>) {
+                receivedOther(message);
+            }
+        },
+        message.payload);
+}
+
+void AgentSession::received(const ServerMessage::TaskDone& done)
+{
+    m_host->taskEnded(done.task);
+    if (onTaskEnded) {
+        onTaskEnded(done.task);
+    }
+    if (!isCurrent(done.task)) {
+        return;
+    }
+    if (m_reply.isEmpty() && !done.summary.isEmpty()) {
+        reportReply(done.summary);
+    }
+    if (onTaskDone) {
+        onTaskDone(done.task, done.conversation);
+    }
+    setState(ending(m_finishedStatus, done.summary));
+    m_currentTask.reset();
+    m_finishedStatus.reset();
+    m_client.setResumeTask(std::nullopt);
+}
+
+void AgentSession::received(const ServerMessage::AgentMessage& message)
+{
+    if (!isCurrent(message.task)) {
+        return;
+    }
+    news();
+    if (message.text) {
+        m_reply = *message.text;
+    } else if (message.delta) {
+        m_reply += *message.delta;
+    }
+    reportReply(m_reply);
+    if (onAgentMessage) {
+        onAgentMessage(message.task, message.text, message.delta);
+    }
+}
+
+void AgentSession::receivedOther(const ServerMessage& message)
+{
+    if (const auto event = message.computerEvent()) {
+        if (const auto* cancel = std::get_if<ComputerEvent::ToolCancel>(&event->value)) {
+            m_host->handleCancel(cancel->id, cancel->task);
+        } else {
+            news();
+            if (onComputerStatus) {
+                onComputerStatus(std::get<ComputerStatus>(event->value));
+            }
+        }
+    }
+    if (const auto event = message.event()) {
+        if (const auto* tool = std::get_if<ServerEvent::AgentTool>(&event->value)) {
+            if (isCurrent(tool->task)) {
+                news();
+            }
+        } else if (const auto* finished = std::get_if<ServerEvent::TaskFinished>(&event->value)) {
+            if (isCurrent(finished->task)) {
+                m_finishedStatus = finished->status;
+            }
+        }
+    }
+}
+
+} // namespace nemi

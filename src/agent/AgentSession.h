@@ -1,0 +1,124 @@
+#pragma once
+
+#include "agent/ComputerSwitch.h"
+#include "agent/DeviceToolHost.h"
+#include "core/geometry/AnimationName.h"
+#include "core/protocol/ComputerStatus.h"
+#include "service/AgentTransport.h"
+#include "service/NemiAPI.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace nemi {
+
+class ActionLog;
+class PermissionCenter;
+class SettingsStore;
+class SerialQueue;
+class Timers;
+
+// Joins the service's agent to the app: starts and cancels the user's tasks,
+// turns every message of the agent link into tool-host calls and callbacks,
+// and keeps the device's greeting current while permissions, the computer-use
+// setting and the screens change. It knows no views: all it tells the app
+// goes through the fourteen callbacks below, which start-up sets once. One
+// session lives for the whole process, on the GUI thread.
+class AgentSession final : public QObject, public AgentClientDelegate {
+    Q_OBJECT
+
+public:
+    struct Parts {
+        NemiAPI api;
+        AgentTransport& transport;
+        // The computer as tests give it, or what the live environment reads
+        // it through (its switch is this session's).
+        std::variant<DeviceEnvironment, DeviceEnvironment::Desktop> device;
+        ApprovalPresenting& approval;
+        ActionLog& log;
+        SettingsStore& defaults;
+        SerialQueue& queue;
+        SerialQueue& releaseQueue;
+        Timers& timers;
+        QString home;
+        PolicyEngine::AppIDMapping appID = {};
+    };
+
+    static inline const QString rememberedToolsKey = QStringLiteral("Nemi.rememberedTools");
+    static constexpr std::chrono::seconds permissionPoll{3};
+
+    explicit AgentSession(Parts parts, QObject* parent = nullptr);
+    ~AgentSession() override;
+
+    // Cancels the running task, starts a new one and answers its id, also
+    // when it could not be sent (then the pose is already `confused`).
+    QString start(const QString& prompt, const std::optional<QString>& conversation);
+    // Stops the current task; safe while idle.
+    void cancel();
+    // Any thread: reaches the GUI thread by a queued call.
+    void sendProgress(const ToolProgress& progress);
+    // Once, after the graph is built; later calls do nothing.
+    void startWatchingTheDevice(PermissionCenter& permissions);
+    // The displays were added, removed or moved.
+    void screensChanged();
+
+    const std::optional<QString>& currentTask() const { return m_currentTask; }
+    DeviceToolHost& host() { return *m_host; }
+    ComputerSwitch computerSwitch;
+
+    std::function<void(std::optional<AnimationName>)> onState;
+    std::function<void()> onNews;
+    std::function<void()> onKill;
+    std::function<void(const QString&)> onReply;
+    std::function<void(const QString& task, const std::optional<QString>& text, const std::optional<QString>& delta)>
+        onAgentMessage;
+    std::function<void(const QString& task, const QString& conversation, const QString& title)> onConversation;
+    std::function<void(const QString& task, const std::optional<QString>& conversation)> onTaskDone;
+    std::function<void(const QString&)> onReminder;
+    std::function<void(const QString& job, const QString& stage)> onCatJob;
+    std::function<void(const QString& job, const QString& cat)> onCatReady;
+    std::function<void()> onAccountChanged;
+    std::function<void()> onNeedsSignIn;
+    std::function<void(const ComputerStatus&)> onComputerStatus;
+    std::function<void(const QString& task)> onTaskEnded;
+
+    // The pose of an "agent.state" state word, and the pose a task ends in.
+    static std::optional<AnimationName> animation(const QString& state);
+    static std::optional<AnimationName> ending(const std::optional<QString>& status, const QString& summary);
+
+    static QString signedOutReply() { return QStringLiteral("You've been signed out. Sign in to keep chatting."); }
+
+    void agentClientDidConnect(AgentTransport& client) override;
+    void agentClientDidReceive(AgentTransport& client, const ServerMessage& message) override;
+    void agentClientDidFailToSend(AgentTransport& client, const ClientMessage& message) override;
+    void agentClientDidDisconnect(AgentTransport& client) override;
+    void agentClientNeedsSignIn(AgentTransport& client) override;
+
+private:
+    void setState(std::optional<AnimationName> pose);
+    void reportReply(const QString& text);
+    void news();
+    void endTaskCalls(const QString& task);
+    void received(const ServerMessage::TaskDone& done);
+    void received(const ServerMessage::AgentMessage& message);
+    void receivedOther(const ServerMessage& message);
+    bool isCurrent(const QString& task) const { return m_currentTask && *m_currentTask == task; }
+
+    NemiAPI m_api;
+    AgentTransport& m_client;
+    SettingsStore& m_defaults;
+    std::unique_ptr<DeviceToolHost> m_host;
+    std::shared_ptr<GuiRelay> m_relay;
+    std::optional<QString> m_currentTask;
+    std::optional<QString> m_finishedStatus;
+    QString m_reply;
+    bool m_lastEnabled = false;
+    bool m_watching = false;
+};
+
+} // namespace nemi

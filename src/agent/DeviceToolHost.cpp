@@ -1,0 +1,369 @@
+#include "agent/DeviceToolHost.h"
+
+#include "core/policy/ComputerGate.h"
+#include "core/policy/SensitivePath.h"
+#include "core/text/Wording.h"
+#include "platform/SettingsStore.h"
+#include "tools/ActionLog.h"
+#include "tools/CancelToken.h"
+#include "tools/SerialQueue.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace nemi {
+
+DeviceToolHost::DeviceToolHost(Parts parts, QObject* parent)
+    : QObject(parent)
+    , m_send(std::move(parts.send))
+    , m_env(std::move(parts.environment))
+    , m_approval(parts.approval)
+    , m_policy(std::move(parts.policy))
+    , m_log(parts.log)
+    , m_redactor(std::move(parts.redactor))
+    , m_queue(parts.queue)
+    , m_releaseQueue(parts.releaseQueue)
+    , m_timers(parts.timers)
+    , m_ledger(CallLedger::standardCapacity, CallLedger::standardOutboxLimit, [&timers = parts.timers] { return timers.now(); })
+    , m_home(std::move(parts.home))
+    , m_relay(GuiRelay::to(this))
+{
+}
+
+DeviceToolHost::~DeviceToolHost()
+{
+    m_relay->detach();
+    for (const auto& [id, timer] : m_graceTimers) {
+        m_timers.cancel(timer);
+    }
+}
+
+const QSet<QString>& DeviceToolHost::fileReads()
+{
+    static const QSet<QString> tools{
+        QStringLiteral("read_file"), QStringLiteral("list_dir"), QStringLiteral("open_file"), QStringLiteral("search_files")};
+    return tools;
+}
+
+QString DeviceToolHost::installSalt(SettingsStore& defaults)
+{
+    return DeviceInfo::keptUUID(defaults, saltKey, true);
+}
+
+ToolResult DeviceToolHost::resultOf(const QString& id, const ToolReply& reply)
+{
+    ToolResult result = ToolResult::withOutcome(id, reply.code, reply.output);
+    result.image = reply.image;
+    result.screen = reply.screen;
+    result.frontmost = reply.frontmost;
+    result.cursor = reply.cursor;
+    result.settled = reply.settled;
+    result.changed = reply.changed;
+    return result;
+}
+
+std::shared_ptr<DeviceToolHost::Pending> DeviceToolHost::find(const QString& id) const
+{
+    const auto found = m_pending.find(id);
+    return found == m_pending.end() ? nullptr : found->second;
+}
+
+void DeviceToolHost::handle(const ToolCall& call)
+{
+    if (call.id.isEmpty() || (call.device && *call.device != m_env.deviceID)) {
+        return;
+    }
+    const CallLedger::Begin begun = m_ledger.begin(call.id);
+    if (const auto* stored = std::get_if<ToolResult>(&begun)) {
+        sendResult(*stored);
+        return;
+    }
+    if (std::holds_alternative<CallLedger::Running>(begun)) {
+        return;
+    }
+    auto pending = std::make_shared<Pending>();
+    pending->call = call;
+    pending->token = std::make_shared<CancelToken>();
+    pending->started = m_timers.now();
+    m_pending[call.id] = pending;
+    {
+        const std::lock_guard lock(m_tokenLock);
+        m_tokens[call.id] = pending->token;
+    }
+    decide(*pending);
+}
+
+void DeviceToolHost::run(Pending& pending)
+{
+    if (pending.finished || !pending.invocation) {
+        return;
+    }
+    pending.phase = Phase::running;
+    if (onState) {
+        onState(AnimationName::working);
+    }
+    if (!execute) {
+        finish(pending,
+            ToolReply::refused(ToolOutcome::unsupported,
+                Wording::forLinux(u"This Mac cannot run ") + pending.call.tool + QLatin1Char('.')));
+        return;
+    }
+    m_queue.post([relay = m_relay, token = pending.token, invocation = *pending.invocation, execute = execute,
+                     id = pending.call.id, host = this] {
+        const auto answer = [relay, host, id](const ToolReply& sent, const ToolReply& actual) {
+            relay->post([host, id, sent, actual] { host->completed(id, sent, actual); });
+        };
+        if (token->isCancelled()) {
+            answer(ToolReply::cancelled(), ToolReply::cancelled());
+            return;
+        }
+        execute(invocation, token, [token, answer](ToolReply reply) {
+            // A tool that went on after its call was stopped is answered as
+            // stopped, unless it says so itself; what it really did is kept.
+            if (token->isCancelled() && reply.code != ToolOutcome::cancelled) {
+                answer(ToolReply::cancelled(), reply);
+            } else {
+                answer(reply, reply);
+            }
+        });
+    });
+}
+
+void DeviceToolHost::completed(const QString& id, const ToolReply& reply, const ToolReply& actual)
+{
+    if (const auto pending = find(id)) {
+        finish(*pending, reply);
+        return;
+    }
+    const auto lingering = m_lingering.find(id);
+    if (lingering != m_lingering.end()) {
+        const std::shared_ptr<Pending> pending = lingering->second;
+        m_lingering.erase(lingering);
+        recordLateOutcome(*pending, actual);
+    }
+}
+
+void DeviceToolHost::recordLateOutcome(Pending& pending, const ToolReply& actual)
+{
+    // The service was told "cancelled" already and is not told again; the
+    // ledger and the log keep what the tool really did.
+    if (actual.code == ToolOutcome::cancelled) {
+        return;
+    }
+    m_ledger.finish(pending.call.id, resultOf(pending.call.id, actual));
+    m_log.recordOutcome(pending.call.id, pending.call.tool, actual.code,
+        std::chrono::duration<double>(m_timers.now() - pending.started).count());
+}
+
+void DeviceToolHost::finish(Pending& pending, const ToolReply& reply)
+{
+    if (pending.finished) {
+        return;
+    }
+    const QString id = pending.call.id;
+    const std::shared_ptr<Pending> keep = find(id);
+    pending.finished = true;
+    m_pending.erase(id);
+    {
+        const std::lock_guard lock(m_tokenLock);
+        m_tokens.erase(id);
+    }
+    if (const auto grace = m_graceTimers.find(id); grace != m_graceTimers.end()) {
+        m_timers.cancel(grace->second);
+        m_graceTimers.erase(grace);
+    }
+    if (reply.screen) {
+        m_lastScreen = reply.screen;
+    }
+    noteSensitiveRead(pending, reply);
+
+    const ToolResult result = resultOf(id, reply);
+    m_ledger.finish(id, result);
+    m_log.recordOutcome(id, pending.call.tool, reply.code,
+        std::chrono::duration<double>(m_timers.now() - pending.started).count());
+    sendResult(result);
+
+    if (pending.phase == Phase::approving && onState) {
+        onState(AnimationName::thinking);
+    }
+    if (pending.answeredCancelled && keep) {
+        m_lingering[id] = keep;
+    }
+}
+
+void DeviceToolHost::sendResult(const ToolResult& result)
+{
+    if (!m_send(ClientMessage{result})) {
+        m_ledger.park(result);
+    }
+}
+
+void DeviceToolHost::cancel(Pending& pending)
+{
+    pending.token->cancel();
+    if (!pending.decision) {
+        logBefore(pending, QStringLiteral("cancelled"), std::nullopt);
+        pending.decision = QStringLiteral("cancelled");
+    }
+    if (pending.phase != Phase::running) {
+        finish(pending, ToolReply::cancelled());
+        return;
+    }
+    const QString id = pending.call.id;
+    if (m_graceTimers.contains(id)) {
+        return;
+    }
+    m_graceTimers[id] = m_timers.schedule(cancelGrace, [this, id] {
+        m_graceTimers.erase(id);
+        if (const auto running = find(id)) {
+            running->answeredCancelled = true;
+            finish(*running, ToolReply::cancelled());
+        }
+    });
+}
+
+void DeviceToolHost::markCancelled(const QString& task)
+{
+    std::erase(m_cancelledTasks, task);
+    m_cancelledTasks.push_back(task);
+    while (m_cancelledTasks.size() > cancelledTaskMemory) {
+        m_cancelledTasks.pop_front();
+    }
+}
+
+void DeviceToolHost::handleCancel(const std::optional<QString>& id, const std::optional<QString>& task)
+{
+    if (task) {
+        markCancelled(*task);
+    }
+    std::vector<std::shared_ptr<Pending>> snapshot;
+    for (const auto& [key, pending] : m_pending) {
+        snapshot.push_back(pending);
+    }
+    for (const auto& pending : snapshot) {
+        const bool named = id && *id == pending->call.id;
+        const bool ofTask = task && pending->call.task && *pending->call.task == *task;
+        if (named || ofTask) {
+            cancel(*pending);
+        }
+    }
+}
+
+void DeviceToolHost::cancelAll(const std::optional<QString>& task)
+{
+    if (task) {
+        markCancelled(*task);
+    }
+    emergencyStop();
+    std::vector<std::shared_ptr<Pending>> snapshot;
+    for (const auto& [key, pending] : m_pending) {
+        snapshot.push_back(pending);
+    }
+    for (const auto& pending : snapshot) {
+        cancel(*pending);
+    }
+    m_grants.clear();
+}
+
+void DeviceToolHost::emergencyStop()
+{
+    std::vector<std::shared_ptr<CancelToken>> tokens;
+    {
+        const std::lock_guard lock(m_tokenLock);
+        for (const auto& [id, token] : m_tokens) {
+            tokens.push_back(token);
+        }
+    }
+    for (const auto& token : tokens) {
+        token->cancel();
+    }
+    if (releaseHeldInput) {
+        m_releaseQueue.post(releaseHeldInput);
+    }
+}
+
+void DeviceToolHost::taskEnded(const QString& task)
+{
+    m_grants.erase(task);
+    m_grants.erase(QString());
+}
+
+void DeviceToolHost::connectionRestored()
+{
+    for (const ToolResult& result : m_ledger.drainOutbox()) {
+        sendResult(result);
+    }
+    const DeviceHello hello = makeHello();
+    if (m_send(ClientMessage{hello})) {
+        m_lastHello = hello;
+    }
+}
+
+DeviceHello DeviceToolHost::makeHello() const
+{
+    const DevicePermissions permissions = m_env.permissions();
+    const bool enabled = m_env.computerEnabled();
+    return DeviceHello{
+        .deviceId = m_env.deviceID,
+        .computer = ComputerGate::isReady(enabled, permissions) && supports(QStringLiteral("computer")),
+        .remoteTasks = false,
+        .permissions = permissions,
+        .screens = m_env.screens(),
+        .os = DeviceInfo::operatingSystem(),
+    };
+}
+
+void DeviceToolHost::refreshHello(bool force)
+{
+    const DeviceHello hello = makeHello();
+    if (!force && m_lastHello == hello) {
+        return;
+    }
+    if (m_send(ClientMessage{hello})) {
+        m_lastHello = hello;
+    }
+}
+
+void DeviceToolHost::noteSensitiveRead(const Pending& pending, const ToolReply& reply)
+{
+    if (reply.code != ToolOutcome::ok || !fileReads().contains(pending.call.tool)) {
+        return;
+    }
+    QStringList candidates = PolicyEngine::pathArguments(pending.call.args);
+    for (const QString& path : PolicyEngine::pathArguments(pending.call.args)) {
+        if (const auto resolved = m_env.resolvePath(path)) {
+            candidates.append(*resolved);
+        }
+    }
+    if (SensitivePath::classify(candidates, m_home) > PathSensitivity::none) {
+        m_sensitiveReads.note(m_env.now());
+    }
+}
+
+void DeviceToolHost::logBefore(const Pending& pending, const QString& word, const std::optional<QString>& app)
+{
+    ActionLogEntry row;
+    row.id = ActionLog::newRowId();
+    row.time = m_env.now();
+    row.tool = pending.call.tool;
+    row.argsSummary = m_redactor.summary(pending.call.tool, pending.call.args);
+    row.decision = word;
+    row.phase = ActionLogPhase::before;
+    row.call = pending.call.id;
+    row.task = pending.call.task;
+    row.step = pending.call.step;
+    row.app = app;
+    if (pending.tier) {
+        row.tier = rawValue(*pending.tier);
+    }
+    m_log.append(std::move(row));
+}
+
+void DeviceToolHost::refuse(Pending& pending, const QString& word, const ToolReply& reply, const std::optional<QString>& app)
+{
+    pending.decision = word;
+    logBefore(pending, word, app);
+    finish(pending, reply);
+}
+
+} // namespace nemi

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "agent/ApprovalPresenting.h"
+#include "agent/DeviceEnvironment.h"
+#include "agent/GuiRelay.h"
+#include "agent/SensitiveReads.h"
+#include "core/agent/CallLedger.h"
+#include "core/geometry/AnimationName.h"
+#include "core/policy/ArgsRedactor.h"
+#include "core/policy/PolicyEngine.h"
+#include "core/protocol/ClientMessage.h"
+#include "core/protocol/ToolCall.h"
+#include "core/tools/ToolInvocation.h"
+#include "core/tools/ToolReply.h"
+#include "platform/Timers.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace nemi {
+
+class ActionLog;
+class CancelToken;
+class SerialQueue;
+class SettingsStore;
+
+// Takes in every tool call the service sends and answers each exactly once:
+// calls for another device or without an id leave no trace, a repeated id is
+// ignored while it runs and answered from the ledger afterwards, an allowed
+// call runs on the executor queue, and every path ends in finish(), which
+// logs the outcome and sends the one "tool.result" (parked in the ledger's
+// outbox while the link is down, replayed when it is back). Lives on the GUI
+// thread; tool completions from other threads come back by a queued call.
+// emergencyStop() may be called from any thread.
+class DeviceToolHost final : public QObject {
+    Q_OBJECT
+
+public:
+    using Completion = std::function<void(ToolReply)>;
+    // Runs one call with its token and calls the completion exactly once,
+    // on any thread.
+    using Execute = std::function<void(const ToolInvocation&, std::shared_ptr<CancelToken>, Completion)>;
+    using Send = std::function<bool(const ClientMessage&)>;
+
+    enum class Phase {
+        deciding,
+        approving, // a card is up for it
+        running,
+    };
+
+    // One call in flight.
+    struct Pending {
+        ToolCall call;
+        std::shared_ptr<CancelToken> token;
+        std::chrono::steady_clock::time_point started; // monotonic, for the logged duration
+        Phase phase = Phase::deciding;
+        std::optional<ToolInvocation> invocation;
+        std::optional<QString> decision; // the word of its before-row, once logged
+        std::optional<RiskTier> tier;
+        bool finished = false;
+        // The answer went out as "cancelled" while the tool still ran.
+        bool answeredCancelled = false;
+    };
+
+    // The tools that read files; a sensitive place they read is noted.
+    static const QSet<QString>& fileReads();
+    // How long a running tool may still answer after its call was cancelled.
+    static constexpr std::chrono::milliseconds cancelGrace{250};
+    static constexpr std::size_t cancelledTaskMemory = 32;
+
+    // The redaction salt stored under "Nemi.logSalt"; a missing or empty one
+    // is replaced by a new upper-case UUID.
+    static QString installSalt(SettingsStore& defaults);
+    static inline const QString saltKey = QStringLiteral("Nemi.logSalt");
+
+    struct Parts {
+        Send send;
+        DeviceEnvironment environment;
+        ApprovalPresenting& approval;
+        PolicyEngine policy;
+        ActionLog& log;
+        ArgsRedactor redactor;
+        QString home; // the user's home folder, as the policy has it
+        SerialQueue& queue;
+        SerialQueue& releaseQueue;
+        Timers& timers; // the cancel grace; the ledger's and the durations' clock
+    };
+    explicit DeviceToolHost(Parts parts, QObject* parent = nullptr);
+    ~DeviceToolHost() override;
+
+    // Plugged in by start-up: the router's run and supports, the release of
+    // held input; the session sets the others.
+    Execute execute;
+    std::function<bool(const QString&)> supports = [](const QString&) { return true; };
+    std::function<void(std::optional<AnimationName>)> onState;
+    std::function<void()> releaseHeldInput;
+    std::function<bool(const std::optional<QString>&)> isLocalTask = [](const std::optional<QString>&) { return true; };
+
+    // Intake of one "tool.call".
+    void handle(const ToolCall& call);
+    // Runs a decided call on the executor.
+    void run(Pending& pending);
+    // The one exit of every call: logs, stores and sends its result once.
+    void finish(Pending& pending, const ToolReply& reply);
+    // Cancels one call: at once, or after the grace while its tool runs.
+    void cancel(Pending& pending);
+    void markCancelled(const QString& task);
+    // "tool.cancel": the call with the id and every call of the task.
+    void handleCancel(const std::optional<QString>& id, const std::optional<QString>& task);
+    // The session's start and cancel: every call, whatever its task.
+    void cancelAll(const std::optional<QString>& task);
+    // The kill switch: cancels every token and releases held input. Any thread.
+    void emergencyStop();
+    // "task.done": the task's approvals end.
+    void taskEnded(const QString& task);
+    // The link opened again: parked results, then the greeting.
+    void connectionRestored();
+    // A service-side approval request.
+    void handleApprovalRequest(const QString& id, const QString& action, const QString& risk, const QString& preview);
+
+    DeviceHello makeHello() const;
+    // Sends the greeting when forced or when it changed since the last one taken.
+    void refreshHello(bool force);
+
+    CallLedger& ledger() { return m_ledger; }
+    const PolicyEngine& policy() const { return m_policy; }
+    SensitiveReads& sensitiveReads() { return m_sensitiveReads; }
+    const std::deque<QString>& cancelledTasks() const { return m_cancelledTasks; }
+    std::size_t pendingCount() const { return m_pending.size(); }
+    // The call in flight with that id, if any.
+    std::shared_ptr<Pending> pending(const QString& id) const { return find(id); }
+    // The screen of the newest reply that carried one.
+    const std::optional<ScreenMeta>& lastScreen() const { return m_lastScreen; }
+    const std::map<QString, QSet<QString>>& grants() const { return m_grants; }
+
+private:
+    void decide(Pending& pending);
+    void refuse(Pending& pending, const QString& word, const ToolReply& reply, const std::optional<QString>& app);
+    void logBefore(const Pending& pending, const QString& word, const std::optional<QString>& app);
+    void noteSensitiveRead(const Pending& pending, const ToolReply& reply);
+    // A tool's answer, back on the GUI thread: `reply` is what is sent,
+    // `actual` what the tool answered before a cancel replaced it.
+    void completed(const QString& id, const ToolReply& reply, const ToolReply& actual);
+    void recordLateOutcome(Pending& pending, const ToolReply& actual);
+    void sendResult(const ToolResult& result);
+    std::shared_ptr<Pending> find(const QString& id) const;
+    static ToolResult resultOf(const QString& id, const ToolReply& reply);
+    static QString taskKey(const ToolCall& call) { return call.task.value_or(QString()); }
+
+    Send m_send;
+    DeviceEnvironment m_env;
+    ApprovalPresenting& m_approval;
+    PolicyEngine m_policy;
+    ActionLog& m_log;
+    ArgsRedactor m_redactor;
+    SerialQueue& m_queue;
+    SerialQueue& m_releaseQueue;
+    Timers& m_timers;
+    CallLedger m_ledger;
+    SensitiveReads m_sensitiveReads;
+
+    QString m_home;
+    std::shared_ptr<GuiRelay> m_relay;
+
+    std::map<QString, std::shared_ptr<Pending>> m_pending;
+    // Calls answered "cancelled" while their tool still runs, kept until the
+    // tool's own answer comes back.
+    std::map<QString, std::shared_ptr<Pending>> m_lingering;
+    std::map<QString, QSet<QString>> m_grants; // by task key
+    std::deque<QString> m_cancelledTasks; // oldest first
+    std::map<QString, Timers::Token> m_graceTimers;
+    std::optional<DeviceHello> m_lastHello;
+    std::optional<ScreenMeta> m_lastScreen;
+
+    std::mutex m_tokenLock; // guards m_tokens
+    std::map<QString, std::shared_ptr<CancelToken>> m_tokens;
+};
+
+} // namespace nemi

@@ -1,0 +1,160 @@
+#include "app/AppShell.h"
+
+#include "app/ChatBarPanel.h"
+#include "app/HotKeys.h"
+#include "app/ShellSession.h"
+#include "app/menubar/MenuBarController.h"
+#include "model/AppModel.h"
+#include "model/ports/CatStudioPort.h"
+#include "model/ports/DesktopCatPort.h"
+#include "model/ports/HomeWindowPort.h"
+#include "platform/AppNotifications.h"
+#include "platform/SettingsStore.h"
+#include "platform/Timers.h"
+#include "platform/linux/SingleInstance.h"
+#include "service/AccountService.h"
+#include "service/AgentTransport.h"
+#include "service/TokenStore.h"
+
+#include <QKeySequence>
+
+namespace nemi {
+
+AppShell::AppShell(Parts parts, QObject* parent)
+    : QObject(parent)
+    , p_(parts)
+    , stop_(parts.session, parts.model)
+    , toggle_(parts.chat, parts.timers)
+    , reminders_(parts.model, parts.notifier)
+    , links_(parts.model, parts.home)
+    , undo_(QStringLiteral("Undo"))
+{
+    undo_.setShortcut(QKeySequence::Undo);
+    QObject::connect(&undo_, &QAction::triggered, this, [this] {
+        p_.model.undoManager().undo();
+        refreshUndo();
+    });
+    QObject::connect(&p_.model, &AppModel::changed, this, &AppShell::refreshUndo);
+    refreshUndo();
+}
+
+AppShell::~AppShell() = default;
+
+void AppShell::launch()
+{
+    wireSession();
+    p_.session.startWatchingTheDevice();
+    p_.session.client().connect();
+    p_.model.studio().sync();
+    wireWindows();
+    menuBar_ = std::make_unique<MenuBarController>(MenuBarController::Neighbours{
+        .model = p_.model,
+        .home = p_.home,
+        .chat = p_.chat,
+        .item = p_.tray,
+        .notifications = p_.notifications,
+        .design = p_.design,
+        .stop = [this] { stop_.stopEverything(); },
+        .modifiers = {},
+    });
+    registerHotKeys();
+    scheduleOnboarding();
+}
+
+void AppShell::open(const QString& message)
+{
+    if (message == SingleInstance::reopen) {
+        p_.home.show(std::nullopt, std::nullopt);
+        return;
+    }
+    links_.open(message);
+}
+
+void AppShell::wireSession()
+{
+    AppModel& model = p_.model;
+    ShellSession& session = p_.session;
+    QPointer<AppModel> weakModel(&model);
+    session.onState = [weakModel, &session](std::optional<AnimationName> state) {
+        if (weakModel) {
+            weakModel->desktopCat().setAgent(state, session.currentTask().has_value());
+            weakModel->agentChanged(state);
+        }
+    };
+    session.onNews = p_.agentNews;
+    session.onReply = [weakModel](const QString& text) {
+        if (weakModel) {
+            weakModel->replyChanged(text);
+        }
+    };
+    session.onReminder = [this](const QString& text) { reminders_.deliver(text); };
+    session.onCatJob = [weakModel](const QString& jobID) {
+        if (weakModel) {
+            weakModel->studio().jobChanged(jobID);
+        }
+    };
+    session.onCatReady = [weakModel](const QString& jobID, const QString& catID) {
+        if (weakModel) {
+            weakModel->studio().jobChanged(jobID);
+            weakModel->studio().catReady(catID);
+        }
+    };
+    session.onAccountChanged = [&account = p_.account] { account.refresh(); };
+    session.onNeedsSignIn = [weakModel, &session, &tokens = p_.tokens] {
+        // A socket that withheld the token was refused for that, not for
+        // the token, which stays.
+        if (!session.carriesToken()) {
+            return;
+        }
+        tokens.clear();
+        if (weakModel) {
+            weakModel->accountChanged();
+        }
+    };
+    p_.account.onSession = [weakModel, &session] {
+        session.client().disconnect();
+        session.client().connect();
+        if (weakModel) {
+            weakModel->accountChanged();
+        }
+    };
+    p_.computerStop = [this] { stop_.stopEverything(); };
+    p_.notifications.observe(AppNotifications::approvalTimedOut, this, [weakModel] {
+        if (weakModel) {
+            weakModel->desktopCat().showAnimation(AnimationName::confused, confusedSeconds);
+        }
+    });
+}
+
+void AppShell::wireWindows()
+{
+    p_.catTapped = [this] { toggle_.catTapped(); };
+}
+
+void AppShell::registerHotKeys()
+{
+    p_.hotKeys.registerKillSwitch([this] { stop_.emergencyStop(); }, [this] { stop_.stopEverything(); });
+    p_.hotKeys.registerChat([this] { toggle_.toggle(); });
+}
+
+void AppShell::scheduleOnboarding()
+{
+    if (p_.settings.value(AppModel::kOnboardingCompletedKey).toBool()) {
+        return;
+    }
+    QPointer<AppShell> self(this);
+    p_.timers.schedule(onboardingDelay, [self] {
+        if (self) {
+            self->p_.home.show(std::nullopt, std::nullopt);
+        }
+    });
+}
+
+void AppShell::refreshUndo()
+{
+    const UndoManager& undo = p_.model.undoManager();
+    undo_.setEnabled(undo.canUndo());
+    undo_.setText(undo.canUndo() ? undo.undoMenuItemTitle() : QStringLiteral("Undo"));
+}
+
+} // namespace nemi

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "app/AppShell.h"
+#include "app/HotKeys.h"
+#include "app/OverlayDesktopCat.h"
+#include "app/PermissionCenterMonitor.h"
+#include "app/ToastCenterPort.h"
+#include "app/UnavailableCatDownloader.h"
+#include "app/standins/StandInAgentSession.h"
+#include "app/standins/StandInStores.h"
+#include "app/standins/StandInWindows.h"
+#include "cats/CatStore.h"
+#include "cats/FfmpegClipDurationReader.h"
+#include "model/ActiveCatReloads.h"
+#include "model/AppModel.h"
+#include "overlay/OverlayManager.h"
+#include "platform/AppNotifications.h"
+#include "platform/QtTimers.h"
+#include "platform/linux/DBusNotifier.h"
+#include "platform/linux/DesktopAccessibility.h"
+#include "platform/linux/DesktopColorScheme.h"
+#include "platform/linux/GSettingsReducedMotion.h"
+#include "platform/linux/LinuxPermissionProbes.h"
+#include "platform/linux/LinuxPowerMode.h"
+#include "platform/linux/QtSettingsStore.h"
+#include "platform/linux/SchemeHandlerRegistration.h"
+#include "platform/linux/SilentHapticPerformer.h"
+#include "platform/linux/TrayStatusItem.h"
+#include "service/AccountService.h"
+#include "service/KeychainTokenStore.h"
+#include "service/NemiAPI.h"
+#include "tools/ComputerActivity.h"
+#include "tools/PermissionCenter.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/DesignContext.h"
+#include "ui/design/NemiHaptics.h"
+#include "ui/design/NemiToastCenter.h"
+
+#include <QNetworkAccessManager>
+
+#include <functional>
+
+namespace nemi {
+
+// The one object graph of the `nemi` program, made in start-up order and
+// living until the process ends; stand-ins hold the places of the parts
+// not built yet.
+class LiveApp {
+public:
+    // The settings' name for the service's address when "NEMI_API" is not set.
+    static const QString serviceURLKey;
+
+    // What the program reads of its surroundings; the tests give their own.
+    struct Surroundings {
+        // Where the token lives; the keychain's when none.
+        TokenStore* tokens = nullptr;
+        // The display the hot keys listen on; the default one when empty.
+        QByteArray displayName;
+    };
+
+    LiveApp();
+    explicit LiveApp(Surroundings surroundings);
+    LiveApp(const LiveApp&) = delete;
+    LiveApp& operator=(const LiveApp&) = delete;
+    ~LiveApp();
+
+    // Wires and starts everything, then takes the link given at launch.
+    void launch(const std::optional<QString>& link);
+
+    AppShell& shell() { return shell_; }
+    AppModel& model() { return model_; }
+    StandInAgentSession& session() { return session_; }
+    const NemiAPI& api() const { return api_; }
+
+private:
+    static bool silenceFFmpeg();
+
+    // The clip reader's messages would fill the terminal; before the cat store.
+    bool ffmpegSilenced_ = silenceFFmpeg();
+    QtSettingsStore settings_;
+    QtTimers timers_;
+    UnavailableCatDownloader downloader_;
+    CatStore catStore_;
+    const LinuxPowerMode powerMode_;
+    const FfmpegClipDurationReader durations_;
+    const GSettingsReducedMotion reducedMotion_;
+    // Computer use tells it around each step's input, from its own thread.
+    ComputerActivity computerActivity_;
+    OverlayManager overlay_;
+    OverlayDesktopCat desktopCat_{overlay_};
+    QNetworkAccessManager network_;
+    std::unique_ptr<KeychainTokenStore> keychain_;
+    TokenStore& tokens_;
+    NemiAPI api_;
+    StandInAgentSession session_{api_, timers_};
+    AccountService account_;
+    StandInCatStudio studio_;
+    StandInConversationStore conversations_;
+    DesktopColorScheme colorScheme_;
+    Appearance appearance_{colorScheme_};
+    DesktopAccessibility accessibility_;
+    SilentHapticPerformer hapticPerformer_;
+    NemiHaptics haptics_{timers_, hapticPerformer_};
+    DesignContext design_{appearance_, accessibility_, haptics_, timers_};
+    NemiToastCenter toastCenter_;
+    ToastCenterPort toasts_{toastCenter_};
+    LinuxPermissionProbes probes_;
+    PermissionCenter permissionCenter_{settings_, probes_, timers_};
+    PermissionCenterMonitor permissions_{permissionCenter_};
+    AppModel model_;
+    ActiveCatReloads reloads_{catStore_, desktopCat_};
+    StandInHomeWindow home_;
+    StandInChatBar chat_;
+    // The stop button of computer use, when it is built.
+    std::function<void()> computerStop_;
+    AppNotifications notifications_;
+    DBusNotifier notifier_;
+    TrayStatusItem tray_;
+    HotKeys hotKeys_;
+    AppShell shell_;
+    SchemeHandlerRegistration links_;
+};
+
+} // namespace nemi

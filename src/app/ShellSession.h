@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/ports/AgentSessionPort.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace nemi {
+
+class AgentTransport;
+
+// The agent session as start-up wires it: the model's view of it, the slots
+// through which it reports, the stop and the socket. Main thread only, but
+// for emergencyStop.
+class ShellSession : public AgentSessionPort {
+public:
+    // Slots start-up fills once; the session calls them on the main thread.
+    std::function<void()> onNews;
+    std::function<void(const QString& text)> onReply;
+    std::function<void(const QString& text)> onReminder;
+    std::function<void(const QString& jobID)> onCatJob;
+    std::function<void(const QString& jobID, const QString& catID)> onCatReady;
+    std::function<void()> onAccountChanged;
+    // The service refused the session for sign-in.
+    std::function<void()> onNeedsSignIn;
+
+    // The task running now, if any.
+    virtual std::optional<QString> currentTask() const = 0;
+    // Ends the running task: the service is told, its calls cancelled.
+    virtual void cancel() = 0;
+    // Cancels every running tool call and lets go of held input at once;
+    // any thread.
+    virtual void emergencyStop() = 0;
+    virtual void startWatchingTheDevice() = 0;
+    // The agent socket the session talks through.
+    virtual AgentTransport& client() = 0;
+    // Whether the socket carries the session token to the service; a refusal
+    // of a socket that did not is no verdict on the token.
+    virtual bool carriesToken() const = 0;
+};
+
+} // namespace nemi

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/protocol/ToolResult.h"
+
+#include <QHash>
+#include <QString>
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <variant>
+#include <vector>
+
+namespace nemi {
+
+// The tool host's memory of tool calls by id, for a link that may drop at any
+// time: whether an id is new, still running or answered (with the answer, to
+// send again without running the tool twice), and a small outbox of results
+// that could not be sent, replayed while they are fresh when the link is back.
+// Nothing is stored on disk. One thread (the GUI thread); the clock is given
+// and monotonic.
+class CallLedger {
+public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    static constexpr std::size_t standardCapacity = 512;
+    static constexpr std::size_t standardOutboxLimit = 32;
+    // Parked results that keep their screenshot, newest first.
+    static constexpr std::size_t parkedImages = 3;
+    // Older parked results are never sent; those between the two limits go
+    // without their screenshot.
+    static constexpr std::chrono::seconds dropAge{600};
+    static constexpr std::chrono::seconds imageAge{60};
+
+    struct Running {
+        bool operator==(const Running&) const = default;
+    };
+    struct Fresh {
+        bool operator==(const Fresh&) const = default;
+    };
+    // What begin() found: a new id, one in flight, or the stored answer
+    // (without its screenshot).
+    using Begin = std::variant<Fresh, Running, ToolResult>;
+
+    CallLedger(std::size_t capacity, std::size_t outboxLimit, Clock now);
+
+    // Marks a new id running, forgetting the oldest id past the capacity.
+    Begin begin(const QString& id);
+    // Stores the answer without its screenshot; an id never begun (or
+    // forgotten meanwhile) is remembered again.
+    void finish(const QString& id, const ToolResult& result);
+    // Keeps a result that could not be sent; a call has at most one parked
+    // result, the newest. Past the limit the oldest go, and only the newest
+    // few keep their screenshots.
+    void park(ToolResult result);
+    // The parked results worth sending now, oldest first; empties the outbox.
+    std::vector<ToolResult> drainOutbox();
+
+    std::size_t parkedCount() const { return m_outbox.size(); }
+
+    // Keeps screenshots on the newest `keep` results that carry one (the
+    // list is oldest first); the rest lose theirs.
+    template <typename Item, typename Get>
+    static void thinImages(std::deque<Item>& items, std::size_t keep, Get result)
+    {
+        std::size_t seen = 0;
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            ToolResult& held = result(*it);
+            if (held.image && ++seen > keep) {
+                held.image.reset();
+            }
+        }
+    }
+
+private:
+    struct Parked {
+        ToolResult result;
+        std::chrono::steady_clock::time_point at;
+    };
+
+    std::size_t m_capacity;
+    std::size_t m_outboxLimit;
+    Clock m_now;
+    // Running ids map to nothing, answered ones to the result.
+    QHash<QString, std::optional<ToolResult>> m_entries;
+    std::deque<QString> m_order; // oldest first
+    std::deque<Parked> m_outbox; // oldest first
+};
+
+} // namespace nemi

@@ -1,0 +1,354 @@
+#include "platform/linux/X11DesktopInspection.h"
+
+#include "platform/linux/AppIdAliases.h"
+#include "platform/linux/X11Display.h"
+#include "platform/linux/X11WindowList.h"
+#include "platform/linux/Xcb.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <unistd.h>
+
+namespace nemi {
+
+namespace {
+
+using xcb::reply;
+
+// A request without a reply, waited for so its error never piles up.
+void settle(xcb_connection_t* connection, xcb_void_cookie_t cookie)
+{
+    std::free(xcb_request_check(connection, cookie));
+}
+
+std::vector<std::uint32_t> property(
+    xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type, std::uint32_t length)
+{
+    return xcb::values(connection, xcb_get_property(connection, 0, window, name, type, 0, length), type);
+}
+
+xcb_atom_t intern(xcb_connection_t* connection, const char* name)
+{
+    const auto got = reply(connection,
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), &xcb_intern_atom_reply);
+    return got ? got->atom : XCB_NONE;
+}
+
+// The focus values that name no window.
+constexpr xcb_window_t pointerRoot = 1;
+// EWMH: the request comes from a pager or a tool acting for the user.
+constexpr std::uint32_t sourcePager = 2;
+// Windows nest a few levels at most (a frame, a client, its parts).
+constexpr int deepestWindow = 16;
+
+} // namespace
+
+struct X11DesktopInspection::ServerFacts {
+    xcb_atom_t activeWindow;
+    xcb_atom_t supported;
+    xcb_atom_t wmPid;
+    std::uint16_t screenWidth;
+    std::uint16_t screenHeight;
+};
+
+std::unique_ptr<X11DesktopInspection> X11DesktopInspection::open(
+    const QByteArray& displayName, const Workspace* workspace)
+{
+    std::unique_ptr<X11WindowList> list = X11WindowList::open(displayName);
+    if (!list) {
+        return nullptr;
+    }
+    const std::optional<xcb::Connection> opened = xcb::connect(displayName);
+    if (!opened) {
+        return nullptr;
+    }
+    xcb_connection_t* connection = opened->connection;
+    // Monitors are only answered to a client that has said which RandR it speaks.
+    reply(connection, xcb_randr_query_version(connection, 1, 5), &xcb_randr_query_version_reply);
+    std::unique_ptr<X11DesktopInspection> inspection(
+        new X11DesktopInspection(connection, opened->screen->root, std::move(list), workspace));
+    inspection->facts_ = std::make_unique<ServerFacts>(ServerFacts{intern(connection, "_NET_ACTIVE_WINDOW"),
+        intern(connection, "_NET_SUPPORTED"), intern(connection, "_NET_WM_PID"), opened->screen->width_in_pixels,
+        opened->screen->height_in_pixels});
+    inspection->resourceMask_ = xcb_get_setup(connection)->resource_id_mask;
+    // Qt's windows are this program's when Qt draws on the same server.
+    Display* qt = x11::display();
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* native = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    const QByteArray qtName = qt ? QByteArray(DisplayString(qt)) : QByteArray();
+    if (native && native->connection() && !qtName.isEmpty()
+        && (displayName.isEmpty() || qtName == displayName)) {
+        inspection->qtResourceBase_ = xcb_get_setup(native->connection())->resource_id_base;
+    }
+    return inspection;
+}
+
+std::unique_ptr<X11DesktopInspection> X11DesktopInspection::openForQt(const Workspace* workspace)
+{
+    Display* qt = x11::display();
+    return qt ? open(DisplayString(qt), workspace) : nullptr;
+}
+
+X11DesktopInspection::X11DesktopInspection(xcb_connection_t* connection, std::uint32_t root,
+    std::unique_ptr<X11WindowList> list, const Workspace* workspace)
+    : connection_(connection)
+    , root_(root)
+    , list_(std::move(list))
+    , workspace_(workspace)
+{
+}
+
+X11DesktopInspection::~X11DesktopInspection()
+{
+    xcb_disconnect(connection_);
+}
+
+std::vector<DisplayInfo> X11DesktopInspection::displays()
+{
+    const std::lock_guard lock(mutex_);
+    if (xcb_connection_has_error(connection_)) {
+        return {};
+    }
+    const auto monitors
+        = reply(connection_, xcb_randr_get_monitors(connection_, root_, 1), &xcb_randr_get_monitors_reply);
+    std::vector<DisplayInfo> found;
+    bool primaryFound = false;
+    if (monitors) {
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem > 0;
+             xcb_randr_monitor_info_next(&it)) {
+            const xcb_randr_monitor_info_t* monitor = it.data;
+            const auto mirrored = std::find_if(found.begin(), found.end(), [&](const DisplayInfo& d) {
+                return d.originX == monitor->x && d.originY == monitor->y && d.pointsWidth == monitor->width
+                    && d.pointsHeight == monitor->height;
+            });
+            const bool primary = monitor->primary != 0 && !primaryFound;
+            primaryFound = primaryFound || primary;
+            if (mirrored != found.end()) {
+                // The one it mirrors stands for both.
+                mirrored->main = mirrored->main || primary;
+                continue;
+            }
+            const xcb_randr_output_t* outputs = xcb_randr_monitor_info_outputs(monitor);
+            const std::int64_t id = monitor->nOutput > 0 ? outputs[0] : monitor->name;
+            found.push_back({id, static_cast<double>(monitor->width), static_cast<double>(monitor->height), 1.0,
+                static_cast<double>(monitor->x), static_cast<double>(monitor->y), primary});
+        }
+    }
+    if (found.empty()) {
+        // No RandR monitors: the screen is the one display.
+        found.push_back(
+            {0, static_cast<double>(facts_->screenWidth), static_cast<double>(facts_->screenHeight), 1.0, 0, 0, true});
+    }
+    if (std::none_of(found.begin(), found.end(), [](const DisplayInfo& d) { return d.main; })) {
+        found.front().main = true;
+    }
+    return found;
+}
+
+std::vector<WindowDescription> X11DesktopInspection::windows()
+{
+    std::vector<WindowDescription> windows = list_->globalWindows();
+    for (WindowDescription& window : windows) {
+        window.appID = AppIdAliases::bundleID(QStringView(), window.ownerName.value_or(QString()));
+    }
+    return windows;
+}
+
+std::int32_t X11DesktopInspection::ownPID() const
+{
+    return getpid();
+}
+
+std::set<std::int64_t> X11DesktopInspection::ownClickableWindows()
+{
+    std::set<std::int64_t> clickable;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        return clickable;
+    }
+    Display* display = x11::display();
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!window->handle() || !window->isVisible() || window->flags().testFlag(Qt::WindowTransparentForInput)) {
+            continue;
+        }
+        if (display) {
+            // An empty input shape lets every click through (the cat's overlay
+            // away from the cat).
+            int count = 0;
+            int ordering = 0;
+            XRectangle* input = XShapeGetRectangles(display, window->winId(), ShapeInput, &count, &ordering);
+            if (input) {
+                XFree(input);
+            }
+            if (count == 0) {
+                continue;
+            }
+        }
+        clickable.insert(static_cast<std::int64_t>(window->winId()));
+    }
+    return clickable;
+}
+
+bool X11DesktopInspection::ownAppHoldsKeyboardFocus()
+{
+    if (!qtResourceBase_) {
+        return true;
+    }
+    const std::lock_guard lock(mutex_);
+    const auto focus = reply(connection_, xcb_get_input_focus(connection_), &xcb_get_input_focus_reply);
+    if (!focus) {
+        return true;
+    }
+    if (focus->focus == XCB_NONE || focus->focus == pointerRoot) {
+        return false;
+    }
+    return (focus->focus & ~resourceMask_) == *qtResourceBase_;
+}
+
+std::optional<std::int32_t> X11DesktopInspection::frontmostPID()
+{
+    xcb_window_t front = XCB_NONE;
+    {
+        const std::lock_guard lock(mutex_);
+        const std::vector<std::uint32_t> active
+            = property(connection_, root_, facts_->activeWindow, XCB_ATOM_WINDOW, 1);
+        if (!active.empty() && active.front() != XCB_NONE) {
+            front = active.front();
+        } else if (const auto focus
+                   = reply(connection_, xcb_get_input_focus(connection_), &xcb_get_input_focus_reply)) {
+            front = focus->focus;
+        }
+    }
+    if (front == XCB_NONE || front == pointerRoot) {
+        return std::nullopt;
+    }
+    return pidOf(front);
+}
+
+std::optional<std::int32_t> X11DesktopInspection::pidOf(std::uint32_t window)
+{
+    const std::lock_guard lock(mutex_);
+    const auto read = [&](xcb_window_t w) -> std::optional<std::int32_t> {
+        const std::vector<std::uint32_t> pid = property(connection_, w, facts_->wmPid, XCB_ATOM_CARDINAL, 1);
+        if (pid.empty() || pid.front() == 0 || pid.front() > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
+            return std::nullopt;
+        }
+        return static_cast<std::int32_t>(pid.front());
+    };
+    // The focus may be on a part of the app's window or on the frame a window
+    // manager put around it: up to the top level, then into its frame.
+    xcb_window_t current = window;
+    for (int depth = 0; depth < deepestWindow && current != XCB_NONE && current != root_; ++depth) {
+        if (const auto pid = read(current)) {
+            return pid;
+        }
+        const auto tree = reply(connection_, xcb_query_tree(connection_, current), &xcb_query_tree_reply);
+        if (!tree) {
+            return std::nullopt;
+        }
+        if (tree->parent == root_) {
+            const xcb_window_t* inner = xcb_query_tree_children(tree.get());
+            for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+                if (const auto pid = read(inner[i])) {
+                    return pid;
+                }
+            }
+            return std::nullopt;
+        }
+        current = tree->parent;
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowDescription> X11DesktopInspection::windowOf(std::int32_t pid)
+{
+    const std::vector<WindowDescription> all = windows();
+    // An ordinary window before a pop-up or a panel of the same app.
+    for (const bool ordinaryOnly : {true, false}) {
+        const auto found = std::find_if(all.begin(), all.end(), [&](const WindowDescription& w) {
+            return w.pid == pid && (!ordinaryOnly || w.layer == 0);
+        });
+        if (found != all.end()) {
+            return *found;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> X11DesktopInspection::appID(std::int32_t pid)
+{
+    const std::optional<WindowDescription> window = windowOf(pid);
+    return window ? window->appID : std::nullopt;
+}
+
+std::optional<QString> X11DesktopInspection::appName(std::int32_t pid)
+{
+    const std::optional<WindowDescription> window = windowOf(pid);
+    const QString wmClass = window ? window->ownerName.value_or(QString()) : QString();
+    if (wmClass.isEmpty()) {
+        return std::nullopt;
+    }
+    // The name the desktop's menus give the app, else its window class.
+    if (workspace_) {
+        for (const InstalledApp& app : workspace_->applications()) {
+            if (app.id.compare(wmClass, Qt::CaseInsensitive) == 0) {
+                return app.name;
+            }
+        }
+    }
+    return wmClass;
+}
+
+std::optional<QString> X11DesktopInspection::appName(const QString& appID)
+{
+    if (!workspace_) {
+        return std::nullopt;
+    }
+    for (const InstalledApp& app : workspace_->applications()) {
+        if (AppIdAliases::canonical(app.id) == appID) {
+            return app.name;
+        }
+    }
+    return std::nullopt;
+}
+
+void X11DesktopInspection::activate(std::int32_t pid)
+{
+    const std::optional<WindowDescription> window = windowOf(pid);
+    if (!window || !window->number) {
+        return;
+    }
+    const auto target = static_cast<xcb_window_t>(*window->number);
+    const std::lock_guard lock(mutex_);
+    const std::vector<std::uint32_t> supported
+        = property(connection_, root_, facts_->supported, XCB_ATOM_ATOM, 4096);
+    if (std::find(supported.begin(), supported.end(), facts_->activeWindow) != supported.end()) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = target;
+        message.type = facts_->activeWindow;
+        message.data.data32[0] = sourcePager;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        settle(connection_,
+            xcb_send_event_checked(connection_, 0, root_,
+                XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                reinterpret_cast<const char*>(&message)));
+        return;
+    }
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    settle(connection_, xcb_configure_window_checked(connection_, target, XCB_CONFIG_WINDOW_STACK_MODE, &above));
+    settle(connection_,
+        xcb_set_input_focus_checked(connection_, XCB_INPUT_FOCUS_PARENT, target, XCB_CURRENT_TIME));
+}
+
+} // namespace nemi

@@ -1,0 +1,172 @@
+#include "system/SystemDesktop.h"
+
+#include "core/system/DisplayLayout.h"
+
+#include <QCoreApplication>
+#include <QSemaphore>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+
+namespace nemi {
+
+namespace {
+
+// Fainter windows cannot be seen, and clicks pass them by.
+constexpr double visibleAlpha = 0.05;
+
+bool visible(const WindowEntry& window)
+{
+    // A NaN alpha fails the comparison too.
+    return window.alpha >= visibleAlpha;
+}
+
+} // namespace
+
+std::optional<std::set<std::int64_t>> readOnMainThread(std::function<std::set<std::int64_t>()> work, double wait)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        return work();
+    }
+    // Shared with the posted work, which may outlive this call.
+    struct Box {
+        std::mutex mutex;
+        std::optional<std::set<std::int64_t>> value;
+        QSemaphore done;
+    };
+    auto box = std::make_shared<Box>();
+    QMetaObject::invokeMethod(
+        app,
+        [box, work = std::move(work)] {
+            std::set<std::int64_t> value = work();
+            {
+                const std::lock_guard lock(box->mutex);
+                box->value = std::move(value);
+            }
+            box->done.release();
+        },
+        Qt::QueuedConnection);
+    const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(wait));
+    if (!box->done.tryAcquire(1, static_cast<int>(std::max<std::int64_t>(timeout.count(), 0)))) {
+        return std::nullopt;
+    }
+    const std::lock_guard lock(box->mutex);
+    return box->value;
+}
+
+SystemDesktop::SystemDesktop(std::shared_ptr<DesktopInspection> desktop, double mainWait)
+    : desktop_(std::move(desktop))
+    , mainWait_(mainWait)
+{
+}
+
+std::vector<DisplayInfo> SystemDesktop::displays() const
+{
+    return desktop_->displays();
+}
+
+std::optional<AppContext> SystemDesktop::frontmost() const
+{
+    const std::optional<std::int32_t> pid = desktop_->frontmostPID();
+    return pid ? app(*pid) : std::nullopt;
+}
+
+std::optional<std::int64_t> SystemDesktop::preferredDisplay(
+    std::optional<std::int32_t> frontPID, GlobalPoint pointer) const
+{
+    const DisplayLayout layout{displays()};
+    if (frontPID) {
+        const std::vector<WindowEntry> windows = windowList();
+        const auto front = std::find_if(windows.begin(), windows.end(), [&](const WindowEntry& w) {
+            return w.pid == *frontPID && w.layer == 0 && visible(w);
+        });
+        if (front != windows.end()) {
+            if (const auto shown = layout.display(GlobalPoint{front->bounds.midX(), front->bounds.midY()})) {
+                return shown->display;
+            }
+        }
+    }
+    if (const auto under = layout.display(pointer)) {
+        return under->display;
+    }
+    const std::optional<DisplayInfo> main = layout.main();
+    return main ? std::optional(main->display) : std::nullopt;
+}
+
+std::vector<std::optional<AppContext>> SystemDesktop::owners(const std::vector<GlobalPoint>& points) const
+{
+    if (points.empty()) {
+        return {};
+    }
+    const std::vector<WindowEntry> windows = windowList();
+    const std::optional<std::set<std::int64_t>> clickable = ownClickableWindows();
+    const std::int32_t ownPID = desktop_->ownPID();
+    std::vector<std::optional<AppContext>> found;
+    found.reserve(points.size());
+    for (const GlobalPoint& point : points) {
+        const auto hit = std::find_if(windows.begin(), windows.end(), [&](const WindowEntry& w) {
+            if (!(w.bounds.w > 0 && w.bounds.h > 0) || !visible(w) || !holds(w.bounds, point)) {
+                return false;
+            }
+            // This program's windows that let clicks through (the cat's
+            // overlay) are passed by; unknown, they count like any other.
+            return w.pid != ownPID || !clickable || clickable->contains(w.number);
+        });
+        // The window names its app: no second reading of the desktop.
+        found.push_back(hit == windows.end() || hit->pid < 1 ? std::nullopt
+                                                             : std::optional(AppContext{hit->appID, hit->pid, std::nullopt}));
+    }
+    return found;
+}
+
+std::optional<AppContext> SystemDesktop::app(std::int32_t pid) const
+{
+    if (pid < 1) {
+        return std::nullopt;
+    }
+    return AppContext{desktop_->appID(pid), pid, std::nullopt};
+}
+
+std::optional<QString> SystemDesktop::appName(const AppContext& context) const
+{
+    if (context.pid) {
+        if (std::optional<QString> name = desktop_->appName(*context.pid)) {
+            return name;
+        }
+    }
+    return context.bundleID ? desktop_->appName(*context.bundleID) : std::nullopt;
+}
+
+void SystemDesktop::activate(const AppContext& context) const
+{
+    if (context.pid) {
+        desktop_->activate(*context.pid);
+    }
+}
+
+bool SystemDesktop::ownAppHoldsKeyboardFocus() const
+{
+    return desktop_->ownAppHoldsKeyboardFocus();
+}
+
+std::vector<WindowEntry> SystemDesktop::windowList() const
+{
+    std::vector<WindowEntry> entries;
+    for (const WindowDescription& description : desktop_->windows()) {
+        if (std::optional<WindowEntry> entry = WindowEntry::from(description)) {
+            entries.push_back(std::move(*entry));
+        }
+    }
+    return entries;
+}
+
+std::optional<std::set<std::int64_t>> SystemDesktop::ownClickableWindows() const
+{
+    return readOnMainThread([desktop = desktop_] { return desktop->ownClickableWindows(); }, mainWait_);
+}
+
+} // namespace nemi

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/system/GlobalSpace.h"
+#include "platform/DesktopInspection.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace nemi {
+
+// One on-screen window as computer use weighs it.
+struct WindowEntry {
+    std::int64_t number = 0;
+    std::int32_t pid = 0;
+    QString ownerName;
+    GlobalRect bounds; // top-left corner, y down
+    double alpha = 1;
+    std::int64_t layer = 0;
+    std::optional<QString> appID; // the owning app's
+
+    // Nothing for a window without a number, an owner or bounds; a negative
+    // width or height counts by its size.
+    static std::optional<WindowEntry> from(const WindowDescription& description);
+
+    bool operator==(const WindowEntry&) const = default;
+};
+
+} // namespace nemi

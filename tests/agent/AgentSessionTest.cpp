@@ -1,0 +1,264 @@
+#include "agent/AgentSession.h"
+
+#include "HostFixture.h"
+#include "support/agent/TempHomeTools.h"
+#include "support/platform/FakePermissionProbes.h"
+#include "support/service/MemoryTokenStore.h"
+#include "tools/PermissionCenter.h"
+
+#include <thread>
+
+namespace nemi::test {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+using namespace std::chrono_literals;
+
+QString poseName(std::optional<AnimationName> pose)
+{
+    return pose ? rawValue(*pose) : QStringLiteral("none");
+}
+
+// The session over a recording link, with every callback written down in order.
+class AgentSessionTest : public ::testing::Test, protected AgentGround {
+protected:
+    AgentSessionTest()
+    {
+        testApplication();
+        session.host().execute = tool.execute();
+        session.onState = [this](std::optional<AnimationName> pose) { events.push_back(u"state "_s + poseName(pose)); };
+        session.onNews = [this] { ++news; };
+        session.onKill = [this] { events.push_back(QStringLiteral("kill")); };
+        session.onReply = [this](const QString& text) { events.push_back(u"reply "_s + text); };
+        session.onAgentMessage = [this](const QString&, const std::optional<QString>&, const std::optional<QString>&) {
+            events.push_back(QStringLiteral("message"));
+        };
+        session.onTaskDone = [this](const QString& task, const std::optional<QString>& conversation) {
+            events.push_back(u"done "_s + task + u" "_s + conversation.value_or(QStringLiteral("-")));
+        };
+        session.onTaskEnded = [this](const QString& task) { events.push_back(u"ended "_s + task); };
+        session.onNeedsSignIn = [this] { events.push_back(QStringLiteral("sign in")); };
+        session.onComputerStatus = [this](const ComputerStatus&) { events.push_back(QStringLiteral("status")); };
+    }
+
+    void receive(ServerMessage::Payload payload) { transport.receive(ServerMessage{std::move(payload)}); }
+    void receiveOther(const QString& type, JSONObject payload) { transport.receive(ServerMessage::read(type, payload)); }
+
+    std::vector<QString> takeEvents() { return std::exchange(events, {}); }
+
+    FakeComputer computer;
+    RecordingTransport transport;
+    MemoryTokenStore tokens;
+    AgentSession session{sessionParts(NemiAPI{QUrl(QStringLiteral("http://127.0.0.1:9")), NemiAPI::clientTag(), &tokens, nullptr},
+        transport, computer.environment(), computer.home)};
+    std::vector<QString> events;
+    int news = 0;
+};
+
+TEST_F(AgentSessionTest, StartingWhileATaskRunsEndsTheOldTaskFirst)
+{
+    const QString first = session.start(QStringLiteral("hello"), std::nullopt);
+    EXPECT_EQ(first.size(), 36);
+    EXPECT_EQ(first, first.toUpper());
+    EXPECT_EQ(transport.resumeTask(), first);
+    ToolCall running;
+    running.id = QStringLiteral("c1");
+    running.tool = QStringLiteral("list_dir");
+    running.task = first;
+    receive(running);
+    ASSERT_TRUE(spinUntil([&] { return tool.runs() == 1; }));
+    takeEvents();
+
+    const QString second = session.start(QStringLiteral("again"), QStringLiteral("chat-9"));
+    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"ended "_s + first, u"reply "_s, u"state thinking"_s}));
+    EXPECT_TRUE(tool.run(0).token->isCancelled());
+    EXPECT_EQ(transport.sentOf<ClientMessage::TaskStart>().back(),
+        (ClientMessage::TaskStart{second, QStringLiteral("again"), QStringLiteral("chat-9")}));
+    EXPECT_EQ(session.currentTask(), second);
+}
+
+TEST_F(AgentSessionTest, AStartThatCannotBeSentLeavesTheCatConfusedAndAsksTheLinkToReconnect)
+{
+    transport.takes = false;
+    session.start(QStringLiteral("hi"), std::nullopt);
+    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"reply "_s, u"state thinking"_s, u"reply Sign in to chat with Nemi."_s,
+                                u"state confused"_s}));
+    EXPECT_FALSE(session.currentTask());
+    EXPECT_TRUE(transport.resumeTask()) << "the resume token keeps the id";
+    EXPECT_EQ(transport.connects, 1);
+
+    tokens.saveToken(QStringLiteral("tok"));
+    session.start(QStringLiteral("hi"), std::nullopt);
+    EXPECT_EQ(takeEvents().at(2), QStringLiteral("reply Can't reach Nemi right now. Try again in a moment?"));
+}
+
+TEST_F(AgentSessionTest, CancelWhileIdleStillStopsEverythingButSendsNothing)
+{
+    session.cancel();
+    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"state none"_s, u"kill"_s}));
+    EXPECT_TRUE(transport.attempts.empty());
+
+    const QString task = session.start(QStringLiteral("go"), std::nullopt);
+    takeEvents();
+    session.cancel();
+    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"ended "_s + task, u"state none"_s, u"kill"_s}));
+    EXPECT_EQ(transport.sentOf<ClientMessage::TaskCancel>().back().task, task);
+    EXPECT_EQ(session.host().cancelledTasks().back(), task);
+}
+
+TEST_F(AgentSessionTest, AnswerPiecesAddUpAndACompleteTextReplacesThem)
+{
+    const QString task = session.start(QStringLiteral("go"), std::nullopt);
+    takeEvents();
+    const auto message = [&](const QString& of, std::optional<QString> text, std::optional<QString> delta) {
+        receive(ServerMessage::AgentMessage{of, std::move(text), std::move(delta)});
+    };
+    message(task, QStringLiteral("A"), std::nullopt);
+    message(task, std::nullopt, QStringLiteral("B"));
+    message(task, std::nullopt, std::nullopt);
+    message(QStringLiteral("other"), QStringLiteral("X"), std::nullopt);
+    message(task, QStringLiteral("C"), QStringLiteral("ignored"));
+    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"reply A"_s, u"message"_s, u"reply AB"_s, u"message"_s, u"reply AB"_s, u"message"_s,
+                                u"reply C"_s, u"message"_s}));
+    EXPECT_EQ(news, 4);
+
+    receive(ServerMessage::AgentState{QStringLiteral("other"), QStringLiteral("waiting_approval"), {}});
+    receive(ServerMessage::AgentState{task, QStringLiteral("waiting_approval"), {}});
+    receive(ServerMessage::AgentState{task, QStringLiteral("Working"), {}});
+    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"state waiting_approval"_s, u"state confused"_s}));
+}
+
+TEST_F(AgentSessionTest, ATaskEndsInThePoseOfItsStatusOrSummary)
+{
+    const struct {
+        const char* name;
+        std::optional<QString> finished;
+        QString summary;
+        QString pose;
+    } cases[] = {
+        {"cancelled by its summary", std::nullopt, QStringLiteral("Cancelled"), QStringLiteral("none")},
+        {"any other summary", std::nullopt, QStringLiteral("All set."), QStringLiteral("celebrate")},
+        {"failed", QStringLiteral("failed"), QStringLiteral("Cancelled"), QStringLiteral("confused")},
+        {"finished as done", QStringLiteral("done"), QString(), QStringLiteral("celebrate")},
+        {"finished as cancelled", QStringLiteral("cancelled"), QStringLiteral("All set."), QStringLiteral("none")},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QString task = session.start(QStringLiteral("go"), std::nullopt);
+        if (each.finished) {
+            receiveOther(QStringLiteral("task.finished"),
+                {{QStringLiteral("task"), JSONValue(task)}, {QStringLiteral("status"), JSONValue(*each.finished)}});
+        }
+        takeEvents();
+        receive(ServerMessage::TaskDone{task, each.summary, QStringLiteral("chat-1")});
+        std::vector<QString> expected{u"ended "_s + task};
+        if (!each.summary.isEmpty()) {
+            expected.push_back(u"reply "_s + each.summary);
+        }
+        expected.push_back(u"done "_s + task + u" chat-1"_s);
+        expected.push_back(u"state "_s + each.pose);
+        EXPECT_EQ(takeEvents(), expected);
+        EXPECT_FALSE(session.currentTask());
+        EXPECT_FALSE(transport.resumeTask());
+    }
+
+    // A streamed reply is not replaced by the summary; another task's end
+    // only ends that task.
+    const QString task = session.start(QStringLiteral("go"), std::nullopt);
+    receive(ServerMessage::AgentMessage{task, QStringLiteral("streamed"), std::nullopt});
+    receive(ServerMessage::TaskDone{QStringLiteral("old"), QStringLiteral("Old"), std::nullopt});
+    takeEvents();
+    receive(ServerMessage::TaskDone{task, QStringLiteral("Summary"), std::nullopt});
+    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"ended "_s + task, u"done "_s + task + u" -"_s, u"state celebrate"_s}));
+}
+
+TEST_F(AgentSessionTest, ASignInDemandDuringATaskStopsItsCallsFirst)
+{
+    const QString task = session.start(QStringLiteral("go"), std::nullopt);
+    ToolCall running;
+    running.id = QStringLiteral("c1");
+    running.tool = QStringLiteral("list_dir");
+    running.task = task;
+    receive(running);
+    ASSERT_TRUE(spinUntil([&] { return tool.runs() == 1; }));
+    takeEvents();
+    transport.delegate()->agentClientNeedsSignIn(transport);
+    EXPECT_TRUE(tool.run(0).token->isCancelled());
+    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"ended "_s + task, u"reply "_s + AgentSession::signedOutReply(),
+                                u"state confused"_s, u"sign in"_s}));
+    timers.advance(250ms);
+    EXPECT_EQ(transport.sentOf<ToolResult>().back().code, ToolOutcome::cancelled);
+
+    transport.delegate()->agentClientNeedsSignIn(transport);
+    EXPECT_EQ(takeEvents(), std::vector<QString>{u"sign in"_s});
+}
+
+TEST_F(AgentSessionTest, ServiceEventsReachTheHostAndTheCallbacks)
+{
+    const QString task = session.start(QStringLiteral("go"), std::nullopt);
+    takeEvents();
+    receiveOther(QStringLiteral("computer.status"), {{QStringLiteral("state"), JSONValue(QStringLiteral("idle"))}});
+    receiveOther(QStringLiteral("tool.cancel"), {{QStringLiteral("task"), JSONValue(QStringLiteral("T9"))}});
+    receiveOther(QStringLiteral("agent.tool"), {{QStringLiteral("task"), JSONValue(task)}});
+    receiveOther(QStringLiteral("never.heard.of"), {});
+    EXPECT_EQ(session.host().cancelledTasks().back(), QStringLiteral("T9"));
+    EXPECT_EQ(news, 2);
+
+    // A result the link lost is parked and goes out when it opens again.
+    transport.delegate()->agentClientDidFailToSend(
+        transport, ClientMessage{ToolResult::withOutcome(QStringLiteral("lost"), ToolOutcome::ok, QStringLiteral("x"))});
+    transport.sent.clear();
+    transport.delegate()->agentClientDidConnect(transport);
+    ASSERT_EQ(transport.sent.size(), 2u);
+    EXPECT_EQ(std::get<ToolResult>(transport.sent[0].payload).id, QStringLiteral("lost"));
+    EXPECT_TRUE(std::holds_alternative<DeviceHello>(transport.sent[1].payload));
+
+    session.sendProgress(ToolProgress(QStringLiteral("c"), ToolProgressState::awaitingApproval, 90));
+    std::thread([&] { session.sendProgress(ToolProgress(QStringLiteral("d"), ToolProgressState::running, 5)); }).join();
+    ASSERT_TRUE(spinUntil([&] { return transport.sentOf<ToolProgress>().size() == 2; }));
+    EXPECT_EQ(transport.sentOf<ToolProgress>()[1].id, QStringLiteral("d"));
+    EXPECT_EQ(news, 4);
+}
+
+TEST_F(AgentSessionTest, TheGreetingFollowsPermissionsTheComputerSwitchAndScreens)
+{
+    defaults.setValue(AgentSession::rememberedToolsKey, true);
+    FakePermissionProbes probes;
+    PermissionCenter permissions(defaults, probes, timers);
+    TempHomeTools files;
+    AgentSession watched{sessionParts(NemiAPI{}, transport,
+        DeviceEnvironment::Desktop{defaults, permissions, files.tools, [this] { return computer.screens; }, {}},
+        computer.home)};
+    EXPECT_FALSE(defaults.value(AgentSession::rememberedToolsKey).isValid());
+    bool enabled = true;
+    watched.computerSwitch.isEnabled = [&enabled] { return enabled; };
+    watched.startWatchingTheDevice(permissions);
+    watched.startWatchingTheDevice(permissions);
+    watched.host().refreshHello(false);
+    ASSERT_EQ(transport.sentOf<DeviceHello>().size(), 1u);
+    EXPECT_FALSE(transport.sentOf<DeviceHello>().back().computer);
+
+    probes.screen = true;
+    probes.accessibility = true;
+    timers.advance(3s);
+    ASSERT_EQ(transport.sentOf<DeviceHello>().size(), 2u);
+    EXPECT_TRUE(transport.sentOf<DeviceHello>().back().computer);
+
+    defaults.setValue(QStringLiteral("hopAround"), true);
+    EXPECT_EQ(transport.sentOf<DeviceHello>().size(), 2u) << "a setting that is not the switch";
+    enabled = false;
+    defaults.setValue(QStringLiteral("computerControlEnabled"), false);
+    ASSERT_EQ(transport.sentOf<DeviceHello>().size(), 3u);
+    EXPECT_FALSE(transport.sentOf<DeviceHello>().back().computer);
+
+    watched.screensChanged();
+    EXPECT_EQ(transport.sentOf<DeviceHello>().size(), 3u);
+    computer.screens.push_back(DisplayInfo{7, 800, 600, 1, 1920, 0, false});
+    watched.screensChanged();
+    ASSERT_EQ(transport.sentOf<DeviceHello>().size(), 4u);
+    EXPECT_EQ(transport.sentOf<DeviceHello>().back().screens.size(), 2u);
+}
+
+} // namespace
+} // namespace nemi::test

@@ -1,0 +1,132 @@
+#include "app/LiveApp.h"
+
+#include "support/overlay/X11Session.h"
+#include "support/overlay/XTray.h"
+#include "support/platform/PrivateHome.h"
+#include "support/platform/PrivateSessionBus.h"
+#include "support/service/MemoryTokenStore.h"
+#include "support/service/StandInAgentSocket.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace nemi {
+namespace {
+
+// Nemi as a person starts it: on a private X display with an X tray
+// (trayer), a session bus of its own and a home folder of its own, talking
+// to a stand-in service.
+class NemiProgramTest : public test::X11Test {
+protected:
+    void SetUp() override
+    {
+        if (QCoreApplication::instance()) {
+            GTEST_SKIP() << "Needs a process of its own: the application must start in the test's home.";
+        }
+        // xdg-open then asks no desktop of its own: the links go by xdg-mime.
+        ASSERT_TRUE(home.enter());
+        qputenv("NO_AT_BRIDGE", "1");
+        // GLib's settings would reach dconf over a bus connection of GLib's
+        // own, which ends the process with SIGTERM when the private bus goes
+        // at the end of the test.
+        qputenv("GSETTINGS_BACKEND", "memory");
+        // Lives as long as the application it serves.
+        static auto bus = test::PrivateSessionBus::start(test::PrivateSessionBus::Services::none, QString());
+        ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", (*bus)->address().toUtf8());
+        X11Test::SetUp();
+
+        auto started = test::XTray::start(display());
+        ASSERT_TRUE(started.has_value()) << started.error().message.toStdString();
+        tray = std::move(*started);
+    }
+
+    QString path(const char* folder) const { return home.path(folder); }
+
+    static void keepScreenshot(const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
+        if (!folder.isEmpty() && QDir().mkpath(folder)) {
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        }
+    }
+
+    test::PrivateHome home;
+    std::unique_ptr<test::XTray> tray;
+};
+
+TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunchesToTheFirst)
+{
+    StandInAgentSocket agent;
+    qputenv("NEMI_API", agent.baseURL().toString().toUtf8());
+
+    // In this process, with the token in memory: the agent socket opens.
+    {
+        MemoryTokenStore tokens;
+        tokens.saveToken(QStringLiteral("tok-e2e"));
+        LiveApp app(LiveApp::Surroundings{.tokens = &tokens, .displayName = session().displayName().toLatin1()});
+        app.launch(std::nullopt);
+        EXPECT_TRUE(processEventsUntil([&] { return !agent.connections().empty(); })) << "the socket did not open";
+        if (!agent.connections().empty()) {
+            EXPECT_EQ(agent.connections().front()->authorization, QByteArray("Bearer tok-e2e"));
+        }
+    }
+
+    // The program itself.
+    QProcess nemi;
+    nemi.setProgram(QStringLiteral(NEMI_PROGRAM));
+    nemi.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    nemi.start();
+    ASSERT_TRUE(nemi.waitForStarted());
+    const QString entry = QDir(path("data")).filePath(QStringLiteral("applications/nemi.desktop"));
+    EXPECT_TRUE(processEventsUntil([&] { return tray->icons() > 0 && QFile::exists(entry); }, 20000))
+        << "no tray icon; Nemi said: " << nemi.readAllStandardError().toStdString();
+    // xdg-mime, asked twice, is a shell script that runs many programs each
+    // time: on a loaded machine that took more than 10 s.
+    EXPECT_TRUE(processEventsUntil(
+        [&] {
+            return QFile::exists(QDir(path("config")).filePath(QStringLiteral("mimeapps.list")));
+        },
+        30000))
+        << "xdg-mime did not make Nemi the handler";
+    processEventsUntil([] { return false; }, 1500); // the cat lands
+    keepScreenshot(QStringLiteral("nemi-started"));
+
+    QProcess validate;
+    validate.start(QStringLiteral("desktop-file-validate"), {entry});
+    ASSERT_TRUE(validate.waitForFinished());
+    EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
+
+    // The browser hands over a finished cat: a second Nemi starts, passes the
+    // link on and ends well; the first opens the Cats tab.
+    QProcess open;
+    open.start(QStringLiteral("xdg-open"), {QStringLiteral("nemi://cat/abc")});
+    ASSERT_TRUE(open.waitForFinished(30000));
+    EXPECT_EQ(open.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(open.exitCode(), 0) << open.readAllStandardError().toStdString();
+    QSettings settings(QDir(path("config")).filePath(QStringLiteral("Nemi/Nemi.conf")), QSettings::IniFormat);
+    EXPECT_TRUE(processEventsUntil([&] {
+        settings.sync();
+        return settings.value(QStringLiteral("nemi.homeTab")).toString() == QLatin1String("Cats");
+    }, 10000));
+    EXPECT_EQ(nemi.state(), QProcess::Running);
+
+    nemi.terminate();
+    nemi.waitForFinished();
+    // The clip reader never talks on the terminal.
+    const QString said = QString::fromUtf8(nemi.readAllStandardError());
+    for (const QString& line : said.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        EXPECT_FALSE(line.startsWith(QLatin1Char('['))) << line.toStdString();
+    }
+}
+
+} // namespace
+} // namespace nemi

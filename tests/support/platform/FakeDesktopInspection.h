@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/DesktopInspection.h"
+
+#include <QHash>
+
+#include <atomic>
+#include <vector>
+
+namespace nemi::test {
+
+// A desktop whose displays, windows and apps the test sets; it records the
+// apps asked to come to the front.
+class FakeDesktopInspection : public DesktopInspection {
+public:
+    static constexpr std::int32_t ownProcess = 4242;
+
+    std::vector<DisplayInfo> displayList;
+    std::vector<WindowDescription> windowList; // front to back
+    std::set<std::int64_t> clickable;
+    std::atomic<bool> holdsFocus = false;
+    std::optional<std::int32_t> front;
+    QHash<std::int32_t, QString> ids;
+    QHash<std::int32_t, QString> namesByPID;
+    QHash<QString, QString> namesByID;
+    std::vector<std::int32_t> activated;
+    std::atomic<int> windowReads = 0;
+
+    std::vector<DisplayInfo> displays() override { return displayList; }
+    std::vector<WindowDescription> windows() override
+    {
+        ++windowReads;
+        return windowList;
+    }
+    std::int32_t ownPID() const override { return ownProcess; }
+    std::set<std::int64_t> ownClickableWindows() override { return clickable; }
+    bool ownAppHoldsKeyboardFocus() override { return holdsFocus; }
+    std::optional<std::int32_t> frontmostPID() override { return front; }
+    std::optional<QString> appID(std::int32_t pid) override
+    {
+        return ids.contains(pid) ? std::optional(ids.value(pid)) : std::nullopt;
+    }
+    std::optional<QString> appName(std::int32_t pid) override
+    {
+        return namesByPID.contains(pid) ? std::optional(namesByPID.value(pid)) : std::nullopt;
+    }
+    std::optional<QString> appName(const QString& appID) override
+    {
+        return namesByID.contains(appID) ? std::optional(namesByID.value(appID)) : std::nullopt;
+    }
+    void activate(std::int32_t pid) override { activated.push_back(pid); }
+};
+
+} // namespace nemi::test

@@ -1,0 +1,122 @@
+#include "platform/linux/AppIdAliases.h"
+#include "platform/linux/X11DesktopInspection.h"
+#include "platform/linux/X11Display.h"
+#include "platform/linux/X11WindowShaper.h"
+#include "system/SystemDesktop.h"
+
+#include "support/overlay/X11Session.h"
+#include "support/platform/ChildProcess.h"
+
+#include <QWidget>
+#include <QWindow>
+
+#include <X11/Xlib.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace nemi {
+namespace {
+
+std::optional<std::int32_t> pidOf(const std::optional<AppContext>& context)
+{
+    return context ? context->pid : std::nullopt;
+}
+
+// The private X screen is 1920 x 1080 and has no window manager.
+class X11DesktopInspectionTest : public test::X11Test {
+protected:
+    void SetUp() override
+    {
+        X11Test::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        inspection = X11DesktopInspection::open(session().displayName().toLocal8Bit(), nullptr);
+        ASSERT_NE(inspection, nullptr);
+        desktop = std::make_unique<SystemDesktop>(inspection);
+    }
+
+    // Another program on the private screen, once its window is listed.
+    std::pair<std::unique_ptr<test::ChildProcess>, WindowEntry> startApp(std::vector<std::string> args)
+    {
+        args.insert(args.begin() + 1, {"-display", session().displayName().toStdString()});
+        auto started = test::ChildProcess::start(args);
+        EXPECT_TRUE(started) << args[0] << ": " << (started ? "" : started.error().message.toStdString());
+        if (!started) {
+            return {};
+        }
+        const auto pid = static_cast<std::int32_t>((*started)->pid());
+        std::optional<WindowEntry> shown;
+        processEventsUntil([&] {
+            const std::vector<WindowEntry> windows = desktop->windowList();
+            const auto found
+                = std::find_if(windows.begin(), windows.end(), [&](const WindowEntry& w) { return w.pid == pid; });
+            shown = found == windows.end() ? std::nullopt : std::optional(*found);
+            return shown.has_value();
+        });
+        EXPECT_TRUE(shown) << args[0] << "'s window never came";
+        return {std::move(*started), shown.value_or(WindowEntry{})};
+    }
+
+    static GlobalPoint centre(const WindowEntry& window) { return {window.bounds.midX(), window.bounds.midY()}; }
+
+    std::shared_ptr<X11DesktopInspection> inspection;
+    std::unique_ptr<SystemDesktop> desktop;
+};
+
+TEST_F(X11DesktopInspectionTest, OtherAppsOwnTheirWindowsAndComeToTheFrontWhenActivated)
+{
+    const std::vector<DisplayInfo> displays = desktop->displays();
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_EQ(displays.front(), (DisplayInfo{displays.front().display, 1920, 1080, 1, 0, 0, true}))
+        << "one monitor, in root pixels";
+
+    auto [xterm, term] = startApp({"xterm", "-geometry", "60x20+10+10"});
+    auto [xclock, clock] = startApp({"xclock", "-geometry", "300x300+1000+500"});
+    ASSERT_TRUE(xterm && xclock);
+    const auto termPID = static_cast<std::int32_t>(xterm->pid());
+    const auto clockPID = static_cast<std::int32_t>(xclock->pid());
+    EXPECT_EQ(clock.bounds, (GlobalRect{1000, 500, 302, 302})) << "y down, in root pixels, with its border";
+
+    const std::vector<std::optional<AppContext>> owners
+        = desktop->owners({centre(term), centre(clock), {1900, 1070}});
+    ASSERT_EQ(owners.size(), 3u);
+    EXPECT_EQ(owners[0], (AppContext{AppIdAliases::bundleID(u"", u"XTerm"), termPID, std::nullopt}));
+    EXPECT_EQ(owners[1], (AppContext{AppIdAliases::bundleID(u"", u"XClock"), clockPID, std::nullopt}));
+    EXPECT_EQ(owners[2], std::nullopt) << "the bare root belongs to no app";
+    EXPECT_EQ(desktop->appName(*owners[1]), QStringLiteral("XClock"));
+
+    // Without a window manager the app in front is the one with the focus.
+    desktop->activate(*owners[1]);
+    EXPECT_TRUE(processEventsUntil([&] { return pidOf(desktop->frontmost()) == clockPID; }, 5000));
+    EXPECT_EQ(desktop->frontmost(), owners[1]);
+    desktop->activate(*owners[0]);
+    EXPECT_TRUE(processEventsUntil([&] { return pidOf(desktop->frontmost()) == termPID; }, 5000));
+    EXPECT_FALSE(desktop->ownAppHoldsKeyboardFocus());
+    EXPECT_EQ(desktop->preferredDisplay(clockPID, {-5, -5}), displays.front().display);
+
+    // A window of ours over the clock takes its clicks until its input shape
+    // lets them through.
+    QWidget own;
+    own.setWindowFlag(Qt::FramelessWindowHint);
+    own.setGeometry(1050, 550, 100, 100);
+    own.show();
+    ASSERT_TRUE(processEventsUntil([&] { return own.windowHandle()->isExposed(); }));
+    const GlobalPoint overClock{1100, 600};
+    EXPECT_EQ(pidOf(desktop->owners({overClock}).front()), getpid());
+    X11WindowShaper shaper;
+    shaper.setTakesInput(own.winId(), false);
+    shaper.sync();
+    EXPECT_EQ(pidOf(desktop->owners({overClock}).front()), clockPID) << "clicks pass through to the clock";
+
+    XSetInputFocus(display(), own.winId(), RevertToParent, CurrentTime);
+    XSync(display(), False);
+    EXPECT_TRUE(desktop->ownAppHoldsKeyboardFocus());
+    EXPECT_EQ(pidOf(desktop->frontmost()), getpid());
+}
+
+} // namespace
+} // namespace nemi
