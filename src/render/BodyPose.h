@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QTransform>
 
+#include <cmath>
 #include <optional>
 
 namespace nemi {
@@ -33,6 +34,26 @@ struct BodyPose {
                 * QTransform::fromTranslate(q.x(), q.y());
         }
         return t;
+    }
+
+    // The pose as it is drawn on a body `reach` points from its pivot to its
+    // farthest edge: each turn and scale taken to the nearest step that moves
+    // that edge by a quarter of a point. Poses closer than that look the
+    // same, so a walk whose lean wavers in the springs draws no new picture
+    // and keeps meeting the turned pictures it has drawn.
+    BodyPose drawn(double reach) const
+    {
+        if (!(reach > 0) || !std::isfinite(reach)) {
+            return *this;
+        }
+        const double step = 0.25 / reach;
+        const auto snap = [step](double v) { return std::isfinite(v) ? std::round(v / step) * step : v; };
+        BodyPose pose = *this;
+        pose.scaleX = 1 + snap(scaleX - 1);
+        pose.scaleY = 1 + snap(scaleY - 1);
+        pose.lean = snap(lean);
+        pose.swing = snap(swing);
+        return pose;
     }
 
     bool operator==(const BodyPose&) const = default;

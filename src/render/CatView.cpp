@@ -160,25 +160,18 @@ QRegion CatView::turnedShape(const CatLayer& layer, const QTransform& whole) con
     // A region goes through a turn as a painter path, which costs far more
     // than the picture's own shape, and a leaning or swinging body is turned
     // in every frame it walks or is carried. So the turned shapes of the
-    // pictures a loop cycles through are kept, with the turn taken to a
-    // 1/1024 grain and the shift added afterwards in whole points: off by at
-    // most half a point, as an unturned shape is after rounding.
-    constexpr double grain = 1024;
-    const auto grained = [](double v) { return std::isfinite(v) ? std::llround(std::clamp(v, -1.0e6, 1.0e6) * grain) : 0; };
-    const TurnKey key{layer.contents.cacheKey(), grained(whole.m11()), grained(whole.m12()), grained(whole.m21()),
-                      grained(whole.m22())};
+    // pictures a loop cycles through are kept by picture and turn, on whole
+    // pixels as the turned pictures are drawn.
+    const PictureTurn turn = PictureTurn::of(whole);
+    const TurnKey key{layer.contents.cacheKey(), turn.grained};
     auto found = m_turnedShapes.find(key);
     if (found == m_turnedShapes.end()) {
         if (m_turnedShapes.size() >= turnedShapesKept) {
             m_turnedShapes.clear();
         }
-        const QTransform turn(static_cast<double>(key[1]) / grain, static_cast<double>(key[2]) / grain,
-                              static_cast<double>(key[3]) / grain, static_cast<double>(key[4]) / grain, 0, 0);
-        found = m_turnedShapes.emplace(key, turn.map(layer.shape)).first;
+        found = m_turnedShapes.emplace(key, turn.turn().map(layer.shape)).first;
     }
-    const double dx = std::isfinite(whole.dx()) ? std::clamp(whole.dx(), -1.0e7, 1.0e7) : 0;
-    const double dy = std::isfinite(whole.dy()) ? std::clamp(whole.dy(), -1.0e7, 1.0e7) : 0;
-    return found->second.translated(static_cast<int>(std::lround(dx)), static_cast<int>(std::lround(dy)));
+    return found->second.translated(turn.shift);
 }
 
 void CatView::refresh()

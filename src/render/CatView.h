@@ -2,6 +2,7 @@
 
 #include "overlay/DrawnShape.h"
 #include "render/CatLayer.h"
+#include "render/TurnedPictures.h"
 
 #include <QPointF>
 #include <QWidget>
@@ -90,7 +91,7 @@ private:
     // Where the shown picture was painted.
     QRect m_shownPainted;
     // Turned shapes by picture and turn: a walk loop's pictures at one lean, both ways round.
-    using TurnKey = std::array<qint64, 5>;
+    using TurnKey = std::pair<qint64, std::array<std::int64_t, 4>>;
     static constexpr std::size_t turnedShapesKept = 96;
     mutable std::map<TurnKey, QRegion> m_turnedShapes;
 };

@@ -73,8 +73,11 @@ void ClipCatRenderer::layoutBody()
         m_stack.body.anchorPoint = QPointF(size.width() < 1 ? a.x() : a.x() / size.width(), a.y() / std::max(size.height(), 1.0));
         m_stack.body.position = a;
     }
-    // The body layer turns about its anchor, the feet, so the pose is taken about the origin.
-    const QTransform pose = m_bodyPose.isRest() ? QTransform() : m_bodyPose.affine(QPointF());
+    // The body layer turns about its anchor, the feet, so the pose is taken
+    // about the origin; no part of the body lies farther from the feet than
+    // the view's diagonal.
+    const QTransform pose =
+        m_bodyPose.isRest() ? QTransform() : m_bodyPose.drawn(std::hypot(size.width(), size.height())).affine(QPointF());
     if (m_stack.body.transform != pose) {
         m_stack.body.transform = pose;
     }
