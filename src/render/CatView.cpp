@@ -167,11 +167,13 @@ QRegion CatView::turnedShape(const CatLayer& layer, const QTransform& whole) con
     auto found = m_turnedShapes.find(key);
     if (found == m_turnedShapes.end()) {
         if (m_turnedShapes.size() >= turnedShapesKept) {
-            m_turnedShapes.clear();
+            m_turnedShapes.erase(std::min_element(m_turnedShapes.begin(), m_turnedShapes.end(),
+                [](const auto& a, const auto& b) { return a.second.second < b.second.second; }));
         }
-        found = m_turnedShapes.emplace(key, turn.turn().map(layer.shape)).first;
+        found = m_turnedShapes.emplace(key, std::pair{turn.turn().map(layer.shape), 0}).first;
     }
-    return found->second.translated(turn.shift);
+    found->second.second = ++m_shapeUses;
+    return found->second.first.translated(turn.shift);
 }
 
 void CatView::refresh()

@@ -90,10 +90,13 @@ private:
     QSize m_paintedSize;
     // Where the shown picture was painted.
     QRect m_shownPainted;
-    // Turned shapes by picture and turn: a walk loop's pictures at one lean, both ways round.
+    // Turned shapes by picture and turn, with when each was last used: a
+    // walk loop's pictures at one lean, both ways round, stay while the
+    // shapes of a lean that changes come and go.
     using TurnKey = std::pair<qint64, std::array<std::int64_t, 4>>;
-    static constexpr std::size_t turnedShapesKept = 96;
-    mutable std::map<TurnKey, QRegion> m_turnedShapes;
+    static constexpr std::size_t turnedShapesKept = 128;
+    mutable std::map<TurnKey, std::pair<QRegion, std::uint64_t>> m_turnedShapes;
+    mutable std::uint64_t m_shapeUses = 0;
 };
 
 } // namespace nemi
