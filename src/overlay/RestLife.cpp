@@ -5,6 +5,8 @@
 #include "core/pet/PetPhase.h"
 #include "overlay/CatRendering.h"
 
+#include <cmath>
+
 namespace nemi {
 
 namespace {
@@ -98,10 +100,21 @@ void RestLife::advance(double now, double dt, Vec2 pointer, bool pressed)
         life.poses.settle(life.poses.graph().hub());
     } else if (isLeftAlone() && engine.snapshot().personality == PersonalityState::idle && !cat->isPlayingOneShot()) {
         const bool arrived = cat->currentPose() == life.poses.pose() && !cat->isBetweenPoses();
-        life.poses.step(dt, DailyRhythm::dayTime(m_context.localTime().time()), arrived);
+        life.poses.step(dt, dayTime(now), arrived);
     }
     cat->rest(life.poses.pose());
     pet(life, now, pointer, pressed);
+}
+
+double RestLife::dayTime(double now)
+{
+    // Reading the local time asks the system for its zone each time; the
+    // walk through the rest poses only needs the hour, so the clock is read
+    // once a second and the frame time counts on between readings.
+    if (!m_dayTimeRead || now < m_dayTimeRead->first || now - m_dayTimeRead->first >= 1) {
+        m_dayTimeRead = std::pair{now, DailyRhythm::dayTime(m_context.localTime().time())};
+    }
+    return std::fmod(m_dayTimeRead->second + (now - m_dayTimeRead->first), 86400.0);
 }
 
 void RestLife::pet(HomeLife& life, double now, Vec2 pointer, bool pressed)

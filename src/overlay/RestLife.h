@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace nemi {
@@ -74,12 +75,16 @@ public:
 
 private:
     bool isFree() const;
+    // Seconds after local midnight at frame time `now`.
+    double dayTime(double now);
     void pet(HomeLife& life, double now, Vec2 pointer, bool pressed);
     std::optional<QString> trickAct(CatTrick trick) const;
 
     Context m_context;
     std::uint64_t m_seed;
     std::optional<HomeLife> m_life;
+    // When the local time was last read (frame time), and its seconds after midnight.
+    std::optional<std::pair<double, double>> m_dayTimeRead;
 };
 
 } // namespace nemi
