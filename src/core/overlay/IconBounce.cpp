@@ -1,6 +1,7 @@
 #include "core/overlay/IconBounce.h"
 
-#include <algorithm>
+#include "core/overlay/IconFlight.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -16,8 +17,7 @@ double scale(double time)
 
 std::vector<double> samples(double rate)
 {
-    // The slack keeps a whole number of frames from gaining one by rounding.
-    const int count = std::max(static_cast<int>(std::ceil(rate * duration - 1e-9)) + 1, 2);
+    const int count = IconFlight::sampleCount(rate, duration);
     std::vector<double> scales;
     scales.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {

@@ -18,13 +18,13 @@ double distance(Vec2 a, Vec2 b)
     return Vec2{b.x - a.x, b.y - a.y}.length();
 }
 
-int sampleCount(double rate, double duration)
+} // namespace
+
+int IconFlight::sampleCount(double rate, double duration)
 {
     // The slack keeps a whole number of frames from gaining one by rounding.
     return std::max(static_cast<int>(std::ceil(rate * duration - 1e-9)) + 1, 2);
 }
-
-} // namespace
 
 double IconFlight::ease(double progress)
 {

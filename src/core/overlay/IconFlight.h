@@ -67,6 +67,8 @@ struct IconFlight {
     // How many visible poses at the sample rate overlap the body.
     int crossings(Rect body, Rect icon) const;
 
+    // How many evenly spaced samples, both ends included, cover that long at that rate.
+    static int sampleCount(double rate, double duration);
     // Cubic ease-in-out of a progress clamped to 0...1.
     static double ease(double progress);
     // The edge with the widest panel; the bottom when no panel is wider than a point.
