@@ -3,6 +3,7 @@
 #include "core/geometry/Rect.h"
 #include "core/geometry/Surface.h"
 #include "core/geometry/Vec2.h"
+#include "overlay/IconSprite.h"
 
 #include <QRegion>
 #include <QWidget>
@@ -64,6 +65,11 @@ public:
     // What the view draws now, the cat's widgets inside it included.
     const QRegion& drawnRegion() const { return drawnRegion_; }
 
+    // The batted file icons, drawn beneath the cat; they join what the view
+    // draws but never the cat's click region.
+    void setIconSprites(std::vector<IconSprite> sprites);
+    const std::vector<IconSprite>& iconSprites() const { return iconSprites_; }
+
     void syncDecorations();
     // A child widget's drawing or shape changed.
     void refreshDrawnRegion();
@@ -95,6 +101,8 @@ private:
     bool showsDebugSurfaces_ = false;
 
     QRect placeholderRect_;
+    std::vector<IconSprite> iconSprites_;
+    QRegion spriteRegion_;
     // The outline as drawn; left as it was while the outline is hidden.
     std::vector<QLineF> outline_;
     bool outlineShown_ = false;
