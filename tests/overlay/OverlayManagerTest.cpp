@@ -7,6 +7,8 @@
 #include "overlay/OverlayWindow.h"
 #include "overlay/PresenceController.h"
 #include "overlay/StrikeDirector.h"
+#include "core/overlay/IconDestination.h"
+#include "tools/PetActions.h"
 #include "tools/CancelToken.h"
 #include "overlay/ScreenMapping.h"
 
@@ -460,6 +462,89 @@ TEST_F(OverlayManagerTest, ACompositorThatStartsOrStopsReshapesEveryWindowAtOnce
     const WId rebuilt = manager->windows()[0]->winId();
     ASSERT_TRUE(shaper.visible.at(rebuilt).has_value());
     EXPECT_EQ(*shaper.visible.at(rebuilt), manager->windows()[0]->overlayView().drawnRegion());
+}
+
+TEST_F(OverlayManagerTest, AFileToolsStrikeAnswersOnceAndItsContactOpensABattedSceneUntilTheIconFlewAndTheWorkIsDone)
+{
+    library = std::make_shared<const ClipLibrary>(test::pack(
+        {"idle-stand", "idle-sit", "idle-sit-push-left", "idle-sit-push-right", "act-stand-hit-mid"}));
+    auto manager = make(true);
+    renderer->contacts = {{QString::fromLatin1(StrikeDirector::midAct), {60, 70}}};
+    renderer->cutAnswer = true;
+    renderer->playAnswer = true;
+    frame(*manager);
+    const ScreenDesc primary = screen();
+    ASSERT_DOUBLE_EQ(manager->displayFeet().x, primary.frame.midX());
+    const QPointF target(primary.frame.midX() + 400, primary.frame.h / 2);
+    const QRectF icon(target.x() - 32, target.y() - 32, 64, 64);
+
+    std::vector<std::string> log;
+    std::optional<int> lifted;
+    int hits = 0;
+    const auto hit = [&](std::optional<QPointF> at, bool lifts) {
+        const int id = ++hits;
+        return manager->petActions().hit(
+            at,
+            [&, lifts](bool struck) {
+                log.push_back(struck ? "work true" : "work false");
+                if (struck && lifts) {
+                    lifted = manager->petActions().liftIcon(QStringLiteral("/home/a/Desktop/a.txt"), QImage(), icon);
+                }
+            },
+            [&, id] { log.push_back("cancelled " + std::to_string(id)); });
+    };
+
+    // Without a point the strike is refused in the call; the cat at the
+    // screen's very middle pushes to the left.
+    EXPECT_EQ(hit(std::nullopt, false), 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"work false"}));
+    EXPECT_EQ(manager->debugAnimation, AnimationName::pushLeft);
+    EXPECT_DOUBLE_EQ(manager->debugUntil, clock + 3.5);
+    manager->debugAnimation.reset();
+
+    // A strike still staging is replaced by the next.
+    EXPECT_EQ(hit(target, false), 2);
+    EXPECT_EQ(hit(target, true), 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"work false", "work false"}));
+    ASSERT_NE(manager->strikes().running(), nullptr);
+    EXPECT_EQ(manager->strikes().running()->id, 3);
+
+    for (int i = 0; i < 100 && renderer->played.empty(); ++i) {
+        frame(*manager, 0.05);
+    }
+    ASSERT_EQ(renderer->played.size(), 1u);
+    ActHooks& hooks = renderer->played.back().hooks;
+    hooks.onStart();
+    // One acting: the next waits.
+    EXPECT_EQ(hit(target, false), 4);
+    EXPECT_EQ(manager->strikes().queued(), 1u);
+
+    const std::size_t poseChanges = renderer->staysInPose.size();
+    hooks.onContact();
+    EXPECT_EQ(log.back(), "work true");
+    ASSERT_TRUE(lifted);
+    ASSERT_TRUE(manager->petActions().battedScene());
+    EXPECT_EQ(*manager->petActions().battedScene(), (BattedScene{3, {*lifted}, clock, false}));
+    EXPECT_EQ(renderer->holds.back(), false) << "the paw is not held down for a file";
+    EXPECT_EQ(renderer->staysInPose.size(), poseChanges + 2);
+    EXPECT_EQ(renderer->staysInPose.back(), true);
+
+    // The scene waits for the icon's launch, then for the work.
+    frame(*manager);
+    EXPECT_TRUE(manager->petActions().battedScene());
+    manager->petActions().flights().launch(*lifted, IconDestination::away());
+    frame(*manager);
+    EXPECT_TRUE(manager->petActions().battedScene());
+    manager->petActions().markWorkDone(3);
+    EXPECT_EQ(renderer->staysInPose.back(), true);
+    frame(*manager);
+    EXPECT_FALSE(manager->petActions().battedScene());
+    EXPECT_EQ(renderer->staysInPose.back(), false);
+
+    // A cancel after the contact answers nothing more; the queued strike is cancelled.
+    log.clear();
+    manager->cancelStrike(StrikeOutcome::cancelled);
+    EXPECT_EQ(log, (std::vector<std::string>{"cancelled 4"}));
 }
 
 } // namespace
