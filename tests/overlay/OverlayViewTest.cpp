@@ -134,6 +134,37 @@ TEST_F(OverlayViewTest, TheDesktopShowsTheBoxAndStaysVisibleAroundIt)
     EXPECT_TRUE(shows(QPoint(130, 1040), QColor(Qt::white))) << "the old place is clear";
 }
 
+TEST_F(OverlayViewTest, FileIconsAreDrawnBeneathTheCatAndClearedWithoutTakingItsClicks)
+{
+    test::ClickTarget below(QGuiApplication::primaryScreen()->geometry());
+    below.paintWhite();
+    below.show();
+    ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
+    show();
+
+    const QColor orange(255, 149, 0);
+    const QColor blue(0, 0, 255);
+    const auto shows = [&](QPoint at, QColor colour) {
+        return processEventsUntil([&] { return test::rootPixel(display(), at) == colour; });
+    };
+    view().setCatFrameGlobal(cat);
+    QImage picture(64, 64, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(blue);
+    // Half over the box, turned a little and grown.
+    view().setIconSprites({{picture, Rect{140, 20, 64, 64}, 1.06, 0.04, 1}});
+    EXPECT_TRUE(shows(QPoint(185, 1008), blue)) << "the icon beside the box";
+    EXPECT_EQ(test::rootPixel(display(), QPoint(150, 1040)), orange) << "the box over the icon";
+    EXPECT_TRUE(view().drawnRegion().contains(QPoint(185, 1008)));
+    EXPECT_FALSE(view().hitsCat(QPointF(185, 1008)));
+    if (const QByteArray dir = qgetenv("NEMI_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        test::grabScreen(display(), QRect(60, 940, 200, 140)).save(QString::fromUtf8(dir) + QStringLiteral("/icon-sprite.png"));
+    }
+
+    view().setIconSprites({});
+    EXPECT_TRUE(shows(QPoint(185, 1008), QColor(Qt::white))) << "the desktop behind it again";
+    EXPECT_EQ(view().drawnRegion(), QRegion(100, 1000, 60, 80));
+}
+
 TEST_F(OverlayViewTest, PressesDragsAndReleasesOnTheCatReachTheInteraction)
 {
     RecordedInteraction interaction;
