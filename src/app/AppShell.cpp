@@ -6,6 +6,7 @@
 #include "app/menubar/MenuBarController.h"
 #include "model/AppModel.h"
 #include "model/ports/CatStudioPort.h"
+#include "model/ports/ConversationStorePort.h"
 #include "model/ports/DesktopCatPort.h"
 #include "model/ports/HomeWindowPort.h"
 #include "platform/AppNotifications.h"
@@ -97,6 +98,22 @@ void AppShell::wireSession()
         if (weakModel) {
             weakModel->studio().jobChanged(jobID);
             weakModel->studio().catReady(catID);
+        }
+    };
+    session.onConversation = [weakModel](const QString& task, const QString& conversation, const QString& title) {
+        if (weakModel) {
+            weakModel->conversations().conversationStarted(task, conversation, title);
+        }
+    };
+    session.onAgentMessage
+        = [weakModel](const QString& task, const std::optional<QString>& text, const std::optional<QString>& delta) {
+              if (weakModel) {
+                  weakModel->conversations().agentMessage(task, text, delta);
+              }
+          };
+    session.onTaskDone = [weakModel](const QString& task, const std::optional<QString>& conversation) {
+        if (weakModel) {
+            weakModel->conversations().taskDone(task, conversation);
         }
     };
     session.onAccountChanged = [&account = p_.account] { account.refresh(); };

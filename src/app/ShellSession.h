@@ -25,6 +25,12 @@ public:
     std::function<void()> onAccountChanged;
     // The service refused the session for sign-in.
     std::function<void()> onNeedsSignIn;
+    // A task's chat: named by the service, a piece or the whole of the
+    // answer, and the task's end.
+    std::function<void(const QString& task, const QString& conversation, const QString& title)> onConversation;
+    std::function<void(const QString& task, const std::optional<QString>& text, const std::optional<QString>& delta)>
+        onAgentMessage;
+    std::function<void(const QString& task, const std::optional<QString>& conversation)> onTaskDone;
 
     // The task running now, if any.
     virtual std::optional<QString> currentTask() const = 0;
