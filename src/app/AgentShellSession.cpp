@@ -78,6 +78,11 @@ void AgentShellSession::startWatchingTheDevice()
     session_.startWatchingTheDevice(permissions_);
 }
 
+ComputerSwitch& AgentShellSession::computerSwitch()
+{
+    return session_.computerSwitch;
+}
+
 AgentTransport& AgentShellSession::client()
 {
     return client_;

@@ -24,6 +24,7 @@ public:
     void cancel() override;
     void emergencyStop() override;
     void startWatchingTheDevice() override;
+    ComputerSwitch& computerSwitch() override;
     AgentTransport& client() override;
     bool carriesToken() const override;
 

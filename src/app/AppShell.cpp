@@ -28,6 +28,7 @@ AppShell::AppShell(Parts parts, QObject* parent)
     , toggle_(parts.chat, parts.timers)
     , reminders_(parts.model, parts.notifier)
     , links_(parts.model, parts.home)
+    , computer_(parts.model)
     , undo_(QStringLiteral("Undo"))
 {
     undo_.setShortcut(QKeySequence::Undo);
@@ -116,6 +117,8 @@ void AppShell::wireSession()
             weakModel->conversations().taskDone(task, conversation);
         }
     };
+    session.computerSwitch().isEnabled = [this] { return computer_.isEnabled(); };
+    session.computerSwitch().allow = [this] { computer_.allow(); };
     session.onAccountChanged = [&account = p_.account] { account.refresh(); };
     session.onNeedsSignIn = [weakModel, &session, &tokens = p_.tokens] {
         // A socket that withheld the token was refused for that, not for

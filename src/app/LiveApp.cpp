@@ -12,6 +12,7 @@
 #include "render/ClipRendererFactory.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSystemTrayIcon>
 
 #include <X11/Xlib.h>
@@ -147,6 +148,18 @@ LiveApp::LiveApp(Surroundings surroundings)
 {
     overlay_.panelFrames = ownPanelFrames;
     plugPlainTools(agent_.host(), files_);
+    // The device's greeting names the displays: it goes again when they change.
+    const auto watch = [this](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, &agent_, [this] { agent_.screensChanged(); });
+    };
+    for (QScreen* screen : QGuiApplication::screens()) {
+        watch(screen);
+    }
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, &agent_, [this, watch](QScreen* screen) {
+        watch(screen);
+        agent_.screensChanged();
+    });
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &agent_, [this] { agent_.screensChanged(); });
 }
 
 LiveApp::~LiveApp() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agent/ComputerSwitch.h"
 #include "model/ports/AgentSessionPort.h"
 
 #include <QString>
@@ -40,6 +41,8 @@ public:
     // any thread.
     virtual void emergencyStop() = 0;
     virtual void startWatchingTheDevice() = 0;
+    // Whether computer use is on, and switching it on; the shell fills both.
+    virtual ComputerSwitch& computerSwitch() = 0;
     // The agent socket the session talks through.
     virtual AgentTransport& client() = 0;
     // Whether the socket carries the session token to the service; a refusal
