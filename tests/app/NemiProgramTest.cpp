@@ -72,7 +72,9 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
     {
         MemoryTokenStore tokens;
         tokens.saveToken(QStringLiteral("tok-e2e"));
-        LiveApp app(LiveApp::Surroundings{.tokens = &tokens, .displayName = session().displayName().toLatin1()});
+        LiveApp app(LiveApp::Surroundings{.tokens = &tokens,
+            .displayName = session().displayName().toLatin1(),
+            .decoderModule = QStringLiteral(NEMI_DECODER_MODULE)});
         app.launch(std::nullopt);
         EXPECT_TRUE(processEventsUntil([&] { return !agent.connections().empty(); })) << "the socket did not open";
         if (!agent.connections().empty()) {

@@ -1,8 +1,9 @@
 #include "render/ClipCatRenderer.h"
 
 #include "cats/ClipPackLoader.h"
-#include "cats/FfmpegClipDurationReader.h"
+#include "cats/CodecClipDurationReader.h"
 #include "overlay/OverlayView.h"
+#include "support/cats/BuiltMovieCodec.h"
 #include "support/render/TestApplication.h"
 #include "support/render/TestClipPack.h"
 
@@ -27,13 +28,13 @@ TEST(ClipCatRendererMovieTest, DrawsTheRestingLoopWithItsFeetOnTheFeetPointAndKe
     test::testApplication();
     test::TestClipPack pack;
     ASSERT_TRUE(pack.ok());
-    FfmpegClipDurationReader durations;
+    CodecClipDurationReader durations{test::builtMovieCodecs()};
     const ClipPackLoader loader(durations);
     const auto library = loader.openDirectory(QUrl::fromLocalFile(pack.folder()));
     ASSERT_TRUE(library);
 
     // 32 source rows of sitting cat drawn 64 points tall: 2 points per pixel.
-    auto cat = ClipCatRenderer::make(*library, 64, 1, movieDecoder(), ClipCatRenderer::Loading::background);
+    auto cat = ClipCatRenderer::make(*library, 64, 1, movieDecoder(test::builtMovieCodecs()), ClipCatRenderer::Loading::background);
     ASSERT_TRUE(cat);
     ASSERT_TRUE(QTest::qWaitFor([&] { return cat->loadState() == LoadState::ready; }, 20000));
     EXPECT_TRUE(cat->failed().empty());

@@ -1,6 +1,8 @@
-#include "cats/FfmpegClipDurationReader.h"
+#include "decoder/FfmpegMovieCodec.h"
 
-#include "cats/LocalMovieInput.h"
+#include "decoder/FfmpegBgraConverter.h"
+#include "decoder/FfmpegMovieReader.h"
+#include "decoder/LocalMovieInput.h"
 
 #include <cmath>
 #include <cstdint>
@@ -8,6 +10,7 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 }
 
 namespace nemi {
@@ -27,9 +30,20 @@ std::optional<double> positiveFinite(double seconds)
 
 } // namespace
 
-std::optional<double> FfmpegClipDurationReader::length(const QUrl& movie) const
+Result<std::unique_ptr<MovieReader>, MovieFault> FfmpegMovieCodec::open(const QString& path,
+                                                                     const DecodeLimits& limits) const
 {
-    const LocalMovieInput input = openLocalMovie(movie.toLocalFile());
+    return FfmpegMovieReader::open(path, limits);
+}
+
+std::unique_ptr<BgraConverter> FfmpegMovieCodec::converter(const DecodeLimits& limits) const
+{
+    return std::make_unique<FfmpegBgraConverter>(limits);
+}
+
+std::optional<double> FfmpegMovieCodec::length(const QString& path) const
+{
+    const LocalMovieInput input = openLocalMovie(path);
     if (!input) {
         return std::nullopt;
     }
@@ -55,3 +69,15 @@ std::optional<double> FfmpegClipDurationReader::length(const QUrl& movie) const
 }
 
 } // namespace nemi
+
+// Each load brings FFmpeg's libraries in afresh, with their log on: its
+// messages would fill the terminal, so it is silenced before any use.
+extern "C" __attribute__((visibility("default"))) const nemi::MovieCodec* nemi_movie_codec(int version)
+{
+    static const nemi::FfmpegMovieCodec codec;
+    if (version != nemi::kMovieCodecVersion) {
+        return nullptr;
+    }
+    av_log_set_level(AV_LOG_QUIET);
+    return &codec;
+}
