@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 
+#include <dlfcn.h>
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/log.h>
@@ -72,6 +74,10 @@ std::optional<double> FfmpegMovieCodec::length(const QString& path) const
 
 // Each load brings FFmpeg's libraries in afresh, with their log on: its
 // messages would fill the terminal, so it is silenced before any use.
+//
+// pixman (which FFmpeg's SVG decoder pulls in) makes tables when it loads and
+// keeps them for the process; unloaded with the module, it would leave them
+// behind at every unload. So it alone stays loaded.
 extern "C" __attribute__((visibility("default"))) const nemi::MovieCodec* nemi_movie_codec(int version)
 {
     static const nemi::FfmpegMovieCodec codec;
@@ -79,5 +85,8 @@ extern "C" __attribute__((visibility("default"))) const nemi::MovieCodec* nemi_m
         return nullptr;
     }
     av_log_set_level(AV_LOG_QUIET);
+    if (void* pixman = dlopen("libpixman-1.so.0", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) {
+        dlclose(pixman);
+    }
     return &codec;
 }
