@@ -4,9 +4,11 @@
 #include "cats/CodecClipDurationReader.h"
 #include "overlay/OverlayView.h"
 #include "support/cats/BuiltMovieCodec.h"
+#include "support/platform/ManualTimers.h"
 #include "support/render/TestApplication.h"
 #include "support/render/TestClipPack.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -70,6 +72,26 @@ TEST(ClipCatRendererMovieTest, DrawsTheRestingLoopWithItsFeetOnTheFeetPointAndKe
     // Standing is taller: 48 pixels, 96 points above the feet.
     EXPECT_TRUE(near(picture.pixelColor(200, 250 - 94), test::TestClipPack::standColour()));
     cat->detach();
+}
+
+// Without its decoder module the cat cannot load, and says so where a clip
+// that fails to decode is named.
+TEST(ClipCatRendererMovieTest, WithoutTheDecoderModuleTheLoadFailsWithOneSentence)
+{
+    test::testApplication();
+    test::TestClipPack pack;
+    ASSERT_TRUE(pack.ok());
+    ManualTimers timers;
+    MovieCodecModule missing(QDir(pack.folder()).filePath(QStringLiteral("nemi-decoder.so")), timers);
+    CodecClipDurationReader durations{missing.source()};
+    const auto library = ClipPackLoader(durations).openDirectory(QUrl::fromLocalFile(pack.folder()));
+    ASSERT_TRUE(library);
+
+    auto cat = ClipCatRenderer::make(*library, 64, 1, movieDecoder(missing.source()), ClipCatRenderer::Loading::background);
+    ASSERT_TRUE(cat);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cat->loadState() == LoadState::failed; }, 20000));
+    EXPECT_EQ(cat->loadFailure(), QDir::toNativeSeparators(QDir(pack.folder()).filePath(QStringLiteral("idle-sit.mov")))
+                                      + QStringLiteral(": The video decoder can't be loaded."));
 }
 
 } // namespace
