@@ -6,6 +6,8 @@
 
 #include <mutex>
 
+#include <malloc.h>
+
 namespace nemi {
 
 // Shared with the handles, which may outlive the module object.
@@ -75,6 +77,9 @@ void MovieCodecModule::waitToUnload()
         if (m_state->handles == 0) {
             m_state->library.reset();
             m_state->codec = nullptr;
+            // What the decoders freed, here and on their threads' heaps,
+            // goes back to the system with them.
+            malloc_trim(0);
         }
     });
 }
