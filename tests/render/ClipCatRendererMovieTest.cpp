@@ -9,6 +9,8 @@
 #include "support/render/TestClipPack.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -79,18 +81,22 @@ TEST(ClipCatRendererMovieTest, DrawsTheRestingLoopWithItsFeetOnTheFeetPointAndKe
 TEST(ClipCatRendererMovieTest, WithoutTheDecoderModuleTheLoadFailsWithOneSentence)
 {
     test::testApplication();
-    test::TestClipPack pack;
-    ASSERT_TRUE(pack.ok());
+    // The movies are never opened.
+    QTemporaryDir pack;
+    for (const char* name : {"idle-sit.mov", "idle-stand.mov"}) {
+        QFile movie(pack.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
+    }
     ManualTimers timers;
-    MovieCodecModule missing(QDir(pack.folder()).filePath(QStringLiteral("nemi-decoder.so")), timers);
+    MovieCodecModule missing(pack.filePath(QStringLiteral("nemi-decoder.so")), timers);
     CodecClipDurationReader durations{missing.source()};
-    const auto library = ClipPackLoader(durations).openDirectory(QUrl::fromLocalFile(pack.folder()));
+    const auto library = ClipPackLoader(durations).openDirectory(QUrl::fromLocalFile(pack.path()));
     ASSERT_TRUE(library);
 
     auto cat = ClipCatRenderer::make(*library, 64, 1, movieDecoder(missing.source()), ClipCatRenderer::Loading::background);
     ASSERT_TRUE(cat);
     ASSERT_TRUE(QTest::qWaitFor([&] { return cat->loadState() == LoadState::failed; }, 20000));
-    EXPECT_EQ(cat->loadFailure(), QDir::toNativeSeparators(QDir(pack.folder()).filePath(QStringLiteral("idle-sit.mov")))
+    EXPECT_EQ(cat->loadFailure(), QDir::toNativeSeparators(pack.filePath(QStringLiteral("idle-sit.mov")))
                                       + QStringLiteral(": The video decoder can't be loaded."));
 }
 
