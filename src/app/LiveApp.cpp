@@ -17,10 +17,6 @@
 
 #include <X11/Xlib.h>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include <cstdio>
 
 namespace nemi {
@@ -56,23 +52,19 @@ std::unique_ptr<GlobalHotKeys> hotKeysOn(const QByteArray& displayName)
 
 const QString LiveApp::serviceURLKey = QStringLiteral("NemiAPIURL");
 
-bool LiveApp::silenceFFmpeg()
-{
-    av_log_set_level(AV_LOG_QUIET);
-    return true;
-}
-
 LiveApp::LiveApp() : LiveApp(Surroundings{}) {}
 
 LiveApp::LiveApp(Surroundings surroundings)
     : catStore_(CatStore::defaultBundleRoot(), CatStore::defaultUserRoot(), settings_, downloader_)
+    , decoder_(surroundings.decoderModule.isEmpty() ? MovieCodecModule::besideProgram() : surroundings.decoderModule,
+          timers_)
     , overlay_(
           [this] {
               OverlayManager::Environment environment;
               environment.powerMode = &powerMode_;
               environment.reducedMotion = &reducedMotion_;
               environment.computerActivity = &computerActivity_;
-              environment.makeRenderer = clipRendererFactory(catStore_, durations_, reducedMotion_);
+              environment.makeRenderer = clipRendererFactory(catStore_, durations_, reducedMotion_, decoder_.source());
               environment.windowScan = x11WindowScan();
               return environment;
           }(),

@@ -13,7 +13,8 @@
 #include "app/standins/StandInStores.h"
 #include "app/standins/StandInWindows.h"
 #include "cats/CatStore.h"
-#include "cats/FfmpegClipDurationReader.h"
+#include "cats/CodecClipDurationReader.h"
+#include "cats/decoding/MovieCodecModule.h"
 #include "chat/ActionNoticeRelay.h"
 #include "chat/ConversationStore.h"
 #include "model/ActiveCatReloads.h"
@@ -69,6 +70,8 @@ public:
         TokenStore* tokens = nullptr;
         // The display the hot keys listen on; the default one when empty.
         QByteArray displayName;
+        // The decoder module's file; the one beside the program when empty.
+        QString decoderModule;
     };
 
     LiveApp();
@@ -86,16 +89,14 @@ public:
     const NemiAPI& api() const { return api_; }
 
 private:
-    static bool silenceFFmpeg();
-
-    // The clip reader's messages would fill the terminal; before the cat store.
-    bool ffmpegSilenced_ = silenceFFmpeg();
     QtSettingsStore settings_;
     QtTimers timers_;
     UnavailableCatDownloader downloader_;
     CatStore catStore_;
     const LinuxPowerMode powerMode_;
-    const FfmpegClipDurationReader durations_;
+    // Before everything that decodes, which it outlives.
+    MovieCodecModule decoder_;
+    const CodecClipDurationReader durations_{decoder_.source()};
     const GSettingsReducedMotion reducedMotion_;
     // Computer use tells it around each step's input, from its own thread.
     ComputerActivity computerActivity_;

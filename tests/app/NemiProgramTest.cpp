@@ -79,7 +79,9 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
         plan.close();
         MemoryTokenStore tokens;
         tokens.saveToken(QStringLiteral("tok-e2e"));
-        LiveApp app(LiveApp::Surroundings{.tokens = &tokens, .displayName = session().displayName().toLatin1()});
+        LiveApp app(LiveApp::Surroundings{.tokens = &tokens,
+            .displayName = session().displayName().toLatin1(),
+            .decoderModule = QStringLiteral(NEMI_DECODER_MODULE)});
         app.launch(std::nullopt);
         ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty(); })) << "the socket did not open";
         EXPECT_EQ(agent.connections().front()->authorization, QByteArray("Bearer tok-e2e"));
