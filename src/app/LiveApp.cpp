@@ -9,6 +9,7 @@
 #include "platform/linux/X11DesktopInspection.h"
 #include "platform/linux/X11Display.h"
 #include "platform/linux/X11GlobalHotKeys.h"
+#include "platform/linux/X11SyntheticEvents.h"
 #include "render/ClipRendererFactory.h"
 
 #include <QApplication>
@@ -37,6 +38,17 @@ std::unique_ptr<SystemDesktop> desktopFor(const Workspace& workspace)
 {
     std::shared_ptr<DesktopInspection> inspection = X11DesktopInspection::openForQt(&workspace);
     return inspection ? std::make_unique<SystemDesktop>(std::move(inspection)) : nullptr;
+}
+
+// Held input is let go through the one source of synthetic input; off X11
+// nothing can be held.
+HeldInput::Release releaseThroughQtsDisplay()
+{
+    std::shared_ptr<SyntheticEvents> events = X11SyntheticEvents::openForQt();
+    if (!events) {
+        return [](const HeldInput::Item&) {};
+    }
+    return HeldInput::releasingThrough(std::move(events));
 }
 
 std::unique_ptr<GlobalHotKeys> hotKeysOn(const QByteArray& displayName)
@@ -77,6 +89,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           NemiAPI::clientTag(), &tokens_, &network_}
     , files_(workspace_, trash_, fileIndex_, AppIdAliases::canonical)
     , desktop_(desktopFor(workspace_))
+    , heldInput_(releaseThroughQtsDisplay())
     , account_(api_, &AccountService::openWithXdgOpen)
     , toastCenter_(timers_, [this] { return accessibility_.screenReaderRunning(); })
     , agent_(AgentSession::Parts{
@@ -140,6 +153,7 @@ LiveApp::LiveApp(Surroundings surroundings)
 {
     overlay_.panelFrames = ownPanelFrames;
     plugPlainTools(agent_.host(), files_);
+    agent_.host().releaseHeldInput = [this] { heldInput_.releaseAll(); };
     // The device's greeting names the displays: it goes again when they change.
     const auto watch = [this](QScreen* screen) {
         QObject::connect(screen, &QScreen::geometryChanged, &agent_, [this] { agent_.screensChanged(); });

@@ -43,6 +43,7 @@
 #include "tools/ActionLog.h"
 #include "tools/ComputerActivity.h"
 #include "tools/ExecutorQueues.h"
+#include "tools/HeldInput.h"
 #include "tools/PermissionCenter.h"
 #include "tools/SafeTools.h"
 #include "ui/design/Appearance.h"
@@ -114,6 +115,9 @@ private:
     SafeTools files_;
     // None off X11.
     std::unique_ptr<SystemDesktop> desktop_;
+    // What computer use holds down, let go by the emergency stop on the
+    // release queue; before the queues for that reason.
+    HeldInput heldInput_;
     ActionLog log_{ActionLog::standardDirectory(), ActionLog::standardMaxBytes, ActionLog::standardMaxEntries};
     ExecutorQueues queues_;
     AgentClient client_{api_, timers_};
