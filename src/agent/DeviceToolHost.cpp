@@ -275,6 +275,10 @@ void DeviceToolHost::cancelAll(const std::optional<QString>& task)
     for (const auto& pending : snapshot) {
         cancel(*pending);
     }
+    // Every call that waited on a consent question is answered now; a
+    // question whose card was dropped unshown would otherwise stay open and
+    // hold the task's later calls with no card to answer them.
+    m_computerQuestions.clear();
     m_grants.clear();
     m_computerGrants.clear();
     m_computerDeclines.clear();

@@ -17,7 +17,6 @@
 #include "tools/AppQuitter.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 

@@ -9,7 +9,6 @@
 #include "core/policy/ComputerGate.h"
 #include "core/text/UnicodeScalars.h"
 #include "core/text/Wording.h"
-#include "tools/ActionLog.h"
 #include "tools/MoveBatch.h"
 
 #include <algorithm>
@@ -239,14 +238,14 @@ DeviceToolHost::Parsed DeviceToolHost::parse(const ToolCall& call) const
         return std::optional<ComputerAction>(std::move(*action));
     }
     if (call.tool == u"paste_text") {
-        const JSONValue* text = find(call.args, QStringLiteral("text"));
+        const JSONValue* text = nemi::find(call.args, QStringLiteral("text"));
         const qsizetype scalars = text && text->string() ? unicodeScalarCount(*text->string()) : 0;
         if (scalars < 1 || scalars > pasteLimit) {
             return invalid(QStringLiteral("text must be 1 to ") + QString::number(pasteLimit) + QStringLiteral(" characters"));
         }
     } else if (call.tool == u"close_app") {
-        if (!namesSomething(find(call.args, QStringLiteral("name")))
-            && !namesSomething(find(call.args, QStringLiteral("bundle_id")))) {
+        if (!namesSomething(nemi::find(call.args, QStringLiteral("name")))
+            && !namesSomething(nemi::find(call.args, QStringLiteral("bundle_id")))) {
             return invalid(QStringLiteral("name or bundle_id is required"));
         }
     } else if (call.tool == u"move_files" && !MoveBatch::moves(call.args)) {

@@ -145,7 +145,9 @@ TEST_F(AgentLinkEndToEndTest, ACallThatNeedsTheUsersYesWaitsOnItsCardAndIsAnswer
     ASSERT_TRUE(socket.waitForConnections(1));
     ASSERT_TRUE(spinUntil([&] { return greeted(socket.latest()); }));
 
-    for (const QString word : {QStringLiteral("approve"), QStringLiteral("deny")}) {
+    // A no first: a yes stands for the rest of the task, so a second call
+    // would not ask.
+    for (const QString& word : {QStringLiteral("deny"), QStringLiteral("approve")}) {
         SCOPED_TRACE(word.toStdString());
         const QString id = QStringLiteral("ask-") + word;
         sendCall(id, QStringLiteral("high"));

@@ -83,7 +83,7 @@ protected:
 TEST_F(ComputerConsentTest, ThreeComputerCallsOfATaskShareOneCardAndItsAnswer)
 {
     tool.setAnswers([](const ToolInvocation&) { return ToolReply::ok(QStringLiteral("shot")); });
-    for (const QString word : {QStringLiteral("approve"), QStringLiteral("deny")}) {
+    for (const QString& word : {QStringLiteral("approve"), QStringLiteral("deny")}) {
         SCOPED_TRACE(word.toStdString());
         const auto d = desk(bothGranted);
         const QString prefix = word + u'-';
@@ -147,7 +147,7 @@ TEST_F(ComputerConsentTest, AFileOnTheDesktopAsksBeforeTheCatActsItOut)
     const auto onDesktop = [](const ToolCall& call) { return call.tool == u"trash_file"; };
 
     // A quiet call: the consent card comes first, and a no runs it off screen.
-    for (const QString word : {QStringLiteral("deny"), QStringLiteral("approve")}) {
+    for (const QString& word : {QStringLiteral("deny"), QStringLiteral("approve")}) {
         SCOPED_TRACE(word.toStdString());
         const auto d = desk(accessibility);
         d->host->hasPlaceOnScreen = onDesktop;
@@ -171,7 +171,7 @@ TEST_F(ComputerConsentTest, AFileOnTheDesktopAsksBeforeTheCatActsItOut)
 
     // A call that needs its own card anyway asks both on that one card; a
     // quiet call of the task that comes meanwhile waits on it.
-    for (const QString word : {QStringLiteral("approve"), QStringLiteral("deny")}) {
+    for (const QString& word : {QStringLiteral("approve"), QStringLiteral("deny")}) {
         SCOPED_TRACE(word.toStdString());
         const auto d = desk(accessibility);
         d->host->hasPlaceOnScreen = onDesktop;

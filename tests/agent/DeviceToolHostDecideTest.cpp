@@ -138,7 +138,7 @@ TEST_F(DeviceToolHostDecideTest, EachCallEndsInOneAnswerOneWayOrAnother)
         {.name = "a bad computer action",
             .call = taskCall(QStringLiteral("computer"), {{QStringLiteral("action"), JSONValue(QStringLiteral("fly"))}}),
             .computerOn = true, .permissions = bothGranted, .code = ToolOutcome::invalidArgs, .words = {u"refused"_s}},
-        {.name = "pasting 4000 scalars", .call = taskCall(QStringLiteral("paste_text"), paste(QString(u"😀").repeated(4000))),
+        {.name = "pasting 4000 scalars", .call = taskCall(QStringLiteral("paste_text"), paste(QStringLiteral("😀").repeated(4000))),
             .computerOn = true, .permissions = bothGranted, .words = {u"auto"_s}},
         {.name = "pasting 4001", .call = taskCall(QStringLiteral("paste_text"), paste(QString(4001, u'a'))),
             .computerOn = true, .permissions = bothGranted, .code = ToolOutcome::invalidArgs,
@@ -200,23 +200,28 @@ TEST_F(DeviceToolHostDecideTest, EachCallEndsInOneAnswerOneWayOrAnother)
         desk.permissions = each.permissions;
         RecordingTransport link;
         ScriptedApproval cards;
-        DeviceToolHost host{partsOn(desk, link, cards)};
-        host.execute = each.router ? tool.execute() : nullptr;
-        host.supports = [&each](const QString&) { return each.supported; };
-        host.isLocalTask = [](const std::optional<QString>& task) { return task.has_value(); };
+        DeviceToolHost judge{partsOn(desk, link, cards)};
+        judge.execute = each.router ? tool.execute() : nullptr;
+        judge.supports = [&each](const QString&) { return each.supported; };
+        judge.isLocalTask = [](const std::optional<QString>& task) { return task.has_value(); };
         if (each.quit) {
-            host.appToQuit = [&each](const ToolCall&) { return *each.quit; };
+            judge.appToQuit = [&each](const ToolCall&) { return *each.quit; };
         }
         if (each.screen) {
-            showScreen(host, *each.screen, 800);
+            showScreen(judge, *each.screen, 800);
         }
         if (each.cancelled) {
-            host.markCancelled(QStringLiteral("T"));
+            judge.markCancelled(QStringLiteral("T"));
         }
         ToolCall made = each.call;
         made.id = QString::number(++index);
         const std::size_t runsBefore = tool.runs();
-        host.handle(made);
+        judge.handle(made);
+        const auto answers = [&] {
+            std::vector<ToolResult> found = link.sentOf<ToolResult>();
+            std::erase_if(found, [&](const ToolResult& sent) { return sent.id != made.id; });
+            return found;
+        };
 
         if (each.preview.isEmpty()) {
             EXPECT_TRUE(cards.cards.empty());
@@ -233,11 +238,12 @@ TEST_F(DeviceToolHostDecideTest, EachCallEndsInOneAnswerOneWayOrAnother)
             ASSERT_EQ(link.sentOf<ToolProgress>().size(), 1u);
             EXPECT_EQ(link.sentOf<ToolProgress>()[0],
                 ToolProgress(made.id, ToolProgressState::awaitingApproval, 90));
-            EXPECT_TRUE(link.sentOf<ToolResult>().empty()) << "nothing answered before the card";
+            EXPECT_TRUE(answers().empty()) << "nothing answered before the card";
             cards.answer(each.answer);
         }
-        ASSERT_TRUE(spinUntil([&] { return !link.sentOf<ToolResult>().empty(); }));
-        const ToolResult result = link.sentOf<ToolResult>().at(0);
+        ASSERT_TRUE(spinUntil([&] { return !answers().empty(); }));
+        ASSERT_EQ(answers().size(), 1u);
+        const ToolResult result = answers().at(0);
         EXPECT_EQ(result.code, each.code) << result.output.toStdString();
         if (!each.text.isEmpty()) {
             EXPECT_EQ(result.output, each.text);
