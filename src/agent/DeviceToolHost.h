@@ -200,7 +200,7 @@ private:
     void decide(const std::shared_ptr<Pending>& pending);
     Need needOf(const ToolCall& call) const;
     PolicyDecision evaluate(const ToolCall& call, const JSONObject& args, const std::optional<QString>& frontmost);
-    void queuePolicyCard(PolicyCard card);
+    void queuePolicyCard(const PolicyCard& card, const QString& cardSummary);
     void policyAnswer(const PolicyCard& card, const QString& word);
 
     void askToUseComputer(const std::shared_ptr<Pending>& pending, Need need);

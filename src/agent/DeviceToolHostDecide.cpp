@@ -166,32 +166,36 @@ void DeviceToolHost::decide(const std::shared_ptr<Pending>& shared)
         run(pending);
         return;
     }
-    pending.phase = Phase::approving;
-    if (consentOffer) {
+    queuePolicyCard(PolicyCard{shared, summary, frontmost, decision, need, consentOffer}, cardSummary);
+}
+
+void DeviceToolHost::queuePolicyCard(const PolicyCard& card, const QString& cardSummary)
+{
+    const ToolCall& call = card.pending->call;
+    const QString key = taskKey(call);
+    card.pending->phase = Phase::approving;
+    if (card.consentOffer) {
         m_computerQuestions[key] = {};
     }
-    const QString action = (consentOffer ? QStringLiteral("use_computer ") : QString()) + call.tool;
-    ApprovalItem item{
+    const QString action = (card.consentOffer ? QStringLiteral("use_computer ") : QString()) + call.tool;
+    m_approvals.enqueue(ApprovalItem{
         .preview = ApprovalPreview::join({
             call.intent ? ApprovalPreview::requestLine(*call.intent) : QString(),
             cardSummary.isEmpty() ? action : action + u' ' + cardSummary,
-            decision.reason.value_or(QString()),
-            consentOffer ? ApprovalPreview::consentOffer() : QString(),
+            card.decision.reason.value_or(QString()),
+            card.consentOffer ? ApprovalPreview::consentOffer() : QString(),
         }),
-        .risk = decision.tier >= RiskTier::t2 ? QStringLiteral("high") : QStringLiteral("low"),
-        .computer = ComputerGate::isComputerTool(call.tool) || consentOffer,
+        .risk = card.decision.tier >= RiskTier::t2 ? QStringLiteral("high") : QStringLiteral("low"),
+        .computer = ComputerGate::isComputerTool(call.tool) || card.consentOffer,
         .call = call.id,
-        .answered = {},
-        .dropped = {},
-    };
-    const PolicyCard card{shared, summary, frontmost, decision, need, consentOffer};
-    item.answered = [this, card](const QString& word) { policyAnswer(card, word); };
-    item.dropped = [this, key, consentOffer] {
-        if (consentOffer) {
-            decideAgain(key);
-        }
-    };
-    m_approvals.enqueue(std::move(item));
+        .answered = [this, card](const QString& word) { policyAnswer(card, word); },
+        .dropped =
+            [this, key, offer = card.consentOffer] {
+                if (offer) {
+                    decideAgain(key);
+                }
+            },
+    });
 }
 
 PolicyDecision DeviceToolHost::evaluate(
