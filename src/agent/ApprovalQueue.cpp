@@ -10,7 +10,6 @@ ApprovalQueue::~ApprovalQueue()
 {
     if (m_awaiting) {
         m_presenter.onDecision = nullptr;
-        m_presenter.dismiss();
     }
 }
 

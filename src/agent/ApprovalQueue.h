@@ -29,10 +29,11 @@ class ApprovalQueue {
 public:
     static constexpr double timeoutSeconds = 60;
 
+    // The presenter must outlive the queue.
     explicit ApprovalQueue(ApprovalPresenting& presenter);
     ApprovalQueue(const ApprovalQueue&) = delete;
     ApprovalQueue& operator=(const ApprovalQueue&) = delete;
-    // A card still on screen is withdrawn.
+    // A card still on screen answers nothing from then on.
     ~ApprovalQueue();
 
     // Runs as each card goes on screen, before it is asked.

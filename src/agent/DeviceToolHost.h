@@ -105,7 +105,7 @@ public:
     struct Parts {
         Send send;
         DeviceEnvironment environment;
-        ApprovalPresenting& approval;
+        ApprovalPresenting& approval; // outlives the host
         PolicyEngine policy;
         ActionLog& log;
         ArgsRedactor redactor;
