@@ -25,13 +25,15 @@ void ApprovalQueue::enqueue(ApprovalItem item)
 void ApprovalQueue::present(ApprovalItem item)
 {
     m_awaiting = std::move(item);
+    const std::uint64_t turn = ++m_turns;
     m_presenter.onDecision = [this](const QString& word) { decided(word); };
     if (onPresent) {
         onPresent(*m_awaiting);
     }
     // onPresent reaches the app, which may stop the task and withdraw the
-    // card at once; it is asked only while it is still the one awaited.
-    if (m_awaiting) {
+    // card at once (and show the next one itself); it is asked only while it
+    // is still the card of this turn.
+    if (m_awaiting && m_turns == turn) {
         m_presenter.ask(m_awaiting->preview, m_awaiting->risk, m_awaiting->computer, timeoutSeconds);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -58,6 +59,7 @@ private:
     ApprovalPresenting& m_presenter;
     std::deque<ApprovalItem> m_queued;
     std::optional<ApprovalItem> m_awaiting;
+    std::uint64_t m_turns = 0; // cards put on screen so far
 };
 
 } // namespace nemi

@@ -58,6 +58,25 @@ TEST(ApprovalQueue, ShowsOneCardAtATimeAndWithdrawsTheCardsOfAnEndedCall)
     EXPECT_EQ(happened.back(), u"request deny"_s);
     EXPECT_FALSE(queue.awaiting());
     EXPECT_TRUE(queue.queued().empty());
+
+    // The app ends a call the moment its card goes up: that card is never
+    // asked, and the next one is asked once.
+    queue.onPresent = [&queue](const ApprovalItem& shown) {
+        if (shown.call == u"4"_s) {
+            queue.withdraw(u"4"_s);
+        }
+    };
+    const std::size_t asked = presenter.cards.size();
+    queue.enqueue(item(u"d"_s, u"4"_s));
+    ASSERT_EQ(presenter.cards.size(), asked) << "nothing was on screen to add to";
+    EXPECT_EQ(happened.back(), u"d dropped"_s);
+    queue.enqueue(item(u"e"_s, u"5"_s));
+    queue.enqueue(item(u"f"_s, u"4"_s));
+    queue.enqueue(item(u"g"_s, u"6"_s));
+    presenter.answer(u"approve"_s);
+    ASSERT_EQ(presenter.cards.size(), asked + 2);
+    EXPECT_EQ(presenter.cards.back().preview, u"g"_s);
+    EXPECT_EQ(queue.awaiting()->preview, u"g"_s);
 }
 
 using DeviceToolHostApprovalTest = HostFixture;
