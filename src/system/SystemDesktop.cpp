@@ -1,15 +1,13 @@
 #include "system/SystemDesktop.h"
 
 #include "core/system/DisplayLayout.h"
+#include "system/LockedBox.h"
 
 #include <QCoreApplication>
-#include <QSemaphore>
 #include <QThread>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <mutex>
 
 namespace nemi {
 
@@ -33,29 +31,10 @@ std::optional<std::set<std::int64_t>> readOnMainThread(std::function<std::set<st
         return work();
     }
     // Shared with the posted work, which may outlive this call.
-    struct Box {
-        std::mutex mutex;
-        std::optional<std::set<std::int64_t>> value;
-        QSemaphore done;
-    };
-    auto box = std::make_shared<Box>();
+    auto box = std::make_shared<LockedBox<std::set<std::int64_t>>>();
     QMetaObject::invokeMethod(
-        app,
-        [box, work = std::move(work)] {
-            std::set<std::int64_t> value = work();
-            {
-                const std::lock_guard lock(box->mutex);
-                box->value = std::move(value);
-            }
-            box->done.release();
-        },
-        Qt::QueuedConnection);
-    const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(wait));
-    if (!box->done.tryAcquire(1, static_cast<int>(std::max<std::int64_t>(timeout.count(), 0)))) {
-        return std::nullopt;
-    }
-    const std::lock_guard lock(box->mutex);
-    return box->value;
+        app, [box, work = std::move(work)] { box->put(work()); }, Qt::QueuedConnection);
+    return box->waitFor(std::chrono::duration<double>(std::max(wait, 0.0)));
 }
 
 SystemDesktop::SystemDesktop(std::shared_ptr<DesktopInspection> desktop, double mainWait)

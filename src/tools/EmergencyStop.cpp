@@ -1,10 +1,22 @@
 #include "tools/EmergencyStop.h"
 
+#include "platform/SyntheticEvents.h"
 #include "tools/SerialQueue.h"
 
 #include <algorithm>
 
 namespace nemi {
+
+EmergencyStop::Release EmergencyStop::releasingThrough(std::shared_ptr<SyntheticEvents> events)
+{
+    return [events = std::move(events)](const HeldInput& input) {
+        if (input.kind == HeldInput::Kind::key) {
+            events->key(input.code, false);
+        } else {
+            events->button(static_cast<int>(input.code), false);
+        }
+    };
+}
 
 EmergencyStop::EmergencyStop(SerialQueue& releaseQueue, Release release)
     : releaseQueue_(releaseQueue)

@@ -11,6 +11,7 @@
 namespace nemi {
 
 class SerialQueue;
+class SyntheticEvents;
 
 // Stops every device tool at once, from any thread (the kill chord's own
 // among them): every running call is cancelled, and every key and mouse
@@ -22,12 +23,14 @@ public:
     struct HeldInput {
         enum class Kind { key, button };
         Kind kind = Kind::key;
-        std::uint32_t code = 0;
+        std::uint32_t code = 0; // the keysym of a key, X's number of a button
 
         bool operator==(const HeldInput&) const = default;
     };
     // Posts the key-up or button-up of one held input.
     using Release = std::function<void(const HeldInput&)>;
+    // Lets go through the one source of synthetic input.
+    static Release releasingThrough(std::shared_ptr<SyntheticEvents> events);
 
     // Both outlive this object.
     EmergencyStop(SerialQueue& releaseQueue, Release release);

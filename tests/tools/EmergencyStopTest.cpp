@@ -1,6 +1,8 @@
 #include "tools/EmergencyStop.h"
 #include "tools/ExecutorQueues.h"
 
+#include "support/platform/RecordingSyntheticEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <future>
@@ -87,6 +89,20 @@ TEST(EmergencyStop, ReleasesEvenWhileAToolBlocksTheExecutor)
     std::thread([&] { stop.stop(); }).join();
     EXPECT_EQ(released.get_future().wait_for(5s), std::future_status::ready);
     EXPECT_TRUE(call->isCancelled());
+}
+
+TEST(EmergencyStop, LetsGoThroughTheOneSourceOfSyntheticInput)
+{
+    ExecutorQueues queues;
+    auto events = std::make_shared<test::RecordingSyntheticEvents>();
+    EmergencyStop stop(queues.release, EmergencyStop::releasingThrough(events));
+    stop.pressed({Held::Kind::key, 0xFFE1}); // Shift_L
+    stop.pressed({Held::Kind::button, 3});
+    stop.stop();
+    std::promise<void> drained;
+    queues.release.post([&] { drained.set_value(); });
+    drained.get_future().wait();
+    EXPECT_EQ(events->sent(), (std::vector<std::string>{"button 3 up", "key 65505 up"}));
 }
 
 } // namespace

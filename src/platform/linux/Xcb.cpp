@@ -1,6 +1,9 @@
 #include "platform/linux/Xcb.h"
 
+#include <xcb/xcbext.h>
+
 #include <algorithm>
+#include <poll.h>
 
 namespace nemi::xcb {
 
@@ -13,6 +16,37 @@ std::vector<std::uint32_t> values(xcb_connection_t* connection, xcb_get_property
     const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(got.get()));
     const int length = xcb_get_property_value_length(got.get()) / 4;
     return {data, data + std::max(length, 0)};
+}
+
+void* waitForReply(xcb_connection_t* connection, unsigned int sequence, Deadline deadline, bool& timedOut)
+{
+    xcb_flush(connection);
+    for (;;) {
+        void* answer = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(connection, sequence, &answer, &error) != 0) {
+            std::free(error);
+            return answer;
+        }
+        if (xcb_connection_has_error(connection)) {
+            return nullptr;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            xcb_discard_reply(connection, sequence);
+            timedOut = true;
+            return nullptr;
+        }
+        pollfd socket{xcb_get_file_descriptor(connection), POLLIN, 0};
+        poll(&socket, 1, static_cast<int>(left.count()));
+    }
+}
+
+Deadline deadlineIn(double seconds)
+{
+    return std::chrono::steady_clock::now()
+        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(std::max(seconds, 0.0)));
 }
 
 std::optional<Connection> connect(const QByteArray& displayName)

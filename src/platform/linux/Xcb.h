@@ -4,6 +4,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -32,6 +33,23 @@ Reply<T> reply(xcb_connection_t* connection, Cookie cookie,
     std::free(error);
     return result;
 }
+
+// Waits for the reply of a request until the deadline, watching the
+// connection's socket, so a server that stops answering (one client grabbed
+// it) cannot hold the caller. Nothing when the request failed, the
+// connection broke or the time ran out; on time-out the late reply is
+// discarded and `timedOut` is set.
+using Deadline = std::chrono::steady_clock::time_point;
+void* waitForReply(xcb_connection_t* connection, unsigned int sequence, Deadline deadline, bool& timedOut);
+
+template <typename T, typename Cookie>
+Reply<T> replyBy(xcb_connection_t* connection, Cookie cookie, Deadline deadline, bool& timedOut)
+{
+    return Reply<T>(static_cast<T*>(waitForReply(connection, cookie.sequence, deadline, timedOut)));
+}
+
+// The deadline that many seconds from now.
+Deadline deadlineIn(double seconds);
 
 // The 32-bit values of a property of the type asked for; empty when it is
 // missing or of another kind.

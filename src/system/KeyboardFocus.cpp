@@ -1,0 +1,66 @@
+#include "system/KeyboardFocus.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace nemi {
+
+namespace {
+
+class SteadyClock final : public KeyboardFocus::Clock {
+public:
+    bool wait(const CancelToken& cancel, double seconds) override
+    {
+        return cancel.wait(std::chrono::duration<double>(seconds));
+    }
+};
+
+} // namespace
+
+std::shared_ptr<KeyboardFocus::Clock> KeyboardFocus::realClock()
+{
+    return std::make_shared<SteadyClock>();
+}
+
+KeyboardFocus::KeyboardFocus(std::shared_ptr<SystemDesktop> desktop, std::shared_ptr<Clock> clock, double timeout)
+    : desktop_(std::move(desktop))
+    , clock_(std::move(clock))
+    , timeout_(timeout)
+{
+}
+
+bool KeyboardFocus::restore(const AppContext& expected, const CancelToken& cancel)
+{
+    if (!desktop_->ownAppHoldsKeyboardFocus()) {
+        return true;
+    }
+    desktop_->activate(expected);
+    if (!(timeout_ > 0)) {
+        return false;
+    }
+    // Counted in whole polls, so 0.6 s is 12 of them whatever the rounding.
+    const auto polls = static_cast<int>(std::ceil(timeout_ / pollInterval - 1e-9));
+    for (int poll = 0; poll < polls; ++poll) {
+        if (clock_->wait(cancel, pollInterval)) {
+            return false;
+        }
+        if (!desktop_->ownAppHoldsKeyboardFocus() && isFront(expected)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KeyboardFocus::isFront(const AppContext& expected) const
+{
+    const std::optional<AppContext> front = desktop_->frontmost();
+    if (!front) {
+        return false;
+    }
+    if (expected.pid) {
+        return front->pid == expected.pid;
+    }
+    return expected.bundleID && front->bundleID && expected.bundleID->toLower() == front->bundleID->toLower();
+}
+
+} // namespace nemi

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/policy/GuardFacts.h"
+#include "system/SystemDesktop.h"
+#include "tools/CancelToken.h"
+
+#include <memory>
+
+namespace nemi {
+
+// Keeps typed keys out of this program's own windows: when one of them (the
+// chat bar, an approval card) holds the keyboard, the app the keys are meant
+// for is brought back to the front, and typing waits briefly until it has
+// the keyboard. One per computer session.
+class KeyboardFocus {
+public:
+    // The waits between polls, on the session's clock so tests run them at once.
+    class Clock {
+    public:
+        virtual ~Clock() = default;
+        // Sleeps the time or until the token is cancelled; true when it is.
+        virtual bool wait(const CancelToken& cancel, double seconds) = 0;
+    };
+    static std::shared_ptr<Clock> realClock();
+
+    static constexpr double defaultTimeout = 0.6;
+    static constexpr double pollInterval = 0.05;
+
+    KeyboardFocus(std::shared_ptr<SystemDesktop> desktop, std::shared_ptr<Clock> clock,
+        double timeout = defaultTimeout);
+
+    // True when typing may go ahead: none of this program's windows holds the
+    // keyboard, or the expected app came to the front and took it within the
+    // timeout. False when cancelled or it never did.
+    bool restore(const AppContext& expected, const CancelToken& cancel);
+
+private:
+    bool isFront(const AppContext& expected) const;
+
+    std::shared_ptr<SystemDesktop> desktop_;
+    std::shared_ptr<Clock> clock_;
+    double timeout_;
+};
+
+} // namespace nemi
