@@ -2,13 +2,17 @@
 
 #include "app/AppIcon.h"
 #include "app/AppearanceBinding.h"
+#include "app/standins/StandInToolRouter.h"
 #include "overlay/PanelFrames.h"
 #include "overlay/linux/X11WindowScan.h"
+#include "platform/linux/AppIdAliases.h"
+#include "platform/linux/X11DesktopInspection.h"
 #include "platform/linux/X11Display.h"
 #include "platform/linux/X11GlobalHotKeys.h"
 #include "render/ClipRendererFactory.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSystemTrayIcon>
 
 #include <X11/Xlib.h>
@@ -30,6 +34,13 @@ QByteArray displayOf(const QByteArray& given)
     }
     Display* display = x11::display();
     return display ? QByteArray(DisplayString(display)) : QByteArray();
+}
+
+// The desktop as computer use reads it, on the display Qt draws on.
+std::unique_ptr<SystemDesktop> desktopFor(const Workspace& workspace)
+{
+    std::shared_ptr<DesktopInspection> inspection = X11DesktopInspection::openForQt(&workspace);
+    return inspection ? std::make_unique<SystemDesktop>(std::move(inspection)) : nullptr;
 }
 
 std::unique_ptr<GlobalHotKeys> hotKeysOn(const QByteArray& displayName)
@@ -72,8 +83,34 @@ LiveApp::LiveApp(Surroundings surroundings)
                                        ? std::optional(settings_.value(serviceURLKey).toString())
                                        : std::nullopt),
           NemiAPI::clientTag(), &tokens_, &network_}
+    , files_(workspace_, trash_, fileIndex_, AppIdAliases::canonical)
+    , desktop_(desktopFor(workspace_))
     , account_(api_, &AccountService::openWithXdgOpen)
     , toastCenter_(timers_, [this] { return accessibility_.screenReaderRunning(); })
+    , agent_(AgentSession::Parts{
+          .api = api_,
+          .transport = client_,
+          .device =
+              DeviceEnvironment::Desktop{
+                  .defaults = settings_,
+                  .permissions = permissionCenter_,
+                  .files = files_,
+                  .screens = [this] { return desktop_ ? desktop_->displays() : std::vector<DisplayInfo>(); },
+                  .frontmostBundle =
+                      [this] {
+                          const std::optional<AppContext> front = desktop_ ? desktop_->frontmost() : std::nullopt;
+                          return front ? front->bundleID : std::nullopt;
+                      },
+              },
+          .approval = approval_,
+          .log = log_,
+          .defaults = settings_,
+          .queue = queues_.executor,
+          .releaseQueue = queues_.release,
+          .timers = timers_,
+          .home = files_.home(),
+          .appID = AppIdAliases::canonical,
+      })
     , model_(
           AppModel::Neighbours{
               .desktopCat = desktopCat_,
@@ -110,6 +147,19 @@ LiveApp::LiveApp(Surroundings surroundings)
     , links_(SchemeHandlerRegistration::applicationsFolder(), QApplication::applicationFilePath())
 {
     overlay_.panelFrames = ownPanelFrames;
+    plugPlainTools(agent_.host(), files_);
+    // The device's greeting names the displays: it goes again when they change.
+    const auto watch = [this](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, &agent_, [this] { agent_.screensChanged(); });
+    };
+    for (QScreen* screen : QGuiApplication::screens()) {
+        watch(screen);
+    }
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, &agent_, [this, watch](QScreen* screen) {
+        watch(screen);
+        agent_.screensChanged();
+    });
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &agent_, [this] { agent_.screensChanged(); });
 }
 
 LiveApp::~LiveApp() = default;

@@ -1,16 +1,21 @@
 #pragma once
 
+#include "agent/AgentSession.h"
+#include "app/AgentShellSession.h"
 #include "app/AppShell.h"
 #include "app/HotKeys.h"
+#include "app/LiveConversationStore.h"
 #include "app/OverlayDesktopCat.h"
 #include "app/PermissionCenterMonitor.h"
 #include "app/ToastCenterPort.h"
 #include "app/UnavailableCatDownloader.h"
-#include "app/standins/StandInAgentSession.h"
+#include "app/standins/StandInApproval.h"
 #include "app/standins/StandInStores.h"
 #include "app/standins/StandInWindows.h"
 #include "cats/CatStore.h"
 #include "cats/FfmpegClipDurationReader.h"
+#include "chat/ActionNoticeRelay.h"
+#include "chat/ConversationStore.h"
 #include "model/ActiveCatReloads.h"
 #include "model/AppModel.h"
 #include "overlay/OverlayManager.h"
@@ -19,18 +24,26 @@
 #include "platform/linux/DBusNotifier.h"
 #include "platform/linux/DesktopAccessibility.h"
 #include "platform/linux/DesktopColorScheme.h"
+#include "platform/linux/FreedesktopTrash.h"
 #include "platform/linux/GSettingsReducedMotion.h"
 #include "platform/linux/LinuxPermissionProbes.h"
 #include "platform/linux/LinuxPowerMode.h"
+#include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/QtSettingsStore.h"
 #include "platform/linux/SchemeHandlerRegistration.h"
 #include "platform/linux/SilentHapticPerformer.h"
 #include "platform/linux/TrayStatusItem.h"
+#include "platform/linux/WalkFileIndex.h"
 #include "service/AccountService.h"
+#include "service/AgentClient.h"
 #include "service/KeychainTokenStore.h"
 #include "service/NemiAPI.h"
+#include "system/SystemDesktop.h"
+#include "tools/ActionLog.h"
 #include "tools/ComputerActivity.h"
+#include "tools/ExecutorQueues.h"
 #include "tools/PermissionCenter.h"
+#include "tools/SafeTools.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiHaptics.h"
@@ -69,7 +82,7 @@ public:
 
     AppShell& shell() { return shell_; }
     AppModel& model() { return model_; }
-    StandInAgentSession& session() { return session_; }
+    AgentSession& session() { return agent_; }
     const NemiAPI& api() const { return api_; }
 
 private:
@@ -92,10 +105,22 @@ private:
     std::unique_ptr<KeychainTokenStore> keychain_;
     TokenStore& tokens_;
     NemiAPI api_;
-    StandInAgentSession session_{api_, timers_};
+    // The plain device tools and the desktop computer use reads; before the
+    // queues, whose work runs them until the queues end.
+    LinuxWorkspace workspace_;
+    FreedesktopTrash trash_{workspace_.dataHome(), QStringList{workspace_.home()} + workspace_.volumeRoots()};
+    WalkFileIndex fileIndex_;
+    SafeTools files_;
+    // None off X11.
+    std::unique_ptr<SystemDesktop> desktop_;
+    ActionLog log_{ActionLog::standardDirectory(), ActionLog::standardMaxBytes, ActionLog::standardMaxEntries};
+    ExecutorQueues queues_;
+    AgentClient client_{api_, timers_};
+    StandInApproval approval_;
     AccountService account_;
     StandInCatStudio studio_;
-    StandInConversationStore conversations_;
+    ConversationStore conversationStore_{api_};
+    LiveConversationStore conversations_{conversationStore_};
     DesktopColorScheme colorScheme_;
     Appearance appearance_{colorScheme_};
     DesktopAccessibility accessibility_;
@@ -107,6 +132,9 @@ private:
     LinuxPermissionProbes probes_;
     PermissionCenter permissionCenter_{settings_, probes_, timers_};
     PermissionCenterMonitor permissions_{permissionCenter_};
+    ActionNoticeRelay notices_{conversationStore_, [this](NemiToastMessage message) { toasts_.show(std::move(message)); }};
+    AgentSession agent_;
+    AgentShellSession session_{agent_, client_, api_, log_, permissionCenter_};
     AppModel model_;
     ActiveCatReloads reloads_{catStore_, desktopCat_};
     StandInHomeWindow home_;
