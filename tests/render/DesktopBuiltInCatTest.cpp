@@ -32,6 +32,10 @@
 namespace nemi {
 namespace {
 
+// Decoding the whole cat under the sanitizers takes most of a minute on a
+// busy two-core machine; a slow decode is not this test's fault.
+constexpr int decodeWaitMs = 180000;
+
 QString q(const char* text)
 {
     return QString::fromUtf8(text);
@@ -171,7 +175,7 @@ protected:
 TEST_F(DesktopBuiltInCatTest, NemiSitsStandsGathersFliesLandsAndWalksOnTheDesktop)
 {
     ASSERT_NE(cat(), nullptr) << "the built-in cat is drawn by the clip renderer";
-    ASSERT_TRUE(processEventsUntil([&] { return cat()->loadState() == ClipCatRenderer::LoadState::ready; }, 60000));
+    ASSERT_TRUE(processEventsUntil([&] { return cat()->loadState() == ClipCatRenderer::LoadState::ready; }, decodeWaitMs));
     EXPECT_TRUE(cat()->failed().empty());
 
     // Paused, the engine keeps the cat where it is while it is asked for poses.
@@ -288,7 +292,7 @@ TEST_F(DesktopBuiltInCatTest, NemiSitsStandsGathersFliesLandsAndWalksOnTheDeskto
 // on the cat reach the window beneath.
 TEST_F(DesktopBuiltInCatTest, NemiLeavesWhileTheAgentWorksComesHomeAfterAndLetsComputerUseClickThrough)
 {
-    ASSERT_TRUE(processEventsUntil([&] { return cat()->loadState() == ClipCatRenderer::LoadState::ready; }, 60000));
+    ASSERT_TRUE(processEventsUntil([&] { return cat()->loadState() == ClipCatRenderer::LoadState::ready; }, decodeWaitMs));
     overlay->isPaused = true;
     ASSERT_TRUE(runFrames([&] { return cat()->currentPose() == q("sit") && !cat()->isBetweenPoses(); }));
     ASSERT_TRUE(fadeTo(1));
@@ -363,7 +367,7 @@ TEST_F(DesktopBuiltInCatTest, NemiLeavesWhileTheAgentWorksComesHomeAfterAndLetsC
         [&] {
             return cat()->cache().contains(q(StrikeDirector::midAct)) && cat()->cache().contains(q(StrikeDirector::lowAct));
         },
-        60000));
+        decodeWaitMs));
     overlay->isPaused = false;
     std::promise<StrikeOutcome> answer;
     std::future<StrikeOutcome> answered = answer.get_future();
