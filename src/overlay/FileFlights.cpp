@@ -33,6 +33,9 @@ QImage themeIcon(const QString& path, QSize size)
 // each frame only turns and scales it.
 QImage fitted(const QImage& picture, const Rect& rect, double pixelRatio)
 {
+    if (picture.isNull()) {
+        return {};
+    }
     const QSize pixels(std::max(1, static_cast<int>(std::ceil(rect.w * pixelRatio))),
                        std::max(1, static_cast<int>(std::ceil(rect.h * pixelRatio))));
     return picture.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);

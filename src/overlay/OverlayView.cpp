@@ -26,21 +26,6 @@ bool isEmpty(const Rect& r)
     return !(r.w > 0) || !(r.h > 0);
 }
 
-QTransform spriteTransform(QPointF center, const IconSprite& sprite)
-{
-    QTransform transform;
-    transform.translate(center.x(), center.y());
-    // Desktop rotations turn counter-clockwise with y up; the view's y runs down.
-    transform.rotateRadians(-sprite.rotation);
-    transform.scale(sprite.scale, sprite.scale);
-    return transform;
-}
-
-QRectF spriteBox(const IconSprite& sprite)
-{
-    return {-sprite.frame.w / 2, -sprite.frame.h / 2, sprite.frame.w, sprite.frame.h};
-}
-
 } // namespace
 
 OverlayView::OverlayView(QWidget* parent, Rect frameGlobal)
@@ -190,17 +175,41 @@ void OverlayView::setIconSprites(std::vector<IconSprite> sprites)
     if (sprites.empty() && iconSprites_.empty()) {
         return;
     }
-    QRegion region;
-    for (const IconSprite& sprite : sprites) {
-        const QRectF bounds = spriteTransform(toView(Vec2{sprite.frame.midX(), sprite.frame.midY()}), sprite)
-                                  .mapRect(spriteBox(sprite));
-        // A pixel more on each side for the smoothing at the edges.
-        region += bounds.toAlignedRect().adjusted(-1, -1, 1, 1);
-    }
     iconSprites_ = std::move(sprites);
-    update(spriteRegion_ + region);
-    if (region != spriteRegion_) {
-        spriteRegion_ = region;
+    drawSprites();
+}
+
+void OverlayView::setBlended(bool blended)
+{
+    if (blended == blended_) {
+        return;
+    }
+    blended_ = blended;
+    if (!iconSprites_.empty()) {
+        drawSprites();
+    }
+}
+
+void OverlayView::drawSprites()
+{
+    std::vector<SpritePicture> pictures;
+    QRegion bounds;
+    QRegion shape;
+    for (const IconSprite& sprite : iconSprites_) {
+        SpritePicture picture = SpritePicture::of(
+            sprite, toView(Vec2{sprite.frame.midX(), sprite.frame.midY()}), devicePixelRatioF(), blended_);
+        if (picture.image.isNull()) {
+            continue;
+        }
+        bounds += picture.bounds;
+        shape += picture.shape;
+        pictures.push_back(std::move(picture));
+    }
+    update(spriteBounds_ + bounds);
+    spritePictures_ = std::move(pictures);
+    spriteBounds_ = bounds;
+    if (shape != spriteShape_) {
+        spriteShape_ = shape;
         refreshDrawnRegion();
     }
 }
@@ -221,7 +230,7 @@ void OverlayView::refreshDrawnRegion()
     }
     regionStale_ = false;
     QRegion region(placeholderRect_);
-    region += spriteRegion_;
+    region += spriteShape_;
     if (outlineShown_) {
         region += outlineRegion();
     }
@@ -282,18 +291,10 @@ void OverlayView::paintEvent(QPaintEvent* event)
     }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
-    if (!iconSprites_.empty() && event->region().intersects(spriteRegion_)) {
-        painter.save();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        for (const IconSprite& sprite : iconSprites_) {
-            painter.setTransform(spriteTransform(toView(Vec2{sprite.frame.midX(), sprite.frame.midY()}), sprite));
-            painter.setOpacity(sprite.opacity);
-            const QRectF box = spriteBox(sprite);
-            QRectF target(QPointF(), QSizeF(sprite.picture.size()).scaled(box.size(), Qt::KeepAspectRatio));
-            target.moveCenter(box.center());
-            painter.drawImage(target, sprite.picture);
+    for (const SpritePicture& sprite : spritePictures_) {
+        if (event->region().intersects(sprite.bounds)) {
+            painter.drawImage(sprite.bounds.topLeft(), sprite.image);
         }
-        painter.restore();
     }
     if (!placeholderRect_.isEmpty() && event->region().intersects(placeholderRect_)) {
         const double inset = placeholderBorderWidth / 2;

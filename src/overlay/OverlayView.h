@@ -69,6 +69,9 @@ public:
     // draws but never the cat's click region.
     void setIconSprites(std::vector<IconSprite> sprites);
     const std::vector<IconSprite>& iconSprites() const { return iconSprites_; }
+    // Whether a compositing manager blends the window with the desktop:
+    // without, the icons are drawn with hard edges and no fade.
+    void setBlended(bool blended);
 
     void syncDecorations();
     // A child widget's drawing or shape changed.
@@ -89,6 +92,7 @@ protected:
 private:
     QRegion outlineRegion() const;
     Vec2 pointer() const;
+    void drawSprites();
 
     Rect frameGlobal_;
     OverlayInteraction* interaction_ = nullptr;
@@ -102,7 +106,11 @@ private:
 
     QRect placeholderRect_;
     std::vector<IconSprite> iconSprites_;
-    QRegion spriteRegion_;
+    std::vector<SpritePicture> spritePictures_;
+    // Where the sprites paint, and what of it a window that cannot blend shows.
+    QRegion spriteBounds_;
+    QRegion spriteShape_;
+    bool blended_ = false;
     // The outline as drawn; left as it was while the outline is hidden.
     std::vector<QLineF> outline_;
     bool outlineShown_ = false;

@@ -547,5 +547,103 @@ TEST_F(OverlayManagerTest, AFileToolsStrikeAnswersOnceAndItsContactOpensABattedS
     EXPECT_EQ(log, (std::vector<std::string>{"cancelled 4"}));
 }
 
+TEST_F(OverlayManagerTest, ABattedSceneEndsWhenTheCatIsPickedUpHiddenOrReplacedOrFourSecondsAfterItsLastLift)
+{
+    enum class End { pickedUp, coveredFullScreen, newCat, waitOver, neverLaunched };
+    struct Case {
+        const char* name;
+        End end;
+    };
+    const Case cases[] = {
+        {"picked up", End::pickedUp},
+        {"hidden on a full-screen space", End::coveredFullScreen},
+        {"a new cat", End::newCat},
+        {"launched, the work never done", End::waitOver},
+        {"never launched: it fades by itself", End::neverLaunched},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        library = std::make_shared<const ClipLibrary>(test::pack({"idle-stand", "idle-sit", "act-stand-hit-mid"}));
+        setPoll({});
+        auto manager = make(true);
+        renderer->contacts = {{QString::fromLatin1(StrikeDirector::midAct), {60, 70}}};
+        renderer->cutAnswer = true;
+        renderer->playAnswer = true;
+        frame(*manager);
+        const QPointF target(screen().frame.midX() + 400, screen().frame.h / 2);
+        std::optional<int> lifted;
+        manager->petActions().hit(
+            target,
+            [&](bool struck) {
+                if (struck) {
+                    lifted = manager->petActions().liftIcon(
+                        QStringLiteral("/home/a/Desktop/a.txt"), QImage(), {target.x() - 32, target.y() - 32, 64, 64});
+                }
+            },
+            [] {});
+        for (int i = 0; i < 100 && renderer->played.empty(); ++i) {
+            frame(*manager, 0.05);
+        }
+        ASSERT_EQ(renderer->played.size(), 1u);
+        renderer->played.back().hooks.onStart();
+        renderer->played.back().hooks.onContact();
+        ASSERT_TRUE(lifted);
+        const double liftedAt = clock;
+        frame(*manager);
+        ASSERT_TRUE(manager->petActions().battedScene());
+
+        switch (c.end) {
+        case End::pickedUp:
+            pointer = {manager->catFrame().midX(), manager->catFrame().midY()};
+            manager->overlayMouseDown(pointer);
+            for (int i = 1; i <= 5 && manager->engine().snapshot().phase != PetPhase::dragged; ++i) {
+                pointer = {pointer.x - 10, pointer.y + 15};
+                manager->overlayMouseDragged(pointer);
+                frame(*manager);
+            }
+            ASSERT_EQ(manager->engine().snapshot().phase, PetPhase::dragged);
+            // The next presence step sees the cat held.
+            frame(*manager);
+            break;
+        case End::coveredFullScreen: {
+            WindowPoll covered;
+            covered.hiddenScreenIDs = {screen().id};
+            setPoll(covered);
+            for (int i = 0; i < 10 && !manager->isHidden(); ++i) {
+                frame(*manager, 0.5);
+                ASSERT_TRUE(scanDone(*manager));
+            }
+            ASSERT_TRUE(manager->isHidden());
+            break;
+        }
+        case End::newCat:
+            manager->reloadCat();
+            break;
+        case End::waitOver:
+            manager->petActions().flights().launch(*lifted, IconDestination::away());
+            while (clock + 0.1 < liftedAt + 3.95) {
+                frame(*manager, 0.1);
+                ASSERT_TRUE(manager->petActions().battedScene()) << "waits for the work until " << clock - liftedAt;
+            }
+            while (clock < liftedAt + 4.0) {
+                frame(*manager, 0.01);
+            }
+            break;
+        case End::neverLaunched:
+            while (clock < liftedAt + 4.0) {
+                frame(*manager, 0.1);
+            }
+            ASSERT_TRUE(manager->petActions().battedScene()) << "the icon still waits for its launch";
+            timers.advance(std::chrono::milliseconds(4000));
+            frame(*manager);
+            break;
+        }
+        EXPECT_FALSE(manager->petActions().battedScene());
+        if (c.end != End::newCat) {
+            EXPECT_EQ(renderer->staysInPose.back(), false);
+        }
+    }
+}
+
 } // namespace
 } // namespace nemi
