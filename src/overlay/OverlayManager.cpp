@@ -334,12 +334,13 @@ void OverlayManager::tick(double now, double dt)
 
     present();
 
+    // Before the cat: a cat drawn into a window of its own draws the icons beneath it too.
+    if (FileFlights* flights = choreography_->madeFlights(); flights && flights->moving()) {
+        flights->draw(now);
+    }
     if (cat_) {
         cat_->advance(dt);
         cat_->render(now);
-    }
-    if (FileFlights* flights = choreography_->madeFlights(); flights && flights->moving()) {
-        flights->draw(now);
     }
 
     updateHitRegion();

@@ -208,9 +208,19 @@ void OverlayView::drawSprites()
     update(spriteBounds_ + bounds);
     spritePictures_ = std::move(pictures);
     spriteBounds_ = bounds;
+    ++spriteChanges_;
     if (shape != spriteShape_) {
         spriteShape_ = shape;
         refreshDrawnRegion();
+    }
+}
+
+void OverlayView::paintSprites(QPainter& painter, const QRectF& area) const
+{
+    for (const SpritePicture& sprite : spritePictures_) {
+        if (area.intersects(sprite.bounds)) {
+            painter.drawImage(QPointF(sprite.bounds.topLeft()) - area.topLeft(), sprite.image);
+        }
     }
 }
 
@@ -291,10 +301,8 @@ void OverlayView::paintEvent(QPaintEvent* event)
     }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
-    for (const SpritePicture& sprite : spritePictures_) {
-        if (event->region().intersects(sprite.bounds)) {
-            painter.drawImage(sprite.bounds.topLeft(), sprite.image);
-        }
+    if (event->region().intersects(spriteBounds_)) {
+        paintSprites(painter, QRectF(rect()));
     }
     if (!placeholderRect_.isEmpty() && event->region().intersects(placeholderRect_)) {
         const double inset = placeholderBorderWidth / 2;

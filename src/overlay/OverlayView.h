@@ -8,9 +8,12 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
+
+class QPainter;
 
 namespace nemi {
 
@@ -72,6 +75,14 @@ public:
     // Whether a compositing manager blends the window with the desktop:
     // without, the icons are drawn with hard edges and no fade.
     void setBlended(bool blended);
+    // Where the icons paint now, and a count of their changes. A widget that
+    // shows its own picture hides what the view paints beneath it, so it
+    // paints the icons there itself.
+    const QRegion& spriteBounds() const { return spriteBounds_; }
+    std::uint64_t spriteChanges() const { return spriteChanges_; }
+    // Paints the icons within `area` (view coordinates), its top-left corner
+    // at the painter's origin.
+    void paintSprites(QPainter& painter, const QRectF& area) const;
 
     void syncDecorations();
     // A child widget's drawing or shape changed.
@@ -110,6 +121,7 @@ private:
     // Where the sprites paint, and what of it a window that cannot blend shows.
     QRegion spriteBounds_;
     QRegion spriteShape_;
+    std::uint64_t spriteChanges_ = 0;
     bool blended_ = false;
     // The outline as drawn; left as it was while the outline is hidden.
     std::vector<QLineF> outline_;

@@ -586,8 +586,9 @@ TEST_F(DesktopBuiltInCatTest, NemiBatsAFileIconOffTheScreenAndItsFlightLetsClick
     DesktopIcon icon(iconRect, picture);
     icon.show();
     ASSERT_TRUE(processEventsUntil([&] { return window.windowHandle()->isExposed() && icon.windowHandle()->isExposed(); }));
-    // A window manager keeps the overlay above the windows; here it is raised by hand.
     overlay->windows()[0]->raise();
+    // The file tool runs in the agent's task, which began with the paw clips decoding.
+    overlay->setAgent(AnimationName::thinking, false);
     ASSERT_TRUE(processEventsUntil(
         [&] {
             return cat()->cache().contains(q(StrikeDirector::midAct)) && cat()->cache().contains(q(StrikeDirector::lowAct));
@@ -625,11 +626,9 @@ TEST_F(DesktopBuiltInCatTest, NemiBatsAFileIconOffTheScreenAndItsFlightLetsClick
     const IconPixels rattling(still("icon-lifted", around));
     EXPECT_GT(rattling.count, 1200);
     EXPECT_LE(std::abs(rattling.box.center().x() - (iconRect.center().x() - around.x())), 8);
-    const QRect cat = test::DesktopTest::onScreen(overlay->catFrame(), 0);
 
     // The file is gone: the icon flies away, here off the bottom edge.
     flights.launch(*lifted, IconDestination::away());
-    pet.markWorkDone(strike);
     const auto path = flights.path(*lifted);
     ASSERT_TRUE(path);
     const double launchedAt = now;
@@ -640,24 +639,30 @@ TEST_F(DesktopBuiltInCatTest, NemiBatsAFileIconOffTheScreenAndItsFlightLetsClick
         return sprites.empty() ? QPoint() : QPoint(qRound(sprites.front().frame.midX()), qRound(1080 - sprites.front().frame.midY()));
     };
 
-    // Half way, a click on it reaches the window beneath.
-    ASSERT_TRUE(runFrames([&] { return now - launchedAt >= path->duration * 0.45; }, 120));
+    // Once clear of the cat, a click on it reaches the window beneath.
+    const auto clear = [&] {
+        return !test::DesktopTest::onScreen(overlay->catFrame(), 10).contains(flying());
+    };
+    ASSERT_TRUE(runFrames([&] { return now - launchedAt >= path->duration * 0.3 && clear(); }, 120));
+    ASSERT_LT(now - launchedAt, path->duration * 0.7) << "still in full view";
     const QImage halfway = still("icon-flying", column);
     const QPoint on = flying();
-    ASSERT_FALSE(on.isNull());
-    ASSERT_FALSE(cat.contains(on)) << "the icon has left the cat's box";
+    const QRect cat = test::DesktopTest::onScreen(overlay->catFrame(), 0);
     EXPECT_TRUE(IconPixels::isIcon(halfway.pixelColor(on - column.topLeft()))) << "the icon is drawn where it flies";
     const QRect spriteBox = QRect(on - QPoint(40, 40), QSize(80, 80)).intersected(column);
-    int dark = 0;
+    int fringe = 0;
     for (int y = spriteBox.top(); y <= spriteBox.bottom(); ++y) {
         for (int x = spriteBox.left(); x <= spriteBox.right(); ++x) {
             const QColor c = halfway.pixelColor(QPoint(x, y) - column.topLeft());
-            dark += !cat.contains(QPoint(x, y)) && std::max({c.red(), c.green(), c.blue()}) < 90 ? 1 : 0;
+            fringe += !cat.contains(QPoint(x, y)) && std::max({c.red(), c.green(), c.blue()}) < 90 ? 1 : 0;
         }
     }
-    EXPECT_EQ(dark, 0) << "no dark fringe round the icon on a desktop that does not blend";
+    EXPECT_EQ(fringe, 0) << "no dark fringe round the icon on a desktop that does not blend";
     test::ClickTarget& beneath = window.geometry().contains(on) ? window : *desktop;
     const int before = beneath.presses;
+    // The pointer comes over the icon first, as a person's does.
+    test::X11Probe::movePointer(display(), on);
+    ASSERT_TRUE(processEventsUntil([&] { return overlay->windows()[0]->ignoresMouseEvents(); }, 2000));
     test::X11Probe::click(display(), on);
     EXPECT_TRUE(processEventsUntil([&] { return beneath.presses == before + 1; }, 2000));
     EXPECT_EQ(taps, 0);
@@ -677,8 +682,10 @@ TEST_F(DesktopBuiltInCatTest, NemiBatsAFileIconOffTheScreenAndItsFlightLetsClick
     runFrames([] { return false; }, 2);
     EXPECT_EQ(IconPixels(still("icon-gone", QRect(0, 0, 1920, 1080))).count, 0);
     EXPECT_EQ(test::rootPixel(display(), iconRect.center()), QColor(Qt::white));
-    EXPECT_FALSE(view.drawnRegion().intersects(QRect(iconRect.x(), iconRect.y(), 64, 64)));
+    EXPECT_TRUE(view.spriteBounds().isEmpty());
     EXPECT_FALSE(flights.moving()) << "no frames are wanted for the icons any more";
+    pet.markWorkDone(strike);
+    ASSERT_TRUE(runFrames([&] { return !pet.battedScene(); }, 2));
 
     // Where a compositor blends the overlay, the icon keeps its soft edges and fades.
     ASSERT_TRUE(startCompositor());
