@@ -1,20 +1,18 @@
 #include "overlay/IconSprite.h"
 
-#include "core/frames/BgraView.h"
-#include "core/frames/FrameMeasures.h"
+#include "cats/decoding/DecodedClip.h"
 
 #include <QPainter>
 #include <QTransform>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace nemi {
 
 namespace {
 
-// Pixels at or above this alpha count as the picture's own.
+// Pixels at or above this alpha count as the picture's own, as in a clip's shape.
 constexpr int opaqueFrom = 128;
 
 // Every pixel fully opaque or fully transparent: half-covered edge pixels
@@ -33,20 +31,6 @@ void harden(QImage& image)
             }
         }
     }
-}
-
-QRegion opaquePixels(const QImage& image)
-{
-    const std::vector<PixelRect> runs
-        = FrameMeasures::opaqueShape({image.constBits(), image.width(), image.height(), image.bytesPerLine()});
-    std::vector<QRect> rects;
-    rects.reserve(runs.size());
-    for (const PixelRect& r : runs) {
-        rects.emplace_back(r.x, r.y, r.width, r.height);
-    }
-    QRegion region;
-    region.setRects(rects.data(), static_cast<int>(rects.size()));
-    return region;
 }
 
 } // namespace
@@ -88,7 +72,7 @@ SpritePicture SpritePicture::of(const IconSprite& sprite, QPointF center, double
         return {std::move(image), bounds, QRegion(bounds)};
     }
     harden(image);
-    QRegion shape = opaquePixels(image);
+    QRegion shape = DecodedClip::shapeOf(image);
     if (ratio != 1) {
         shape = QTransform::fromScale(1 / ratio, 1 / ratio).map(shape);
     }

@@ -44,8 +44,25 @@ protected:
         ASSERT_TRUE(processEventsUntil([&] { return window->windowHandle()->isExposed(); }));
     }
 
+    // The view shown over a white window that covers the screen.
+    void showOverWhite()
+    {
+        below = std::make_unique<test::ClickTarget>(QGuiApplication::primaryScreen()->geometry());
+        below->paintWhite();
+        below->show();
+        ASSERT_TRUE(processEventsUntil([&] { return below->windowHandle()->isExposed(); }));
+        show();
+    }
+
+    // Whether the screen comes to show the colour there.
+    bool shows(QPoint at, QColor colour) const
+    {
+        return processEventsUntil([&] { return test::rootPixel(display(), at) == colour; });
+    }
+
     X11WindowShaper shaper;
     std::unique_ptr<OverlayWindow> window;
+    std::unique_ptr<test::ClickTarget> below;
 };
 
 // The private screen is 1920 x 1080, so desktop y 0 is view row 1080.
@@ -114,16 +131,8 @@ TEST_F(OverlayViewTest, TheSurfaceOutlineIsDrawnOnlyWhileSwitchedOn)
 
 TEST_F(OverlayViewTest, TheDesktopShowsTheBoxAndStaysVisibleAroundIt)
 {
-    test::ClickTarget below(QGuiApplication::primaryScreen()->geometry());
-    below.paintWhite();
-    below.show();
-    ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
-    show();
-
+    showOverWhite();
     const QColor orange(255, 149, 0);
-    const auto shows = [&](QPoint at, QColor colour) {
-        return processEventsUntil([&] { return test::rootPixel(display(), at) == colour; });
-    };
     view().setCatFrameGlobal(cat);
     EXPECT_TRUE(shows(QPoint(130, 1040), orange)) << "the box";
     EXPECT_EQ(test::rootPixel(display(), QPoint(101, 1001)), QColor(0, 0, 0)) << "its border";
@@ -136,17 +145,9 @@ TEST_F(OverlayViewTest, TheDesktopShowsTheBoxAndStaysVisibleAroundIt)
 
 TEST_F(OverlayViewTest, FileIconsAreDrawnBeneathTheCatAndClearedWithoutTakingItsClicks)
 {
-    test::ClickTarget below(QGuiApplication::primaryScreen()->geometry());
-    below.paintWhite();
-    below.show();
-    ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
-    show();
-
+    showOverWhite();
     const QColor orange(255, 149, 0);
     const QColor blue(0, 0, 255);
-    const auto shows = [&](QPoint at, QColor colour) {
-        return processEventsUntil([&] { return test::rootPixel(display(), at) == colour; });
-    };
     view().setCatFrameGlobal(cat);
     QImage picture(64, 64, QImage::Format_ARGB32_Premultiplied);
     picture.fill(blue);

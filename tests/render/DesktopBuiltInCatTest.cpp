@@ -145,19 +145,7 @@ protected:
     Sight look(const char* name) { return look(name, aroundTheFeet()); }
     Sight look(const char* name, const QRect& around)
     {
-        QImage last;
-        QImage grabbed;
-        EXPECT_TRUE(processEventsUntil(
-            [&] {
-                last = std::exchange(grabbed, test::grabScreen(display(), around));
-                return !grabbed.isNull() && grabbed == last && Sight(grabbed).fur > 0;
-            },
-            5000))
-            << name;
-        if (const QString folder = qEnvironmentVariable("NEMI_TEST_SHOTS"); !folder.isEmpty()) {
-            grabbed.save(QDir(folder).filePath(q(name) + q(".png")));
-        }
-        return Sight(grabbed);
+        return Sight(still(name, around, [](const QImage& grabbed) { return Sight(grabbed).fur > 0; }));
     }
 
     // The feet on the screen (y down).
@@ -192,15 +180,16 @@ protected:
     }
 
     // The area once the screen has caught up with the frames: two grabs in a
-    // row agree. Kept as a picture when NEMI_TEST_SHOTS names a folder.
-    QImage still(const char* name, const QRect& area)
+    // row agree (and show what `shows` asks for). Kept as a picture when
+    // NEMI_TEST_SHOTS names a folder.
+    QImage still(const char* name, const QRect& area, const std::function<bool(const QImage&)>& shows = {})
     {
         QImage last;
         QImage grabbed;
         EXPECT_TRUE(processEventsUntil(
             [&] {
                 last = std::exchange(grabbed, test::grabScreen(display(), area));
-                return !grabbed.isNull() && grabbed == last;
+                return !grabbed.isNull() && grabbed == last && (!shows || shows(grabbed));
             },
             5000))
             << name;
