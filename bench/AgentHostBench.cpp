@@ -1,7 +1,9 @@
 // One tool call on its whole road through the device tool host: the frame
-// decoded, the ledger, the policy, a tool that does nothing on the executor
-// queue, the finish with its log row, and the result frame encoded. Beside
-// it, the same frames only decoded and encoded, to see what the host adds.
+// decoded, the ledger, the decision with the policy, a tool that does
+// nothing on the executor queue, the finish with its log row, and the result
+// frame encoded; then the same for a call the policy asks about, approved on
+// its card at once. Beside them, the same frames only decoded and encoded,
+// to see what the host adds.
 #include "agent/DeviceToolHost.h"
 #include "core/protocol/ProtocolCodec.h"
 #include "core/protocol/ServerMessage.h"
@@ -18,11 +20,12 @@
 namespace nemi {
 namespace {
 
-QByteArray callFrame(std::int64_t n)
+QByteArray callFrame(std::int64_t n, const char* risk = "t0")
 {
     return QStringLiteral(R"({"v":1,"type":"tool.call","id":"call-%1","tool":"list_dir",)"
-                          R"("args":{"path":"~/Documents/Projects"},"risk":"t0","task":"task-1","step":%1})")
+                          R"("args":{"path":"~/Documents/Projects"},"risk":"%2","task":"task-1","step":%1})")
         .arg(n)
+        .arg(QLatin1String(risk))
         .toUtf8();
 }
 
@@ -35,7 +38,8 @@ QCoreApplication& application()
     return app;
 }
 
-void oneCallThroughTheHost(benchmark::State& state)
+// Runs each call, asked on a card and approved at once when `risk` says so.
+void callsThroughTheHost(benchmark::State& state, const char* risk)
 {
     application();
     test::ScriptedApproval approval;
@@ -49,7 +53,9 @@ void oneCallThroughTheHost(benchmark::State& state)
         .send =
             [&](const ClientMessage& message) {
                 written = ProtocolCodec::encode(message).value_or(QByteArray());
-                loop.quit();
+                if (std::holds_alternative<ToolResult>(message.payload)) {
+                    loop.quit();
+                }
                 return true;
             },
         .environment =
@@ -78,13 +84,32 @@ void oneCallThroughTheHost(benchmark::State& state)
     };
     std::int64_t n = 0;
     for (auto _ : state) {
-        const auto message = ProtocolCodec::decodeServer(callFrame(++n));
+        const auto message = ProtocolCodec::decodeServer(callFrame(++n, risk));
         host.handle(std::get<ToolCall>(message->payload));
+        const bool asked = approval.showing;
+        if (asked) {
+            approval.answer(QStringLiteral("approve"));
+        }
         loop.exec();
+        if (asked) {
+            // A yes stands for the rest of the task; every call here asks anew.
+            host.taskEnded(QStringLiteral("task-1"));
+        }
         benchmark::DoNotOptimize(written);
     }
 }
+
+void oneCallThroughTheHost(benchmark::State& state)
+{
+    callsThroughTheHost(state, "t0");
+}
 BENCHMARK(oneCallThroughTheHost)->Unit(benchmark::kMicrosecond);
+
+void oneApprovedCallThroughTheHost(benchmark::State& state)
+{
+    callsThroughTheHost(state, "high");
+}
+BENCHMARK(oneApprovedCallThroughTheHost)->Unit(benchmark::kMicrosecond);
 
 void theSameFramesOnly(benchmark::State& state)
 {

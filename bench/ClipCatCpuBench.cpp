@@ -6,7 +6,8 @@
 // rate; the walking ones keep it walking back and forth along the bottom of
 // the screen. Reported per second of wall time (cpu_per_wall: 0.05 is 5 % of
 // one core) for this process and the X server (xvfb_cpu_per_wall), with the
-// decode cache's peak bytes from the first decode on.
+// decode cache's peak bytes from the first decode on and how often the cat is
+// drawn (a cat at rest is drawn again only when its frame changes).
 
 #include "OverlayBenchApp.h"
 
@@ -14,13 +15,17 @@
 #include "overlay/FrameClock.h"
 #include "overlay/MediaTime.h"
 #include "overlay/OverlayManager.h"
+#include "platform/linux/X11PictureWindows.h"
 #include "render/ClipCatRenderer.h"
 
 #include "support/render/ClipOverlayEnvironment.h"
+#include "support/render/CountingPictureWindows.h"
+#include "support/render/PaintCount.h"
 #include "support/render/TestClipPack.h"
 
 #include <QFileInfo>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
@@ -70,8 +75,12 @@ public:
 };
 
 void measure(benchmark::State& state, bench::OverlayBenchApp& bench, const OverlayManager& overlay,
-    const ClipCatRenderer& cat, const std::function<void()>& afterSettling)
+    const ClipCatRenderer& cat, const test::CountingPictureWindows& pictures,
+    const std::function<void()>& afterSettling)
 {
+    // Drawn into its own picture window where the server offers one, by the toolkit otherwise.
+    test::PaintCount painted;
+    cat.hostView()->installEventFilter(&painted);
     std::int64_t cachePeak = 0;
     QTimer cacheWatch;
     QObject::connect(&cacheWatch, &QTimer::timeout, [&] { cachePeak = std::max(cachePeak, cat.cache().total()); });
@@ -86,7 +95,11 @@ void measure(benchmark::State& state, bench::OverlayBenchApp& bench, const Overl
         bench.settle();
         afterSettling();
         cacheWatch.setInterval(250);
+        painted.paints = 0;
+        *pictures.presented = 0;
         bench::OverlayBenchApp::report(state, bench.cpuPerWallSecond(static_cast<int>(state.range(0))));
+        state.counters["draws_per_second"] =
+            static_cast<double>(painted.paints + *pictures.presented) / static_cast<double>(state.range(0));
         state.counters["frame_rate"] = overlay.clock() ? overlay.clock()->rate() : 0;
         state.counters["cache_peak_bytes"] = static_cast<double>(cachePeak);
         state.counters["ready"] = cat.loadState() == ClipCatRenderer::LoadState::ready ? 1 : 0;
@@ -97,7 +110,8 @@ void measure(benchmark::State& state, bench::OverlayBenchApp& bench, const Overl
 // application runs, and hands it to `run` to be measured.
 template <typename Pack>
 void withClipCat(benchmark::State& state,
-    const std::function<void(bench::OverlayBenchApp&, OverlayManager&, const ClipCatRenderer&)>& run)
+    const std::function<void(bench::OverlayBenchApp&, OverlayManager&, const ClipCatRenderer&,
+        const test::CountingPictureWindows&)>& run)
 {
     auto bench = bench::OverlayBenchApp::start(state, "nemi_bench_clip_cat");
     if (!bench) {
@@ -111,20 +125,25 @@ void withClipCat(benchmark::State& state,
     qputenv("NEMI_PET_CLIPS", pack.folder().toUtf8());
 
     test::ClipOverlayEnvironment clips;
-    OverlayManager overlay(clips.environment(), clips.settings);
+    X11PictureWindows x11Pictures;
+    test::CountingPictureWindows pictures(x11Pictures);
+    OverlayManager::Environment environment = clips.environment();
+    environment.pictureWindows = &pictures;
+    OverlayManager overlay(std::move(environment), clips.settings);
     auto* cat = dynamic_cast<const ClipCatRenderer*>(overlay.cat());
     if (!cat) {
         state.SkipWithError("the clip renderer was not installed");
         return;
     }
-    run(*bench, overlay, *cat);
+    run(*bench, overlay, *cat, pictures);
 }
 
 template <typename Pack>
 void BM_ClipCatCpu(benchmark::State& state)
 {
-    withClipCat<Pack>(state, [&](bench::OverlayBenchApp& bench, OverlayManager& overlay, const ClipCatRenderer& cat) {
-        measure(state, bench, overlay, cat, [] {});
+    withClipCat<Pack>(state, [&](bench::OverlayBenchApp& bench, OverlayManager& overlay, const ClipCatRenderer& cat,
+                                   const test::CountingPictureWindows& pictures) {
+        measure(state, bench, overlay, cat, pictures, [] {});
     });
 }
 
@@ -144,7 +163,8 @@ BENCHMARK_TEMPLATE(BM_ClipCatCpu, BuiltInCatPack)
 template <typename Pack>
 void BM_ClipCatWalkingCpu(benchmark::State& state)
 {
-    withClipCat<Pack>(state, [&](bench::OverlayBenchApp& bench, OverlayManager& overlay, const ClipCatRenderer& cat) {
+    withClipCat<Pack>(state, [&](bench::OverlayBenchApp& bench, OverlayManager& overlay, const ClipCatRenderer& cat,
+                                   const test::CountingPictureWindows& pictures) {
         // A walk ends where the cat chooses to stop; it is sent off again at once.
         QTimer keepWalking;
         QObject::connect(&keepWalking, &QTimer::timeout, [&overlay] {
@@ -159,7 +179,7 @@ void BM_ClipCatWalkingCpu(benchmark::State& state)
             ++looks;
             walking += overlay.engine().snapshot().phase == PetPhase::walking ? 1 : 0;
         });
-        measure(state, bench, overlay, cat, [&] {
+        measure(state, bench, overlay, cat, pictures, [&] {
             keepWalking.start(100);
             watchPhase.start(50);
         });

@@ -7,9 +7,9 @@
 // frames whose rows are no multiple of swscale's blocks: the step that gives
 // swscale its padded buffer.
 
-#include "cats/decoding/BgraConverter.h"
 #include "cats/decoding/DecodedClip.h"
-#include "cats/decoding/MovieReader.h"
+#include "cats/decoding/MovieCodec.h"
+#include "support/cats/BuiltMovieCodec.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -83,7 +83,7 @@ bool makeMovies()
 
 bool ourDecode(const nemi::Clip& clip)
 {
-    auto decoded = nemi::DecodedClip::decode(clip, 0.5);
+    auto decoded = nemi::DecodedClip::decode(*nemi::test::builtMovieCodec(), clip, 0.5);
     benchmark::DoNotOptimize(decoded);
     return decoded.has_value();
 }
@@ -173,15 +173,16 @@ void convertFrame(benchmark::State& state)
 {
     const int kind = static_cast<int>(state.range(0));
     const nemi::DecodeLimits limits;
-    auto reader = nemi::MovieReader::open(moviePath(kind), limits);
-    nemi::MovieFrame frame = reader ? (*reader)->nextFrame() : nullptr;
+    const nemi::MovieCodecHandle codec = nemi::test::builtMovieCodec();
+    auto reader = codec->open(moviePath(kind), limits);
+    std::unique_ptr<nemi::MovieFrame> frame = reader ? (*reader)->nextFrame() : nullptr;
     if (!frame) {
         state.SkipWithError("the movie could not be decoded");
         return;
     }
-    nemi::BgraConverter converter(limits);
+    const std::unique_ptr<nemi::BgraConverter> converter = codec->converter(limits);
     for (auto _ : state) {
-        auto converted = converter.convert(*frame);
+        auto converted = converter->convert(*frame);
         if (!converted || !*converted) {
             state.SkipWithError("the frame could not be converted");
             return;

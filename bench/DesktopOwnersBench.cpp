@@ -2,9 +2,10 @@
 // 50 windows of another app on a private 1920x1080 X screen, asked from a
 // worker thread (as the executor asks it) while the GUI thread runs its event
 // loop and answers the read of this program's clickable windows. Beside it,
-// the plain window-list read that owners makes once. Arg 0 reads the root
-// window's children (no window manager); arg 1 the EWMH stacking list. The
-// time includes the X server's replies and the hop to the GUI thread.
+// the whole window list, and the reading of the windows under the point that
+// owners makes once. Arg 0 reads the root window's children (no window
+// manager); arg 1 the EWMH stacking list. The time includes the X server's
+// replies and the hop to the GUI thread.
 
 #include "platform/linux/X11DesktopInspection.h"
 #include "system/SystemDesktop.h"
@@ -60,6 +61,19 @@ void BM_WindowList(benchmark::State& state)
     }
 }
 
+void BM_WindowsUnderOnePoint(benchmark::State& state)
+{
+    if (!prepare(state.range(0))) {
+        state.SkipWithError("The private X server cannot be reached.");
+        return;
+    }
+    const std::vector<GlobalPoint> points{{960, 540}};
+    for (auto _ : state) {
+        std::vector<WindowDescription> windows = inspection->windowsAt(points);
+        benchmark::DoNotOptimize(windows);
+    }
+}
+
 void BM_OwnersOfOnePoint(benchmark::State& state)
 {
     if (!prepare(state.range(0))) {
@@ -78,6 +92,7 @@ void BM_OwnersOfOnePoint(benchmark::State& state)
 }
 
 BENCHMARK(BM_WindowList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowsUnderOnePoint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OwnersOfOnePoint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

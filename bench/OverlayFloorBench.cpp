@@ -18,12 +18,13 @@
 #include "floor/FloorFrames.h"
 
 #include "cats/ClipPackLoader.h"
-#include "cats/FfmpegClipDurationReader.h"
+#include "cats/CodecClipDurationReader.h"
 #include "core/pet/CatSize.h"
 #include "overlay/MotionTuning.h"
 #include "render/ClipCatRenderer.h"
 #include "render/ClipDecoder.h"
 
+#include "support/cats/BuiltMovieCodec.h"
 #include "support/overlay/XvfbDisplay.h"
 
 #include <QApplication>
@@ -69,14 +70,14 @@ std::string folderOf(const char* program)
 // The built-in cat's clip for the state, as the overlay decodes and places it.
 Result<floor::Clip> floorClip(bool walking)
 {
-    const FfmpegClipDurationReader durations;
+    const CodecClipDurationReader durations(test::builtMovieCodecs());
     auto library = ClipPackLoader(durations).openDirectory(QUrl::fromLocalFile(QStringLiteral(NEMI_BUILTIN_CAT_CLIPS)));
     if (!library) {
         return std::unexpected(library.error());
     }
     const double backingScale = 1;
     auto renderer = ClipCatRenderer::make(
-        *library, height(CatSize::regular), backingScale, movieDecoder(), ClipCatRenderer::Loading::immediate);
+        *library, height(CatSize::regular), backingScale, movieDecoder(test::builtMovieCodecs()), ClipCatRenderer::Loading::immediate);
     if (!renderer) {
         return failure(QStringLiteral("The built-in cat cannot be decoded."));
     }
@@ -86,7 +87,7 @@ Result<floor::Clip> floorClip(bool walking)
     if (clip == library->clips().end()) {
         return failure(QStringLiteral("The built-in cat has no ") + name + QLatin1Char('.'));
     }
-    const DecodeResult decoded = decodeTwice(movieDecoder(), *clip, renderer->decodeScale());
+    const DecodeResult decoded = decodeTwice(movieDecoder(test::builtMovieCodecs()), *clip, renderer->decodeScale());
     if (!decoded) {
         return std::unexpected(decoded.error());
     }

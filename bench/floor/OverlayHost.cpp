@@ -12,12 +12,14 @@
 
 #include "app/UnavailableCatDownloader.h"
 #include "cats/CatStore.h"
-#include "cats/FfmpegClipDurationReader.h"
+#include "cats/CodecClipDurationReader.h"
+#include "cats/decoding/MovieCodecModule.h"
 #include "overlay/MediaTime.h"
 #include "overlay/OverlayManager.h"
 #include "overlay/linux/X11WindowScan.h"
 #include "platform/linux/GSettingsReducedMotion.h"
 #include "platform/linux/LinuxPowerMode.h"
+#include "platform/QtTimers.h"
 #include "platform/linux/QtSettingsStore.h"
 #include "render/ClipCatRenderer.h"
 #include "render/ClipRendererFactory.h"
@@ -54,12 +56,15 @@ int main(int argc, char* argv[])
     nemi::CatStore catStore(nemi::CatStore::defaultBundleRoot(), nemi::CatStore::defaultUserRoot(), settings,
         downloader);
     const nemi::LinuxPowerMode powerMode;
-    const nemi::FfmpegClipDurationReader durations;
+    // The module of the same build, loaded and unloaded as the program does.
+    nemi::QtTimers timers;
+    nemi::MovieCodecModule decoder(QStringLiteral(NEMI_DECODER_MODULE), timers);
+    const nemi::CodecClipDurationReader durations(decoder.source());
     const nemi::GSettingsReducedMotion reducedMotion;
 
     nemi::OverlayManager::Environment environment;
     environment.powerMode = &powerMode;
-    environment.makeRenderer = nemi::clipRendererFactory(catStore, durations, reducedMotion);
+    environment.makeRenderer = nemi::clipRendererFactory(catStore, durations, reducedMotion, decoder.source());
     environment.windowScan = nemi::x11WindowScan();
     nemi::OverlayManager overlay(std::move(environment), settings);
     const auto* cat = dynamic_cast<const nemi::ClipCatRenderer*>(overlay.cat());

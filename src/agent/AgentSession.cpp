@@ -31,6 +31,7 @@ AgentSession::AgentSession(Parts parts, QObject* parent)
     , m_defaults(parts.defaults)
     , m_relay(GuiRelay::to(this))
 {
+    computerSwitch = ComputerSwitch::stored(parts.defaults);
     m_host = std::make_unique<DeviceToolHost>(DeviceToolHost::Parts{
         .send = [this](const ClientMessage& message) { return m_client.send(message); },
         .environment = environmentFor(parts.device, computerSwitch),

@@ -39,7 +39,7 @@ public:
         // The computer as tests give it, or what the live environment reads
         // it through (its switch is this session's).
         std::variant<DeviceEnvironment, DeviceEnvironment::Desktop> device;
-        ApprovalPresenting& approval;
+        ApprovalPresenting& approval; // outlives the session
         ActionLog& log;
         SettingsStore& defaults;
         SerialQueue& queue;

@@ -17,7 +17,6 @@ DeviceToolHost::DeviceToolHost(Parts parts, QObject* parent)
     : QObject(parent)
     , m_send(std::move(parts.send))
     , m_env(std::move(parts.environment))
-    , m_approval(parts.approval)
     , m_policy(std::move(parts.policy))
     , m_log(parts.log)
     , m_redactor(std::move(parts.redactor))
@@ -27,13 +26,18 @@ DeviceToolHost::DeviceToolHost(Parts parts, QObject* parent)
     , m_ledger(CallLedger::standardCapacity, CallLedger::standardOutboxLimit, [&timers = parts.timers] { return timers.now(); })
     , m_home(std::move(parts.home))
     , m_relay(GuiRelay::to(this))
+    , m_approvals(parts.approval)
 {
+    m_approvals.onPresent = [this](const ApprovalItem& item) { cardShown(item); };
 }
 
 DeviceToolHost::~DeviceToolHost()
 {
     m_relay->detach();
     for (const auto& [id, timer] : m_graceTimers) {
+        m_timers.cancel(timer);
+    }
+    for (const auto& [id, timer] : m_permissionPolls) {
         m_timers.cancel(timer);
     }
 }
@@ -90,7 +94,7 @@ void DeviceToolHost::handle(const ToolCall& call)
         const std::lock_guard lock(m_tokenLock);
         m_tokens[call.id] = pending->token;
     }
-    decide(*pending);
+    decide(pending);
 }
 
 void DeviceToolHost::run(Pending& pending)
@@ -168,9 +172,11 @@ void DeviceToolHost::finish(Pending& pending, const ToolReply& reply)
         const std::lock_guard lock(m_tokenLock);
         m_tokens.erase(id);
     }
-    if (const auto grace = m_graceTimers.find(id); grace != m_graceTimers.end()) {
-        m_timers.cancel(grace->second);
-        m_graceTimers.erase(grace);
+    for (auto* timers : {&m_graceTimers, &m_permissionPolls}) {
+        if (const auto timer = timers->find(id); timer != timers->end()) {
+            m_timers.cancel(timer->second);
+            timers->erase(timer);
+        }
     }
     if (reply.screen) {
         m_lastScreen = reply.screen;
@@ -183,12 +189,17 @@ void DeviceToolHost::finish(Pending& pending, const ToolReply& reply)
         std::chrono::duration<double>(m_timers.now() - pending.started).count());
     sendResult(result);
 
-    if (pending.phase == Phase::approving && onState) {
-        onState(AnimationName::thinking);
-    }
     if (pending.answeredCancelled && keep) {
         m_lingering[id] = keep;
     }
+    // The cat stops waiting unless another call's card stays up; the next
+    // card's waiting pose and the calls a withdrawn consent card sends back
+    // to decide come after this call's answer.
+    const auto& shown = m_approvals.awaiting();
+    if (pending.phase == Phase::approving && onState && (!shown || shown->call == id)) {
+        onState(AnimationName::thinking);
+    }
+    withdrawApproval(id);
 }
 
 void DeviceToolHost::sendResult(const ToolResult& result)
@@ -202,7 +213,8 @@ void DeviceToolHost::cancel(Pending& pending)
 {
     pending.token->cancel();
     if (!pending.decision) {
-        logBefore(pending, QStringLiteral("cancelled"), std::nullopt);
+        logBefore(pending, QStringLiteral("cancelled"), m_redactor.summary(pending.call.tool, pending.call.args),
+            std::nullopt, std::nullopt);
         pending.decision = QStringLiteral("cancelled");
     }
     if (pending.phase != Phase::running) {
@@ -259,10 +271,17 @@ void DeviceToolHost::cancelAll(const std::optional<QString>& task)
     for (const auto& [key, pending] : m_pending) {
         snapshot.push_back(pending);
     }
+    m_approvals.clearQueued();
     for (const auto& pending : snapshot) {
         cancel(*pending);
     }
+    // Every call that waited on a consent question is answered now; a
+    // question whose card was dropped unshown would otherwise stay open and
+    // hold the task's later calls with no card to answer them.
+    m_computerQuestions.clear();
     m_grants.clear();
+    m_computerGrants.clear();
+    m_computerDeclines.clear();
 }
 
 void DeviceToolHost::emergencyStop()
@@ -284,8 +303,11 @@ void DeviceToolHost::emergencyStop()
 
 void DeviceToolHost::taskEnded(const QString& task)
 {
-    m_grants.erase(task);
-    m_grants.erase(QString());
+    for (const QString& key : {task, QString()}) {
+        m_grants.erase(key);
+        m_computerGrants.remove(key);
+        m_computerDeclines.remove(key);
+    }
 }
 
 void DeviceToolHost::connectionRestored()
@@ -340,29 +362,31 @@ void DeviceToolHost::noteSensitiveRead(const Pending& pending, const ToolReply& 
     }
 }
 
-void DeviceToolHost::logBefore(const Pending& pending, const QString& word, const std::optional<QString>& app)
+void DeviceToolHost::logBefore(const Pending& pending, const QString& word, const QString& summary,
+    const std::optional<QString>& app, std::optional<RiskTier> tier)
 {
     ActionLogEntry row;
     row.id = ActionLog::newRowId();
     row.time = m_env.now();
     row.tool = pending.call.tool;
-    row.argsSummary = m_redactor.summary(pending.call.tool, pending.call.args);
+    row.argsSummary = summary;
     row.decision = word;
     row.phase = ActionLogPhase::before;
     row.call = pending.call.id;
     row.task = pending.call.task;
     row.step = pending.call.step;
     row.app = app;
-    if (pending.tier) {
-        row.tier = rawValue(*pending.tier);
+    if (tier) {
+        row.tier = rawValue(*tier);
     }
     m_log.append(std::move(row));
 }
 
-void DeviceToolHost::refuse(Pending& pending, const QString& word, const ToolReply& reply, const std::optional<QString>& app)
+void DeviceToolHost::refuse(Pending& pending, const QString& word, const ToolReply& reply, const QString& summary,
+    const std::optional<QString>& app)
 {
     pending.decision = word;
-    logBefore(pending, word, app);
+    logBefore(pending, word, summary, app, pending.tier);
     finish(pending, reply);
 }
 

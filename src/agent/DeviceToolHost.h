@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/ApprovalPresenting.h"
+#include "agent/ApprovalQueue.h"
 #include "agent/DeviceEnvironment.h"
 #include "agent/GuiRelay.h"
 #include "agent/SensitiveReads.h"
@@ -13,6 +14,7 @@
 #include "core/tools/ToolInvocation.h"
 #include "core/tools/ToolReply.h"
 #include "platform/Timers.h"
+#include "tools/AppQuitter.h"
 
 #include <QObject>
 #include <QSet>
@@ -25,6 +27,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <variant>
+#include <vector>
 
 namespace nemi {
 
@@ -38,9 +42,13 @@ class SettingsStore;
 // ignored while it runs and answered from the ledger afterwards, an allowed
 // call runs on the executor queue, and every path ends in finish(), which
 // logs the outcome and sends the one "tool.result" (parked in the ledger's
-// outbox while the link is down, replayed when it is back). Lives on the GUI
-// thread; tool completions from other threads come back by a queued call.
-// emergencyStop() may be called from any thread.
+// outbox while the link is down, replayed when it is back). Between intake
+// and run each call is decided (DeviceToolHostDecide.cpp): refused, run, or
+// held for the user's consent to computer use or a missing permission
+// (DeviceToolHostConsent.cpp) or for an approval card
+// (DeviceToolHostApprovals.cpp). Lives on the GUI thread; tool completions
+// from other threads come back by a queued call. emergencyStop() may be
+// called from any thread.
 class DeviceToolHost final : public QObject {
     Q_OBJECT
 
@@ -56,6 +64,18 @@ public:
         approving, // a card is up for it
         running,
     };
+
+    // How much a call needs the screen: never; always (a computer tool); or
+    // it may act on screen because the file it names shows on the Desktop.
+    enum class Need {
+        none,
+        required,
+        optional,
+    };
+
+    // The arguments judged: acceptable (with the parsed step of a "computer"
+    // call), or the answer to send instead.
+    using Parsed = std::variant<std::optional<ComputerAction>, ToolReply>;
 
     // One call in flight.
     struct Pending {
@@ -85,7 +105,7 @@ public:
     struct Parts {
         Send send;
         DeviceEnvironment environment;
-        ApprovalPresenting& approval;
+        ApprovalPresenting& approval; // outlives the host
         PolicyEngine policy;
         ActionLog& log;
         ArgsRedactor redactor;
@@ -104,6 +124,15 @@ public:
     std::function<void(std::optional<AnimationName>)> onState;
     std::function<void()> releaseHeldInput;
     std::function<bool(const std::optional<QString>&)> isLocalTask = [](const std::optional<QString>&) { return true; };
+    // Whether the file a call names shows as an icon on the Desktop.
+    std::function<bool(const ToolCall&)> hasPlaceOnScreen = [](const ToolCall&) { return false; };
+    // The app a "close_app" call would close.
+    std::function<AppQuitter::Plan(const ToolCall&)> appToQuit = [](const ToolCall&) {
+        return AppQuitter::cannotClose();
+    };
+    // The longest wait for a missing permission, and how often it is checked.
+    double permissionWait = 60.0;
+    double permissionPoll = 0.5;
 
     // Intake of one "tool.call".
     void handle(const ToolCall& call);
@@ -124,8 +153,17 @@ public:
     void taskEnded(const QString& task);
     // The link opened again: parked results, then the greeting.
     void connectionRestored();
-    // A service-side approval request.
+    // A service-side approval request, answered by the policy or the user.
     void handleApprovalRequest(const QString& id, const QString& action, const QString& risk, const QString& preview);
+
+    // The judgement of a call's arguments; reads the newest screenshot's size.
+    Parsed parse(const ToolCall& call) const;
+    // Whether the call may act on the screen.
+    bool screenAllowed(const ToolCall& call, Need need) const;
+    // The first permission the call needs that is not granted.
+    std::optional<Permission> missingPermission(const QString& tool, Need need) const;
+    // The deadline extension a permission wait asks for, in whole seconds.
+    std::int64_t permissionExtension() const;
 
     DeviceHello makeHello() const;
     // Sends the greeting when forced or when it changed since the last one taken.
@@ -141,11 +179,50 @@ public:
     // The screen of the newest reply that carried one.
     const std::optional<ScreenMeta>& lastScreen() const { return m_lastScreen; }
     const std::map<QString, QSet<QString>>& grants() const { return m_grants; }
+    const ApprovalQueue& approvals() const { return m_approvals; }
 
 private:
-    void decide(Pending& pending);
-    void refuse(Pending& pending, const QString& word, const ToolReply& reply, const std::optional<QString>& app);
-    void logBefore(const Pending& pending, const QString& word, const std::optional<QString>& app);
+    // A call waiting on a consent question, with its need.
+    struct Waiting {
+        std::shared_ptr<Pending> pending;
+        Need need;
+    };
+    // What one pass of decide knew when it queued a policy card.
+    struct PolicyCard {
+        std::shared_ptr<Pending> pending;
+        QString summary;
+        std::optional<QString> frontmost;
+        PolicyDecision decision;
+        Need need;
+        bool consentOffer;
+    };
+
+    void decide(const std::shared_ptr<Pending>& pending);
+    Need needOf(const ToolCall& call) const;
+    PolicyDecision evaluate(const ToolCall& call, const JSONObject& args, const std::optional<QString>& frontmost);
+    void queuePolicyCard(const PolicyCard& card, const QString& cardSummary);
+    void policyAnswer(const PolicyCard& card, const QString& word);
+
+    void askToUseComputer(const std::shared_ptr<Pending>& pending, Need need);
+    void consentAnswer(const QString& key, const std::shared_ptr<Pending>& asking, const QString& summary,
+        const std::optional<QString>& frontmost, const QString& word);
+    void decideAgain(const QString& key);
+    void waitForPermission(
+        const std::shared_ptr<Pending>& pending, Permission missing, Need need, std::function<void()> then);
+    void look(const std::shared_ptr<Pending>& pending, Need need, const std::function<void()>& then,
+        std::chrono::steady_clock::time_point deadline);
+    void grantComputer(const QString& key);
+
+    void withdrawApproval(const QString& id) { m_approvals.withdraw(id); }
+    void cardShown(const ApprovalItem& item);
+    void answerRequest(const QString& id, const QString& action, const QString& preview,
+        const PolicyDecision& decision, const QString& word);
+    void logRequest(const QString& action, const QString& preview, const QString& word);
+
+    void refuse(Pending& pending, const QString& word, const ToolReply& reply, const QString& summary,
+        const std::optional<QString>& app);
+    void logBefore(const Pending& pending, const QString& word, const QString& summary,
+        const std::optional<QString>& app, std::optional<RiskTier> tier);
     void noteSensitiveRead(const Pending& pending, const ToolReply& reply);
     // A tool's answer, back on the GUI thread: `reply` is what is sent,
     // `actual` what the tool answered before a cancel replaced it.
@@ -158,7 +235,6 @@ private:
 
     Send m_send;
     DeviceEnvironment m_env;
-    ApprovalPresenting& m_approval;
     PolicyEngine m_policy;
     ActionLog& m_log;
     ArgsRedactor m_redactor;
@@ -176,6 +252,12 @@ private:
     // tool's own answer comes back.
     std::map<QString, std::shared_ptr<Pending>> m_lingering;
     std::map<QString, QSet<QString>> m_grants; // by task key
+    QSet<QString> m_computerGrants; // task keys
+    QSet<QString> m_computerDeclines; // task keys
+    std::map<QString, std::vector<Waiting>> m_computerQuestions; // open consent questions by task key
+    QSet<QString> m_askedForPermission; // call ids
+    std::map<QString, Timers::Token> m_permissionPolls; // by call id
+    ApprovalQueue m_approvals;
     std::deque<QString> m_cancelledTasks; // oldest first
     std::map<QString, Timers::Token> m_graceTimers;
     std::optional<DeviceHello> m_lastHello;

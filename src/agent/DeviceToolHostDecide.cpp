@@ -1,114 +1,285 @@
-// What happens between a call's intake and its run. Until approval cards can
-// be shown, a call runs only when the policy lets it run without asking; one
-// that needs an approval is refused.
+// How each call is judged before it runs: a fixed walk of checks (cancelled
+// task, deadline, computer use, the permission gate, another task's computer
+// call, the arguments, the policy, support, the app to close) that ends in a
+// refusal, a wait (consent, permission, approval card) or a run.
 
 #include "agent/DeviceToolHost.h"
 
+#include "core/agent/ApprovalPreview.h"
 #include "core/policy/ComputerGate.h"
+#include "core/text/UnicodeScalars.h"
 #include "core/text/Wording.h"
-#include "tools/ActionLog.h"
+#include "tools/MoveBatch.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
 
 namespace nemi {
 
 namespace {
 
 constexpr std::chrono::seconds deadlineSlack{2};
+constexpr qsizetype pasteLimit = 4000;
+
+ToolReply invalid(QString text)
+{
+    return ToolReply::refused(ToolOutcome::invalidArgs, std::move(text));
+}
+
+// A "close_app" argument that names something: a string, a number in
+// decimal or a bool, blank once trimmed counting as nothing.
+bool namesSomething(const JSONValue* value)
+{
+    if (!value) {
+        return false;
+    }
+    if (const auto text = value->string()) {
+        return !text->trimmed().isEmpty();
+    }
+    return value->number() || value->boolean();
+}
 
 } // namespace
 
-void DeviceToolHost::decide(Pending& pending)
+DeviceToolHost::Need DeviceToolHost::needOf(const ToolCall& call) const
 {
+    if (ComputerGate::isComputerTool(call.tool)) {
+        return Need::required;
+    }
+    return hasPlaceOnScreen && hasPlaceOnScreen(call) ? Need::optional : Need::none;
+}
+
+void DeviceToolHost::decide(const std::shared_ptr<Pending>& shared)
+{
+    Pending& pending = *shared;
     const ToolCall& call = pending.call;
+    const QString summary = m_redactor.summary(call.tool, call.args);
     const std::optional<QString> frontmost = m_env.frontmostBundle();
+    const auto refuseWith = [&](const QString& word, const ToolReply& reply) {
+        refuse(pending, word, reply, summary, frontmost);
+    };
 
     if (call.task && std::ranges::find(m_cancelledTasks, *call.task) != m_cancelledTasks.end()) {
-        refuse(pending, QStringLiteral("cancelled"), ToolReply::cancelled(), frontmost);
+        refuseWith(QStringLiteral("cancelled"), ToolReply::cancelled());
         return;
     }
     if (call.expiresAt && m_env.now() > call.expiresAt->addSecs(deadlineSlack.count())) {
-        refuse(pending, QStringLiteral("refused"),
-            ToolReply::refused(ToolOutcome::stale, QStringLiteral("The call arrived after its deadline, so it was not run.")),
-            frontmost);
-        return;
-    }
-    const bool enabled = m_env.computerEnabled();
-    if (const auto refusal = ComputerGate::check(call.tool, enabled, m_env.permissions())) {
-        refuse(pending, QStringLiteral("blocked"), ToolReply::refused(refusal->code, refusal->message), frontmost);
-        return;
-    }
-    if (ComputerGate::isComputerTool(call.tool) && !isLocalTask(call.task)) {
-        refuse(pending, QStringLiteral("blocked"),
-            ToolReply::refused(ToolOutcome::denied,
-                Wording::forLinux(u"A task started on another device cannot control this Mac.")),
-            frontmost);
+        refuseWith(QStringLiteral("refused"),
+            ToolReply::refused(ToolOutcome::stale, QStringLiteral("The call arrived after its deadline, so it was not run.")));
         return;
     }
 
+    const Need need = needOf(call);
+    const QString key = taskKey(call);
+    // Set when a file call could act on screen and nobody asked the user yet:
+    // the call's own card, or a consent card before it runs, asks too.
+    bool consentOffer = false;
+    if (need != Need::none && isLocalTask(call.task)) {
+        if (m_env.computerEnabled() || m_computerGrants.contains(key)) {
+            const std::optional<Permission> missing = missingPermission(call.tool, need);
+            if (missing && !m_askedForPermission.contains(call.id)) {
+                waitForPermission(shared, *missing, need, [this, shared] { decide(shared); });
+                return;
+            }
+        } else if (m_computerDeclines.contains(key)) {
+            if (need == Need::required) {
+                refuseWith(QStringLiteral("denied"),
+                    ToolReply::refused(ToolOutcome::denied,
+                        QStringLiteral("You did not let Nemi use your computer for this, so it did not.")));
+                return;
+            }
+        } else if (need == Need::required || m_computerQuestions.contains(key)) {
+            askToUseComputer(shared, need);
+            return;
+        } else {
+            consentOffer = true;
+        }
+    }
+
+    const bool enabled = m_env.computerEnabled() || m_computerGrants.contains(key);
+    if (const auto refusal = ComputerGate::check(call.tool, enabled, m_env.permissions())) {
+        refuseWith(QStringLiteral("blocked"), ToolReply::refused(refusal->code, refusal->message));
+        return;
+    }
+    if (ComputerGate::isComputerTool(call.tool) && !isLocalTask(call.task)) {
+        refuseWith(QStringLiteral("blocked"),
+            ToolReply::refused(
+                ToolOutcome::denied, Wording::forLinux(u"A task started on another device cannot control this Mac.")));
+        return;
+    }
+    const Parsed parsed = parse(call);
+    if (const auto* reply = std::get_if<ToolReply>(&parsed)) {
+        refuseWith(QStringLiteral("refused"), *reply);
+        return;
+    }
+
+    // The policy and the card judge only the moves the batch will try.
+    const bool batch = call.tool == u"move_files";
+    const JSONObject arguments = batch ? MoveBatch::askable(call.args, m_env.resolvePath, m_home) : call.args;
+    const PolicyDecision decision = evaluate(call, arguments, frontmost);
+    const bool nothingToMove = batch && !MoveBatch::moves(arguments);
+
+    pending.tier = decision.tier;
+    pending.invocation =
+        ToolInvocation{call, frontmost, std::get<std::optional<ComputerAction>>(parsed), screenAllowed(call, need)};
+
+    if (!decision.allow) {
+        refuseWith(QStringLiteral("blocked"),
+            ToolReply::refused(ToolOutcome::blocked, decision.reason.value_or(QStringLiteral("blocked"))));
+        return;
+    }
+    if (!execute || !supports(call.tool)) {
+        refuseWith(QStringLiteral("refused"),
+            ToolReply::refused(
+                ToolOutcome::unsupported, Wording::forLinux(u"This Mac cannot run ") + call.tool + QLatin1Char('.')));
+        return;
+    }
+    QString cardSummary = summary;
+    if (call.tool == u"close_app") {
+        const AppQuitter::Plan plan = appToQuit(call);
+        if (const auto* refused = std::get_if<ToolReply>(&plan)) {
+            refuseWith(refused->code == ToolOutcome::blocked ? QStringLiteral("blocked") : QStringLiteral("refused"),
+                *refused);
+            return;
+        }
+        // The card names the app that will really close, not what the
+        // service wrote; the log keeps what it wrote.
+        const auto& app = std::get<AppQuitter::App>(plan);
+        JSONObject closing{{QStringLiteral("name"), JSONValue(app.name)}};
+        if (app.bundleID) {
+            closing[QStringLiteral("bundle_id")] = JSONValue(*app.bundleID);
+        }
+        for (const auto& [name, value] : closing) {
+            pending.invocation->call.args[name] = value;
+        }
+        cardSummary = m_redactor.summary(call.tool, closing);
+    }
+
+    if (!decision.needsApproval || nothingToMove) {
+        if (consentOffer) {
+            askToUseComputer(shared, need);
+            return;
+        }
+        pending.decision = QStringLiteral("auto");
+        logBefore(pending, QStringLiteral("auto"), summary, frontmost, decision.tier);
+        run(pending);
+        return;
+    }
+    queuePolicyCard(PolicyCard{shared, summary, frontmost, decision, need, consentOffer}, cardSummary);
+}
+
+void DeviceToolHost::queuePolicyCard(const PolicyCard& card, const QString& cardSummary)
+{
+    const ToolCall& call = card.pending->call;
+    const QString key = taskKey(call);
+    card.pending->phase = Phase::approving;
+    if (card.consentOffer) {
+        m_computerQuestions[key] = {};
+    }
+    const QString action = (card.consentOffer ? QStringLiteral("use_computer ") : QString()) + call.tool;
+    m_approvals.enqueue(ApprovalItem{
+        .preview = ApprovalPreview::join({
+            call.intent ? ApprovalPreview::requestLine(*call.intent) : QString(),
+            cardSummary.isEmpty() ? action : action + u' ' + cardSummary,
+            card.decision.reason.value_or(QString()),
+            card.consentOffer ? ApprovalPreview::consentOffer() : QString(),
+        }),
+        .risk = card.decision.tier >= RiskTier::t2 ? QStringLiteral("high") : QStringLiteral("low"),
+        .computer = ComputerGate::isComputerTool(call.tool) || card.consentOffer,
+        .call = call.id,
+        .answered = [this, card](const QString& word) { policyAnswer(card, word); },
+        .dropped =
+            [this, key, offer = card.consentOffer] {
+                if (offer) {
+                    decideAgain(key);
+                }
+            },
+    });
+}
+
+PolicyDecision DeviceToolHost::evaluate(
+    const ToolCall& call, const JSONObject& args, const std::optional<QString>& frontmost)
+{
+    const auto granted = m_grants.find(taskKey(call));
     PolicyEngine::Call facts{
         .tool = call.tool,
-        .args = call.args,
+        .args = args,
         .resolvedPaths = {},
         .serverRisk = riskTierNamed(call.risk),
         .frontmostBundle = frontmost,
-        .approvedToolsThisTask = m_grants.contains(taskKey(call)) ? m_grants.at(taskKey(call)) : QSet<QString>(),
-        .autonomous = enabled,
+        .approvedToolsThisTask = granted == m_grants.end() ? QSet<QString>() : granted->second,
+        // The setting alone: a task's own grant lets it use the screen, not
+        // skip the cards.
+        .autonomous = m_env.computerEnabled(),
     };
-    for (const QString& path : PolicyEngine::pathArguments(call.args)) {
+    for (const QString& path : PolicyEngine::pathArguments(args)) {
         if (const auto resolved = m_env.resolvePath(path)) {
             facts.resolvedPaths.append(*resolved);
         }
     }
-    const PolicyDecision decision = m_policy.evaluate(facts);
-    pending.tier = decision.tier;
-    pending.invocation = ToolInvocation{call, frontmost, std::nullopt, enabled};
-
-    if (!decision.allow) {
-        refuse(pending, QStringLiteral("blocked"),
-            ToolReply::refused(ToolOutcome::blocked, decision.reason.value_or(QStringLiteral("blocked"))), frontmost);
-        return;
-    }
-    if (!execute || !supports(call.tool)) {
-        refuse(pending, QStringLiteral("refused"),
-            ToolReply::refused(
-                ToolOutcome::unsupported, Wording::forLinux(u"This Mac cannot run ") + call.tool + QLatin1Char('.')),
-            frontmost);
-        return;
-    }
-    if (decision.needsApproval) {
-        refuse(pending, QStringLiteral("denied"),
-            ToolReply::refused(ToolOutcome::denied,
-                QStringLiteral("This needs the user's approval, which this computer cannot ask for yet, so it was not run.")),
-            frontmost);
-        return;
-    }
-    pending.decision = QStringLiteral("auto");
-    logBefore(pending, QStringLiteral("auto"), frontmost);
-    run(pending);
+    return m_policy.evaluate(facts);
 }
 
-void DeviceToolHost::handleApprovalRequest(
-    const QString& id, const QString& action, const QString& risk, const QString& preview)
+DeviceToolHost::Parsed DeviceToolHost::parse(const ToolCall& call) const
 {
-    const PolicyDecision decision = m_policy.evaluate(PolicyEngine::Call{
-        .tool = action,
-        .args = {},
-        .resolvedPaths = {},
-        .serverRisk = riskTierNamed(risk),
-        .frontmostBundle = m_env.frontmostBundle(),
-        .approvedToolsThisTask = m_grants.contains(QString()) ? m_grants.at(QString()) : QSet<QString>(),
-        .autonomous = false,
-    });
-    // Without a card to ask on, only what needs no asking is approved.
-    const bool approve = decision.allow && !decision.needsApproval;
-    ActionLogEntry row;
-    row.id = ActionLog::newRowId();
-    row.time = m_env.now();
-    row.tool = action;
-    row.argsSummary = preview;
-    row.decision = approve ? QStringLiteral("auto") : decision.allow ? QStringLiteral("denied") : QStringLiteral("blocked");
-    row.phase = ActionLogPhase::before;
-    m_log.append(std::move(row));
-    m_send(ClientMessage{ClientMessage::ApprovalResponse{id, approve ? QStringLiteral("approve") : QStringLiteral("deny")}});
+    if (call.tool == u"computer") {
+        auto action = ComputerAction::parse(call.args);
+        if (!action) {
+            return invalid(action.error().message);
+        }
+        const bool placed = !action->points().empty() || action->name() == ComputerActionName::zoom;
+        if (placed && !m_lastScreen) {
+            return ToolReply::refused(ToolOutcome::outOfBounds,
+                QStringLiteral("There is no screenshot yet, so coordinates mean nothing. Take a screenshot first."));
+        }
+        if (placed && !action->fits(m_lastScreen->width, m_lastScreen->height)) {
+            return ToolReply::refused(ToolOutcome::outOfBounds,
+                QStringLiteral("A coordinate is outside the %1 by %2 screenshot.")
+                    .arg(m_lastScreen->width)
+                    .arg(m_lastScreen->height));
+        }
+        return std::optional<ComputerAction>(std::move(*action));
+    }
+    if (call.tool == u"paste_text") {
+        const JSONValue* text = nemi::find(call.args, QStringLiteral("text"));
+        const qsizetype scalars = text && text->string() ? unicodeScalarCount(*text->string()) : 0;
+        if (scalars < 1 || scalars > pasteLimit) {
+            return invalid(QStringLiteral("text must be 1 to ") + QString::number(pasteLimit) + QStringLiteral(" characters"));
+        }
+    } else if (call.tool == u"close_app") {
+        if (!namesSomething(nemi::find(call.args, QStringLiteral("name")))
+            && !namesSomething(nemi::find(call.args, QStringLiteral("bundle_id")))) {
+            return invalid(QStringLiteral("name or bundle_id is required"));
+        }
+    } else if (call.tool == u"move_files" && !MoveBatch::moves(call.args)) {
+        return invalid(MoveBatch::shapeRule());
+    }
+    return std::optional<ComputerAction>();
+}
+
+bool DeviceToolHost::screenAllowed(const ToolCall& call, Need need) const
+{
+    const bool allowed = m_env.computerEnabled() || m_computerGrants.contains(taskKey(call));
+    if (need == Need::optional) {
+        return allowed && m_env.permissions().accessibility == PermissionState::granted;
+    }
+    return allowed;
+}
+
+std::optional<Permission> DeviceToolHost::missingPermission(const QString& tool, Need need) const
+{
+    static constexpr std::array<Permission, 1> onScreen{Permission::accessibility};
+    const std::span<const Permission> needed = need == Need::optional ? std::span<const Permission>(onScreen)
+                                                                       : ComputerGate::required(tool);
+    const DevicePermissions permissions = m_env.permissions();
+    for (const Permission permission : needed) {
+        const PermissionState state = stateOf(permissions, permission);
+        if (state != PermissionState::granted && state != PermissionState::needsRestart) {
+            return permission;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace nemi

@@ -6,6 +6,7 @@
 #include "app/menubar/MenuBarController.h"
 #include "model/AppModel.h"
 #include "model/ports/CatStudioPort.h"
+#include "model/ports/ConversationStorePort.h"
 #include "model/ports/DesktopCatPort.h"
 #include "model/ports/HomeWindowPort.h"
 #include "platform/AppNotifications.h"
@@ -27,6 +28,7 @@ AppShell::AppShell(Parts parts, QObject* parent)
     , toggle_(parts.chat, parts.timers)
     , reminders_(parts.model, parts.notifier)
     , links_(parts.model, parts.home)
+    , computer_(parts.model)
     , undo_(QStringLiteral("Undo"))
 {
     undo_.setShortcut(QKeySequence::Undo);
@@ -99,6 +101,24 @@ void AppShell::wireSession()
             weakModel->studio().catReady(catID);
         }
     };
+    session.onConversation = [weakModel](const QString& task, const QString& conversation, const QString& title) {
+        if (weakModel) {
+            weakModel->conversations().conversationStarted(task, conversation, title);
+        }
+    };
+    session.onAgentMessage
+        = [weakModel](const QString& task, const std::optional<QString>& text, const std::optional<QString>& delta) {
+              if (weakModel) {
+                  weakModel->conversations().agentMessage(task, text, delta);
+              }
+          };
+    session.onTaskDone = [weakModel](const QString& task, const std::optional<QString>& conversation) {
+        if (weakModel) {
+            weakModel->conversations().taskDone(task, conversation);
+        }
+    };
+    session.computerSwitch().isEnabled = [this] { return computer_.isEnabled(); };
+    session.computerSwitch().allow = [this] { computer_.allow(); };
     session.onAccountChanged = [&account = p_.account] { account.refresh(); };
     session.onNeedsSignIn = [weakModel, &session, &tokens = p_.tokens] {
         // A socket that withheld the token was refused for that, not for

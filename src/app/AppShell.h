@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ChatBarToggle.h"
+#include "app/ComputerControl.h"
 #include "app/LinkRouter.h"
 #include "app/Reminders.h"
 #include "app/StopPath.h"
@@ -90,6 +91,7 @@ private:
     ChatBarToggle toggle_;
     Reminders reminders_;
     LinkRouter links_;
+    ComputerControl computer_;
     QAction undo_;
     std::unique_ptr<MenuBarController> menuBar_;
 };

@@ -2,20 +2,21 @@
 
 #include "app/AppIcon.h"
 #include "app/AppearanceBinding.h"
+#include "app/standins/StandInToolRouter.h"
 #include "overlay/PanelFrames.h"
 #include "overlay/linux/X11WindowScan.h"
+#include "platform/linux/AppIdAliases.h"
+#include "platform/linux/X11DesktopInspection.h"
 #include "platform/linux/X11Display.h"
 #include "platform/linux/X11GlobalHotKeys.h"
+#include "platform/linux/X11SyntheticEvents.h"
 #include "render/ClipRendererFactory.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSystemTrayIcon>
 
 #include <X11/Xlib.h>
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 #include <cstdio>
 
@@ -32,6 +33,24 @@ QByteArray displayOf(const QByteArray& given)
     return display ? QByteArray(DisplayString(display)) : QByteArray();
 }
 
+// The desktop as computer use reads it, on the display Qt draws on.
+std::unique_ptr<SystemDesktop> desktopFor(const Workspace& workspace)
+{
+    std::shared_ptr<DesktopInspection> inspection = X11DesktopInspection::openForQt(&workspace);
+    return inspection ? std::make_unique<SystemDesktop>(std::move(inspection)) : nullptr;
+}
+
+// Held input is let go through the one source of synthetic input; off X11
+// nothing can be held.
+HeldInput::Release releaseThroughQtsDisplay()
+{
+    std::shared_ptr<SyntheticEvents> events = X11SyntheticEvents::openForQt();
+    if (!events) {
+        return [](const HeldInput::Item&) {};
+    }
+    return HeldInput::releasingThrough(std::move(events));
+}
+
 std::unique_ptr<GlobalHotKeys> hotKeysOn(const QByteArray& displayName)
 {
     auto keys = X11GlobalHotKeys::open(displayOf(displayName));
@@ -45,23 +64,19 @@ std::unique_ptr<GlobalHotKeys> hotKeysOn(const QByteArray& displayName)
 
 const QString LiveApp::serviceURLKey = QStringLiteral("NemiAPIURL");
 
-bool LiveApp::silenceFFmpeg()
-{
-    av_log_set_level(AV_LOG_QUIET);
-    return true;
-}
-
 LiveApp::LiveApp() : LiveApp(Surroundings{}) {}
 
 LiveApp::LiveApp(Surroundings surroundings)
     : catStore_(CatStore::defaultBundleRoot(), CatStore::defaultUserRoot(), settings_, downloader_)
+    , decoder_(surroundings.decoderModule.isEmpty() ? MovieCodecModule::besideProgram() : surroundings.decoderModule,
+          timers_)
     , overlay_(
           [this] {
               OverlayManager::Environment environment;
               environment.powerMode = &powerMode_;
               environment.reducedMotion = &reducedMotion_;
               environment.computerActivity = &computerActivity_;
-              environment.makeRenderer = clipRendererFactory(catStore_, durations_, reducedMotion_);
+              environment.makeRenderer = clipRendererFactory(catStore_, durations_, reducedMotion_, decoder_.source());
               environment.windowScan = x11WindowScan();
               return environment;
           }(),
@@ -72,8 +87,35 @@ LiveApp::LiveApp(Surroundings surroundings)
                                        ? std::optional(settings_.value(serviceURLKey).toString())
                                        : std::nullopt),
           NemiAPI::clientTag(), &tokens_, &network_}
+    , files_(workspace_, trash_, fileIndex_, AppIdAliases::canonical)
+    , desktop_(desktopFor(workspace_))
+    , heldInput_(releaseThroughQtsDisplay())
     , account_(api_, &AccountService::openWithXdgOpen)
     , toastCenter_(timers_, [this] { return accessibility_.screenReaderRunning(); })
+    , agent_(AgentSession::Parts{
+          .api = api_,
+          .transport = client_,
+          .device =
+              DeviceEnvironment::Desktop{
+                  .defaults = settings_,
+                  .permissions = permissionCenter_,
+                  .files = files_,
+                  .screens = [this] { return desktop_ ? desktop_->displays() : std::vector<DisplayInfo>(); },
+                  .frontmostBundle =
+                      [this] {
+                          const std::optional<AppContext> front = desktop_ ? desktop_->frontmost() : std::nullopt;
+                          return front ? front->bundleID : std::nullopt;
+                      },
+              },
+          .approval = approval_,
+          .log = log_,
+          .defaults = settings_,
+          .queue = queues_.executor,
+          .releaseQueue = queues_.release,
+          .timers = timers_,
+          .home = files_.home(),
+          .appID = AppIdAliases::canonical,
+      })
     , model_(
           AppModel::Neighbours{
               .desktopCat = desktopCat_,
@@ -110,6 +152,20 @@ LiveApp::LiveApp(Surroundings surroundings)
     , links_(SchemeHandlerRegistration::applicationsFolder(), QApplication::applicationFilePath())
 {
     overlay_.panelFrames = ownPanelFrames;
+    plugPlainTools(agent_.host(), files_);
+    agent_.host().releaseHeldInput = [this] { heldInput_.releaseAll(); };
+    // The device's greeting names the displays: it goes again when they change.
+    const auto watch = [this](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, &agent_, [this] { agent_.screensChanged(); });
+    };
+    for (QScreen* screen : QGuiApplication::screens()) {
+        watch(screen);
+    }
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, &agent_, [this, watch](QScreen* screen) {
+        watch(screen);
+        agent_.screensChanged();
+    });
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &agent_, [this] { agent_.screensChanged(); });
 }
 
 LiveApp::~LiveApp() = default;

@@ -1,16 +1,22 @@
 #pragma once
 
+#include "agent/AgentSession.h"
+#include "app/AgentShellSession.h"
 #include "app/AppShell.h"
 #include "app/HotKeys.h"
+#include "app/LiveConversationStore.h"
 #include "app/OverlayDesktopCat.h"
 #include "app/PermissionCenterMonitor.h"
 #include "app/ToastCenterPort.h"
 #include "app/UnavailableCatDownloader.h"
-#include "app/standins/StandInAgentSession.h"
+#include "app/standins/StandInApproval.h"
 #include "app/standins/StandInStores.h"
 #include "app/standins/StandInWindows.h"
 #include "cats/CatStore.h"
-#include "cats/FfmpegClipDurationReader.h"
+#include "cats/CodecClipDurationReader.h"
+#include "cats/decoding/MovieCodecModule.h"
+#include "chat/ActionNoticeRelay.h"
+#include "chat/ConversationStore.h"
 #include "model/ActiveCatReloads.h"
 #include "model/AppModel.h"
 #include "overlay/OverlayManager.h"
@@ -19,18 +25,27 @@
 #include "platform/linux/DBusNotifier.h"
 #include "platform/linux/DesktopAccessibility.h"
 #include "platform/linux/DesktopColorScheme.h"
+#include "platform/linux/FreedesktopTrash.h"
 #include "platform/linux/GSettingsReducedMotion.h"
 #include "platform/linux/LinuxPermissionProbes.h"
 #include "platform/linux/LinuxPowerMode.h"
+#include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/QtSettingsStore.h"
 #include "platform/linux/SchemeHandlerRegistration.h"
 #include "platform/linux/SilentHapticPerformer.h"
 #include "platform/linux/TrayStatusItem.h"
+#include "platform/linux/WalkFileIndex.h"
 #include "service/AccountService.h"
+#include "service/AgentClient.h"
 #include "service/KeychainTokenStore.h"
 #include "service/NemiAPI.h"
+#include "system/SystemDesktop.h"
+#include "tools/ActionLog.h"
 #include "tools/ComputerActivity.h"
+#include "tools/ExecutorQueues.h"
+#include "tools/HeldInput.h"
 #include "tools/PermissionCenter.h"
+#include "tools/SafeTools.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiHaptics.h"
@@ -56,6 +71,8 @@ public:
         TokenStore* tokens = nullptr;
         // The display the hot keys listen on; the default one when empty.
         QByteArray displayName;
+        // The decoder module's file; the one beside the program when empty.
+        QString decoderModule;
     };
 
     LiveApp();
@@ -69,20 +86,18 @@ public:
 
     AppShell& shell() { return shell_; }
     AppModel& model() { return model_; }
-    StandInAgentSession& session() { return session_; }
+    AgentSession& session() { return agent_; }
     const NemiAPI& api() const { return api_; }
 
 private:
-    static bool silenceFFmpeg();
-
-    // The clip reader's messages would fill the terminal; before the cat store.
-    bool ffmpegSilenced_ = silenceFFmpeg();
     QtSettingsStore settings_;
     QtTimers timers_;
     UnavailableCatDownloader downloader_;
     CatStore catStore_;
     const LinuxPowerMode powerMode_;
-    const FfmpegClipDurationReader durations_;
+    // Before everything that decodes, which it outlives.
+    MovieCodecModule decoder_;
+    const CodecClipDurationReader durations_{decoder_.source()};
     const GSettingsReducedMotion reducedMotion_;
     // Computer use tells it around each step's input, from its own thread.
     ComputerActivity computerActivity_;
@@ -92,10 +107,25 @@ private:
     std::unique_ptr<KeychainTokenStore> keychain_;
     TokenStore& tokens_;
     NemiAPI api_;
-    StandInAgentSession session_{api_, timers_};
+    // The plain device tools and the desktop computer use reads; before the
+    // queues, whose work runs them until the queues end.
+    LinuxWorkspace workspace_;
+    FreedesktopTrash trash_{workspace_.dataHome(), QStringList{workspace_.home()} + workspace_.volumeRoots()};
+    WalkFileIndex fileIndex_;
+    SafeTools files_;
+    // None off X11.
+    std::unique_ptr<SystemDesktop> desktop_;
+    // What computer use holds down, let go by the emergency stop on the
+    // release queue; before the queues for that reason.
+    HeldInput heldInput_;
+    ActionLog log_{ActionLog::standardDirectory(), ActionLog::standardMaxBytes, ActionLog::standardMaxEntries};
+    ExecutorQueues queues_;
+    AgentClient client_{api_, timers_};
+    StandInApproval approval_;
     AccountService account_;
     StandInCatStudio studio_;
-    StandInConversationStore conversations_;
+    ConversationStore conversationStore_{api_};
+    LiveConversationStore conversations_{conversationStore_};
     DesktopColorScheme colorScheme_;
     Appearance appearance_{colorScheme_};
     DesktopAccessibility accessibility_;
@@ -107,6 +137,9 @@ private:
     LinuxPermissionProbes probes_;
     PermissionCenter permissionCenter_{settings_, probes_, timers_};
     PermissionCenterMonitor permissions_{permissionCenter_};
+    ActionNoticeRelay notices_{conversationStore_, [this](NemiToastMessage message) { toasts_.show(std::move(message)); }};
+    AgentSession agent_;
+    AgentShellSession session_{agent_, client_, api_, log_, permissionCenter_};
     AppModel model_;
     ActiveCatReloads reloads_{catStore_, desktopCat_};
     StandInHomeWindow home_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agent/ComputerSwitch.h"
 #include "model/ports/AgentSessionPort.h"
 
 #include <QString>
@@ -25,6 +26,12 @@ public:
     std::function<void()> onAccountChanged;
     // The service refused the session for sign-in.
     std::function<void()> onNeedsSignIn;
+    // A task's chat: named by the service, a piece or the whole of the
+    // answer, and the task's end.
+    std::function<void(const QString& task, const QString& conversation, const QString& title)> onConversation;
+    std::function<void(const QString& task, const std::optional<QString>& text, const std::optional<QString>& delta)>
+        onAgentMessage;
+    std::function<void(const QString& task, const std::optional<QString>& conversation)> onTaskDone;
 
     // The task running now, if any.
     virtual std::optional<QString> currentTask() const = 0;
@@ -34,6 +41,8 @@ public:
     // any thread.
     virtual void emergencyStop() = 0;
     virtual void startWatchingTheDevice() = 0;
+    // Whether computer use is on, and switching it on; the shell fills both.
+    virtual ComputerSwitch& computerSwitch() = 0;
     // The agent socket the session talks through.
     virtual AgentTransport& client() = 0;
     // Whether the socket carries the session token to the service; a refusal

@@ -39,10 +39,11 @@ std::optional<QImage> loaded(const QString& path)
 
 } // namespace
 
-CatPictures::CatPictures(const CatStore& store, const ClipPackLoader& loader, QObject* parent)
+CatPictures::CatPictures(const CatStore& store, const ClipPackLoader& loader, MovieCodecSource codecs, QObject* parent)
     : QObject(parent)
     , m_store(store)
     , m_loader(loader)
+    , m_codecs(std::move(codecs))
 {
     connect(&store, &CatStore::catsChanged, this, [this] { m_thumbnails.clear(); });
 }
@@ -116,7 +117,11 @@ std::optional<QImage> CatPictures::videoPoster(const QString& id) const
     if (loops.empty()) {
         return std::nullopt;
     }
-    const auto frame = PosterFrame::read(loops.front().url);
+    const auto codec = m_codecs();
+    if (!codec) {
+        return std::nullopt;
+    }
+    const auto frame = PosterFrame::read(**codec, loops.front().url);
     if (!frame) {
         return std::nullopt;
     }

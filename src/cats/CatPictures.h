@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cats/decoding/MovieCodec.h"
+
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -21,7 +23,7 @@ class CatPictures : public QObject {
     Q_OBJECT
 
 public:
-    CatPictures(const CatStore& store, const ClipPackLoader& loader, QObject* parent = nullptr);
+    CatPictures(const CatStore& store, const ClipPackLoader& loader, MovieCodecSource codecs, QObject* parent = nullptr);
 
     // The card picture of a cat; a cat without any is looked for afresh
     // every time.
@@ -45,6 +47,7 @@ public:
 private:
     const CatStore& m_store;
     const ClipPackLoader& m_loader;
+    MovieCodecSource m_codecs;
     std::map<QString, QImage> m_thumbnails;
 };
 

@@ -189,13 +189,7 @@ bool AppModel::ask(const QString& prompt, const std::optional<QString>& conversa
     if (agentState_ == AnimationName::confused) {
         return false;
     }
-    n_.conversations.pendingPrompts()[task] = trimmed;
-    if (target) {
-        n_.conversations.setIsDraftChat(false);
-        n_.conversations.taskToConversation()[task] = *target;
-        n_.conversations.setCurrentConversationID(target);
-        n_.conversations.appendUser(trimmed, *target);
-    }
+    n_.conversations.taskStarted(task, trimmed, target);
     return true;
 }
 

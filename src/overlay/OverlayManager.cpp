@@ -33,6 +33,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <random>
+
 namespace nemi {
 
 namespace {
@@ -134,6 +136,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
         env_.eventClock, std::move(hooks));
 
     makePresence();
+    makeLife();
     applyMotionTuning();
     resolveHome();
     driver_.engine().stand(presence_->home().feet, presence_->home().facing);
@@ -323,6 +326,7 @@ void OverlayManager::tick(double now, double dt)
     input.holdsStill = strikes_->running() || presence_->agentState();
     driver_.advance(input, dt, frameSurfaces_, screens);
     presence_->noteWhereThePersonPutTheCat();
+    life_->advance(now, dt, pointer, driver_.pointerDown());
 
     present();
 
@@ -469,6 +473,7 @@ void OverlayManager::installRenderer()
     catLibrary_ = std::move(made->library);
     packTuning_ = made->tuning;
     packCapabilities_ = std::move(made->capabilities);
+    life_->start();
     applyMotionTuning();
     presence_->startPresenceOfNewCat();
 }
@@ -483,6 +488,7 @@ void OverlayManager::installPlaceholder(const QString& why)
     catLibrary_.reset();
     packTuning_.reset();
     packCapabilities_ = nullptr;
+    life_->start();
     applyMotionTuning();
     presence_->startPresenceOfNewCat();
 }
@@ -593,13 +599,7 @@ bool OverlayManager::scansRestfully() const
 {
     return isPaused || (presence_->presence().alpha <= 0 && !strikes_->running())
         || driver_.engine().snapshot().personality == PersonalityState::sleep
-        || (isLeftAlone() && !driver_.engine().config().roams);
-}
-
-bool OverlayManager::isLeftAlone() const
-{
-    return presence_->presence().alpha >= 1 && !isPaused && !strikes_->running()
-        && driver_.engine().snapshot().phase == PetPhase::standing && debugUntil <= env_.eventClock();
+        || (life_->isLeftAlone() && !driver_.engine().config().roams);
 }
 
 // Presence and paw strikes.
@@ -659,6 +659,29 @@ void OverlayManager::makePresence()
     presence.displayUUID = env_.displayUUID;
     presence_ = std::make_unique<PresenceController>(std::move(presence), *strikes_, preferences_.defaults(),
         env_.timers ? *env_.timers : defaults_->timers);
+}
+
+void OverlayManager::makeLife()
+{
+    RestLife::Context life;
+    life.cat = [this] { return cat_.get(); };
+    life.library = [this] { return catLibrary_.get(); };
+    life.engine = &driver_.engine();
+    life.alpha = [this] { return presence_->presence().alpha; };
+    life.striking = [this] { return strikes_->running() != nullptr; };
+    life.strikesQueued = [this] { return strikes_->queued() > 0; };
+    life.catAway = [this] { return presence_->catAway(); };
+    life.chatOpen = [this] { return chatOpen; };
+    life.agentPose = [this] { return presence_->agentState().has_value(); };
+    life.paused = [this] { return isPaused; };
+    life.requestedAnimation = [this] { return debugUntil > env_.eventClock(); };
+    life.catFrame = [this] { return catFrame_; };
+    life.localTime = env_.localTime ? env_.localTime : [] { return QDateTime::currentDateTime(); };
+    std::uint64_t seed = env_.lifeSeed.value_or(0);
+    while (seed == 0) {
+        seed = std::random_device{}() * 0x100000000ULL + std::random_device{}();
+    }
+    life_ = std::make_unique<RestLife>(std::move(life), seed);
 }
 
 void OverlayManager::setAgent(std::optional<AnimationName> state, bool ranHere)

@@ -8,6 +8,7 @@
 #include "core/pet/StrikeOutcome.h"
 #include "core/pet/CatHome.h"
 #include "core/pet/CatSize.h"
+#include "core/pet/CatTrick.h"
 #include "core/pet/MotionCapabilities.h"
 #include "core/pet/PackTuning.h"
 #include "core/pet/PetEngine.h"
@@ -19,6 +20,7 @@
 #include "overlay/MotionPreferences.h"
 #include "overlay/OverlayInteraction.h"
 #include "overlay/OverlayWindows.h"
+#include "overlay/RestLife.h"
 #include "overlay/WindowScanner.h"
 
 #include <QObject>
@@ -94,6 +96,10 @@ public:
         const Compositor* compositor = nullptr;
         Announcer* announcer = nullptr;
         PictureWindows* pictureWindows = nullptr;
+        // The wall clock in the local zone, for the rest life's night; the system's when absent.
+        std::function<QDateTime()> localTime;
+        // Seeds the rest life's walk; a random one when absent.
+        std::optional<std::uint64_t> lifeSeed;
     };
 
     // preferences: the user's settings ("catSize", "tossCat", "roams",
@@ -154,6 +160,12 @@ public:
     // What the installed cat can do.
     MotionCapabilities capabilities() const;
 
+    // The tricks the menu offers, whether one can start now, and starting it.
+    std::vector<CatTrick> tricks() const { return life_->tricks(); }
+    bool canPerform(CatTrick trick) const { return life_->canPerform(trick); }
+    bool perform(CatTrick trick) { return life_->perform(trick); }
+    const RestLife& restLife() const { return *life_; }
+
     // Now on the event clock, the time base of debugUntil.
     double eventTime() const { return env_.eventClock(); }
 
@@ -190,11 +202,9 @@ private:
     void catFailedToLoad(const QString& why);
     void vanishCat();
     bool scansRestfully() const;
-    // Free for its rest life: fully shown, not paused, standing, and no
-    // animation asked of it.
-    bool isLeftAlone() const;
     void frameRate(double now);
     void makePresence();
+    void makeLife();
     void resolveHome();
     void observeScreens();
     void scheduleRebuild();
@@ -223,6 +233,7 @@ private:
     double pointerWakeUntil_ = 0;
     std::unique_ptr<StrikeDirector> strikes_;
     std::unique_ptr<PresenceController> presence_;
+    std::unique_ptr<RestLife> life_;
     std::uint64_t activityToken_ = 0;
     double decodedAtScale_ = 0;
     Rect catFrame_;

@@ -41,6 +41,10 @@ public:
     // The on-screen windows front to back, the desktop background left out;
     // empty when the list cannot be read.
     virtual std::vector<WindowDescription> windows() = 0;
+    // At least the windows whose bounds hold one of the points, front to
+    // back, as freshly read: a desktop that can read fewer than all of them
+    // does, the others give every window.
+    virtual std::vector<WindowDescription> windowsAt(const std::vector<GlobalPoint>& /*points*/) { return windows(); }
     virtual std::int32_t ownPID() const = 0;
     // The window numbers of this program's windows that are shown and take
     // clicks. GUI thread only.

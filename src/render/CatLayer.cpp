@@ -141,6 +141,11 @@ void CatLayer::paint(QPainter& painter) const
             const double left = mirrored ? exact->dx() - contents.width() : exact->dx();
             painter.setTransform(QTransform::fromTranslate(left, exact->dy()) * deviceFromWorld.inverted());
             painter.drawImage(QPointF(0, 0), mirrored ? turned() : contents);
+        } else if (const auto kept = (picture * deviceFromWorld).type() > QTransform::TxScale
+                       ? m_turnedPictures.find(contents, picture * deviceFromWorld)
+                       : std::nullopt) {
+            painter.setTransform(QTransform::fromTranslate(kept->corner.x(), kept->corner.y()) * deviceFromWorld.inverted());
+            painter.drawImage(QPointF(0, 0), kept->picture);
         } else {
             painter.setTransform(picture);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/TurnedPictures.h"
+
 #include <QGradientStops>
 #include <QImage>
 #include <QPointF>
@@ -77,8 +79,9 @@ public:
     // Paints this layer and its sublayers; the painter's coordinates are the
     // parent's, y up. A picture that lands on the device at its own size is
     // copied pixel for pixel at whole device pixels (mirrored or not), with
-    // no resampling; only a picture really drawn larger or smaller is
-    // smoothed.
+    // no resampling; so is a turned picture once its turn holds from one
+    // frame to the next, turned and smoothed once. Only a picture really
+    // drawn larger or smaller, or turning, is smoothed as it is drawn.
     void paint(QPainter& painter) const;
 
 private:
@@ -95,6 +98,7 @@ private:
     mutable qint64 m_turnedFrom = 0;
     mutable QImage m_gradient;
     mutable QGradientStops m_gradientStops;
+    mutable TurnedPictures m_turnedPictures;
 };
 
 } // namespace nemi

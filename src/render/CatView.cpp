@@ -146,8 +146,34 @@ QRegion CatView::opaqueRegion(const CatLayer& layer) const
     const QTransform toView = QTransform(1, 0, 0, -1, m_offset.x(), m_offset.y() + m_size.height());
     const QTransform whole =
         layer.fromPicture() * layer.toParent() * m_stack.content.toParent() * m_stack.body.toParent() * toView;
-    const auto exact = CatLayer::pixelExact(whole, layer.contents.size());
-    return (exact ? *exact : whole).map(layer.shape);
+    if (const auto exact = CatLayer::pixelExact(whole, layer.contents.size())) {
+        return exact->map(layer.shape);
+    }
+    if (whole.type() <= QTransform::TxScale) {
+        return whole.map(layer.shape);
+    }
+    return turnedShape(layer, whole);
+}
+
+QRegion CatView::turnedShape(const CatLayer& layer, const QTransform& whole) const
+{
+    // A region goes through a turn as a painter path, which costs far more
+    // than the picture's own shape, and a leaning or swinging body is turned
+    // in every frame it walks or is carried. So the turned shapes of the
+    // pictures a loop cycles through are kept by picture and turn, on whole
+    // pixels as the turned pictures are drawn.
+    const PictureTurn turn = PictureTurn::of(whole);
+    const TurnKey key{layer.contents.cacheKey(), turn.grained};
+    auto found = m_turnedShapes.find(key);
+    if (found == m_turnedShapes.end()) {
+        if (m_turnedShapes.size() >= turnedShapesKept) {
+            m_turnedShapes.erase(std::min_element(m_turnedShapes.begin(), m_turnedShapes.end(),
+                [](const auto& a, const auto& b) { return a.second.second < b.second.second; }));
+        }
+        found = m_turnedShapes.emplace(key, std::pair{turn.turn().map(layer.shape), 0}).first;
+    }
+    found->second.second = ++m_shapeUses;
+    return found->second.first.translated(turn.shift);
 }
 
 void CatView::refresh()

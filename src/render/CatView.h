@@ -2,10 +2,13 @@
 
 #include "overlay/DrawnShape.h"
 #include "render/CatLayer.h"
+#include "render/TurnedPictures.h"
 
 #include <QPointF>
 #include <QWidget>
 
+#include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -53,6 +56,8 @@ protected:
 
 private:
     QRegion opaqueRegion(const CatLayer& layer) const;
+    // The opaque pixels of a layer's picture through a transform that turns or shears.
+    QRegion turnedShape(const CatLayer& layer, const QTransform& whole) const;
     void refreshShape();
     // Paints the layers with the picture's top-left corner at `offset`.
     void paint(QPainter& painter, QPointF offset) const;
@@ -85,6 +90,13 @@ private:
     QSize m_paintedSize;
     // Where the shown picture was painted.
     QRect m_shownPainted;
+    // Turned shapes by picture and turn, with when each was last used: a
+    // walk loop's pictures at one lean, both ways round, stay while the
+    // shapes of a lean that changes come and go.
+    using TurnKey = std::pair<qint64, std::array<std::int64_t, 4>>;
+    static constexpr std::size_t turnedShapesKept = 128;
+    mutable std::map<TurnKey, std::pair<QRegion, std::uint64_t>> m_turnedShapes;
+    mutable std::uint64_t m_shapeUses = 0;
 };
 
 } // namespace nemi

@@ -130,6 +130,7 @@ std::unique_ptr<ClipCatRenderer> ClipCatRenderer::make(ClipLibrary library, std:
 ClipCatRenderer::ClipCatRenderer(ClipLibrary library, double standHeight, double backingScale, ClipDecoder decoder,
                                  Clip restClip)
     : variantRoll(systemRoll)
+    , idleRoll(systemRoll)
     , m_library(std::move(library))
     , m_numbers(PackNumbers::of(m_library))
     , m_context(std::make_unique<QObject>())
@@ -141,6 +142,7 @@ ClipCatRenderer::ClipCatRenderer(ClipLibrary library, double standHeight, double
     , m_goal(ClipGoal{*restClip.pose, std::nullopt, std::nullopt})
     , m_restPose(*restClip.pose)
     , m_restClip(std::move(restClip))
+    , m_restingIn(m_restPose)
 {
 }
 
@@ -410,6 +412,7 @@ void ClipCatRenderer::attach(OverlayView& host)
 
 void ClipCatRenderer::detach()
 {
+    abortActs();
     m_detached = true;
     removeTwins();
     m_viewVisible = false;
@@ -468,7 +471,7 @@ CatPicture ClipCatRenderer::picture() const
 
 bool ClipCatRenderer::isPlayingOneShot() const
 {
-    if (m_playing && m_playing->clip.kind.isAct()) {
+    if (m_pendingAct || m_actRun || (m_playing && m_playing->clip.kind.isAct())) {
         return true;
     }
     return std::any_of(m_planner.steps.begin(), m_planner.steps.end(), [](const Clip& c) { return c.kind.isAct(); });

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "core/body/BodyDynamics.h"
+#include "core/body/CarrySwing.h"
+#include "core/body/DustPool.h"
 #include "core/clips/ClipLibrary.h"
+#include "core/clips/ContactHold.h"
+#include "core/clips/GaitPhase.h"
 #include "core/clips/HandOffPolicy.h"
 #include "core/clips/MotionPlanner.h"
 #include "core/clips/RestWindows.h"
 #include "core/pet/PetConfig.h"
 #include "overlay/CatRendering.h"
+#include "render/BodyPose.h"
 #include "render/CatLayerStack.h"
 #include "render/ClipDecodeQueue.h"
 #include "render/ClipDecoder.h"
@@ -58,6 +64,8 @@ public:
     std::function<bool()> reducesMotion = [] { return false; };
     // Rolls in 0 ..< 1 that pick among weighted transition variants.
     std::function<double()> variantRoll;
+    // Rolls in 0 ..< 1 that pick the next idle clip of a resting pose.
+    std::function<double()> idleRoll;
 
     LoadState loadState() const { return m_loadState; }
     // Why the resting loop could not be decoded: the movie's path and the
@@ -75,23 +83,23 @@ public:
     void render(double) override {}
     Rect globalHitbox(Vec2 feet) const override;
     void attach(OverlayView& view) override;
-    bool holdsGait() const override { return false; }
-    GaitReadiness gaitReadiness() const override { return GaitReadiness::unrestricted(); }
+    bool holdsGait() const override;
+    GaitReadiness gaitReadiness() const override;
     std::optional<QString> currentPose() const override;
     bool isBetweenPoses() const override;
     bool showsSeated() const override;
-    double carriedSpeed() const override { return 0; }
+    double carriedSpeed() const override;
     bool isPlayingOneShot() const override;
     bool isHurrying() const override;
     bool cut(const QString& pose, Facing facing) override;
     CatPicture picture() const override;
-    void rest(const QString&) override {}
+    void rest(const QString& pose) override;
     void setStaysInPose(bool stays) override { m_staysInPose = stays; }
-    void prefetchStrikeClips() override {}
-    bool play(const QString&, std::optional<bool>, ActHooks) override { return false; }
-    void holdContact(bool) override {}
-    void cancelAct() override {}
-    std::optional<Vec2> contactVector(const QString&) const override { return std::nullopt; }
+    void prefetchStrikeClips() override;
+    bool play(const QString& act, std::optional<bool> mirrored, ActHooks hooks) override;
+    void holdContact(bool holds) override;
+    void cancelAct() override;
+    std::optional<Vec2> contactVector(const QString& act) const override;
     void detach() override;
     void mirror(const std::vector<CatMirrorPlacement>& placements) override;
 
@@ -116,6 +124,22 @@ public:
     std::vector<Clip> pinnedClips() const;
     void setCacheLimit(std::int64_t bytes) { m_cache.limit = bytes; }
     double playbackRate(const DecodedClip& clip) const;
+    const std::optional<GaitPhase>& gait() const { return m_gait; }
+    const BodyPose& bodyPose() const { return m_bodyPose; }
+    const BodyDynamics& dynamics() const { return m_dynamics; }
+    const DustPool& dust() const { return m_dust; }
+    bool turning() const { return m_turn.has_value(); }
+    const std::set<QString>& strikePins() const { return m_strikePins; }
+    const QString& restingIn() const { return m_restingIn; }
+    // Seconds of playback to the playing clip's next exit window; none when nothing plays.
+    std::optional<double> secondsToRestWindow() const;
+    // The travel speed the pack's gait clips were made for, points per second.
+    double shotSpeed(const std::optional<QString>& pose) const;
+    // Wall-clock seconds of one pass through a clip at its own speed.
+    double loopSeconds(const DecodedClip& clip) const;
+    // The next idle clip of a resting pose after `after` ended; none keeps it playing.
+    std::optional<Clip> rotationPick(const QString& pose, const std::optional<QString>& keyword,
+                                     const std::optional<QString>& after) const;
 
 private:
     ClipCatRenderer(ClipLibrary library, double standHeight, double backingScale, ClipDecoder decoder, Clip restClip);
@@ -176,6 +200,40 @@ private:
     void draw();
     void layOut(CatLayer& layer, const QRectF& source, bool mirrored) const;
 
+    // Acts.
+    void beginAct(const Clip& clip);
+    int tickAct(const DecodedClip& clip, int frame);
+    bool stretchContactHold(double dt);
+    void endAct(ActOutcome outcome);
+    void abortActs();
+    void reconcileAct();
+    std::vector<Clip> strikeClips() const;
+    void countDownStrikePins(double dt);
+    // The pose acts start from: the playing clip's, else the rest pose.
+    QString poseForActs() const;
+
+    // Gait.
+    std::optional<int> advanceGait(const DecodedClip& clip, double dt, double bodyDt);
+    std::vector<int> footfalls(const DecodedClip& clip) const;
+    double transitionSeconds(const Clip& step) const;
+    // The gait stands still on a planted frame.
+    bool gaitAtRest() const;
+    std::optional<GaitPhase> gaitOf(const DecodedClip& clip) const;
+
+    // Idle rotation.
+    std::optional<Clip> pickAmong(const std::vector<Clip>& candidates, const std::optional<QString>& after) const;
+    double idleGap(const Clip& clip) const;
+    // Bookkeeping of every clip start: idle repeats, start times, the contact hold.
+    void clipStarting(const Clip& clip);
+
+    // Body motion.
+    void stepBody(double dt);
+    // Bobs once when the agent turns to the cat.
+    void noteAgentState(AnimationName previous);
+    void layoutDust(QPointF anchor);
+    // Asks for the other mirroring through a flip turn; true when the clip may go on at once.
+    bool mirrorReadyFor(const Clip& next);
+
     // Placement.
     QPointF anchorInView() const;
     QSizeF viewSize() const;
@@ -192,6 +250,21 @@ private:
     void syncTwins();
     void removeTwins();
     bool isStill() const;
+
+    struct PendingAct {
+        Clip clip;
+        ActHooks hooks;
+        std::optional<bool> mirrored;
+    };
+    struct ActRun {
+        Clip clip;
+        ActHooks hooks;
+        std::optional<bool> mirrored;
+        std::optional<PawContact> contact;
+        bool leadFired = false;
+        bool contactFired = false;
+        bool holdEnded = false;
+    };
 
     // The cat's widget, made again when the overlay view holding it was
     // deleted with it.
@@ -268,6 +341,31 @@ private:
     QString m_restPose;
     Clip m_restClip;
     mutable std::optional<bool> m_hasSides;
+
+    std::optional<PendingAct> m_pendingAct;
+    std::optional<ActRun> m_actRun;
+    std::optional<ContactHold> m_contactHold;
+    bool m_holdRequested = false;
+    // Strike clips kept decoded for a while after an agent begins computer use.
+    std::set<QString> m_strikePins;
+    double m_strikePinSeconds = 0;
+
+    std::optional<GaitPhase> m_gait;
+
+    QString m_restingIn;
+    int m_idleRepeats = 0;
+    std::map<QString, double> m_lastStarted;
+
+    BodyDynamics m_dynamics;
+    CarrySwing m_swing;
+    DustPool m_dust{8};
+    bool m_dustVisible = false;
+    // Seconds into the acknowledging bob and the flip turn, while they run.
+    std::optional<double> m_bob;
+    std::optional<double> m_turn;
+    BodyPose m_bodyPose;
+    std::optional<QPointF> m_swingPivot;
+    std::optional<bool> m_flipRequest;
 };
 
 } // namespace nemi

@@ -48,6 +48,7 @@ void ClipCatRenderer::evictIfNeeded()
         return;
     }
     std::set<QString> kept = m_pinned;
+    kept.insert(m_strikePins.begin(), m_strikePins.end());
     for (const Clip& step : m_planner.steps) {
         kept.insert(step.name);
     }

@@ -73,6 +73,15 @@ void ClipCatRenderer::layoutBody()
         m_stack.body.anchorPoint = QPointF(size.width() < 1 ? a.x() : a.x() / size.width(), a.y() / std::max(size.height(), 1.0));
         m_stack.body.position = a;
     }
+    // The body layer turns about its anchor, the feet, so the pose is taken
+    // about the origin; no part of the body lies farther from the feet than
+    // the view's diagonal.
+    const QTransform pose =
+        m_bodyPose.isRest() ? QTransform() : m_bodyPose.drawn(std::hypot(size.width(), size.height())).affine(QPointF());
+    if (m_stack.body.transform != pose) {
+        m_stack.body.transform = pose;
+    }
+    layoutDust(a);
     const double height = m_motion ? std::max(m_motion->heightAboveGround, 0.0) : 0;
     const double hop = m_motion ? std::max(m_motion->hopOffset, 0.0) : 0;
     const double e = std::isfinite(height + hop) ? height + hop : 0;
@@ -113,7 +122,11 @@ Rect ClipCatRenderer::globalHitbox(Vec2 feet) const
     const double y = size.height() - top.bottom();
     const QPointF a = anchorInView();
     constexpr double grow = 3;
-    return {x - grow + feet.x - a.x(), y - grow + feet.y - a.y(), top.width() + 2 * grow, top.height() + 2 * grow};
+    QRectF box(x - grow, y - grow, top.width() + 2 * grow, top.height() + 2 * grow);
+    if (!m_bodyPose.isRest()) {
+        box = m_bodyPose.affine(a).mapRect(box);
+    }
+    return {box.x() + feet.x - a.x(), box.y() + feet.y - a.y(), box.width(), box.height()};
 }
 
 std::optional<QRectF> ClipCatRenderer::poseFootprint(const DecodedClip& clip, int at) const
@@ -202,6 +215,12 @@ void ClipCatRenderer::noteConsistency(const DecodedClip& clip, std::optional<dou
 
 std::optional<bool> ClipCatRenderer::wantedMirror(const Clip& clip) const
 {
+    if (m_actRun && m_actRun->clip.name == clip.name && m_actRun->mirrored) {
+        return m_actRun->mirrored;
+    }
+    if (m_pendingAct && m_pendingAct->clip.name == clip.name && m_pendingAct->mirrored) {
+        return m_pendingAct->mirrored;
+    }
     return Mirroring::wanted(clip, entryOf(clip), m_library.manifest(), m_facing);
 }
 

@@ -25,11 +25,6 @@ int frameCount(const DecodedClip& clip)
     return static_cast<int>(clip.frames.size());
 }
 
-bool isGaitPose(const std::optional<QString>& pose)
-{
-    return pose && ClipLibrary::gaitPoses().contains(*pose);
-}
-
 } // namespace
 
 double ClipCatRenderer::clipSpeed(const Clip& clip) const
@@ -45,7 +40,7 @@ bool ClipCatRenderer::hurries(const Clip& clip) const
 {
     const bool urgentPlan = !m_planner.steps.empty() && m_planner.requestClass
         && *m_planner.requestClass != RequestClass::calm;
-    return urgentPlan && clip.kind.isLoop() && !isGaitPose(clip.pose) && !reducesMotion();
+    return urgentPlan && clip.kind.isLoop() && !ClipLibrary::isGaitPose(clip.pose) && !reducesMotion();
 }
 
 bool ClipCatRenderer::isHurrying() const
@@ -113,9 +108,11 @@ void ClipCatRenderer::advance(double step)
     const double dt = std::min(bodyDt, 0.1);
     m_clockTime += dt;
     m_drawnDt = dt;
+    stepBody(dt);
     if (m_fadeRemaining > 0) {
         m_fadeRemaining = std::max(m_fadeRemaining - dt, 0.0);
     }
+    countDownStrikePins(dt);
     if (m_handOffHold && m_planner.steps.empty()) {
         m_handOffHold.reset();
     }
@@ -132,7 +129,9 @@ void ClipCatRenderer::advance(double step)
         draw();
         return;
     }
-    const DecodedClip& clip = *m_playing;
+    // An act's hook may start another clip while this one is stepped.
+    const std::shared_ptr<const DecodedClip> playing = m_playing;
+    const DecodedClip& clip = *playing;
     const int n = frameCount(clip);
     if (clip.clip.kind.isJump() && clip.clip.kind.role == JumpRole::gather) {
         const double p = m_motion && m_motion->jumpProgress ? *m_motion->jumpProgress : 1;
@@ -158,9 +157,19 @@ void ClipCatRenderer::advance(double step)
         return;
     }
     const int previous = m_frameIndex;
+    if (stretchContactHold(dt)) {
+        draw();
+        return;
+    }
     if (m_handOffHold) {
         m_frameIndex = *m_handOffHold;
         handOverIfDue(*m_handOffHold, *m_handOffHold);
+        draw();
+        return;
+    }
+    if (const auto stepped = advanceGait(clip, dt, bodyDt)) {
+        m_frameIndex = *stepped;
+        handOverIfDue(previous, *stepped);
         draw();
         return;
     }
@@ -172,8 +181,11 @@ void ClipCatRenderer::advance(double step)
         draw();
         return;
     }
-    m_frameIndex = frame;
-    handOverIfDue(previous, m_frameIndex);
+    const int shown = tickAct(clip, frame);
+    if (m_playing == playing) {
+        m_frameIndex = shown;
+        handOverIfDue(previous, m_frameIndex);
+    }
     draw();
 }
 
@@ -191,7 +203,8 @@ void ClipCatRenderer::handOverIfDue(int previous, int current)
         return std::any_of(m_exitWindows.ranges().begin(), m_exitWindows.ranges().end(),
                            [frame](const FrameRange& r) { return r.contains(frame); });
     };
-    const bool due = inWindow(previous) || m_exitWindows.narrowed(3).reached(previous, current);
+    const bool due = (gaitAtRest() && inWindow(current)) || inWindow(previous)
+        || m_exitWindows.narrowed(3).reached(previous, current);
     if (!due) {
         return;
     }
@@ -223,16 +236,12 @@ std::optional<int> ClipCatRenderer::exitFrame(int previous, int current) const
 
 void ClipCatRenderer::attemptHandOff(Clip next, int frame)
 {
-    if (m_cache.contains(next.name)) {
-        // Without a turn to show first, the picture flips with the hand-off.
-        if (const auto mirror = wantedMirror(next); mirror && *mirror != m_shownMirrored) {
-            m_shownMirrored = *mirror;
-            place();
-        }
+    if (!m_cache.contains(next.name)) {
+        prefetch(next);
+    } else if (mirrorReadyFor(next)) {
         handOff(next);
         return;
     }
-    prefetch(next);
     m_handOffHold = frame;
     m_frameIndex = frame;
     m_playhead = (frame + 0.5) / std::max(m_playing->fps, 1.0);
@@ -240,6 +249,16 @@ void ClipCatRenderer::attemptHandOff(Clip next, int frame)
 
 void ClipCatRenderer::handOff(Clip next)
 {
+    if (m_playing->clip.kind.isAct()) {
+        const std::optional<Clip> first
+            = m_planner.steps.empty() ? std::nullopt : std::optional<Clip>(m_planner.steps.front());
+        endAct(ActOutcome::finished);
+        const std::optional<Clip> now
+            = m_planner.steps.empty() ? std::nullopt : std::optional<Clip>(m_planner.steps.front());
+        if (first != now || !m_playing) {
+            return;
+        }
+    }
     m_planner.popFirst();
     const Clip& outgoing = m_playing->clip;
     std::optional<QString> incomingStart;
@@ -279,12 +298,19 @@ void ClipCatRenderer::servePendingRequest()
         m_planner.goal = held.goal;
         m_planner.requestClass = held.requestClass;
     }
+    reconcileAct();
 }
 
 void ClipCatRenderer::clipFinished()
 {
     const Clip clip = m_playing->clip;
     const int last = frameCount(*m_playing) - 1;
+    if (clip.kind.isAct()) {
+        endAct(ActOutcome::finished);
+        if (!m_playing || m_playing->clip.name != clip.name) {
+            return;
+        }
+    }
     if (!m_planner.steps.empty()) {
         m_frameIndex = last;
         attemptHandOffAtEnd(m_planner.steps.front());
@@ -302,6 +328,8 @@ void ClipCatRenderer::clipFinished()
         const QString pose = clip.pose.value_or(m_restPose);
         if (m_staysInPose && !m_library.loops(pose).empty()) {
             m_goal = ClipGoal{pose, std::nullopt, std::nullopt};
+        } else if (m_animation == AnimationName::idle && m_restingIn != m_restPose) {
+            m_goal = ClipGoal{m_restingIn, std::nullopt, std::nullopt};
         } else if (auto goal = m_library.goal(rawValue(m_animation), pose, false)) {
             m_goal = goal;
         } else {
@@ -324,18 +352,9 @@ void ClipCatRenderer::attemptHandOffAtEnd(Clip next)
         prefetch(next);
         return;
     }
-    if (const auto mirror = wantedMirror(next); mirror && *mirror != m_shownMirrored) {
-        m_shownMirrored = *mirror;
-        place();
+    if (mirrorReadyFor(next)) {
+        handOff(next);
     }
-    handOff(next);
-}
-
-void ClipCatRenderer::loopEnded()
-{
-    // Until idle rotation picks other loops, a finished loop plays again.
-    m_playhead = 0;
-    m_frameIndex = 0;
 }
 
 void ClipCatRenderer::layOut(CatLayer& layer, const QRectF& src, bool mirrored) const

@@ -76,6 +76,7 @@ void ClipCatRenderer::show(AnimationName animation, Facing facing, QPointF feetI
     const AnimationName previous = m_animation;
     m_animation = animation;
     if (m_loadState != LoadState::loading) {
+        noteAgentState(previous);
         retarget(previous);
     }
     if (logsClipChanges()) {
@@ -161,6 +162,7 @@ void ClipCatRenderer::settleOnPlaying()
 {
     emptyPlan();
     m_startWhenReady = false;
+    abortActs();
 }
 
 std::optional<QString> ClipCatRenderer::playingPose() const
@@ -183,6 +185,9 @@ std::optional<ClipGoal> ClipCatRenderer::wanted(AnimationName animation, const s
         if (pose && !m_library.loops(*pose).empty()) {
             return ClipGoal{*pose, std::nullopt, std::nullopt};
         }
+    }
+    if (animation == AnimationName::idle && m_restingIn != m_restPose) {
+        return ClipGoal{m_restingIn, std::nullopt, std::nullopt};
     }
     return m_library.goal(rawValue(animation), currentPose, includeActs);
 }
@@ -220,6 +225,8 @@ void ClipCatRenderer::request(const ClipGoal& goal, RequestClass requestClass)
 void ClipCatRenderer::replacePlan(std::vector<Clip> steps, const ClipGoal& goal, RequestClass requestClass)
 {
     m_planner.replace(std::move(steps), goal, requestClass, m_clockTime);
+    m_flipRequest.reset();
+    reconcileAct();
 }
 
 bool ClipCatRenderer::satisfies(const ClipGoal& goal, const Clip& clip) const
@@ -337,7 +344,11 @@ void ClipCatRenderer::start(std::shared_ptr<const DecodedClip> clip, double fade
         return;
     }
     fade = std::clamp(fade, 0.0, 0.3);
+    if (m_actRun && m_actRun->clip.name != clip->clip.name) {
+        endAct(ActOutcome::cancelled);
+    }
     m_handOffHold.reset();
+    clipStarting(clip->clip);
     if (fade > 0 && m_stack.front.hasContents() && m_lastFrontSource) {
         m_stack.fade.contents = m_stack.front.contents;
         m_stack.fade.shape = m_stack.front.shape;
@@ -352,6 +363,7 @@ void ClipCatRenderer::start(std::shared_ptr<const DecodedClip> clip, double fade
     m_frameIndex = 0;
     m_landRate = landPlaybackRate(*clip);
     m_exitWindows = windows(*clip);
+    m_gait = gaitOf(*clip);
     const Clip& c = clip->clip;
     if (c.kind.isLoop() && c.pose) {
         for (const Clip& idle : m_library.idleLoops(*c.pose)) {
@@ -361,6 +373,9 @@ void ClipCatRenderer::start(std::shared_ptr<const DecodedClip> clip, double fade
             prefetch(act);
         }
     }
+    if (c.kind.isAct()) {
+        beginAct(c);
+    }
     evictIfNeeded();
 }
 
@@ -368,11 +383,13 @@ void ClipCatRenderer::emptyPlan()
 {
     m_planner = {};
     m_handOffHold.reset();
+    m_flipRequest.reset();
 }
 
 void ClipCatRenderer::cutTo(const Clip& clip, double fade)
 {
     emptyPlan();
+    abortActs();
     if (auto decoded = m_cache.find(clip.name)) {
         m_startWhenReady = false;
         start(decoded, fade);
@@ -403,6 +420,7 @@ bool ClipCatRenderer::cut(const QString& pose, Facing facing)
     m_goal = ClipGoal{pose, std::nullopt, std::nullopt};
     m_facing = facing;
     m_fadeRemaining = 0;
+    m_turn.reset();
     m_shownMirrored = side(clip, facing);
     m_shadowSpan.reset();
     cutTo(clip, 0);

@@ -4,9 +4,15 @@
 
 namespace nemi {
 
-ClipDecoder movieDecoder()
+ClipDecoder movieDecoder(MovieCodecSource codecs)
 {
-    return [](const Clip& clip, double scale) { return DecodedClip::decode(clip, scale); };
+    return [codecs = std::move(codecs)](const Clip& clip, double scale) -> DecodeResult {
+        const auto codec = codecs();
+        if (!codec) {
+            return std::unexpected(codec.error());
+        }
+        return DecodedClip::decode(**codec, clip, scale);
+    };
 }
 
 DecodeResult decodeTwice(const ClipDecoder& decoder, const Clip& clip, double scale)

@@ -16,8 +16,9 @@ using DecodeResult = Result<std::shared_ptr<const DecodedClip>>;
 // the decode thread, so it must not touch shared state.
 using ClipDecoder = std::function<DecodeResult(const Clip& clip, double scale)>;
 
-// FFmpeg decoding within the default limits.
-ClipDecoder movieDecoder();
+// Decoding within the default limits, with a codec of `codecs` held for
+// each decode.
+ClipDecoder movieDecoder(MovieCodecSource codecs);
 
 // Decodes the clip, asking once more when the first try fails; the second
 // failure when both fail.

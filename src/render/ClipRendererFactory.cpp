@@ -10,10 +10,10 @@
 
 namespace nemi {
 
-CatRendererFactory clipRendererFactory(
-    const CatStore& store, const ClipDurationReader& durations, const ReducedMotion& reducedMotion)
+CatRendererFactory clipRendererFactory(const CatStore& store, const ClipDurationReader& durations,
+    const ReducedMotion& reducedMotion, MovieCodecSource codecs)
 {
-    return [&store, &durations, &reducedMotion](double standHeight, double backingScale,
+    return [&store, &durations, &reducedMotion, codecs = std::move(codecs)](double standHeight, double backingScale,
                std::function<void(const QString&)> failed) -> Result<CatInstallation> {
         auto library = ClipCatRenderer::locateLibrary(store, ClipPackLoader(durations));
         if (!library) {
@@ -21,7 +21,7 @@ CatRendererFactory clipRendererFactory(
         }
         const PackTuning tuning = library->packTuning();
         auto renderer = ClipCatRenderer::make(
-            *library, standHeight, backingScale, movieDecoder(), ClipCatRenderer::Loading::background);
+            *library, standHeight, backingScale, movieDecoder(codecs), ClipCatRenderer::Loading::background);
         if (!renderer) {
             return failure(QDir::toNativeSeparators(library->directory().toLocalFile())
                 + QStringLiteral(": no loop shows the cat at rest (idle-<pose>)."));

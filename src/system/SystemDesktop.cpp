@@ -1,13 +1,8 @@
 #include "system/SystemDesktop.h"
 
 #include "core/system/DisplayLayout.h"
-#include "system/LockedBox.h"
-
-#include <QCoreApplication>
-#include <QThread>
 
 #include <algorithm>
-#include <chrono>
 
 namespace nemi {
 
@@ -22,20 +17,19 @@ bool visible(const WindowEntry& window)
     return window.alpha >= visibleAlpha;
 }
 
-} // namespace
-
-std::optional<std::set<std::int64_t>> readOnMainThread(std::function<std::set<std::int64_t>()> work, double wait)
+// Descriptions without what an entry needs are left out.
+std::vector<WindowEntry> entries(const std::vector<WindowDescription>& descriptions)
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        return work();
+    std::vector<WindowEntry> entries;
+    for (const WindowDescription& description : descriptions) {
+        if (std::optional<WindowEntry> entry = WindowEntry::from(description)) {
+            entries.push_back(std::move(*entry));
+        }
     }
-    // Shared with the posted work, which may outlive this call.
-    auto box = std::make_shared<LockedBox<std::set<std::int64_t>>>();
-    QMetaObject::invokeMethod(
-        app, [box, work = std::move(work)] { box->put(work()); }, Qt::QueuedConnection);
-    return box->waitFor(std::chrono::duration<double>(std::max(wait, 0.0)));
+    return entries;
 }
+
+} // namespace
 
 SystemDesktop::SystemDesktop(std::shared_ptr<DesktopInspection> desktop, double mainWait)
     : desktop_(std::move(desktop))
@@ -81,8 +75,11 @@ std::vector<std::optional<AppContext>> SystemDesktop::owners(const std::vector<G
     if (points.empty()) {
         return {};
     }
-    const std::vector<WindowEntry> windows = windowList();
-    const std::optional<std::set<std::int64_t>> clickable = ownClickableWindows();
+    // Asked first: the GUI thread reads this program's windows while this
+    // thread reads the others.
+    const MainThreadRead ownWindows = askOwnClickableWindows();
+    const std::vector<WindowEntry> windows = entries(desktop_->windowsAt(points));
+    const std::optional<std::set<std::int64_t>> clickable = ownWindows.value();
     const std::int32_t ownPID = desktop_->ownPID();
     std::vector<std::optional<AppContext>> found;
     found.reserve(points.size());
@@ -134,18 +131,17 @@ bool SystemDesktop::ownAppHoldsKeyboardFocus() const
 
 std::vector<WindowEntry> SystemDesktop::windowList() const
 {
-    std::vector<WindowEntry> entries;
-    for (const WindowDescription& description : desktop_->windows()) {
-        if (std::optional<WindowEntry> entry = WindowEntry::from(description)) {
-            entries.push_back(std::move(*entry));
-        }
-    }
-    return entries;
+    return entries(desktop_->windows());
 }
 
 std::optional<std::set<std::int64_t>> SystemDesktop::ownClickableWindows() const
 {
-    return readOnMainThread([desktop = desktop_] { return desktop->ownClickableWindows(); }, mainWait_);
+    return askOwnClickableWindows().value();
+}
+
+MainThreadRead SystemDesktop::askOwnClickableWindows() const
+{
+    return MainThreadRead([desktop = desktop_] { return desktop->ownClickableWindows(); }, mainWait_);
 }
 
 } // namespace nemi

@@ -4,12 +4,12 @@
 #include "core/protocol/DeviceHello.h"
 #include "core/system/GlobalSpace.h"
 #include "platform/DesktopInspection.h"
+#include "system/MainThreadRead.h"
 #include "system/WindowEntry.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -51,14 +51,10 @@ public:
     std::optional<std::set<std::int64_t>> ownClickableWindows() const;
 
 private:
+    MainThreadRead askOwnClickableWindows() const;
+
     std::shared_ptr<DesktopInspection> desktop_;
     double mainWait_;
 };
-
-// Runs work on the application's thread and waits at most `wait` seconds for
-// its value: at once on that thread itself, none on time-out (the work still
-// runs later, and its value is dropped). Never a blocking queued call: that
-// deadlocks once the GUI thread waits for the caller.
-std::optional<std::set<std::int64_t>> readOnMainThread(std::function<std::set<std::int64_t>()> work, double wait);
 
 } // namespace nemi

@@ -32,7 +32,21 @@ std::optional<std::vector<Move>> moves(const JSONObject& args)
     return found;
 }
 
+namespace {
+
+MoveBatch::PathResolver resolverOf(const SafeTools& tools)
+{
+    return [&tools](const QString& path) { return tools.safePath(path, true); };
+}
+
+} // namespace
+
 std::optional<QString> refusal(const Move& move, const SafeTools& tools)
+{
+    return refusal(move, resolverOf(tools), tools.home());
+}
+
+std::optional<QString> refusal(const Move& move, const PathResolver& resolve, const QString& home)
 {
     if (move.from.trimmed().isEmpty()) {
         return QStringLiteral("The path of the file to move is blank.");
@@ -40,12 +54,11 @@ std::optional<QString> refusal(const Move& move, const SafeTools& tools)
     if (move.to.trimmed().isEmpty()) {
         return QStringLiteral("The path to move it to is blank.");
     }
-    const std::optional<QString> source = tools.safePath(move.from, true);
-    const std::optional<QString> destination = source ? tools.safePath(move.to, true) : std::nullopt;
+    const std::optional<QString> source = resolve(move.from);
+    const std::optional<QString> destination = source ? resolve(move.to) : std::nullopt;
     if (!source || !destination) {
         return SafeTools::outsideHome().output;
     }
-    const QString home = tools.home();
     const QStringList paths{move.from, move.to, *source, *destination, *destination + u'/' + source->section(u'/', -1)};
     if (SensitivePath::classify(paths, home) != PathSensitivity::secret) {
         return std::nullopt;
@@ -62,13 +75,18 @@ std::optional<QString> refusal(const Move& move, const SafeTools& tools)
 
 JSONObject askable(const JSONObject& args, const SafeTools& tools)
 {
+    return askable(args, resolverOf(tools), tools.home());
+}
+
+JSONObject askable(const JSONObject& args, const PathResolver& resolve, const QString& home)
+{
     const std::optional<std::vector<Move>> all = moves(args);
     if (!all) {
         return args;
     }
     JSONArray kept;
     for (const Move& move : *all) {
-        if (!refusal(move, tools)) {
+        if (!refusal(move, resolve, home)) {
             kept.push_back(JSONObject{{QStringLiteral("from"), move.from}, {QStringLiteral("to"), move.to}});
         }
     }

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -55,11 +56,18 @@ using Planned = std::variant<SafeTools::Transfer, Outcome>;
 // a string "from" and a string "to"; nothing when any of that fails.
 std::optional<std::vector<Move>> moves(const JSONObject& args);
 
+// The full path a path argument stands for; nothing when it may not be used.
+// The tool host has the device's resolver, not the tools themselves.
+using PathResolver = std::function<std::optional<QString>(const QString&)>;
+
 // Why the move is refused before anything is tried; nothing when it may go.
 std::optional<QString> refusal(const Move& move, const SafeTools& tools);
+std::optional<QString> refusal(const Move& move, const PathResolver& resolve, const QString& home);
 
-// The arguments with only the moves that will be tried.
+// The arguments with only the moves that will be tried; unchanged when they
+// hold no valid move list.
 JSONObject askable(const JSONObject& args, const SafeTools& tools);
+JSONObject askable(const JSONObject& args, const PathResolver& resolve, const QString& home);
 
 // The short name a file is reported by.
 QString name(const QString& path);

@@ -63,11 +63,26 @@ protected:
         return std::ranges::any_of(connection.received, [](const QString& frame) { return frame.contains(u"device.hello"); });
     }
 
-    void sendCall(const QString& id)
+    void sendCall(const QString& id, const QString& risk = QStringLiteral("t0"))
     {
         socket.sendText(QStringLiteral(R"({"v":1,"type":"tool.call","id":"%1","tool":"list_dir",)"
-                                       R"("args":{"path":"~/Projects"},"risk":"t0"})")
-                            .arg(id));
+                                       R"("args":{"path":"~/Projects"},"risk":"%2"})")
+                            .arg(id, risk));
+    }
+
+    // The messages about one call that a connection received, in order.
+    static std::vector<ClientMessage> aboutCall(const StandInAgentSocket::Connection& connection, const QString& id)
+    {
+        std::vector<ClientMessage> found;
+        for (const QString& frame : connection.received) {
+            const auto message = ProtocolCodec::decodeClient(frame.toUtf8());
+            const auto* result = message ? std::get_if<ToolResult>(&message->payload) : nullptr;
+            const auto* progress = message ? std::get_if<ToolProgress>(&message->payload) : nullptr;
+            if ((result && result->id == id) || (progress && progress->id == id)) {
+                found.push_back(*message);
+            }
+        }
+        return found;
     }
 
     StandInAgentSocket socket;
@@ -122,6 +137,45 @@ TEST_F(AgentLinkEndToEndTest, ACallIsAnsweredOnceRepeatedFromTheLedgerAndSurvive
     EXPECT_EQ(results[0].id, QStringLiteral("call-2"));
     EXPECT_TRUE(results[0].ok);
     EXPECT_EQ(runs, 2);
+}
+
+TEST_F(AgentLinkEndToEndTest, ACallThatNeedsTheUsersYesWaitsOnItsCardAndIsAnsweredOnce)
+{
+    client.connect();
+    ASSERT_TRUE(socket.waitForConnections(1));
+    ASSERT_TRUE(spinUntil([&] { return greeted(socket.latest()); }));
+
+    // A no first: a yes stands for the rest of the task, so a second call
+    // would not ask.
+    for (const QString& word : {QStringLiteral("deny"), QStringLiteral("approve")}) {
+        SCOPED_TRACE(word.toStdString());
+        const QString id = QStringLiteral("ask-") + word;
+        sendCall(id, QStringLiteral("high"));
+        ASSERT_TRUE(spinUntil([&] { return approval.showing; }));
+        EXPECT_EQ(approval.cards.back().risk, QStringLiteral("high"));
+        EXPECT_TRUE(spinUntil([&] { return !aboutCall(socket.latest(), id).empty(); }));
+        EXPECT_EQ(aboutCall(socket.latest(), id).size(), 1u) << "no result before the answer";
+        approval.answer(word);
+        ASSERT_TRUE(spinUntil([&] { return aboutCall(socket.latest(), id).size() == 2; }));
+        spinFor(50);
+
+        const std::vector<ClientMessage> frames = aboutCall(socket.latest(), id);
+        ASSERT_EQ(frames.size(), 2u);
+        const auto* progress = std::get_if<ToolProgress>(&frames[0].payload);
+        ASSERT_TRUE(progress);
+        EXPECT_EQ(*progress, ToolProgress(id, ToolProgressState::awaitingApproval, 90));
+        const auto* result = std::get_if<ToolResult>(&frames[1].payload);
+        ASSERT_TRUE(result);
+        if (word == u"approve") {
+            EXPECT_TRUE(result->ok) << result->output.toStdString();
+            EXPECT_TRUE(result->output.contains(u"plan.txt"));
+            EXPECT_TRUE(result->output.contains(u"notes.md"));
+        } else {
+            EXPECT_EQ(result->code, ToolOutcome::denied);
+            EXPECT_EQ(result->output, QStringLiteral("The user said no."));
+        }
+    }
+    EXPECT_EQ(runs, 1);
 }
 
 } // namespace

@@ -260,5 +260,42 @@ TEST_F(AgentSessionTest, TheGreetingFollowsPermissionsTheComputerSwitchAndScreen
     EXPECT_EQ(transport.sentOf<DeviceHello>().back().screens.size(), 2u);
 }
 
+TEST_F(AgentSessionTest, AYesToComputerUseIsStoredAndAMissingPermissionIsPromptedFor)
+{
+    FakePermissionProbes probes;
+    probes.accessibility = true;
+    PermissionCenter permissions(defaults, probes, timers);
+    TempHomeTools files;
+    AgentSession live{sessionParts(NemiAPI{}, transport,
+        DeviceEnvironment::Desktop{defaults, permissions, files.tools, [this] { return computer.screens; }, {}},
+        computer.home)};
+    live.host().execute = tool.execute();
+    tool.setAnswers([](const ToolInvocation&) { return ToolReply::ok(u"shot"_s); });
+    const QString task = live.start(u"look at my screen"_s, std::nullopt);
+    ToolCall look;
+    look.id = u"look"_s;
+    look.tool = u"computer"_s;
+    look.args = {{u"action"_s, JSONValue(u"screenshot"_s)}};
+    look.task = task;
+    transport.receive(ServerMessage{look});
+
+    ASSERT_EQ(approval.cards.size(), 1u) << "computer use is off until the user says yes";
+    EXPECT_TRUE(approval.cards[0].computer);
+    approval.answer(u"approve"_s);
+    EXPECT_EQ(defaults.value(u"computerControlEnabled"_s), QVariant(true));
+    EXPECT_TRUE(live.computerSwitch.isEnabled());
+
+    // Screen Recording was never asked for: the desktop's prompt shows once
+    // and the call waits for the grant.
+    EXPECT_EQ(probes.screenPrompts, 1);
+    EXPECT_EQ(tool.runs(), 0u);
+    probes.screen = true;
+    timers.advance(500ms);
+    ASSERT_TRUE(spinUntil([&] { return !transport.sentOf<ToolResult>().empty(); }));
+    EXPECT_EQ(transport.sentOf<ToolResult>()[0].id, u"look"_s);
+    EXPECT_TRUE(transport.sentOf<ToolResult>()[0].ok) << transport.sentOf<ToolResult>()[0].output.toStdString();
+    EXPECT_EQ(probes.screenPrompts, 1);
+}
+
 } // namespace
 } // namespace nemi::test

@@ -136,54 +136,6 @@ TEST_F(DeviceToolHostTest, CancellingStopsTheNamedCallsAndRemembersTheLatest32Ta
     EXPECT_EQ(host.cancelledTasks().size(), 32u);
 }
 
-TEST_F(DeviceToolHostTest, UntilCardsCanBeShownOnlyWhatThePolicyAllowsWithoutAskingRuns)
-{
-    const QDateTime past = computer.now.addMSecs(-2001);
-    const struct {
-        const char* name;
-        QString tool;
-        JSONObject args;
-        std::optional<QDateTime> expires;
-        ToolOutcome code;
-        QString word;
-    } cases[] = {
-        {"allowed", QStringLiteral("list_dir"), {{QStringLiteral("path"), JSONValue(QStringLiteral("~/Documents"))}},
-            std::nullopt, ToolOutcome::ok, QStringLiteral("auto")},
-        {"exactly two seconds late", QStringLiteral("list_dir"), {}, computer.now.addSecs(-2), ToolOutcome::ok,
-            QStringLiteral("auto")},
-        {"stale", QStringLiteral("list_dir"), {}, past, ToolOutcome::stale, QStringLiteral("refused")},
-        {"a secret", QStringLiteral("read_file"), {{QStringLiteral("path"), JSONValue(QStringLiteral("~/.ssh/id_rsa"))}},
-            std::nullopt, ToolOutcome::blocked, QStringLiteral("blocked")},
-        {"needs an approval", QStringLiteral("empty_trash"), {}, std::nullopt, ToolOutcome::denied,
-            QStringLiteral("denied")},
-        {"computer use switched off", QStringLiteral("screenshot"), {}, std::nullopt, ToolOutcome::computerOff,
-            QStringLiteral("blocked")},
-        {"not supported here", QStringLiteral("youtube_play_unknown"), {}, std::nullopt, ToolOutcome::unsupported,
-            QStringLiteral("refused")},
-    };
-    host.supports = [](const QString& name) { return name != QLatin1String("youtube_play_unknown"); };
-    tool.setAnswers([](const ToolInvocation&) { return ToolReply::ok(QStringLiteral("listed")); });
-    int index = 0;
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.name);
-        ToolCall made = call(QString::number(index++), each.tool, each.args);
-        made.expiresAt = each.expires;
-        host.handle(made);
-        ASSERT_TRUE(waitForResults(static_cast<std::size_t>(index)));
-        EXPECT_EQ(results().back().code, each.code) << results().back().output.toStdString();
-        const auto rows = rowsOf(made.id);
-        ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0].decision, each.word);
-        EXPECT_EQ(rows[0].outcome, rawValue(each.code));
-    }
-    EXPECT_EQ(results()[5].output, QStringLiteral("Computer control is switched off in Settings."));
-    EXPECT_EQ(results()[6].output, QStringLiteral("This computer cannot run youtube_play_unknown."));
-
-    host.execute = nullptr;
-    host.handle(call(QStringLiteral("no router")));
-    EXPECT_EQ(results().back().code, ToolOutcome::unsupported);
-}
-
 TEST_F(DeviceToolHostTest, ResultsTheLinkDidNotTakeGoOutWhenItIsBackBeforeTheGreeting)
 {
     host.connectionRestored();

@@ -20,6 +20,8 @@ struct FakeComputer {
     std::vector<DisplayInfo> screens{DisplayInfo{1, 1920, 1080, 1, 0, 0, true}};
     QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
     QString home = QStringLiteral("/home/ada");
+    // The permissions the host asked the user for, with their state then.
+    std::vector<std::pair<Permission, PermissionState>> requested;
 
     DeviceEnvironment environment()
     {
@@ -29,12 +31,16 @@ struct FakeComputer {
             .permissions = [this] { return permissions; },
             .frontmostBundle = [this] { return frontmost; },
             .resolvePath =
-                [this](const QString& path) {
-                    return path.startsWith(u'~') ? std::optional(home + path.mid(1)) : std::optional(path);
+                [this](const QString& path) -> std::optional<QString> {
+                    if (path.startsWith(u'~')) {
+                        return home + path.mid(1);
+                    }
+                    return path.startsWith(home + u'/') ? std::optional(path) : std::nullopt;
                 },
             .screens = [this] { return screens; },
             .now = [this] { return now; },
-            .requestPermission = [](Permission, PermissionState) {},
+            .requestPermission =
+                [this](Permission permission, PermissionState state) { requested.emplace_back(permission, state); },
             .allowComputer = [this] { computerEnabled = true; },
         };
     }
@@ -49,6 +55,37 @@ protected:
         testApplication();
         host.execute = tool.execute();
     }
+
+    // The parts of a host over this computer, link and cards.
+    DeviceToolHost::Parts partsOn(FakeComputer& desk, RecordingTransport& link, ApprovalPresenting& cards)
+    {
+        return DeviceToolHost::Parts{
+            .send = [&link](const ClientMessage& message) { return link.send(message); },
+            .environment = desk.environment(),
+            .approval = cards,
+            .policy = PolicyEngine(PolicyEngine::defaultBlocklist(), desk.home),
+            .log = log,
+            .redactor = ArgsRedactor(QStringLiteral("salt")),
+            .home = desk.home,
+            .queue = queues.executor,
+            .releaseQueue = queues.release,
+            .timers = timers,
+        };
+    }
+
+    // Lets the host see a screenshot of that size, as a reply carrying one does.
+    static void showScreen(DeviceToolHost& on, std::int64_t width, std::int64_t height)
+    {
+        auto shot = std::make_shared<DeviceToolHost::Pending>();
+        shot->call = call(QStringLiteral("shot-") + QString::number(width), QStringLiteral("computer"));
+        shot->token = std::make_shared<CancelToken>();
+        ToolReply reply = ToolReply::ok(QStringLiteral("shot"));
+        reply.screen = ScreenMeta{.display = 1, .width = width, .height = height};
+        on.finish(*shot, reply);
+    }
+
+    // The "tool.progress" frames the link took.
+    std::vector<ToolProgress> progress() const { return transport.sentOf<ToolProgress>(); }
 
     static ToolCall call(const QString& id, const QString& tool = QStringLiteral("list_dir"), JSONObject args = {})
     {
@@ -81,18 +118,7 @@ protected:
 
     FakeComputer computer;
     RecordingTransport transport;
-    DeviceToolHost host{DeviceToolHost::Parts{
-        .send = [this](const ClientMessage& message) { return transport.send(message); },
-        .environment = computer.environment(),
-        .approval = approval,
-        .policy = PolicyEngine(PolicyEngine::defaultBlocklist(), computer.home),
-        .log = log,
-        .redactor = ArgsRedactor(QStringLiteral("salt")),
-        .home = computer.home,
-        .queue = queues.executor,
-        .releaseQueue = queues.release,
-        .timers = timers,
-    }};
+    DeviceToolHost host{partsOn(computer, transport, approval)};
 };
 
 } // namespace nemi::test

@@ -259,6 +259,28 @@ TEST_F(AppShellTest, TheAgentsPoseReachesTheCatWithWhetherItsTaskRunsHere)
     session.onCatReady(q("job-1"), q("cat-1"));
     EXPECT_EQ(harness.studio.changedJobs, (std::vector<QString>{q("job-1")}));
     EXPECT_EQ(harness.studio.readyCats, (std::vector<QString>{q("cat-1")}));
+    // A task's chat, as the service names it and answers in it.
+    session.onConversation(q("t1"), q("c1"), q("Trip"));
+    session.onAgentMessage(q("t1"), std::nullopt, q("Sure"));
+    session.onTaskDone(q("t1"), q("c1"));
+    EXPECT_EQ(harness.conversations.news, (std::vector<QString>{q("t1 c1 Trip"), q("t1 - Sure"), q("t1 c1")}));
+}
+
+TEST_F(AppShellTest, SwitchingComputerUseOnSaysSoOnceAndOnlyWhenItWasOff)
+{
+    launch();
+    ComputerSwitch& computer = session.computerSwitch();
+    EXPECT_FALSE(computer.isEnabled());
+    computer.allow();
+    EXPECT_TRUE(computer.isEnabled());
+    EXPECT_TRUE(harness.model->computerControl());
+    ASSERT_TRUE(harness.toastCenter.current());
+    EXPECT_EQ(harness.toastCenter.current()->text,
+        q("Nemi does things on its own now. You can switch that off in Settings."));
+    const QUuid shown = harness.toastCenter.current()->id;
+    computer.allow();
+    EXPECT_EQ(harness.toastCenter.current()->id, shown);
+    EXPECT_FALSE(harness.toastCenter.waiting()) << "already on: no second toast";
 }
 
 TEST_F(AppShellTest, ARefusedSocketSignsOutOnlyWhenItCarriedTheToken)

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace nemi {
@@ -68,16 +69,41 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
     StandInAgentSocket agent;
     qputenv("NEMI_API", agent.baseURL().toString().toUtf8());
 
-    // In this process, with the token in memory: the agent socket opens.
+    // In this process, with the token in memory: the agent socket opens, a
+    // chat request goes out through the agent session, and a call to list a
+    // folder is answered by the device tools.
     {
+        QDir().mkpath(QDir::home().filePath(QStringLiteral("Projects")));
+        QFile plan(QDir::home().filePath(QStringLiteral("Projects/plan.txt")));
+        ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
+        plan.close();
         MemoryTokenStore tokens;
         tokens.saveToken(QStringLiteral("tok-e2e"));
-        LiveApp app(LiveApp::Surroundings{.tokens = &tokens, .displayName = session().displayName().toLatin1()});
+        LiveApp app(LiveApp::Surroundings{.tokens = &tokens,
+            .displayName = session().displayName().toLatin1(),
+            .decoderModule = QStringLiteral(NEMI_DECODER_MODULE)});
         app.launch(std::nullopt);
-        EXPECT_TRUE(processEventsUntil([&] { return !agent.connections().empty(); })) << "the socket did not open";
-        if (!agent.connections().empty()) {
-            EXPECT_EQ(agent.connections().front()->authorization, QByteArray("Bearer tok-e2e"));
-        }
+        ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty(); })) << "the socket did not open";
+        EXPECT_EQ(agent.connections().front()->authorization, QByteArray("Bearer tok-e2e"));
+        const auto received = [&](const QString& part) {
+            return std::any_of(agent.latest().received.begin(), agent.latest().received.end(),
+                [&](const QString& frame) { return frame.contains(part); });
+        };
+
+        EXPECT_TRUE(app.model().ask(QStringLiteral("What is in my projects?")));
+        EXPECT_TRUE(processEventsUntil([&] { return received(QStringLiteral("What is in my projects?")); }))
+            << "the request never reached the service";
+        EXPECT_EQ(app.session().currentTask().has_value(), true);
+
+        agent.sendText(QStringLiteral(R"({"v":1,"type":"tool.call","id":"call-1","tool":"list_dir",)"
+                                      R"("args":{"path":"~/Projects"},"risk":"t0"})"));
+        ASSERT_TRUE(processEventsUntil([&] { return received(QStringLiteral("tool.result")); }))
+            << "the call was never answered";
+        const auto result = std::find_if(agent.latest().received.begin(), agent.latest().received.end(),
+            [](const QString& frame) { return frame.contains(u"tool.result"); });
+        EXPECT_TRUE(result->contains(u"call-1"));
+        EXPECT_TRUE(result->contains(u"plan.txt")) << result->toStdString();
+        EXPECT_TRUE(result->contains(u"\"ok\":true")) << result->toStdString();
     }
 
     // The program itself.

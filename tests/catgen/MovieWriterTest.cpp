@@ -1,6 +1,7 @@
 #include "MovieWriter.h"
 
 #include "cats/decoding/DecodedClip.h"
+#include "support/cats/BuiltMovieCodec.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
@@ -31,7 +32,7 @@ TEST(MovieWriterTest, HalfTransparentPixelsComeBackAtTheirColour)
     }
     ASSERT_EQ(movie.finish(), QString());
 
-    const auto decoded = DecodedClip::decode(Clip{QStringLiteral("idle-sit"), QUrl::fromLocalFile(path), ClipKind::loop(),
+    const auto decoded = DecodedClip::decode(*test::builtMovieCodec(), Clip{QStringLiteral("idle-sit"), QUrl::fromLocalFile(path), ClipKind::loop(),
                                                   QStringLiteral("sit"), {}, false, std::nullopt},
                                              1);
     ASSERT_TRUE(decoded.has_value()) << decoded.error().message.toStdString();

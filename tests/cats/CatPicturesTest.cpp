@@ -3,6 +3,7 @@
 #include "cats/CatStore.h"
 #include "cats/ClipPackLoader.h"
 #include "cats/decoding/TestMovies.h"
+#include "support/cats/BuiltMovieCodec.h"
 #include "support/cats/FakeCatDownloader.h"
 #include "support/cats/FakeClipDurationReader.h"
 #include "support/platform/MemorySettingsStore.h"
@@ -62,7 +63,7 @@ protected:
     {
         m_store = std::make_unique<CatStore>(std::nullopt, QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("user"))),
                                              settings, downloader);
-        m_pictures = std::make_unique<CatPictures>(*m_store, loader);
+        m_pictures = std::make_unique<CatPictures>(*m_store, loader, test::builtMovieCodecs());
         return *m_pictures;
     }
 

@@ -25,6 +25,7 @@ const std::map<std::string, int>& layers()
         {"core", 0},
         {"platform", 1},
         {"cats", 2},
+        {"decoder", 2},
         {"service", 2},
         {"tools", 2},
         {"system", 2},

@@ -166,6 +166,57 @@ TEST_F(X11WindowListTest, AWindowManagersStackingListGivesTheOrderAndTheFrames)
     EXPECT_EQ(list->windows(1080).size(), 3u);
 }
 
+// The windows under points are read without reading every window whole:
+// what comes back must be what the whole reading holds there, with and
+// without a window manager's list.
+TEST_F(X11WindowListTest, TheWindowsUnderPointsAreThoseOfTheWholeReadingThatHoldThem)
+{
+    // A frame of a window manager that puts one around its client.
+    const unsigned long frame = others->create({300, 600, 200, 120}, {.pid = std::nullopt, .className = "Frame"});
+    const unsigned long reparented = others->create({4, 28, 190, 90}, {.parent = frame, .className = "Inner"});
+    others->setCardinals(reparented, "_NET_FRAME_EXTENTS", {4, 6, 28, 2});
+    const unsigned long framed = others->create({100, 100, 400, 300}, {.borderWidth = 2});
+    others->setCardinals(framed, "_NET_FRAME_EXTENTS", {4, 6, 28, 2});
+    const unsigned long fullScreen = others->create({0, 0, 1920, 1080}, {.states = {"_NET_WM_STATE_FULLSCREEN"}});
+    others->setCardinals(fullScreen, "_NET_FRAME_EXTENTS", {4, 6, 28, 2});
+    const unsigned long hidden = others->create({350, 650, 100, 100}, {.states = {"_NET_WM_STATE_HIDDEN"}});
+    others->create({320, 620, 60, 200}, {.overrideRedirect = true, .className = "Menu"});
+
+    const auto expectTheSameWindows = [&](const char* desktop) {
+        const std::vector<WindowDescription> whole = list->globalWindows();
+        const auto holding = [&](const std::vector<GlobalPoint>& points) {
+            std::vector<WindowDescription> held = whole;
+            std::erase_if(held, [&](const WindowDescription& w) {
+                return std::none_of(points.begin(), points.end(), [&](GlobalPoint p) { return holds(*w.bounds, p); });
+            });
+            return held;
+        };
+        // Within a frame that does not show or a frame that does, over a
+        // minimised window, on nothing; each window's corners and the edges
+        // just past it.
+        std::vector<GlobalPoint> points{{-2, -2}, {302, 602}, {351, 651}, {1919, 1079}};
+        for (const WindowDescription& w : whole) {
+            const GlobalRect& b = *w.bounds;
+            points.insert(points.end(),
+                {{b.x, b.y}, {b.x + b.w - 0.5, b.y + b.h - 0.5}, {b.x + b.w, b.y}, {b.x, b.y + b.h}});
+        }
+        for (const GlobalPoint& point : points) {
+            EXPECT_EQ(list->globalWindowsAt({point}), holding({point}))
+                << desktop << ", at " << point.x << ", " << point.y;
+        }
+        EXPECT_EQ(list->globalWindowsAt(points), holding(points)) << desktop << ", all points at once";
+        return whole;
+    };
+
+    expectTheSameWindows("without a window manager");
+    others->setStacking({fullScreen, framed, hidden, reparented});
+    const std::vector<WindowDescription> whole = expectTheSameWindows("with a window manager");
+    const auto client = std::find_if(whole.begin(), whole.end(),
+        [&](const WindowDescription& w) { return w.number == static_cast<std::int64_t>(reparented); });
+    ASSERT_NE(client, whole.end());
+    EXPECT_EQ(client->bounds, (GlobalRect{300, 600, 200, 120})) << "the frame's place, the client's frame around it";
+}
+
 TEST_F(X11WindowListTest, TheScanFindsWindowTopsAndTheCoveredScreenButNeverItsOwnWindows)
 {
     const auto scan = x11WindowScan();

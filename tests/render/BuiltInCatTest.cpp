@@ -2,8 +2,9 @@
 
 #include "cats/CatStore.h"
 #include "cats/ClipPackLoader.h"
-#include "cats/FfmpegClipDurationReader.h"
+#include "cats/CodecClipDurationReader.h"
 #include "cats/decoding/DecodedClip.h"
+#include "support/cats/BuiltMovieCodec.h"
 #include "support/cats/FakeCatDownloader.h"
 #include "support/platform/MemorySettingsStore.h"
 #include "support/render/TestApplication.h"
@@ -44,7 +45,7 @@ protected:
     MemorySettingsStore settings;
     FakeCatDownloader downloader;
     CatStore store;
-    FfmpegClipDurationReader durations;
+    CodecClipDurationReader durations{test::builtMovieCodecs()};
     ClipPackLoader loader{durations};
 };
 
@@ -85,7 +86,7 @@ TEST_F(BuiltInCatTest, EveryClipDecodesWithTransparencyAndOneShape)
         if (!movies.insert(clip.url).second) {
             continue;
         }
-        const auto decoded = DecodedClip::decode(clip, 0.25);
+        const auto decoded = DecodedClip::decode(*test::builtMovieCodec(), clip, 0.25);
         ASSERT_TRUE(decoded.has_value()) << clip.name.toStdString() << ": " << decoded.error().message.toStdString();
         const DecodedClip& d = **decoded;
         EXPECT_EQ(d.fps, 24) << clip.name.toStdString();
@@ -118,7 +119,7 @@ TEST_F(BuiltInCatTest, TheRendererLoadsEveryPinnedClipWithoutAWarning)
     const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
     // Drawn small, the clips decode at about the quarter scale of the first
     // picture, which keeps the test quick; what is checked does not depend on it.
-    auto renderer = ClipCatRenderer::make(cat, 40, 1, movieDecoder(), ClipCatRenderer::Loading::background);
+    auto renderer = ClipCatRenderer::make(cat, 40, 1, movieDecoder(test::builtMovieCodecs()), ClipCatRenderer::Loading::background);
     ASSERT_TRUE(renderer);
     const bool ready = QTest::qWaitFor([&] { return renderer->loadState() == ClipCatRenderer::LoadState::ready; }, 60000);
     qInstallMessageHandler(previous);

@@ -6,6 +6,9 @@
 #include "support/platform/RecordingPictureWindows.h"
 #include "support/render/TestApplication.h"
 
+#include <QBitmap>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 namespace nemi {
@@ -32,6 +35,36 @@ QRect paintedIn(const QImage& picture)
         }
     }
     return box;
+}
+
+// A picture with a shape of its own: a round body over a wide base.
+QImage cat(int w, int h, int base)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(200, 80, 40));
+    painter.drawEllipse(QRect(w / 4, 0, w / 2, h - base));
+    painter.drawRect(QRect(0, h - base, w, base));
+    return image;
+}
+
+QRegion opaque(const QImage& image)
+{
+    return QRegion(QBitmap::fromImage(image.createAlphaMask(Qt::ThresholdAlphaDither)));
+}
+
+// The region and every pixel at most two away from it.
+QRegion grown(const QRegion& region)
+{
+    QRegion result;
+    for (int dx = -2; dx <= 2; ++dx) {
+        for (int dy = -2; dy <= 2; ++dy) {
+            result += region.translated(dx, dy);
+        }
+    }
+    return result;
 }
 
 // A cat of one 10 x 8 picture in a 40 x 30 view, drawn inside an overlay view
@@ -137,6 +170,51 @@ TEST_F(CatViewTest, FollowsItsVisibilityItsFadeAndItsHost)
     cat.setParent(nullptr);
     EXPECT_TRUE(windows.opened.back()->closed);
     EXPECT_FALSE(cat.testAttribute(Qt::WA_DontShowOnScreen)) << "without a window the toolkit paints again";
+}
+
+TEST_F(CatViewTest, TheShapeFollowsWhatIsPaintedAsTheBodyLeansAndThePictureChanges)
+{
+    stack.layout(QSizeF(140, 140), QSizeF(72, 14));
+    stack.body.anchorPoint = QPointF(0.5, 0);
+    stack.body.position = QPointF(70, 10);
+    // One view drawn into a picture window, one painted by the toolkit.
+    CatView windowed(stack, &host);
+    CatView painted(stack);
+    // What each view shows, in its own coordinates.
+    const auto shown = [&](CatView& view) {
+        if (!view.drawsOwnPicture()) {
+            return opaque(view.grab().toImage());
+        }
+        return opaque(window().shown.back()).translated(window().geometry.topLeft() - view.geometry().topLeft());
+    };
+    const QImage sitting = cat(80, 100, 20);
+    const QImage lying = cat(80, 100, 60);
+    // Leans both ways and back, so kept shapes are met again, and the widest
+    // swing. Edges may differ by a pixel or two: the shape is measured on
+    // whole pixels, the painting blends the fractions.
+    for (const double lean : {0.0, 0.03, -0.1, 0.03, 0.21}) {
+        for (const QImage* picture : {&sitting, &lying, &sitting}) {
+            for (const QPointF origin : {QPointF(10, 20), QPointF(10.4, 20.7)}) {
+                stack.front.contents = *picture;
+                stack.front.shape = opaque(*picture);
+                stack.front.setFrame(QRectF(30, 20, 80, 100));
+                stack.body.transform = QTransform().rotateRadians(lean);
+                for (CatView* view : {&windowed, &painted}) {
+                    view->setPlacement(origin, QSizeF(140, 140));
+                    const QRegion drawn = shown(*view);
+                    const QRegion shape = view->drawnShape();
+                    const auto where = [&] {
+                        return testing::Message() << "lean " << lean << (picture == &sitting ? " sitting" : " lying")
+                                                  << " at " << origin.x() << ", " << origin.y()
+                                                  << (view == &windowed ? " in a window" : " by the toolkit");
+                    };
+                    ASSERT_FALSE(drawn.isEmpty()) << where();
+                    EXPECT_TRUE(drawn.subtracted(grown(shape)).isEmpty()) << where() << ": painted outside the shape";
+                    EXPECT_TRUE(shape.subtracted(grown(drawn)).isEmpty()) << where() << ": shaped but not painted";
+                }
+            }
+        }
+    }
 }
 
 } // namespace

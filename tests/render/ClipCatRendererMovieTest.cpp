@@ -1,11 +1,16 @@
 #include "render/ClipCatRenderer.h"
 
 #include "cats/ClipPackLoader.h"
-#include "cats/FfmpegClipDurationReader.h"
+#include "cats/CodecClipDurationReader.h"
 #include "overlay/OverlayView.h"
+#include "support/cats/BuiltMovieCodec.h"
+#include "support/platform/ManualTimers.h"
 #include "support/render/TestApplication.h"
 #include "support/render/TestClipPack.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -27,13 +32,13 @@ TEST(ClipCatRendererMovieTest, DrawsTheRestingLoopWithItsFeetOnTheFeetPointAndKe
     test::testApplication();
     test::TestClipPack pack;
     ASSERT_TRUE(pack.ok());
-    FfmpegClipDurationReader durations;
+    CodecClipDurationReader durations{test::builtMovieCodecs()};
     const ClipPackLoader loader(durations);
     const auto library = loader.openDirectory(QUrl::fromLocalFile(pack.folder()));
     ASSERT_TRUE(library);
 
     // 32 source rows of sitting cat drawn 64 points tall: 2 points per pixel.
-    auto cat = ClipCatRenderer::make(*library, 64, 1, movieDecoder(), ClipCatRenderer::Loading::background);
+    auto cat = ClipCatRenderer::make(*library, 64, 1, movieDecoder(test::builtMovieCodecs()), ClipCatRenderer::Loading::background);
     ASSERT_TRUE(cat);
     ASSERT_TRUE(QTest::qWaitFor([&] { return cat->loadState() == LoadState::ready; }, 20000));
     EXPECT_TRUE(cat->failed().empty());
@@ -69,6 +74,30 @@ TEST(ClipCatRendererMovieTest, DrawsTheRestingLoopWithItsFeetOnTheFeetPointAndKe
     // Standing is taller: 48 pixels, 96 points above the feet.
     EXPECT_TRUE(near(picture.pixelColor(200, 250 - 94), test::TestClipPack::standColour()));
     cat->detach();
+}
+
+// Without its decoder module the cat cannot load, and says so where a clip
+// that fails to decode is named.
+TEST(ClipCatRendererMovieTest, WithoutTheDecoderModuleTheLoadFailsWithOneSentence)
+{
+    test::testApplication();
+    // The movies are never opened.
+    QTemporaryDir pack;
+    for (const char* name : {"idle-sit.mov", "idle-stand.mov"}) {
+        QFile movie(pack.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
+    }
+    ManualTimers timers;
+    MovieCodecModule missing(pack.filePath(QStringLiteral("nemi-decoder.so")), timers);
+    CodecClipDurationReader durations{missing.source()};
+    const auto library = ClipPackLoader(durations).openDirectory(QUrl::fromLocalFile(pack.path()));
+    ASSERT_TRUE(library);
+
+    auto cat = ClipCatRenderer::make(*library, 64, 1, movieDecoder(missing.source()), ClipCatRenderer::Loading::background);
+    ASSERT_TRUE(cat);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cat->loadState() == LoadState::failed; }, 20000));
+    EXPECT_EQ(cat->loadFailure(), QDir::toNativeSeparators(pack.filePath(QStringLiteral("idle-sit.mov")))
+                                      + QStringLiteral(": The video decoder can't be loaded."));
 }
 
 } // namespace

@@ -1,9 +1,12 @@
+#include "core/pet/PetPhase.h"
 #include "overlay/HitTesting.h"
 #include "overlay/OverlayManager.h"
 #include "overlay/OverlayWindow.h"
 #include "overlay/PresenceController.h"
+#include "overlay/StrikeDirector.h"
 
 #include "render/ClipCatRenderer.h"
+#include "tools/CancelToken.h"
 #include "tools/ComputerActivity.h"
 
 #include "support/overlay/ClickTarget.h"
@@ -15,15 +18,23 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QScopeGuard>
+#include <QWindow>
 
 #include <X11/Xlib.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <future>
 
 namespace nemi {
 namespace {
+
+// Decoding the whole cat under the sanitizers takes most of a minute on a
+// busy two-core machine; a slow decode is not this test's fault.
+constexpr int decodeWaitMs = 180000;
 
 QString q(const char* text)
 {
@@ -116,12 +127,12 @@ protected:
 
     QString playing() const { return cat() && cat()->playing() ? cat()->playing()->clip.name : QString(); }
 
-    // The screen round the cat's feet (feetAt() in the grab) once the frame
-    // shown has reached it: two grabs in a row agree. Kept as a picture when
-    // NEMI_TEST_SHOTS names a folder.
-    Sight look(const char* name)
+    // The screen round the cat's feet (feetAt() in the grab), or the area,
+    // once the frame shown has reached it: two grabs in a row agree. Kept as
+    // a picture when NEMI_TEST_SHOTS names a folder.
+    Sight look(const char* name) { return look(name, aroundTheFeet()); }
+    Sight look(const char* name, const QRect& around)
     {
-        const QRect around = aroundTheFeet();
         QImage last;
         QImage grabbed;
         EXPECT_TRUE(processEventsUntil(
@@ -164,7 +175,7 @@ protected:
 TEST_F(DesktopBuiltInCatTest, NemiSitsStandsGathersFliesLandsAndWalksOnTheDesktop)
 {
     ASSERT_NE(cat(), nullptr) << "the built-in cat is drawn by the clip renderer";
-    ASSERT_TRUE(processEventsUntil([&] { return cat()->loadState() == ClipCatRenderer::LoadState::ready; }, 60000));
+    ASSERT_TRUE(processEventsUntil([&] { return cat()->loadState() == ClipCatRenderer::LoadState::ready; }, decodeWaitMs));
     EXPECT_TRUE(cat()->failed().empty());
 
     // Paused, the engine keeps the cat where it is while it is asked for poses.
@@ -226,6 +237,54 @@ TEST_F(DesktopBuiltInCatTest, NemiSitsStandsGathersFliesLandsAndWalksOnTheDeskto
     EXPECT_LE(std::abs(walking.furBox.center().x() - feet.x()), 60);
     EXPECT_GE(walking.furBox.bottom(), feet.y() - 20);
     EXPECT_GT(walking.furBox.width(), walking.furBox.height()) << "seen from the side";
+
+    // Told to stop, the legs come to rest on a frame where a foot is planted
+    // before the walk hands over.
+    overlay->engine().forcePersonality(PersonalityState::idle, now, 1e9);
+    int lastWalkFrame = -1;
+    bool gaitRested = false;
+    std::vector<int> footfalls;
+    ASSERT_TRUE(runFrames([&] {
+        if (playing() != q("loop-walk")) {
+            return true;
+        }
+        lastWalkFrame = cat()->frameIndex();
+        if (const auto& gait = cat()->gait()) {
+            footfalls = gait->footfalls;
+            gaitRested = !gait->moving && !gait->target;
+        }
+        return false;
+    }));
+    EXPECT_TRUE(gaitRested) << "the walk ended with its legs at rest";
+    EXPECT_TRUE(std::ranges::find(footfalls, lastWalkFrame) != footfalls.end()) << "frame " << lastWalkFrame;
+
+    // Dropped from 400 points, it lands squashed in a puff of dust. The dust
+    // is translucent: only a compositing desktop shows it (a window cut to
+    // the cat's opaque pixels does not).
+    ASSERT_TRUE(startCompositor());
+    const Vec2 landing = overlay->displayFeet();
+    overlay->engine().place({landing.x, landing.y + 400}, {0, 0}, PetPhase::falling);
+    ASSERT_TRUE(runFrames([&] { return cat()->bodyPose().scaleY < 0.85; }, 300));
+    EXPECT_LT(cat()->stack().body.transform.m22(), 0.85) << "the body layer is drawn squashed";
+    const auto puffs
+        = std::ranges::count_if(cat()->stack().sprites, [](const auto& sprite) { return !sprite->hidden && sprite->opacity > 0; });
+    EXPECT_GE(puffs, 6);
+    // The puffs rise from the ground beside the feet, above the shadow: pale grey there.
+    const auto dust = [&](const Sight& sight) {
+        int grey = 0;
+        for (int y = feet.y() - 20; y < feet.y() - 9; ++y) {
+            for (int x = feet.x() - 60; x < feet.x() + 60; ++x) {
+                const QColor c = sight.image.pixelColor(x, y);
+                grey += std::abs(c.red() - c.blue()) < 8 && std::abs(c.green() - c.blue()) < 8 && c.red() < 250 ? 1 : 0;
+            }
+        }
+        return grey;
+    };
+    const Sight landed = look("landed");
+    EXPECT_GT(landed.fur, 1000);
+    ASSERT_TRUE(runFrames([&] { return std::abs(cat()->bodyPose().scaleY - 1) < 0.01; }, 120));
+    runFrames([] { return false; }, 30);
+    EXPECT_GT(dust(landed), dust(look("settled")) + 40);
 }
 
 // While the agent works on a task started here Nemi leaves the desktop, and
@@ -233,7 +292,7 @@ TEST_F(DesktopBuiltInCatTest, NemiSitsStandsGathersFliesLandsAndWalksOnTheDeskto
 // on the cat reach the window beneath.
 TEST_F(DesktopBuiltInCatTest, NemiLeavesWhileTheAgentWorksComesHomeAfterAndLetsComputerUseClickThrough)
 {
-    ASSERT_TRUE(processEventsUntil([&] { return cat()->loadState() == ClipCatRenderer::LoadState::ready; }, 60000));
+    ASSERT_TRUE(processEventsUntil([&] { return cat()->loadState() == ClipCatRenderer::LoadState::ready; }, decodeWaitMs));
     overlay->isPaused = true;
     ASSERT_TRUE(runFrames([&] { return cat()->currentPose() == q("sit") && !cat()->isBetweenPoses(); }));
     ASSERT_TRUE(fadeTo(1));
@@ -287,6 +346,108 @@ TEST_F(DesktopBuiltInCatTest, NemiLeavesWhileTheAgentWorksComesHomeAfterAndLetsC
     EXPECT_FALSE(overlay->driver().pointerDown());
     EXPECT_TRUE(processEventsUntil([&] { return overlay->hitTesting()->passThroughCount() == 0; }, 2000))
         << "the end notice gives the cat its clicks back";
+
+    // A paw strike of computer use at another window's button. The blocking
+    // call answers about 0.2 s of playback before the paw lands; the session
+    // then moves the pointer over while the paw comes down (here the test
+    // says when it is down) and clicks, and the click reaches the button.
+    test::ClickTarget button(QRect(1300, 620, 120, 40));
+    QPalette blue = button.palette();
+    blue.setColor(QPalette::Window, QColor(70, 130, 230));
+    button.setPalette(blue);
+    button.setAutoFillBackground(true);
+    button.show();
+    ASSERT_TRUE(processEventsUntil([&] { return button.windowHandle() && button.windowHandle()->isExposed(); }));
+    // A window manager keeps the overlay above the windows; here it is raised by hand.
+    overlay->windows()[0]->raise();
+    const QPoint target = button.geometry().center();
+    // The agent's work began with the paw clips decoding; the strike's own
+    // time runs on the test's frames, so they are awaited first.
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            return cat()->cache().contains(q(StrikeDirector::midAct)) && cat()->cache().contains(q(StrikeDirector::lowAct));
+        },
+        decodeWaitMs));
+    overlay->isPaused = false;
+    std::promise<StrikeOutcome> answer;
+    std::future<StrikeOutcome> answered = answer.get_future();
+    std::promise<void> down;
+    std::shared_future<void> pawDown = down.get_future().share();
+    auto session = std::async(std::launch::async, [this, name, target, &answer, pawDown] {
+        const StrikeOutcome outcome = overlay->pawStriking().strike(
+            QPointF(target), StrikeKind::click, 6.5, std::make_shared<CancelToken>());
+        answer.set_value(outcome);
+        if (outcome != StrikeOutcome::hit) {
+            return;
+        }
+        activity.begin();
+        pawDown.wait();
+        if (Display* own = XOpenDisplay(name.constData())) {
+            test::X11Probe::click(own, target);
+            XSync(own, False);
+            XCloseDisplay(own);
+        }
+        activity.end();
+    });
+    // However the test ends, the session is not left waiting for the paw.
+    bool released = false;
+    const auto release = qScopeGuard([&] {
+        if (!released) {
+            down.set_value();
+        }
+    });
+    const auto stage = [&]() -> std::optional<StrikeStage> {
+        const StrikeRun* run = overlay->strikes().running();
+        return run ? std::optional(run->machine.stage) : std::nullopt;
+    };
+    std::optional<double> answeredAt;
+    std::optional<StrikeStage> last;
+    std::string stages;
+    ASSERT_TRUE(runFrames([&] {
+        if (const auto seen = stage(); seen && seen != last) {
+            last = seen;
+            stages += rawValue(*seen).toStdString() + " ";
+        }
+        if (!answeredAt && stage() == StrikeStage::acting
+            && answered.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready) {
+            answeredAt = now;
+        }
+        return stage() == StrikeStage::holding;
+    })) << "stages " << stages << "answered "
+        << (answered.valid() && answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready
+                   ? static_cast<int>(answered.get())
+                   : -1);
+    ASSERT_TRUE(answeredAt) << "answered while the paw act played";
+    EXPECT_EQ(answered.get(), StrikeOutcome::hit);
+    const std::map<StrikeStage, double> entered = overlay->strikes().running()->machine.entered;
+    EXPECT_LE(entered.at(StrikeStage::posing), entered.at(StrikeStage::acting));
+    EXPECT_LE(entered.at(StrikeStage::acting), *answeredAt);
+    EXPECT_NEAR(entered.at(StrikeStage::holding) - *answeredAt, 0.2, 0.05) << "the lead before the paw lands";
+    EXPECT_TRUE(playing().startsWith(q("act-stand-hit-")));
+
+    // Beside the button, facing it, the paw on it.
+    const Vec2 feet = overlay->displayFeet();
+    const double ahead = target.x() - feet.x;
+    EXPECT_EQ(overlay->engine().snapshot().facing, ahead > 0 ? Facing::right : Facing::left);
+    EXPECT_GT(std::abs(ahead), 20);
+    EXPECT_LT(std::abs(ahead), 200);
+    down.set_value();
+    released = true;
+    ASSERT_TRUE(processEventsUntil([&] { return button.presses == 1; }, 5000));
+    EXPECT_EQ(stage(), StrikeStage::holding) << "the click landed while the paw was down";
+    const Sight paw = look("strike", QRect(target - QPoint(80, 80), QSize(160, 160)));
+    int covered = 0;
+    for (int y = 65; y < 95; ++y) {
+        for (int x = 65; x < 95; ++x) {
+            const QColor c = paw.image.pixelColor(x, y);
+            covered += std::abs(c.red() - 70) + std::abs(c.green() - 130) + std::abs(c.blue() - 230) > 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(covered, 40) << "the paw over the middle of the button";
+
+    ASSERT_TRUE(runFrames([&] { return !stage(); }));
+    session.get();
+    EXPECT_EQ(desktop->presses, 1) << "nothing passed to the window below";
 }
 
 } // namespace

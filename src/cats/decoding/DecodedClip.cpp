@@ -1,6 +1,5 @@
 #include "cats/decoding/DecodedClip.h"
 
-#include "cats/decoding/BgraConverter.h"
 #include "core/frames/BgraScaler.h"
 #include "core/frames/FrameMeasures.h"
 #include "core/frames/Premultiply.h"
@@ -83,19 +82,19 @@ struct ScaledFrame {
 // its own buffers, one frame at a time.
 class FrameLane {
 public:
-    FrameLane(const DecodeLimits& limits, bool stacked, PixelSize pixelSize)
-        : m_converter(limits)
+    FrameLane(const MovieCodec& codec, const DecodeLimits& limits, bool stacked, PixelSize pixelSize)
+        : m_converter(codec.converter(limits))
         , m_stacked(stacked)
         , m_pixelSize(pixelSize)
     {
     }
 
     // Nothing when the frame has to be passed over.
-    Result<std::optional<ScaledFrame>> process(const AVFrame& decoded)
+    Result<std::optional<ScaledFrame>> process(const MovieFrame& decoded)
     {
-        auto converted = m_converter.convert(decoded);
+        auto converted = m_converter->convert(decoded);
         if (!converted) {
-            return std::unexpected(converted.error());
+            return failure(describe(converted.error()));
         }
         if (!*converted) {
             return std::nullopt;
@@ -138,7 +137,7 @@ public:
     }
 
 private:
-    BgraConverter m_converter;
+    std::unique_ptr<BgraConverter> m_converter;
     bool m_stacked;
     PixelSize m_pixelSize;
     std::vector<std::uint8_t> m_matted;
@@ -157,18 +156,18 @@ int laneCount()
 bool DecodedClip::isStacked(const MovieTrack& track)
 {
     const PixelSize size = track.displayedSize;
-    return track.codec == QLatin1String("h264") && size.width > 0 && size.height == 2 * size.width;
+    return track.codec == "h264" && size.width > 0 && size.height == 2 * size.width;
 }
 
-Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const Clip& clip, double scale,
-                                                               const DecodeLimits& limits)
+Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec& codec, const Clip& clip,
+                                                               double scale, const DecodeLimits& limits)
 {
     if (!clip.url.isLocalFile()) {
-        return failure(QStringLiteral("The clip can't be opened."));
+        return failure(describe(MovieFault::cannotOpen));
     }
-    auto reader = MovieReader::open(clip.url.toLocalFile(), limits);
+    auto reader = codec.open(clip.url.toLocalFile(), limits);
     if (!reader) {
-        return std::unexpected(reader.error());
+        return failure(describe(reader.error()));
     }
     const MovieTrack& track = (*reader)->track();
     const bool stacked = isStacked(track);
@@ -205,11 +204,11 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const Clip& clip,
     // declared after the lanes so that they finish before the lanes go.
     std::deque<FrameLane> lanes;
     for (int i = 0, n = laneCount(); i < n; ++i) {
-        lanes.emplace_back(limits, stacked, decoded->pixelSize);
+        lanes.emplace_back(codec, limits, stacked, decoded->pixelSize);
     }
     std::vector<std::future<Result<std::optional<ScaledFrame>>>> pending(lanes.size());
     std::int64_t read = 0;
-    while (MovieFrame frame = (*reader)->nextFrame()) {
+    while (std::unique_ptr<MovieFrame> frame = (*reader)->nextFrame()) {
         if (read >= limits.maxFrames) {
             return failure(QStringLiteral("The clip has too many frames."));
         }
@@ -263,7 +262,7 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const Clip& clip,
         }
         image = image.copy(cropRect);
         if (image.isNull()) {
-            return failure(QStringLiteral("There isn't enough memory to decode the clip."));
+            return failure(describe(MovieFault::noMemory));
         }
         byDigest.emplace(digest, i);
         decoded->shapes.push_back(shapeOf(image));
@@ -277,7 +276,7 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const Clip& clip,
     if (decoded->restFrames.empty()) {
         decoded->restFrames = {0};
     }
-    decoded->colour = track.colourTag;
+    decoded->colour = QString::fromStdString(track.colourTag);
     return std::shared_ptr<const DecodedClip>(std::move(decoded));
 }
 

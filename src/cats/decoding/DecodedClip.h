@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cats/decoding/DecodeLimits.h"
-#include "cats/decoding/MovieReader.h"
+#include "cats/decoding/MovieCodec.h"
 #include "core/clips/Clip.h"
 #include "core/Result.h"
 #include "core/frames/DecodedFrames.h"
@@ -41,7 +41,7 @@ struct DecodedClip {
     // Decodes the clip's movie with `scale` decoded pixels per movie pixel.
     // Fails when the movie cannot be read, yields no frame, or goes beyond
     // `limits`.
-    static Result<std::shared_ptr<const DecodedClip>> decode(const Clip& clip, double scale,
+    static Result<std::shared_ptr<const DecodedClip>> decode(const MovieCodec& codec, const Clip& clip, double scale,
                                                              const DecodeLimits& limits = {});
 
     // Stacked movies are H.264 whose displayed height is exactly twice its width.

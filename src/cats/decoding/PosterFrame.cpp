@@ -1,30 +1,24 @@
 #include "cats/decoding/PosterFrame.h"
 
-#include "cats/decoding/BgraConverter.h"
-#include "cats/decoding/MovieReader.h"
 #include "core/frames/Premultiply.h"
 
 #include <QTransform>
 
-extern "C" {
-#include <libavutil/frame.h>
-}
-
 namespace nemi {
 
-std::optional<QImage> PosterFrame::read(const QUrl& movie, QSize bounds)
+std::optional<QImage> PosterFrame::read(const MovieCodec& codec, const QUrl& movie, QSize bounds)
 {
     if (!movie.isLocalFile()) {
         return std::nullopt;
     }
     const DecodeLimits limits;
-    auto reader = MovieReader::open(movie.toLocalFile(), limits);
+    auto reader = codec.open(movie.toLocalFile(), limits);
     if (!reader) {
         return std::nullopt;
     }
-    BgraConverter converter(limits);
-    while (MovieFrame frame = (*reader)->nextFrame()) {
-        auto converted = converter.convert(*frame);
+    const std::unique_ptr<BgraConverter> converter = codec.converter(limits);
+    while (std::unique_ptr<MovieFrame> frame = (*reader)->nextFrame()) {
+        auto converted = converter->convert(*frame);
         if (!converted) {
             return std::nullopt;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cats/decoding/MovieCodec.h"
+
 #include <QImage>
 #include <QSize>
 #include <QUrl>
@@ -14,7 +16,7 @@ namespace PosterFrame {
 // its track asks and scaled down, keeping its shape, to fit within `bounds`.
 // Nothing when the movie cannot be read. A stacked movie's frame comes whole,
 // colour above matte.
-std::optional<QImage> read(const QUrl& movie, QSize bounds = {640, 1280});
+std::optional<QImage> read(const MovieCodec& codec, const QUrl& movie, QSize bounds = {640, 1280});
 
 } // namespace PosterFrame
 

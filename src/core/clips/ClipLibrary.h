@@ -148,6 +148,7 @@ public:
     static const Preferences& defaultPreferences();
     // The poses in which the cat travels, and those in which it lies down.
     static const Poses& gaitPoses();
+    static bool isGaitPose(const std::optional<QString>& pose) { return pose && gaitPoses().contains(*pose); }
     static const Poses& lyingPoses();
 
     // The manifest's row for the animation followed by the built-in one.

@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <functional>
-#include <map>
 #include <optional>
 
 namespace nemi {
@@ -21,16 +20,16 @@ public:
     virtual bool isDraftChat() const = 0;
     virtual void setIsDraftChat(bool draft) = 0;
 
-    // Prompts by task id, added as the user's message once the service names
-    // the chat it opened for the task.
-    virtual std::map<QString, QString>& pendingPrompts() = 0;
-    // Chat ids by task id.
-    virtual std::map<QString, QString>& taskToConversation() = 0;
-
     // No chat open, a new draft chat.
     virtual void newChat() = 0;
-    // Appends the user's message to the chat at once.
-    virtual void appendUser(const QString& text, const QString& conversation) = 0;
+    // The prompt of a task just started: in a known chat it is the user's
+    // message there at once and that chat opens; with none it waits until
+    // the service names the chat it opened for the task.
+    virtual void taskStarted(const QString& task, const QString& prompt, const std::optional<QString>& conversation) = 0;
+    // The session's news of a task's chat.
+    virtual void conversationStarted(const QString& task, const QString& conversation, const QString& title) = 0;
+    virtual void agentMessage(const QString& task, const std::optional<QString>& text, const std::optional<QString>& delta) = 0;
+    virtual void taskDone(const QString& task, const std::optional<QString>& conversation) = 0;
 
     // Deletes the chat on the service and, when that worked, from the store;
     // a failure is the store's to report. `done` runs once either way.

@@ -25,6 +25,14 @@ namespace {
 
 using xcb::reply;
 
+std::vector<WindowDescription> withAppIDs(std::vector<WindowDescription> windows)
+{
+    for (WindowDescription& window : windows) {
+        window.appID = AppIdAliases::bundleID(QStringView(), window.ownerName.value_or(QString()));
+    }
+    return windows;
+}
+
 // A request without a reply, waited for so its error never piles up.
 void settle(xcb_connection_t* connection, xcb_void_cookie_t cookie)
 {
@@ -157,11 +165,12 @@ std::vector<DisplayInfo> X11DesktopInspection::displays()
 
 std::vector<WindowDescription> X11DesktopInspection::windows()
 {
-    std::vector<WindowDescription> windows = list_->globalWindows();
-    for (WindowDescription& window : windows) {
-        window.appID = AppIdAliases::bundleID(QStringView(), window.ownerName.value_or(QString()));
-    }
-    return windows;
+    return withAppIDs(list_->globalWindows());
+}
+
+std::vector<WindowDescription> X11DesktopInspection::windowsAt(const std::vector<GlobalPoint>& points)
+{
+    return withAppIDs(list_->globalWindowsAt(points));
 }
 
 std::int32_t X11DesktopInspection::ownPID() const

@@ -47,6 +47,7 @@ public:
 
     std::vector<DisplayInfo> displays() override;
     std::vector<WindowDescription> windows() override;
+    std::vector<WindowDescription> windowsAt(const std::vector<GlobalPoint>& points) override;
     std::int32_t ownPID() const override;
     std::set<std::int64_t> ownClickableWindows() override;
     bool ownAppHoldsKeyboardFocus() override;

@@ -143,6 +143,28 @@ bool contains(const std::vector<std::uint32_t>& list, std::uint32_t value)
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+bool holdsAny(const GlobalRect& rect, const std::vector<GlobalPoint>& points)
+{
+    return std::any_of(points.begin(), points.end(), [&](GlobalPoint point) { return holds(rect, point); });
+}
+
+// Where a window lies on the root: its outline, border included, and the
+// frame a window manager says it draws around it (left, right, top, bottom;
+// empty without one).
+struct Shape {
+    GlobalRect outline;
+    std::vector<std::uint32_t> frame;
+
+    GlobalRect framed() const
+    {
+        if (frame.size() != 4) {
+            return outline;
+        }
+        return {outline.x - frame[0], outline.y - frame[2], outline.w + frame[0] + frame[1],
+            outline.h + frame[2] + frame[3]};
+    }
+};
+
 // A window to read: the application's own window (which carries the
 // properties) and the window whose outline it shows.
 struct Candidate {
@@ -152,15 +174,24 @@ struct Candidate {
     // frame around it comes from _NET_FRAME_EXTENTS.
     bool addsFrame = false;
     bool overrideRedirect = false;
+    // The outline is a child of the root, whose geometry already gives its
+    // place on the root: no translation is asked.
+    bool topLevel = false;
+    // Read already in this reading, while the points were looked for.
+    std::optional<Shape> shape;
+};
+
+struct ShapeRequests {
+    xcb_get_geometry_cookie_t geometry;
+    std::optional<xcb_translate_coordinates_cookie_t> position;
+    std::optional<xcb_get_property_cookie_t> extents;
 };
 
 // What one window's record is read from.
 struct Requests {
     xcb_get_window_attributes_cookie_t attributes;
-    xcb_get_geometry_cookie_t geometry;
-    xcb_translate_coordinates_cookie_t position;
+    std::optional<ShapeRequests> shape;
     xcb_get_property_cookie_t state;
-    xcb_get_property_cookie_t extents;
     xcb_get_property_cookie_t desktop;
     xcb_get_property_cookie_t type;
     xcb_get_property_cookie_t pid;
@@ -168,6 +199,9 @@ struct Requests {
     xcb_get_property_cookie_t opacity;
 };
 
+// The X server answers every request on its own, so the number of requests
+// is what a reading costs: each is asked only where it tells something, and
+// all of a step's requests go out before its first reply is read.
 class Reader {
 public:
     Reader(xcb_connection_t* connection, xcb_window_t root, const std::vector<std::uint32_t>& atoms)
@@ -177,8 +211,9 @@ public:
     {
     }
 
-    // Front to back.
-    std::vector<WindowDescription> read(bool withPopUps)
+    // Front to back; with points, only the windows whose outline holds one
+    // of them (none given: every window).
+    std::vector<WindowDescription> read(bool withPopUps, const std::vector<GlobalPoint>* points)
     {
         const auto stackingCookie = xcb_get_property(c_, 0, root_, atoms_[clientListStacking], XCB_ATOM_WINDOW, 0,
             std::numeric_limits<std::uint32_t>::max() / 4);
@@ -187,45 +222,126 @@ public:
 
         const auto stacking = reply(c_, stackingCookie, &xcb_get_property_reply);
         const std::optional<std::uint32_t> desktop = firstValue(c_, desktopCookie, XCB_ATOM_CARDINAL);
+        const std::vector<xcb_window_t> tops = children(c_, treeCookie);
         std::vector<Candidate> candidates;
         if (stacking && stacking->type == XCB_ATOM_WINDOW && stacking->format == 32) {
             const auto* list = static_cast<const xcb_window_t*>(xcb_get_property_value(stacking.get()));
             const int count = xcb_get_property_value_length(stacking.get()) / 4;
+            std::vector<xcb_window_t> sortedTops = tops;
+            std::sort(sortedTops.begin(), sortedTops.end());
             for (int i = 0; i < count; ++i) {
-                candidates.push_back({list[i], list[i], true, false});
+                // A window manager that puts no frame around its clients
+                // leaves them children of the root.
+                candidates.push_back({list[i], list[i], true, false,
+                    std::binary_search(sortedTops.begin(), sortedTops.end(), list[i]), std::nullopt});
             }
-            if (withPopUps) {
-                const std::vector<Candidate> popUps = overrideRedirected(children(c_, treeCookie));
-                candidates.insert(candidates.end(), popUps.begin(), popUps.end());
-            } else {
-                xcb_discard_reply(c_, treeCookie.sequence);
+            const Attributes popUpQuestion = withPopUps ? askAttributes(tops) : Attributes{};
+            // The pop-ups' attributes come in the same round trip. Pop-ups are
+            // few and read whole; the last cut leaves out those elsewhere.
+            if (points) {
+                candidates = narrow(std::move(candidates), *points);
             }
+            const std::vector<Candidate> popUps = overrideRedirected(popUpQuestion);
+            candidates.insert(candidates.end(), popUps.begin(), popUps.end());
         } else {
-            candidates = topLevels(children(c_, treeCookie));
+            for (const xcb_window_t window : tops) {
+                candidates.push_back({window, window, false, false, true, std::nullopt});
+            }
+            if (points) {
+                candidates = narrow(std::move(candidates), *points);
+            }
+            candidates = topLevels(std::move(candidates));
         }
 
         std::vector<WindowDescription> windows = records(candidates, desktop);
+        if (points) {
+            std::erase_if(windows, [&](const WindowDescription& w) { return !holdsAny(*w.bounds, *points); });
+        }
         // Both lists run from the bottom of the stack up.
         std::reverse(windows.begin(), windows.end());
         return windows;
     }
 
 private:
+    ShapeRequests askShape(const Candidate& candidate)
+    {
+        return {xcb_get_geometry(c_, candidate.outline),
+            candidate.topLevel ? std::nullopt
+                               : std::optional(xcb_translate_coordinates(c_, candidate.outline, root_, 0, 0)),
+            candidate.addsFrame ? std::optional(askProperty(c_, candidate.client, atoms_[frameExtents], 4))
+                                : std::nullopt};
+    }
+
+    // Nothing when the window is gone.
+    std::optional<Shape> readShape(const ShapeRequests& asked)
+    {
+        // Every reply is read, so none is left waiting in the connection.
+        const auto geometry = reply(c_, asked.geometry, &xcb_get_geometry_reply);
+        const auto position
+            = asked.position ? reply(c_, *asked.position, &xcb_translate_coordinates_reply) : nullptr;
+        std::vector<std::uint32_t> frame
+            = asked.extents ? values(c_, *asked.extents, XCB_ATOM_CARDINAL) : std::vector<std::uint32_t>();
+        if (!geometry || (asked.position && !position)) {
+            return std::nullopt;
+        }
+        // A top level's geometry gives its outer corner on the root; a
+        // translation gives the corner of its inside, within the border.
+        const double border = geometry->border_width;
+        const double x = position ? position->dst_x - border : geometry->x;
+        const double y = position ? position->dst_y - border : geometry->y;
+        return Shape{{x, y, geometry->width + 2 * border, geometry->height + 2 * border},
+            frame.size() == 4 ? std::move(frame) : std::vector<std::uint32_t>()};
+    }
+
+    // The candidates whose outline, with any frame it may have, holds one of
+    // the points: two or three small requests a window, against the nine of
+    // a whole record.
+    std::vector<Candidate> narrow(std::vector<Candidate> candidates, const std::vector<GlobalPoint>& points)
+    {
+        std::vector<ShapeRequests> asked;
+        asked.reserve(candidates.size());
+        for (const Candidate& candidate : candidates) {
+            asked.push_back(askShape(candidate));
+        }
+        std::vector<Candidate> kept;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            std::optional<Shape> shape = readShape(asked[i]);
+            // Full-screen or not is left to the whole record: the frame
+            // counts here, which can only widen the outline.
+            if (shape && holdsAny(shape->framed(), points)) {
+                candidates[i].shape = std::move(shape);
+                kept.push_back(std::move(candidates[i]));
+            }
+        }
+        return kept;
+    }
+
+    // Windows whose attributes are asked, their replies not yet read.
+    struct Attributes {
+        std::vector<xcb_window_t> windows;
+        std::vector<xcb_get_window_attributes_cookie_t> asked;
+    };
+
+    Attributes askAttributes(const std::vector<xcb_window_t>& windows)
+    {
+        Attributes attributes{windows, {}};
+        attributes.asked.reserve(windows.size());
+        for (const xcb_window_t window : windows) {
+            attributes.asked.push_back(xcb_get_window_attributes(c_, window));
+        }
+        return attributes;
+    }
+
     // The viewable override-redirect windows among the root's children, which
     // no window manager lists, bottom to top.
-    std::vector<Candidate> overrideRedirected(const std::vector<xcb_window_t>& windows)
+    std::vector<Candidate> overrideRedirected(const Attributes& tops)
     {
-        std::vector<xcb_get_window_attributes_cookie_t> asked;
-        asked.reserve(windows.size());
-        for (const xcb_window_t window : windows) {
-            asked.push_back(xcb_get_window_attributes(c_, window));
-        }
         std::vector<Candidate> popUps;
-        for (std::size_t i = 0; i < windows.size(); ++i) {
-            const auto attributes = reply(c_, asked[i], &xcb_get_window_attributes_reply);
+        for (std::size_t i = 0; i < tops.windows.size(); ++i) {
+            const auto attributes = reply(c_, tops.asked[i], &xcb_get_window_attributes_reply);
             if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE
                 && attributes->_class != XCB_WINDOW_CLASS_INPUT_ONLY) {
-                popUps.push_back({windows[i], windows[i], false, true});
+                popUps.push_back({tops.windows[i], tops.windows[i], false, true, true, std::nullopt});
             }
         }
         return popUps;
@@ -235,7 +351,7 @@ private:
     // with the application window inside it. A reparenting window manager
     // puts the application's window (the one with WM_STATE) one level down
     // in its frame; without a window manager the child is the application's.
-    std::vector<Candidate> topLevels(const std::vector<xcb_window_t>& windows)
+    std::vector<Candidate> topLevels(std::vector<Candidate> tops)
     {
         struct Asked {
             xcb_get_window_attributes_cookie_t attributes;
@@ -243,10 +359,10 @@ private:
             xcb_query_tree_cookie_t tree;
         };
         std::vector<Asked> asked;
-        asked.reserve(windows.size());
-        for (const xcb_window_t window : windows) {
-            asked.push_back({xcb_get_window_attributes(c_, window), askProperty(c_, window, atoms_[wmState], 1),
-                xcb_query_tree(c_, window)});
+        asked.reserve(tops.size());
+        for (const Candidate& top : tops) {
+            asked.push_back({xcb_get_window_attributes(c_, top.outline),
+                askProperty(c_, top.outline, atoms_[wmState], 1), xcb_query_tree(c_, top.outline)});
         }
         struct Framed {
             Candidate candidate;
@@ -254,7 +370,7 @@ private:
             std::vector<xcb_get_property_cookie_t> innerStates;
         };
         std::vector<Framed> framed;
-        for (std::size_t i = 0; i < windows.size(); ++i) {
+        for (std::size_t i = 0; i < tops.size(); ++i) {
             const auto attributes = reply(c_, asked[i].attributes, &xcb_get_window_attributes_reply);
             const bool isClient = hasProperty(c_, asked[i].state);
             std::vector<xcb_window_t> inner = children(c_, asked[i].tree);
@@ -262,7 +378,8 @@ private:
                 || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY) {
                 continue;
             }
-            Framed entry{{windows[i], windows[i], false, attributes->override_redirect != 0}, {}, {}};
+            Framed entry{std::move(tops[i]), {}, {}};
+            entry.candidate.overrideRedirect = attributes->override_redirect != 0;
             if (!isClient) {
                 entry.inner = std::move(inner);
                 for (const xcb_window_t window : entry.inner) {
@@ -279,7 +396,7 @@ private:
                     entry.candidate.client = entry.inner[i];
                 }
             }
-            candidates.push_back(entry.candidate);
+            candidates.push_back(std::move(entry.candidate));
         }
         return candidates;
     }
@@ -287,17 +404,15 @@ private:
     std::vector<WindowDescription> records(
         const std::vector<Candidate>& candidates, std::optional<std::uint32_t> desktop)
     {
-        // Every request goes out before the first reply is read: one round
-        // trip for the whole list.
         std::vector<Requests> asked;
         asked.reserve(candidates.size());
         for (const Candidate& candidate : candidates) {
             const xcb_window_t client = candidate.client;
-            asked.push_back({xcb_get_window_attributes(c_, client), xcb_get_geometry(c_, candidate.outline),
-                xcb_translate_coordinates(c_, candidate.outline, root_, 0, 0),
-                askProperty(c_, client, atoms_[netWmState]), askProperty(c_, client, atoms_[frameExtents], 4),
-                askProperty(c_, client, atoms_[wmDesktop], 1), askProperty(c_, client, atoms_[wmWindowType]),
-                askProperty(c_, client, atoms_[wmPid], 1), askProperty(c_, client, XCB_ATOM_WM_CLASS, classLength),
+            asked.push_back({xcb_get_window_attributes(c_, client),
+                candidate.shape ? std::nullopt : std::optional(askShape(candidate)),
+                askProperty(c_, client, atoms_[netWmState]), askProperty(c_, client, atoms_[wmDesktop], 1),
+                askProperty(c_, client, atoms_[wmWindowType]), askProperty(c_, client, atoms_[wmPid], 1),
+                askProperty(c_, client, XCB_ATOM_WM_CLASS, classLength),
                 askProperty(c_, client, atoms_[wmWindowOpacity], 1)});
         }
         std::vector<WindowDescription> windows;
@@ -315,17 +430,15 @@ private:
     {
         // Every reply is read, so none is left waiting in the connection.
         const auto attributes = reply(c_, asked.attributes, &xcb_get_window_attributes_reply);
-        const auto geometry = reply(c_, asked.geometry, &xcb_get_geometry_reply);
-        const auto position = reply(c_, asked.position, &xcb_translate_coordinates_reply);
+        const std::optional<Shape> shape = asked.shape ? readShape(*asked.shape) : candidate.shape;
         const std::vector<std::uint32_t> states = values(c_, asked.state, XCB_ATOM_ATOM);
-        const std::vector<std::uint32_t> extents = values(c_, asked.extents, XCB_ATOM_CARDINAL);
         const std::optional<std::uint32_t> desktop = firstValue(c_, asked.desktop, XCB_ATOM_CARDINAL);
         const std::vector<std::uint32_t> types = values(c_, asked.type, XCB_ATOM_ATOM);
         const std::optional<std::uint32_t> pid = firstValue(c_, asked.pid, XCB_ATOM_CARDINAL);
         const QString name = applicationName(c_, asked.name);
         const std::optional<std::uint32_t> opacity = firstValue(c_, asked.opacity, XCB_ATOM_CARDINAL);
 
-        if (!attributes || !geometry || !position || attributes->map_state != XCB_MAP_STATE_VIEWABLE
+        if (!attributes || !shape || attributes->map_state != XCB_MAP_STATE_VIEWABLE
             || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY) {
             return std::nullopt;
         }
@@ -339,23 +452,10 @@ private:
             return std::nullopt;
         }
 
-        // The position is that of the window's inside; its border lies around it.
-        const double border = geometry->border_width;
-        double x = position->dst_x - border;
-        double y = position->dst_y - border;
-        double width = geometry->width + 2 * border;
-        double height = geometry->height + 2 * border;
-        // A full-screen window shows no frame, whatever extents are left on it.
-        if (candidate.addsFrame && extents.size() == 4 && !contains(states, atoms_[stateFullscreen])) {
-            x -= extents[0];
-            y -= extents[2];
-            width += extents[0] + extents[1];
-            height += extents[2] + extents[3];
-        }
-
         WindowDescription record;
         record.number = candidate.client;
-        record.bounds = GlobalRect{x, y, width, height};
+        // A full-screen window shows no frame, whatever extents are left on it.
+        record.bounds = contains(states, atoms_[stateFullscreen]) ? shape->outline : shape->framed();
         record.layer = *layer;
         // Larger values are no process id.
         if (pid && *pid <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
@@ -449,7 +549,7 @@ X11WindowList::~X11WindowList()
 std::vector<WindowRecord> X11WindowList::windows(double primaryHeight)
 {
     std::vector<WindowRecord> records;
-    for (const WindowDescription& window : read(false)) {
+    for (const WindowDescription& window : read(false, nullptr)) {
         const GlobalRect& b = *window.bounds;
         records.push_back({*window.number, Coordinates::appKitRect(b.x, b.y, b.w, b.h, primaryHeight), *window.layer,
             window.pid.value_or(0), *window.alpha, *window.ownerName});
@@ -459,16 +559,21 @@ std::vector<WindowRecord> X11WindowList::windows(double primaryHeight)
 
 std::vector<WindowDescription> X11WindowList::globalWindows()
 {
-    return read(true);
+    return read(true, nullptr);
 }
 
-std::vector<WindowDescription> X11WindowList::read(bool withPopUps)
+std::vector<WindowDescription> X11WindowList::globalWindowsAt(const std::vector<GlobalPoint>& points)
+{
+    return read(true, &points);
+}
+
+std::vector<WindowDescription> X11WindowList::read(bool withPopUps, const std::vector<GlobalPoint>* points)
 {
     const std::lock_guard lock(mutex_);
     if (xcb_connection_has_error(connection_)) {
         return {};
     }
-    return Reader(connection_, root_, atoms_).read(withPopUps);
+    return Reader(connection_, root_, atoms_).read(withPopUps, points);
 }
 
 } // namespace nemi

@@ -41,10 +41,13 @@ public:
     // (open menus, pop-ups, tooltips), which its stacking list leaves out, lie
     // on top of its list. A window without _NET_WM_PID has no pid.
     std::vector<WindowDescription> globalWindows();
+    // Those of them whose bounds hold one of the points, read at a fraction
+    // of the cost: only those windows are read whole.
+    std::vector<WindowDescription> globalWindowsAt(const std::vector<GlobalPoint>& points);
 
 private:
     X11WindowList(xcb_connection_t* connection, std::uint32_t root, std::vector<std::uint32_t> atoms);
-    std::vector<WindowDescription> read(bool withPopUps);
+    std::vector<WindowDescription> read(bool withPopUps, const std::vector<GlobalPoint>* points);
 
     std::mutex mutex_;
     xcb_connection_t* connection_;

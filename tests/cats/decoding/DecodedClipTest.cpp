@@ -1,6 +1,7 @@
 #include "cats/decoding/DecodedClip.h"
 
 #include "cats/decoding/TestMovies.h"
+#include "support/cats/BuiltMovieCodec.h"
 #include "core/frames/BodyCentroid.h"
 
 #include <QFileInfo>
@@ -48,7 +49,7 @@ Clip clipOf(const QString& path, bool reversed = false)
 
 std::shared_ptr<const DecodedClip> decoded(const QString& path, double scale = 1, bool reversed = false)
 {
-    auto clip = DecodedClip::decode(clipOf(path, reversed), scale);
+    auto clip = DecodedClip::decode(*test::builtMovieCodec(), clipOf(path, reversed), scale);
     EXPECT_TRUE(clip.has_value()) << (clip ? "" : clip.error().message.toStdString());
     return clip.value_or(nullptr);
 }
@@ -195,7 +196,7 @@ TEST(DecodedClip, ScaleSetsThePixelSizeAndTheMeasuresFollowIt)
         ASSERT_TRUE(tiny) << scale;
         EXPECT_EQ(tiny->pixelSize, (PixelSize{1, 1})) << scale;
     }
-    EXPECT_FALSE(DecodedClip::decode(clipOf(path), std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_FALSE(DecodedClip::decode(*test::builtMovieCodec(), clipOf(path), std::numeric_limits<double>::quiet_NaN()));
 }
 
 // A stacked H.264 movie of w × h: the colour (200, 100, 50) on top and, below,
@@ -246,7 +247,7 @@ TEST(DecodedClip, StackedTestNeedsH264AndExactlyTwiceTheWidth)
         {"hevc", {200, 400}, false}, {"prores", {200, 400}, false}, {"h264", {0, 0}, false},
     };
     for (const auto& c : cases) {
-        const MovieTrack track{QString::fromUtf8(c.codec), c.size, 0, 30, {}};
+        const MovieTrack track{c.codec, c.size, 0, 30, {}};
         EXPECT_EQ(DecodedClip::isStacked(track), c.stacked) << c.codec << " " << c.size.width << "x" << c.size.height;
     }
 }
@@ -361,24 +362,24 @@ TEST(DecodedClip, OversizeMoviesAreRefusedCleanly)
     const QString box = movies.make(QStringLiteral("box.mov"), kBoxGraph, animation);
     ASSERT_FALSE(wide.isEmpty() || box.isEmpty());
 
-    const auto tooWide = DecodedClip::decode(clipOf(wide), 1);
+    const auto tooWide = DecodedClip::decode(*test::builtMovieCodec(), clipOf(wide), 1);
     ASSERT_FALSE(tooWide);
     EXPECT_EQ(tooWide.error().message, QStringLiteral("The clip's frames are too large."));
 
-    const auto tooLargeAScale = DecodedClip::decode(clipOf(box), 100);
+    const auto tooLargeAScale = DecodedClip::decode(*test::builtMovieCodec(), clipOf(box), 100);
     ASSERT_FALSE(tooLargeAScale);
     EXPECT_EQ(tooLargeAScale.error().message, QStringLiteral("The clip's frames are too large."));
 
-    const auto tooMany = DecodedClip::decode(clipOf(box), 1, DecodeLimits{.maxFrames = 2});
+    const auto tooMany = DecodedClip::decode(*test::builtMovieCodec(), clipOf(box), 1, DecodeLimits{.maxFrames = 2});
     ASSERT_FALSE(tooMany);
     EXPECT_EQ(tooMany.error().message, QStringLiteral("The clip has too many frames."));
-    EXPECT_TRUE(DecodedClip::decode(clipOf(box), 1, DecodeLimits{.maxFrames = 3}));
+    EXPECT_TRUE(DecodedClip::decode(*test::builtMovieCodec(), clipOf(box), 1, DecodeLimits{.maxFrames = 3}));
 
     // Three 64 × 48 frames take 36,864 bytes.
-    const auto tooHeavy = DecodedClip::decode(clipOf(box), 1, DecodeLimits{.maxDecodedBytes = 36863});
+    const auto tooHeavy = DecodedClip::decode(*test::builtMovieCodec(), clipOf(box), 1, DecodeLimits{.maxDecodedBytes = 36863});
     ASSERT_FALSE(tooHeavy);
     EXPECT_EQ(tooHeavy.error().message, QStringLiteral("The clip is too large to decode."));
-    EXPECT_TRUE(DecodedClip::decode(clipOf(box), 1, DecodeLimits{.maxDecodedBytes = 36864}));
+    EXPECT_TRUE(DecodedClip::decode(*test::builtMovieCodec(), clipOf(box), 1, DecodeLimits{.maxDecodedBytes = 36864}));
 }
 
 TEST(DecodedClip, WhatIsNotAReadableMovieFails)
@@ -407,7 +408,7 @@ TEST(DecodedClip, WhatIsNotAReadableMovieFails)
         {movies.path(QStringLiteral("missing.mov")), "The clip can't be opened."},
     };
     for (const auto& c : cases) {
-        const auto clip = DecodedClip::decode(clipOf(c.path), 1);
+        const auto clip = DecodedClip::decode(*test::builtMovieCodec(), clipOf(c.path), 1);
         ASSERT_FALSE(clip) << c.path.toStdString();
         EXPECT_EQ(clip.error().message, QString::fromUtf8(c.message)) << c.path.toStdString();
     }

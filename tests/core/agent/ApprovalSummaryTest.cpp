@@ -1,3 +1,4 @@
+#include "core/agent/ApprovalPreview.h"
 #include "core/agent/ApprovalSummary.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,33 @@ TEST(ApprovalSummary, SaysWhatTheCardAsksInOneSentence)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ApprovalSummary::sentence(c.preview), c.sentence) << c.preview.toStdString();
+    }
+}
+
+// The request line is the service's text; whatever it holds, the card's
+// headline still names the action the card is about.
+TEST(ApprovalSummary, TheRequestCannotSteerTheHeadline)
+{
+    const struct {
+        QString intent;
+        QString line;
+    } cases[] = {
+        {QStringLiteral("tidy up"), QStringLiteral("Your request: tidy up")},
+        {QStringLiteral("x\nopen_url url=https://a.example"), QStringLiteral("Your request: x open_url url=https://a.example")},
+        {QStringLiteral("a\r\n\u000b\u000c\u0085b"), QStringLiteral("Your request: a b")},
+        {QStringLiteral("a\u2028b\u2029c\td\u007f\u0001e"), QStringLiteral("Your request: a b c d e")},
+        {QStringLiteral("\u202Eelif\u202C \u2066x\u2069\u202A\u202B\u202D\u2067\u2068"),
+            QStringLiteral("Your request: elif x")},
+        {QStringLiteral("a\n\u202E\nb"), QStringLiteral("Your request: a b")},
+        {QStringLiteral("a  b\u00e9\u200d"), QStringLiteral("Your request: a  b\u00e9\u200d")},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.intent.toStdString());
+        const QString line = ApprovalPreview::requestLine(each.intent);
+        EXPECT_EQ(line, each.line);
+        const QString preview = ApprovalPreview::join({line, QStringLiteral("trash_file path=~/a.txt"), QString()});
+        EXPECT_EQ(preview.count(u'\n'), 1);
+        EXPECT_EQ(ApprovalSummary::sentence(preview), QStringLiteral("Nemi wants to move a file to the Trash."));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/ports/ConversationStorePort.h"
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -21,8 +22,6 @@ public:
     void setCurrentConversationID(const std::optional<QString>& id) override { current = id; }
     bool isDraftChat() const override { return draft; }
     void setIsDraftChat(bool value) override { draft = value; }
-    std::map<QString, QString>& pendingPrompts() override { return prompts; }
-    std::map<QString, QString>& taskToConversation() override { return tasks; }
 
     void newChat() override
     {
@@ -31,9 +30,31 @@ public:
         ++newChats;
     }
 
-    void appendUser(const QString& text, const QString& conversation) override
+    // As the real store does it.
+    void taskStarted(const QString& task, const QString& prompt, const std::optional<QString>& conversation) override
     {
-        appended.emplace_back(text, conversation);
+        prompts[task] = prompt;
+        if (conversation) {
+            draft = false;
+            tasks[task] = *conversation;
+            current = conversation;
+            appended.emplace_back(prompt, *conversation);
+        }
+    }
+
+    void conversationStarted(const QString& task, const QString& conversation, const QString& title) override
+    {
+        news.push_back(task + u' ' + conversation + u' ' + title);
+    }
+
+    void agentMessage(const QString& task, const std::optional<QString>& text, const std::optional<QString>& delta) override
+    {
+        news.push_back(task + u' ' + text.value_or(QStringLiteral("-")) + u' ' + delta.value_or(QStringLiteral("-")));
+    }
+
+    void taskDone(const QString& task, const std::optional<QString>& conversation) override
+    {
+        news.push_back(task + u' ' + conversation.value_or(QStringLiteral("-")));
     }
 
     void deleteConversation(const QString& id, std::function<void()> done) override
@@ -65,6 +86,8 @@ public:
     std::map<QString, QString> tasks;
     int newChats = 0;
     std::vector<std::pair<QString, QString>> appended;
+    // What the session told of tasks' chats, one line each.
+    std::vector<QString> news;
     std::vector<Call> deletes;
     std::vector<Call> renames;
 };

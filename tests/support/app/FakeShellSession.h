@@ -44,6 +44,7 @@ public:
     void cancel() override { order.emplace_back("cancel"); }
     void emergencyStop() override { ++emergencyStops; }
     void startWatchingTheDevice() override { order.emplace_back("watch"); }
+    ComputerSwitch& computerSwitch() override { return computer; }
     AgentTransport& client() override { return transport; }
     bool carriesToken() const override { return carries; }
 
@@ -52,6 +53,7 @@ public:
     std::optional<QString> task;
     bool carries = true;
     CountingTransport transport;
+    ComputerSwitch computer;
 };
 
 } // namespace nemi::test

@@ -22,10 +22,7 @@ public:
         RequestClass requestClass;
     };
 
-    RecordingCatRenderer()
-        : host_(new QWidget)
-    {
-    }
+    RecordingCatRenderer() = default;
     ~RecordingCatRenderer() override { delete host_.data(); }
 
     // Answers.
@@ -57,7 +54,15 @@ public:
     int actsCancelled = 0;
     int strikePrefetches = 0;
 
-    QWidget* hostView() const override { return host_.data(); }
+    // Made when first asked for, so that a test that never shows the cat needs no application.
+    QWidget* hostView() const override
+    {
+        if (!made_) {
+            host_ = new QWidget;
+            made_ = true;
+        }
+        return host_.data();
+    }
     double hostAlpha() const override { return alpha_; }
     void setHostAlpha(double alpha) override { alpha_ = alpha; }
     void show(AnimationName animation, Facing facing, QPointF feetInView, const std::optional<CatMotion>& motion,
@@ -106,7 +111,8 @@ public:
     void mirror(const std::vector<CatMirrorPlacement>& placements) override { mirrored.push_back(placements); }
 
 private:
-    QPointer<QWidget> host_;
+    mutable QPointer<QWidget> host_;
+    mutable bool made_ = false;
     double alpha_ = 1;
 };
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "cats/CatStore.h"
-#include "cats/FfmpegClipDurationReader.h"
+#include "cats/CodecClipDurationReader.h"
 #include "overlay/OverlayManager.h"
 #include "render/ClipRendererFactory.h"
 
+#include "support/cats/BuiltMovieCodec.h"
 #include "support/cats/FakeCatDownloader.h"
 #include "support/platform/FakeMotionSettings.h"
 #include "support/platform/MemorySettingsStore.h"
@@ -31,7 +32,7 @@ public:
     OverlayManager::Environment environment()
     {
         OverlayManager::Environment environment;
-        environment.makeRenderer = clipRendererFactory(store_, durations_, reducedMotion_);
+        environment.makeRenderer = clipRendererFactory(store_, durations_, reducedMotion_, builtMovieCodecs());
         return environment;
     }
 
@@ -42,7 +43,7 @@ private:
     QTemporaryDir roots_;
     FakeCatDownloader downloader_;
     CatStore store_;
-    const FfmpegClipDurationReader durations_;
+    const CodecClipDurationReader durations_{builtMovieCodecs()};
     const FakeReducedMotion reducedMotion_;
 };
 

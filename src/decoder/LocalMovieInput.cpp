@@ -1,4 +1,4 @@
-#include "cats/LocalMovieInput.h"
+#include "decoder/LocalMovieInput.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

@@ -1,6 +1,6 @@
-#include "cats/FfmpegClipDurationReader.h"
+#include "cats/CodecClipDurationReader.h"
 
-#include "cats/LocalMovieInput.h"
+#include "support/cats/BuiltMovieCodec.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,14 +15,14 @@ QUrl dataFile(const char* name)
     return QUrl::fromLocalFile(QStringLiteral(NEMI_TEST_DATA_DIR "/cats/") + QString::fromUtf8(name));
 }
 
-TEST(FfmpegClipDurationReader, ReadsTheVideoTracksDuration)
+TEST(CodecClipDurationReader, ReadsTheVideoTracksDuration)
 {
-    const auto seconds = FfmpegClipDurationReader().length(dataFile("half-second.mp4"));
+    const auto seconds = CodecClipDurationReader(test::builtMovieCodecs()).length(dataFile("half-second.mp4"));
     ASSERT_TRUE(seconds.has_value());
     EXPECT_NEAR(*seconds, 0.5, 1e-3);
 }
 
-TEST(FfmpegClipDurationReader, NoLengthWithoutAVideoTrack)
+TEST(CodecClipDurationReader, NoLengthWithoutAVideoTrackOrADecoder)
 {
     QTemporaryDir dir;
     const QString text = dir.filePath(QStringLiteral("idle-sit.mov"));
@@ -31,29 +31,39 @@ TEST(FfmpegClipDurationReader, NoLengthWithoutAVideoTrack)
     file.write("not a movie");
     file.close();
 
-    const FfmpegClipDurationReader reader;
+    const CodecClipDurationReader reader(test::builtMovieCodecs());
     EXPECT_FALSE(reader.length(dataFile("audio-only.mp4")).has_value());
     EXPECT_FALSE(reader.length(QUrl::fromLocalFile(text)).has_value());
     EXPECT_FALSE(reader.length(QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing.mov")))).has_value());
     EXPECT_FALSE(reader.length(QUrl::fromLocalFile(dir.path())).has_value());
+
+    const CodecClipDurationReader withoutDecoder([]() -> Result<MovieCodecHandle> {
+        return failure(QStringLiteral("The video decoder can't be loaded."));
+    });
+    EXPECT_FALSE(withoutDecoder.length(dataFile("half-second.mp4")).has_value());
 }
 
 // A pack's movie is opened as a local movie only: a playlist or concat list
 // saved under a movie's name must not make FFmpeg read what it points to.
-TEST(FfmpegClipDurationReader, OpensOnlyLocalMovieContainers)
+TEST(CodecClipDurationReader, OpensOnlyLocalMovieContainers)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(QFile::copy(dataFile("half-second.mp4").toLocalFile(), dir.filePath(QStringLiteral("half-second.mp4"))));
+    const QString movie = dir.filePath(QStringLiteral("half-second.mp4"));
+    ASSERT_TRUE(QFile::copy(dataFile("half-second.mp4").toLocalFile(), movie));
     const QString list = dir.filePath(QStringLiteral("tr-sit-to-stand.mov"));
     QFile file(list);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("ffconcat version 1.0\nfile 'half-second.mp4'\n");
     file.close();
 
-    EXPECT_EQ(openLocalMovie(list), nullptr);
-    EXPECT_FALSE(FfmpegClipDurationReader().length(QUrl::fromLocalFile(list)).has_value());
-    EXPECT_NE(openLocalMovie(dir.filePath(QStringLiteral("half-second.mp4"))), nullptr);
-    EXPECT_EQ(openLocalMovie(QStringLiteral("concat:") + dir.filePath(QStringLiteral("half-second.mp4"))), nullptr);
+    const MovieCodecHandle codec = test::builtMovieCodec();
+    ASSERT_TRUE(codec);
+    const auto listOpened = codec->open(list, {});
+    ASSERT_FALSE(listOpened);
+    EXPECT_EQ(listOpened.error(), MovieFault::cannotOpen);
+    EXPECT_FALSE(CodecClipDurationReader(test::builtMovieCodecs()).length(QUrl::fromLocalFile(list)).has_value());
+    EXPECT_TRUE(codec->open(movie, {}));
+    EXPECT_FALSE(codec->open(QStringLiteral("concat:") + movie, {}));
 }
 
 } // namespace

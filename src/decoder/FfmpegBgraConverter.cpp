@@ -1,4 +1,6 @@
-#include "cats/decoding/BgraConverter.h"
+#include "decoder/FfmpegBgraConverter.h"
+
+#include "decoder/FfmpegMovieReader.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -20,24 +22,24 @@ constexpr int kRowAlignment = 64;
 
 } // namespace
 
-void BgraConverter::ContextFreer::operator()(SwsContext* context) const
+void FfmpegBgraConverter::ContextFreer::operator()(SwsContext* context) const
 {
     sws_freeContext(context);
 }
 
-void BgraConverter::BufferFreer::operator()(std::uint8_t* bytes) const
+void FfmpegBgraConverter::BufferFreer::operator()(std::uint8_t* bytes) const
 {
     av_free(bytes);
 }
 
-BgraConverter::BgraConverter(const DecodeLimits& limits)
+FfmpegBgraConverter::FfmpegBgraConverter(const DecodeLimits& limits)
     : m_limits(limits)
 {
 }
 
-BgraConverter::~BgraConverter() = default;
+FfmpegBgraConverter::~FfmpegBgraConverter() = default;
 
-bool BgraConverter::reserve(int w, int h)
+bool FfmpegBgraConverter::reserve(int w, int h)
 {
     if (m_bgra && m_width == w && m_height == h) {
         return true;
@@ -57,15 +59,16 @@ bool BgraConverter::reserve(int w, int h)
     return true;
 }
 
-Result<std::optional<MutableBgraView>> BgraConverter::convert(const AVFrame& frame)
+Result<std::optional<MutableBgraView>, MovieFault> FfmpegBgraConverter::convert(const MovieFrame& decoded)
 {
+    const AVFrame& frame = FfmpegMovieReader::frameOf(decoded);
     const int w = frame.width;
     const int h = frame.height;
     if (w < 1 || h < 1) {
         return std::nullopt;
     }
     if (w > m_limits.maxFrameSide || h > m_limits.maxFrameSide) {
-        return failure(QStringLiteral("The clip's frames are too large."));
+        return std::unexpected(MovieFault::framesTooLarge);
     }
     const auto pixelFormat = static_cast<AVPixelFormat>(frame.format);
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(pixelFormat);
@@ -87,7 +90,7 @@ Result<std::optional<MutableBgraView>> BgraConverter::convert(const AVFrame& fra
                                  1, 0, 1 << 16, 1 << 16);
     }
     if (!reserve(w, h)) {
-        return failure(QStringLiteral("There isn't enough memory to decode the clip."));
+        return std::unexpected(MovieFault::noMemory);
     }
     std::uint8_t* planes[4] = {m_bgra.get(), nullptr, nullptr, nullptr};
     const int strides[4] = {m_rowBytes, 0, 0, 0};

@@ -1,6 +1,6 @@
-#include "cats/decoding/MovieReader.h"
+#include "decoder/FfmpegMovieReader.h"
 
-#include "cats/LocalMovieInput.h"
+#include "decoder/LocalMovieInput.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -12,6 +12,7 @@ extern "C" {
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace nemi {
@@ -37,16 +38,16 @@ const AVCodec* decoderFor(AVCodecID id)
     return avcodec_find_decoder(id);
 }
 
-QString tagPart(const char* name, bool stated)
+std::string tagPart(const char* name, bool stated)
 {
-    return stated && name != nullptr ? QString::fromUtf8(name) : QStringLiteral("-");
+    return stated && name != nullptr ? std::string(name) : std::string("-");
 }
 
-QString colourTag(const AVCodecParameters& p)
+std::string colourTag(const AVCodecParameters& p)
 {
-    return tagPart(av_color_space_name(p.color_space), p.color_space != AVCOL_SPC_UNSPECIFIED) + QLatin1Char('/')
-        + tagPart(av_color_primaries_name(p.color_primaries), p.color_primaries != AVCOL_PRI_UNSPECIFIED)
-        + QLatin1Char('/') + tagPart(av_color_transfer_name(p.color_trc), p.color_trc != AVCOL_TRC_UNSPECIFIED);
+    return tagPart(av_color_space_name(p.color_space), p.color_space != AVCOL_SPC_UNSPECIFIED) + '/'
+        + tagPart(av_color_primaries_name(p.color_primaries), p.color_primaries != AVCOL_PRI_UNSPECIFIED) + '/'
+        + tagPart(av_color_transfer_name(p.color_trc), p.color_trc != AVCOL_TRC_UNSPECIFIED);
 }
 
 // The quarter turns clockwise that the track's display matrix asks for.
@@ -74,14 +75,28 @@ double frameRate(const AVStream& stream)
     return rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
 }
 
+// A frame this reader hands out, freed by FFmpeg.
+class FfmpegFrame final : public MovieFrame {
+public:
+    FfmpegFrame() = default;
+    ~FfmpegFrame() override { av_frame_free(&m_frame); }
+    FfmpegFrame(const FfmpegFrame&) = delete;
+    FfmpegFrame& operator=(const FfmpegFrame&) = delete;
+
+    AVFrame* get() const { return m_frame; }
+
+private:
+    AVFrame* m_frame = av_frame_alloc();
+};
+
 } // namespace
 
-void MovieFrameFreer::operator()(AVFrame* frame) const
+const AVFrame& FfmpegMovieReader::frameOf(const MovieFrame& frame)
 {
-    av_frame_free(&frame);
+    return *static_cast<const FfmpegFrame&>(frame).get();
 }
 
-struct MovieReader::State {
+struct FfmpegMovieReader::State {
     LocalMovieInput format;
     std::unique_ptr<AVCodecContext, CodecFreer> codec;
     std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
@@ -90,28 +105,28 @@ struct MovieReader::State {
     MovieTrack track;
 };
 
-MovieReader::MovieReader(std::unique_ptr<State> state)
+FfmpegMovieReader::FfmpegMovieReader(std::unique_ptr<State> state)
     : m_state(std::move(state))
 {
 }
 
-MovieReader::~MovieReader() = default;
+FfmpegMovieReader::~FfmpegMovieReader() = default;
 
-const MovieTrack& MovieReader::track() const
+const MovieTrack& FfmpegMovieReader::track() const
 {
     return m_state->track;
 }
 
-Result<std::unique_ptr<MovieReader>> MovieReader::open(const QString& path, const DecodeLimits& limits)
+Result<std::unique_ptr<MovieReader>, MovieFault> FfmpegMovieReader::open(const QString& path, const DecodeLimits& limits)
 {
     auto state = std::make_unique<State>();
     if (!state->packet) {
-        return failure(QStringLiteral("There isn't enough memory to read the clip."));
+        return std::unexpected(MovieFault::noMemory);
     }
 
     state->format = openLocalMovie(path);
     if (!state->format) {
-        return failure(QStringLiteral("The clip can't be opened."));
+        return std::unexpected(MovieFault::cannotOpen);
     }
     AVFormatContext* format = state->format.get();
     // Probing decodes a few frames already: they keep to the same size bound.
@@ -125,12 +140,12 @@ Result<std::unique_ptr<MovieReader>> MovieReader::open(const QString& path, cons
         av_dict_free(&streamOptions);
     }
     if (probed < 0) {
-        return failure(QStringLiteral("The clip can't be read."));
+        return std::unexpected(MovieFault::cannotRead);
     }
 
     const AVStream* stream = firstVideoTrack(*format);
     if (stream == nullptr) {
-        return failure(QStringLiteral("The clip has no video."));
+        return std::unexpected(MovieFault::noVideo);
     }
     state->streamIndex = stream->index;
     const AVCodecParameters& parameters = *stream->codecpar;
@@ -138,43 +153,43 @@ Result<std::unique_ptr<MovieReader>> MovieReader::open(const QString& path, cons
     // clip would show as an opaque box, so it is refused and the renderer
     // falls back instead.
     if (parameters.codec_id == AV_CODEC_ID_HEVC) {
-        return failure(QStringLiteral("HEVC clips can't be decoded here."));
+        return std::unexpected(MovieFault::hevc);
     }
     if (parameters.width > limits.maxFrameSide || parameters.height > limits.maxFrameSide) {
-        return failure(QStringLiteral("The clip's frames are too large."));
+        return std::unexpected(MovieFault::framesTooLarge);
     }
 
     const AVCodec* decoder = decoderFor(parameters.codec_id);
     if (decoder == nullptr) {
-        return failure(QStringLiteral("The clip's video format isn't supported."));
+        return std::unexpected(MovieFault::unsupportedFormat);
     }
     state->codec.reset(avcodec_alloc_context3(decoder));
     if (!state->codec || avcodec_parameters_to_context(state->codec.get(), &parameters) < 0) {
-        return failure(QStringLiteral("The clip can't be read."));
+        return std::unexpected(MovieFault::cannotRead);
     }
     state->codec->thread_count = 0;
     state->codec->max_pixels = static_cast<std::int64_t>(limits.maxFrameSide) * limits.maxFrameSide;
     if (avcodec_open2(state->codec.get(), decoder, nullptr) < 0) {
-        return failure(QStringLiteral("The clip's video can't be decoded."));
+        return std::unexpected(MovieFault::cannotDecode);
     }
 
     const int turn = rotation(*stream);
     const PixelSize coded{parameters.width, parameters.height};
-    state->track = MovieTrack{QString::fromUtf8(avcodec_get_name(parameters.codec_id)),
+    state->track = MovieTrack{avcodec_get_name(parameters.codec_id),
                               turn % 180 == 0 ? coded : PixelSize{coded.height, coded.width}, turn,
                               frameRate(*stream), colourTag(parameters)};
-    return std::unique_ptr<MovieReader>(new MovieReader(std::move(state)));
+    return std::unique_ptr<MovieReader>(new FfmpegMovieReader(std::move(state)));
 }
 
-MovieFrame MovieReader::nextFrame()
+std::unique_ptr<MovieFrame> FfmpegMovieReader::nextFrame()
 {
     State& s = *m_state;
-    MovieFrame frame(av_frame_alloc());
-    if (!frame) {
+    auto frame = std::make_unique<FfmpegFrame>();
+    if (frame->get() == nullptr) {
         return nullptr;
     }
     while (true) {
-        const int received = avcodec_receive_frame(s.codec.get(), frame.get());
+        const int received = avcodec_receive_frame(s.codec.get(), frame->get());
         if (received == 0) {
             return frame;
         }

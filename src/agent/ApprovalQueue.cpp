@@ -1,0 +1,93 @@
+#include "agent/ApprovalQueue.h"
+
+#include <vector>
+
+namespace nemi {
+
+ApprovalQueue::ApprovalQueue(ApprovalPresenting& presenter) : m_presenter(presenter) {}
+
+ApprovalQueue::~ApprovalQueue()
+{
+    if (m_awaiting) {
+        m_presenter.onDecision = nullptr;
+    }
+}
+
+void ApprovalQueue::enqueue(ApprovalItem item)
+{
+    if (!m_awaiting && !m_presenter.isShowingCard()) {
+        present(std::move(item));
+    } else {
+        m_queued.push_back(std::move(item));
+    }
+}
+
+void ApprovalQueue::present(ApprovalItem item)
+{
+    m_awaiting = std::move(item);
+    const std::uint64_t turn = ++m_turns;
+    m_presenter.onDecision = [this](const QString& word) { decided(word); };
+    if (onPresent) {
+        onPresent(*m_awaiting);
+    }
+    // onPresent reaches the app, which may stop the task and withdraw the
+    // card at once (and show the next one itself); it is asked only while it
+    // is still the card of this turn.
+    if (m_awaiting && m_turns == turn) {
+        m_presenter.ask(m_awaiting->preview, m_awaiting->risk, m_awaiting->computer, timeoutSeconds);
+    }
+}
+
+void ApprovalQueue::presentNext()
+{
+    if (m_awaiting || m_queued.empty()) {
+        return;
+    }
+    ApprovalItem next = std::move(m_queued.front());
+    m_queued.pop_front();
+    present(std::move(next));
+}
+
+void ApprovalQueue::decided(const QString& word)
+{
+    if (!m_awaiting) {
+        return;
+    }
+    const ApprovalItem item = std::move(*m_awaiting);
+    m_awaiting.reset();
+    m_presenter.onDecision = nullptr;
+    if (item.answered) {
+        item.answered(word);
+    }
+    presentNext();
+}
+
+void ApprovalQueue::withdraw(const QString& call)
+{
+    std::vector<ApprovalItem> collected;
+    for (auto it = m_queued.begin(); it != m_queued.end();) {
+        if (it->call == call) {
+            collected.push_back(std::move(*it));
+            it = m_queued.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const bool shown = m_awaiting && m_awaiting->call == call;
+    if (shown) {
+        m_presenter.onDecision = nullptr;
+        m_presenter.dismiss();
+        collected.push_back(std::move(*m_awaiting));
+        m_awaiting.reset();
+    }
+    for (const ApprovalItem& item : collected) {
+        if (item.dropped) {
+            item.dropped();
+        }
+    }
+    if (shown) {
+        presentNext();
+    }
+}
+
+} // namespace nemi

@@ -1,0 +1,136 @@
+// What the answers of the approval cards do: a policy card runs its call or
+// answers it "denied"; a service's own request is answered by the policy or
+// by the user.
+
+#include "agent/DeviceToolHost.h"
+
+#include "core/agent/ApprovalCard.h"
+#include "core/protocol/ClientMessage.h"
+#include "tools/ActionLog.h"
+
+namespace nemi {
+
+namespace {
+
+// Tools whose card, once approved, lets that one call act on screen (where
+// Accessibility allows) without switching computer use on.
+bool seenOnItsYes(const QString& tool)
+{
+    return tool == u"close_app" || tool == u"empty_trash";
+}
+
+} // namespace
+
+void DeviceToolHost::cardShown(const ApprovalItem& item)
+{
+    if (onState) {
+        onState(AnimationName::waitingApproval);
+    }
+    if (item.call) {
+        m_send(ClientMessage{ToolProgress(*item.call, ToolProgressState::awaitingApproval, 90)});
+    }
+}
+
+void DeviceToolHost::policyAnswer(const PolicyCard& card, const QString& word)
+{
+    Pending& pending = *card.pending;
+    const QString key = taskKey(pending.call);
+    if (pending.finished) {
+        if (card.consentOffer) {
+            decideAgain(key);
+        }
+        return;
+    }
+    pending.decision = word;
+    logBefore(pending, word, card.summary, card.frontmost, card.decision.tier);
+    if (word != ApprovalDecision::approve()) {
+        finish(pending, ToolReply::refused(ToolOutcome::denied, QStringLiteral("The user said no.")));
+        if (card.consentOffer) {
+            decideAgain(key);
+        }
+        return;
+    }
+    if (card.decision.oncePerTask) {
+        m_grants[key].insert(pending.call.tool);
+    }
+    if (seenOnItsYes(pending.call.tool) && m_env.permissions().accessibility == PermissionState::granted
+        && pending.invocation) {
+        pending.invocation->screenAllowed = true;
+    }
+    if (!card.consentOffer) {
+        run(pending);
+        return;
+    }
+    grantComputer(key);
+    auto proceed = [this, shared = card.pending, need = card.need] {
+        if (shared->invocation) {
+            shared->invocation->screenAllowed = screenAllowed(shared->call, need);
+        }
+        run(*shared);
+    };
+    const std::optional<Permission> missing = missingPermission(pending.call.tool, card.need);
+    if (!missing || m_askedForPermission.contains(pending.call.id)) {
+        proceed();
+    } else {
+        waitForPermission(card.pending, *missing, card.need, std::move(proceed));
+    }
+    decideAgain(key);
+}
+
+void DeviceToolHost::handleApprovalRequest(
+    const QString& id, const QString& action, const QString& risk, const QString& preview)
+{
+    const auto granted = m_grants.find(QString());
+    const PolicyDecision decision = m_policy.evaluate(PolicyEngine::Call{
+        .tool = action,
+        .args = {},
+        .resolvedPaths = {},
+        .serverRisk = riskTierNamed(risk),
+        .frontmostBundle = m_env.frontmostBundle(),
+        .approvedToolsThisTask = granted == m_grants.end() ? QSet<QString>() : granted->second,
+        .autonomous = false,
+    });
+    if (!decision.allow) {
+        logRequest(action, preview, QStringLiteral("blocked"));
+        m_send(ClientMessage{ClientMessage::ApprovalResponse{id, ApprovalDecision::deny()}});
+        return;
+    }
+    if (!decision.needsApproval) {
+        logRequest(action, preview, QStringLiteral("auto"));
+        m_send(ClientMessage{ClientMessage::ApprovalResponse{id, ApprovalDecision::approve()}});
+        return;
+    }
+    m_approvals.enqueue(ApprovalItem{
+        .preview = preview,
+        .risk = QStringLiteral("high"),
+        .computer = false,
+        .call = std::nullopt,
+        .answered = [this, id, action, preview, decision](
+                        const QString& word) { answerRequest(id, action, preview, decision, word); },
+        .dropped = [] {},
+    });
+}
+
+void DeviceToolHost::answerRequest(const QString& id, const QString& action, const QString& preview,
+    const PolicyDecision& decision, const QString& word)
+{
+    if (word == ApprovalDecision::approve() && decision.oncePerTask) {
+        m_grants[QString()].insert(action);
+    }
+    m_send(ClientMessage{ClientMessage::ApprovalResponse{id, word}});
+    logRequest(action, preview, word);
+}
+
+void DeviceToolHost::logRequest(const QString& action, const QString& preview, const QString& word)
+{
+    ActionLogEntry row;
+    row.id = ActionLog::newRowId();
+    row.time = m_env.now();
+    row.tool = action;
+    row.argsSummary = preview;
+    row.decision = word;
+    row.phase = ActionLogPhase::before;
+    m_log.append(std::move(row));
+}
+
+} // namespace nemi

@@ -1,0 +1,87 @@
+#include "cats/decoding/MovieCodecModule.h"
+
+#include "platform/linux/LoadedLibrary.h"
+
+#include <QDir>
+
+#include <mutex>
+
+#include <malloc.h>
+
+namespace nemi {
+
+// Shared with the handles, which may outlive the module object.
+struct MovieCodecModule::State {
+    std::mutex lock;
+    std::shared_ptr<LoadedLibrary> library; // while loaded
+    const MovieCodec* codec = nullptr;
+    int handles = 0;
+    MovieCodecModule* owner = nullptr; // null once the module object is gone
+};
+
+QString MovieCodecModule::besideProgram()
+{
+    return QDir(LoadedLibrary::programFolder()).filePath(QStringLiteral("nemi-decoder.so"));
+}
+
+MovieCodecModule::MovieCodecModule(QString path, Timers& timers)
+    : m_path(std::move(path))
+    , m_timers(timers)
+    , m_state(std::make_shared<State>())
+{
+    m_state->owner = this;
+}
+
+MovieCodecModule::~MovieCodecModule()
+{
+    m_timers.cancel(m_unload);
+    const std::lock_guard lock(m_state->lock);
+    m_state->owner = nullptr;
+}
+
+Result<MovieCodecHandle> MovieCodecModule::acquire()
+{
+    const std::lock_guard lock(m_state->lock);
+    if (!m_state->library) {
+        std::shared_ptr<LoadedLibrary> library = LoadedLibrary::open(m_path);
+        const auto entry = library ? reinterpret_cast<MovieCodecEntry>(library->symbol(kMovieCodecEntry)) : nullptr;
+        const MovieCodec* codec = entry ? entry(kMovieCodecVersion) : nullptr;
+        if (codec == nullptr) {
+            return failure(QStringLiteral("The video decoder can't be loaded."));
+        }
+        m_state->library = std::move(library);
+        m_state->codec = codec;
+    }
+    ++m_state->handles;
+    // The handle keeps the library itself, so that even an unload that
+    // follows at once leaves it mapped until the handle's last copy goes.
+    return MovieCodecHandle(m_state->codec, [state = m_state, library = m_state->library](const MovieCodec*) {
+        const std::lock_guard released(state->lock);
+        if (--state->handles == 0 && state->owner != nullptr) {
+            QMetaObject::invokeMethod(state->owner, [owner = state->owner] { owner->waitToUnload(); },
+                                      Qt::AutoConnection);
+        }
+    });
+}
+
+MovieCodecSource MovieCodecModule::source()
+{
+    return [this] { return acquire(); };
+}
+
+void MovieCodecModule::waitToUnload()
+{
+    m_timers.cancel(m_unload);
+    m_unload = m_timers.schedule(idleTime, [this] {
+        const std::lock_guard lock(m_state->lock);
+        if (m_state->handles == 0) {
+            m_state->library.reset();
+            m_state->codec = nullptr;
+            // What the decoders freed, here and on their threads' heaps,
+            // goes back to the system with them.
+            malloc_trim(0);
+        }
+    });
+}
+
+} // namespace nemi

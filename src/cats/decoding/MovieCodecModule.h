@@ -1,0 +1,50 @@
+#pragma once
+
+#include "cats/decoding/MovieCodec.h"
+#include "platform/Timers.h"
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+namespace nemi {
+
+// The decoder module ("nemi-decoder.so"): loaded when a codec is first
+// asked for, and unloaded once no handle has been held for `idleTime`, so
+// FFmpeg's libraries take memory only while clips decode. Handles may be
+// taken and dropped on any thread; the idle wait runs on the timers' (GUI)
+// thread, where this object must live.
+class MovieCodecModule final : public QObject {
+public:
+    static constexpr std::chrono::seconds idleTime{10};
+
+    // The module's file beside the running program.
+    static QString besideProgram();
+
+    MovieCodecModule(QString path, Timers& timers);
+    // Handles still held keep the module loaded until they go.
+    ~MovieCodecModule() override;
+    MovieCodecModule(const MovieCodecModule&) = delete;
+    MovieCodecModule& operator=(const MovieCodecModule&) = delete;
+
+    // The codec, loading the module if need be; fails when it cannot be
+    // loaded, and tries again on the next call.
+    Result<MovieCodecHandle> acquire();
+
+    // `acquire` as a source for decoders; this module must outlive it.
+    MovieCodecSource source();
+
+private:
+    struct State;
+
+    void waitToUnload();
+
+    const QString m_path;
+    Timers& m_timers;
+    std::shared_ptr<State> m_state;
+    Timers::Token m_unload = 0;
+};
+
+} // namespace nemi

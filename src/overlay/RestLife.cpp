@@ -1,0 +1,199 @@
+#include "overlay/RestLife.h"
+
+#include "core/clips/ClipLibrary.h"
+#include "core/pet/PetEngine.h"
+#include "core/pet/PetPhase.h"
+#include "overlay/CatRendering.h"
+
+#include <cmath>
+
+namespace nemi {
+
+namespace {
+
+// Seconds the pointer rests on the head before the cat is petted.
+constexpr double petDelay = 0.6;
+// Seconds each frame's petting lasts in the engine; renewed while the pointer stays.
+constexpr double petSpan = 0.5;
+
+QString trickKeyword(CatTrick trick)
+{
+    switch (trick) {
+    case CatTrick::highFive:
+        return QStringLiteral("highfive");
+    }
+    return {};
+}
+
+// The top 45 % of the cat, without the outer tenth on either side.
+std::optional<Rect> headZone(const Rect& frame)
+{
+    if (!(frame.w > 0) || !(frame.h > 0)) {
+        return std::nullopt;
+    }
+    const double height = frame.h * 0.45;
+    return Rect{frame.x + frame.w * 0.1, frame.y + frame.h - height, frame.w * 0.8, height};
+}
+
+} // namespace
+
+RestPoseSettings RestLife::settings()
+{
+    // The defaults of the settings are the values every cat lives by.
+    return {};
+}
+
+RestLife::RestLife(Context context, std::uint64_t seed)
+    : m_context(std::move(context))
+    , m_seed(seed)
+{
+}
+
+void RestLife::start()
+{
+    m_life.reset();
+    const ClipLibrary* library = m_context.library();
+    if (!library) {
+        return;
+    }
+    if (auto graph = library->restPoseGraph({})) {
+        m_life = HomeLife{RestPoseScheduler(std::move(*graph), settings(), m_seed), std::nullopt};
+    }
+}
+
+bool RestLife::isFree() const
+{
+    return m_context.alpha() >= 1 && !m_context.striking() && !m_context.catAway() && !m_context.chatOpen()
+        && !m_context.agentPose() && m_context.engine->snapshot().phase == PetPhase::standing;
+}
+
+bool RestLife::isLeftAlone() const
+{
+    return isFree() && !m_context.paused() && !m_context.requestedAnimation();
+}
+
+void RestLife::advance(double now, double dt, Vec2 pointer, bool pressed)
+{
+    CatRendering* cat = m_context.cat();
+    if (!m_life || !cat) {
+        return;
+    }
+    HomeLife& life = *m_life;
+    if (m_context.striking()) {
+        life.onHeadSince.reset();
+        return;
+    }
+    if (m_context.alpha() <= 0) {
+        life.onHeadSince.reset();
+        if (!m_context.strikesQueued()) {
+            life.poses.settle(life.poses.graph().hub());
+            cat->rest(life.poses.pose());
+        }
+        return;
+    }
+    if (m_context.strikesQueued() || m_context.catAway()) {
+        life.onHeadSince.reset();
+        return;
+    }
+    const PetEngine& engine = *m_context.engine;
+    if (engine.config().roams) {
+        life.poses.settle(life.poses.graph().hub());
+    } else if (isLeftAlone() && engine.snapshot().personality == PersonalityState::idle && !cat->isPlayingOneShot()) {
+        const bool arrived = cat->currentPose() == life.poses.pose() && !cat->isBetweenPoses();
+        life.poses.step(dt, dayTime(now), arrived);
+    }
+    cat->rest(life.poses.pose());
+    pet(life, now, pointer, pressed);
+}
+
+double RestLife::dayTime(double now)
+{
+    // Reading the local time asks the system for its zone each time; the
+    // walk through the rest poses only needs the hour, so the clock is read
+    // once a second and the frame time counts on between readings.
+    if (!m_dayTimeRead || now < m_dayTimeRead->first || now - m_dayTimeRead->first >= 1) {
+        m_dayTimeRead = std::pair{now, DailyRhythm::dayTime(m_context.localTime().time())};
+    }
+    return std::fmod(m_dayTimeRead->second + (now - m_dayTimeRead->first), 86400.0);
+}
+
+void RestLife::pet(HomeLife& life, double now, Vec2 pointer, bool pressed)
+{
+    const PersonalityState mood = m_context.engine->snapshot().personality;
+    const auto zone = headZone(m_context.catFrame());
+    if (!isLeftAlone() || pressed || (mood != PersonalityState::idle && mood != PersonalityState::petted) || !zone
+        || !zone->contains(pointer)) {
+        life.onHeadSince.reset();
+        return;
+    }
+    if (!life.onHeadSince) {
+        life.onHeadSince = now;
+    }
+    if (now - *life.onHeadSince < petDelay) {
+        return;
+    }
+    CatRendering* cat = m_context.cat();
+    const std::optional<QString> pose = cat && !cat->isBetweenPoses() ? cat->currentPose() : std::nullopt;
+    const ClipLibrary* library = m_context.library();
+    if (pose && library && library->petting(*pose)) {
+        m_context.engine->pet(now, petSpan);
+    }
+}
+
+std::optional<QString> RestLife::trickAct(CatTrick trick) const
+{
+    const ClipLibrary* library = m_context.library();
+    if (!library) {
+        return std::nullopt;
+    }
+    QString hub;
+    if (m_life) {
+        hub = m_life->poses.graph().hub();
+    } else if (const auto graph = library->restPoseGraph({})) {
+        hub = graph->hub();
+    } else {
+        return std::nullopt;
+    }
+    for (const Clip& act : library->acts(hub)) {
+        if (act.variant == trickKeyword(trick)) {
+            return act.name;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<CatTrick> RestLife::tricks() const
+{
+    std::vector<CatTrick> shown;
+    for (const CatTrick trick : allCases<CatTrick>) {
+        if (trickAct(trick)) {
+            shown.push_back(trick);
+        }
+    }
+    return shown;
+}
+
+bool RestLife::canPerform(CatTrick trick) const
+{
+    return trickAct(trick) && isFree();
+}
+
+bool RestLife::perform(CatTrick trick)
+{
+    if (!canPerform(trick)) {
+        return false;
+    }
+    const auto name = trickAct(trick);
+    const auto act = name ? m_context.library()->act(*name) : std::nullopt;
+    CatRendering* cat = m_context.cat();
+    if (!act || !act->pose || !cat) {
+        return false;
+    }
+    if (m_life) {
+        m_life->poses.settle(*act->pose);
+    }
+    cat->rest(*act->pose);
+    return cat->play(act->name, std::nullopt, {});
+}
+
+} // namespace nemi

@@ -1,0 +1,141 @@
+#include "cats/decoding/MovieCodecModule.h"
+
+#include "cats/decoding/DecodedClip.h"
+#include "support/platform/CoreApplication.h"
+#include "support/platform/ManualTimers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace nemi {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kModule = QStringLiteral(NEMI_DECODER_MODULE);
+
+// Whether a file is mapped into this process.
+bool mapped(const QString& path)
+{
+    const std::string wanted = QFileInfo(path).canonicalFilePath().toStdString();
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.ends_with(" " + wanted)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ffmpegMapped()
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("/libavcodec.so") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Clip clipOf(const QString& path)
+{
+    return Clip{QStringLiteral("idle-sit"), QUrl::fromLocalFile(path), ClipKind::loop(), QStringLiteral("sit"), {},
+                false, std::nullopt};
+}
+
+TEST(MovieCodecModule, AFileThatIsNotTheModuleGivesOneSentence)
+{
+    QTemporaryDir dir;
+    QFile text(dir.filePath(QStringLiteral("nemi-decoder.so")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a library");
+    text.close();
+    Dl_info libc{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&std::fflush), &libc), 0);
+
+    const QString cases[] = {
+        dir.filePath(QStringLiteral("missing.so")),
+        text.fileName(),
+        QString::fromUtf8(libc.dli_fname), // a library without the module's entry
+        QStringLiteral("nemi-decoder.so"), // never looked for along the library path
+        QString(),
+    };
+    ManualTimers timers;
+    for (const QString& path : cases) {
+        SCOPED_TRACE(path.toStdString());
+        MovieCodecModule module(path, timers);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const auto codec = module.acquire();
+            ASSERT_FALSE(codec);
+            EXPECT_EQ(codec.error().message, QStringLiteral("The video decoder can't be loaded."));
+        }
+    }
+    EXPECT_EQ(timers.pending(), 0U);
+}
+
+TEST(MovieCodecModule, LoadsForDecodingAndUnloadsWhenIdle)
+{
+    test::coreApplication();
+    const QString movie = QStringLiteral(NEMI_TEST_DATA_DIR "/cats/half-second.mp4");
+    ManualTimers timers;
+    MovieCodecModule module(kModule, timers);
+    ASSERT_FALSE(mapped(kModule)) << "the module is loaded only when asked for";
+    ASSERT_FALSE(ffmpegMapped());
+
+    std::shared_ptr<const DecodedClip> clip;
+    {
+        const auto codec = module.acquire();
+        ASSERT_TRUE(codec) << codec.error().message.toStdString();
+        EXPECT_TRUE(mapped(kModule));
+        EXPECT_TRUE(ffmpegMapped());
+        auto reader = (*codec)->open(movie, {});
+        ASSERT_TRUE(reader);
+        const auto decoded = DecodedClip::decode(**codec, clipOf(movie), 0.5);
+        ASSERT_TRUE(decoded) << decoded.error().message.toStdString();
+        clip = *decoded;
+
+        // A reader outlives any wait.
+        timers.advance(60s);
+        EXPECT_TRUE(mapped(kModule));
+        EXPECT_TRUE((*reader)->nextFrame());
+    }
+    // The wait starts when the last handle goes, and begins again with each.
+    timers.advance(9s);
+    EXPECT_TRUE(mapped(kModule));
+    ASSERT_TRUE(module.acquire());
+    timers.advance(9s);
+    EXPECT_TRUE(mapped(kModule));
+    timers.advance(1s);
+    EXPECT_FALSE(mapped(kModule)) << "unloaded once idle for " << MovieCodecModule::idleTime.count() << " s";
+    EXPECT_FALSE(ffmpegMapped());
+    // What a decode made keeps nothing of the module's.
+    EXPECT_EQ(clip->colour.split(QLatin1Char('/')).size(), 3);
+    EXPECT_FALSE(clip->frames.empty());
+
+    // Loaded again for the next decode, here from a decode thread whose
+    // handle goes there too.
+    std::thread decoding([&] {
+        const auto codec = module.acquire();
+        ASSERT_TRUE(codec);
+        EXPECT_TRUE(DecodedClip::decode(**codec, clipOf(movie), 0.5));
+    });
+    decoding.join();
+    EXPECT_TRUE(mapped(kModule));
+    QCoreApplication::sendPostedEvents();
+    timers.advance(MovieCodecModule::idleTime);
+    EXPECT_FALSE(mapped(kModule));
+}
+
+} // namespace
+} // namespace nemi

@@ -1,0 +1,156 @@
+#include "overlay/RestLife.h"
+
+#include "core/clips/ClipLibrary.h"
+#include "core/pet/PetEngine.h"
+#include "overlay/BaseEngineConfig.h"
+#include "support/clips/TestPack.h"
+#include "support/overlay/RecordingCatRenderer.h"
+
+#include <gtest/gtest.h>
+
+namespace nemi {
+namespace {
+
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// A rest life over a recording renderer, with every overlay fact a field.
+struct LifeFixture {
+    explicit LifeFixture(std::vector<const char*> clips)
+        : library(test::pack(clips))
+        , engine(BaseEngineConfig::petConfig(), {500, 100}, {}, 1)
+        , life(context(), 7)
+    {
+        engine.stand({500, 100}, Facing::right);
+        cat.poseAnswer = q("loaf");
+        cat.playAnswer = true;
+        life.start();
+    }
+
+    RestLife::Context context()
+    {
+        RestLife::Context c;
+        c.cat = [this] { return &cat; };
+        c.library = [this] { return &library; };
+        c.engine = &engine;
+        c.alpha = [this] { return alpha; };
+        c.striking = [this] { return striking; };
+        c.strikesQueued = [] { return false; };
+        c.catAway = [] { return false; };
+        c.chatOpen = [this] { return chatOpen; };
+        c.agentPose = [] { return false; };
+        c.paused = [this] { return paused; };
+        c.requestedAnimation = [] { return false; };
+        c.catFrame = [] { return Rect{100, 100, 100, 200}; };
+        c.localTime = [this] { return QDateTime(QDate(2024, 3, 1), clock); };
+        return c;
+    }
+
+    ClipLibrary library;
+    PetEngine engine;
+    test::RecordingCatRenderer cat;
+    double alpha = 1;
+    bool striking = false;
+    bool chatOpen = false;
+    bool paused = false;
+    QTime clock{14, 0};
+    RestLife life;
+};
+
+const std::vector<const char*> loafing{"idle-loaf", "idle-loaf-content", "act-loaf-highfive", "act-loaf-wave"};
+
+TEST(RestLife, APointerRestingOnTheHeadPetsTheCatAfterSixTenthsOfASecond)
+{
+    // The cat's frame is x 100...200, y 100...300 (y up): its head zone is
+    // x 110...190, y 210...300.
+    struct Case {
+        Vec2 pointer;
+        bool pressed;
+        bool pets;
+    };
+    const Case cases[] = {
+        {{150, 250}, false, true},
+        {{111, 290}, false, true},
+        {{105, 250}, false, false},
+        {{195, 250}, false, false},
+        {{150, 190}, false, false},
+        {{150, 250}, true, false},
+    };
+    for (const Case& c : cases) {
+        LifeFixture f(loafing);
+        f.life.advance(2, 1.0 / 60, c.pointer, c.pressed);
+        f.life.advance(2.5, 1.0 / 60, c.pointer, c.pressed);
+        EXPECT_EQ(f.engine.snapshot().personality, PersonalityState::idle) << "not before 0.6 s";
+        f.life.advance(2.6, 1.0 / 60, c.pointer, c.pressed);
+        EXPECT_EQ(f.engine.snapshot().personality == PersonalityState::petted, c.pets)
+            << c.pointer.x << "," << c.pointer.y << " pressed " << c.pressed;
+    }
+
+    // A press clears the wait: it starts again afterwards.
+    LifeFixture f(loafing);
+    f.life.advance(10, 1.0 / 60, {150, 250}, false);
+    f.life.advance(10.3, 1.0 / 60, {150, 250}, true);
+    f.life.advance(10.7, 1.0 / 60, {150, 250}, false);
+    EXPECT_EQ(f.engine.snapshot().personality, PersonalityState::idle);
+    EXPECT_EQ(f.life.life()->onHeadSince, 10.7);
+}
+
+TEST(RestLife, TheNightFavoursSleep)
+{
+    // Sitting is the hub, the loaf drowsy and curling up sleep; the renderer
+    // never arrives, so each stay counts after the 20 s on the way.
+    const std::vector<const char*> poses{"idle-sit", "idle-loaf", "idle-curled", "tr-sit-to-loaf", "tr-loaf-to-sit",
+        "tr-sit-to-curled", "tr-curled-to-sit"};
+    const auto asleep = [&poses](QTime clock) {
+        LifeFixture f(poses);
+        f.clock = clock;
+        int seconds = 0;
+        for (int s = 0; s < 6 * 3600; ++s) {
+            f.life.advance(s, 1, {0, 0}, false);
+            seconds += f.life.life()->poses.pose() == q("curled") ? 1 : 0;
+        }
+        return seconds / (6.0 * 3600);
+    };
+    const double night = asleep(QTime(2, 0));
+    const double day = asleep(QTime(14, 0));
+    EXPECT_GT(night, 0.5);
+    EXPECT_GT(night, day + 0.2) << "by day " << day;
+}
+
+TEST(RestLife, AHighFiveNeedsItsActInTheHubPose)
+{
+    EXPECT_EQ(LifeFixture(loafing).life.tricks(), std::vector<CatTrick>{CatTrick::highFive});
+    // Sitting is the hub here, and the high five is shown lying.
+    EXPECT_TRUE(LifeFixture({"idle-sit", "idle-loaf", "act-loaf-highfive", "tr-loaf-to-sit", "tr-sit-to-loaf"})
+                    .life.tricks()
+                    .empty());
+    EXPECT_TRUE(LifeFixture({"idle-loaf", "act-loaf-highfives"}).life.tricks().empty());
+}
+
+TEST(RestLife, ATrickStartsUnlessAStrikeRunsOrTheChatIsOpen)
+{
+    struct Case {
+        bool striking;
+        bool chatOpen;
+        bool paused;
+        bool starts;
+    };
+    for (const Case c : {Case{true, false, false, false}, Case{false, true, false, false},
+                         Case{false, false, true, true}, Case{false, false, false, true}}) {
+        LifeFixture f(loafing);
+        f.striking = c.striking;
+        f.chatOpen = c.chatOpen;
+        f.paused = c.paused;
+        EXPECT_EQ(f.life.perform(CatTrick::highFive), c.starts);
+        EXPECT_EQ(f.cat.played.size(), c.starts ? 1U : 0U);
+    }
+    LifeFixture f(loafing);
+    f.life.perform(CatTrick::highFive);
+    ASSERT_EQ(f.cat.played.size(), 1U);
+    EXPECT_EQ(f.cat.played.front().act, q("act-loaf-highfive"));
+}
+
+} // namespace
+} // namespace nemi

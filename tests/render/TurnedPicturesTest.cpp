@@ -1,0 +1,162 @@
+#include "render/BodyPose.h"
+#include "render/TurnedPictures.h"
+
+#include <QLineF>
+#include <QPainter>
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace nemi {
+namespace {
+
+// A picture in soft gradients, so a turn smooths across many pixels.
+QImage striped(int w, int h, int shade)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            line[x] = qRgb((x * 3 + shade) % 256, (y * 5) % 256, shade);
+        }
+    }
+    return image;
+}
+
+QImage canvas()
+{
+    QImage image(160, 140, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// How two pictures of one size differ: the largest difference of a colour
+// where both are opaque, and how many pixels are covered differently.
+struct Difference {
+    int colour = 0;
+    int edgePixels = 0;
+};
+
+Difference compare(const QImage& a, const QImage& b)
+{
+    Difference difference;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (qAlpha(p) == 255 && qAlpha(q) == 255) {
+                for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+                    difference.colour = std::max(difference.colour, std::abs(d));
+                }
+            } else if (std::abs(qAlpha(p) - qAlpha(q)) > 8) {
+                ++difference.edgePixels;
+            }
+        }
+    }
+    return difference;
+}
+
+TEST(TurnedPicturesTest, AHeldTurnIsTurnedOnceAndThenCopiedWhereTheTurnPutsIt)
+{
+    TurnedPictures kept;
+    const QImage walking = striped(60, 40, 30);
+    const QImage stepping = striped(60, 40, 90);
+    const QTransform leaning = QTransform().rotateRadians(0.05) * QTransform::fromTranslate(50, 30);
+
+    EXPECT_FALSE(kept.find(walking, leaning)) << "a turn not seen the frame before is drawn as it is";
+    const auto placed = kept.find(walking, leaning);
+    ASSERT_TRUE(placed) << "the same turn again";
+    QImage copied = canvas();
+    QPainter(&copied).drawImage(placed->corner, placed->picture);
+    QImage drawn = canvas();
+    {
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(leaning);
+        painter.drawImage(QPointF(0, 0), walking);
+    }
+    // The kept turn is taken to a fine grain, so an edge pixel may fall the other way.
+    const Difference difference = compare(copied, drawn);
+    EXPECT_LE(difference.colour, 2) << "the kept picture looks as the picture drawn through the turn";
+    EXPECT_LE(difference.edgePixels, 60 + 40);
+
+    const qint64 turned = placed->picture.cacheKey();
+    const struct {
+        const char* what;
+        const QImage* picture;
+        QTransform device;
+        bool found;
+        QPoint corner;
+    } frames[] = {
+        {"the next picture of the loop at the same lean", &stepping, leaning, true, placed->corner},
+        {"the first picture moved on", &walking, leaning * QTransform::fromTranslate(10.4, -3.3), true,
+            placed->corner + QPoint(10, -3)},
+        {"a lean that changed", &walking, QTransform().rotateRadians(0.08), false, {}},
+        {"that lean held", &walking, QTransform().rotateRadians(0.08), true, {}},
+    };
+    for (const auto& frame : frames) {
+        const auto found = kept.find(*frame.picture, frame.device);
+        ASSERT_EQ(found.has_value(), frame.found) << frame.what;
+        if (found && frame.corner != QPoint()) {
+            EXPECT_EQ(found->corner, frame.corner) << frame.what << ": moved by whole pixels";
+        }
+        if (found && frame.picture == &walking && frame.device.m12() == leaning.m12()) {
+            EXPECT_EQ(found->picture.cacheKey(), turned) << frame.what << ": turned once";
+        }
+    }
+}
+
+TEST(TurnedPicturesTest, KeepsABoundedAmountTheLeastRecentlyUsedGoingFirst)
+{
+    // Each turned picture takes about a quarter of what is kept.
+    TurnedPictures kept;
+    const QTransform leaning = QTransform().rotateRadians(0.02);
+    const auto side = static_cast<int>(std::sqrt(TurnedPictures::bytesKept / 4 / 4.6));
+    std::vector<QImage> pictures;
+    for (int i = 0; i < 5; ++i) {
+        pictures.push_back(striped(side, side, i * 40));
+    }
+    const auto keyOf = [&](std::size_t i) { return kept.find(pictures[i], leaning)->picture.cacheKey(); };
+    ASSERT_FALSE(kept.find(pictures[0], leaning));
+    const qint64 first = keyOf(0);
+    const qint64 second = keyOf(1);
+    keyOf(2);
+    keyOf(3);
+    EXPECT_EQ(keyOf(0), first) << "four fit";
+    keyOf(4);
+    EXPECT_EQ(keyOf(0), first) << "used last, so kept";
+    EXPECT_NE(keyOf(1), second) << "used longest ago, so made again";
+}
+
+TEST(BodyPoseTest, PosesCloserThanAQuarterPointAtTheBodysReachDrawAlike)
+{
+    constexpr double reach = 200;
+    const QPointF edges[] = {{0, reach}, {reach, 0}, {-reach, 0}};
+    std::set<std::pair<qint64, qint64>> drawnLeans;
+    // A walking lean wavering in the springs, and a squash through a flip.
+    for (int i = 0; i <= 40; ++i) {
+        BodyPose pose;
+        pose.lean = 0.0210 + 0.0002 * std::sin(i);
+        pose.scaleX = -0.97 + 0.00002 * i;
+        pose.scaleY = 1.03;
+        const BodyPose drawn = pose.drawn(reach);
+        for (const QPointF& edge : edges) {
+            EXPECT_LE(QLineF(drawn.affine(QPointF()).map(edge), pose.affine(QPointF()).map(edge)).length(), 0.26)
+                << "step " << i;
+        }
+        drawnLeans.insert({std::llround(drawn.lean * 1e9), std::llround(drawn.scaleX * 1e9)});
+    }
+    EXPECT_LE(drawnLeans.size(), 4u) << "a wavering lean draws a few poses, not one a frame";
+    EXPECT_TRUE(BodyPose::rest().drawn(reach).isRest());
+    BodyPose swung;
+    swung.swing = 0.2;
+    swung.pivotOffset = QPointF(3, 40);
+    EXPECT_NEAR(swung.drawn(reach).swing, 0.2, 0.25 / reach);
+    EXPECT_EQ(swung.drawn(reach).pivotOffset, swung.pivotOffset);
+}
+
+} // namespace
+} // namespace nemi
