@@ -32,9 +32,11 @@ tesseract::TessBaseAPI* TesseractRecognizer::engine()
         return engine_.get();
     }
     auto made = std::make_unique<tesseract::TessBaseAPI>();
-    // The word lists would bend what is read toward dictionary words.
-    const std::vector<std::string> names = {"load_system_dawg", "load_freq_dawg"};
-    const std::vector<std::string> values = {"0", "0"};
+    // The word lists would bend what is read toward dictionary words. The
+    // LSTM model loads its own only with its language named, which
+    // lstm_use_matrix off withholds; the other two are the older engine's.
+    const std::vector<std::string> names = {"lstm_use_matrix", "load_system_dawg", "load_freq_dawg"};
+    const std::vector<std::string> values = {"0", "0", "0"};
     if (made->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0) {
         failed_ = true;
         return nullptr;

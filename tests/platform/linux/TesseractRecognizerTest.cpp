@@ -38,7 +38,7 @@ TEST(TesseractRecognizer, ReadsAControlsLabelAndPickNamesItsLine)
 {
     QGuiApplication app(argc, argv);
     const QImage screen = screenWith({{{40, 60}, QStringLiteral("Inbox")}, {{300, 184}, QStringLiteral("Send invoice")},
-        {{300, 300}, QStringLiteral("Archive")}});
+        {{300, 300}, QStringLiteral("Archive")}, {{40, 330}, QStringLiteral("Ref QX7-recieve")}});
     TesseractRecognizer recognizer;
     const std::vector<OCRLine> lines = recognizer.recognize(screen, TextRecognizer::Accuracy::accurate);
     std::vector<QString> texts;
@@ -46,7 +46,8 @@ TEST(TesseractRecognizer, ReadsAControlsLabelAndPickNamesItsLine)
         texts.push_back(line.text);
     }
     ASSERT_EQ(texts, (std::vector<QString>{QStringLiteral("Inbox"), QStringLiteral("Send invoice"),
-                         QStringLiteral("Archive")}));
+                         QStringLiteral("Archive"), QStringLiteral("Ref QX7-recieve")}))
+        << "codes and misspellings as written";
     const Rect box = lines[1].box;
     EXPECT_NEAR(box.x, 300.0 / 640, 0.01);
     EXPECT_NEAR(box.y + box.h, 184.0 / 360, 0.02) << "boxes from the top left";
@@ -54,7 +55,7 @@ TEST(TesseractRecognizer, ReadsAControlsLabelAndPickNamesItsLine)
     // The middle of the line's first word, normalised.
     const ScreenText read = OCRLinePicker::pick(lines, {315.0 / 640, 178.0 / 360});
     EXPECT_EQ(read.text, QStringLiteral("Send invoice"));
-    EXPECT_EQ(read.context, QStringLiteral("Inbox\nSend invoice\nArchive"));
+    EXPECT_EQ(read.context, QStringLiteral("Inbox\nSend invoice\nArchive\nRef QX7-recieve"));
 
     EXPECT_TRUE(recognizer.recognize(QImage(), TextRecognizer::Accuracy::fast).empty());
     QImage blank(200, 100, QImage::Format_RGB32);
