@@ -15,7 +15,7 @@ QString text(const char* t)
     return QString::fromUtf8(t);
 }
 
-struct ProbeTest : ::testing::Test {
+struct SystemAXProbeTest : ::testing::Test {
     std::shared_ptr<FakeAccessibility> ax = std::make_shared<FakeAccessibility>();
     SystemAXProbe probe{ax, [this] { return ax->clock; }};
 
@@ -41,7 +41,7 @@ struct ProbeTest : ::testing::Test {
     }
 };
 
-TEST_F(ProbeTest, JudgesTheTextInADialogsButtonAsTheButtonWithTheDialogsDefault)
+TEST_F(SystemAXProbeTest, JudgesTheTextInADialogsButtonAsTheButtonWithTheDialogsDefault)
 {
     const Id dialog = ax->add("AXWindow", "Delete file?");
     ax->set(dialog, AXText::subrole, "AXDialog");
@@ -75,7 +75,7 @@ TEST_F(ProbeTest, JudgesTheTextInADialogsButtonAsTheButtonWithTheDialogsDefault)
     EXPECT_EQ(probe.element({10, 10}), std::nullopt) << "nothing under the point";
 }
 
-TEST_F(ProbeTest, ChainsAtMostTenNodesWithinTheBudget)
+TEST_F(SystemAXProbeTest, ChainsAtMostTenNodesWithinTheBudget)
 {
     const Id field = line(12, "AXTextField");
     std::vector<AXNodeInfo> chain = probe.chain(FakeAccessibility::handle(field));
@@ -98,7 +98,7 @@ TEST_F(ProbeTest, ChainsAtMostTenNodesWithinTheBudget)
     EXPECT_EQ(chain.size(), 2u);
 }
 
-TEST_F(ProbeTest, EndsTheChainWhenAnAppStopsAnsweringAndStartsTheNextQuestionAfresh)
+TEST_F(SystemAXProbeTest, EndsTheChainWhenAnAppStopsAnsweringAndStartsTheNextQuestionAfresh)
 {
     const Id secure = ax->add("AXTextField", "Password");
     ax->set(secure, AXText::subrole, "AXSecureTextField");
@@ -140,7 +140,7 @@ TEST_F(ProbeTest, EndsTheChainWhenAnAppStopsAnsweringAndStartsTheNextQuestionAfr
     EXPECT_TRUE(probe.apiDisabled());
 }
 
-TEST_F(ProbeTest, FindsThePageHostWithinEightLevelsAndTheFirst120Elements)
+TEST_F(SystemAXProbeTest, FindsThePageHostWithinEightLevelsAndTheFirst120Elements)
 {
     struct Case {
         const char* what;
@@ -180,7 +180,7 @@ TEST_F(ProbeTest, FindsThePageHostWithinEightLevelsAndTheFirst120Elements)
     EXPECT_EQ(probe.urlHost(1), std::nullopt) << "no such app";
 }
 
-TEST_F(ProbeTest, ReadsListSelectionsAndSheetTextWithinTheirLimits)
+TEST_F(SystemAXProbeTest, ReadsListSelectionsAndSheetTextWithinTheirLimits)
 {
     const Id outline = ax->add("AXOutline");
     const Id row = ax->add("AXRow");
