@@ -87,6 +87,7 @@ public:
     AppShell& shell() { return shell_; }
     AppModel& model() { return model_; }
     AgentSession& session() { return agent_; }
+    const AgentClient& agentClient() const { return client_; }
     const NemiAPI& api() const { return api_; }
 
 private:

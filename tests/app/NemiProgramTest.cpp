@@ -83,7 +83,9 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
             .displayName = session().displayName().toLatin1(),
             .decoderModule = QStringLiteral(NEMI_DECODER_MODULE)});
         app.launch(std::nullopt);
-        ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty(); })) << "the socket did not open";
+        // The service sees the socket a moment before the client may send on it.
+        ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }))
+            << "the socket did not open";
         EXPECT_EQ(agent.connections().front()->authorization, QByteArray("Bearer tok-e2e"));
         const auto received = [&](const QString& part) {
             return std::any_of(agent.latest().received.begin(), agent.latest().received.end(),
