@@ -3,6 +3,7 @@
 #include <xcb/xcbext.h>
 
 #include <algorithm>
+#include <cstring>
 #include <poll.h>
 
 namespace nemi::xcb {
@@ -47,6 +48,13 @@ Deadline deadlineIn(double seconds)
     return std::chrono::steady_clock::now()
         + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(std::max(seconds, 0.0)));
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+{
+    const auto got = reply(connection,
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), &xcb_intern_atom_reply);
+    return got ? got->atom : XCB_NONE;
 }
 
 std::optional<Connection> connect(const QByteArray& displayName)

@@ -55,6 +55,10 @@ Deadline deadlineIn(double seconds);
 // missing or of another kind.
 std::vector<std::uint32_t> values(xcb_connection_t* connection, xcb_get_property_cookie_t cookie, xcb_atom_t type);
 
+// The atom of a name, made when the server has none yet; XCB_NONE when the
+// request failed.
+xcb_atom_t atom(xcb_connection_t* connection, const char* name);
+
 // A new connection and the root window of its screen; nothing when the
 // server cannot be reached. The caller disconnects.
 struct Connection {
