@@ -7,7 +7,9 @@
 // the screen. Reported per second of wall time (cpu_per_wall: 0.05 is 5 % of
 // one core) for this process and the X server (xvfb_cpu_per_wall), with the
 // decode cache's peak bytes from the first decode on and how often the cat is
-// drawn (a cat at rest is drawn again only when its frame changes).
+// drawn (a cat at rest is drawn again only when its frame changes). The
+// flying measure keeps batted file icons in the air beside the resting cat:
+// one lifted, rattling a moment and flown off the screen after another.
 
 #include "OverlayBenchApp.h"
 
@@ -15,6 +17,8 @@
 #include "overlay/FrameClock.h"
 #include "overlay/MediaTime.h"
 #include "overlay/OverlayManager.h"
+#include "core/overlay/IconDestination.h"
+#include "tools/PetActions.h"
 #include "platform/linux/X11PictureWindows.h"
 #include "render/ClipCatRenderer.h"
 
@@ -24,6 +28,7 @@
 #include "support/render/TestClipPack.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -199,6 +204,34 @@ BENCHMARK_TEMPLATE(BM_ClipCatWalkingCpu, BuiltInCatPack)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+void BM_BuiltInCatFlightCpu(benchmark::State& state)
+{
+    withClipCat<BuiltInCatPack>(state, [&](bench::OverlayBenchApp& bench, OverlayManager& overlay,
+                                           const ClipCatRenderer& cat, const test::CountingPictureWindows& pictures) {
+        QImage icon(64, 64, QImage::Format_ARGB32_Premultiplied);
+        icon.fill(QColor(150, 60, 220));
+        PetActions& pet = overlay.petActions();
+        std::optional<int> rattling;
+        int flown = 0;
+        // Every half second: the rattling icon flies off, a new one is lifted.
+        QTimer batting;
+        QObject::connect(&batting, &QTimer::timeout, [&] {
+            if (rattling) {
+                pet.flights().launch(*rattling, IconDestination::away());
+                ++flown;
+            }
+            rattling = pet.liftIcon(QStringLiteral("/tmp/notes.txt"), icon, QRectF(600, 500, 64, 64));
+        });
+        measure(state, bench, overlay, cat, pictures, [&] {
+            batting.start(500);
+            flown = 0;
+        });
+        state.counters["icons_flown"] = flown;
+    });
+}
+
+BENCHMARK(BM_BuiltInCatFlightCpu)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

@@ -54,7 +54,7 @@ float rate(const Inputs& in)
     if (needsFastRate(in)) {
         return fastRate(in.displayMaxRate, in.lowPower);
     }
-    if (moves(in) || in.fading || in.hurrying || in.pointerAwake) {
+    if (moves(in) || in.fading || in.hurrying || in.pointerAwake || in.flying) {
         return 60;
     }
     return 30;

@@ -23,6 +23,8 @@ struct Inputs {
     int displayMaxRate = 60;
     bool fading = false;
     bool hurrying = false;
+    // Batted file icons are on screen.
+    bool flying = false;
 
     bool operator==(const Inputs&) const = default;
 };

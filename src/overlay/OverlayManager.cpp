@@ -1,9 +1,12 @@
 #include "overlay/OverlayManager.h"
 
+#include "core/clips/ClipLibrary.h"
 #include "core/pet/PetPhase.h"
 #include "overlay/BaseEngineConfig.h"
 #include "overlay/CatPresentation.h"
 #include "overlay/DesktopPointer.h"
+#include "overlay/FileChoreography.h"
+#include "overlay/FlightHosts.h"
 #include "overlay/FrameClock.h"
 #include "overlay/FrameRatePolicy.h"
 #include "overlay/HitTesting.h"
@@ -135,6 +138,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     scanner_ = std::make_unique<WindowScanner>(env_.windowScan, env_.timers ? *env_.timers : defaults_->timers,
         env_.eventClock, std::move(hooks));
 
+    makeChoreography();
     makePresence();
     makeLife();
     applyMotionTuning();
@@ -323,13 +327,17 @@ void OverlayManager::tick(double now, double dt)
         (cat_ ? cat_->carriedSpeed() : 0) * multiplier(catSizeStep_)};
     input.hitRect = catFrame_;
     input.seated = cat_ ? cat_->showsSeated() : true;
-    input.holdsStill = strikes_->running() || presence_->agentState();
+    input.holdsStill = strikes_->running() || choreography_->battedScene() || presence_->agentState();
     driver_.advance(input, dt, frameSurfaces_, screens);
     presence_->noteWhereThePersonPutTheCat();
     life_->advance(now, dt, pointer, driver_.pointerDown());
 
     present();
 
+    // Before the cat: a cat drawn into a window of its own draws the icons beneath it too.
+    if (FileFlights* flights = choreography_->madeFlights(); flights && flights->moving()) {
+        flights->draw(now);
+    }
     if (cat_) {
         cat_->advance(dt);
         cat_->render(now);
@@ -360,6 +368,7 @@ void OverlayManager::frameRate(double now)
     inputs.displayMaxRate = window ? window->maxRefreshRate() : 60;
     inputs.fading = presence_->presence().alpha > 0 && presence_->presence().alpha < 1;
     inputs.hurrying = cat_ && cat_->isHurrying();
+    inputs.flying = choreography_->madeFlights() && choreography_->madeFlights()->moving();
     clock_->setRate(governor_.update(FrameRatePolicy::rate(inputs), now));
 }
 
@@ -645,6 +654,10 @@ void OverlayManager::makePresence()
         }
     };
     strike.announcer = env_.announcer ? env_.announcer : &defaults_->announcer;
+    strike.onBegin = [this] { choreography_->scene().drop(); };
+    strike.onCancel = [this](std::optional<int> id) {
+        id ? choreography_->scene().dropFor(*id) : choreography_->scene().drop();
+    };
     strikes_ = std::make_unique<StrikeDirector>(std::move(strike));
 
     PresenceController::Context presence;
@@ -657,6 +670,14 @@ void OverlayManager::makePresence()
     presence.eventClock = env_.eventClock;
     presence.screens = [this] { return frameScreens_; };
     presence.displayUUID = env_.displayUUID;
+    presence.battedSceneOpen = [this] { return choreography_->battedScene().has_value(); };
+    presence.endBattedScene = [this] {
+        const FileFlights* flights = choreography_->madeFlights();
+        choreography_->scene().endIfOver({env_.eventClock(), presence_->presence().alpha <= 0,
+            isPhysical(driver_.engine().snapshot().phase),
+            [flights](int id) { return flights && flights->has(id) && !flights->launched(id); }});
+    };
+    presence.dropBattedScene = [this] { choreography_->scene().drop(); };
     presence_ = std::make_unique<PresenceController>(std::move(presence), *strikes_, preferences_.defaults(),
         env_.timers ? *env_.timers : defaults_->timers);
 }
@@ -707,6 +728,58 @@ void OverlayManager::cancelStrike(StrikeOutcome outcome)
 PawStriking& OverlayManager::pawStriking()
 {
     return *strikes_;
+}
+
+// The file tools' choreography.
+
+void OverlayManager::makeChoreography()
+{
+    FileChoreography::Context context;
+    context.submit = [this](PendingStrike pending) { return strikes_->submit(std::move(pending)); };
+    context.releasePress = [this](int strike) { strikes_->releasePress(strike); };
+    context.mayPushAside = [this] {
+        return !isPhysical(driver_.engine().snapshot().phase) && presence_->presence().alpha >= 1
+            && !presence_->catAway();
+    };
+    context.feetX = [this] { return driver_.engine().snapshot().feet.x; };
+    context.mainScreen = [this] {
+        const auto primary = CatHomeRules::primary(frameScreens_);
+        return primary ? std::optional(primary->frame) : std::nullopt;
+    };
+    context.hasOwnClip = [this](AnimationName animation) {
+        return catLibrary_ && catLibrary_->hasClipOfItsOwn(rawValue(animation));
+    };
+    context.show = [this](AnimationName animation, double until) {
+        debugAnimation = animation;
+        debugUntil = until;
+        present();
+    };
+    context.staysInPose = [this](bool stays) {
+        if (cat_) {
+            cat_->setStaysInPose(stays);
+        }
+    };
+    context.flightProviders = [this] {
+        Timers& timers = env_.timers ? *env_.timers : defaults_->timers;
+        return FileFlights::Providers{
+            .hosts = [this] { return FlightHosts::of(windows(), frameScreens_); },
+            .toDesktop = FlightHosts::toDesktop,
+            .reducesMotion = [this] { return env_.reducedMotion && env_.reducedMotion->reducesMotion(); },
+            .icon = {},
+            .catBox = [this] { return catFrame_.w > 0 && catFrame_.h > 0 ? std::optional(catFrame_) : std::nullopt; },
+            .after = [&timers](double seconds, std::function<void()> work) {
+                timers.schedule(std::chrono::milliseconds(std::llround(seconds * 1000)), std::move(work));
+            },
+            .now = env_.eventClock,
+        };
+    };
+    context.now = env_.eventClock;
+    choreography_ = std::make_unique<FileChoreography>(std::move(context));
+}
+
+PetActions& OverlayManager::petActions()
+{
+    return *choreography_;
 }
 
 } // namespace nemi

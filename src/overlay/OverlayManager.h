@@ -39,10 +39,12 @@ class ClipLibrary;
 class Compositor;
 class ComputerActivity;
 class DisplayLink;
+class FileChoreography;
 class FrameClock;
 class HitTesting;
 class OverlayWindow;
 class PawStriking;
+class PetActions;
 class PictureWindows;
 class PointerMotion;
 class PowerMode;
@@ -60,8 +62,8 @@ struct ComputerStatus;
 // behind CatRendering (a placeholder box while no clips can be drawn), the
 // hit testing that switches the windows' click-through, the window scanner
 // that feeds surfaces and hides the cat on covered screens, the presence
-// that fades it out and brings it home, and the paw strikes of computer use.
-// Main thread only, but for the blocking paw strike.
+// that fades it out and brings it home, the paw strikes of computer use and
+// the file tools' batted icons. Main thread only, but for the blocking paw strike.
 class OverlayManager final : public QObject, public OverlayInteraction {
 public:
     struct Environment {
@@ -132,6 +134,8 @@ public:
     void cancelStrike(StrikeOutcome outcome);
     // The blocking paw strike, for computer use.
     PawStriking& pawStriking();
+    // The file tools' choreography: the paw strike on a file's icon and its flight.
+    PetActions& petActions();
 
     // One frame: the frame clock calls it with its target time and the
     // seconds since the previous frame.
@@ -205,6 +209,7 @@ private:
     void frameRate(double now);
     void makePresence();
     void makeLife();
+    void makeChoreography();
     void resolveHome();
     void observeScreens();
     void scheduleRebuild();
@@ -241,6 +246,7 @@ private:
     // Counts installations, so a failure reported by a replaced renderer is ignored.
     std::uint64_t rendererGeneration_ = 0;
     bool rebuildPending_ = false;
+    std::unique_ptr<FileChoreography> choreography_;
 };
 
 } // namespace nemi

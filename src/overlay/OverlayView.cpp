@@ -170,6 +170,60 @@ void OverlayView::syncDecorations()
     refreshDrawnRegion();
 }
 
+void OverlayView::setIconSprites(std::vector<IconSprite> sprites)
+{
+    if (sprites.empty() && iconSprites_.empty()) {
+        return;
+    }
+    iconSprites_ = std::move(sprites);
+    drawSprites();
+}
+
+void OverlayView::setBlended(bool blended)
+{
+    if (blended == blended_) {
+        return;
+    }
+    blended_ = blended;
+    if (!iconSprites_.empty()) {
+        drawSprites();
+    }
+}
+
+void OverlayView::drawSprites()
+{
+    std::vector<SpritePicture> pictures;
+    QRegion bounds;
+    QRegion shape;
+    for (const IconSprite& sprite : iconSprites_) {
+        SpritePicture picture = SpritePicture::of(
+            sprite, toView(Vec2{sprite.frame.midX(), sprite.frame.midY()}), devicePixelRatioF(), blended_);
+        if (picture.image.isNull()) {
+            continue;
+        }
+        bounds += picture.bounds;
+        shape += picture.shape;
+        pictures.push_back(std::move(picture));
+    }
+    update(spriteBounds_ + bounds);
+    spritePictures_ = std::move(pictures);
+    spriteBounds_ = bounds;
+    ++spriteChanges_;
+    if (shape != spriteShape_) {
+        spriteShape_ = shape;
+        refreshDrawnRegion();
+    }
+}
+
+void OverlayView::paintSprites(QPainter& painter, const QRectF& area) const
+{
+    for (const SpritePicture& sprite : spritePictures_) {
+        if (area.intersects(sprite.bounds)) {
+            painter.drawImage(QPointF(sprite.bounds.topLeft()) - area.topLeft(), sprite.image);
+        }
+    }
+}
+
 void OverlayView::holdDrawnRegion(bool hold)
 {
     regionHeld_ = hold;
@@ -186,6 +240,7 @@ void OverlayView::refreshDrawnRegion()
     }
     regionStale_ = false;
     QRegion region(placeholderRect_);
+    region += spriteShape_;
     if (outlineShown_) {
         region += outlineRegion();
     }
@@ -246,6 +301,9 @@ void OverlayView::paintEvent(QPaintEvent* event)
     }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
+    if (event->region().intersects(spriteBounds_)) {
+        paintSprites(painter, QRectF(rect()));
+    }
     if (!placeholderRect_.isEmpty() && event->region().intersects(placeholderRect_)) {
         const double inset = placeholderBorderWidth / 2;
         painter.fillRect(placeholderRect_, placeholderFill);

@@ -3,13 +3,17 @@
 #include "core/geometry/Rect.h"
 #include "core/geometry/Surface.h"
 #include "core/geometry/Vec2.h"
+#include "overlay/IconSprite.h"
 
 #include <QRegion>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
+
+class QPainter;
 
 namespace nemi {
 
@@ -64,6 +68,22 @@ public:
     // What the view draws now, the cat's widgets inside it included.
     const QRegion& drawnRegion() const { return drawnRegion_; }
 
+    // The batted file icons, drawn beneath the cat; they join what the view
+    // draws but never the cat's click region.
+    void setIconSprites(std::vector<IconSprite> sprites);
+    const std::vector<IconSprite>& iconSprites() const { return iconSprites_; }
+    // Whether a compositing manager blends the window with the desktop:
+    // without, the icons are drawn with hard edges and no fade.
+    void setBlended(bool blended);
+    // Where the icons paint now, and a count of their changes. A widget that
+    // shows its own picture hides what the view paints beneath it, so it
+    // paints the icons there itself.
+    const QRegion& spriteBounds() const { return spriteBounds_; }
+    std::uint64_t spriteChanges() const { return spriteChanges_; }
+    // Paints the icons within `area` (view coordinates), its top-left corner
+    // at the painter's origin.
+    void paintSprites(QPainter& painter, const QRectF& area) const;
+
     void syncDecorations();
     // A child widget's drawing or shape changed.
     void refreshDrawnRegion();
@@ -83,6 +103,7 @@ protected:
 private:
     QRegion outlineRegion() const;
     Vec2 pointer() const;
+    void drawSprites();
 
     Rect frameGlobal_;
     OverlayInteraction* interaction_ = nullptr;
@@ -95,6 +116,13 @@ private:
     bool showsDebugSurfaces_ = false;
 
     QRect placeholderRect_;
+    std::vector<IconSprite> iconSprites_;
+    std::vector<SpritePicture> spritePictures_;
+    // Where the sprites paint, and what of it a window that cannot blend shows.
+    QRegion spriteBounds_;
+    QRegion spriteShape_;
+    std::uint64_t spriteChanges_ = 0;
+    bool blended_ = false;
     // The outline as drawn; left as it was while the outline is hidden.
     std::vector<QLineF> outline_;
     bool outlineShown_ = false;

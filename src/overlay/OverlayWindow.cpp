@@ -96,6 +96,7 @@ void OverlayWindow::setCompositing(bool compositing)
         return;
     }
     compositing_ = compositing;
+    overlayView_->setBlended(compositing);
     applyDrawnRegion();
 }
 

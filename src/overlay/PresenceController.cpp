@@ -116,6 +116,9 @@ bool PresenceController::wantsShown() const
     if (context_.snapshot().phase == PetPhase::dragged) {
         return true;
     }
+    if (context_.battedSceneOpen && context_.battedSceneOpen()) {
+        return true;
+    }
     // A strike shows the cat from its pose on the spot until its paw leaves.
     if (const StrikeRun* run = strikes_.running()) {
         return run->machine.hasPosed() && !run->leaving;
@@ -131,6 +134,9 @@ bool PresenceController::wantsShown() const
 
 void PresenceController::advance(double dt)
 {
+    if (context_.endBattedScene) {
+        context_.endBattedScene();
+    }
     bool allowed = true;
     if (presence_.alpha <= 0) {
         if (const StrikeRun* run = strikes_.running()) {
@@ -255,6 +261,9 @@ void PresenceController::startPresenceOfNewCat()
     CatRendering* cat = context_.cat();
     presence_ = CatPresence(cat && cat->picture() == CatPicture::full);
     waited_ = 0;
+    if (context_.dropBattedScene) {
+        context_.dropBattedScene();
+    }
     applyAlpha();
 }
 

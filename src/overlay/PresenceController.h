@@ -45,6 +45,11 @@ public:
         // The screens of the current frame.
         std::function<std::vector<ScreenDesc>()> screens;
         CatHomeRules::DisplayUuid displayUUID;
+        // A file tool's batted scene is open; ended by its own rule each
+        // frame, dropped for a new cat. Optional.
+        std::function<bool()> battedSceneOpen;
+        std::function<void()> endBattedScene;
+        std::function<void()> dropBattedScene;
     };
 
     // Seconds: how long a finished task's pose lasts, at most while a gesture

@@ -142,6 +142,9 @@ int StrikeDirector::submit(PendingStrike pending)
 
 void StrikeDirector::begin(PendingStrike pending)
 {
+    if (context_.onBegin) {
+        context_.onBegin();
+    }
     CatRendering* cat = context_.cat();
     const auto refuse = [&pending] {
         if (pending.finished) {
@@ -329,6 +332,9 @@ void StrikeDirector::startQueued()
 
 void StrikeDirector::cancelAll(StrikeOutcome outcome)
 {
+    if (context_.onCancel) {
+        context_.onCancel(std::nullopt);
+    }
     std::deque<PendingStrike> waiting;
     waiting.swap(queue_);
     if (run_) {
@@ -343,6 +349,9 @@ void StrikeDirector::cancelAll(StrikeOutcome outcome)
 
 void StrikeDirector::cancel(int id, StrikeOutcome outcome)
 {
+    if (context_.onCancel) {
+        context_.onCancel(id);
+    }
     if (run_ && run_->id == id) {
         finish(run_, outcome, true);
         return;
@@ -375,10 +384,18 @@ void StrikeDirector::computerActionEnded()
 {
     context_.endPassThrough();
     if (run_) {
-        run_->machine.pressEnded();
-        if (CatRendering* cat = context_.cat()) {
-            cat->holdContact(false);
-        }
+        releasePress(run_->id);
+    }
+}
+
+void StrikeDirector::releasePress(int id)
+{
+    if (!run_ || run_->id != id) {
+        return;
+    }
+    run_->machine.pressEnded();
+    if (CatRendering* cat = context_.cat()) {
+        cat->holdContact(false);
     }
 }
 

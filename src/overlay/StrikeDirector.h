@@ -83,6 +83,9 @@ public:
         std::function<void()> beginPassThrough;
         std::function<void()> endPassThrough;
         Announcer* announcer = nullptr;
+        // A strike begins, and one strike (by id) or all of them are cancelled; optional.
+        std::function<void()> onBegin;
+        std::function<void(std::optional<int> id)> onCancel;
     };
 
     static constexpr const char* midAct = "act-stand-hit-mid";
@@ -114,6 +117,8 @@ public:
     // Computer use sends its input now, and has sent it.
     void computerActionBegan();
     void computerActionEnded();
+    // That running strike's press is over: its paw need not stay down.
+    void releasePress(int id);
 
     // The running strike, not done; null when none runs.
     const StrikeRun* running() const { return run_.get(); }

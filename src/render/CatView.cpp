@@ -180,12 +180,15 @@ void CatView::refresh()
 {
     m_stack.look(m_next);
     const bool changed = !m_shownKnown || m_next != m_shown;
-    if (!changed && !m_shapeStale) {
+    const bool beneath = m_window && iconsChangedBeneath();
+    if (!changed && !m_shapeStale && !beneath) {
         return;
     }
     if (changed) {
         std::swap(m_next, m_shown);
         m_shownKnown = true;
+    }
+    if (changed || beneath) {
         if (m_window) {
             drawPicture();
         } else {
@@ -206,13 +209,24 @@ void CatView::drawPicture()
     if (picture.devicePixelRatio() != ratio) {
         picture.setDevicePixelRatio(ratio);
     }
+    // The window hides what the overlay view paints beneath it: the batted
+    // file icons there are painted into the picture, under the cat.
+    const auto* host = dynamic_cast<const OverlayView*>(parentWidget());
+    const QRectF area(QPointF(geometry().topLeft()) + m_offset, QSizeF(picture.size()) / ratio);
+    const QRectF icons = host ? QRectF(host->spriteBounds().boundingRect()).intersected(area) : QRectF();
+    m_iconsBeneath = !icons.isEmpty();
     // Only what this picture held before is cleared: the rest of it is
     // still transparent.
     const QRectF bounds = m_stack.paintedBounds(m_size.height());
-    const QRect painted = QRectF(bounds.x() * ratio, bounds.y() * ratio, bounds.width() * ratio, bounds.height() * ratio)
-                              .toAlignedRect()
-                              .adjusted(-1, -1, 1, 1)
-                              .intersected(picture.rect());
+    QRect painted = QRectF(bounds.x() * ratio, bounds.y() * ratio, bounds.width() * ratio, bounds.height() * ratio)
+                        .toAlignedRect()
+                        .adjusted(-1, -1, 1, 1);
+    if (m_iconsBeneath) {
+        painted |= QRectF((icons.x() - area.x()) * ratio, (icons.y() - area.y()) * ratio, icons.width() * ratio,
+                       icons.height() * ratio)
+                       .toAlignedRect();
+    }
+    painted = painted.intersected(picture.rect());
     if (!m_painted.empty() && m_paintedSize != picture.size()) {
         m_painted.clear();
     }
@@ -227,11 +241,24 @@ void CatView::drawPicture()
         m_painted.emplace_back(picture.constBits(), painted);
     }
     QPainter painter(&picture);
+    if (m_iconsBeneath) {
+        host->paintSprites(painter, area);
+    }
     paint(painter, QPointF(0, 0));
     painter.end();
     // What the shown picture painted is cleared or painted over.
     m_window->present(m_shownPainted | painted);
     m_shownPainted = painted;
+}
+
+bool CatView::iconsChangedBeneath()
+{
+    const auto* host = dynamic_cast<const OverlayView*>(parentWidget());
+    if (!host || host->spriteChanges() == m_iconChanges) {
+        return false;
+    }
+    m_iconChanges = host->spriteChanges();
+    return m_iconsBeneath || host->spriteBounds().intersects(geometry());
 }
 
 void CatView::refreshShape()

@@ -59,6 +59,8 @@ private:
     // The opaque pixels of a layer's picture through a transform that turns or shears.
     QRegion turnedShape(const CatLayer& layer, const QTransform& whole) const;
     void refreshShape();
+    // The overlay view's file icons changed where they lie, or lay, beneath the cat.
+    bool iconsChangedBeneath();
     // Paints the layers with the picture's top-left corner at `offset`.
     void paint(QPainter& painter, QPointF offset) const;
     void openPictureWindow();
@@ -90,6 +92,9 @@ private:
     QSize m_paintedSize;
     // Where the shown picture was painted.
     QRect m_shownPainted;
+    // The overlay view's icon changes seen, and whether the picture holds icons.
+    std::uint64_t m_iconChanges = 0;
+    bool m_iconsBeneath = false;
     // Turned shapes by picture and turn, with when each was last used: a
     // walk loop's pictures at one lean, both ways round, stay while the
     // shapes of a lean that changes come and go.

@@ -7,6 +7,8 @@
 #include "overlay/OverlayWindow.h"
 #include "overlay/PresenceController.h"
 #include "overlay/StrikeDirector.h"
+#include "core/overlay/IconDestination.h"
+#include "tools/PetActions.h"
 #include "tools/CancelToken.h"
 #include "overlay/ScreenMapping.h"
 
@@ -460,6 +462,187 @@ TEST_F(OverlayManagerTest, ACompositorThatStartsOrStopsReshapesEveryWindowAtOnce
     const WId rebuilt = manager->windows()[0]->winId();
     ASSERT_TRUE(shaper.visible.at(rebuilt).has_value());
     EXPECT_EQ(*shaper.visible.at(rebuilt), manager->windows()[0]->overlayView().drawnRegion());
+}
+
+TEST_F(OverlayManagerTest, AFileToolsStrikeAnswersOnceAndItsContactOpensABattedSceneUntilTheIconFlewAndTheWorkIsDone)
+{
+    library = std::make_shared<const ClipLibrary>(test::pack(
+        {"idle-stand", "idle-sit", "idle-sit-push-left", "idle-sit-push-right", "act-stand-hit-mid"}));
+    auto manager = make(true);
+    renderer->contacts = {{QString::fromLatin1(StrikeDirector::midAct), {60, 70}}};
+    renderer->cutAnswer = true;
+    renderer->playAnswer = true;
+    frame(*manager);
+    const ScreenDesc primary = screen();
+    ASSERT_DOUBLE_EQ(manager->displayFeet().x, primary.frame.midX());
+    const QPointF target(primary.frame.midX() + 400, primary.frame.h / 2);
+    const QRectF icon(target.x() - 32, target.y() - 32, 64, 64);
+
+    std::vector<std::string> log;
+    std::optional<int> lifted;
+    int hits = 0;
+    const auto hit = [&](std::optional<QPointF> at, bool lifts) {
+        const int id = ++hits;
+        return manager->petActions().hit(
+            at,
+            [&, lifts](bool struck) {
+                log.push_back(struck ? "work true" : "work false");
+                if (struck && lifts) {
+                    lifted = manager->petActions().liftIcon(QStringLiteral("/home/a/Desktop/a.txt"), QImage(), icon);
+                }
+            },
+            [&, id] { log.push_back("cancelled " + std::to_string(id)); });
+    };
+
+    // Without a point the strike is refused in the call; the cat at the
+    // screen's very middle pushes to the left.
+    EXPECT_EQ(hit(std::nullopt, false), 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"work false"}));
+    EXPECT_EQ(manager->debugAnimation, AnimationName::pushLeft);
+    EXPECT_DOUBLE_EQ(manager->debugUntil, clock + 3.5);
+    manager->debugAnimation.reset();
+
+    // A strike still staging is replaced by the next.
+    EXPECT_EQ(hit(target, false), 2);
+    EXPECT_EQ(hit(target, true), 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"work false", "work false"}));
+    ASSERT_NE(manager->strikes().running(), nullptr);
+    EXPECT_EQ(manager->strikes().running()->id, 3);
+
+    for (int i = 0; i < 100 && renderer->played.empty(); ++i) {
+        frame(*manager, 0.05);
+    }
+    ASSERT_EQ(renderer->played.size(), 1u);
+    ActHooks& hooks = renderer->played.back().hooks;
+    hooks.onStart();
+    // One acting: the next waits.
+    EXPECT_EQ(hit(target, false), 4);
+    EXPECT_EQ(manager->strikes().queued(), 1u);
+
+    const std::size_t poseChanges = renderer->staysInPose.size();
+    hooks.onContact();
+    EXPECT_EQ(log.back(), "work true");
+    ASSERT_TRUE(lifted);
+    ASSERT_TRUE(manager->petActions().battedScene());
+    EXPECT_EQ(*manager->petActions().battedScene(), (BattedScene{3, {*lifted}, clock, false}));
+    EXPECT_EQ(renderer->holds.back(), false) << "the paw is not held down for a file";
+    EXPECT_EQ(renderer->staysInPose.size(), poseChanges + 2);
+    EXPECT_EQ(renderer->staysInPose.back(), true);
+
+    // The scene waits for the icon's launch, then for the work.
+    frame(*manager);
+    EXPECT_TRUE(manager->petActions().battedScene());
+    manager->petActions().flights().launch(*lifted, IconDestination::away());
+    frame(*manager);
+    EXPECT_TRUE(manager->petActions().battedScene());
+    manager->petActions().markWorkDone(3);
+    EXPECT_EQ(renderer->staysInPose.back(), true);
+    frame(*manager);
+    EXPECT_FALSE(manager->petActions().battedScene());
+    EXPECT_EQ(renderer->staysInPose.back(), false);
+
+    // A cancel after the contact answers nothing more; the queued strike is cancelled.
+    log.clear();
+    manager->cancelStrike(StrikeOutcome::cancelled);
+    EXPECT_EQ(log, (std::vector<std::string>{"cancelled 4"}));
+}
+
+TEST_F(OverlayManagerTest, ABattedSceneEndsWhenTheCatIsPickedUpHiddenOrReplacedOrFourSecondsAfterItsLastLift)
+{
+    enum class End { pickedUp, coveredFullScreen, newCat, waitOver, neverLaunched };
+    struct Case {
+        const char* name;
+        End end;
+    };
+    const Case cases[] = {
+        {"picked up", End::pickedUp},
+        {"hidden on a full-screen space", End::coveredFullScreen},
+        {"a new cat", End::newCat},
+        {"launched, the work never done", End::waitOver},
+        {"never launched: it fades by itself", End::neverLaunched},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        library = std::make_shared<const ClipLibrary>(test::pack({"idle-stand", "idle-sit", "act-stand-hit-mid"}));
+        setPoll({});
+        auto manager = make(true);
+        renderer->contacts = {{QString::fromLatin1(StrikeDirector::midAct), {60, 70}}};
+        renderer->cutAnswer = true;
+        renderer->playAnswer = true;
+        frame(*manager);
+        const QPointF target(screen().frame.midX() + 400, screen().frame.h / 2);
+        std::optional<int> lifted;
+        manager->petActions().hit(
+            target,
+            [&](bool struck) {
+                if (struck) {
+                    lifted = manager->petActions().liftIcon(
+                        QStringLiteral("/home/a/Desktop/a.txt"), QImage(), {target.x() - 32, target.y() - 32, 64, 64});
+                }
+            },
+            [] {});
+        for (int i = 0; i < 100 && renderer->played.empty(); ++i) {
+            frame(*manager, 0.05);
+        }
+        ASSERT_EQ(renderer->played.size(), 1u);
+        renderer->played.back().hooks.onStart();
+        renderer->played.back().hooks.onContact();
+        ASSERT_TRUE(lifted);
+        const double liftedAt = clock;
+        frame(*manager);
+        ASSERT_TRUE(manager->petActions().battedScene());
+
+        switch (c.end) {
+        case End::pickedUp:
+            pointer = {manager->catFrame().midX(), manager->catFrame().midY()};
+            manager->overlayMouseDown(pointer);
+            for (int i = 1; i <= 5 && manager->engine().snapshot().phase != PetPhase::dragged; ++i) {
+                pointer = {pointer.x - 10, pointer.y + 15};
+                manager->overlayMouseDragged(pointer);
+                frame(*manager);
+            }
+            ASSERT_EQ(manager->engine().snapshot().phase, PetPhase::dragged);
+            // The next presence step sees the cat held.
+            frame(*manager);
+            break;
+        case End::coveredFullScreen: {
+            WindowPoll covered;
+            covered.hiddenScreenIDs = {screen().id};
+            setPoll(covered);
+            for (int i = 0; i < 10 && !manager->isHidden(); ++i) {
+                frame(*manager, 0.5);
+                ASSERT_TRUE(scanDone(*manager));
+            }
+            ASSERT_TRUE(manager->isHidden());
+            break;
+        }
+        case End::newCat:
+            manager->reloadCat();
+            break;
+        case End::waitOver:
+            manager->petActions().flights().launch(*lifted, IconDestination::away());
+            while (clock + 0.1 < liftedAt + 3.95) {
+                frame(*manager, 0.1);
+                ASSERT_TRUE(manager->petActions().battedScene()) << "waits for the work until " << clock - liftedAt;
+            }
+            while (clock < liftedAt + 4.0) {
+                frame(*manager, 0.01);
+            }
+            break;
+        case End::neverLaunched:
+            while (clock < liftedAt + 4.0) {
+                frame(*manager, 0.1);
+            }
+            ASSERT_TRUE(manager->petActions().battedScene()) << "the icon still waits for its launch";
+            timers.advance(std::chrono::milliseconds(4000));
+            frame(*manager);
+            break;
+        }
+        EXPECT_FALSE(manager->petActions().battedScene());
+        if (c.end != End::newCat) {
+            EXPECT_EQ(renderer->staysInPose.back(), false);
+        }
+    }
 }
 
 } // namespace

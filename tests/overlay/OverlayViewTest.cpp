@@ -44,8 +44,25 @@ protected:
         ASSERT_TRUE(processEventsUntil([&] { return window->windowHandle()->isExposed(); }));
     }
 
+    // The view shown over a white window that covers the screen.
+    void showOverWhite()
+    {
+        below = std::make_unique<test::ClickTarget>(QGuiApplication::primaryScreen()->geometry());
+        below->paintWhite();
+        below->show();
+        ASSERT_TRUE(processEventsUntil([&] { return below->windowHandle()->isExposed(); }));
+        show();
+    }
+
+    // Whether the screen comes to show the colour there.
+    bool shows(QPoint at, QColor colour) const
+    {
+        return processEventsUntil([&] { return test::rootPixel(display(), at) == colour; });
+    }
+
     X11WindowShaper shaper;
     std::unique_ptr<OverlayWindow> window;
+    std::unique_ptr<test::ClickTarget> below;
 };
 
 // The private screen is 1920 x 1080, so desktop y 0 is view row 1080.
@@ -114,16 +131,8 @@ TEST_F(OverlayViewTest, TheSurfaceOutlineIsDrawnOnlyWhileSwitchedOn)
 
 TEST_F(OverlayViewTest, TheDesktopShowsTheBoxAndStaysVisibleAroundIt)
 {
-    test::ClickTarget below(QGuiApplication::primaryScreen()->geometry());
-    below.paintWhite();
-    below.show();
-    ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
-    show();
-
+    showOverWhite();
     const QColor orange(255, 149, 0);
-    const auto shows = [&](QPoint at, QColor colour) {
-        return processEventsUntil([&] { return test::rootPixel(display(), at) == colour; });
-    };
     view().setCatFrameGlobal(cat);
     EXPECT_TRUE(shows(QPoint(130, 1040), orange)) << "the box";
     EXPECT_EQ(test::rootPixel(display(), QPoint(101, 1001)), QColor(0, 0, 0)) << "its border";
@@ -132,6 +141,29 @@ TEST_F(OverlayViewTest, TheDesktopShowsTheBoxAndStaysVisibleAroundIt)
     view().setCatFrameGlobal(Rect{400, 0, 60, 80});
     EXPECT_TRUE(shows(QPoint(430, 1040), orange));
     EXPECT_TRUE(shows(QPoint(130, 1040), QColor(Qt::white))) << "the old place is clear";
+}
+
+TEST_F(OverlayViewTest, FileIconsAreDrawnBeneathTheCatAndClearedWithoutTakingItsClicks)
+{
+    showOverWhite();
+    const QColor orange(255, 149, 0);
+    const QColor blue(0, 0, 255);
+    view().setCatFrameGlobal(cat);
+    QImage picture(64, 64, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(blue);
+    // Half over the box, turned a little and grown.
+    view().setIconSprites({{picture, Rect{140, 20, 64, 64}, 1.06, 0.04, 1}});
+    EXPECT_TRUE(shows(QPoint(185, 1008), blue)) << "the icon beside the box";
+    EXPECT_EQ(test::rootPixel(display(), QPoint(150, 1040)), orange) << "the box over the icon";
+    EXPECT_TRUE(view().drawnRegion().contains(QPoint(185, 1008)));
+    EXPECT_FALSE(view().hitsCat(QPointF(185, 1008)));
+    if (const QByteArray dir = qgetenv("NEMI_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        test::grabScreen(display(), QRect(60, 940, 200, 140)).save(QString::fromUtf8(dir) + QStringLiteral("/icon-sprite.png"));
+    }
+
+    view().setIconSprites({});
+    EXPECT_TRUE(shows(QPoint(185, 1008), QColor(Qt::white))) << "the desktop behind it again";
+    EXPECT_EQ(view().drawnRegion(), QRegion(100, 1000, 60, 80));
 }
 
 TEST_F(OverlayViewTest, PressesDragsAndReleasesOnTheCatReachTheInteraction)

@@ -1,6 +1,9 @@
+#include "core/overlay/IconDestination.h"
 #include "core/pet/PetPhase.h"
+#include "overlay/FileFlights.h"
 #include "overlay/HitTesting.h"
 #include "overlay/OverlayManager.h"
+#include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
 #include "overlay/PresenceController.h"
 #include "overlay/StrikeDirector.h"
@@ -8,16 +11,20 @@
 #include "render/ClipCatRenderer.h"
 #include "tools/CancelToken.h"
 #include "tools/ComputerActivity.h"
+#include "tools/PetActions.h"
 
 #include "support/overlay/ClickTarget.h"
 #include "support/overlay/DesktopTest.h"
 #include "support/overlay/ScreenGrab.h"
 #include "support/overlay/X11Probe.h"
+#include "support/platform/ManualTimers.h"
 #include "support/render/ClipOverlayEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScopeGuard>
 #include <QWindow>
 
@@ -116,6 +123,11 @@ protected:
         constexpr double dt = 1.0 / 60;
         for (int i = 0; i < frames; ++i) {
             now += dt;
+            if (ownTime) {
+                const auto due = std::chrono::milliseconds(std::llround(now * 1000));
+                timers.advance(due - timersAt);
+                timersAt = due;
+            }
             overlay->tick(now, dt);
             QCoreApplication::processEvents();
             if (done()) {
@@ -133,19 +145,7 @@ protected:
     Sight look(const char* name) { return look(name, aroundTheFeet()); }
     Sight look(const char* name, const QRect& around)
     {
-        QImage last;
-        QImage grabbed;
-        EXPECT_TRUE(processEventsUntil(
-            [&] {
-                last = std::exchange(grabbed, test::grabScreen(display(), around));
-                return !grabbed.isNull() && grabbed == last && Sight(grabbed).fur > 0;
-            },
-            5000))
-            << name;
-        if (const QString folder = qEnvironmentVariable("NEMI_TEST_SHOTS"); !folder.isEmpty()) {
-            grabbed.save(QDir(folder).filePath(q(name) + q(".png")));
-        }
-        return Sight(grabbed);
+        return Sight(still(name, around, [](const QImage& grabbed) { return Sight(grabbed).fur > 0; }));
     }
 
     // The feet on the screen (y down).
@@ -165,8 +165,45 @@ protected:
         return runFrames([&] { return overlay->presence().presence().alpha == alpha; }, 120);
     }
 
+    // The overlay made again on the test's own time: its clock and timers
+    // run with the frames, as the frame clock's and the timers' do in the program.
+    void keepOwnTime()
+    {
+        overlay.reset();
+        ownTime = true;
+        auto environment = clips.environment();
+        environment.runsClock = false;
+        environment.computerActivity = &activity;
+        environment.eventClock = [this] { return now; };
+        environment.timers = &timers;
+        overlay = std::make_unique<OverlayManager>(std::move(environment), clips.settings);
+    }
+
+    // The area once the screen has caught up with the frames: two grabs in a
+    // row agree (and show what `shows` asks for). Kept as a picture when
+    // NEMI_TEST_SHOTS names a folder.
+    QImage still(const char* name, const QRect& area, const std::function<bool(const QImage&)>& shows = {})
+    {
+        QImage last;
+        QImage grabbed;
+        EXPECT_TRUE(processEventsUntil(
+            [&] {
+                last = std::exchange(grabbed, test::grabScreen(display(), area));
+                return !grabbed.isNull() && grabbed == last && (!shows || shows(grabbed));
+            },
+            5000))
+            << name;
+        if (const QString folder = qEnvironmentVariable("NEMI_TEST_SHOTS"); !folder.isEmpty()) {
+            grabbed.save(QDir(folder).filePath(q(name) + q(".png")));
+        }
+        return grabbed;
+    }
+
     test::ClipOverlayEnvironment clips;
     ComputerActivity activity;
+    ManualTimers timers;
+    bool ownTime = false;
+    std::chrono::milliseconds timersAt{0};
     test::ClickTarget* desktop = nullptr;
     std::unique_ptr<OverlayManager> overlay;
     double now = 0;
@@ -448,6 +485,207 @@ TEST_F(DesktopBuiltInCatTest, NemiLeavesWhileTheAgentWorksComesHomeAfterAndLetsC
     ASSERT_TRUE(runFrames([&] { return !stage(); }));
     session.get();
     EXPECT_EQ(desktop->presses, 1) << "nothing passed to the window below";
+}
+
+// A file's icon as a file manager shows it on the desktop: a violet page
+// with a folded corner and soft edges.
+QImage fileIcon()
+{
+    QImage icon(64, 64, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath page;
+    page.moveTo(10, 4);
+    page.lineTo(40, 4);
+    page.lineTo(54, 18);
+    page.lineTo(54, 60);
+    page.lineTo(10, 60);
+    page.closeSubpath();
+    painter.fillPath(page, QColor(150, 60, 220));
+    QPainterPath fold;
+    fold.moveTo(40, 4);
+    fold.lineTo(40, 18);
+    fold.lineTo(54, 18);
+    fold.closeSubpath();
+    painter.fillPath(fold, QColor(230, 210, 250));
+    return icon;
+}
+
+// The icon's violet in a grab of the screen, however it is turned or scaled.
+struct IconPixels {
+    int count = 0;
+    QRect box;
+
+    static bool isIcon(QColor c) { return c.red() > 110 && c.red() < 190 && c.green() < 100 && c.blue() > 180; }
+
+    explicit IconPixels(const QImage& image)
+    {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (isIcon(image.pixelColor(x, y))) {
+                    ++count;
+                    box |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+    }
+};
+
+// The desktop's own drawing of a file's icon.
+class DesktopIcon final : public QWidget {
+public:
+    DesktopIcon(const QRect& geometry, QImage picture)
+        : picture_(std::move(picture))
+    {
+        setGeometry(geometry);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.drawImage(rect(), picture_);
+    }
+
+private:
+    QImage picture_;
+};
+
+// A file tool has the cat bat a file's icon on the desktop beside a window:
+// at the paw's contact the icon leaves the desktop for the overlay, rattles
+// there and, the file gone, flies off the bottom of the screen, leaving the
+// desktop as it was; clicks on the flying icon reach the window beneath.
+TEST_F(DesktopBuiltInCatTest, NemiBatsAFileIconOffTheScreenAndItsFlightLetsClicksThrough)
+{
+    keepOwnTime();
+    ASSERT_TRUE(processEventsUntil([&] { return cat()->loadState() == ClipCatRenderer::LoadState::ready; }, decodeWaitMs));
+    ASSERT_TRUE(runFrames([&] { return overlay->presence().presence().alpha >= 1; }));
+
+    // A dark window, and the file's icon on the desktop to its left.
+    test::ClickTarget window(QRect(1160, 500, 440, 340));
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::Window, QColor(40, 42, 54));
+    window.setPalette(dark);
+    window.setAutoFillBackground(true);
+    window.show();
+    const QRect iconRect(1000, 560, 64, 64);
+    const QImage picture = fileIcon();
+    DesktopIcon icon(iconRect, picture);
+    icon.show();
+    ASSERT_TRUE(processEventsUntil([&] { return window.windowHandle()->isExposed() && icon.windowHandle()->isExposed(); }));
+    overlay->windows()[0]->raise();
+    // The file tool runs in the agent's task, which began with the paw clips decoding.
+    overlay->setAgent(AnimationName::thinking, false);
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            return cat()->cache().contains(q(StrikeDirector::midAct)) && cat()->cache().contains(q(StrikeDirector::lowAct));
+        },
+        decodeWaitMs));
+    int taps = 0;
+    overlay->onTap = [&taps] { ++taps; };
+
+    // The tool's side: at the contact the file manager drops the icon and
+    // the tool lifts its picture.
+    PetActions& pet = overlay->petActions();
+    auto& flights = dynamic_cast<FileFlights&>(pet.flights());
+    std::vector<bool> answers;
+    std::optional<int> lifted;
+    const int strike = pet.hit(
+        QPointF(iconRect.center()),
+        [&](bool struck) {
+            answers.push_back(struck);
+            if (struck) {
+                icon.hide();
+                lifted = pet.liftIcon(q("/home/nemi/Desktop/notes.txt"), picture, QRectF(iconRect));
+            }
+        },
+        [&] { answers.push_back(false); });
+    ASSERT_TRUE(runFrames([&] { return !answers.empty(); }, 900));
+    ASSERT_EQ(answers, std::vector<bool>{true}) << "the paw struck";
+    ASSERT_TRUE(lifted);
+    ASSERT_TRUE(pet.battedScene());
+    EXPECT_EQ(pet.battedScene()->strike, strike);
+    EXPECT_TRUE(playing().startsWith(q("act-stand-hit-")));
+
+    // Lifted where it lay, grown a little and rattling, drawn beneath the cat.
+    runFrames([] { return false; }, 12);
+    const QRect around = iconRect.adjusted(-40, -40, 40, 40);
+    const IconPixels rattling(still("icon-lifted", around));
+    EXPECT_GT(rattling.count, 1200);
+    EXPECT_LE(std::abs(rattling.box.center().x() - (iconRect.center().x() - around.x())), 8);
+
+    // The file is gone: the icon flies away, here off the bottom edge.
+    flights.launch(*lifted, IconDestination::away());
+    const auto path = flights.path(*lifted);
+    ASSERT_TRUE(path);
+    const double launchedAt = now;
+    const QRect column(iconRect.center().x() - 200, 0, 400, 1080);
+    const OverlayView& view = overlay->windows()[0]->overlayView();
+    const auto flying = [&] {
+        const std::vector<IconSprite> sprites = flights.sprites(&view, now);
+        return sprites.empty() ? QPoint() : QPoint(qRound(sprites.front().frame.midX()), qRound(1080 - sprites.front().frame.midY()));
+    };
+
+    // Once clear of the cat, a click on it reaches the window beneath.
+    const auto clear = [&] {
+        return !test::DesktopTest::onScreen(overlay->catFrame(), 10).contains(flying());
+    };
+    ASSERT_TRUE(runFrames([&] { return now - launchedAt >= path->duration * 0.3 && clear(); }, 120));
+    ASSERT_LT(now - launchedAt, path->duration * 0.7) << "still in full view";
+    const QImage halfway = still("icon-flying", column);
+    const QPoint on = flying();
+    const QRect cat = test::DesktopTest::onScreen(overlay->catFrame(), 0);
+    EXPECT_TRUE(IconPixels::isIcon(halfway.pixelColor(on - column.topLeft()))) << "the icon is drawn where it flies";
+    const QRect spriteBox = QRect(on - QPoint(40, 40), QSize(80, 80)).intersected(column);
+    int fringe = 0;
+    for (int y = spriteBox.top(); y <= spriteBox.bottom(); ++y) {
+        for (int x = spriteBox.left(); x <= spriteBox.right(); ++x) {
+            const QColor c = halfway.pixelColor(QPoint(x, y) - column.topLeft());
+            fringe += !cat.contains(QPoint(x, y)) && std::max({c.red(), c.green(), c.blue()}) < 90 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(fringe, 0) << "no dark fringe round the icon on a desktop that does not blend";
+    test::ClickTarget& beneath = window.geometry().contains(on) ? window : *desktop;
+    const int before = beneath.presses;
+    // The pointer comes over the icon first, as a person's does.
+    test::X11Probe::movePointer(display(), on);
+    ASSERT_TRUE(processEventsUntil([&] { return overlay->windows()[0]->ignoresMouseEvents(); }, 2000));
+    test::X11Probe::click(display(), on);
+    EXPECT_TRUE(processEventsUntil([&] { return beneath.presses == before + 1; }, 2000));
+    EXPECT_EQ(taps, 0);
+
+    // It reaches the bottom edge on its way out, then is gone, and the desktop shows where it lay.
+    int lowest = 0;
+    ASSERT_TRUE(runFrames(
+        [&] {
+            const IconPixels seen(test::grabScreen(display(), column));
+            if (seen.count > 0) {
+                lowest = std::max(lowest, seen.box.bottom());
+            }
+            return !flights.has(*lifted);
+        },
+        120));
+    EXPECT_GE(lowest, 1000) << "the icon went down to the bottom edge";
+    runFrames([] { return false; }, 2);
+    EXPECT_EQ(IconPixels(still("icon-gone", QRect(0, 0, 1920, 1080))).count, 0);
+    EXPECT_EQ(test::rootPixel(display(), iconRect.center()), QColor(Qt::white));
+    EXPECT_TRUE(view.spriteBounds().isEmpty());
+    EXPECT_FALSE(flights.moving()) << "no frames are wanted for the icons any more";
+    pet.markWorkDone(strike);
+    ASSERT_TRUE(runFrames([&] { return !pet.battedScene(); }, 2));
+
+    // Where a compositor blends the overlay, the icon keeps its soft edges and fades.
+    ASSERT_TRUE(startCompositor());
+    const std::optional<int> again = pet.liftIcon(q("/home/nemi/Desktop/notes.txt"), picture, QRectF(iconRect));
+    ASSERT_TRUE(again);
+    runFrames([] { return false; }, 12);
+    flights.launch(*again, IconDestination::away());
+    const double againAt = now;
+    ASSERT_TRUE(runFrames([&] { return now - againAt >= path->duration * 0.45; }, 120));
+    EXPECT_GT(IconPixels(still("icon-flying-blended", column)).count, 1000);
+    ASSERT_TRUE(runFrames([&] { return !flights.has(*again); }, 120));
 }
 
 } // namespace

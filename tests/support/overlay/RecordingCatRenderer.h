@@ -51,6 +51,7 @@ public:
     };
     std::vector<Played> played;
     std::vector<bool> holds;
+    std::vector<bool> staysInPose;
     int actsCancelled = 0;
     int strikePrefetches = 0;
 
@@ -89,7 +90,7 @@ public:
     }
     CatPicture picture() const override { return pictureAnswer; }
     void rest(const QString&) override {}
-    void setStaysInPose(bool) override {}
+    void setStaysInPose(bool stays) override { staysInPose.push_back(stays); }
     void prefetchStrikeClips() override { ++strikePrefetches; }
     bool play(const QString& act, std::optional<bool> mirroring, ActHooks hooks) override
     {
