@@ -1,5 +1,6 @@
 #include "platform/linux/X11InputOrigin.h"
 
+#include "platform/linux/X11Display.h"
 #include "platform/linux/Xcb.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
-#include <X11/Xlib.h>
 
 #include <cstring>
 
@@ -28,13 +28,6 @@ xcb_connection_t* qtConnection()
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
-}
-
-QByteArray qtDisplayName()
-{
-    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 && x11->display() ? QByteArray(DisplayString(x11->display())) : QByteArray();
 }
 
 std::optional<std::uint8_t> inputOpcode(xcb_connection_t* connection)
@@ -188,7 +181,7 @@ bool X11InputOrigin::openKeyConnection()
     if (keys_) {
         return true;
     }
-    const std::optional<xcb::Connection> opened = xcb::connect(qtDisplayName());
+    const std::optional<xcb::Connection> opened = xcb::connect(x11::displayName());
     if (!opened) {
         return false;
     }

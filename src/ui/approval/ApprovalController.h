@@ -1,10 +1,12 @@
 #pragma once
 
 #include "agent/ApprovalPresenting.h"
+#include "agent/ApprovalState.h"
 #include "core/agent/ApprovalCard.h"
 #include "core/agent/ApprovalInput.h"
 #include "platform/KeyMonitoring.h"
 #include "platform/Timers.h"
+#include "ui/approval/ApprovalCardView.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,8 +20,6 @@ class QInputEvent;
 namespace nemi {
 
 class Announcer;
-class ApprovalCardView;
-class ApprovalState;
 class ApprovalWindow;
 class DesignContext;
 class InputOrigin;
