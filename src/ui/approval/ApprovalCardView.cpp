@@ -386,9 +386,7 @@ void ApprovalCardView::applyOutcome()
     const std::optional<ApprovalOutcome> outcome = state_->outcome();
     mark_->setExpression(expressionOf(outcome, isHigh()));
     const ChipLook look = chipLook(outcome, isHigh());
-    if (chip_) {
-        chip_->deleteLater();
-    }
+    delete chip_;
     chip_ = new NemiChip(design_, look.title, look.symbol, NemiChipStyle::tone(look.tone), {}, chipHolder_);
     static_cast<QBoxLayout*>(chipHolder_->layout())->insertWidget(0, chip_);
     buttonRow_->setEnabled(!outcome);
@@ -461,17 +459,13 @@ int ApprovalCardView::fittingHeight() const
     return layout()->totalHeightForWidth(width());
 }
 
-void ApprovalCardView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange) {
-        applyKeyState();
-    }
-}
-
 bool ApprovalCardView::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
+    // Every widget of a window hears when it gains or loses the keyboard.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        applyKeyState();
+    }
     if (event->type() == QEvent::LayoutRequest) {
         placeKeyHints();
         const int height = fittingHeight();

@@ -77,7 +77,6 @@ Q_SIGNALS:
     void fittingHeightChanged(int height);
 
 protected:
-    void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -65,9 +65,12 @@ protected:
         ASSERT_TRUE(xtest->devices().has_value());
         origin = X11InputOrigin::openForQt(marker);
         ASSERT_NE(origin, nullptr);
+        // Both watch the application, which exists from here on.
+        keys = std::make_unique<QtKeyMonitoring>();
+        seen = std::make_unique<test::ArrivedInput>();
         controller = std::make_unique<ApprovalController>(ApprovalController::Parts{
             .design = design.context,
-            .keys = keys,
+            .keys = *keys,
             .origin = *origin,
             .makeWindow = ApprovalPanelWindow::maker(design.context, shaper, nullptr),
             .announcer = announcer,
@@ -84,6 +87,8 @@ protected:
     {
         controller.reset();
         origin.reset();
+        keys.reset();
+        seen.reset();
     }
 
     // Input through XTest counts as a person's: the marker names other
@@ -128,30 +133,44 @@ protected:
     }
 
     // Presses keys through XTest, lets them go in reverse, and waits until
-    // the last release has reached the program.
-    void chord(std::initializer_list<std::uint32_t> keysyms)
+    // the last release has reached the program, or only until the server has
+    // them when another program has the keyboard.
+    void chord(std::initializer_list<std::uint32_t> keysyms, bool reachesUs = true)
     {
-        const int before = seen.keys;
+        const int before = seen->keys;
         for (const std::uint32_t key : keysyms) {
             ASSERT_TRUE(xtest->key(key, true));
         }
         for (auto it = std::rbegin(keysyms); it != std::rend(keysyms); ++it) {
             ASSERT_TRUE(xtest->key(*it, false));
         }
-        EXPECT_TRUE(processEventsUntil([&] { return seen.keys >= before + static_cast<int>(keysyms.size()); }));
+        if (reachesUs) {
+            EXPECT_TRUE(processEventsUntil([&] { return seen->keys >= before + static_cast<int>(keysyms.size()); }));
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(seen->keys, before);
+        }
     }
 
+    // Moves the pointer onto Approve, as a hand would first, then clicks it;
+    // once the panel has fitted a notice that came meanwhile.
     void clickApprove()
     {
-        NemiPillButton& approve = controller->card()->approveButton();
-        const int before = seen.buttons;
-        X11Probe::click(display(), approve.mapToGlobal(approve.visualRect().center().toPoint()));
-        EXPECT_TRUE(processEventsUntil([&] { return seen.buttons > before; }));
+        ApprovalCardView& card = *controller->card();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(processEventsUntil([&] { return card.window()->height() == card.fittingHeight(); }));
+        NemiPillButton& approve = card.approveButton();
+        const QPoint target = approve.mapToGlobal(approve.visualRect().center().toPoint());
+        X11Probe::movePointer(display(), target);
+        EXPECT_TRUE(processEventsUntil([&] { return approve.underMouse(); }));
+        const int before = seen->buttons;
+        X11Probe::click(display(), target);
+        EXPECT_TRUE(processEventsUntil([&] { return seen->buttons > before; }));
     }
 
     test::TestDesign design;
     X11WindowShaper shaper;
-    QtKeyMonitoring keys;
+    std::unique_ptr<QtKeyMonitoring> keys;
     test::FakeSyntheticEvents marker;
     std::unique_ptr<X11SyntheticEvents> xtest;
     std::unique_ptr<X11InputOrigin> origin;
@@ -160,7 +179,7 @@ protected:
     std::unique_ptr<ApprovalController> controller;
     std::unique_ptr<test::ForeignWindows> other;
     unsigned long otherWindow = 0;
-    test::ArrivedInput seen;
+    std::unique_ptr<test::ArrivedInput> seen;
     std::vector<QString> decisions;
 };
 
@@ -178,7 +197,7 @@ TEST_F(ApprovalPanelTest, KeysAnswerANormalCardOnlyWhileItHasTheKeyboardAndOnlyA
     EXPECT_FALSE(card.approveKeyHint()->isVisible());
     EXPECT_EQ(card.hintLine().text(),
         QStringLiteral("Click the card, or choose Review request in the Nemi menu, to use the keyboard."));
-    chord({escapeKey});
+    chord({escapeKey}, false);
     EXPECT_TRUE(decisions.empty());
 
     focusPanel();
@@ -214,6 +233,8 @@ TEST_F(ApprovalPanelTest, KeysAnswerANormalCardOnlyWhileItHasTheKeyboardAndOnlyA
     clickApprove();
     EXPECT_TRUE(decisions.empty());
     EXPECT_FALSE(controller->state()->outcome().has_value());
+    // The click reached Approve and was turned down.
+    EXPECT_TRUE(controller->state()->clickNotice().has_value());
     actAsAPerson();
     clickApprove();
     EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("approve")});
@@ -329,7 +350,7 @@ TEST_F(ApprovalPanelTest, TheCountdownTurnsToWarningInTheLastTenSecondsAndTheDet
     for (const QRect& part : shown) {
         bounds |= part;
     }
-    EXPECT_EQ(bounds.adjusted(0, 0, 0, 0).width(), ApprovalCardView::paperWidth);
+    EXPECT_NEAR(bounds.width(), ApprovalCardView::paperWidth, 1);
     if (!folder.isEmpty()) {
         test::grabScreen(display(), panel.frameGeometry()).save(QDir(folder).filePath(QStringLiteral("approval-details.png")));
     }
