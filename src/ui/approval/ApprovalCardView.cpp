@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -39,8 +40,6 @@ constexpr int markSide = 56;
 constexpr int detailsPadding = 12;
 constexpr double detailsCorner = 16;
 constexpr int keyHintGap = 8;
-// The disclosure's text lines up with the card's edge.
-constexpr int disclosureShift = 14;
 
 // Approve remembers the event that is pressing it while its click runs: a
 // click comes from a mouse release, a keyboard press from Space's release.
@@ -110,6 +109,45 @@ private:
     const DesignContext& design_;
     QAbstractButton& disclosure_;
     bool open_ = false;
+};
+
+// A pill button's label drawn beside its key cap, so that the two stand
+// centred in the pill together; in the pill's own type and label colour.
+class PillLabel final : public QWidget {
+public:
+    PillLabel(const DesignContext& design, NemiPillButton& button, QString text)
+        : QWidget(&button)
+        , design_(design)
+        , button_(button)
+        , text_(std::move(text))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        design.repaintOnSchemeChange(*this);
+    }
+
+    QFont font() const
+    {
+        return nemiFont(typeSetting(pillMetrics(button_.pillStyle().size).labelStyle, std::nullopt,
+            design_.accessibility().textScale()));
+    }
+    double textWidth() const { return QFontMetricsF(font()).horizontalAdvance(text_); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const NemiPillLook look = pillLook(button_.pillStyle(),
+            NemiPillState{.enabled = button_.isEnabled(), .glassMode = NemiGlassMode::opaque,
+                .textScale = design_.accessibility().textScale()});
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(toQColor(look.labelColor, design_.scheme(), look.labelOpacity));
+        painter.drawText(rect(), Qt::AlignCenter, text_);
+    }
+
+private:
+    const DesignContext& design_;
+    NemiPillButton& button_;
+    QString text_;
 };
 
 // The sunken well the exact request sits in.
@@ -279,18 +317,29 @@ void ApprovalCardView::buildDetails(QWidget& body)
     QWidget* details = row(body, column);
 
     auto* line = new QHBoxLayout;
-    line->setSpacing(4);
+    line->setSpacing(0);
     QWidget* disclosureRow = row(*details, line);
+    // The disclosure's text lines up with the card's edge, its chevron just
+    // after it: both are placed by hand in a holder as wide as they are.
+    auto* disclosure = new QWidget(disclosureRow);
     details_ = new NemiPillButton(
-        design_, NemiPillButtonStyle{.role = NemiPillRole::text, .size = NemiPillSize::small}, disclosureRow);
+        design_, NemiPillButtonStyle{.role = NemiPillRole::text, .size = NemiPillSize::small}, disclosure);
     details_->setText(QStringLiteral("Details"));
     details_->setAccessibleDescription(QStringLiteral("Shows the technical text of this request."));
     details_->setToolTip(QStringLiteral("The exact request, for the curious"));
     connect(details_, &QAbstractButton::clicked, this, [this] { state_->setDetailsOpen(!state_->detailsOpen()); });
-    line->setContentsMargins(-disclosureShift - details_->overdrawMargins().left(), 0, 0, 0);
-    line->addWidget(details_);
-    chevron_ = new DisclosureChevron(design_, *details_, disclosureRow);
-    line->addWidget(chevron_, 0, Qt::AlignVCenter);
+    chevron_ = new DisclosureChevron(design_, *details_, disclosure);
+    details_->resize(details_->sizeHint());
+    const double textWidth =
+        QFontMetricsF(nemiFont(pillMetrics(NemiPillSize::small).labelStyle, std::nullopt, design_.accessibility().textScale()))
+            .horizontalAdvance(details_->text());
+    const QRectF pill = details_->visualRect();
+    const double textStart = pill.center().x() - textWidth / 2;
+    details_->move(-static_cast<int>(std::lround(textStart)), 0);
+    const int chevronX = static_cast<int>(std::ceil(textWidth)) + 4;
+    chevron_->move(chevronX, static_cast<int>(std::lround(pill.center().y() - chevron_->height() / 2.0)));
+    disclosure->setFixedSize(chevronX + chevron_->width(), details_->height());
+    line->addWidget(disclosure, 0, Qt::AlignVCenter);
     line->addStretch(1);
     line->addSpacing(12);
     countdown_ = new ApprovalCountdownView(design_, *state_, disclosureRow);
@@ -368,8 +417,10 @@ void ApprovalCardView::buildButtons(QWidget& body)
         return pillLook(style, NemiPillState{}).labelColor;
     };
     denyHint_ = new KeyHint(design_, QStringLiteral("esc"), labelColour(deny_->pillStyle()), deny_);
+    denyLabel_ = new PillLabel(design_, *deny_, deny_->text());
     if (!requiresClick_) {
         approveHint_ = new KeyHint(design_, Wording::forLinux(u"\u2318\u21A9"), labelColour(approve_->pillStyle()), approve_);
+        approveLabel_ = new PillLabel(design_, *approve_, approve_->text());
     }
     // The caps sit after the labels, wherever the buttons end up.
     deny_->installEventFilter(this);
@@ -396,10 +447,16 @@ void ApprovalCardView::applyKeyState()
 {
     const bool key = isKey();
     hint_->setText(hintText(requiresClick_, key));
-    denyHint_->setVisible(key);
+    // While a cap shows, the button's own label gives way to one drawn beside it.
+    const auto showCap = [key](NemiPillButton& button, KeyHint& hint, QWidget& label, const QString& text) {
+        hint.setVisible(key);
+        label.setVisible(key);
+        button.setText(key ? QString() : text);
+    };
+    showCap(*deny_, *denyHint_, *denyLabel_, QStringLiteral("Deny"));
     deny_->setToolTip(key ? QStringLiteral("Say no (Esc)") : QStringLiteral("Say no"));
     if (approveHint_) {
-        approveHint_->setVisible(key);
+        showCap(*approve_, *approveHint_, *approveLabel_, QStringLiteral("Approve"));
         approve_->setToolTip(key ? Wording::forLinux(u"Go ahead (\u2318Return)") : QStringLiteral("Go ahead"));
     }
     placeKeyHints();
@@ -412,6 +469,14 @@ void ApprovalCardView::applyDetails()
     details_->setAccessibleDescription(open ? QStringLiteral("Shown. Shows the technical text of this request.")
                                             : QStringLiteral("Hidden. Shows the technical text of this request."));
     if (open) {
+        // A thin bar in the card's colours, read as the details open.
+        const ColorScheme scheme = design_.scheme();
+        detailsBox_->findChild<QScrollArea*>()->verticalScrollBar()->setStyleSheet(
+            QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 8px 2px 8px 0; }"
+                           "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
+                           "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                           "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+                .arg(toQColor(NemiPalette::inkSecondary, scheme, 0.5).name(QColor::HexArgb)));
         auto* text = detailsBox_->findChild<QLabel*>();
         const int inner = paperWidth - 2 * 24;
         const int wanted = text->heightForWidth(inner);
@@ -434,17 +499,19 @@ void ApprovalCardView::moveFocusToDeny()
 
 void ApprovalCardView::placeKeyHints()
 {
-    for (const auto& [button, hint] : {std::pair(deny_, denyHint_), std::pair(approve_, approveHint_)}) {
+    for (const auto& [button, hint, label] :
+        {std::tuple(deny_, denyHint_, denyLabel_), std::tuple(approve_, approveHint_, approveLabel_)}) {
         if (!hint) {
             continue;
         }
-        const QSize size = hint->sizeHint();
-        const QFontMetricsF metrics(nemiFont(pillMetrics(NemiPillSize::regular).labelStyle, std::nullopt,
-            design_.accessibility().textScale()));
+        const auto* text = static_cast<PillLabel*>(label);
+        const QSize cap = hint->sizeHint();
         const QRectF pill = button->visualRect();
-        const double textEnd = pill.center().x() + metrics.horizontalAdvance(button->text()) / 2;
-        hint->setGeometry(static_cast<int>(std::lround(textEnd + keyHintGap)),
-            static_cast<int>(std::lround(pill.center().y() - size.height() / 2.0)), size.width(), size.height());
+        const double width = text->textWidth();
+        const double start = pill.center().x() - (width + keyHintGap + cap.width()) / 2;
+        label->setGeometry(QRectF(start, pill.top(), width, pill.height()).toAlignedRect());
+        hint->setGeometry(static_cast<int>(std::lround(start + width + keyHintGap)),
+            static_cast<int>(std::lround(pill.center().y() - cap.height() / 2.0)), cap.width(), cap.height());
     }
 }
 

@@ -112,6 +112,8 @@ private:
     QWidget* buttonRow_ = nullptr;
     KeyHint* denyHint_ = nullptr;
     KeyHint* approveHint_ = nullptr;
+    QWidget* denyLabel_ = nullptr;
+    QWidget* approveLabel_ = nullptr;
     NemiText* hint_ = nullptr;
     NemiText* notice_ = nullptr;
 };

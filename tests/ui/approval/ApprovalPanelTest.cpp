@@ -86,6 +86,8 @@ protected:
     void TearDown() override
     {
         controller.reset();
+        // Closed panels go now, while the clock they were drawn with still exists.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         origin.reset();
         keys.reset();
         seen.reset();
@@ -168,6 +170,18 @@ protected:
         EXPECT_TRUE(processEventsUntil([&] { return seen->buttons > before; }));
     }
 
+    // What the screen shows of the panel, kept for looking at when
+    // NEMI_TEST_SHOTS names a folder.
+    void keepShot(const ApprovalPanel& panel, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("NEMI_TEST_SHOTS");
+        if (folder.isEmpty()) {
+            return;
+        }
+        XSync(display(), False);
+        test::grabScreen(display(), panel.frameGeometry()).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+
     test::TestDesign design;
     X11WindowShaper shaper;
     std::unique_ptr<QtKeyMonitoring> keys;
@@ -206,6 +220,7 @@ TEST_F(ApprovalPanelTest, KeysAnswerANormalCardOnlyWhileItHasTheKeyboardAndOnlyA
     EXPECT_EQ(card.approveKeyHint()->text(), QStringLiteral("Ctrl+\u21A9"));
     EXPECT_EQ(card.hintLine().text(), QStringLiteral("Ctrl+Return approves. Esc says no."));
     EXPECT_EQ(QApplication::focusWidget(), &card.denyButton());
+    keepShot(panel, QStringLiteral("approval-normal-key"));
     chord({returnKey});
     EXPECT_TRUE(decisions.empty());
     chord({controlKey, returnKey});
@@ -257,6 +272,8 @@ TEST_F(ApprovalPanelTest, ApproveOnAClickOnlyCardTakesOnlyAPersonsClick)
         card.approveButton().setFocus();
         chord({spaceKey});
         EXPECT_EQ(notices.count(), 1);
+        EXPECT_TRUE(processEventsUntil([&] { return card.window()->height() == card.fittingHeight(); }));
+        keepShot(static_cast<ApprovalPanel&>(*card.window()), QStringLiteral("approval-notice-") + risk);
         EXPECT_FALSE(card.state().outcome().has_value());
 
         actAsOurselves();
@@ -298,7 +315,6 @@ bool labelShows(const ApprovalCardView& card, const QImage& picture, const QColo
 
 TEST_F(ApprovalPanelTest, TheCountdownTurnsToWarningInTheLastTenSecondsAndTheDetailsBoxFitsItsText)
 {
-    const QString folder = qEnvironmentVariable("NEMI_TEST_SHOTS");
     const QString longPreview = QStringLiteral("Your request: tidy my downloads\n")
         + QStringLiteral("move_files moves=40 files: ~/Downloads/a.pdf -> ~/Documents/a.pdf\n").repeated(30);
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
@@ -327,12 +343,8 @@ TEST_F(ApprovalPanelTest, TheCountdownTurnsToWarningInTheLastTenSecondsAndTheDet
             EXPECT_EQ(card.detailsBox().height(), ApprovalCardView::detailsMinimum);
             EXPECT_TRUE(processEventsUntil([&] { return panel.height() == card.fittingHeight(); }));
             XSync(display(), False);
-            if (!folder.isEmpty()) {
-                test::grabScreen(display(), panel.frameGeometry())
-                    .save(QDir(folder).filePath(QStringLiteral("approval-%1-%2.png")
-                                                    .arg(QString::fromLatin1(name),
-                                                        scheme == ColorScheme::dark ? u"dark" : u"light")));
-            }
+            keepShot(panel, QStringLiteral("approval-%1-%2")
+                                .arg(QString::fromLatin1(name), scheme == ColorScheme::dark ? u"dark" : u"light"));
         }
     }
     ApprovalPanel& panel = ask(QStringLiteral("low"), false, longPreview);
@@ -351,9 +363,7 @@ TEST_F(ApprovalPanelTest, TheCountdownTurnsToWarningInTheLastTenSecondsAndTheDet
         bounds |= part;
     }
     EXPECT_NEAR(bounds.width(), ApprovalCardView::paperWidth, 1);
-    if (!folder.isEmpty()) {
-        test::grabScreen(display(), panel.frameGeometry()).save(QDir(folder).filePath(QStringLiteral("approval-details.png")));
-    }
+    keepShot(panel, QStringLiteral("approval-details"));
 }
 
 } // namespace
