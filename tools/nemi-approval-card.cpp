@@ -64,12 +64,21 @@ std::optional<Request> parse(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const std::optional<Request> request = parse(QCoreApplication::arguments().mid(1));
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.push_back(QString::fromLocal8Bit(argv[i]));
+    }
+    const std::optional<Request> request = parse(arguments);
     if (!request) {
         std::fprintf(stderr, "Usage: nemi-approval-card 'PREVIEW' [--risk high] [--computer]\n");
         return 2;
     }
+    // Qt would abort without a display to open.
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "nemi-approval-card needs an X display.\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
     if (!x11::display()) {
         std::fprintf(stderr, "nemi-approval-card needs an X display.\n");
         return 2;
