@@ -8,11 +8,15 @@
 #include "platform/linux/AppIdAliases.h"
 #include "platform/linux/X11DesktopInspection.h"
 #include "platform/linux/X11Display.h"
+#include "platform/UnknownInputOrigin.h"
 #include "platform/linux/X11GlobalHotKeys.h"
+#include "platform/linux/X11InputOrigin.h"
 #include "platform/linux/X11SyntheticEvents.h"
 #include "render/ClipRendererFactory.h"
+#include "ui/approval/ApprovalPanel.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
@@ -42,13 +46,19 @@ std::unique_ptr<SystemDesktop> desktopFor(const Workspace& workspace)
 
 // Held input is let go through the one source of synthetic input; off X11
 // nothing can be held.
-HeldInput::Release releaseThroughQtsDisplay()
+HeldInput::Release releaseThrough(const std::shared_ptr<SyntheticEvents>& events)
 {
-    std::shared_ptr<SyntheticEvents> events = X11SyntheticEvents::openForQt();
     if (!events) {
         return [](const HeldInput::Item&) {};
     }
-    return HeldInput::releasingThrough(std::move(events));
+    return HeldInput::releasingThrough(events);
+}
+
+// Off X11 nothing tells a person's input from ours.
+std::unique_ptr<InputOrigin> inputOriginOf(const std::shared_ptr<SyntheticEvents>& events)
+{
+    std::unique_ptr<InputOrigin> origin = events ? X11InputOrigin::openForQt(*events) : nullptr;
+    return origin ? std::move(origin) : std::make_unique<UnknownInputOrigin>();
 }
 
 std::unique_ptr<GlobalHotKeys> hotKeysOn(const QByteArray& displayName)
@@ -89,9 +99,21 @@ LiveApp::LiveApp(Surroundings surroundings)
           NemiAPI::clientTag(), &tokens_, &network_}
     , files_(workspace_, trash_, fileIndex_, AppIdAliases::canonical)
     , desktop_(desktopFor(workspace_))
-    , heldInput_(releaseThroughQtsDisplay())
+    , syntheticEvents_(X11SyntheticEvents::openForQt())
+    , heldInput_(releaseThrough(syntheticEvents_))
     , account_(api_, &AccountService::openWithXdgOpen)
     , toastCenter_(timers_, [this] { return accessibility_.screenReaderRunning(); })
+    , compositor_(X11Compositor::open())
+    , inputOrigin_(inputOriginOf(syntheticEvents_))
+    , toastPresenter_(design_, [] { return QCursor::pos(); }, [this] { return compositor_ && compositor_->isRunning(); })
+    , approval_({
+          .design = design_,
+          .keys = keyMonitor_,
+          .origin = *inputOrigin_,
+          .makeWindow = ApprovalPanelWindow::maker(design_, shaper_, compositor_.get()),
+          .announcer = announcer_,
+          .toasts = toastPresenter_,
+      })
     , agent_(AgentSession::Parts{
           .api = api_,
           .transport = client_,
@@ -154,6 +176,10 @@ LiveApp::LiveApp(Surroundings surroundings)
     overlay_.panelFrames = ownPanelFrames;
     plugPlainTools(agent_.host(), files_);
     agent_.host().releaseHeldInput = [this] { heldInput_.releaseAll(); };
+    // The menu's "Review request…" and the cat's look after a time-out.
+    notifications_.observe(AppNotifications::approvalFocusRequested, &approval_, [this] { approval_.requestFocus(); });
+    QObject::connect(&approval_, &ApprovalController::timedOut, &notifications_,
+        [this] { notifications_.post(AppNotifications::approvalTimedOut); });
     // The device's greeting names the displays: it goes again when they change.
     const auto watch = [this](QScreen* screen) {
         QObject::connect(screen, &QScreen::geometryChanged, &agent_, [this] { agent_.screensChanged(); });

@@ -9,7 +9,6 @@
 #include "app/PermissionCenterMonitor.h"
 #include "app/ToastCenterPort.h"
 #include "app/UnavailableCatDownloader.h"
-#include "app/standins/StandInApproval.h"
 #include "app/standins/StandInStores.h"
 #include "app/standins/StandInWindows.h"
 #include "cats/CatStore.h"
@@ -21,6 +20,8 @@
 #include "model/AppModel.h"
 #include "overlay/OverlayManager.h"
 #include "platform/AppNotifications.h"
+#include "platform/InputOrigin.h"
+#include "platform/QtKeyMonitoring.h"
 #include "platform/QtTimers.h"
 #include "platform/linux/DBusNotifier.h"
 #include "platform/linux/DesktopAccessibility.h"
@@ -32,9 +33,12 @@
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/QtSettingsStore.h"
 #include "platform/linux/SchemeHandlerRegistration.h"
+#include "platform/linux/SilentAnnouncer.h"
 #include "platform/linux/SilentHapticPerformer.h"
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/WalkFileIndex.h"
+#include "platform/linux/X11Compositor.h"
+#include "platform/linux/X11WindowShaper.h"
 #include "service/AccountService.h"
 #include "service/AgentClient.h"
 #include "service/KeychainTokenStore.h"
@@ -46,10 +50,12 @@
 #include "tools/HeldInput.h"
 #include "tools/PermissionCenter.h"
 #include "tools/SafeTools.h"
+#include "ui/approval/ApprovalController.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiHaptics.h"
 #include "ui/design/NemiToastCenter.h"
+#include "ui/design/NemiToastPresenter.h"
 
 #include <QNetworkAccessManager>
 
@@ -116,13 +122,15 @@ private:
     SafeTools files_;
     // None off X11.
     std::unique_ptr<SystemDesktop> desktop_;
-    // What computer use holds down, let go by the emergency stop on the
-    // release queue; before the queues for that reason.
+    // The one source of synthetic input (none off X11): what computer use
+    // holds down is let go through it by the emergency stop on the release
+    // queue, before the queues for that reason; approvals tell its input
+    // from a person's.
+    const std::shared_ptr<SyntheticEvents> syntheticEvents_;
     HeldInput heldInput_;
     ActionLog log_{ActionLog::standardDirectory(), ActionLog::standardMaxBytes, ActionLog::standardMaxEntries};
     ExecutorQueues queues_;
     AgentClient client_{api_, timers_};
-    StandInApproval approval_;
     AccountService account_;
     StandInCatStudio studio_;
     ConversationStore conversationStore_{api_};
@@ -134,6 +142,14 @@ private:
     NemiHaptics haptics_{timers_, hapticPerformer_};
     DesignContext design_{appearance_, accessibility_, haptics_, timers_};
     NemiToastCenter toastCenter_;
+    // The approval cards, which the session asks through.
+    const std::unique_ptr<X11Compositor> compositor_;
+    X11WindowShaper shaper_;
+    QtKeyMonitoring keyMonitor_;
+    const std::unique_ptr<InputOrigin> inputOrigin_;
+    SilentAnnouncer announcer_;
+    NemiToastPresenter toastPresenter_;
+    ApprovalController approval_;
     ToastCenterPort toasts_{toastCenter_};
     LinuxPermissionProbes probes_;
     PermissionCenter permissionCenter_{settings_, probes_, timers_};

@@ -14,6 +14,12 @@ Display* display()
     return app ? app->display() : nullptr;
 }
 
+QByteArray displayName()
+{
+    Display* qt = display();
+    return qt ? QByteArray(DisplayString(qt)) : QByteArray();
+}
+
 Display* openConnection()
 {
     Display* qtDisplay = display();

@@ -2,6 +2,7 @@
 
 #include "core/design/NemiToastMessage.h"
 #include "platform/Timers.h"
+#include "ui/design/NemiToastPanel.h"
 
 #include <QObject>
 #include <QPoint>
@@ -15,7 +16,6 @@ class QScreen;
 namespace nemi {
 
 class DesignContext;
-class NemiToastPanel;
 
 // Shows notes that come while no window may be open (computer control
 // switched on, an approval that timed out) in a floating panel of their own,

@@ -1,0 +1,255 @@
+#include "platform/linux/X11InputOrigin.h"
+
+#include "platform/linux/X11Display.h"
+#include "platform/linux/Xcb.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSocketNotifier>
+
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+#include <cstring>
+
+namespace nemi {
+
+namespace {
+
+// Enough to find the event being handled among those read meanwhile.
+constexpr std::size_t kept = 32;
+// A round trip to the local server takes well under this.
+constexpr double serverWait = 0.25;
+
+xcb_connection_t* qtConnection()
+{
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+std::optional<std::uint8_t> inputOpcode(xcb_connection_t* connection)
+{
+    const xcb_query_extension_reply_t* input = xcb_get_extension_data(connection, &xcb_input_id);
+    if (!input || !input->present) {
+        return std::nullopt;
+    }
+    return input->major_opcode;
+}
+
+// The XI2 event of the extension, or none.
+const xcb_ge_generic_event_t* inputEvent(const xcb_generic_event_t* event, std::uint8_t opcode)
+{
+    if ((event->response_type & 0x7F) != XCB_GE_GENERIC) {
+        return nullptr;
+    }
+    const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+    return generic->extension == opcode ? generic : nullptr;
+}
+
+std::uint32_t xButton(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::MiddleButton:
+        return 2;
+    case Qt::RightButton:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<X11InputOrigin> X11InputOrigin::openForQt(const SyntheticEvents& marker)
+{
+    xcb_connection_t* qt = qtConnection();
+    const std::optional<std::uint8_t> opcode = qt ? inputOpcode(qt) : std::nullopt;
+    if (!opcode) {
+        return nullptr;
+    }
+    return std::unique_ptr<X11InputOrigin>(new X11InputOrigin(marker, qt, *opcode));
+}
+
+X11InputOrigin::X11InputOrigin(const SyntheticEvents& marker, xcb_connection_t* qt, std::uint8_t qtInput)
+    : marker_(marker)
+    , qt_(qt)
+    , qtInput_(qtInput)
+{
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+X11InputOrigin::~X11InputOrigin()
+{
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->removeNativeEventFilter(this);
+    }
+    keyReader_.reset();
+    if (keys_) {
+        xcb_disconnect(keys_);
+    }
+}
+
+InputOrigin::Source X11InputOrigin::judge(std::optional<std::pair<int, int>> deviceAndSource,
+    const std::optional<SyntheticEvents::Devices>& synthetic, bool markerUp)
+{
+    if (deviceAndSource && synthetic) {
+        for (const int id : {deviceAndSource->first, deviceAndSource->second}) {
+            if (id == synthetic->pointer || id == synthetic->keyboard) {
+                return Source::ours;
+            }
+        }
+    }
+    if (markerUp) {
+        return Source::ours;
+    }
+    // Not knowing XTest's devices, nothing can be said to be no XTest device.
+    if (!deviceAndSource || deviceAndSource->second == 0 || !synthetic) {
+        return Source::unknown;
+    }
+    return Source::person;
+}
+
+bool X11InputOrigin::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t") {
+        return false;
+    }
+    const xcb_ge_generic_event_t* generic = inputEvent(static_cast<const xcb_generic_event_t*>(message), qtInput_);
+    if (!generic
+        || (generic->event_type != XCB_INPUT_BUTTON_PRESS && generic->event_type != XCB_INPUT_BUTTON_RELEASE)) {
+        return false;
+    }
+    // Qt hands the event over as XCB read it: the device that made it sits
+    // behind the field XCB adds after the wire's first 32 bytes.
+    const auto* button = reinterpret_cast<const xcb_input_button_press_event_t*>(generic);
+    remember(buttons_,
+        Seen{
+            .time = button->time,
+            .detail = button->detail,
+            .press = generic->event_type == XCB_INPUT_BUTTON_PRESS,
+            .device = button->deviceid,
+            .source = button->sourceid,
+            .markerUp = marker_.inFlight(),
+        });
+    return false;
+}
+
+void X11InputOrigin::remember(std::deque<Seen>& seen, const Seen& event)
+{
+    seen.push_back(event);
+    while (seen.size() > kept) {
+        seen.pop_front();
+    }
+}
+
+InputOrigin::Source X11InputOrigin::match(
+    const std::deque<Seen>& seen, std::uint32_t time, std::uint32_t detail, bool press) const
+{
+    for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
+        if (it->time == time && it->detail == detail && it->press == press) {
+            return judge(std::pair(it->device, it->source), marker_.devices(), it->markerUp || marker_.inFlight());
+        }
+    }
+    return judge(std::nullopt, marker_.devices(), marker_.inFlight());
+}
+
+InputOrigin::Source X11InputOrigin::ofMouse(const QMouseEvent& event)
+{
+    const bool press = event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick;
+    return match(buttons_, static_cast<std::uint32_t>(event.timestamp()), xButton(event.button()), press);
+}
+
+InputOrigin::Source X11InputOrigin::ofKey(const QKeyEvent& event)
+{
+    if (!watching_) {
+        return judge(std::nullopt, marker_.devices(), marker_.inFlight());
+    }
+    // The server made the raw event before the key Qt got; after a round
+    // trip on this connection it has been read.
+    readKeys(true);
+    return match(keyEvents_, static_cast<std::uint32_t>(event.timestamp()), event.nativeScanCode(),
+        event.type() == QEvent::KeyPress);
+}
+
+bool X11InputOrigin::openKeyConnection()
+{
+    if (keys_) {
+        return true;
+    }
+    const std::optional<xcb::Connection> opened = xcb::connect(x11::displayName());
+    if (!opened) {
+        return false;
+    }
+    xcb_connection_t* connection = opened->connection;
+    const std::optional<std::uint8_t> opcode = inputOpcode(connection);
+    bool late = false;
+    // The server sends XI2 events only to a client that said it speaks XI2.
+    const auto version = opcode ? xcb::replyBy<xcb_input_xi_query_version_reply_t>(connection,
+                                      xcb_input_xi_query_version(connection, 2, 2), xcb::deadlineIn(serverWait), late)
+                                : nullptr;
+    if (!version) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    keys_ = connection;
+    keysInput_ = *opcode;
+    root_ = opened->screen->root;
+    keyReader_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(keys_), QSocketNotifier::Read);
+    QObject::connect(keyReader_.get(), &QSocketNotifier::activated, keyReader_.get(), [this] { readKeys(false); });
+    return true;
+}
+
+void X11InputOrigin::watchKeys(bool on)
+{
+    if (on == watching_ || (on && !openKeyConnection()) || !keys_) {
+        return;
+    }
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t mask;
+    } select{};
+    select.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+    select.head.mask_len = 1;
+    select.mask = on ? XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE : 0;
+    xcb_input_xi_select_events(keys_, root_, 1, &select.head);
+    watching_ = on;
+    keyEvents_.clear();
+    // Keys pressed from now on are read.
+    readKeys(true);
+    if (!on) {
+        keyEvents_.clear();
+    }
+}
+
+void X11InputOrigin::readKeys(bool waitForServer)
+{
+    if (waitForServer) {
+        bool late = false;
+        xcb::replyBy<xcb_get_input_focus_reply_t>(
+            keys_, xcb_get_input_focus(keys_), xcb::deadlineIn(serverWait), late);
+    }
+    while (xcb_generic_event_t* event = xcb_poll_for_event(keys_)) {
+        const xcb_ge_generic_event_t* generic = inputEvent(event, keysInput_);
+        if (watching_ && generic
+            && (generic->event_type == XCB_INPUT_RAW_KEY_PRESS || generic->event_type == XCB_INPUT_RAW_KEY_RELEASE)) {
+            const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(generic);
+            remember(keyEvents_,
+                Seen{
+                    .time = raw->time,
+                    .detail = raw->detail,
+                    .press = generic->event_type == XCB_INPUT_RAW_KEY_PRESS,
+                    .device = raw->deviceid,
+                    .source = raw->sourceid,
+                    .markerUp = marker_.inFlight(),
+                });
+        }
+        std::free(event);
+    }
+}
+
+} // namespace nemi

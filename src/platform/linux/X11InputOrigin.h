@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/InputOrigin.h"
+#include "platform/SyntheticEvents.h"
+
+#include <QAbstractNativeEventFilter>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+
+class QSocketNotifier;
+struct xcb_connection_t;
+
+namespace nemi {
+
+// Tells a person's input from this program's own on X11. Qt's mouse events
+// name only the master pointer, but the XI2 press behind each one, read on
+// Qt's connection as it arrives, names the device it came from. Keys reach
+// Qt as core events without a device; the XI2 raw key events, selected on a
+// connection of its own while keys are watched, carry the device and the
+// key's server time. A Qt event is matched to its X event by time and
+// button or key code. An event counts as a person's only when its device is
+// known and is none of XTest's, and the program's synthetic input was not
+// in flight.
+class X11InputOrigin final : public InputOrigin, private QAbstractNativeEventFilter {
+public:
+    // marker: the program's one source of synthetic input, which outlives
+    // this. Nothing when the program does not run on X11.
+    static std::unique_ptr<X11InputOrigin> openForQt(const SyntheticEvents& marker);
+
+    X11InputOrigin(const X11InputOrigin&) = delete;
+    X11InputOrigin& operator=(const X11InputOrigin&) = delete;
+    ~X11InputOrigin() override;
+
+    Source ofMouse(const QMouseEvent& event) override;
+    Source ofKey(const QKeyEvent& event) override;
+    void watchKeys(bool on) override;
+
+    // The rule, given the devices the X event named (none when no event was
+    // found) and XTest's devices (none when unknown).
+    static Source judge(std::optional<std::pair<int, int>> deviceAndSource,
+        const std::optional<SyntheticEvents::Devices>& synthetic, bool markerUp);
+
+private:
+    // One X event, as much of it as the rule needs.
+    struct Seen {
+        std::uint32_t time = 0;
+        std::uint32_t detail = 0;
+        bool press = false;
+        int device = 0;
+        int source = 0;
+        bool markerUp = false;
+    };
+
+    X11InputOrigin(const SyntheticEvents& marker, xcb_connection_t* qt, std::uint8_t qtInput);
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    bool openKeyConnection();
+    void readKeys(bool waitForServer);
+    static void remember(std::deque<Seen>& seen, const Seen& event);
+    Source match(const std::deque<Seen>& seen, std::uint32_t time, std::uint32_t detail, bool press) const;
+
+    const SyntheticEvents& marker_;
+    xcb_connection_t* qt_;
+    std::uint8_t qtInput_;
+    // The connection that reads raw keys, made when keys are first watched.
+    xcb_connection_t* keys_ = nullptr;
+    std::uint8_t keysInput_ = 0;
+    std::uint32_t root_ = 0;
+    bool watching_ = false;
+    std::unique_ptr<QSocketNotifier> keyReader_;
+    std::deque<Seen> buttons_;
+    std::deque<Seen> keyEvents_;
+};
+
+} // namespace nemi

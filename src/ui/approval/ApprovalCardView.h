@@ -1,0 +1,121 @@
+#pragma once
+
+#include "core/agent/ApprovalCard.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QInputEvent;
+
+namespace nemi {
+
+class ApprovalCountdownView;
+class ApprovalState;
+class DesignContext;
+class KeyHint;
+class NemiChip;
+class NemiMark;
+class NemiPillButton;
+class NemiText;
+
+// What the approval panel shows: a paper card with the mark, a status chip,
+// the title, the plain sentence, the exact request behind a disclosure, the
+// countdown, Deny and Approve, a line on the keys and, when approve was
+// refused, the notice that it needs a real click. It reads everything from
+// the card's state and decides nothing: its two buttons call the
+// controller's actions. It takes the state over.
+class ApprovalCardView final : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Actions {
+        // The press on Approve, with the event that made it: the mouse
+        // release of a click, the key of a keyboard press, or none (a screen
+        // reader's press).
+        std::function<void(const QInputEvent* cause)> approve;
+        std::function<void()> deny;
+    };
+
+    // The card's paper is exactly this wide, with this much clear room
+    // around it inside the panel.
+    static constexpr int paperWidth = 440;
+    static constexpr int margin = 48;
+    // The details box grows with its text between these heights.
+    static constexpr int detailsMinimum = 44;
+    static constexpr int detailsMaximum = 160;
+
+    ApprovalCardView(const DesignContext& design, ApprovalState* state, bool requiresClick, Actions actions,
+        QWidget* parent = nullptr);
+    ~ApprovalCardView() override;
+
+    ApprovalState& state() const { return *state_; }
+    bool requiresClick() const { return requiresClick_; }
+    // Whether the card answers keys now: its window has the keyboard.
+    bool isKey() const;
+
+    // The paper, in the view's pixels.
+    QRectF paperRect() const;
+    // The height the view needs at its width.
+    int fittingHeight() const;
+
+    NemiPillButton& denyButton() const { return *deny_; }
+    NemiPillButton& approveButton() const { return *approve_; }
+    NemiPillButton& detailsButton() const { return *details_; }
+    NemiChip& chip() const { return *chip_; }
+    NemiMark& mark() const { return *mark_; }
+    const NemiText& hintLine() const { return *hint_; }
+    const NemiText& clickNotice() const { return *notice_; }
+    ApprovalCountdownView& countdown() const { return *countdown_; }
+    // The details box, shown while the details are open.
+    QWidget& detailsBox() const { return *detailsBox_; }
+    KeyHint* denyKeyHint() const { return denyHint_; }
+    KeyHint* approveKeyHint() const { return approveHint_; }
+
+Q_SIGNALS:
+    // The card's content changed its height; the panel fits itself again.
+    void fittingHeightChanged(int height);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool isHigh() const;
+    void buildHeader(QWidget& body);
+    void buildDetails(QWidget& body);
+    void buildButtons(QWidget& body);
+    void applyOutcome();
+    void applyKeyState();
+    void applyDetails();
+    void applyNotice();
+    void moveFocusToDeny();
+    void placeKeyHints();
+
+    const DesignContext& design_;
+    ApprovalState* state_;
+    bool requiresClick_;
+    Actions actions_;
+    int lastHeight_ = 0;
+
+    NemiMark* mark_ = nullptr;
+    NemiChip* chip_ = nullptr;
+    QWidget* chipHolder_ = nullptr;
+    NemiPillButton* details_ = nullptr;
+    QWidget* chevron_ = nullptr;
+    ApprovalCountdownView* countdown_ = nullptr;
+    QWidget* detailsBox_ = nullptr;
+    NemiText* detailsText_ = nullptr;
+    NemiPillButton* deny_ = nullptr;
+    NemiPillButton* approve_ = nullptr;
+    QWidget* buttonRow_ = nullptr;
+    KeyHint* denyHint_ = nullptr;
+    KeyHint* approveHint_ = nullptr;
+    QWidget* denyLabel_ = nullptr;
+    QWidget* approveLabel_ = nullptr;
+    NemiText* hint_ = nullptr;
+    NemiText* notice_ = nullptr;
+};
+
+} // namespace nemi

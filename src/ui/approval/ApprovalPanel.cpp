@@ -1,0 +1,260 @@
+#include "ui/approval/ApprovalPanel.h"
+
+#include "core/agent/ApprovalPlacement.h"
+#include "core/design/NemiCardStyle.h"
+#include "core/geometry/Coordinates.h"
+#include "platform/AccessibilitySettings.h"
+#include "platform/Compositor.h"
+#include "platform/WindowShaper.h"
+#include "ui/approval/ApprovalCardView.h"
+#include "ui/design/DesignContext.h"
+#include "ui/design/NemiColors.h"
+#include "ui/design/NemiToastPresenter.h"
+#include "ui/design/ShapePaths.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QWindow>
+
+#include <cmath>
+
+namespace nemi {
+
+namespace {
+
+std::chrono::milliseconds seconds(double value)
+{
+    return std::chrono::milliseconds(std::lround(value * 1000));
+}
+
+// Between Qt's global pixels (y down from the primary screen's top) and
+// desktop points (y up from its bottom): the same flip both ways.
+QRect flipped(const Rect& rect, double primaryHeight)
+{
+    const Rect other = Coordinates::appKitRect(rect.x, rect.y, rect.w, rect.h, primaryHeight);
+    return QRect(static_cast<int>(std::lround(other.x)), static_cast<int>(std::lround(other.y)),
+        static_cast<int>(std::lround(other.w)), static_cast<int>(std::lround(other.h)));
+}
+
+Rect desktopRect(const QRect& rect, double primaryHeight)
+{
+    return Coordinates::appKitRect(rect.x(), rect.y(), rect.width(), rect.height(), primaryHeight);
+}
+
+} // namespace
+
+ApprovalPanel::ApprovalPanel(const DesignContext& design, WindowShaper& shaper, bool compositing,
+    std::unique_ptr<ApprovalCardView> card, std::function<void()> onCancel)
+    : design_(design)
+    , shaper_(shaper)
+    , card_(card.release())
+    , onCancel_(std::move(onCancel))
+    , cut_(!compositing)
+{
+    setWindowFlag(Qt::NoDropShadowWindowHint);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowTitle(QStringLiteral("Nemi"));
+    setAccessibleName(QStringLiteral("Nemi is asking for your OK"));
+    card_->setParent(this);
+    card_->move(0, 0);
+    resize(card_->width(), card_->fittingHeight());
+    card_->resize(size());
+    connect(card_, &ApprovalCardView::fittingHeightChanged, this, [this](int height) { fit(height); });
+    if (compositing) {
+        setAttribute(Qt::WA_TranslucentBackground);
+    } else {
+        // The paper's own colour behind its smoothed edge, so that the edge
+        // blends into the paper rather than into black.
+        QPalette fill = palette();
+        fill.setColor(QPalette::Window, toQColor(NemiPalette::bgElevated, design.scheme()));
+        setPalette(fill);
+        setAutoFillBackground(true);
+    }
+    // Made now, so that its window exists for the shape and for the presses
+    // that give it the keyboard.
+    winId();
+    windowHandle()->installEventFilter(this);
+    cut();
+}
+
+ApprovalPanel::~ApprovalPanel()
+{
+    if (hold_) {
+        design_.timers().cancel(*hold_);
+    }
+}
+
+void ApprovalPanel::present(QPoint pointer)
+{
+    QScreen* screen = NemiToastPresenter::screenUnder(pointer);
+    if (!screen) {
+        return;
+    }
+    const double primaryHeight = QGuiApplication::primaryScreen()->geometry().height();
+    const bool reduced = design_.accessibility().reducesMotion();
+    const ApprovalPlacement::Frames frames = ApprovalPlacement::frames(
+        desktopRect(screen->availableGeometry(), primaryHeight), width(), height(), reduced);
+    target_ = flipped(frames.target, primaryHeight);
+    const QPoint start = flipped(frames.start, primaryHeight).topLeft();
+    setWindowOpacity(0);
+    move(start);
+    show();
+    raise();
+    auto* entrance = new QParallelAnimationGroup(this);
+    auto* fade = new QPropertyAnimation(this, "windowOpacity", entrance);
+    fade->setEndValue(1.0);
+    auto* rise = new QPropertyAnimation(this, "pos", entrance);
+    rise->setStartValue(start);
+    rise->setEndValue(target_.topLeft());
+    for (QPropertyAnimation* part : {fade, rise}) {
+        part->setDuration(static_cast<int>(seconds(reduced ? 0.15 : 0.25).count()));
+        part->setEasingCurve(QEasingCurve::InOutQuad);
+    }
+    entrance->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ApprovalPanel::fit(int height)
+{
+    // The top edge stays where it is; the card grows or shrinks below it.
+    resize(width(), height);
+    card_->resize(size());
+    cut();
+}
+
+void ApprovalPanel::cut()
+{
+    if (!cut_) {
+        return;
+    }
+    const QPainterPath paper = pillPath(cardShape(NemiCardKind::hero), card_->paperRect());
+    shaper_.setVisibleRegion(winId(), QRegion(paper.toFillPolygon().toPolygon()).translated(card_->pos()));
+}
+
+void ApprovalPanel::fadeOut()
+{
+    const bool reduced = design_.accessibility().reducesMotion();
+    if (hold_) {
+        design_.timers().cancel(*hold_);
+    }
+    if (fade_) {
+        fade_->stop();
+    }
+    // The hold lets the card show its outcome before it goes.
+    hold_ = design_.timers().schedule(seconds(reduced ? 0.3 : 0.5), [this, reduced] {
+        hold_.reset();
+        auto* fade = new QPropertyAnimation(this, "windowOpacity", this);
+        fade->setEndValue(0.0);
+        fade->setDuration(static_cast<int>(seconds(reduced ? 0.15 : 0.18).count()));
+        connect(fade, &QPropertyAnimation::finished, this, [this] {
+            hide();
+            deleteLater();
+        });
+        fade_ = fade;
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    });
+}
+
+void ApprovalPanel::closeNow()
+{
+    if (hold_) {
+        design_.timers().cancel(*hold_);
+        hold_.reset();
+    }
+    if (fade_) {
+        fade_->stop();
+    }
+    hide();
+    deleteLater();
+}
+
+void ApprovalPanel::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && onCancel_) {
+        onCancel_();
+        return;
+    }
+    NemiKeyPanel::keyPressEvent(event);
+}
+
+void ApprovalPanel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        grab_ = event->globalPosition().toPoint() - pos();
+    }
+}
+
+void ApprovalPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    if (grab_ && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - *grab_);
+    }
+}
+
+bool ApprovalPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click anywhere on the card gives it the keyboard, as a click on a
+    // window does under a window manager.
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress && !isActiveWindow()) {
+        activateWindow();
+    }
+    return NemiKeyPanel::eventFilter(watched, event);
+}
+
+ApprovalPanelWindow::ApprovalPanelWindow(ApprovalPanel* panel)
+    : panel_(panel)
+{
+}
+
+ApprovalPanelWindow::~ApprovalPanelWindow()
+{
+    if (panel_ && !fading_) {
+        delete panel_.data();
+    }
+}
+
+bool ApprovalPanelWindow::isKey() const
+{
+    return panel_ && QGuiApplication::focusWindow() && QGuiApplication::focusWindow() == panel_->windowHandle();
+}
+
+void ApprovalPanelWindow::makeKey()
+{
+    if (panel_) {
+        panel_->raise();
+        panel_->activateWindow();
+    }
+}
+
+void ApprovalPanelWindow::close()
+{
+    if (panel_) {
+        fading_ = true;
+        panel_->fadeOut();
+    }
+}
+
+void ApprovalPanelWindow::closeImmediately()
+{
+    if (panel_) {
+        fading_ = true;
+        panel_->closeNow();
+    }
+}
+
+std::function<std::unique_ptr<ApprovalWindow>(std::unique_ptr<ApprovalCardView>, std::function<void()>)>
+ApprovalPanelWindow::maker(const DesignContext& design, WindowShaper& shaper, const Compositor* compositor)
+{
+    return [&design, &shaper, compositor](std::unique_ptr<ApprovalCardView> card, std::function<void()> onCancel) {
+        auto* panel = new ApprovalPanel(
+            design, shaper, compositor && compositor->isRunning(), std::move(card), std::move(onCancel));
+        panel->present(QCursor::pos());
+        return std::make_unique<ApprovalPanelWindow>(panel);
+    };
+}
+
+} // namespace nemi

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/Timers.h"
+#include "ui/approval/ApprovalWindow.h"
+#include "ui/design/NemiKeyPanel.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QPropertyAnimation;
+
+namespace nemi {
+
+class ApprovalCardView;
+class Compositor;
+class DesignContext;
+class WindowShaper;
+
+// The floating panel of one approval card: above other windows, never
+// activated when it appears, and taking the keyboard once clicked or asked.
+// Esc reaching it denies; its background drags it. Without a compositor its
+// clear room would show black, so it takes the card's opaque look and is cut
+// to the card's paper.
+class ApprovalPanel final : public NemiKeyPanel {
+    Q_OBJECT
+
+public:
+    ApprovalPanel(const DesignContext& design, WindowShaper& shaper, bool compositing,
+        std::unique_ptr<ApprovalCardView> card, std::function<void()> onCancel);
+    ~ApprovalPanel() override;
+
+    ApprovalCardView& card() const { return *card_; }
+    bool isCutToPaper() const { return cut_; }
+
+    // Puts the panel on the screen under the pointer and fades it in as it
+    // rises into place; pointer in global pixels.
+    void present(QPoint pointer);
+    // Where it ends, in global pixels.
+    QRect target() const { return target_; }
+
+    // Waits, then fades out and closes; a later call starts over.
+    void fadeOut();
+    void closeNow();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fit(int height);
+    void cut();
+
+    const DesignContext& design_;
+    WindowShaper& shaper_;
+    ApprovalCardView* card_;
+    std::function<void()> onCancel_;
+    bool cut_;
+    QRect target_;
+    std::optional<QPoint> grab_;
+    std::optional<Timers::Token> hold_;
+    QPointer<QPropertyAnimation> fade_;
+};
+
+// The controller's window over a panel: the panel goes when this does,
+// unless it is fading out, when it closes itself after the fade.
+class ApprovalPanelWindow final : public ApprovalWindow {
+public:
+    explicit ApprovalPanelWindow(ApprovalPanel* panel);
+    ~ApprovalPanelWindow() override;
+
+    ApprovalPanel* panel() const { return panel_; }
+
+    bool isKey() const override;
+    void makeKey() override;
+    void close() override;
+    void closeImmediately() override;
+
+    // What the controller is given to put a card on screen: a panel cut to
+    // its paper while no compositor runs, at the pointer.
+    static std::function<std::unique_ptr<ApprovalWindow>(std::unique_ptr<ApprovalCardView>, std::function<void()>)>
+    maker(const DesignContext& design, WindowShaper& shaper, const Compositor* compositor);
+
+private:
+    QPointer<ApprovalPanel> panel_;
+    bool fading_ = false;
+};
+
+} // namespace nemi

@@ -1,0 +1,370 @@
+#include "agent/ApprovalState.h"
+#include "platform/Announcer.h"
+#include "platform/QtKeyMonitoring.h"
+#include "platform/linux/X11InputOrigin.h"
+#include "platform/linux/X11SyntheticEvents.h"
+#include "platform/linux/X11WindowShaper.h"
+#include "ui/approval/ApprovalCardView.h"
+#include "ui/approval/ApprovalController.h"
+#include "ui/approval/ApprovalCountdownView.h"
+#include "ui/approval/ApprovalPanel.h"
+#include "ui/approval/KeyHint.h"
+#include "ui/design/NemiColors.h"
+#include "ui/design/NemiPillButton.h"
+#include "ui/design/NemiText.h"
+#include "ui/design/NemiToastPresenter.h"
+
+#include "support/design/PixelProbe.h"
+#include "ui/approval/ArrivedInput.h"
+#include "support/design/TestDesign.h"
+#include "support/overlay/ForeignWindows.h"
+#include "support/overlay/ScreenGrab.h"
+#include "support/overlay/X11Probe.h"
+#include "support/overlay/X11Session.h"
+#include "support/platform/FakeSyntheticEvents.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QWindow>
+
+#include <X11/Xlib.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace nemi {
+namespace {
+
+namespace X11Probe = test::X11Probe;
+
+constexpr std::uint32_t controlKey = 0xFFE3; // Control_L
+constexpr std::uint32_t returnKey = 0xFF0D;
+constexpr std::uint32_t keypadEnter = 0xFF8D;
+constexpr std::uint32_t escapeKey = 0xFF1B;
+constexpr std::uint32_t spaceKey = 0x20;
+
+class QuietAnnouncer final : public Announcer {
+public:
+    void announce(const QString&) override {}
+};
+
+class ApprovalPanelTest : public test::X11Test {
+protected:
+    void SetUp() override
+    {
+        test::X11Test::SetUp();
+        xtest = X11SyntheticEvents::open(session().displayName().toUtf8());
+        ASSERT_NE(xtest, nullptr);
+        ASSERT_TRUE(xtest->devices().has_value());
+        origin = X11InputOrigin::openForQt(marker);
+        ASSERT_NE(origin, nullptr);
+        // Both watch the application, which exists from here on.
+        keys = std::make_unique<QtKeyMonitoring>();
+        seen = std::make_unique<test::ArrivedInput>();
+        controller = std::make_unique<ApprovalController>(ApprovalController::Parts{
+            .design = design.context,
+            .keys = *keys,
+            .origin = *origin,
+            .makeWindow = ApprovalPanelWindow::maker(design.context, shaper, nullptr),
+            .announcer = announcer,
+            .toasts = toasts,
+        });
+        // Quick entrances: the panel only fades in.
+        design.accessibility.reduces = true;
+        actAsAPerson();
+        X11Probe::movePointer(display(), QPoint(200, 200));
+        XSync(display(), False);
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        // Closed panels go now, while the clock they were drawn with still exists.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        origin.reset();
+        keys.reset();
+        seen.reset();
+    }
+
+    // Input through XTest counts as a person's: the marker names other
+    // devices as the program's own.
+    void actAsAPerson(bool markerUp = false)
+    {
+        marker.named = SyntheticEvents::Devices{.pointer = 90, .keyboard = 91};
+        marker.sending = markerUp;
+    }
+    // Input through XTest is the program's own, as it is in use.
+    void actAsOurselves() { marker.named = xtest->devices(); }
+
+    ApprovalPanel& ask(const QString& risk, bool computer, const QString& preview = QStringLiteral("list_dir path=~/Documents"))
+    {
+        decisions.clear();
+        controller->onDecision = [this](const QString& decision) { decisions.push_back(decision); };
+        controller->ask(preview, risk, computer, 60);
+        auto* panel = static_cast<ApprovalPanel*>(controller->card()->window());
+        EXPECT_TRUE(processEventsUntil([&] { return panel->windowHandle()->isExposed() && panel->windowOpacity() >= 1.0; }));
+        EXPECT_TRUE(processEventsUntil([&] { return panel->pos() == panel->target().topLeft(); }));
+        XSync(display(), False);
+        return *panel;
+    }
+
+    // The harness plays the window manager: it gives the keyboard to a
+    // window of another program, or to the panel as a click would.
+    void focusElsewhere()
+    {
+        if (!other) {
+            other = std::make_unique<test::ForeignWindows>(session().displayName().toUtf8());
+            otherWindow = other->create(QRect(0, 0, 100, 100));
+            XSync(other->display(), False);
+        }
+        XSetInputFocus(other->display(), otherWindow, RevertToParent, CurrentTime);
+        XSync(other->display(), False);
+        EXPECT_TRUE(processEventsUntil([] { return QGuiApplication::focusWindow() == nullptr; }));
+    }
+    void focusPanel()
+    {
+        controller->requestFocus();
+        EXPECT_TRUE(processEventsUntil([this] { return controller->card() && controller->card()->isKey(); }));
+    }
+
+    // Presses keys through XTest, lets them go in reverse, and waits until
+    // the last release has reached the program, or only until the server has
+    // them when another program has the keyboard.
+    void chord(std::initializer_list<std::uint32_t> keysyms, bool reachesUs = true)
+    {
+        const int before = seen->keys;
+        for (const std::uint32_t key : keysyms) {
+            ASSERT_TRUE(xtest->key(key, true));
+        }
+        for (auto it = std::rbegin(keysyms); it != std::rend(keysyms); ++it) {
+            ASSERT_TRUE(xtest->key(*it, false));
+        }
+        if (reachesUs) {
+            EXPECT_TRUE(processEventsUntil([&] { return seen->keys >= before + static_cast<int>(keysyms.size()); }));
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(seen->keys, before);
+        }
+    }
+
+    // Moves the pointer onto Approve, as a hand would first, then clicks it;
+    // once the panel has fitted a notice that came meanwhile.
+    void clickApprove()
+    {
+        ApprovalCardView& card = *controller->card();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(processEventsUntil([&] { return card.window()->height() == card.fittingHeight(); }));
+        NemiPillButton& approve = card.approveButton();
+        const QPoint target = approve.mapToGlobal(approve.visualRect().center().toPoint());
+        X11Probe::movePointer(display(), target);
+        EXPECT_TRUE(processEventsUntil([&] { return approve.underMouse(); }));
+        const int before = seen->buttons;
+        X11Probe::click(display(), target);
+        EXPECT_TRUE(processEventsUntil([&] { return seen->buttons > before; }));
+    }
+
+    // What the screen shows of the panel, kept for looking at when
+    // NEMI_TEST_SHOTS names a folder.
+    void keepShot(const ApprovalPanel& panel, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("NEMI_TEST_SHOTS");
+        if (folder.isEmpty()) {
+            return;
+        }
+        XSync(display(), False);
+        test::grabScreen(display(), panel.frameGeometry()).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+
+    test::TestDesign design;
+    X11WindowShaper shaper;
+    std::unique_ptr<QtKeyMonitoring> keys;
+    test::FakeSyntheticEvents marker;
+    std::unique_ptr<X11SyntheticEvents> xtest;
+    std::unique_ptr<X11InputOrigin> origin;
+    QuietAnnouncer announcer;
+    NemiToastPresenter toasts{design.context, [] { return QPoint(200, 200); }, [] { return false; }};
+    std::unique_ptr<ApprovalController> controller;
+    std::unique_ptr<test::ForeignWindows> other;
+    unsigned long otherWindow = 0;
+    std::unique_ptr<test::ArrivedInput> seen;
+    std::vector<QString> decisions;
+};
+
+TEST_F(ApprovalPanelTest, KeysAnswerANormalCardOnlyWhileItHasTheKeyboardAndOnlyAPersonsKeys)
+{
+    ApprovalPanel& panel = ask(QStringLiteral("low"), false);
+    ApprovalCardView& card = panel.card();
+    // The screen under the pointer, a tenth above the middle of its visible frame.
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_NEAR(panel.geometry().center().x(), visible.center().x(), 1);
+    EXPECT_NEAR(panel.geometry().center().y(), visible.center().y() - 0.1 * visible.height(), 1);
+
+    focusElsewhere();
+    EXPECT_FALSE(card.denyKeyHint()->isVisible());
+    EXPECT_FALSE(card.approveKeyHint()->isVisible());
+    EXPECT_EQ(card.hintLine().text(),
+        QStringLiteral("Click the card, or choose Review request in the Nemi menu, to use the keyboard."));
+    chord({escapeKey}, false);
+    EXPECT_TRUE(decisions.empty());
+
+    focusPanel();
+    EXPECT_TRUE(card.denyKeyHint()->isVisible());
+    EXPECT_TRUE(card.approveKeyHint()->isVisible());
+    EXPECT_EQ(card.approveKeyHint()->text(), QStringLiteral("Ctrl+\u21A9"));
+    EXPECT_EQ(card.hintLine().text(), QStringLiteral("Ctrl+Return approves. Esc says no."));
+    EXPECT_EQ(QApplication::focusWidget(), &card.denyButton());
+    keepShot(panel, QStringLiteral("approval-normal-key"));
+    chord({returnKey});
+    EXPECT_TRUE(decisions.empty());
+    chord({controlKey, returnKey});
+    EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("approve")});
+
+    ask(QStringLiteral("low"), false);
+    focusPanel();
+    chord({controlKey, keypadEnter});
+    EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("approve")});
+
+    ask(QStringLiteral("low"), false);
+    focusPanel();
+    chord({escapeKey});
+    EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("deny")});
+
+    // A person's key while the program's own input is in flight may be ours.
+    ask(QStringLiteral("low"), false);
+    focusPanel();
+    actAsAPerson(true);
+    chord({controlKey, returnKey});
+    EXPECT_TRUE(decisions.empty());
+    // Keys and clicks that XTest made are ours.
+    actAsOurselves();
+    chord({controlKey, returnKey});
+    clickApprove();
+    EXPECT_TRUE(decisions.empty());
+    EXPECT_FALSE(controller->state()->outcome().has_value());
+    // The click reached Approve and was turned down.
+    EXPECT_TRUE(controller->state()->clickNotice().has_value());
+    actAsAPerson();
+    clickApprove();
+    EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("approve")});
+}
+
+TEST_F(ApprovalPanelTest, ApproveOnAClickOnlyCardTakesOnlyAPersonsClick)
+{
+    for (const auto& [risk, computer] : {std::pair(QStringLiteral("low"), true), std::pair(QStringLiteral("high"), false)}) {
+        SCOPED_TRACE(risk.toStdString());
+        ask(risk, computer);
+        ApprovalCardView& card = *controller->card();
+        focusPanel();
+        EXPECT_EQ(card.approveKeyHint(), nullptr);
+        EXPECT_EQ(card.hintLine().text(), QStringLiteral("Approve needs a click for this one. Esc says no."));
+        chord({controlKey, returnKey});
+        EXPECT_TRUE(decisions.empty());
+        EXPECT_FALSE(card.state().clickNotice().has_value());
+
+        QSignalSpy notices(&card.state(), &ApprovalState::clickNoticeChanged);
+        card.approveButton().setFocus();
+        chord({spaceKey});
+        EXPECT_EQ(notices.count(), 1);
+        EXPECT_TRUE(processEventsUntil([&] { return card.window()->height() == card.fittingHeight(); }));
+        keepShot(static_cast<ApprovalPanel&>(*card.window()), QStringLiteral("approval-notice-") + risk);
+        EXPECT_FALSE(card.state().outcome().has_value());
+
+        actAsOurselves();
+        clickApprove();
+        EXPECT_TRUE(decisions.empty());
+        EXPECT_EQ(notices.count(), 2);
+        actAsAPerson();
+        clickApprove();
+        EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("approve")});
+    }
+}
+
+// The colour of the countdown ring a little way clockwise from its top,
+// where the arc is drawn until the last seconds.
+QColor ringColour(const ApprovalCardView& card, const QImage& picture)
+{
+    const ApprovalCountdownView& countdown = card.countdown();
+    const QPointF centre = countdown.mapTo(&card, countdown.ringRect().center().toPoint());
+    const double radius = countdown.ringRect().width() / 2 - 2;
+    const double angle = 10 * std::numbers::pi / 180;
+    return test::pixelAt(picture, centre + QPointF(radius * std::sin(angle), -radius * std::cos(angle)));
+}
+
+// Whether some pixel of the countdown's words is close to the colour.
+bool labelShows(const ApprovalCardView& card, const QImage& picture, const QColor& colour)
+{
+    const ApprovalCountdownView& countdown = card.countdown();
+    const QRect words = QRect(countdown.mapTo(&card, QPoint(countdown.ringRect().right() + 12, 0)),
+        QSize(countdown.width() - countdown.ringRect().width() - 12, countdown.height()));
+    for (int y = words.top(); y <= words.bottom(); ++y) {
+        for (int x = words.left(); x <= words.right(); ++x) {
+            if (test::closeTo(picture.pixelColor(x, y), colour, 24)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(ApprovalPanelTest, TheCountdownTurnsToWarningInTheLastTenSecondsAndTheDetailsBoxFitsItsText)
+{
+    const QString longPreview = QStringLiteral("Your request: tidy my downloads\n")
+        + QStringLiteral("move_files moves=40 files: ~/Downloads/a.pdf -> ~/Documents/a.pdf\n").repeated(30);
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        design.system.set(scheme);
+        for (const auto& [name, risk, computer] :
+            {std::tuple("normal", QStringLiteral("low"), false), std::tuple("click-only", QStringLiteral("high"), false)}) {
+            SCOPED_TRACE(std::string(name) + (scheme == ColorScheme::dark ? ", dark" : ", light"));
+            ApprovalPanel& panel = ask(risk, computer);
+            ApprovalCardView& card = panel.card();
+            focusElsewhere();
+            const QColor warning = toQColor(NemiPalette::warning, scheme);
+            const QColor calm = toQColor(NemiPalette::deepFill, scheme);
+
+            design.timers.advance(std::chrono::seconds(49));
+            QImage picture = card.grab().toImage();
+            EXPECT_TRUE(test::closeTo(ringColour(card, picture), calm, 40)) << ringColour(card, picture);
+            EXPECT_FALSE(labelShows(card, picture, warning));
+
+            design.timers.advance(std::chrono::seconds(6));
+            picture = card.grab().toImage();
+            EXPECT_TRUE(test::closeTo(ringColour(card, picture), warning, 40)) << ringColour(card, picture);
+            EXPECT_TRUE(labelShows(card, picture, warning));
+            EXPECT_FALSE(card.denyKeyHint()->isVisible());
+
+            card.state().setDetailsOpen(true);
+            EXPECT_EQ(card.detailsBox().height(), ApprovalCardView::detailsMinimum);
+            EXPECT_TRUE(processEventsUntil([&] { return panel.height() == card.fittingHeight(); }));
+            XSync(display(), False);
+            keepShot(panel, QStringLiteral("approval-%1-%2")
+                                .arg(QString::fromLatin1(name), scheme == ColorScheme::dark ? u"dark" : u"light"));
+        }
+    }
+    ApprovalPanel& panel = ask(QStringLiteral("low"), false, longPreview);
+    panel.card().state().setDetailsOpen(true);
+    EXPECT_EQ(panel.card().detailsBox().height(), ApprovalCardView::detailsMaximum);
+    // The panel grows downwards, its top edge where it was.
+    const int top = panel.y();
+    EXPECT_TRUE(processEventsUntil([&] { return panel.height() == panel.card().fittingHeight(); }));
+    EXPECT_EQ(panel.y(), top);
+    // Without a compositor the screen shows only the paper.
+    EXPECT_TRUE(panel.isCutToPaper());
+    const std::vector<QRect> shown = X11Probe::boundingRegion(display(), panel.winId());
+    ASSERT_FALSE(shown.empty());
+    QRect bounds;
+    for (const QRect& part : shown) {
+        bounds |= part;
+    }
+    EXPECT_NEAR(bounds.width(), ApprovalCardView::paperWidth, 1);
+    keepShot(panel, QStringLiteral("approval-details"));
+}
+
+} // namespace
+} // namespace nemi
