@@ -24,6 +24,16 @@ std::optional<GlobalPoint> ToolRouter::centre(const std::optional<GlobalRect>& f
     return frame ? std::optional(GlobalPoint{frame->x + frame->w / 2, frame->y + frame->h / 2}) : std::nullopt;
 }
 
+bool ToolRouter::isThere(const QString& path)
+{
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
+QSet<QString> ToolRouter::namesOf(const QString& path)
+{
+    return {QFileInfo(path).fileName(), DesktopTargets::shownName(path)};
+}
+
 bool ToolRouter::Visits::claim(const std::optional<QString>& task, int limit)
 {
     const std::lock_guard lock(m_lock);
@@ -87,6 +97,8 @@ void ToolRouter::run(const ToolInvocation& invocation, std::shared_ptr<CancelTok
         trash(invocation, std::move(cancel), std::move(done));
     } else if (tool == u"move_file") {
         move(invocation, std::move(cancel), std::move(done));
+    } else if (tool == u"move_files") {
+        moveFiles(invocation, std::move(cancel), std::move(done));
     } else if (tool == u"empty_trash") {
         emptyTrash(invocation, std::move(cancel), std::move(done));
     } else if (tool == u"close_app") {
@@ -119,6 +131,12 @@ bool ToolRouter::hasPlaceOnScreen(const ToolCall& call) const
         candidates.push_back(argument(call, QStringLiteral("path")));
     } else if (call.tool == u"move_file") {
         candidates.push_back(argument(call, QStringLiteral("from")));
+    } else if (call.tool == u"move_files") {
+        for (const MoveBatch::Move& move : MoveBatch::moves(call.args).value_or(std::vector<MoveBatch::Move>{})) {
+            if (!MoveBatch::refusal(move, m_parts.tools)) {
+                candidates.push_back(move.from);
+            }
+        }
     } else {
         return false;
     }
@@ -127,7 +145,7 @@ bool ToolRouter::hasPlaceOnScreen(const ToolCall& call) const
     }
     for (const std::optional<QString>& candidate : candidates) {
         const std::optional<QString> path = m_parts.tools.safePath(candidate, false);
-        if (!path || (!QFileInfo::exists(*path) && !QFileInfo(*path).isSymLink())) {
+        if (!path || !isThere(*path)) {
             continue;
         }
         if (DesktopTargets::sameFolder(QFileInfo(*path).absolutePath(), *m_parts.desktop.desktopFolder)) {

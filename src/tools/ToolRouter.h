@@ -10,6 +10,7 @@
 #include "tools/ComputerExecuting.h"
 #include "tools/IconLaunches.h"
 #include "tools/IconPictures.h"
+#include "tools/MoveBatch.h"
 #include "tools/SafeTools.h"
 
 #include <QImage>
@@ -97,6 +98,11 @@ public:
 
     // Set by start-up before any call runs.
     std::shared_ptr<ComputerExecuting> computer;
+    // The batch's clock and its pause between moves, which a cancel ends
+    // early (true then).
+    std::function<IconLaunches::Clock::time_point()> now = [] { return IconLaunches::Clock::now(); };
+    std::function<bool(CancelToken&, std::chrono::duration<double>)> pause
+        = [](CancelToken& cancel, std::chrono::duration<double> time) { return cancel.wait(time); };
     // Seams with the live work as default.
     std::function<ToolReply()> emptiesTrash;
     std::function<Result<QString>(const QString& path)> trashes;
@@ -109,6 +115,16 @@ public:
     // shows as an icon on the desktop, with the cat there.
     bool hasPlaceOnScreen(const ToolCall& call) const;
     AppQuitter::Plan appToQuit(const ToolCall& call) const;
+
+    // Seconds between the moves of a batch whose icons fly.
+    static double gap(std::size_t flying);
+    // Makes the missing folders the ready moves go into; those it made.
+    static QSet<QString> makeFolders(const std::vector<MoveBatch::Planned>& plans);
+    // Removes those of the folders that are empty, the deepest first.
+    static void removeEmpty(const QSet<QString>& folders);
+    // How long a later lift waits for the GUI thread before the move goes
+    // on without it.
+    static constexpr double liftWait = 1.0;
 
     // Where a file moved by a transfer lands; none when it stays on the
     // desktop itself.
@@ -124,6 +140,15 @@ private:
     void trash(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done);
     void move(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done);
     void emptyTrash(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done);
+    void moveFiles(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done);
+    MoveBatch::Planned plan(const MoveBatch::Move& move) const;
+    // The moves one after another, `gap` seconds apart from start to start;
+    // the lifted lead is the file whose icon the paw lifted, with its flight.
+    ToolReply runMoves(const std::vector<MoveBatch::Move>& moves, bool landed, const QSet<QString>& made,
+        std::optional<std::pair<QString, int>> lifted, double gap, const std::shared_ptr<CancelToken>& cancel);
+    // Lifts an icon on the GUI thread for a move already running: waits for
+    // it at most liftWait, and after that no icon is lifted.
+    std::optional<int> liftNow(const Lift& lift);
 
     // Acts the work out: on the GUI thread the cat strikes the point (none:
     // in place); the work runs on the executor once the paw lands.
@@ -141,6 +166,10 @@ private:
     // An argument as text, as every tool reads it.
     static std::optional<QString> argument(const ToolCall& call, const QString& key);
     static std::optional<GlobalPoint> centre(const std::optional<GlobalRect>& frame);
+    // An item is there, a link that leads nowhere included.
+    static bool isThere(const QString& path);
+    // The names the desktop may show a file's icon by, read before it moves.
+    static QSet<QString> namesOf(const QString& path);
     // The Trash's frame when it is fit to strike.
     std::optional<GlobalRect> trashTarget() const;
     // The cat, when it is on screen.

@@ -13,18 +13,6 @@ QRectF rectOf(const GlobalRect& frame)
     return {frame.x, frame.y, frame.w, frame.h};
 }
 
-// An item is there, a link that leads nowhere included.
-bool isThere(const QString& path)
-{
-    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
-}
-
-// The names the desktop may show the file's icon by, read before it moves.
-QSet<QString> namesOf(const QString& path)
-{
-    return {QFileInfo(path).fileName(), DesktopTargets::shownName(path)};
-}
-
 // Seconds between the landings of one tool's icons.
 constexpr double landingSpacing = 0.2;
 

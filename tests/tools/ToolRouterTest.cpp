@@ -230,6 +230,14 @@ TEST_F(ToolRouterTest, OnlyAFileLyingOnTheDesktopHasAPlaceOnScreen)
     EXPECT_FALSE(placed(QStringLiteral("trash_file"), QStringLiteral("path"), outside + QStringLiteral("/c.txt")));
     EXPECT_FALSE(placed(QStringLiteral("trash_file"), QStringLiteral("path"), QStringLiteral("~/Desktop/gone.txt")));
     EXPECT_FALSE(placed(QStringLiteral("read_file"), QStringLiteral("path"), QStringLiteral("~/Desktop/a.txt")));
+    const auto batchOf = [](const QString& from) {
+        return JSONObject{{QStringLiteral("moves"),
+            JSONArray{JSONObject{{QStringLiteral("from"), from}, {QStringLiteral("to"), QStringLiteral("~/Documents")}}}}};
+    };
+    EXPECT_TRUE(router->hasPlaceOnScreen(
+        ToolCall{QStringLiteral("c"), QStringLiteral("move_files"), batchOf(QStringLiteral("~/Desktop/a.txt"))}));
+    EXPECT_FALSE(router->hasPlaceOnScreen(
+        ToolCall{QStringLiteral("c"), QStringLiteral("move_files"), batchOf(QStringLiteral("~/Desktop/sub/b.txt"))}));
     pet.reset();
     EXPECT_FALSE(placed(QStringLiteral("trash_file"), QStringLiteral("path"), QStringLiteral("~/Desktop/a.txt")));
 }
@@ -286,6 +294,107 @@ TEST_F(ToolRouterTest, DesktopFilesAreStruckLiftedAndFlownWhereTheyWent)
         std::vector{ToolReply::ok(QStringLiteral("moved to ~/Desktop/f.txt"))});
     EXPECT_EQ(pet->lifted.size(), 3u);
     EXPECT_EQ(pet->strikes.back().at, QPointF(132, 132));
+}
+
+} // namespace
+} // namespace nemi::test
+
+namespace nemi::test {
+namespace {
+
+// Batches on a clock that moves only while they pause.
+class ToolRouterBatchTest : public ToolRouterTest {
+protected:
+    ToolRouterBatchTest()
+    {
+        router->now = [this] { return clock; };
+        router->pause = [this](CancelToken& cancel, std::chrono::duration<double> time) {
+            pauses.push_back(time.count());
+            if (pauses.size() == cancelAfter) {
+                cancel.cancel();
+            }
+            clock += std::chrono::duration_cast<IconLaunches::Clock::duration>(time);
+            return cancel.isCancelled();
+        };
+    }
+
+    static JSONObject batch(const std::vector<std::pair<QString, QString>>& moves)
+    {
+        JSONArray list;
+        for (const auto& [from, to] : moves) {
+            list.push_back(JSONObject{{QStringLiteral("from"), from}, {QStringLiteral("to"), to}});
+        }
+        return {{QStringLiteral("moves"), list}};
+    }
+
+    IconLaunches::Clock::time_point clock{std::chrono::hours(1)};
+    std::vector<double> pauses;
+    std::size_t cancelAfter = 0;
+};
+
+TEST_F(ToolRouterBatchTest, MovesOneAfterAnotherAtTheGapAndStopsBetweenMovesWhenCancelled)
+{
+    std::vector<std::pair<QString, QString>> sixty;
+    for (int i = 0; i < 60; ++i) {
+        const QString name = QStringLiteral("f%1.txt").arg(i);
+        write(at(QStringLiteral("Documents/") + name));
+        sixty.emplace_back(QStringLiteral("~/Documents/") + name, QStringLiteral("~/Archive/") + name);
+    }
+    const auto replies = call(QStringLiteral("move_files"), batch(sixty));
+    ASSERT_EQ(replies->size(), 1u);
+    EXPECT_EQ(replies->front().code, ToolOutcome::ok);
+    EXPECT_EQ(replies->front().output.count(u'\n'), 59);
+    EXPECT_FALSE(exists(at(QStringLiteral("Documents/f59.txt"))));
+    EXPECT_EQ(pauses, std::vector<double>(59, 0.2)) << "starts 0.2 s apart, none after the last";
+    EXPECT_TRUE(pet->strikes.empty()) << "no file lay on the desktop";
+
+    // Cancelled after the third of ten: three moved, and the folders made
+    // for the rest, left empty, are gone again.
+    std::vector<std::pair<QString, QString>> ten;
+    for (int i = 0; i < 10; ++i) {
+        const QString name = QStringLiteral("g%1.txt").arg(i);
+        write(at(QStringLiteral("Documents/") + name));
+        ten.emplace_back(QStringLiteral("~/Documents/") + name,
+            (i < 3 ? QStringLiteral("~/Kept/") : QStringLiteral("~/New/Deep/")) + name);
+    }
+    pauses.clear();
+    cancelAfter = 3;
+    const auto stopped = call(QStringLiteral("move_files"), batch(ten));
+    ASSERT_EQ(stopped->size(), 1u);
+    const QString& answer = stopped->front().output;
+    EXPECT_TRUE(answer.contains(QStringLiteral("Moved 3 of 10."))) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(QStringLiteral("Stopped before the other 7, which were not moved."))) << answer.toStdString();
+    EXPECT_TRUE(exists(at(QStringLiteral("Kept/g2.txt"))));
+    EXPECT_TRUE(exists(at(QStringLiteral("Documents/g3.txt"))));
+    EXPECT_FALSE(exists(at(QStringLiteral("New")))) << "made for the batch and left empty";
+
+    EXPECT_EQ(*call(QStringLiteral("move_files"), {{QStringLiteral("moves"), QStringLiteral("all")}}),
+        std::vector{ToolReply::refused(ToolOutcome::invalidArgs, MoveBatch::shapeRule())});
+}
+
+TEST_F(ToolRouterBatchTest, ADesktopFileLeadsTheBatchAndFliesAwayIntoAFolderOffTheDesktop)
+{
+    write(desktopFolder + QStringLiteral("/a.txt"));
+    write(at(QStringLiteral("Documents/b.txt")));
+    icons = {{QStringLiteral("a.txt"), {100, 100, 64, 64}}};
+    const auto replies = call(QStringLiteral("move_files"),
+        batch({{QStringLiteral("~/Documents/b.txt"), QStringLiteral("~/Documents/New/b.txt")},
+            {QStringLiteral("~/Desktop/a.txt"), QStringLiteral("~/Documents/New/a.txt")}}));
+    EXPECT_EQ(*replies,
+        std::vector{ToolReply::ok(
+            QStringLiteral("Moved b.txt to ~/Documents/New/b.txt\nMoved a.txt to ~/Documents/New/a.txt"))});
+    ASSERT_EQ(pet->strikes.size(), 1u);
+    EXPECT_EQ(pet->strikes[0].at, QPointF(132, 132));
+    ASSERT_EQ(pet->lifted.size(), 1u);
+    EXPECT_EQ(pet->lifted[0].file, desktopFolder + QStringLiteral("/a.txt"));
+    icons.clear();
+    timers.advance(1000ms);
+    EXPECT_EQ(pet->launched, (std::vector<std::pair<int, IconDestination>>{{pet->lifted[0].flight, IconDestination::away()}}));
+
+    const std::pair<std::size_t, double> gaps[] = {{0, 0.2}, {1, 0.2}, {16, 0.2}, {31, 0.1}, {60, 3.0 / 59}};
+    for (const auto& [flying, gap] : gaps) {
+        EXPECT_DOUBLE_EQ(ToolRouter::gap(flying), gap) << flying;
+    }
 }
 
 } // namespace
