@@ -2,7 +2,6 @@
 
 #include "app/AppIcon.h"
 #include "app/AppearanceBinding.h"
-#include "app/standins/StandInToolRouter.h"
 #include "overlay/PanelFrames.h"
 #include "overlay/linux/X11WindowScan.h"
 #include "platform/linux/AppIdAliases.h"
@@ -89,6 +88,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           NemiAPI::clientTag(), &tokens_, &network_}
     , files_(workspace_, trash_, fileIndex_, AppIdAliases::canonical)
     , desktop_(desktopFor(workspace_))
+    , deviceTools_(files_, workspace_, displayOf(surroundings.displayName), overlay_, desktopCat_, queues_)
     , heldInput_(releaseThroughQtsDisplay())
     , account_(api_, &AccountService::openWithXdgOpen)
     , toastCenter_(timers_, [this] { return accessibility_.screenReaderRunning(); })
@@ -152,7 +152,7 @@ LiveApp::LiveApp(Surroundings surroundings)
     , links_(SchemeHandlerRegistration::applicationsFolder(), QApplication::applicationFilePath())
 {
     overlay_.panelFrames = ownPanelFrames;
-    plugPlainTools(agent_.host(), files_);
+    deviceTools_.plug(agent_.host());
     agent_.host().releaseHeldInput = [this] { heldInput_.releaseAll(); };
     // The device's greeting names the displays: it goes again when they change.
     const auto watch = [this](QScreen* screen) {

@@ -5,6 +5,7 @@
 #include "app/AppShell.h"
 #include "app/HotKeys.h"
 #include "app/LiveConversationStore.h"
+#include "app/AppDeviceTools.h"
 #include "app/OverlayDesktopCat.h"
 #include "app/PermissionCenterMonitor.h"
 #include "app/ToastCenterPort.h"
@@ -116,6 +117,8 @@ private:
     SafeTools files_;
     // None off X11.
     std::unique_ptr<SystemDesktop> desktop_;
+    // The device tools with the cat; before the queues, which run them.
+    AppDeviceTools deviceTools_;
     // What computer use holds down, let go by the emergency stop on the
     // release queue; before the queues for that reason.
     HeldInput heldInput_;

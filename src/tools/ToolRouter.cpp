@@ -104,6 +104,9 @@ void ToolRouter::run(const ToolInvocation& invocation, std::shared_ptr<CancelTok
     } else if (tool == u"close_app") {
         closeApp(invocation, std::move(cancel), std::move(done));
     } else {
+        // The browser's "click" and "skip_ad" are to be acted out too, the
+        // cat striking the control once browser control can find it on the
+        // screen; until then they run as the browser tool does, unacted.
         done(m_parts.tools.run(tool, call.args, m_parts.blocklist));
     }
 }
