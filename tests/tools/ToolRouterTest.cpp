@@ -4,6 +4,7 @@
 #include "support/platform/ManualTimers.h"
 #include "support/tools/RecordingPet.h"
 #include "tools/SafeToolsFixture.h"
+#include "tools/SerialQueue.h"
 
 #include <QUuid>
 
@@ -47,8 +48,11 @@ protected:
                 [this](std::chrono::milliseconds delay, std::function<void()> work) {
                     timers.schedule(delay, std::move(work));
                 },
-                [this](std::function<void()> work) { main.push_back(std::move(work)); },
-                [this](std::function<void()> work) { executor.push_back(std::move(work)); },
+                [this](std::function<void()> work) {
+                    const std::lock_guard guard(queueLock);
+                    main.push_back(std::move(work));
+                },
+                [this](std::function<void()> work) { executorPost(std::move(work)); },
                 PolicyEngine::defaultBlocklist(),
             },
             pet);
@@ -57,12 +61,25 @@ protected:
     // Runs what the GUI thread and the executor were given until both rest.
     void drain()
     {
-        while (!main.empty() || !executor.empty()) {
-            auto& queue = main.empty() ? executor : main;
-            auto work = std::move(queue.front());
-            queue.pop_front();
-            work();
+        while (runOne()) {
         }
+    }
+
+    // Runs the next piece of work, the GUI thread's first; false when none waits.
+    bool runOne()
+    {
+        std::function<void()> work;
+        {
+            const std::lock_guard guard(queueLock);
+            if (main.empty() && executor.empty()) {
+                return false;
+            }
+            auto& queue = main.empty() ? executor : main;
+            work = std::move(queue.front());
+            queue.pop_front();
+        }
+        work();
+        return true;
     }
 
     // Runs the call on the "executor" and drains; every reply it gave.
@@ -91,8 +108,14 @@ protected:
         },
         0.3};
     ManualTimers timers;
+    std::mutex queueLock;
     std::deque<std::function<void()>> main;
     std::deque<std::function<void()>> executor;
+    // A test may give the executor a thread of its own.
+    std::function<void(std::function<void()>)> executorPost = [this](std::function<void()> work) {
+        const std::lock_guard guard(queueLock);
+        executor.push_back(std::move(work));
+    };
     std::shared_ptr<RecordingPet> pet = std::make_shared<RecordingPet>();
     std::optional<QString> task = QStringLiteral("task-1");
     bool looks = true;
@@ -395,6 +418,56 @@ TEST_F(ToolRouterBatchTest, ADesktopFileLeadsTheBatchAndFliesAwayIntoAFolderOffT
     for (const auto& [flying, gap] : gaps) {
         EXPECT_DOUBLE_EQ(ToolRouter::gap(flying), gap) << flying;
     }
+}
+
+// The executor on a thread of its own, as in the program: a later desktop
+// icon is lifted through the GUI thread while its move waits, and not at all
+// once the GUI thread kept it waiting too long.
+TEST_F(ToolRouterBatchTest, LaterDesktopIconsAreLiftedThroughTheGuiThreadOrNotAtAll)
+{
+    SerialQueue worker(QStringLiteral("app.vantel.pet.test-executor"), "test-executor");
+    executorPost = [&worker](std::function<void()> work) { worker.post(std::move(work)); };
+    icons = {{QStringLiteral("a.txt"), {100, 100, 64, 64}}, {QStringLiteral("b.txt"), {200, 100, 64, 64}},
+        {QStringLiteral("c.txt"), {300, 100, 64, 64}}, {QStringLiteral("d.txt"), {400, 100, 64, 64}}};
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+        write(desktopFolder + QLatin1Char('/') + QLatin1String(name));
+    }
+    const auto start = [&](const char* first, const char* second) {
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        const JSONObject moves = batch({{QStringLiteral("~/Desktop/") + QLatin1String(first), QStringLiteral("~/Documents/New/")},
+            {QStringLiteral("~/Desktop/") + QLatin1String(second), QStringLiteral("~/Documents/New/")}});
+        worker.post([this, moves, answered] {
+            router->run(ToolInvocation{ToolCall{QStringLiteral("c"), QStringLiteral("move_files"), moves, {}, task}, {}, {}, true},
+                std::make_shared<CancelToken>(), [answered](ToolReply reply) {
+                    EXPECT_EQ(reply.code, ToolOutcome::ok) << reply.output.toStdString();
+                    *answered = true;
+                });
+        });
+        return answered;
+    };
+
+    const auto both = start("a.txt", "b.txt");
+    while (!*both) {
+        drain();
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(pet->lifted.size(), 2u);
+    EXPECT_EQ(pet->lifted[1].file, desktopFolder + QStringLiteral("/b.txt"));
+    EXPECT_EQ(pet->lifted[1].at, QRectF(200, 100, 64, 64));
+
+    // The GUI thread stops answering after the lead's lift.
+    const auto late = start("c.txt", "d.txt");
+    while (pet->lifted.size() < 3) {
+        if (!runOne()) {
+            std::this_thread::yield();
+        }
+    }
+    while (!*late) {
+        std::this_thread::yield();
+    }
+    drain();
+    EXPECT_EQ(pet->lifted.size(), 3u) << "a lift the move stopped waiting for never happens";
+    EXPECT_FALSE(exists(desktopFolder + QStringLiteral("/d.txt")));
 }
 
 } // namespace
