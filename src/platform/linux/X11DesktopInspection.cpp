@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <unistd.h>
 
@@ -43,13 +42,6 @@ std::vector<std::uint32_t> property(
     xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type, std::uint32_t length)
 {
     return xcb::values(connection, xcb_get_property(connection, 0, window, name, type, 0, length), type);
-}
-
-xcb_atom_t intern(xcb_connection_t* connection, const char* name)
-{
-    const auto got = reply(connection,
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), &xcb_intern_atom_reply);
-    return got ? got->atom : XCB_NONE;
 }
 
 // The focus values that name no window.
@@ -85,8 +77,8 @@ std::unique_ptr<X11DesktopInspection> X11DesktopInspection::open(
     reply(connection, xcb_randr_query_version(connection, 1, 5), &xcb_randr_query_version_reply);
     std::unique_ptr<X11DesktopInspection> inspection(
         new X11DesktopInspection(connection, opened->screen->root, std::move(list), workspace));
-    inspection->facts_ = std::make_unique<ServerFacts>(ServerFacts{intern(connection, "_NET_ACTIVE_WINDOW"),
-        intern(connection, "_NET_SUPPORTED"), intern(connection, "_NET_WM_PID"), opened->screen->width_in_pixels,
+    inspection->facts_ = std::make_unique<ServerFacts>(ServerFacts{xcb::atom(connection, "_NET_ACTIVE_WINDOW"),
+        xcb::atom(connection, "_NET_SUPPORTED"), xcb::atom(connection, "_NET_WM_PID"), opened->screen->width_in_pixels,
         opened->screen->height_in_pixels});
     inspection->resourceMask_ = xcb_get_setup(connection)->resource_id_mask;
     // Qt's windows are this program's when Qt draws on the same server.

@@ -3,7 +3,6 @@
 #include "platform/linux/Xcb.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace nemi {
@@ -12,13 +11,6 @@ namespace {
 
 // A desktop's client list is short; the bound keeps a broken one cheap.
 constexpr std::uint32_t maxWindows = 4096;
-
-xcb_atom_t intern(xcb_connection_t* connection, const char* name)
-{
-    const auto got = xcb::reply(connection,
-        xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name), &xcb_intern_atom_reply);
-    return got ? got->atom : XCB_NONE;
-}
 
 std::vector<std::uint32_t> property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
 {
@@ -29,7 +21,7 @@ std::vector<std::uint32_t> property(xcb_connection_t* connection, xcb_window_t w
 // window manager.
 std::vector<std::uint32_t> topLevels(xcb_connection_t* connection, xcb_window_t root)
 {
-    const xcb_atom_t clientList = intern(connection, "_NET_CLIENT_LIST");
+    const xcb_atom_t clientList = xcb::atom(connection, "_NET_CLIENT_LIST");
     if (clientList != XCB_NONE) {
         auto listed = property(connection, root, clientList, XCB_ATOM_WINDOW);
         if (!listed.empty()) {
@@ -54,9 +46,9 @@ std::optional<std::int32_t> desktopWindowOwner(const QByteArray& displayName)
     }
     xcb_connection_t* connection = opened->connection;
     std::optional<std::int32_t> owner;
-    const xcb_atom_t type = intern(connection, "_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t desktop = intern(connection, "_NET_WM_WINDOW_TYPE_DESKTOP");
-    const xcb_atom_t pid = intern(connection, "_NET_WM_PID");
+    const xcb_atom_t type = xcb::atom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t desktop = xcb::atom(connection, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    const xcb_atom_t pid = xcb::atom(connection, "_NET_WM_PID");
     if (type != XCB_NONE && desktop != XCB_NONE && pid != XCB_NONE) {
         for (const std::uint32_t window : topLevels(connection, opened->screen->root)) {
             const auto types = property(connection, window, type, XCB_ATOM_ATOM);

@@ -82,6 +82,11 @@ std::vector<xcb_atom_t> intern(xcb_connection_t* connection, std::span<const cha
     return atoms;
 }
 
+xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+{
+    return intern(connection, std::span(&name, 1)).front();
+}
+
 std::optional<Connection> connect(const QByteArray& displayName)
 {
     int screenNumber = 0;

@@ -65,6 +65,10 @@ QString windowClass(xcb_connection_t* connection, xcb_get_property_cookie_t cook
 // not give.
 std::vector<xcb_atom_t> intern(xcb_connection_t* connection, std::span<const char* const> names);
 
+// The atom of a name, made when the server has none yet; XCB_NONE when the
+// request failed.
+xcb_atom_t atom(xcb_connection_t* connection, const char* name);
+
 // A new connection and the root window of its screen; nothing when the
 // server cannot be reached. The caller disconnects.
 struct Connection {
