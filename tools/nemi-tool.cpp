@@ -1,6 +1,8 @@
-// nemi-tool TOOL 'JSON': runs one plain device tool on this computer with the
-// arguments given, as the service would call it, and prints its reply. The
-// tool policy judges the call first; a call it refuses is not run.
+// nemi-tool TOOL 'JSON': runs one device tool on this computer with the
+// arguments given, as the service would call it, through the tool router
+// without the cat, and prints its reply. The tool policy judges the call
+// first; a call it refuses is not run. close_app closes apps of the X display
+// named by DISPLAY.
 
 #include "core/policy/PolicyEngine.h"
 #include "core/protocol/JSONValue.h"
@@ -8,6 +10,7 @@
 #include "platform/linux/FreedesktopTrash.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/WalkFileIndex.h"
+#include "tools/LiveToolRouter.h"
 #include "tools/SafeTools.h"
 
 #include <QCoreApplication>
@@ -44,9 +47,14 @@ int main(int argc, char** argv)
         }
     }
     const PolicyDecision decision = policy.evaluate(call);
-    const ToolReply reply = decision.allow
-        ? tools.run(tool, *args, blocklist)
-        : ToolReply::refused(ToolOutcome::blocked, decision.reason.value_or(QString()));
+    ToolReply reply = ToolReply::refused(ToolOutcome::blocked, decision.reason.value_or(QString()));
+    if (decision.allow) {
+        // No cat and no executor queue: every call answers before run returns.
+        LiveToolRouter live({tools, workspace, blocklist, qgetenv("DISPLAY"), DesktopTargets{},
+            [](const std::function<void()>& work) { work(); }, {}});
+        live.router().run(ToolInvocation{ToolCall{QString(), tool, *args}, std::nullopt, std::nullopt, false},
+            std::make_shared<CancelToken>(), [&reply](ToolReply answer) { reply = std::move(answer); });
+    }
     std::printf("%s: %s\n", rawValue(reply.code).toUtf8().constData(), reply.output.toUtf8().constData());
     return 0;
 }

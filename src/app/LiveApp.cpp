@@ -2,7 +2,6 @@
 
 #include "app/AppIcon.h"
 #include "app/AppearanceBinding.h"
-#include "app/standins/StandInToolRouter.h"
 #include "overlay/PanelFrames.h"
 #include "overlay/linux/X11WindowScan.h"
 #include "platform/linux/AppIdAliases.h"
@@ -100,6 +99,7 @@ LiveApp::LiveApp(Surroundings surroundings)
     , files_(workspace_, trash_, fileIndex_, AppIdAliases::canonical)
     , desktop_(desktopFor(workspace_))
     , syntheticEvents_(X11SyntheticEvents::openForQt())
+    , deviceTools_(files_, workspace_, displayOf(surroundings.displayName), overlay_, desktopCat_, queues_)
     , heldInput_(releaseThrough(syntheticEvents_))
     , account_(api_, &AccountService::openWithXdgOpen)
     , toastCenter_(timers_, [this] { return accessibility_.screenReaderRunning(); })
@@ -174,7 +174,7 @@ LiveApp::LiveApp(Surroundings surroundings)
     , links_(SchemeHandlerRegistration::applicationsFolder(), QApplication::applicationFilePath())
 {
     overlay_.panelFrames = ownPanelFrames;
-    plugPlainTools(agent_.host(), files_);
+    deviceTools_.plug(agent_.host());
     agent_.host().releaseHeldInput = [this] { heldInput_.releaseAll(); };
     // The menu's "Review request…" and the cat's look after a time-out.
     notifications_.observe(AppNotifications::approvalFocusRequested, &approval_, [this] { approval_.requestFocus(); });

@@ -5,6 +5,7 @@
 #include "app/AppShell.h"
 #include "app/HotKeys.h"
 #include "app/LiveConversationStore.h"
+#include "app/AppDeviceTools.h"
 #include "app/OverlayDesktopCat.h"
 #include "app/PermissionCenterMonitor.h"
 #include "app/ToastCenterPort.h"
@@ -127,6 +128,8 @@ private:
     // queue, before the queues for that reason; approvals tell its input
     // from a person's.
     const std::shared_ptr<SyntheticEvents> syntheticEvents_;
+    // The device tools with the cat; before the queues, which run them.
+    AppDeviceTools deviceTools_;
     HeldInput heldInput_;
     ActionLog log_{ActionLog::standardDirectory(), ActionLog::standardMaxBytes, ActionLog::standardMaxEntries};
     ExecutorQueues queues_;

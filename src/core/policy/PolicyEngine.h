@@ -107,6 +107,9 @@ public:
     // off-limits apps; nothing for any other app.
     std::optional<QString> quitRefusal(std::optional<QStringView> bundleID, std::optional<QStringView> name) const;
 
+    // An app id as the rules compare it: named through the mapping, lower case.
+    QString appID(QStringView bundleID) const;
+
     // An app name as the rules compare it: trimmed, lower case, without one
     // trailing ".app".
     static QString plainAppName(QStringView name);
@@ -144,7 +147,6 @@ private:
         void raise(QString sentence, bool keepReason);
     };
 
-    QString appID(QStringView bundleID) const;
     std::optional<PolicyDecision> judgePaths(const Call& call, Working& working) const;
     // Files put where the desktop starts them by itself run without being
     // opened, so such changes are asked for every time.

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -110,22 +109,6 @@ bool hasProperty(xcb_connection_t* connection, xcb_get_property_cookie_t cookie)
 {
     const auto got = reply(connection, cookie, &xcb_get_property_reply);
     return got && got->type != XCB_NONE;
-}
-
-// WM_CLASS holds the instance name and the class name, each ending in a NUL;
-// the class names the application.
-QString applicationName(xcb_connection_t* connection, xcb_get_property_cookie_t cookie)
-{
-    const auto got = reply(connection, cookie, &xcb_get_property_reply);
-    if (!got || got->type != XCB_ATOM_STRING || got->format != 8) {
-        return {};
-    }
-    const auto* data = static_cast<const char*>(xcb_get_property_value(got.get()));
-    const QByteArray text(data, std::max(xcb_get_property_value_length(got.get()), 0));
-    const QList<QByteArray> names = text.split('\0');
-    const QByteArray name = names.size() > 1 && !names[1].isEmpty() ? names[1] : names.value(0);
-    // ICCCM strings are Latin-1.
-    return QString::fromLatin1(name);
 }
 
 std::vector<xcb_window_t> children(xcb_connection_t* connection, xcb_query_tree_cookie_t cookie)
@@ -435,7 +418,7 @@ private:
         const std::optional<std::uint32_t> desktop = firstValue(c_, asked.desktop, XCB_ATOM_CARDINAL);
         const std::vector<std::uint32_t> types = values(c_, asked.type, XCB_ATOM_ATOM);
         const std::optional<std::uint32_t> pid = firstValue(c_, asked.pid, XCB_ATOM_CARDINAL);
-        const QString name = applicationName(c_, asked.name);
+        const QString name = xcb::windowClass(c_, asked.name);
         const std::optional<std::uint32_t> opacity = firstValue(c_, asked.opacity, XCB_ATOM_CARDINAL);
 
         if (!attributes || !shape || attributes->map_state != XCB_MAP_STATE_VIEWABLE
@@ -518,15 +501,7 @@ std::unique_ptr<X11WindowList> X11WindowList::open(const QByteArray& displayName
     xcb_connection_t* connection = opened->connection;
     const xcb_window_t root = opened->screen->root;
 
-    std::vector<xcb_intern_atom_cookie_t> cookies;
-    for (const char* name : atomNames) {
-        cookies.push_back(xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
-    }
-    std::vector<std::uint32_t> atoms;
-    for (const xcb_intern_atom_cookie_t cookie : cookies) {
-        const auto interned = reply(connection, cookie, &xcb_intern_atom_reply);
-        atoms.push_back(interned ? interned->atom : XCB_NONE);
-    }
+    std::vector<std::uint32_t> atoms = xcb::intern(connection, atomNames);
     if (std::find(atoms.begin(), atoms.end(), XCB_NONE) != atoms.end()) {
         xcb_disconnect(connection);
         return nullptr;

@@ -1,5 +1,7 @@
 #include "platform/linux/Xcb.h"
 
+#include <QList>
+
 #include <xcb/xcbext.h>
 
 #include <algorithm>
@@ -50,11 +52,39 @@ Deadline deadlineIn(double seconds)
             std::chrono::duration<double>(std::max(seconds, 0.0)));
 }
 
+// WM_CLASS holds the instance name and the class name, each ending in a NUL;
+// the class names the application.
+QString windowClass(xcb_connection_t* connection, xcb_get_property_cookie_t cookie)
+{
+    const auto got = reply(connection, cookie, &xcb_get_property_reply);
+    if (!got || got->type != XCB_ATOM_STRING || got->format != 8) {
+        return {};
+    }
+    const auto* data = static_cast<const char*>(xcb_get_property_value(got.get()));
+    const QByteArray text(data, std::max(xcb_get_property_value_length(got.get()), 0));
+    const QList<QByteArray> names = text.split('\0');
+    const QByteArray name = names.size() > 1 && !names[1].isEmpty() ? names[1] : names.value(0);
+    // ICCCM strings are Latin-1.
+    return QString::fromLatin1(name);
+}
+
+std::vector<xcb_atom_t> intern(xcb_connection_t* connection, std::span<const char* const> names)
+{
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    for (const char* name : names) {
+        cookies.push_back(xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
+    }
+    std::vector<xcb_atom_t> atoms;
+    for (const xcb_intern_atom_cookie_t cookie : cookies) {
+        const auto interned = reply(connection, cookie, &xcb_intern_atom_reply);
+        atoms.push_back(interned ? interned->atom : XCB_NONE);
+    }
+    return atoms;
+}
+
 xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 {
-    const auto got = reply(connection,
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), &xcb_intern_atom_reply);
-    return got ? got->atom : XCB_NONE;
+    return intern(connection, std::span(&name, 1)).front();
 }
 
 std::optional<Connection> connect(const QByteArray& displayName)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <xcb/xcb.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 // The pieces every reader of the X server over a connection of its own
@@ -54,6 +56,14 @@ Deadline deadlineIn(double seconds);
 // The 32-bit values of a property of the type asked for; empty when it is
 // missing or of another kind.
 std::vector<std::uint32_t> values(xcb_connection_t* connection, xcb_get_property_cookie_t cookie, xcb_atom_t type);
+
+// The application a window's WM_CLASS names (its class name, else its
+// instance name); empty when it has none.
+QString windowClass(xcb_connection_t* connection, xcb_get_property_cookie_t cookie);
+
+// The atoms of the names, asked together; XCB_NONE for one the server did
+// not give.
+std::vector<xcb_atom_t> intern(xcb_connection_t* connection, std::span<const char* const> names);
 
 // The atom of a name, made when the server has none yet; XCB_NONE when the
 // request failed.

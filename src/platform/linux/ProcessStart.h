@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArrayView>
+
+#include <cstdint>
+#include <optional>
+
+namespace nemi {
+
+// When a process started, in clock ticks since boot, from /proc: with its
+// process id it names one process for good, whereas the id alone may be
+// given to another program once the process ends.
+namespace ProcessStart {
+
+// The start of a /proc/PID/stat line (its 22nd field); nothing when the line
+// is not one.
+std::optional<std::uint64_t> fromStat(QByteArrayView line);
+// Nothing when no such process can be read.
+std::optional<std::uint64_t> of(std::int32_t pid);
+
+} // namespace ProcessStart
+} // namespace nemi

@@ -1,0 +1,271 @@
+#include "tools/ToolRouter.h"
+
+#include "core/system/DesktopIcons.h"
+
+#include <QFileInfo>
+
+namespace nemi {
+
+namespace {
+
+// Close buttons are small; desktop icons and the Trash are not.
+constexpr double smallestButton = 8;
+
+} // namespace
+
+std::optional<QString> ToolRouter::argument(const ToolCall& call, const QString& key)
+{
+    const auto found = call.args.find(key);
+    return found == call.args.end() ? std::nullopt : found->second.stringValue();
+}
+
+std::optional<GlobalPoint> ToolRouter::centre(const std::optional<GlobalRect>& frame)
+{
+    return frame ? std::optional(GlobalPoint{frame->x + frame->w / 2, frame->y + frame->h / 2}) : std::nullopt;
+}
+
+bool ToolRouter::isThere(const QString& path)
+{
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
+QSet<QString> ToolRouter::namesOf(const QString& path)
+{
+    return {QFileInfo(path).fileName(), DesktopTargets::shownName(path)};
+}
+
+bool ToolRouter::Visits::claim(const std::optional<QString>& task, int limit)
+{
+    const std::lock_guard lock(m_lock);
+    if (m_counts.size() >= visitTasks) {
+        m_counts.clear();
+    }
+    return ++m_counts[task.value_or(QString())] <= limit;
+}
+
+ToolRouter::ToolRouter(Parts parts, std::weak_ptr<ActingPet> pet)
+    : m_parts(std::move(parts))
+    , m_pet(std::move(pet))
+    , m_launches(
+          [this] { return std::optional(m_parts.desktop); },
+          [this](int flight, const IconDestination& to) {
+              if (const auto cat = this->pet()) {
+                  cat->flights().launch(flight, to);
+              }
+          },
+          m_parts.launchQueue, m_parts.launchOnMain)
+{
+    emptiesTrash = [this] { return m_parts.tools.run(QStringLiteral("empty_trash"), {}, m_parts.blocklist); };
+    trashes = [this](const QString& path) { return m_parts.tools.trashItem(path); };
+}
+
+void ToolRouter::onMain(std::function<void(ToolRouter&)> work)
+{
+    m_parts.toMain([router = weak_from_this(), work = std::move(work)] {
+        if (const auto self = router.lock()) {
+            work(*self);
+        }
+    });
+}
+
+void ToolRouter::onExecutor(std::function<void(ToolRouter&)> work)
+{
+    m_parts.toExecutor([router = weak_from_this(), work = std::move(work)] {
+        if (const auto self = router.lock()) {
+            work(*self);
+        }
+    });
+}
+
+void ToolRouter::run(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done)
+{
+    const ToolCall& call = invocation.call;
+    const QString& tool = call.tool;
+    if (call.step && (tool == u"open_url" || tool == u"open_app") && computer) {
+        done(computer->process(invocation, cancel));
+        return;
+    }
+    if (tool == u"computer" || tool == u"paste_text") {
+        done(computer ? computer->process(invocation, cancel)
+                      : ToolReply::refused(ToolOutcome::unsupported,
+                          QStringLiteral("Computer control is not available in this build of Nemi yet.")));
+        return;
+    }
+    if (tool == u"pet_react") {
+        react(call, done);
+    } else if (tool == u"trash_file") {
+        trash(invocation, std::move(cancel), std::move(done));
+    } else if (tool == u"move_file") {
+        move(invocation, std::move(cancel), std::move(done));
+    } else if (tool == u"move_files") {
+        moveFiles(invocation, std::move(cancel), std::move(done));
+    } else if (tool == u"empty_trash") {
+        emptyTrash(invocation, std::move(cancel), std::move(done));
+    } else if (tool == u"close_app") {
+        closeApp(invocation, std::move(cancel), std::move(done));
+    } else {
+        // The browser's "click" and "skip_ad" are to be acted out too, the
+        // cat striking the control once browser control can find it on the
+        // screen; until then they run as the browser tool does, unacted.
+        done(m_parts.tools.run(tool, call.args, m_parts.blocklist));
+    }
+}
+
+bool ToolRouter::supports(const QString& tool) const
+{
+    if (tool == u"computer" || tool == u"paste_text") {
+        return computer != nullptr;
+    }
+    if (tool == u"pet_react" || tool == u"trash_file" || tool == u"close_app" || tool == u"move_files") {
+        return true;
+    }
+    return SafeTools::handled().contains(tool);
+}
+
+AppQuitter::Plan ToolRouter::appToQuit(const ToolCall& call) const
+{
+    return m_parts.quitter.plan(argument(call, QStringLiteral("name")), argument(call, QStringLiteral("bundle_id")));
+}
+
+bool ToolRouter::hasPlaceOnScreen(const ToolCall& call) const
+{
+    std::vector<std::optional<QString>> candidates;
+    if (call.tool == u"trash_file") {
+        candidates.push_back(argument(call, QStringLiteral("path")));
+    } else if (call.tool == u"move_file") {
+        candidates.push_back(argument(call, QStringLiteral("from")));
+    } else if (call.tool == u"move_files") {
+        for (const MoveBatch::Move& move : MoveBatch::moves(call.args).value_or(std::vector<MoveBatch::Move>{})) {
+            if (!MoveBatch::refusal(move, m_parts.tools)) {
+                candidates.push_back(move.from);
+            }
+        }
+    } else {
+        return false;
+    }
+    if (!pet() || !m_parts.desktop.desktopFolder) {
+        return false;
+    }
+    for (const std::optional<QString>& candidate : candidates) {
+        const std::optional<QString> path = m_parts.tools.safePath(candidate, false);
+        if (!path || !isThere(*path)) {
+            continue;
+        }
+        if (DesktopTargets::sameFolder(QFileInfo(*path).absolutePath(), *m_parts.desktop.desktopFolder)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ToolRouter::react(const ToolCall& call, const Done& done)
+{
+    const AnimationName pose
+        = argument(call, QStringLiteral("gesture")) == u"no" ? AnimationName::confused : AnimationName::celebrate;
+    const bool present = pet() != nullptr;
+    onMain([pose](ToolRouter& router) {
+        if (const auto cat = router.pet()) {
+            cat->react(pose, 4.0);
+        }
+    });
+    done(present ? ToolReply::ok(QStringLiteral("The cat answered."))
+                 : ToolReply::failed(QStringLiteral("The cat is not on screen.")));
+}
+
+void ToolRouter::closeApp(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done)
+{
+    const AppQuitter::Plan plan = appToQuit(invocation.call);
+    if (const auto* refused = std::get_if<ToolReply>(&plan)) {
+        done(*refused);
+        return;
+    }
+    const AppQuitter::App app = std::get<AppQuitter::App>(plan);
+    if (!pet() || !m_visits.claim(invocation.call.task, visitLimit)) {
+        done(m_parts.quitter.quit(app));
+        return;
+    }
+    std::optional<GlobalRect> button;
+    if (invocation.screenAllowed) {
+        button = m_parts.desktop.closeButton(app.pid);
+        if (button && !DesktopIcons::isUsable(*button, m_parts.desktop.displays(), smallestButton)) {
+            button.reset();
+        }
+    }
+    paw(centre(button), std::move(cancel), std::nullopt,
+        [quitter = m_parts.quitter, app](bool, std::optional<int>) { return quitter.quit(app); }, std::move(done));
+}
+
+void ToolRouter::paw(
+    std::optional<GlobalPoint> at, std::shared_ptr<CancelToken> cancel, std::optional<Lift> lift, Work work, Done done)
+{
+    onMain([at, cancel, lift = std::move(lift), work = std::move(work), done = std::move(done)](ToolRouter& router) {
+        if (cancel->isCancelled()) {
+            done(ToolReply::cancelled());
+            return;
+        }
+        const auto cat = router.pet();
+        if (!cat) {
+            router.onExecutor([cancel, work, done](ToolRouter& self) {
+                self.runWork(cancel, false, std::nullopt, nullptr, work, done);
+            });
+            return;
+        }
+        // Its id once hit returns; read on this thread only.
+        auto strike = std::make_shared<std::optional<int>>();
+        const auto land = [weak = router.weak_from_this(), strike, cancel, lift, work, done](bool landed) {
+            const auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            std::optional<int> flight;
+            const auto pet = self->pet();
+            if (landed && lift && pet) {
+                flight = pet->liftIcon(lift->file, lift->picture,
+                    QRectF(lift->icon.x, lift->icon.y, lift->icon.w, lift->icon.h));
+            }
+            self->onExecutor([cancel, landed, flight, strike, work, done](ToolRouter& on) {
+                on.runWork(cancel, landed, flight, strike, work, done);
+            });
+        };
+        *strike = cat->hit(at ? std::optional(QPointF(at->x, at->y)) : std::nullopt, land,
+            [done] { done(ToolReply::cancelled()); });
+        cancel->onCancel([weak = router.weak_from_this(), id = **strike] {
+            if (const auto self = weak.lock()) {
+                self->onMain([id](ToolRouter& again) {
+                    if (const auto pet = again.pet()) {
+                        pet->cancelStrike(id);
+                    }
+                });
+            }
+        });
+    });
+}
+
+void ToolRouter::runWork(const std::shared_ptr<CancelToken>& cancel, bool landed, std::optional<int> flight,
+    const std::shared_ptr<std::optional<int>>& strike, const Work& work, const Done& done)
+{
+    if (cancel->isCancelled()) {
+        if (flight) {
+            onMain([id = *flight](ToolRouter& router) {
+                if (const auto cat = router.pet()) {
+                    cat->flights().remove(id);
+                }
+            });
+        }
+        done(ToolReply::cancelled());
+    } else {
+        done(work(landed, flight));
+    }
+    if (strike) {
+        // Read on the GUI thread, where the id was written once the strike
+        // began: the strike may land before it returns its id.
+        onMain([strike](ToolRouter& router) {
+            const auto cat = router.pet();
+            if (cat && *strike && cat->battedScene() && cat->battedScene()->strike == **strike) {
+                cat->markWorkDone(**strike);
+            }
+        });
+    }
+}
+
+} // namespace nemi
