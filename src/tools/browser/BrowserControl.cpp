@@ -205,7 +205,9 @@ BrowserControl::Look BrowserControl::look(const Button& button, double wait, con
     std::optional<AXElement> found;
     while (true) {
         if (!app) {
-            app = s_.accessibility->application(browser->pid).value_or(nullptr);
+            if (const AXAnswer<AXElement> reread = s_.accessibility->application(browser->pid)) {
+                app = *reread;
+            }
         }
         Walk walk;
         found = app ? find(*app, walk, 0, [&](const AXElement& element, const QString& role) {

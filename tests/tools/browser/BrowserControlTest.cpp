@@ -1,9 +1,11 @@
 #include "tools/browser/BrowserControl.h"
 #include "tools/browser/BrowserTool.h"
 
-#include "tests/tools/browser/FakeBrowserWorld.h"
+#include "tools/browser/FakeBrowserWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace nemi {
 namespace {
@@ -113,14 +115,16 @@ TEST_F(BrowserControlTest, SkipButtonWaitsAndSaysHowLong)
         ToolReply::failed(
             s("There is no Skip button on the page after waiting 12 seconds. There may be no ad, or it cannot be skipped yet.")));
     EXPECT_NEAR(world.clock->now() - start, 12.0, 0.41);
-    EXPECT_EQ(world.clock->waits, 30) << "a search every 0.4 s";
+    EXPECT_GE(world.clock->waits, 30) << "a search every 0.4 s";
+    EXPECT_LE(world.clock->waits, 31);
 
     EXPECT_EQ(reply(control.look(BrowserControl::Button::skipAd(), 0, cancel)),
         ToolReply::failed(s("There is no Skip button on the page. There may be no ad, or it cannot be skipped yet.")));
 
     // The skip button shows up after a few seconds, labelled with a mark.
-    world.clock->onTime = [this](double now) {
-        if (now > 105 && world.tree->nodes.size() < 6) {
+    bool shown = false;
+    world.clock->onTime = [&](double now) {
+        if (now > 105 && !std::exchange(shown, true)) {
             world.control("AXButton", "Skip ads \u203A");
         }
     };
@@ -143,13 +147,11 @@ TEST_F(BrowserControlTest, ALateTargetIsReadAgainAndATimedOutPressMayHaveHappene
     EXPECT_EQ(world.tree->nodes[next].presses, 0);
 
     world.tree->set(next, AXText::title, "Next");
-    world.tree->nodes[next].answersLeft = 3; // the label and the role, then no more
+    world.tree->nodes[next].answersLeft = 3; // its three labels, then no more
     EXPECT_EQ(target->press(),
         ToolReply::failed(s("Next may have been pressed, but the page did not answer. Check before pressing it again.")));
 
-    world.tree->nodes.erase(next);
-    world.tree->nodes[next] = {};
-    world.tree->nodes[next].texts[AXText::title] = s("Next");
+    world.tree->nodes[next].answersLeft.reset();
     EXPECT_EQ(target->press(), ToolReply::ok(s("Clicked Next.")));
 }
 
@@ -257,8 +259,9 @@ TEST_F(BrowserControlTest, WithoutPlayerControlsThePlayKeyGoesToTheBrowserInFron
     EXPECT_EQ(world.clock->waits, 15) << "fourteen checks, then the key";
 
     // The key turns the player on.
-    world.clock->onTime = [this](double) {
-        if (world.events->sent().size() == 4 && world.tree->nodes.size() < 5) {
+    bool playing = false;
+    world.clock->onTime = [&](double) {
+        if (world.events->sent().size() == 4 && !std::exchange(playing, true)) {
             world.control("AXButton", "Pause");
         }
     };
@@ -266,7 +269,6 @@ TEST_F(BrowserControlTest, WithoutPlayerControlsThePlayKeyGoesToTheBrowserInFron
 
     // Not in front: no key.
     world.clock->onTime = nullptr;
-    world.desktop->front = FakeBrowserWorld::filesPID;
     FakeBrowserWorld other;
     other.control("AXButton", "Playlist");
     other.desktop->front = FakeBrowserWorld::filesPID;

@@ -31,6 +31,30 @@ QString s(const char* text)
     return QString::fromUtf8(text);
 }
 
+// The private screen as the test process sees it: it shows no windows of
+// its own, so it never holds the keyboard (the desktop reader, made for a
+// process without Qt's windows, cannot tell and would say it might).
+class WindowlessDesktop : public DesktopInspection {
+public:
+    explicit WindowlessDesktop(std::shared_ptr<DesktopInspection> desktop)
+        : desktop_(std::move(desktop))
+    {
+    }
+    std::vector<DisplayInfo> displays() override { return desktop_->displays(); }
+    std::vector<WindowDescription> windows() override { return desktop_->windows(); }
+    std::int32_t ownPID() const override { return desktop_->ownPID(); }
+    std::set<std::int64_t> ownClickableWindows() override { return {}; }
+    bool ownAppHoldsKeyboardFocus() override { return false; }
+    std::optional<std::int32_t> frontmostPID() override { return desktop_->frontmostPID(); }
+    std::optional<QString> appID(std::int32_t pid) override { return desktop_->appID(pid); }
+    std::optional<QString> appName(std::int32_t pid) override { return desktop_->appName(pid); }
+    std::optional<QString> appName(const QString& appID) override { return desktop_->appName(appID); }
+    void activate(std::int32_t pid) override { desktop_->activate(pid); }
+
+private:
+    std::shared_ptr<DesktopInspection> desktop_;
+};
+
 // The fixture program shows a video page, registered as Firefox through the
 // app id seam (no browser can be scripted reliably here), on a private X
 // screen without a window manager; keys go through XTest.
@@ -50,7 +74,7 @@ protected:
 
         BrowserControl::Surroundings around;
         around.accessibility = desktop_->accessibility;
-        around.desktop = std::make_shared<SystemDesktop>(desktop_->desktop);
+        around.desktop = std::make_shared<SystemDesktop>(std::make_shared<WindowlessDesktop>(desktop_->desktop));
         around.events = events_;
         around.secureInput = secureInput_;
         around.defaultBrowser = [] { return std::optional<QString>(); };

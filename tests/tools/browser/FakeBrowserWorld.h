@@ -5,6 +5,7 @@
 #include "support/platform/FakeAccessibility.h"
 #include "support/platform/FakeDesktopInspection.h"
 #include "support/platform/RecordingSyntheticEvents.h"
+#include "support/tools/PrintToolReply.h"
 
 #include <atomic>
 #include <functional>
@@ -58,7 +59,8 @@ public:
 };
 
 // A desktop with a browser whose tree the test builds: its application
-// element, a window and whatever controls the test adds in it.
+// element, its focused window showing a page of the video site, and
+// whatever controls the test adds to the page.
 struct FakeBrowserWorld {
     static constexpr std::int32_t browserPID = 700;
     static constexpr std::int32_t filesPID = 500;
@@ -69,6 +71,10 @@ struct FakeBrowserWorld {
         tree->applications[browserPID] = app;
         window = tree->add("AXWindow", "Videos");
         tree->adopt(app, window);
+        tree->nodes[app].relations[AXRelation::focusedWindow] = window;
+        page = tree->add("AXWebArea");
+        tree->set(page, AXText::url, "https://www.youtube.com/watch?v=dQw4w9WgXcQ");
+        tree->adopt(window, page);
         runs(browserPID, "org.mozilla.firefox");
         desktop->front = browserPID;
     }
@@ -81,11 +87,11 @@ struct FakeBrowserWorld {
             std::nullopt, GlobalRect{0, 0, 800, 600}, 1.0, 0, QString::fromUtf8(id)});
     }
 
-    // A control in the window.
+    // A control on the page.
     FakeAccessibility::Id control(const char* role, const char* title, FakeAccessibility::Id parent = 0)
     {
         const FakeAccessibility::Id id = tree->add(role, title);
-        tree->adopt(parent ? parent : window, id);
+        tree->adopt(parent ? parent : page, id);
         return id;
     }
 
@@ -111,6 +117,7 @@ struct FakeBrowserWorld {
     std::atomic<bool> allowed = true;
     FakeAccessibility::Id app = 0;
     FakeAccessibility::Id window = 0;
+    FakeAccessibility::Id page = 0;
 };
 
 } // namespace nemi::test

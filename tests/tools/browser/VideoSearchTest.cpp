@@ -1,6 +1,6 @@
 #include "tools/browser/VideoSearch.h"
 
-#include "tests/tools/browser/FakeBrowserWorld.h"
+#include "tools/browser/FakeBrowserWorld.h"
 
 #include "support/service/StandInService.h"
 #include "support/service/TestEventLoop.h"
