@@ -285,8 +285,8 @@ ToolReply BrowserControl::readPage()
         if (const std::optional<QString> title = text(*app, AXText::title); title && !title->isEmpty()) {
             lines.append(QStringLiteral("window: ") + *title);
         }
-        int budget = searchBudget;
-        collectLabels(*app, budget, 0, lines);
+        Walk walk;
+        collectLabels(*app, walk, 0, lines);
     }
     if (lines.isEmpty()) {
         return ToolReply::ok(QStringLiteral("The browser has nothing I can read yet."));
@@ -294,21 +294,25 @@ ToolReply BrowserControl::readPage()
     return ToolReply::ok(lines.mid(0, readLines).join(u'\n'));
 }
 
-void BrowserControl::collectLabels(const AXElement& element, int& budget, int depth, QStringList& lines)
+void BrowserControl::collectLabels(const AXElement& element, Walk& walk, int depth, QStringList& lines)
 {
-    if (budget < 1 || depth > maxDepth || lines.size() >= readLines) {
+    if (walk.budget < 1 || depth > maxDepth || lines.size() >= readLines || walk.hung) {
         return;
     }
-    --budget;
-    const QString role = text(element, AXText::role).value_or(QString());
+    --walk.budget;
+    const AXAnswer<QString> role = s_.accessibility->text(element, AXText::role);
+    if (!role && role.error() == AXFailure::cannotComplete) {
+        walk.hung = true;
+        return;
+    }
     if (role == u"AXButton" || role == u"AXLink") {
         const QString label = joinedLabel(element);
         if (scalarCount(label) >= 2 && !lines.contains(label)) {
             lines.append(label);
         }
     }
-    for (const AXElement& child : children(element)) {
-        collectLabels(child, budget, depth + 1, lines);
+    for (const AXElement& child : children(element, &walk)) {
+        collectLabels(child, walk, depth + 1, lines);
     }
 }
 

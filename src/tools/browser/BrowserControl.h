@@ -141,12 +141,15 @@ private:
     bool matches(const Button& button, const QString& trimmed, const AXElement& element, const QString& role);
     ToolReply pressTarget(const AXElement& element, const QString& label, const QString& role, const QString& success,
         const Running& browser, double foundAt);
-    void collectLabels(const AXElement& element, int& budget, int depth, QStringList& lines);
+    void collectLabels(const AXElement& element, Walk& walk, int depth, QStringList& lines);
     void postKey(int keyCode);
     // Presses the first control with such a label in the running browser;
     // whether a press took.
     bool pressInBrowser(const std::function<bool(const QString&)>& labelTest);
     void unmute();
+    // Presses play when the player shows it, and unmutes; none while the
+    // player shows neither control.
+    std::optional<Playback> play(PlayerState state, Playback whenPlaying);
 
     Surroundings s_;
     KeyboardFocus focus_;

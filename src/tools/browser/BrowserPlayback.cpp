@@ -42,20 +42,28 @@ void BrowserControl::unmute()
     pressInBrowser(BrowserRules::isUnmute);
 }
 
+std::optional<BrowserControl::Playback> BrowserControl::play(PlayerState state, Playback whenPlaying)
+{
+    switch (state) {
+    case PlayerState::playing:
+        unmute();
+        return whenPlaying;
+    case PlayerState::paused:
+        pressInBrowser(BrowserRules::isPlay);
+        unmute();
+        return Playback::started;
+    case PlayerState::unknown:
+        break;
+    }
+    return std::nullopt;
+}
+
 BrowserControl::Playback BrowserControl::startPlayback(const CancelToken& cancel)
 {
     if (s_.accessibilityAllowed()) {
         for (int check = 0; check < playerChecks; ++check) {
-            switch (playerState()) {
-            case PlayerState::playing:
-                unmute();
-                return Playback::alreadyPlaying;
-            case PlayerState::paused:
-                pressInBrowser(BrowserRules::isPlay);
-                unmute();
-                return Playback::started;
-            case PlayerState::unknown:
-                break;
+            if (const std::optional<Playback> playing = play(playerState(), Playback::alreadyPlaying)) {
+                return *playing;
             }
             if (s_.clock->wait(cancel, playerPoll)) {
                 return Playback::notStarted;
@@ -76,16 +84,8 @@ BrowserControl::Playback BrowserControl::startPlayback(const CancelToken& cancel
     if (s_.clock->wait(cancel, afterKey)) {
         return Playback::notStarted;
     }
-    switch (playerState()) {
-    case PlayerState::playing:
-        unmute();
-        return Playback::started;
-    case PlayerState::paused:
-        pressInBrowser(BrowserRules::isPlay);
-        unmute();
-        return Playback::started;
-    case PlayerState::unknown:
-        break;
+    if (const std::optional<Playback> playing = play(playerState(), Playback::started)) {
+        return *playing;
     }
     return s_.accessibilityAllowed() ? Playback::notStarted : Playback::noAccessibility;
 }

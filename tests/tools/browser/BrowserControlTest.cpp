@@ -173,6 +173,16 @@ TEST_F(BrowserControlTest, ReadsTheTitleAndUpToFortyLabels)
     EXPECT_EQ(lines[2], s("Button 0"));
     EXPECT_EQ(lines[39], s("Button 37"));
 
+    // A page that stops answering ends the reading with what was read.
+    FakeBrowserWorld stuck;
+    stuck.control("AXButton", "Alpha");
+    stuck.tree->nodes[stuck.control("AXButton", "Beta")].answersLeft = 0;
+    for (int i = 0; i < 50; ++i) {
+        stuck.control("AXButton", "Later");
+    }
+    EXPECT_EQ(BrowserControl(stuck.surroundings()).readPage(), ToolReply::ok(s("window: Firefox\nAlpha")));
+    EXPECT_LT(stuck.tree->reads, 30);
+
     FakeBrowserWorld empty;
     empty.tree->nodes[empty.app].texts.erase(AXText::title);
     EXPECT_EQ(BrowserControl(empty.surroundings()).readPage(), ToolReply::ok(s("The browser has nothing I can read yet.")));
