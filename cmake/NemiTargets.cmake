@@ -24,20 +24,30 @@ if(NEMI_FUZZ)
   target_link_options(nemi_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# nemi_library(NAME [ROOT folder] DIRS dir... [DEPS target...])
+# The .cpp/.h files under each folder of `dirs` (relative to `root`), less
+# those under the folders of `excluded`, into `out`.
+function(nemi_sources out root dirs excluded)
+  set(sources "")
+  foreach(dir IN LISTS dirs)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${root}/${dir}/*.cpp" "${root}/${dir}/*.h")
+    list(APPEND sources ${found})
+  endforeach()
+  foreach(dir IN LISTS excluded)
+    list(FILTER sources EXCLUDE REGEX "^${root}/${dir}/")
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# nemi_library(NAME [ROOT folder] DIRS dir... [EXCLUDE dir...] [DEPS target...])
 # One library made of every .cpp/.h under the given folders (relative to ROOT,
-# src/ unless told); a folder set that has no sources yet makes no target.
+# src/ unless told) but the excluded ones, which are libraries of their own;
+# a folder set that has no sources yet makes no target.
 function(nemi_library name)
-  cmake_parse_arguments(ARG "" "ROOT" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ROOT" "DIRS;EXCLUDE;DEPS" ${ARGN})
   if(NOT ARG_ROOT)
     set(ARG_ROOT src)
   endif()
-  set(sources "")
-  foreach(dir IN LISTS ARG_DIRS)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS
-      "${PROJECT_SOURCE_DIR}/${ARG_ROOT}/${dir}/*.cpp" "${PROJECT_SOURCE_DIR}/${ARG_ROOT}/${dir}/*.h")
-    list(APPEND sources ${found})
-  endforeach()
+  nemi_sources(sources "${PROJECT_SOURCE_DIR}/${ARG_ROOT}" "${ARG_DIRS}" "${ARG_EXCLUDE}")
   if(NOT sources)
     return()
   endif()
@@ -46,17 +56,12 @@ function(nemi_library name)
   target_link_libraries(${name} PUBLIC nemi_options ${ARG_DEPS})
 endfunction()
 
-# nemi_test_suite(NAME DIRS dir... [DEPS target...])
+# nemi_test_suite(NAME DIRS dir... [EXCLUDE dir...] [DEPS target...])
 # One GoogleTest program made of every test under the given folders (relative
-# to tests/); each test case becomes its own CTest test.
+# to tests/) but the excluded ones; each test case becomes its own CTest test.
 function(nemi_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
-  set(sources "")
-  foreach(dir IN LISTS ARG_DIRS)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS
-      "${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp" "${PROJECT_SOURCE_DIR}/tests/${dir}/*.h")
-    list(APPEND sources ${found})
-  endforeach()
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
+  nemi_sources(sources "${PROJECT_SOURCE_DIR}/tests" "${ARG_DIRS}" "${ARG_EXCLUDE}")
   if(NOT sources)
     return()
   endif()

@@ -41,7 +41,7 @@ enum class AXText {
     placeholder,
     help,
     value,
-    url, // a web area's address
+    url, // a web area's address, or where a link goes
 };
 enum class AXRelation {
     parent,

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace nemi {
@@ -33,6 +34,10 @@ public:
     // Every application the desktop offers, in the order its app folders
     // are searched; an id is listed once, from the first folder holding it.
     virtual std::vector<InstalledApp> applications() const = 0;
+
+    // The id the safety rules know the app by that opens web links; none
+    // when the desktop names none.
+    virtual std::optional<QString> defaultBrowser() const = 0;
 
     // A link or a file's URI, with its default handler.
     virtual bool open(const QString& uri) = 0;

@@ -31,7 +31,12 @@ KeyboardFocus::KeyboardFocus(std::shared_ptr<SystemDesktop> desktop, std::shared
 
 bool KeyboardFocus::restore(const AppContext& expected, const CancelToken& cancel)
 {
-    if (!desktop_->ownAppHoldsKeyboardFocus()) {
+    return !desktop_->ownAppHoldsKeyboardFocus() || bringToFront(expected, cancel);
+}
+
+bool KeyboardFocus::bringToFront(const AppContext& expected, const CancelToken& cancel)
+{
+    if (hasKeyboard(expected)) {
         return true;
     }
     desktop_->activate(expected);
@@ -44,11 +49,16 @@ bool KeyboardFocus::restore(const AppContext& expected, const CancelToken& cance
         if (clock_->wait(cancel, pollInterval)) {
             return false;
         }
-        if (!desktop_->ownAppHoldsKeyboardFocus() && isFront(expected)) {
+        if (hasKeyboard(expected)) {
             return true;
         }
     }
     return false;
+}
+
+bool KeyboardFocus::hasKeyboard(const AppContext& expected) const
+{
+    return !desktop_->ownAppHoldsKeyboardFocus() && isFront(expected);
 }
 
 bool KeyboardFocus::isFront(const AppContext& expected) const

@@ -34,8 +34,14 @@ public:
     // timeout. False when cancelled or it never did.
     bool restore(const AppContext& expected, const CancelToken& cancel);
 
+    // True when the app is in front and none of this program's windows holds
+    // the keyboard, at once or after asking it to come forward and waiting
+    // at most the timeout. False when cancelled or it never came.
+    bool bringToFront(const AppContext& expected, const CancelToken& cancel);
+
 private:
     bool isFront(const AppContext& expected) const;
+    bool hasKeyboard(const AppContext& expected) const;
 
     std::shared_ptr<SystemDesktop> desktop_;
     std::shared_ptr<Clock> clock_;

@@ -83,6 +83,9 @@ public:
     // or why it stayed.
     Result<QString> trashItem(const QString& path);
 
+    // The open_url tool: a web or mail link, with the desktop's handler.
+    ToolReply openURL(const std::optional<QString>& link);
+
     ToolReply searchFiles(const QString& query, const std::optional<QString>& kind, const std::optional<QString>& folder);
     // One search below the scope: the display paths found, or nothing when
     // the search could not run.
@@ -108,7 +111,6 @@ private:
     ToolReply openFile(const std::optional<QString>& path);
 
     ToolReply openApp(const std::optional<QString>& name, const std::optional<QString>& bundleID, const QSet<QString>& blocklist);
-    ToolReply openURL(const std::optional<QString>& link);
     ToolReply composeEmail(const JSONObject& args);
     ToolReply emptyTrash();
 };

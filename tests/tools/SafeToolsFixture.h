@@ -4,6 +4,7 @@
 #include "platform/linux/FreedesktopTrash.h"
 #include "platform/linux/WalkFileIndex.h"
 #include "support/platform/FakeWorkspace.h"
+#include "support/tools/PrintToolReply.h"
 #include "tools/SafeTools.h"
 
 #include <QDir>
@@ -122,12 +123,3 @@ inline ToolReply failed(const QString& text)
 }
 
 } // namespace nemi::test
-
-namespace nemi {
-
-inline void PrintTo(const ToolReply& reply, std::ostream* out)
-{
-    *out << rawValue(reply.code).toStdString() << ": " << reply.output.toStdString();
-}
-
-} // namespace nemi

@@ -323,6 +323,20 @@ QString documentURL(AtspiAccessible* object)
     return url;
 }
 
+// Where a link goes: the first target of its hyperlink.
+QString linkURL(AtspiAccessible* object)
+{
+    GError* error = nullptr;
+    AtspiHyperlink* link = atspi_accessible_get_hyperlink(object);
+    if (!link) {
+        return {};
+    }
+    QString url = taken(atspi_hyperlink_get_uri(link, 0, &error));
+    g_clear_error(&error);
+    g_object_unref(link);
+    return url;
+}
+
 QString textOf(AtspiAccessible* object, AXText attribute)
 {
     GError* error = nullptr;
@@ -346,7 +360,7 @@ QString textOf(AtspiAccessible* object, AXText attribute)
     case AXText::value:
         return wholeText(object);
     case AXText::url:
-        return documentURL(object);
+        return roleOf(object) == ATSPI_ROLE_LINK ? linkURL(object) : documentURL(object);
     }
     g_clear_error(&error);
     return text;

@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxWorkspace.h"
 
+#include "platform/linux/AppIdAliases.h"
 #include "platform/linux/DesktopEntries.h"
 
 #include <QDBusConnection>
@@ -9,6 +10,8 @@
 #include <QProcess>
 #include <QUrl>
 #include <QUuid>
+
+#include <gio/gio.h>
 
 namespace nemi {
 
@@ -75,6 +78,18 @@ QStringList LinuxWorkspace::applicationFolders() const
 std::vector<InstalledApp> LinuxWorkspace::applications() const
 {
     return DesktopEntries::applications(applicationFolders());
+}
+
+std::optional<QString> LinuxWorkspace::defaultBrowser() const
+{
+    GAppInfo* handler = g_app_info_get_default_for_uri_scheme("https");
+    if (!handler) {
+        return std::nullopt;
+    }
+    const char* id = g_app_info_get_id(handler);
+    const QString entry = id ? QString::fromUtf8(id) : QString();
+    g_object_unref(handler);
+    return AppIdAliases::bundleID(entry, QStringView());
 }
 
 bool LinuxWorkspace::runLauncher(const QStringList& arguments) const

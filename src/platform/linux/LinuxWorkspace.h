@@ -12,7 +12,8 @@ namespace nemi {
 // revealed by the file manager's org.freedesktop.FileManager1 service, else
 // its folder is opened. The home folder, the users's volume folders
 // (/media/USER, /run/media/USER) and the XDG app folders come from the
-// environment given.
+// environment given. The default browser is gio's default handler of
+// https links, named through the alias table.
 class LinuxWorkspace final : public Workspace {
 public:
     static constexpr int launcherMs = 5000;
@@ -24,6 +25,7 @@ public:
     QString home() const override;
     QStringList volumeRoots() const override;
     std::vector<InstalledApp> applications() const override;
+    std::optional<QString> defaultBrowser() const override;
 
     bool open(const QString& uri) override;
     bool launch(const QString& appPath) override;

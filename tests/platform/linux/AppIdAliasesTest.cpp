@@ -19,6 +19,12 @@ TEST(AppIdAliases, IdFromDesktopEntryElseWindowClass)
         {u"org.mozilla.firefox", u"", QStringLiteral("org.mozilla.firefox")},
         {u"firefox_firefox.desktop", u"", QStringLiteral("org.mozilla.firefox")},
         {u"", u"firefox", QStringLiteral("org.mozilla.firefox")},
+        // Debian's browsers, named as the browser tool's table names them.
+        {u"", u"Firefox-esr", QStringLiteral("org.mozilla.firefox")},
+        {u"", u"Chromium", QStringLiteral("org.chromium.chromium")},
+        {u"org.chromium.Chromium.desktop", u"", QStringLiteral("org.chromium.chromium")},
+        {u"google-chrome.desktop", u"", QStringLiteral("com.google.chrome")},
+        {u"", u"Brave-browser", QStringLiteral("com.brave.browser")},
         {u"  ", u"XTerm", QStringLiteral("com.apple.terminal")},
         // The desktop entry decides when both are known.
         {u"org.gnome.Terminal.desktop", u"Gnome-terminal-server", QStringLiteral("org.gnome.terminal")},

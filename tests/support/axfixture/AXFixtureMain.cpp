@@ -1,9 +1,13 @@
 // A program of its own that shows controls for the accessibility tests: a
 // test that asked its own GUI thread through AT-SPI would wait on itself.
-// Usage: nemi-ax-fixture FD; it writes "ready" to FD once its windows show.
+// Usage: nemi-ax-fixture FD [LOG]; it writes "ready" to FD once its windows
+// show. With a log file it is a video page for the browser tests instead,
+// and writes to the log each press of its play button ("pressed Play
+// video") and each change of its search field ("search: TEXT").
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,13 +16,64 @@
 #include <cstdlib>
 #include <unistd.h>
 
+namespace {
+
+void reportReady(int readyFd)
+{
+    QTimer::singleShot(0, [readyFd] {
+        const char ready[] = "ready\n";
+        if (::write(readyFd, ready, sizeof ready - 1) < 0) {
+            std::exit(3);
+        }
+    });
+}
+
+// A page with a player's buttons, a password field (focused) and a search
+// field, placed at the screen's top left.
+int showVideoPage(QApplication& app, int readyFd, const QString& logPath)
+{
+    QFile log(logPath);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        return 4;
+    }
+    const auto note = [&log](const QString& line) { log.write((line + u'\n').toUtf8()); };
+
+    QWidget page;
+    page.setWindowTitle(QStringLiteral("Videos"));
+    page.setGeometry(0, 0, 400, 300);
+    auto* play = new QPushButton(QStringLiteral("Play video"), &page);
+    play->setGeometry(20, 20, 160, 40);
+    QObject::connect(play, &QPushButton::clicked, [&note] { note(QStringLiteral("pressed Play video")); });
+    auto* settings = new QPushButton(QStringLiteral("Settings"), &page);
+    settings->setGeometry(200, 20, 160, 40);
+    auto* password = new QLineEdit(&page);
+    password->setEchoMode(QLineEdit::Password);
+    password->setPlaceholderText(QStringLiteral("Password"));
+    password->setGeometry(20, 100, 200, 30);
+    auto* search = new QLineEdit(&page);
+    search->setPlaceholderText(QStringLiteral("Search videos"));
+    search->setGeometry(20, 160, 200, 30);
+    QObject::connect(search, &QLineEdit::textChanged, [&note](const QString& text) { note(QStringLiteral("search: ") + text); });
+
+    page.show();
+    page.activateWindow();
+    password->setFocus();
+    reportReady(readyFd);
+    return app.exec();
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
+    if (argc != 2 && argc != 3) {
         return 2;
     }
     const int readyFd = std::atoi(argv[1]);
     QApplication app(argc, argv);
+    if (argc == 3) {
+        return showVideoPage(app, readyFd, QString::fromLocal8Bit(argv[2]));
+    }
 
     // Placed where the test points; there is no window manager to move them.
     QDialog dialog;
@@ -51,11 +106,6 @@ int main(int argc, char** argv)
     window.activateWindow();
     password->setFocus();
 
-    QTimer::singleShot(0, [readyFd] {
-        const char ready[] = "ready\n";
-        if (::write(readyFd, ready, sizeof ready - 1) < 0) {
-            std::exit(3);
-        }
-    });
+    reportReady(readyFd);
     return app.exec();
 }

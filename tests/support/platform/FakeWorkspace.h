@@ -18,6 +18,7 @@ public:
     QString home() const override { return m_home; }
     QStringList volumeRoots() const override { return m_volumes; }
     std::vector<InstalledApp> applications() const override { return apps; }
+    std::optional<QString> defaultBrowser() const override { return browser; }
 
     bool open(const QString& uri) override
     {
@@ -36,6 +37,7 @@ public:
     }
 
     std::vector<InstalledApp> apps;
+    std::optional<QString> browser;
     bool answer = true; // whether the desktop takes each request
     QStringList opened;
     QStringList launched;

@@ -1,0 +1,160 @@
+#include "tools/browser/VideoSearch.h"
+
+#include "tools/browser/FakeBrowserWorld.h"
+
+#include "support/service/StandInService.h"
+#include "support/service/TestEventLoop.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace nemi {
+namespace {
+
+using test::FakeBrowserWorld;
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QByteArray resultsWith(const char* id, const char* title)
+{
+    return QByteArrayLiteral(R"(<script>var ytInitialData = {"contents":[{"videoRenderer":{"videoId":")") + id
+        + QByteArrayLiteral(R"(","thumbnail":{"thumbnails":[]},"title":{"runs":[{"text":")") + title
+        + QByteArrayLiteral(R"("}]}}}]};</script>)");
+}
+
+// The video tool against the stand-in service as the video site, with a
+// browser whose tree the test builds. The tool blocks, so it runs on a
+// thread of its own while the service answers on this one.
+class VideoSearchTest : public ::testing::Test {
+protected:
+    ToolReply play(const QString& query)
+    {
+        std::future<ToolReply> reply
+            = std::async(std::launch::async, [&] { return search.playYouTube(query, cancel); });
+        EXPECT_TRUE(spinUntil([&] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
+        return reply.get();
+    }
+    std::vector<StandInService::Request> requests(const char* method) const
+    {
+        std::vector<StandInService::Request> found;
+        for (const StandInService::Request& request : service.requests()) {
+            if (request.method == QLatin1String(method)) {
+                found.push_back(request);
+            }
+        }
+        return found;
+    }
+
+    StandInService service;
+    FakeBrowserWorld world;
+    BrowserControl control{world.surroundings()};
+    PageFetcher fetcher;
+    QStringList opened;
+    bool opens = true;
+    VideoSearch search{control, fetcher,
+        [this](const std::optional<QString>& link) {
+            opened.append(link.value_or(QString()));
+            return opens ? ToolReply::ok(s("Opened.")) : ToolReply::failed(s("Could not open 127.0.0.1."));
+        },
+        service.baseURL(), world.clock};
+    CancelToken cancel;
+};
+
+TEST_F(VideoSearchTest, AVideoOnTheResultsPagePlaysWithoutAskingTheSearch)
+{
+    service.script(s("GET"), s("/results"), {200, resultsWith("dQw4w9WgXcQ", R"(Tom \u0026 Jerry)"), "text/html"});
+    world.control("AXButton", "Pause (k)");
+    const auto unmute = world.control("AXButton", "Unmute (m)");
+
+    EXPECT_EQ(play(s("  Tom & Jerry + friends #1\n")), ToolReply::ok(s("Playing \u201CTom & Jerry\u201D on YouTube.")));
+    ASSERT_EQ(service.requests().size(), 1u) << "no POST";
+    const StandInService::Request& page = service.requests().front();
+    EXPECT_EQ(page.path, s("/results"));
+    EXPECT_EQ(page.query, s("search_query=Tom%20%26%20Jerry%20%2B%20friends%20%231&sp=EgIQAQ%3D%3D"));
+    EXPECT_EQ(page.header("User-Agent"), PageFetcher::userAgent);
+    EXPECT_EQ(page.header("Accept-Language"), QByteArrayLiteral("en-US,en;q=0.9"));
+    EXPECT_EQ(opened, QStringList{service.baseURL().toString() + s("/watch?v=dQw4w9WgXcQ&autoplay=1")});
+    EXPECT_EQ(world.tree->nodes[unmute].presses, 1);
+    EXPECT_EQ(world.clock->waits, 0) << "the player was read once";
+    EXPECT_TRUE(world.events->sent().empty());
+}
+
+TEST_F(VideoSearchTest, WithoutAVideoOnThePageTheSearchIsAskedOnce)
+{
+    service.script(s("GET"), s("/results"), {200, QByteArrayLiteral("<html>No results</html>"), "text/html"});
+    service.script(s("POST"), s("/youtubei/v1/search"), {200, resultsWith("abcdefghijk", "Cats"), "application/json"});
+    world.control("AXButton", "Play (k)");
+
+    EXPECT_EQ(play(s("cats & dogs")), ToolReply::ok(s("Playing \u201CCats\u201D on YouTube.")));
+    const auto posts = requests("POST");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].query, s("prettyPrint=false"));
+    EXPECT_EQ(posts[0].header("Content-Type"), QByteArrayLiteral("application/json"));
+    EXPECT_EQ(posts[0].header("User-Agent"), PageFetcher::userAgent);
+    const QJsonDocument body = QJsonDocument::fromJson(posts[0].body);
+    EXPECT_EQ(body, QJsonDocument::fromJson(R"({"context": {"client": {"clientName": "WEB",
+        "clientVersion": "2.20250901.00.00", "hl": "en", "gl": "US"}}, "query": "cats & dogs"})"));
+    EXPECT_EQ(opened, QStringList{service.baseURL().toString() + s("/watch?v=abcdefghijk&autoplay=1")});
+}
+
+TEST_F(VideoSearchTest, WithoutAnyVideoTheResultsPageOpensAndItsFirstVideoIsPressed)
+{
+    // Neither is scripted: both answer 404 with no video.
+    const auto watch = world.control("AXLink", "A video");
+    world.tree->set(watch, AXText::url, "https://www.youtube.com/watch?v=abcdefghijk");
+    const auto playButton = world.control("AXButton", "Play");
+
+    EXPECT_EQ(play(s("rare thing")), ToolReply::ok(s("Playing \u201Crare thing\u201D on YouTube.")));
+    EXPECT_EQ(requests("POST").size(), 1u);
+    EXPECT_EQ(opened, QStringList{service.baseURL().toString() + s("/results?search_query=rare%20thing&sp=EgIQAQ%3D%3D")});
+    EXPECT_EQ(world.tree->nodes[watch].presses, 1);
+    EXPECT_EQ(world.tree->nodes[playButton].presses, 1);
+
+    // No video link either.
+    world.tree->nodes[watch].texts.erase(AXText::url);
+    EXPECT_EQ(play(s("rare thing")),
+        ToolReply::failed(s("Opened YouTube search for \u201Crare thing\u201D but couldn't open a video.")));
+
+    // No player control: the play key, and still nothing.
+    world.tree->set(watch, AXText::url, "https://www.youtube.com/watch?v=abcdefghijk");
+    world.tree->set(playButton, AXText::title, "Playlist");
+    EXPECT_EQ(play(s("rare thing")),
+        ToolReply::failed(s("Opened \u201Crare thing\u201D on YouTube but couldn't press play.")));
+    world.allowed = false;
+    service.script(s("GET"), s("/results"), {200, resultsWith("abcdefghijk", "Cats"), "text/html"});
+    EXPECT_EQ(play(s("cats")),
+        ToolReply::refused(ToolOutcome::needsPermission,
+            s("Opened \u201CCats\u201D on YouTube. Allow Accessibility so I can press play.")));
+}
+
+TEST_F(VideoSearchTest, BlankQueriesAndUnopenedPagesEndTheCall)
+{
+    EXPECT_EQ(play(s(" \n\t ")), ToolReply::refused(ToolOutcome::invalidArgs, s("query is required")));
+    EXPECT_TRUE(service.requests().empty());
+    EXPECT_EQ(search.run({}, cancel), ToolReply::refused(ToolOutcome::invalidArgs, s("query is required")));
+
+    opens = false;
+    service.script(s("GET"), s("/results"), {200, resultsWith("abcdefghijk", "Cats"), "text/html"});
+    EXPECT_EQ(play(s("cats")), ToolReply::failed(s("Could not open 127.0.0.1.")));
+    EXPECT_EQ(world.tree->reads, 0) << "the browser was left alone";
+}
+
+TEST_F(VideoSearchTest, ASearchThatNeverAnswersIsNotWaitedForPastTheStop)
+{
+    service.script(s("GET"), s("/results"), {200, resultsWith("abcdefghijk", "Cats"), "text/html", 3000});
+    std::future<ToolReply> reply = std::async(std::launch::async, [&] { return search.playYouTube(s("cats"), cancel); });
+    ASSERT_TRUE(service.waitForRequests(1));
+    cancel.cancel();
+    EXPECT_TRUE(spinUntil([&] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 1000));
+    EXPECT_EQ(reply.get(), ToolReply::cancelled());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+} // namespace
+} // namespace nemi
