@@ -27,14 +27,17 @@ namespace nemi {
 
 namespace {
 
-// Four pictures: the one shown (exposures may ask for it again), two the
-// server may still be reading and one to draw the next frame into.
-constexpr std::size_t bufferCount = 4;
+// Eight pictures: the one shown (exposures may ask for it again), six the
+// server may still be reading and one to draw the next frame into. A
+// picture is the cat's size, so more of them cost little memory and save
+// wake-ups.
+constexpr std::size_t bufferCount = 8;
 
 // Requests are handled in order, so the server's word that it has read one
 // picture covers every picture sent before it: it is asked for on one
 // picture in this many, which is a free picture each turn with a frame's
-// time for the word to come, and a third of the wake-ups of asking always.
+// time for the word to come, and a seventh of the wake-ups of asking always:
+// each word wakes this program's event reader and its main thread.
 constexpr int picturesPerWord = static_cast<int>(bufferCount) - 1;
 
 // Request numbers, compared by their low 32 bits as events carry them.
@@ -97,6 +100,12 @@ struct X11PictureWindows::Link final : QObject, QAbstractNativeEventFilter {
         , completionEvent(completion)
     {
         QCoreApplication::instance()->installNativeEventFilter(this);
+        // Connected once: connecting for each frame cost more than the flush.
+        if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &Link::flushPendingWrites);
+            connect(dispatcher, &QAbstractEventDispatcher::awake, this, &Link::flushPendingWrites);
+            dispatched = true;
+        }
     }
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
@@ -114,28 +123,25 @@ struct X11PictureWindows::Link final : QObject, QAbstractNativeEventFilter {
     // they lie in (which sends at once) leave together.
     void flushSoon()
     {
-        auto* dispatcher = QAbstractEventDispatcher::instance();
-        if (!dispatcher) {
+        if (!dispatched) {
             XFlush(display);
             return;
         }
-        if (flushPending) {
-            return;
-        }
         flushPending = true;
-        const auto flush = [this] {
-            if (flushPending) {
-                flushPending = false;
-                XFlush(display);
-            }
-        };
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, flush, Qt::SingleShotConnection);
-        connect(dispatcher, &QAbstractEventDispatcher::awake, this, flush, Qt::SingleShotConnection);
+    }
+
+    void flushPendingWrites()
+    {
+        if (flushPending) {
+            flushPending = false;
+            XFlush(display);
+        }
     }
 
     Display* display;
     int completionEvent;
     std::vector<X11PictureWindow*> windows;
+    bool dispatched = false;
     bool flushPending = false;
 };
 
