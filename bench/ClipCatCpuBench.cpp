@@ -181,6 +181,13 @@ void BM_ClipCatWalkingCpu(benchmark::State& state)
         });
         measure(state, bench, overlay, cat, pictures, [&] {
             keepWalking.start(100);
+            // Measured from the first walking frame: a cat sent off from its
+            // rest first finishes its act, stands up and sets off, which is
+            // not walking, and would leave a cat that waits for its legs
+            // less time walking than one that slides off at once.
+            if (!bench.settleUntil([&overlay] { return overlay.engine().snapshot().phase == PetPhase::walking; }, 30)) {
+                state.SkipWithError("the cat did not set off walking");
+            }
             watchPhase.start(50);
         });
         state.counters["walking_share"] = looks > 0 ? static_cast<double>(walking) / looks : 0;
