@@ -27,17 +27,14 @@ namespace nemi {
 
 namespace {
 
-// Eight pictures: the one shown (exposures may ask for it again), six the
-// server may still be reading and one to draw the next frame into. A
-// picture is the cat's size, so more of them cost little memory and save
-// wake-ups.
-constexpr std::size_t bufferCount = 8;
+// Four pictures: the one shown (exposures may ask for it again), two the
+// server may still be reading and one to draw the next frame into.
+constexpr std::size_t bufferCount = 4;
 
 // Requests are handled in order, so the server's word that it has read one
 // picture covers every picture sent before it: it is asked for on one
 // picture in this many, which is a free picture each turn with a frame's
-// time for the word to come, and a seventh of the wake-ups of asking always:
-// each word wakes this program's event reader and its main thread.
+// time for the word to come, and a third of the wake-ups of asking always.
 constexpr int picturesPerWord = static_cast<int>(bufferCount) - 1;
 
 // Request numbers, compared by their low 32 bits as events carry them.
