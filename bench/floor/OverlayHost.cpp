@@ -90,9 +90,9 @@ int main(int argc, char* argv[])
         if (loaded && walks && !keepWalking.isActive()) {
             keepWalking.start(100);
         }
-        // A walking cat is ready once it walks: finishing its act, standing
-        // up and setting off first is not walking.
-        const bool walking = overlay.engine().snapshot().phase == nemi::PetPhase::walking;
+        // A walking cat is ready once it walks its loop: finishing its act,
+        // standing up and setting off first is not walking.
+        const bool walking = overlay.engine().snapshot().phase == nemi::PetPhase::walking && cat && !cat->holdsGait();
         if (!ready && loaded && (!walks || walking)) {
             ready = true;
             QTimer::singleShot(settleMs, [fd = readyFd] {
