@@ -230,9 +230,11 @@ void ConversationStore::load(const QString& id)
     });
 }
 
-void ConversationStore::deleteConversation(const QString& id, std::function<void()> done)
+NemiAPI::Completion<Empty> ConversationStore::actionReply(
+    QString failedText, std::function<void()> done, std::function<void(ConversationStore&)> apply)
 {
-    m_api.deleteConversation(id, [store = QPointer(this), id, done](Result<Empty, NemiAPI::Failure> reply) {
+    return [store = QPointer(this), failedText, done, apply](Result<Empty, NemiAPI::Failure> reply) {
+        // The caller's busy state ends with the request, whether the store is still here or not.
         const auto finished = qScopeGuard([&done] {
             if (done) {
                 done();
@@ -242,40 +244,34 @@ void ConversationStore::deleteConversation(const QString& id, std::function<void
             return;
         }
         if (!reply) {
-            store->setActionNotice(deleteFailedText());
+            store->setActionNotice(failedText);
             return;
         }
-        std::erase_if(store->m_conversations, [&](const ConversationSummary& each) { return each.id == id; });
-        store->m_messages.erase(id);
-        if (store->m_current == id) {
-            store->m_current = store->m_conversations.empty() ? std::nullopt
-                                                              : std::optional(store->m_conversations.front().id);
-        }
+        apply(*store);
         Q_EMIT store->changed();
-    });
+    };
+}
+
+void ConversationStore::deleteConversation(const QString& id, std::function<void()> done)
+{
+    m_api.deleteConversation(id, actionReply(deleteFailedText(), std::move(done), [id](ConversationStore& store) {
+        std::erase_if(store.m_conversations, [&](const ConversationSummary& each) { return each.id == id; });
+        store.m_messages.erase(id);
+        if (store.m_current == id) {
+            store.m_current = store.m_conversations.empty() ? std::nullopt
+                                                            : std::optional(store.m_conversations.front().id);
+        }
+    }));
 }
 
 void ConversationStore::rename(const QString& id, const QString& title, std::function<void()> done)
 {
-    m_api.renameConversation(id, title, [store = QPointer(this), id, title, done](Result<Empty, NemiAPI::Failure> reply) {
-        const auto finished = qScopeGuard([&done] {
-            if (done) {
-                done();
-            }
-        });
-        if (!store) {
-            return;
-        }
-        if (!reply) {
-            store->setActionNotice(renameFailedText());
-            return;
-        }
-        const auto summary = std::ranges::find(store->m_conversations, id, &ConversationSummary::id);
-        if (summary != store->m_conversations.end()) {
+    m_api.renameConversation(id, title, actionReply(renameFailedText(), std::move(done), [id, title](ConversationStore& store) {
+        const auto summary = std::ranges::find(store.m_conversations, id, &ConversationSummary::id);
+        if (summary != store.m_conversations.end()) {
             summary->title = title;
         }
-        Q_EMIT store->changed();
-    });
+    }));
 }
 
 void ConversationStore::upsert(const ConversationSummary& summary)

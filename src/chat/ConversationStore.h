@@ -76,6 +76,10 @@ Q_SIGNALS:
     void actionNoticeChanged();
 
 private:
+    // The reply to a rename or a delete: a failure shows failedText, a
+    // success applies the change; done runs either way.
+    NemiAPI::Completion<Empty> actionReply(
+        QString failedText, std::function<void()> done, std::function<void(ConversationStore&)> apply);
     void upsert(const ConversationSummary& summary);
     void appendUser(const QString& text, const QString& conversation);
     void touch(const QString& conversation, const QString& preview);

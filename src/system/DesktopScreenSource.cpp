@@ -6,17 +6,11 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace nemi {
 
 namespace {
-
-double steadySeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 std::optional<DisplayInfo> displayWithID(const std::vector<DisplayInfo>& displays, std::int64_t id)
 {

@@ -3,6 +3,7 @@
 #include "platform/DesktopInspection.h"
 #include "platform/ScreenGrabber.h"
 #include "system/ScreenSource.h"
+#include "system/Uptime.h"
 
 #include <QColor>
 #include <QRegion>
@@ -32,8 +33,6 @@ namespace nemi {
 class DesktopScreenSource : public ScreenSource {
 public:
     using Exclusion = std::function<bool(const std::optional<QString>& appID)>;
-    // Seconds of a monotonic clock.
-    using Uptime = std::function<double()>;
     // The region an own window draws into, in global pixels, when the window
     // itself cannot tell it; nothing to read the window's shape.
     using DrawnRegion = std::function<std::optional<QRegion>(std::int64_t window)>;

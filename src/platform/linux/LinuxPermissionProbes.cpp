@@ -89,11 +89,11 @@ bool LinuxPermissionProbes::hasXTest()
     return present;
 }
 
-bool LinuxPermissionProbes::atSpiEnabled() const
+bool atSpiEnabled(const QDBusConnection& bus)
 {
     QDBusMessage get = QDBusMessage::createMethodCall(atSpiService, atSpiPath, properties, QStringLiteral("Get"));
     get << atSpiStatus << QStringLiteral("IsEnabled");
-    const QDBusMessage reply = m_bus.call(get, QDBus::Block, busTimeoutMs);
+    const QDBusMessage reply = bus.call(get, QDBus::Block, busTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) {
         return false;
     }
@@ -103,7 +103,7 @@ bool LinuxPermissionProbes::atSpiEnabled() const
 
 bool LinuxPermissionProbes::accessibilityGranted()
 {
-    return hasXTest() && atSpiEnabled();
+    return hasXTest() && atSpiEnabled(m_bus);
 }
 
 void LinuxPermissionProbes::requestAccessibility()

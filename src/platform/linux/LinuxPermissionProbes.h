@@ -11,6 +11,10 @@ typedef struct xcb_connection_t xcb_connection_t;
 
 namespace nemi {
 
+// Whether the AT-SPI bus on the session bus says accessibility is switched
+// on; false when nobody answers within a second.
+bool atSpiEnabled(const QDBusConnection& bus);
+
 // The permissions on an X11 desktop. Screen Recording is granted when the X
 // display lets us read the root window's pixels. Accessibility is granted
 // when the display has the XTest extension (to post input) and the AT-SPI
@@ -38,7 +42,6 @@ private:
     // without a display. Called with m_lock held.
     xcb_connection_t* connection();
     bool hasXTest();
-    bool atSpiEnabled() const;
 
     QByteArray m_displayName;
     QDBusConnection m_bus;

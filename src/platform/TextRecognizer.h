@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/system/OCRLinePicker.h"
+
+#include <QImage>
+
+#include <vector>
+
+namespace nemi {
+
+// Reads the lines of text in a picture of the screen.
+class TextRecognizer {
+public:
+    enum class Accuracy {
+        fast, // for whole pages, where speed matters more than each word
+        accurate, // for the few lines around a click
+    };
+
+    virtual ~TextRecognizer() = default;
+
+    // The lines in the order they were recognised, each box normalised to the
+    // image; empty when nothing could be read. Blocks the calling thread.
+    virtual std::vector<OCRLine> recognize(const QImage& image, Accuracy accuracy) = 0;
+};
+
+} // namespace nemi

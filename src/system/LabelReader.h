@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/protocol/DeviceHello.h"
+#include "core/system/GlobalSpace.h"
+#include "core/system/OCRLinePicker.h"
+#include "platform/TextRecognizer.h"
+#include "system/ScreenSource.h"
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+
+namespace nemi {
+
+// Reads the screen where the accessibility tree names nothing: the line of
+// text under a click's point with the text around it, and the plain text of
+// a whole picture. Nothing fails: what cannot be read is empty. Blocks the
+// calling thread for the capture and the recognition.
+class LabelReader {
+public:
+    // The most Unicode scalars readAll gives.
+    static constexpr qsizetype maxPageText = 6000;
+
+    LabelReader(std::shared_ptr<ScreenSource> screen, std::shared_ptr<TextRecognizer> recognizer);
+
+    // point: global display points on the given display.
+    ScreenText read(GlobalPoint around, const DisplayInfo& display);
+    // Every line in recognition order, one per line, cut to maxPageText.
+    QString readAll(const QImage& image);
+
+private:
+    std::shared_ptr<ScreenSource> screen_;
+    std::shared_ptr<TextRecognizer> recognizer_;
+};
+
+} // namespace nemi

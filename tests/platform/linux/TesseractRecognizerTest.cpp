@@ -1,0 +1,67 @@
+#include "platform/linux/TesseractRecognizer.h"
+
+#include "core/system/OCRLinePicker.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace nemi {
+namespace {
+
+int argc = 1;
+char programName[] = "nemi_platform_tests";
+char* argv[] = {programName, nullptr};
+
+// A 640 x 360 picture as a label read takes one, white, with lines of
+// DejaVu Sans at 14 pixels.
+QImage screenWith(const std::vector<std::pair<QPoint, QString>>& lines)
+{
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    EXPECT_GE(id, 0) << "fonts-dejavu-core";
+    QFont font(QFontDatabase::applicationFontFamilies(id).value(0));
+    font.setPixelSize(14);
+    QImage image(640, 360, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(QColor(0x20, 0x20, 0x20));
+    for (const auto& [at, text] : lines) {
+        painter.drawText(at, text);
+    }
+    return image;
+}
+
+TEST(TesseractRecognizer, ReadsAControlsLabelAndPickNamesItsLine)
+{
+    QGuiApplication app(argc, argv);
+    const QImage screen = screenWith({{{40, 60}, QStringLiteral("Inbox")}, {{300, 184}, QStringLiteral("Send invoice")},
+        {{300, 300}, QStringLiteral("Archive")}, {{40, 330}, QStringLiteral("Ref QX7-recieve")}});
+    TesseractRecognizer recognizer;
+    const std::vector<OCRLine> lines = recognizer.recognize(screen, TextRecognizer::Accuracy::accurate);
+    std::vector<QString> texts;
+    for (const OCRLine& line : lines) {
+        texts.push_back(line.text);
+    }
+    ASSERT_EQ(texts, (std::vector<QString>{QStringLiteral("Inbox"), QStringLiteral("Send invoice"),
+                         QStringLiteral("Archive"), QStringLiteral("Ref QX7-recieve")}))
+        << "codes and misspellings as written";
+    const Rect box = lines[1].box;
+    EXPECT_NEAR(box.x, 300.0 / 640, 0.01);
+    EXPECT_NEAR(box.y + box.h, 184.0 / 360, 0.02) << "boxes from the top left";
+
+    // The middle of the line's first word, normalised.
+    const ScreenText read = OCRLinePicker::pick(lines, {315.0 / 640, 178.0 / 360});
+    EXPECT_EQ(read.text, QStringLiteral("Send invoice"));
+    EXPECT_EQ(read.context, QStringLiteral("Inbox\nSend invoice\nArchive\nRef QX7-recieve"));
+
+    EXPECT_TRUE(recognizer.recognize(QImage(), TextRecognizer::Accuracy::fast).empty());
+    QImage blank(200, 100, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_TRUE(recognizer.recognize(blank, TextRecognizer::Accuracy::fast).empty());
+}
+
+} // namespace
+} // namespace nemi

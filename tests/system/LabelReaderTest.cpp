@@ -1,0 +1,69 @@
+#include "system/LabelReader.h"
+
+#include "support/platform/FakeTextRecognizer.h"
+
+#include <gtest/gtest.h>
+
+namespace nemi {
+namespace {
+
+using test::FakeTextRecognizer;
+
+// Pictures of the size asked; records the requests.
+struct RecordingScreen : ScreenSource {
+    std::optional<CaptureFailure> failure;
+    std::vector<CaptureRequest> requests;
+
+    std::expected<QImage, CaptureFailure> capture(const CaptureRequest& request) override
+    {
+        requests.push_back(request);
+        if (failure) {
+            return std::unexpected(*failure);
+        }
+        QImage image(static_cast<int>(request.width), static_cast<int>(request.height), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    }
+};
+
+struct LabelReaderTest : ::testing::Test {
+    std::shared_ptr<RecordingScreen> screen = std::make_shared<RecordingScreen>();
+    std::shared_ptr<FakeTextRecognizer> recognizer = std::make_shared<FakeTextRecognizer>();
+    LabelReader reader{screen, recognizer};
+    const DisplayInfo display{3, 1440, 900, 2, 0, 0, true};
+};
+
+TEST_F(LabelReaderTest, ReadsTheRegionAroundThePointAndPicksTheLineThere)
+{
+    recognizer->lines = {{QStringLiteral("Archive"), {0.5, 0.1, 0.2, 0.05}},
+        {QStringLiteral("Send invoice"), {0.0, 0.48, 0.2, 0.05}}};
+    const ScreenText read = reader.read({20, 450}, display);
+    EXPECT_EQ(read.text, QStringLiteral("Send invoice"));
+    EXPECT_EQ(read.context, QStringLiteral("Archive\nSend invoice"));
+    ASSERT_EQ(screen->requests.size(), 1u);
+    const CaptureRequest& asked = screen->requests.front();
+    EXPECT_EQ(asked, (CaptureRequest{3, 1280, 720, GlobalRect{0, 270, 640, 360}, false}));
+    ASSERT_EQ(recognizer->asked.size(), 1u);
+    EXPECT_EQ(recognizer->asked.front(), std::pair(QSize(1280, 720), TextRecognizer::Accuracy::accurate));
+
+    screen->failure = CaptureFailure::of(CaptureFailure::Kind::timedOut);
+    EXPECT_EQ(reader.read({20, 450}, display), ScreenText{}) << "a failed capture reads nothing";
+    EXPECT_EQ(recognizer->asked.size(), 1u);
+}
+
+TEST_F(LabelReaderTest, ReadsAWholePictureFastInRecognitionOrderCutTo6000Scalars)
+{
+    recognizer->lines = {{QStringLiteral("  second "), {0, 0.5, 1, 0.1}}, {QStringLiteral("first"), {0, 0, 1, 0.1}}};
+    const QImage page(400, 300, QImage::Format_RGB32);
+    EXPECT_EQ(reader.readAll(page), QStringLiteral("  second \nfirst"));
+    EXPECT_EQ(recognizer->asked.back().second, TextRecognizer::Accuracy::fast);
+
+    const QString face = QString::fromUtf8("\U0001F600");
+    recognizer->lines = {{face.repeated(5000), {}}, {face.repeated(5000), {}}};
+    EXPECT_EQ(reader.readAll(page), face.repeated(5000) + u'\n' + face.repeated(999));
+    recognizer->lines.clear();
+    EXPECT_EQ(reader.readAll(page), QString());
+}
+
+} // namespace
+} // namespace nemi
