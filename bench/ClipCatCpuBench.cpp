@@ -186,6 +186,16 @@ void BM_ClipCatWalkingCpu(benchmark::State& state)
         });
         measure(state, bench, overlay, cat, pictures, [&] {
             keepWalking.start(100);
+            // Measured from the first walking frame: a cat sent off from its
+            // rest first finishes its act, stands up and sets off, which is
+            // not walking, and would leave a cat that waits for its legs
+            // less time walking than one that slides off at once. The engine
+            // steps off for a frame before the renderer holds it back until
+            // the walk loop plays, so the walk counts once the loop plays.
+            if (!bench.settleUntil(
+                    [&] { return overlay.engine().snapshot().phase == PetPhase::walking && !cat.holdsGait(); }, 30)) {
+                state.SkipWithError("the cat did not set off walking");
+            }
             watchPhase.start(50);
         });
         state.counters["walking_share"] = looks > 0 ? static_cast<double>(walking) / looks : 0;

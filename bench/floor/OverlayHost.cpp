@@ -5,10 +5,10 @@
 //
 //   nemi-overlay-host [--walk] [--ready-fd N] [--report FILE]
 //
-// --ready-fd: one line to that file descriptor once the cat is ready and its
-// frame rate has settled. --report: the decode cache's bytes, rewritten every
-// second (the clips' bytes as the cache counts them, then the bytes of their
-// distinct pictures).
+// --ready-fd: one line to that file descriptor once the cat is ready (with
+// --walk, once it walks) and its frame rate has settled. --report: the
+// decode cache's bytes, rewritten every second (the clips' bytes as the
+// cache counts them, then the bytes of their distinct pictures).
 
 #include "app/UnavailableCatDownloader.h"
 #include "cats/CatStore.h"
@@ -86,11 +86,15 @@ int main(int argc, char* argv[])
                     + QByteArray::number(static_cast<qint64>(cat->cache().residentBytes())) + '\n');
             }
         }
-        if (!ready && (!cat || cat->loadState() == nemi::ClipCatRenderer::LoadState::ready)) {
+        const bool loaded = !cat || cat->loadState() == nemi::ClipCatRenderer::LoadState::ready;
+        if (loaded && walks && !keepWalking.isActive()) {
+            keepWalking.start(100);
+        }
+        // A walking cat is ready once it walks its loop: finishing its act,
+        // standing up and setting off first is not walking.
+        const bool walking = overlay.engine().snapshot().phase == nemi::PetPhase::walking && cat && !cat->holdsGait();
+        if (!ready && loaded && (!walks || walking)) {
             ready = true;
-            if (walks) {
-                keepWalking.start(100);
-            }
             QTimer::singleShot(settleMs, [fd = readyFd] {
                 if (fd < 0) {
                     return;

@@ -106,12 +106,17 @@ void OverlayWindow::applyDrawnRegion()
     if (!compositing_) {
         // The view draws in Qt's scaled points; the server cuts in device pixels.
         const double ratio = devicePixelRatioF();
-        QRegion pixels;
-        for (const QRect& rect : drawnRegion_) {
-            pixels += QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio)
-                          .toAlignedRect();
+        if (ratio == 1) {
+            // Rebuilding the cut rectangle by rectangle costs a union per rectangle.
+            wanted = drawnRegion_;
+        } else {
+            QRegion pixels;
+            for (const QRect& rect : drawnRegion_) {
+                pixels += QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio)
+                              .toAlignedRect();
+            }
+            wanted = pixels;
         }
-        wanted = pixels;
     }
     if (shapeKnown_ && wanted == shape_) {
         return;

@@ -263,17 +263,22 @@ bool CatView::iconsChangedBeneath()
 
 void CatView::refreshShape()
 {
-    QRegion shape = opaqueRegion(m_stack.front);
-    if (m_stack.fade.opacity > 0) {
-        shape += opaqueRegion(m_stack.fade);
-    }
-    if (shape == m_shape) {
-        return;
-    }
-    m_shape = shape;
+    m_shapeDue = true;
     if (auto* host = dynamic_cast<OverlayView*>(parentWidget())) {
         host->refreshDrawnRegion();
     }
+}
+
+QRegion CatView::drawnShape() const
+{
+    if (m_shapeDue) {
+        m_shapeDue = false;
+        m_shape = opaqueRegion(m_stack.front);
+        if (m_stack.fade.opacity > 0) {
+            m_shape += opaqueRegion(m_stack.fade);
+        }
+    }
+    return m_shape;
 }
 
 void CatView::paint(QPainter& painter, QPointF offset) const

@@ -42,8 +42,9 @@ public:
 
     // The opaque pixels of the shown frames, where a desktop that cannot
     // blend translucent windows shows the cat; taken from the decoded
-    // frames' shapes after a draw.
-    QRegion drawnShape() const override { return m_shape; }
+    // frames' shapes after a draw. Worked out when asked: a moving cat is
+    // placed and then drawn in one frame, and the overlay asks once.
+    QRegion drawnShape() const override;
     // Draws and takes the shape again when the layers changed since the
     // last time.
     void refresh();
@@ -85,7 +86,9 @@ private:
     bool m_shownKnown = false;
     // The picture stays but lands on another pixel: only the shape moves.
     bool m_shapeStale = false;
-    QRegion m_shape;
+    // The shape is to be taken again from the layers when next asked for.
+    mutable bool m_shapeDue = false;
+    mutable QRegion m_shape;
     std::unique_ptr<PictureWindow> m_window;
     // Where each of the window's pictures was last painted, by its pixels.
     std::vector<std::pair<const uchar*, QRect>> m_painted;

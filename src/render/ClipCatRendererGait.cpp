@@ -123,8 +123,11 @@ bool ClipCatRenderer::holdsGait() const
     if (!goal || !ClipLibrary::isGaitPose(goal->pose)) {
         return false;
     }
-    const auto loops = m_library.loops(goal->pose);
-    if (std::none_of(loops.begin(), loops.end(), [this](const Clip& c) { return !m_failed.contains(c.name); })) {
+    // Asked every frame: the clips are looked through in place, not copied out.
+    const std::vector<Clip>& clips = m_library.clips();
+    if (std::none_of(clips.begin(), clips.end(), [&](const Clip& c) {
+            return c.kind.isLoop() && c.pose == goal->pose && !m_failed.contains(c.name);
+        })) {
         return false;
     }
     return !(m_playing && m_playing->clip.kind.isLoop() && m_playing->clip.pose == goal->pose);

@@ -38,8 +38,14 @@ const ClipOverride* ClipLibrary::override(const Manifest& manifest, const QStrin
     if (!manifest.clips) {
         return nullptr;
     }
-    for (const QString& key : {stem(clipName), clipName}) {
-        if (const auto found = manifest.clips->find(key); found != manifest.clips->end()) {
+    // Asked several times a frame: the name is looked up a second time only
+    // when it differs from its stem.
+    const QString stemmed = stem(clipName);
+    if (const auto found = manifest.clips->find(stemmed); found != manifest.clips->end()) {
+        return &found->second;
+    }
+    if (stemmed != clipName) {
+        if (const auto found = manifest.clips->find(clipName); found != manifest.clips->end()) {
             return &found->second;
         }
     }

@@ -97,6 +97,12 @@ struct X11PictureWindows::Link final : QObject, QAbstractNativeEventFilter {
         , completionEvent(completion)
     {
         QCoreApplication::instance()->installNativeEventFilter(this);
+        // Connected once: connecting for each frame cost more than the flush.
+        if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &Link::flushPendingWrites);
+            connect(dispatcher, &QAbstractEventDispatcher::awake, this, &Link::flushPendingWrites);
+            dispatched = true;
+        }
     }
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
@@ -114,28 +120,25 @@ struct X11PictureWindows::Link final : QObject, QAbstractNativeEventFilter {
     // they lie in (which sends at once) leave together.
     void flushSoon()
     {
-        auto* dispatcher = QAbstractEventDispatcher::instance();
-        if (!dispatcher) {
+        if (!dispatched) {
             XFlush(display);
             return;
         }
-        if (flushPending) {
-            return;
-        }
         flushPending = true;
-        const auto flush = [this] {
-            if (flushPending) {
-                flushPending = false;
-                XFlush(display);
-            }
-        };
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, flush, Qt::SingleShotConnection);
-        connect(dispatcher, &QAbstractEventDispatcher::awake, this, flush, Qt::SingleShotConnection);
+    }
+
+    void flushPendingWrites()
+    {
+        if (flushPending) {
+            flushPending = false;
+            XFlush(display);
+        }
     }
 
     Display* display;
     int completionEvent;
     std::vector<X11PictureWindow*> windows;
+    bool dispatched = false;
     bool flushPending = false;
 };
 
