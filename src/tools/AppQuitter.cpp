@@ -1,5 +1,6 @@
 #include "tools/AppQuitter.h"
 
+#include "core/text/UnicodeScalars.h"
 #include "core/text/Wording.h"
 #include "tools/SafeTools.h"
 
@@ -60,19 +61,7 @@ AppQuitter::Plan AppQuitter::cannotClose()
 
 QStringList AppQuitter::words(QStringView text)
 {
-    QStringList found;
-    QString current;
-    for (const char32_t scalar : text.toString().toLower().toUcs4()) {
-        if (QChar::isLetterOrNumber(scalar)) {
-            current += QString::fromUcs4(&scalar, 1);
-        } else if (!current.isEmpty()) {
-            found.append(std::exchange(current, QString()));
-        }
-    }
-    if (!current.isEmpty()) {
-        found.append(current);
-    }
-    return found;
+    return wordsOf(text.toString().toLower());
 }
 
 std::optional<AppQuitter::App> AppQuitter::app(const QString& name, const std::vector<App>& apps)

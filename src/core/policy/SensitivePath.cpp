@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <span>
-#include <utility>
 #include <vector>
 
 namespace nemi {
@@ -104,24 +103,6 @@ std::optional<QString> extensionOf(const QString& name)
         return std::nullopt;
     }
     return name.sliced(dot + 1);
-}
-
-// Runs of letters and digits, in any script.
-QStringList wordsOf(const QString& component)
-{
-    QStringList words;
-    QString word;
-    for (const char32_t scalar : unicodeScalars(component)) {
-        if (QChar::isLetterOrNumber(scalar)) {
-            word += QString::fromUcs4(&scalar, 1);
-        } else if (!word.isEmpty()) {
-            words.append(std::exchange(word, QString()));
-        }
-    }
-    if (!word.isEmpty()) {
-        words.append(word);
-    }
-    return words;
 }
 
 bool namesSomethingPrivate(const QStringList& components, QStringView home)

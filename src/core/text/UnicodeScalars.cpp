@@ -1,5 +1,9 @@
 #include "core/text/UnicodeScalars.h"
 
+#include <QChar>
+
+#include <utility>
+
 namespace nemi {
 
 namespace {
@@ -52,6 +56,23 @@ std::u32string unicodeScalars(QStringView text)
 QString fromUnicodeScalars(std::u32string_view scalars)
 {
     return QString::fromUcs4(scalars.data(), static_cast<qsizetype>(scalars.size()));
+}
+
+QStringList wordsOf(QStringView text)
+{
+    QStringList words;
+    QString word;
+    for (const char32_t scalar : unicodeScalars(text)) {
+        if (QChar::isLetterOrNumber(scalar)) {
+            word += QString::fromUcs4(&scalar, 1);
+        } else if (!word.isEmpty()) {
+            words.append(std::exchange(word, QString()));
+        }
+    }
+    if (!word.isEmpty()) {
+        words.append(word);
+    }
+    return words;
 }
 
 } // namespace nemi

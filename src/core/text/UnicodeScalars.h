@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <string>
@@ -22,5 +23,8 @@ std::u32string unicodeScalars(QStringView text);
 
 // Text from scalars; a lone surrogate becomes U+FFFD.
 QString fromUnicodeScalars(std::u32string_view scalars);
+
+// The runs of letters and digits in text, in any script, as written.
+QStringList wordsOf(QStringView text);
 
 } // namespace nemi
