@@ -103,8 +103,11 @@ QString taken(gchar* text)
     return result;
 }
 
+// Asks the app afresh: libatspi keeps an object's states once read, and
+// without a main loop of ours it never hears that they changed.
 bool hasState(AtspiAccessible* object, AtspiStateType state)
 {
+    atspi_accessible_clear_cache(object);
     AtspiStateSet* states = atspi_accessible_get_state_set(object);
     if (!states) {
         return false;
@@ -201,8 +204,13 @@ Ref applicationOf(std::int32_t pid)
         g_clear_error(&error);
         if (owner == static_cast<guint>(pid)) {
             // Without a main loop of ours the cache would miss the app's
-            // changes (focus, states, texts): every question asks the app.
-            atspi_accessible_set_cache_mask(app.get(), ATSPI_CACHE_NONE);
+            // changes (focus, texts, children): every question asks the app,
+            // but for states. Those libatspi must keep: it checks the states
+            // of the objects an app announces (Firefox announces its whole
+            // tree) inside its dispatch of the app's messages, and asking
+            // the app there would wait forever for that very dispatch.
+            // hasState asks afresh instead.
+            atspi_accessible_set_cache_mask(app.get(), ATSPI_CACHE_STATES);
             return std::move(app);
         }
     }
