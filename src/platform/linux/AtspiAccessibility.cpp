@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <utility>
 
 namespace nemi {
@@ -170,26 +171,47 @@ std::vector<Ref> childrenOf(AtspiAccessible* object)
     return children;
 }
 
+// What a walk below an element found, and whether the app stopped answering
+// on the way.
+struct Search {
+    Ref found;
+    bool late = false;
+
+    AXFailure failure() const { return late ? AXFailure::cannotComplete : AXFailure::absent; }
+};
+
 // The first element below root (root left out) in the state, breadth first,
-// within the search's budgets.
-Ref descendantIn(AtspiAccessible* root, AtspiStateType state)
+// within the search's budgets. Each element's questions are timed on their
+// own: a long walk of quick answers is no hang.
+Search descendantIn(AtspiAccessible* root, AtspiStateType state)
 {
     const auto deadline = Clock::now() + searchBudget;
+    Search search;
     std::deque<Ref> queue;
-    for (Ref& child : childrenOf(root)) {
-        queue.push_back(std::move(child));
-    }
-    for (int visited = 0; !queue.empty() && visited < searchNodes && Clock::now() < deadline; ++visited) {
-        Ref node = std::move(queue.front());
-        queue.pop_front();
-        if (hasState(node.get(), state)) {
-            return node;
-        }
-        for (Ref& child : childrenOf(node.get())) {
+    const auto enqueueChildren = [&](AtspiAccessible* node) {
+        const Call call;
+        std::vector<Ref> children = childrenOf(node);
+        search.late = children.empty() && call.failure() == AXFailure::cannotComplete;
+        for (Ref& child : children) {
             queue.push_back(std::move(child));
         }
+    };
+    enqueueChildren(root);
+    for (int visited = 0; !search.late && !queue.empty() && visited < searchNodes && Clock::now() < deadline;
+         ++visited) {
+        Ref node = std::move(queue.front());
+        queue.pop_front();
+        const Call call;
+        if (hasState(node.get(), state)) {
+            search.found = std::move(node);
+            return search;
+        }
+        search.late = call.failure() == AXFailure::cannotComplete;
+        if (!search.late) {
+            enqueueChildren(node.get());
+        }
     }
-    return Ref();
+    return search;
 }
 
 Ref applicationOf(std::int32_t pid)
@@ -426,11 +448,14 @@ AXAnswer<AXElement> AtspiAccessibility::focusedElement()
     const Call call;
     const Ref app = applicationOf(*front);
     const Ref window = app ? activeWindow(app.get()) : Ref();
-    Ref focused = window ? descendantIn(window.get(), ATSPI_STATE_FOCUSED) : Ref();
-    if (!focused) {
+    if (!window) {
         return std::unexpected(call.failure());
     }
-    return std::make_shared<const AtspiElement>(focused.release(), library_);
+    Search focused = descendantIn(window.get(), ATSPI_STATE_FOCUSED);
+    if (!focused.found) {
+        return std::unexpected(focused.failure());
+    }
+    return std::make_shared<const AtspiElement>(focused.found.release(), library_);
 }
 
 AXAnswer<AXElement> AtspiAccessibility::application(std::int32_t pid)
@@ -464,6 +489,8 @@ AXAnswer<AXElement> AtspiAccessibility::related(const AXElement& element, AXRela
     const Call call;
     AtspiAccessible* object = raw(element);
     Ref found;
+    // Known better than by the whole call's duration.
+    std::optional<AXFailure> failure;
     switch (relation) {
     case AXRelation::parent:
         found = parentOf(object);
@@ -472,9 +499,12 @@ AXAnswer<AXElement> AtspiAccessibility::related(const AXElement& element, AXRela
             found = Ref();
         }
         break;
-    case AXRelation::defaultButton:
-        found = descendantIn(object, ATSPI_STATE_IS_DEFAULT);
+    case AXRelation::defaultButton: {
+        Search search = descendantIn(object, ATSPI_STATE_IS_DEFAULT);
+        found = std::move(search.found);
+        failure = search.failure();
         break;
+    }
     case AXRelation::focusedWindow:
         found = activeWindow(object);
         break;
@@ -483,7 +513,7 @@ AXAnswer<AXElement> AtspiAccessibility::related(const AXElement& element, AXRela
         break;
     }
     if (!found) {
-        return std::unexpected(call.failure());
+        return std::unexpected(failure.value_or(call.failure()));
     }
     return std::make_shared<const AtspiElement>(found.release(), library_);
 }
