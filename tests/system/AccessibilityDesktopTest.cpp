@@ -125,24 +125,24 @@ TEST(BrowserAccessibilityDesktopTest, ReadsAPagesButtonLinkAndFocusedFieldWithou
     ASSERT_TRUE(folder.isValid());
     const QDir root(folder.path());
     ASSERT_TRUE(root.mkpath(QStringLiteral("profile")) && root.mkpath(QStringLiteral("home")));
+    const auto written = [&](const QString& name, const QByteArray& text) {
+        QFile file(root.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
     // Only the page: no first-run tabs or bars in front of it.
-    QFile prefs(root.filePath(QStringLiteral("profile/user.js")));
-    ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
-    prefs.write("user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n"
-                "user_pref(\"startup.homepage_welcome_url\", \"\");\n"
-                "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
-                "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
-                "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n");
-    prefs.close();
-    QFile page(root.filePath(QStringLiteral("page.html")));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write("<!DOCTYPE html><html><head><title>Invoices</title></head><body style=\"margin:0\">"
-               "<button style=\"position:absolute;left:0;top:100px;width:600px;height:200px\">Send invoice</button>"
-               "<a href=\"https://example.com/help\" style=\"position:absolute;left:0;top:400px;width:600px;"
-               "height:100px;display:block;font-size:40px\">Read the help</a>"
-               "<input type=\"password\" placeholder=\"Password\" autofocus "
-               "style=\"position:absolute;left:650px;top:100px\"></body></html>");
-    page.close();
+    ASSERT_TRUE(written(QStringLiteral("profile/user.js"),
+        "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n"
+        "user_pref(\"startup.homepage_welcome_url\", \"\");\n"
+        "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
+        "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
+        "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"));
+    ASSERT_TRUE(written(QStringLiteral("page.html"),
+        "<!DOCTYPE html><html><head><title>Invoices</title></head><body style=\"margin:0\">"
+        "<button style=\"position:absolute;left:0;top:100px;width:600px;height:200px\">Send invoice</button>"
+        "<a href=\"https://example.com/help\" style=\"position:absolute;left:0;top:400px;width:600px;"
+        "height:100px;display:block;font-size:40px\">Read the help</a>"
+        "<input type=\"password\" placeholder=\"Password\" autofocus "
+        "style=\"position:absolute;left:650px;top:100px\"></body></html>"));
 
     QCoreApplication app(argc, argv);
 #if defined(__SANITIZE_ADDRESS__)
@@ -152,7 +152,7 @@ TEST(BrowserAccessibilityDesktopTest, ReadsAPagesButtonLinkAndFocusedFieldWithou
 #endif
     auto started = test::AccessibleDesktop::start(
         {browser.toStdString(), "--no-remote", "--profile", root.filePath(QStringLiteral("profile")).toStdString(),
-            QUrl::fromLocalFile(page.fileName()).toString().toStdString()},
+            QUrl::fromLocalFile(root.filePath(QStringLiteral("page.html"))).toString().toStdString()},
         {"HOME=" + root.filePath(QStringLiteral("home")).toStdString(), "GNOME_ACCESSIBILITY=1"});
     ASSERT_TRUE(started) << started.error().message.toStdString();
     const std::unique_ptr<test::AccessibleDesktop> desktop = std::move(*started);
