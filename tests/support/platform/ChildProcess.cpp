@@ -123,10 +123,9 @@ Result<std::unique_ptr<ChildProcess>> ChildProcess::startReporting(
     return std::unique_ptr<ChildProcess>(new ChildProcess(*pid, *report));
 }
 
-Result<std::unique_ptr<ChildProcess>> ChildProcess::start(
-    std::vector<std::string> args, std::optional<std::vector<std::string>> environment)
+Result<std::unique_ptr<ChildProcess>> ChildProcess::start(std::vector<std::string> args)
 {
-    const Result<pid_t> pid = spawn(args, environment, -1);
+    const Result<pid_t> pid = spawn(args, std::nullopt, -1);
     if (!pid) {
         return std::unexpected(pid.error());
     }
