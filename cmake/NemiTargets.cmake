@@ -24,6 +24,13 @@ if(NEMI_FUZZ)
   target_link_options(nemi_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# mold links the test programs in a fraction of ld's time.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=mold NEMI_HAVE_MOLD)
+if(NEMI_HAVE_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
 # The .cpp/.h files under each folder of `dirs` (relative to `root`), less
 # those under the folders of `excluded`, into `out`.
 function(nemi_sources out root dirs excluded)
