@@ -266,8 +266,10 @@ TEST(PackArtTest, SpeedsMatchTheDrawnStride)
 // shows, and a loop meets its start without a step of its own.
 TEST(PackArtTest, RestLoopsBreatheInAFewHeldPictures)
 {
+    // The same picture: the pose curve's own rounding aside.
     const auto same = [](const CatPose& a, const CatPose& b) {
-        return std::all_of(kPoseFields.begin(), kPoseFields.end(), [&](auto field) { return a.*field == b.*field; });
+        return std::all_of(
+            kPoseFields.begin(), kPoseFields.end(), [&](auto field) { return std::abs(a.*field - b.*field) < 1e-6; });
     };
     for (const char* movie : {"idle-sit", "idle-sphinx", "idle-curled", "idle-stand", "idle-stretch"}) {
         const ClipSpec& loop = spec(QString::fromLatin1(movie));
