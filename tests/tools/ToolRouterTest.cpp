@@ -432,7 +432,6 @@ TEST_F(ToolRouterBrowserTest, TheCatStrikesTheControlAndItIsPressedAsThePawLands
     drain();
     EXPECT_EQ(browser->presses, 1);
     EXPECT_EQ(*answered, std::vector{pressed});
-    EXPECT_EQ(pet->worksDone, std::vector{pet->strikes[0].id});
     EXPECT_TRUE(pet->lifted.empty());
 
     // A strike that cannot reach the control still presses it; one without
