@@ -3,7 +3,7 @@
 #include "core/protocol/JSONValue.h"
 #include "core/system/GlobalSpace.h"
 #include "core/tools/ToolReply.h"
-#include "tools/CancelToken.h"
+#include "platform/CancelToken.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 #include "tools/ActingPet.h"
 #include "tools/AppQuitter.h"
 #include "tools/BrowserTools.h"
-#include "tools/CancelToken.h"
+#include "platform/CancelToken.h"
 #include "tools/ComputerExecuting.h"
 #include "tools/IconLaunches.h"
 #include "tools/IconPictures.h"

@@ -9,7 +9,7 @@
 #include "system/KeyboardFocus.h"
 #include "system/SystemDesktop.h"
 #include "tools/BrowserTools.h"
-#include "tools/CancelToken.h"
+#include "platform/CancelToken.h"
 #include "tools/browser/BrowserClock.h"
 
 #include <QString>

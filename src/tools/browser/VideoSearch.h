@@ -3,7 +3,7 @@
 #include "core/protocol/JSONValue.h"
 #include "core/tools/ToolReply.h"
 #include "core/tools/browser/YouTubeSearch.h"
-#include "tools/CancelToken.h"
+#include "platform/CancelToken.h"
 #include "tools/browser/BrowserControl.h"
 #include "tools/browser/PageFetcher.h"
 
