@@ -5,7 +5,7 @@
 #include "core/text/Wording.h"
 #include "platform/SettingsStore.h"
 #include "tools/ActionLog.h"
-#include "tools/CancelToken.h"
+#include "platform/CancelToken.h"
 #include "tools/SerialQueue.h"
 
 #include <algorithm>

@@ -2,40 +2,84 @@
 
 #include "agent/DeviceToolHost.h"
 #include "app/OverlayPet.h"
+#include "platform/linux/AppIdAliases.h"
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/LinuxPermissionProbes.h"
 #include "platform/linux/X11DesktopInspection.h"
 #include "platform/linux/X11DesktopWindow.h"
+#include "platform/linux/X11SecureInput.h"
+#include "tools/browser/LiveBrowserTools.h"
 
 #include <QDBusConnection>
+#include <QSettings>
 
 namespace nemi {
 
 namespace {
 
-// The desktop's icons, Trash and displays as the X display and AT-SPI show
-// them; none without a display.
-DesktopTargets targetsOn(const QByteArray& displayName, const Workspace& workspace)
+// None without a display.
+std::shared_ptr<DesktopInspection> inspectionOn(const QByteArray& displayName, const Workspace& workspace)
 {
-    std::shared_ptr<DesktopInspection> inspection
-        = displayName.isEmpty() ? nullptr : X11DesktopInspection::open(displayName, &workspace);
+    return displayName.isEmpty() ? nullptr : X11DesktopInspection::open(displayName, &workspace);
+}
+
+std::shared_ptr<Accessibility> accessibilityOf(const std::shared_ptr<DesktopInspection>& inspection)
+{
+    if (!inspection) {
+        return nullptr;
+    }
+    return std::make_shared<AtspiAccessibility>(inspection, [] { return atSpiEnabled(QDBusConnection::sessionBus()); });
+}
+
+// The desktop's icons, Trash and displays; none without a display.
+DesktopTargets targetsOf(const std::shared_ptr<DesktopInspection>& inspection,
+    const std::shared_ptr<Accessibility>& accessibility, const QByteArray& displayName)
+{
     if (!inspection) {
         return {};
     }
-    auto accessibility = std::make_shared<AtspiAccessibility>(
-        inspection, [] { return atSpiEnabled(QDBusConnection::sessionBus()); });
-    return DesktopTargets::live(std::move(accessibility), std::move(inspection),
-        [displayName] { return desktopWindowOwner(displayName); });
+    return DesktopTargets::live(accessibility, inspection, [displayName] { return desktopWindowOwner(displayName); });
+}
+
+// The browser and video tools; none without a display or its keyboard.
+std::shared_ptr<BrowserTools> browserToolsOf(const std::shared_ptr<DesktopInspection>& inspection,
+    const std::shared_ptr<Accessibility>& accessibility, const QByteArray& displayName, SafeTools& tools,
+    const Workspace& workspace, std::shared_ptr<SyntheticEvents> events)
+{
+    std::shared_ptr<SecureInput> secureInput = inspection ? X11SecureInput::open(displayName) : nullptr;
+    if (!secureInput || !events) {
+        return nullptr;
+    }
+    BrowserControl::Surroundings control;
+    control.accessibility = accessibility;
+    control.desktop = std::make_shared<SystemDesktop>(inspection);
+    control.events = std::move(events);
+    control.secureInput = std::move(secureInput);
+    control.defaultBrowser = [&workspace] { return workspace.defaultBrowser(); };
+    control.accessibilityAllowed = [] { return atSpiEnabled(QDBusConnection::sessionBus()); };
+    control.appID = AppIdAliases::canonical;
+    return std::make_shared<LiveBrowserTools>(LiveBrowserTools::Surroundings{
+        std::move(control),
+        [&tools](const std::optional<QString>& link) { return tools.openURL(link); },
+        // A settings object of the executor's own: the GUI thread's store
+        // may not be shared across threads, and a new one sees what was set.
+        [] { return QSettings().value(VideoSearch::siteKey); },
+    });
 }
 
 } // namespace
 
 AppDeviceTools::AppDeviceTools(SafeTools& tools, const Workspace& workspace, const QByteArray& displayName,
-    OverlayManager& overlay, DesktopCatPort& cat, ExecutorQueues& queues)
+    OverlayManager& overlay, DesktopCatPort& cat, ExecutorQueues& queues, std::shared_ptr<SyntheticEvents> events)
     : pet_(std::make_shared<OverlayPet>(overlay, cat))
-    , live_({tools, workspace, PolicyEngine::defaultBlocklist(), displayName, targetsOn(displayName, workspace),
+    , inspection_(inspectionOn(displayName, workspace))
+    , accessibility_(accessibilityOf(inspection_))
+    , live_({tools, workspace, PolicyEngine::defaultBlocklist(), displayName,
+          targetsOf(inspection_, accessibility_, displayName),
           [&queues](std::function<void()> work) { queues.executor.post(std::move(work)); }, pet_})
 {
+    live_.router().browser
+        = browserToolsOf(inspection_, accessibility_, displayName, tools, workspace, std::move(events));
 }
 
 AppDeviceTools::~AppDeviceTools() = default;

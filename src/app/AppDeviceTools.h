@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/Accessibility.h"
+#include "platform/DesktopInspection.h"
+#include "platform/SyntheticEvents.h"
 #include "tools/ExecutorQueues.h"
 #include "tools/LiveToolRouter.h"
 
@@ -14,12 +17,13 @@ class DesktopCatPort;
 class OverlayManager;
 class OverlayPet;
 
-// The device tools of the program: the tool router with the overlay's cat
-// and the desktop's targets read through AT-SPI, plugged into the tool host.
+// The device tools of the program: the tool router with the overlay's cat,
+// the desktop's targets read through AT-SPI and the browser tools (none
+// without a display or synthetic input), plugged into the tool host.
 class AppDeviceTools {
 public:
     AppDeviceTools(SafeTools& tools, const Workspace& workspace, const QByteArray& displayName, OverlayManager& overlay,
-        DesktopCatPort& cat, ExecutorQueues& queues);
+        DesktopCatPort& cat, ExecutorQueues& queues, std::shared_ptr<SyntheticEvents> events);
     AppDeviceTools(const AppDeviceTools&) = delete;
     AppDeviceTools& operator=(const AppDeviceTools&) = delete;
     ~AppDeviceTools();
@@ -30,6 +34,9 @@ public:
 
 private:
     std::shared_ptr<OverlayPet> pet_;
+    // What the desktop targets and the browser tools read; none off X11.
+    std::shared_ptr<DesktopInspection> inspection_;
+    std::shared_ptr<Accessibility> accessibility_;
     LiveToolRouter live_;
 };
 

@@ -6,7 +6,7 @@
 #include "overlay/CatRendering.h"
 #include "overlay/StrikeGate.h"
 #include "platform/Announcer.h"
-#include "tools/CancelToken.h"
+#include "platform/CancelToken.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "overlay/StrikeGate.h"
 
-#include "tools/CancelToken.h"
+#include "platform/CancelToken.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,7 +2,7 @@
 
 #include "core/policy/GuardFacts.h"
 #include "system/SystemDesktop.h"
-#include "tools/CancelToken.h"
+#include "platform/CancelToken.h"
 
 #include <memory>
 

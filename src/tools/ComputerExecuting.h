@@ -2,7 +2,7 @@
 
 #include "core/tools/ToolInvocation.h"
 #include "core/tools/ToolReply.h"
-#include "tools/CancelToken.h"
+#include "platform/CancelToken.h"
 
 #include <memory>
 

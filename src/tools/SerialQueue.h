@@ -1,13 +1,13 @@
 #pragma once
 
+#include "tools/WorkerThread.h"
+
 #include <QString>
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace nemi {
 
@@ -15,27 +15,23 @@ namespace nemi {
 // was posted.
 class SerialQueue {
 public:
-    // The label names the queue in diagnostics; the thread name is what
-    // the system shows (at most 15 bytes on Linux, so it is kept short).
+    // As for WorkerThread: the label names the queue in diagnostics, the
+    // short thread name is what the system shows.
     SerialQueue(QString label, std::string threadName);
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
     // Runs what is still queued, then ends the thread: nothing posted is lost.
-    ~SerialQueue();
+    ~SerialQueue() = default;
 
-    const QString& label() const { return m_label; }
+    const QString& label() const { return m_worker.label(); }
 
     void post(std::function<void()> work);
 
 private:
-    void run(const std::string& threadName);
+    void run(std::unique_lock<std::mutex>& lock);
 
-    QString m_label;
-    std::mutex m_lock;
-    std::condition_variable m_posted;
     std::deque<std::function<void()>> m_work;
-    bool m_stopping = false;
-    std::thread m_thread; // last, so it starts after the rest is ready
+    WorkerThread m_worker; // last, so its thread starts after the rest is ready
 };
 
 } // namespace nemi

@@ -8,7 +8,8 @@ namespace nemi {
 
 namespace {
 
-// Close buttons are small; desktop icons and the Trash are not.
+// Close buttons and a page's controls are small; desktop icons and the
+// Trash are not.
 constexpr double smallestButton = 8;
 
 } // namespace
@@ -22,6 +23,11 @@ std::optional<QString> ToolRouter::argument(const ToolCall& call, const QString&
 std::optional<GlobalPoint> ToolRouter::centre(const std::optional<GlobalRect>& frame)
 {
     return frame ? std::optional(GlobalPoint{frame->x + frame->w / 2, frame->y + frame->h / 2}) : std::nullopt;
+}
+
+std::optional<GlobalRect> ToolRouter::usable(const std::optional<GlobalRect>& frame, double smallest) const
+{
+    return frame && DesktopIcons::isUsable(*frame, m_parts.desktop.displays(), smallest) ? frame : std::nullopt;
 }
 
 bool ToolRouter::isThere(const QString& path)
@@ -103,10 +109,19 @@ void ToolRouter::run(const ToolInvocation& invocation, std::shared_ptr<CancelTok
         emptyTrash(invocation, std::move(cancel), std::move(done));
     } else if (tool == u"close_app") {
         closeApp(invocation, std::move(cancel), std::move(done));
+    } else if (browser && (tool == u"browser" || tool == u"youtube_search")) {
+        const std::optional<QString> action = argument(call, QStringLiteral("action"));
+        if (tool == u"browser" && action == u"click") {
+            pressInBrowser(invocation,
+                BrowserButton::labelled(argument(call, QStringLiteral("label")).value_or(QString())),
+                BrowserTools::labelWait, std::move(cancel), std::move(done));
+        } else if (tool == u"browser" && action == u"skip_ad") {
+            pressInBrowser(
+                invocation, BrowserButton::skipAd(), BrowserTools::skipAdWait, std::move(cancel), std::move(done));
+        } else {
+            done(browser->run(tool, call.args, *cancel));
+        }
     } else {
-        // The browser's "click" and "skip_ad" are to be acted out too, the
-        // cat striking the control once browser control can find it on the
-        // screen; until then they run as the browser tool does, unacted.
         done(m_parts.tools.run(tool, call.args, m_parts.blocklist));
     }
 }
@@ -115,6 +130,9 @@ bool ToolRouter::supports(const QString& tool) const
 {
     if (tool == u"computer" || tool == u"paste_text") {
         return computer != nullptr;
+    }
+    if (tool == u"browser" || tool == u"youtube_search") {
+        return browser != nullptr;
     }
     if (tool == u"pet_react" || tool == u"trash_file" || tool == u"close_app" || tool == u"move_files") {
         return true;
@@ -184,15 +202,29 @@ void ToolRouter::closeApp(const ToolInvocation& invocation, std::shared_ptr<Canc
         done(m_parts.quitter.quit(app));
         return;
     }
-    std::optional<GlobalRect> button;
-    if (invocation.screenAllowed) {
-        button = m_parts.desktop.closeButton(app.pid);
-        if (button && !DesktopIcons::isUsable(*button, m_parts.desktop.displays(), smallestButton)) {
-            button.reset();
-        }
-    }
+    const std::optional<GlobalRect> button
+        = invocation.screenAllowed ? usable(m_parts.desktop.closeButton(app.pid), smallestButton) : std::nullopt;
     paw(centre(button), std::move(cancel), std::nullopt,
         [quitter = m_parts.quitter, app](bool, std::optional<int>) { return quitter.quit(app); }, std::move(done));
+}
+
+void ToolRouter::pressInBrowser(const ToolInvocation& invocation, const BrowserButton& button, double wait,
+    std::shared_ptr<CancelToken> cancel, Done done)
+{
+    BrowserLook look = browser->look(button, wait, *cancel);
+    if (const auto* nothing = std::get_if<ToolReply>(&look)) {
+        done(*nothing);
+        return;
+    }
+    const BrowserTarget& target = std::get<BrowserTarget>(look);
+    if (!pet() || !m_visits.claim(invocation.call.task, visitLimit)) {
+        done(target.press());
+        return;
+    }
+    const std::optional<GlobalRect> control
+        = invocation.screenAllowed ? usable(target.frame, smallestButton) : std::nullopt;
+    paw(centre(control), std::move(cancel), std::nullopt,
+        [press = target.press](bool, std::optional<int>) { return press(); }, std::move(done));
 }
 
 void ToolRouter::paw(

@@ -6,7 +6,8 @@
 #include "system/DesktopTargets.h"
 #include "tools/ActingPet.h"
 #include "tools/AppQuitter.h"
-#include "tools/CancelToken.h"
+#include "tools/BrowserTools.h"
+#include "platform/CancelToken.h"
 #include "tools/ComputerExecuting.h"
 #include "tools/IconLaunches.h"
 #include "tools/IconPictures.h"
@@ -26,8 +27,9 @@
 namespace nemi {
 
 // The one way in for a device tool call the tool host has decided: computer
-// use goes to the computer session, the cat reacts, closing an app and the
-// desktop file tools are acted out by the cat (it walks to the target,
+// use goes to the computer session, the browser's and the video site's calls
+// to the browser tools, the cat reacts, closing an app, pressing a browser
+// control and the desktop file tools are acted out by the cat (it walks to the target,
 // strikes it with its paw, and the work runs as the paw lands), and every
 // other tool runs as a plain safe tool. Acting out never changes what a tool
 // does, only when it is done and what the user sees; without the cat, after
@@ -96,8 +98,10 @@ public:
     ToolRouter(const ToolRouter&) = delete;
     ToolRouter& operator=(const ToolRouter&) = delete;
 
-    // Set by start-up before any call runs.
+    // Set by start-up before any call runs; without them their tools are
+    // not supported.
     std::shared_ptr<ComputerExecuting> computer;
+    std::shared_ptr<BrowserTools> browser;
     // The batch's clock and its pause between moves, which a cancel ends
     // early (true then).
     std::function<IconLaunches::Clock::time_point()> now = [] { return IconLaunches::Clock::now(); };
@@ -137,6 +141,10 @@ public:
 private:
     void react(const ToolCall& call, const Done& done);
     void closeApp(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done);
+    // Looks for the control and has the cat strike it; it is pressed as the
+    // paw lands.
+    void pressInBrowser(const ToolInvocation& invocation, const BrowserButton& button, double wait,
+        std::shared_ptr<CancelToken> cancel, Done done);
     void trash(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done);
     void move(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done);
     void emptyTrash(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done);
@@ -166,6 +174,9 @@ private:
     // An argument as text, as every tool reads it.
     static std::optional<QString> argument(const ToolCall& call, const QString& key);
     static std::optional<GlobalPoint> centre(const std::optional<GlobalRect>& frame);
+    // The frame when it is fit to strike: its centre on a display, no side
+    // under `smallest` and none too large.
+    std::optional<GlobalRect> usable(const std::optional<GlobalRect>& frame, double smallest) const;
     // An item is there, a link that leads nowhere included.
     static bool isThere(const QString& path);
     // The names the desktop may show a file's icon by, read before it moves.

@@ -33,11 +33,7 @@ ToolRouter::Lift ToolRouter::liftOf(const QString& file, const GlobalRect& frame
 
 std::optional<GlobalRect> ToolRouter::trashTarget() const
 {
-    const std::optional<GlobalRect> frame = m_parts.desktop.trash();
-    if (!frame || !DesktopIcons::isUsable(*frame, m_parts.desktop.displays(), DesktopIcons::smallestSide)) {
-        return std::nullopt;
-    }
-    return frame;
+    return usable(m_parts.desktop.trash(), DesktopIcons::smallestSide);
 }
 
 void ToolRouter::trash(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done)

@@ -9,7 +9,7 @@
 #include "overlay/StrikeDirector.h"
 #include "core/overlay/IconDestination.h"
 #include "tools/PetActions.h"
-#include "tools/CancelToken.h"
+#include "platform/CancelToken.h"
 #include "overlay/ScreenMapping.h"
 
 #include "support/clips/TestPack.h"

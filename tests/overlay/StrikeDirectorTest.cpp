@@ -2,7 +2,7 @@
 
 #include "core/protocol/ComputerStatus.h"
 #include "platform/Announcer.h"
-#include "tools/CancelToken.h"
+#include "platform/CancelToken.h"
 
 #include "support/clips/TestPack.h"
 #include "support/overlay/RecordingCatRenderer.h"

@@ -9,7 +9,7 @@
 #include "overlay/StrikeDirector.h"
 
 #include "render/ClipCatRenderer.h"
-#include "tools/CancelToken.h"
+#include "platform/CancelToken.h"
 #include "tools/ComputerActivity.h"
 #include "tools/PetActions.h"
 

@@ -319,6 +319,197 @@ TEST_F(ToolRouterTest, DesktopFilesAreStruckLiftedAndFlownWhereTheyWent)
     EXPECT_EQ(pet->strikes.back().at, QPointF(132, 132));
 }
 
+// Browser tools that answer as the test scripts them and record what the
+// router asked, with the token it was asked with.
+class FakeBrowserTools final : public BrowserTools {
+public:
+    struct Looked {
+        BrowserButton button;
+        double wait;
+        bool operator==(const Looked&) const = default;
+    };
+
+    BrowserLook look(const BrowserButton& button, double wait, const CancelToken& cancel) override
+    {
+        looked.push_back({button, wait});
+        tokens.push_back(&cancel);
+        if (!found) {
+            return ToolReply::failed(QStringLiteral("No supported browser is open."));
+        }
+        return BrowserTarget{QStringLiteral("Play video"), frame, [this] {
+                                 if (onPress) {
+                                     onPress();
+                                 }
+                                 ++presses;
+                                 return ToolReply::ok(QStringLiteral("Clicked Play video."));
+                             }};
+    }
+    ToolReply run(const QString& tool, const JSONObject& args, const CancelToken& cancel) override
+    {
+        const JSONValue* action = find(args, QStringLiteral("action"));
+        ran.append(tool + u' ' + (action ? action->stringValue() : std::nullopt).value_or(QString()));
+        tokens.push_back(&cancel);
+        return ToolReply::ok(QStringLiteral("ran ") + tool);
+    }
+
+    bool found = true;
+    std::optional<GlobalRect> frame = GlobalRect{200, 300, 40, 20};
+    std::function<void()> onPress;
+    std::vector<Looked> looked;
+    QStringList ran;
+    std::vector<const CancelToken*> tokens;
+    int presses = 0;
+};
+
+class ToolRouterBrowserTest : public ToolRouterTest {
+protected:
+    ToolRouterBrowserTest() { router->browser = browser; }
+
+    static JSONObject click() { return {{QStringLiteral("action"), QStringLiteral("click")}, {QStringLiteral("label"), QStringLiteral("Play")}}; }
+
+    std::shared_ptr<FakeBrowserTools> browser = std::make_shared<FakeBrowserTools>();
+    const ToolReply pressed = ToolReply::ok(QStringLiteral("Clicked Play video."));
+};
+
+TEST_F(ToolRouterBrowserTest, EveryBrowserCallReachesTheBrowserToolsWithItsTokenAndAnswersOnce)
+{
+    for (const char16_t* tool : {u"browser", u"youtube_search"}) {
+        EXPECT_TRUE(router->supports(QString::fromUtf16(tool)));
+    }
+    pet.reset();
+    using Looked = FakeBrowserTools::Looked;
+    const auto action = [](const char* name) { return JSONObject{{QStringLiteral("action"), QString::fromLatin1(name)}}; };
+    const struct {
+        QString tool;
+        JSONObject arguments;
+        std::optional<Looked> looked;
+        QString ran;
+    } cases[] = {
+        {QStringLiteral("browser"), click(), Looked{BrowserButton::labelled(QStringLiteral("Play")), 4.0}, {}},
+        {QStringLiteral("browser"), action("click"), Looked{BrowserButton::labelled({}), 4.0}, {}},
+        {QStringLiteral("browser"), action("skip_ad"), Looked{BrowserButton::skipAd(), 12.0}, {}},
+        {QStringLiteral("browser"), action("read"), {}, QStringLiteral("browser read")},
+        {QStringLiteral("browser"), {{QStringLiteral("action"), QStringLiteral("type")}, {QStringLiteral("text"), QStringLiteral("hi")}}, {}, QStringLiteral("browser type")},
+        {QStringLiteral("browser"), {}, {}, QStringLiteral("browser ")},
+        {QStringLiteral("youtube_search"), {{QStringLiteral("query"), QStringLiteral("cats")}}, {}, QStringLiteral("youtube_search ")},
+    };
+    for (const auto& [tool, arguments, looked, ran] : cases) {
+        browser->looked.clear();
+        browser->ran.clear();
+        browser->tokens.clear();
+        auto cancel = std::make_shared<CancelToken>();
+        const auto replies = call(tool, arguments, cancel);
+        ASSERT_EQ(replies->size(), 1u) << ran.toStdString();
+        EXPECT_EQ(replies->front(), looked ? pressed : ToolReply::ok(QStringLiteral("ran ") + tool));
+        EXPECT_EQ(browser->looked, looked ? std::vector{*looked} : std::vector<Looked>{});
+        EXPECT_EQ(browser->ran, ran.isEmpty() ? QStringList{} : QStringList{ran});
+        EXPECT_EQ(browser->tokens, std::vector<const CancelToken*>{cancel.get()}) << "the call's own token";
+    }
+
+    // Nothing found: the look's reply, and no press.
+    browser->found = false;
+    EXPECT_EQ(*call(QStringLiteral("browser"), click()),
+        std::vector{ToolReply::failed(QStringLiteral("No supported browser is open."))});
+
+    // Without browser tools the calls are not this computer's.
+    router->browser.reset();
+    EXPECT_FALSE(router->supports(QStringLiteral("browser")));
+    EXPECT_FALSE(router->supports(QStringLiteral("youtube_search")));
+    const auto unsupported = call(QStringLiteral("browser"), click());
+    ASSERT_EQ(unsupported->size(), 1u);
+    EXPECT_EQ(unsupported->front().code, ToolOutcome::unsupported);
+}
+
+TEST_F(ToolRouterBrowserTest, TheCatStrikesTheControlAndItIsPressedAsThePawLands)
+{
+    pet->outcome.reset();
+    const auto answered = call(QStringLiteral("browser"), click());
+    ASSERT_EQ(pet->strikes.size(), 1u);
+    EXPECT_EQ(pet->strikes[0].at, QPointF(220, 310)) << "the control's centre";
+    EXPECT_EQ(browser->presses, 0) << "not before the paw lands";
+    EXPECT_TRUE(answered->empty());
+    pet->land(pet->strikes[0].id);
+    drain();
+    EXPECT_EQ(browser->presses, 1);
+    EXPECT_EQ(*answered, std::vector{pressed});
+    EXPECT_TRUE(pet->lifted.empty());
+
+    // A strike that cannot reach the control still presses it; one without
+    // a usable frame, or with the screen not to be looked at, is in place.
+    const struct {
+        std::optional<GlobalRect> frame;
+        bool looks;
+        StrikeOutcome outcome;
+        std::optional<QPointF> at;
+    } strikes[] = {
+        {GlobalRect{200, 300, 40, 20}, true, StrikeOutcome::unsupported, QPointF(220, 310)},
+        {GlobalRect{200, 300, 40, 20}, true, StrikeOutcome::timedOut, QPointF(220, 310)},
+        {std::nullopt, true, StrikeOutcome::hit, std::nullopt},
+        {GlobalRect{200, 300, 4, 4}, true, StrikeOutcome::hit, std::nullopt},
+        {GlobalRect{5000, 300, 40, 20}, true, StrikeOutcome::hit, std::nullopt},
+        {GlobalRect{200, 300, 40, 20}, false, StrikeOutcome::hit, std::nullopt},
+    };
+    for (const auto& [frame, screen, outcome, at] : strikes) {
+        task = QUuid::createUuid().toString();
+        browser->frame = frame;
+        looks = screen;
+        pet->outcome = outcome;
+        const int before = browser->presses;
+        EXPECT_EQ(*call(QStringLiteral("browser"), click()), std::vector{pressed});
+        EXPECT_EQ(pet->strikes.back().at, at);
+        EXPECT_EQ(browser->presses, before + 1);
+    }
+
+    // A look that finds nothing uses no visit: five more are acted out, and
+    // the sixth control of the task is pressed without the cat.
+    task = QUuid::createUuid().toString();
+    browser->found = false;
+    call(QStringLiteral("browser"), click());
+    browser->found = true;
+    const std::size_t struck = pet->strikes.size();
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(*call(QStringLiteral("browser"), click()), std::vector{pressed});
+    }
+    EXPECT_EQ(pet->strikes.size(), struck + 5);
+
+    // Without the cat the control is pressed at once.
+    pet.reset();
+    const int before = browser->presses;
+    EXPECT_EQ(*call(QStringLiteral("browser"), {{QStringLiteral("action"), QStringLiteral("skip_ad")}}), std::vector{pressed});
+    EXPECT_EQ(browser->presses, before + 1);
+}
+
+TEST_F(ToolRouterBrowserTest, ACancelBeforeOrDuringTheStrikePressesNothingAndOnceThePressBeganItEnds)
+{
+    // Before the GUI thread's turn: no strike.
+    auto early = std::make_shared<CancelToken>();
+    std::vector<ToolReply> replies;
+    router->run(ToolInvocation{ToolCall{QStringLiteral("c"), QStringLiteral("browser"), click(), {}, task}, {}, {}, true},
+        early, [&](ToolReply reply) { replies.push_back(reply); });
+    early->cancel();
+    drain();
+    EXPECT_EQ(replies, std::vector{ToolReply::cancelled()});
+    EXPECT_TRUE(pet->strikes.empty());
+
+    // During the strike: it ends cancelled.
+    pet->outcome.reset();
+    auto during = std::make_shared<CancelToken>();
+    const auto answered = call(QStringLiteral("browser"), click(), during);
+    ASSERT_EQ(pet->strikes.size(), 1u);
+    during->cancel();
+    drain();
+    EXPECT_EQ(*answered, std::vector{ToolReply::cancelled()});
+    EXPECT_EQ(pet->cancelledStrikes, std::vector{pet->strikes[0].id});
+    EXPECT_EQ(browser->presses, 0);
+
+    // Once the press began it runs to its end.
+    pet->outcome = StrikeOutcome::hit;
+    auto late = std::make_shared<CancelToken>();
+    browser->onPress = [late] { late->cancel(); };
+    EXPECT_EQ(*call(QStringLiteral("browser"), click(), late), std::vector{pressed});
+    EXPECT_EQ(browser->presses, 1);
+}
+
 } // namespace
 } // namespace nemi::test
 

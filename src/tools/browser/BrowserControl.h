@@ -8,7 +8,8 @@
 #include "platform/SyntheticEvents.h"
 #include "system/KeyboardFocus.h"
 #include "system/SystemDesktop.h"
-#include "tools/CancelToken.h"
+#include "tools/BrowserTools.h"
+#include "platform/CancelToken.h"
 #include "tools/browser/BrowserClock.h"
 
 #include <QString>
@@ -42,9 +43,8 @@ public:
     // A target pressed later than this after it was found is read again.
     static constexpr double staleAfter = 0.5;
     static constexpr int readLines = 40;
-    // The waits of a look for a labelled control and for the skip button.
-    static constexpr double labelWait = 4.0;
-    static constexpr double skipAdWait = 12.0;
+    static constexpr double labelWait = BrowserTools::labelWait;
+    static constexpr double skipAdWait = BrowserTools::skipAdWait;
 
     struct Surroundings {
         std::shared_ptr<Accessibility> accessibility;
@@ -60,27 +60,9 @@ public:
         std::shared_ptr<BrowserClock> clock = BrowserClock::real();
     };
 
-    // What to look for.
-    struct Button {
-        enum class Kind { labelled, skipAd };
-        Kind kind = Kind::labelled;
-        QString text; // labelled only
-
-        static Button labelled(QString text) { return Button{Kind::labelled, std::move(text)}; }
-        static Button skipAd() { return Button{Kind::skipAd, {}}; }
-
-        bool operator==(const Button&) const = default;
-    };
-
-    // A control that was found and may be pressed later (after the cat's paw
-    // got there).
-    struct Target {
-        QString label; // its labels joined by spaces
-        std::optional<GlobalRect> frame;
-        std::function<ToolReply()> press;
-    };
-    // The control, or the reply that says why there is none.
-    using Look = std::variant<Target, ToolReply>;
+    using Button = BrowserButton;
+    using Target = BrowserTarget;
+    using Look = BrowserLook;
 
     // The browser acted on.
     struct Running {

@@ -2,7 +2,7 @@
 
 #include "core/protocol/JSONValue.h"
 #include "core/tools/ToolReply.h"
-#include "tools/CancelToken.h"
+#include "platform/CancelToken.h"
 #include "tools/browser/BrowserControl.h"
 #include "tools/browser/VideoSearch.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/CancelToken.h"
+#include "platform/CancelToken.h"
 
 #include <QByteArray>
 #include <QThread>

@@ -29,6 +29,23 @@ std::optional<YouTubeSearch::Video> videoIn(const std::optional<QByteArray>& bod
 } // namespace
 
 const QUrl VideoSearch::defaultSite(QStringLiteral("https://www.youtube.com"));
+const QString VideoSearch::siteKey = QStringLiteral("VideoSiteURL");
+
+std::variant<QUrl, ToolReply> VideoSearch::siteFrom(const QVariant& setting)
+{
+    const QString given = setting.toString().trimmed();
+    if (given.isEmpty()) {
+        return defaultSite;
+    }
+    const QUrl site(given, QUrl::StrictMode);
+    const QString scheme = site.scheme().toLower();
+    if (!site.isValid() || (scheme != u"http" && scheme != u"https") || site.host().isEmpty() || site.hasQuery()
+        || site.hasFragment() || !site.userInfo().isEmpty()) {
+        return ToolReply::failed(QStringLiteral("The video site's address in Nemi's settings, ") + given
+            + QStringLiteral(", is not an http or https address."));
+    }
+    return site;
+}
 
 VideoSearch::VideoSearch(BrowserControl& browser, PageFetcher& fetcher, OpenLink openURL, QUrl site,
     std::shared_ptr<BrowserClock> clock)

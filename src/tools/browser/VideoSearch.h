@@ -3,16 +3,18 @@
 #include "core/protocol/JSONValue.h"
 #include "core/tools/ToolReply.h"
 #include "core/tools/browser/YouTubeSearch.h"
-#include "tools/CancelToken.h"
+#include "platform/CancelToken.h"
 #include "tools/browser/BrowserControl.h"
 #include "tools/browser/PageFetcher.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
+#include <variant>
 
 namespace nemi {
 
@@ -28,6 +30,8 @@ public:
 
     // Where the site is: every address starts with it.
     static const QUrl defaultSite;
+    // The settings' name for the site's address, read afresh at each call.
+    static const QString siteKey;
     // After a results page's video link was pressed, before the player is read.
     static constexpr double afterLinkPress = 1.2;
 
@@ -41,6 +45,11 @@ public:
     std::optional<YouTubeSearch::Video> resolveYouTubeVideo(const QString& trimmed, const CancelToken& cancel);
     std::optional<YouTubeSearch::Video> fetchInnertubeVideo(const QString& trimmed, const CancelToken& cancel);
     ToolReply playbackResult(const std::optional<QString>& title, const QString& query, const CancelToken& cancel);
+
+    // The site a setting names: the default when it names none; a reply
+    // that says what is wrong when it is not an http or https address that
+    // paths can follow.
+    static std::variant<QUrl, ToolReply> siteFrom(const QVariant& setting);
 
     QUrl resultsPage(const QString& query) const;
     QUrl watchPage(const QString& videoID) const;

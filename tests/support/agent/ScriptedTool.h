@@ -1,7 +1,7 @@
 #pragma once
 
 #include "agent/DeviceToolHost.h"
-#include "tools/CancelToken.h"
+#include "platform/CancelToken.h"
 
 #include <functional>
 #include <mutex>

@@ -1,5 +1,7 @@
 #include "tools/browser/VideoSearch.h"
 
+#include "tools/browser/LiveBrowserTools.h"
+
 #include "tools/browser/FakeBrowserWorld.h"
 
 #include "support/service/StandInService.h"
@@ -154,6 +156,66 @@ TEST_F(VideoSearchTest, ASearchThatNeverAnswersIsNotWaitedForPastTheStop)
     EXPECT_TRUE(spinUntil([&] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 1000));
     EXPECT_EQ(reply.get(), ToolReply::cancelled());
     EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST(VideoSiteSetting, IsTheDefaultWhenUnsetAndOnlyAnHttpOrHttpsAddressOtherwise)
+{
+    const struct {
+        QVariant setting;
+        std::optional<QUrl> site;
+    } cases[] = {
+        {QVariant(), VideoSearch::defaultSite},
+        {QVariant(s("  ")), VideoSearch::defaultSite},
+        {QVariant(s(" http://127.0.0.1:8080 ")), QUrl(s("http://127.0.0.1:8080"))},
+        {QVariant(s("https://videos.example/tube/")), QUrl(s("https://videos.example/tube/"))},
+        {QVariant(s("HTTPS://videos.example")), QUrl(s("https://videos.example"))},
+        {QVariant(s("ftp://videos.example")), std::nullopt},
+        {QVariant(s("file:///home/me/videos")), std::nullopt},
+        {QVariant(s("javascript:alert(1)")), std::nullopt},
+        {QVariant(s("videos.example")), std::nullopt},
+        {QVariant(s("https://")), std::nullopt},
+        {QVariant(s("https://videos.example/?q=1")), std::nullopt},
+        {QVariant(s("https://videos.example/#top")), std::nullopt},
+        {QVariant(s("https://me:secret@videos.example")), std::nullopt},
+    };
+    for (const auto& [setting, site] : cases) {
+        const std::variant<QUrl, ToolReply> read = VideoSearch::siteFrom(setting);
+        const QUrl* url = std::get_if<QUrl>(&read);
+        const ToolReply* wrong = std::get_if<ToolReply>(&read);
+        if (site) {
+            EXPECT_EQ(url ? *url : QUrl(), *site) << setting.toString().toStdString();
+        } else {
+            EXPECT_EQ(wrong ? *wrong : ToolReply::ok({}),
+                ToolReply::failed(s("The video site's address in Nemi's settings, ") + setting.toString().trimmed()
+                    + s(", is not an http or https address.")));
+        }
+    }
+}
+
+// The setting is read at each search: a wrong address is answered before
+// anything is fetched or opened, and a mended one is used at once.
+TEST_F(VideoSearchTest, TheVideoSiteIsReadFromTheSettingsAtEachSearch)
+{
+    QVariant setting = s("ftp://127.0.0.1");
+    LiveBrowserTools tools({world.surroundings(),
+        [this](const std::optional<QString>& link) {
+            opened.append(link.value_or(QString()));
+            return ToolReply::ok(s("Opened."));
+        },
+        [&setting] { return setting; }});
+    const JSONObject query{{s("query"), JSONValue(s("cats"))}};
+    EXPECT_EQ(tools.run(s("youtube_search"), query, cancel).code, ToolOutcome::failed);
+    EXPECT_TRUE(service.requests().empty());
+    EXPECT_TRUE(opened.isEmpty());
+
+    setting = service.baseURL().toString();
+    service.script(s("GET"), s("/results"), {200, resultsWith("abcdefghijk", "Cats"), "text/html"});
+    world.control("AXButton", "Pause (k)");
+    std::future<ToolReply> reply
+        = std::async(std::launch::async, [&] { return tools.run(s("youtube_search"), query, cancel); });
+    EXPECT_TRUE(spinUntil([&] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
+    EXPECT_EQ(reply.get(), ToolReply::ok(s("Playing \u201CCats\u201D on YouTube.")));
+    EXPECT_EQ(opened, QStringList{service.baseURL().toString() + s("/watch?v=abcdefghijk&autoplay=1")});
 }
 
 } // namespace

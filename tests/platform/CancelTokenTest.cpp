@@ -1,4 +1,4 @@
-#include "tools/CancelToken.h"
+#include "platform/CancelToken.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/CancelToken.h"
+#include "platform/CancelToken.h"
 
 namespace nemi {
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace nemi {
+
+// A named thread for a queue of work: it runs the queue's loop with the
+// queue's lock held, and the destructor asks the loop to stop, wakes it and
+// waits for it. The queue keeps it as its last member, so the thread starts
+// once the rest is ready and ends before the rest goes.
+class WorkerThread {
+public:
+    // Runs on the thread with the lock held; it sleeps on changed() and
+    // returns once stopping() says so (having run what it still must).
+    using Loop = std::function<void(std::unique_lock<std::mutex>& lock)>;
+
+    // The label names the queue in diagnostics; the thread name is what the
+    // system shows (at most 15 bytes on Linux, so it is kept short).
+    WorkerThread(QString label, std::string threadName, Loop loop);
+    WorkerThread(const WorkerThread&) = delete;
+    WorkerThread& operator=(const WorkerThread&) = delete;
+    ~WorkerThread();
+
+    const QString& label() const { return m_label; }
+    // Guards the queue's own state as well.
+    std::mutex& mutex() { return m_lock; }
+    std::condition_variable& changed() { return m_changed; }
+    // Read with the lock held.
+    bool stopping() const { return m_stopping; }
+
+private:
+    QString m_label;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_stopping = false;
+    std::thread m_thread; // last, so it starts after the rest is ready
+};
+
+} // namespace nemi
