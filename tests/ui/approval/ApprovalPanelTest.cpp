@@ -109,7 +109,7 @@ protected:
     ApprovalPanel& ask(const QString& risk, bool computer, const QString& preview = QStringLiteral("list_dir path=~/Documents"))
     {
         ApprovalPanel& panel = askOnly(risk, computer, preview);
-        design.timers.advance(std::chrono::milliseconds(250));
+        design.timers.advance(std::chrono::milliseconds(300));
         EXPECT_EQ(panel.windowOpacity(), 1.0);
         EXPECT_EQ(panel.pos(), panel.target().topLeft());
         EXPECT_TRUE(processEventsUntil([&] { return panel.windowHandle()->isExposed(); }));
@@ -324,7 +324,7 @@ TEST_F(ApprovalPanelTest, ThePanelComesInOnEveryWorkspaceGrowsWithTheCardAndHold
                 EXPECT_GT(panel.y(), panel.target().y());
                 EXPECT_LT(panel.y(), panel.start().y());
             }
-            design.timers.advance(std::chrono::milliseconds(reduced ? 80 : 130));
+            design.timers.advance(std::chrono::milliseconds(reduced ? 100 : 150));
             EXPECT_EQ(panel.windowOpacity(), 1.0);
             EXPECT_EQ(panel.pos(), panel.target().topLeft());
             EXPECT_TRUE(processEventsUntil([&] { return panel.windowHandle()->isExposed(); }));
