@@ -1,7 +1,7 @@
 #include "ui/approval/ApprovalCardView.h"
 
 #include "agent/ApprovalState.h"
-#include "core/agent/ApprovalMotion.h"
+#include "core/design/NemiMotion.h"
 #include "core/design/NemiPillStyle.h"
 #include "core/text/Wording.h"
 #include "platform/AccessibilitySettings.h"
@@ -324,8 +324,7 @@ void ApprovalCardView::buildHeader(QWidget& body)
 
 void ApprovalCardView::buildDetails(QWidget& body)
 {
-    // The box's room below the row (the column's spacing) comes and goes
-    // with it.
+    // The room between the row and the box comes and goes with the box.
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
     QWidget* details = row(body, column);

@@ -26,7 +26,8 @@ class RevealBox;
 // countdown, Deny and Approve, a line on the keys and, when approve was
 // refused, the notice that it needs a real click. It reads everything from
 // the card's state and decides nothing: its two buttons call the
-// controller's actions. It takes the state over.
+// controller's actions. It takes the state over. What comes and goes moves
+// on the design's timers, the card growing around it frame by frame.
 class ApprovalCardView final : public QWidget {
     Q_OBJECT
 
