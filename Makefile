@@ -50,10 +50,11 @@ test: debug
 
 # Line tables are all Valgrind's stacks need. Unoptimized, because compiling
 # is most of this step's time: the libraries Valgrind watches come optimized
-# from Debian, and our own code runs briefly here.
+# from Debian, and our own code runs briefly here. The filter leaves out the
+# suites that open the built-in cat, so it is not drawn.
 memcheck: bootstrap
 	cmake -S . -B build/memcheck $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" $(CI_FLAGS)
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DNEMI_DRAW_CAT_FOR_TESTS=OFF $(CI_FLAGS)
 	cmake --build build/memcheck -j $(JOBS) $(addprefix --target ,$(MEMCHECK_SUITES) nemi_memcheck_preload)
 	scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/memcheck/tests/libnemi_memcheck_preload.so \
 	  '$(MEMCHECK_FILTER)' $(addprefix build/memcheck/tests/,$(MEMCHECK_SUITES))

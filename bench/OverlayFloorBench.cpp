@@ -6,9 +6,11 @@
 // from /proc the CPU time of the program and of its X server over the run.
 // Reported per state (0 sitting, 1 walking) as medians over the pairs, in
 // percent of one core, with the ratio Nemi / floor of program + X server
-// taken pair by pair; Nemi's resident size at the end of its runs, and its
-// decode cache's bytes (as the cache counts them, and the bytes its distinct
-// pictures take).
+// taken pair by pair, also without the CPU time Nemi's clip decoding took
+// (a resting cat decodes each clip it turns to the first time, so that cost
+// ends once it has shown them all); Nemi's resident size at the end of its
+// runs, and its decode cache's bytes (as the cache counts them, and the bytes
+// its distinct pictures take).
 //
 // Args: state, seconds per run, pairs. `--benchmark_filter=/1/` picks the
 // walking state. The floor's own frames come from the program's decoder at
@@ -118,10 +120,11 @@ Result<floor::Clip> floorClip(bool walking)
     return out;
 }
 
-// Clock ticks of CPU time a process has used (user and system, every thread).
-double cpuSeconds(pid_t pid)
+// CPU time a process has used (user and system, every thread), or one of
+// its threads given as "PID/task/TID".
+double cpuSeconds(const std::string& of)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::ifstream stat("/proc/" + of + "/stat");
     std::string line;
     std::getline(stat, line);
     // The command name may hold spaces; the fields after it do not.
@@ -134,6 +137,25 @@ double cpuSeconds(pid_t pid)
         }
     }
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double cpuSeconds(pid_t pid)
+{
+    return cpuSeconds(std::to_string(pid));
+}
+
+// CPU time of a process's threads that decode clips, by the decode queue's name.
+double decodeSeconds(pid_t pid)
+{
+    double seconds = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("Nemi.clip-decod")) {
+            seconds += cpuSeconds(std::to_string(pid) + "/task/" + task.toStdString());
+        }
+    }
+    return seconds;
 }
 
 double residentMegabytes(pid_t pid)
@@ -152,6 +174,9 @@ double residentMegabytes(pid_t pid)
 
 struct Run {
     double app = 0;
+    // Of the app's share, what decoding clips took (the clips a resting cat
+    // turns to are decoded the first time it does, well into the measure).
+    double decode = 0;
     double server = 0;
     double rss = 0;
     double cacheBytes = 0;
@@ -183,11 +208,13 @@ Run measure(const std::vector<std::string>& command, int seconds, const QString&
     const pid_t app = (*program)->pid();
     const pid_t server = (*xvfb)->pid();
     const double app0 = cpuSeconds(app);
+    const double decode0 = decodeSeconds(app);
     const double server0 = cpuSeconds(server);
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.app = 100 * (cpuSeconds(app) - app0) / wall;
+    run.decode = 100 * (decodeSeconds(app) - decode0) / wall;
     run.server = 100 * (cpuSeconds(server) - server0) / wall;
     run.rss = residentMegabytes(app);
     if (!report.isEmpty()) {
@@ -235,7 +262,7 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
     const std::vector<std::string> bare{folderOf("nemi-floor-cat"), frames, "--ready-fd", "{fd}"};
 
     for (auto _ : state) {
-        std::vector<double> nemiApp, nemiServer, floorApp, floorServer, ratios, rss, cache, resident;
+        std::vector<double> nemiApp, nemiServer, floorApp, floorServer, ratios, rss, cache, resident, decode, settled;
         for (int pair = 0; pair < pairs; ++pair) {
             const Run a = measure(nemi, seconds, report);
             const Run b = measure(bare, seconds, {});
@@ -248,6 +275,8 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
             floorApp.push_back(b.app);
             floorServer.push_back(b.server);
             ratios.push_back((a.app + a.server) / std::max(b.app + b.server, 1e-6));
+            decode.push_back(a.decode);
+            settled.push_back((a.app - a.decode + a.server) / std::max(b.app + b.server, 1e-6));
             rss.push_back(a.rss);
             cache.push_back(a.cacheBytes);
             resident.push_back(a.residentCacheBytes);
@@ -257,6 +286,8 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
         state.counters["floor_app_pct"] = median(floorApp);
         state.counters["floor_xvfb_pct"] = median(floorServer);
         state.counters["ratio"] = median(ratios);
+        state.counters["nemi_decode_pct"] = median(decode);
+        state.counters["ratio_without_decodes"] = median(settled);
         state.counters["nemi_rss_mb"] = median(rss);
         state.counters["cache_mb"] = median(cache) / (1024 * 1024);
         state.counters["cache_resident_mb"] = median(resident) / (1024 * 1024);

@@ -190,8 +190,16 @@ int main(int argc, char* argv[])
     shmctl(segment.shmid, IPC_RMID, nullptr);
 
     std::vector<Sprite> sprites;
+    // A frame the same as the one before it in its facing shows that one's
+    // sprite: an unchanged picture is not sent again.
+    std::vector<int> spriteOf;
     int row = 0;
     for (const Frame& frame : frames) {
+        const std::size_t at = sprites.size();
+        spriteOf.push_back(at >= 2 && frames[at - 2].pixels == frame.pixels && frames[at - 2].left == frame.left
+                    && frames[at - 2].top == frame.top && frames[at - 2].width == frame.width
+                ? spriteOf[at - 2]
+                : static_cast<int>(at));
         for (int y = 0; y < frame.height; ++y) {
             std::memcpy(image->data + static_cast<std::ptrdiff_t>(row + y) * image->bytes_per_line,
                 frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * frame.width,
@@ -266,7 +274,7 @@ int main(int argc, char* argv[])
         }
         const int x = static_cast<int>(std::lround(feetX));
         const int frame = static_cast<int>((now - start) * clip->fps) % frameCount;
-        const int sprite = frame * 2 + (facingLeft ? 1 : 0);
+        const int sprite = spriteOf[static_cast<std::size_t>(frame * 2 + (facingLeft ? 1 : 0))];
         const bool moved = x != shownX;
         if (moved && !fullScreen) {
             const auto [wx, wy] = windowOrigin(x);

@@ -77,13 +77,23 @@ Frames keyed(std::vector<PoseKey> keys, bool stepping = true)
     };
 }
 
+// Distinct pictures of the life in one breath. The breathing and sway move
+// in these steps and hold in between, so a resting loop shows a few new
+// pictures a second rather than one every frame: a cat at rest is drawn
+// again only when its picture changes, and it still plainly breathes.
+constexpr double lifeStepsPerBreath = 6;
+
 // The life in a resting loop: breathing and a slow tail sway, both at rest
 // on the loop's first frame, so it meets the transitions into its pose.
 CatPose alive(CatPose pose, double frame, int frames, double breathFrames = 24)
 {
     const double breaths = std::max(1.0, std::round(frames / breathFrames));
-    pose.breath += 0.5 - 0.5 * std::cos(2 * pi * breaths * frame / frames);
-    const double sway = std::sin(2 * pi * frame / frames);
+    const double hold = frames / breaths / lifeStepsPerBreath;
+    // Taken to the nearest step, so the loop's last frames already show its
+    // first picture and the rest windows midway and at the end are at rest.
+    const double held = std::fmod(std::round(frame / hold) * hold, frames);
+    pose.breath += 0.5 - 0.5 * std::cos(2 * pi * breaths * held / frames);
+    const double sway = std::sin(2 * pi * held / frames);
     pose.tailCurl += 0.08 * sway;
     pose.tailWave += 0.12 * sway;
     return pose;

@@ -1,5 +1,6 @@
 #include "CatArt.h"
 #include "CatClips.h"
+#include "CatPose.h"
 
 #include "core/clips/ClipLibrary.h"
 #include "core/frames/FrameMeasures.h"
@@ -257,6 +258,32 @@ TEST(PackArtTest, SpeedsMatchTheDrawnStride)
     for (const auto& [movie, speed] : {std::pair{"loop-walk", *manifest.walkSpeed}, std::pair{"loop-run", *manifest.runSpeed}}) {
         const double drawn = drawnShift(spec(QString::fromLatin1(movie))) * 24 * pointsPerPixel;
         EXPECT_NEAR(speed, drawn, 0.05 * drawn) << movie;
+    }
+}
+
+// A cat at rest is drawn again only when its picture changes, so the rest
+// loops hold each breath's few poses over several frames; the breathing still
+// shows, and a loop meets its start without a step of its own.
+TEST(PackArtTest, RestLoopsBreatheInAFewHeldPictures)
+{
+    // The same picture: the pose curve's own rounding aside.
+    const auto same = [](const CatPose& a, const CatPose& b) {
+        return std::all_of(
+            kPoseFields.begin(), kPoseFields.end(), [&](auto field) { return std::abs(a.*field - b.*field) < 1e-6; });
+    };
+    for (const char* movie : {"idle-sit", "idle-sphinx", "idle-curled", "idle-stand", "idle-stretch"}) {
+        const ClipSpec& loop = spec(QString::fromLatin1(movie));
+        int changes = 0;
+        double deepest = 0;
+        for (int f = 0; f < loop.frames; ++f) {
+            const CatPose pose = loop.pose(f);
+            changes += same(pose, loop.pose((f + 1) % loop.frames)) ? 0 : 1;
+            deepest = std::max(deepest, pose.breath - loop.pose(0).breath);
+        }
+        EXPECT_LE(changes, 12) << movie << ": a new picture every frame";
+        EXPECT_GE(changes, 4) << movie;
+        EXPECT_GT(deepest, 0.9) << movie << ": the chest no longer swells";
+        EXPECT_TRUE(same(loop.pose(loop.frames - 1), loop.pose(0))) << movie << ": the last frame is not the first's picture";
     }
 }
 

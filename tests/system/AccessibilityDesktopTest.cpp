@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace nemi {
 namespace {
 
@@ -88,6 +90,12 @@ TEST_F(AccessibilityDesktopTest, ProbesAnotherAppsButtonsPasswordFieldAndDialog)
     const auto gone = eventually([&] { return probe.element(onCancel); },
         [](const std::optional<ElementProbe>& found) { return !found.has_value(); });
     EXPECT_EQ(gone, std::nullopt);
+
+    // A stopped app answers nothing, and the probe says so in its time.
+    ASSERT_EQ(::kill(fixturePID(), SIGSTOP), 0);
+    EXPECT_EQ(probe.element(onLabel), std::nullopt);
+    EXPECT_TRUE(probe.hung());
+    ASSERT_EQ(::kill(fixturePID(), SIGCONT), 0);
 
     setEnabled(false);
     EXPECT_EQ(probe.element(onLabel), std::nullopt);

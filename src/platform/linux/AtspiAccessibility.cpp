@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <utility>
 
 namespace nemi {
@@ -103,8 +104,11 @@ QString taken(gchar* text)
     return result;
 }
 
+// Asks the app afresh: libatspi keeps an object's states once read, and
+// without a main loop of ours it never hears that they changed.
 bool hasState(AtspiAccessible* object, AtspiStateType state)
 {
+    atspi_accessible_clear_cache(object);
     AtspiStateSet* states = atspi_accessible_get_state_set(object);
     if (!states) {
         return false;
@@ -167,26 +171,47 @@ std::vector<Ref> childrenOf(AtspiAccessible* object)
     return children;
 }
 
+// What a walk below an element found, and whether the app stopped answering
+// on the way.
+struct Search {
+    Ref found;
+    bool late = false;
+
+    AXFailure failure() const { return late ? AXFailure::cannotComplete : AXFailure::absent; }
+};
+
 // The first element below root (root left out) in the state, breadth first,
-// within the search's budgets.
-Ref descendantIn(AtspiAccessible* root, AtspiStateType state)
+// within the search's budgets. Each element's questions are timed on their
+// own: a long walk of quick answers is no hang.
+Search descendantIn(AtspiAccessible* root, AtspiStateType state)
 {
     const auto deadline = Clock::now() + searchBudget;
+    Search search;
     std::deque<Ref> queue;
-    for (Ref& child : childrenOf(root)) {
-        queue.push_back(std::move(child));
-    }
-    for (int visited = 0; !queue.empty() && visited < searchNodes && Clock::now() < deadline; ++visited) {
-        Ref node = std::move(queue.front());
-        queue.pop_front();
-        if (hasState(node.get(), state)) {
-            return node;
-        }
-        for (Ref& child : childrenOf(node.get())) {
+    const auto enqueueChildren = [&](AtspiAccessible* node) {
+        const Call call;
+        std::vector<Ref> children = childrenOf(node);
+        search.late = children.empty() && call.failure() == AXFailure::cannotComplete;
+        for (Ref& child : children) {
             queue.push_back(std::move(child));
         }
+    };
+    enqueueChildren(root);
+    for (int visited = 0; !search.late && !queue.empty() && visited < searchNodes && Clock::now() < deadline;
+         ++visited) {
+        Ref node = std::move(queue.front());
+        queue.pop_front();
+        const Call call;
+        if (hasState(node.get(), state)) {
+            search.found = std::move(node);
+            return search;
+        }
+        search.late = call.failure() == AXFailure::cannotComplete;
+        if (!search.late) {
+            enqueueChildren(node.get());
+        }
     }
-    return Ref();
+    return search;
 }
 
 Ref applicationOf(std::int32_t pid)
@@ -201,8 +226,13 @@ Ref applicationOf(std::int32_t pid)
         g_clear_error(&error);
         if (owner == static_cast<guint>(pid)) {
             // Without a main loop of ours the cache would miss the app's
-            // changes (focus, states, texts): every question asks the app.
-            atspi_accessible_set_cache_mask(app.get(), ATSPI_CACHE_NONE);
+            // changes (focus, texts, children): every question asks the app,
+            // but for states. Those libatspi must keep: it checks the states
+            // of the objects an app announces (Firefox announces its whole
+            // tree) inside its dispatch of the app's messages, and asking
+            // the app there would wait forever for that very dispatch.
+            // hasState asks afresh instead.
+            atspi_accessible_set_cache_mask(app.get(), ATSPI_CACHE_STATES);
             return std::move(app);
         }
     }
@@ -418,11 +448,14 @@ AXAnswer<AXElement> AtspiAccessibility::focusedElement()
     const Call call;
     const Ref app = applicationOf(*front);
     const Ref window = app ? activeWindow(app.get()) : Ref();
-    Ref focused = window ? descendantIn(window.get(), ATSPI_STATE_FOCUSED) : Ref();
-    if (!focused) {
+    if (!window) {
         return std::unexpected(call.failure());
     }
-    return std::make_shared<const AtspiElement>(focused.release(), library_);
+    Search focused = descendantIn(window.get(), ATSPI_STATE_FOCUSED);
+    if (!focused.found) {
+        return std::unexpected(focused.failure());
+    }
+    return std::make_shared<const AtspiElement>(focused.found.release(), library_);
 }
 
 AXAnswer<AXElement> AtspiAccessibility::application(std::int32_t pid)
@@ -456,6 +489,8 @@ AXAnswer<AXElement> AtspiAccessibility::related(const AXElement& element, AXRela
     const Call call;
     AtspiAccessible* object = raw(element);
     Ref found;
+    // Known better than by the whole call's duration.
+    std::optional<AXFailure> failure;
     switch (relation) {
     case AXRelation::parent:
         found = parentOf(object);
@@ -464,9 +499,12 @@ AXAnswer<AXElement> AtspiAccessibility::related(const AXElement& element, AXRela
             found = Ref();
         }
         break;
-    case AXRelation::defaultButton:
-        found = descendantIn(object, ATSPI_STATE_IS_DEFAULT);
+    case AXRelation::defaultButton: {
+        Search search = descendantIn(object, ATSPI_STATE_IS_DEFAULT);
+        found = std::move(search.found);
+        failure = search.failure();
         break;
+    }
     case AXRelation::focusedWindow:
         found = activeWindow(object);
         break;
@@ -475,7 +513,7 @@ AXAnswer<AXElement> AtspiAccessibility::related(const AXElement& element, AXRela
         break;
     }
     if (!found) {
-        return std::unexpected(call.failure());
+        return std::unexpected(failure.value_or(call.failure()));
     }
     return std::make_shared<const AtspiElement>(found.release(), library_);
 }
