@@ -50,6 +50,48 @@ double SpringCurve::settlingSeconds() const
     return t;
 }
 
+double MotionCurve::seconds() const
+{
+    return kind == Kind::spring ? spring.settlingSeconds() : std::max(0.0, duration);
+}
+
+double MotionCurve::progress(double t) const
+{
+    const double length = seconds();
+    if (t >= length) {
+        return 1;
+    }
+    if (t <= 0) {
+        return 0;
+    }
+    switch (kind) {
+    case Kind::spring:
+        return spring.progress(t);
+    case Kind::easeOut:
+        return easeOut(t / length);
+    case Kind::easeInOut:
+        return easeInOut(t / length);
+    }
+    return 1;
+}
+
+// Both cubic: fast out of the start, and slow at both ends.
+double MotionCurve::easeOut(double fraction)
+{
+    const double rest = 1 - std::clamp(fraction, 0.0, 1.0);
+    return 1 - rest * rest * rest;
+}
+
+double MotionCurve::easeInOut(double fraction)
+{
+    const double f = std::clamp(fraction, 0.0, 1.0);
+    if (f < 0.5) {
+        return 4 * f * f * f;
+    }
+    const double rest = 2 - 2 * f;
+    return 1 - rest * rest * rest / 2;
+}
+
 MotionCurve motionCurve(NemiMotion motion, bool reducesMotion)
 {
     if (reducesMotion) {

@@ -29,6 +29,15 @@ struct MotionCurve {
     // Seconds, for the eased curves.
     double duration = 0;
 
+    // How long the motion runs: a spring until it settles.
+    double seconds() const;
+    // Progress from 0 towards 1 at t seconds; 1 from seconds() on. A spring
+    // that overshoots passes 1 on the way.
+    double progress(double t) const;
+    // The eased curves at a fraction of their duration.
+    static double easeOut(double fraction);
+    static double easeInOut(double fraction);
+
     bool operator==(const MotionCurve&) const = default;
 };
 

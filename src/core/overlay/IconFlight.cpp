@@ -1,5 +1,7 @@
 #include "core/overlay/IconFlight.h"
 
+#include "core/design/NemiMotion.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -28,12 +30,7 @@ int IconFlight::sampleCount(double rate, double duration)
 
 double IconFlight::ease(double progress)
 {
-    const double p = std::clamp(progress, 0.0, 1.0);
-    if (p < 0.5) {
-        return 4 * p * p * p;
-    }
-    const double rest = 2 - 2 * p;
-    return 1 - rest * rest * rest / 2;
+    return MotionCurve::easeInOut(progress);
 }
 
 IconFlight::Pose IconFlight::pose(double time) const

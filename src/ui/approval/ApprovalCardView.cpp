@@ -1,11 +1,13 @@
 #include "ui/approval/ApprovalCardView.h"
 
 #include "agent/ApprovalState.h"
+#include "core/design/NemiMotion.h"
 #include "core/design/NemiPillStyle.h"
 #include "core/text/Wording.h"
 #include "platform/AccessibilitySettings.h"
 #include "ui/approval/ApprovalCountdownView.h"
 #include "ui/approval/KeyHint.h"
+#include "ui/approval/RevealBox.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/GlassEnvironment.h"
 #include "ui/design/NemiCard.h"
@@ -17,6 +19,7 @@
 #include "ui/design/NemiText.h"
 #include "ui/design/ShapePaths.h"
 #include "ui/design/SymbolCatalog.h"
+#include "ui/design/TransitionEffect.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -66,7 +69,8 @@ private:
 };
 
 // The disclosure's chevron, after its label: it points right while the
-// details are closed and down while they are open, unless motion is reduced.
+// details are closed and turns to point down as they open, unless motion is
+// reduced.
 class DisclosureChevron final : public QWidget {
 public:
     DisclosureChevron(const DesignContext& design, QAbstractButton& disclosure, QWidget* parent)
@@ -78,9 +82,11 @@ public:
         design.repaintOnSchemeChange(*this);
     }
 
-    void setOpen(bool open)
+    double turn() const { return turn_; }
+    // From 0 (right) to 1 (down).
+    void setTurn(double turn)
     {
-        open_ = open;
+        turn_ = turn;
         update();
     }
 
@@ -97,9 +103,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QPointF centre = QRectF(rect()).center();
         painter.translate(centre);
-        if (open_ && !design_.accessibility().reducesMotion()) {
-            painter.rotate(90);
-        }
+        painter.rotate(90 * turn_);
         painter.translate(-centre);
         SymbolCatalog::paint(painter, u"chevron.right", QRectF(rect()).adjusted(2, 2, -2, -2),
             toQColor(NemiPalette::ink, design_.scheme()));
@@ -108,7 +112,7 @@ protected:
 private:
     const DesignContext& design_;
     QAbstractButton& disclosure_;
-    bool open_ = false;
+    double turn_ = 0;
 };
 
 // A pill button's label drawn beside its key cap, so that the two stand
@@ -233,6 +237,7 @@ ApprovalCardView::ApprovalCardView(
     , state_(state)
     , requiresClick_(requiresClick)
     , actions_(std::move(actions))
+    , chipMotion_(design.timers())
 {
     state_->setParent(this);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -259,22 +264,29 @@ ApprovalCardView::ApprovalCardView(
     stack->addWidget(sentence);
     buildDetails(*body);
     buildButtons(*body);
-    hint_ = new NemiText(design, QString(), NemiTextStyle::caption, std::nullopt, NemiPalette::inkSecondary, body);
-    stack->addWidget(hint_);
+    // The hint line and the notice below it, whose room (the stack's
+    // spacing) comes and goes with it.
+    auto* footerStack = new QVBoxLayout;
+    footerStack->setSpacing(0);
+    QWidget* footer = row(*body, footerStack);
+    hint_ = new NemiText(design, QString(), NemiTextStyle::caption, std::nullopt, NemiPalette::inkSecondary, footer);
+    footerStack->addWidget(hint_);
     notice_ = new NemiText(
-        design, QString(), NemiTextStyle::caption, NemiFontWeight::semibold, NemiPalette::warning, body);
-    notice_->hide();
-    stack->addWidget(notice_);
+        design, QString(), NemiTextStyle::caption, NemiFontWeight::semibold, NemiPalette::warning, footer);
+    noticeReveal_ = new RevealBox(design, notice_, rowSpacing, footer);
+    footerStack->addWidget(noticeReveal_);
+    connect(noticeReveal_, &RevealBox::presenceChanged, this, [this] { refit(*noticeReveal_); });
+    stack->addWidget(footer);
 
-    connect(state_, &ApprovalState::outcomeChanged, this, [this] { applyOutcome(); });
-    connect(state_, &ApprovalState::detailsOpenChanged, this, [this] { applyDetails(); });
-    connect(state_, &ApprovalState::clickNoticeChanged, this, [this] { applyNotice(); });
+    connect(state_, &ApprovalState::outcomeChanged, this, [this] { applyOutcome(true); });
+    connect(state_, &ApprovalState::detailsOpenChanged, this, [this] { applyDetails(true); });
+    connect(state_, &ApprovalState::clickNoticeChanged, this, [this] { applyNotice(true); });
     connect(state_, &ApprovalState::focusRequestsChanged, this, [this] { moveFocusToDeny(); });
-    applyOutcome();
-    applyDetails();
-    applyNotice();
+    applyOutcome(false);
+    applyDetails(false);
+    applyNotice(false);
     applyKeyState();
-    resize(width(), fittingHeight());
+    refit(*this);
 }
 
 ApprovalCardView::~ApprovalCardView() = default;
@@ -312,8 +324,9 @@ void ApprovalCardView::buildHeader(QWidget& body)
 
 void ApprovalCardView::buildDetails(QWidget& body)
 {
+    // The room between the row and the box comes and goes with the box.
     auto* column = new QVBoxLayout;
-    column->setSpacing(8);
+    column->setSpacing(0);
     QWidget* details = row(body, column);
 
     auto* line = new QHBoxLayout;
@@ -369,8 +382,14 @@ void ApprovalCardView::buildDetails(QWidget& body)
     text->setAutoFillBackground(false);
     scroll->setWidget(text);
     well->addWidget(scroll);
-    detailsBox_->hide();
-    column->addWidget(detailsBox_);
+    detailsReveal_ = new RevealBox(design_, detailsBox_, 8, details);
+    connect(detailsReveal_, &RevealBox::presenceChanged, this, [this](double presence) {
+        // Under reduced motion the chevron keeps pointing right.
+        const bool still = design_.accessibility().reducesMotion();
+        static_cast<DisclosureChevron*>(chevron_)->setTurn(still ? 0.0 : std::clamp(presence, 0.0, 1.0));
+        refit(*detailsReveal_);
+    });
+    column->addWidget(detailsReveal_);
     body.layout()->addWidget(details);
 }
 
@@ -432,15 +451,27 @@ bool ApprovalCardView::isKey() const
     return window()->isActiveWindow();
 }
 
-void ApprovalCardView::applyOutcome()
+void ApprovalCardView::applyOutcome(bool animated)
 {
     const std::optional<ApprovalOutcome> outcome = state_->outcome();
     mark_->setExpression(expressionOf(outcome, isHigh()));
     const ChipLook look = chipLook(outcome, isHigh());
+    chipMotion_.stop();
     delete chip_;
     chip_ = new NemiChip(design_, look.title, look.symbol, NemiChipStyle::tone(look.tone), {}, chipHolder_);
     static_cast<QBoxLayout*>(chipHolder_->layout())->insertWidget(0, chip_);
     buttonRow_->setEnabled(!outcome);
+    refit(*chipHolder_);
+    if (animated) {
+        // The answer's chip fades in where the question's was.
+        auto* effect = new TransitionEffect(chip_);
+        effect->setState(0, 1, 0);
+        chip_->setGraphicsEffect(effect);
+        NemiChip* chip = chip_;
+        chipMotion_.start(motionCurve(NemiMotion::fade, design_.accessibility().reducesMotion()),
+            [effect](double progress) { effect->setState(progress, 1, 0); },
+            [chip] { chip->setGraphicsEffect(nullptr); });
+    }
 }
 
 void ApprovalCardView::applyKeyState()
@@ -460,14 +491,14 @@ void ApprovalCardView::applyKeyState()
         approve_->setToolTip(key ? Wording::forLinux(u"Go ahead (\u2318Return)") : QStringLiteral("Go ahead"));
     }
     placeKeyHints();
+    // The hint line may take another number of lines.
+    refit(*hint_);
 }
 
-void ApprovalCardView::applyDetails()
+void ApprovalCardView::applyDetails(bool animated)
 {
     const bool open = state_->detailsOpen();
-    static_cast<DisclosureChevron*>(chevron_)->setOpen(open);
-    details_->setAccessibleDescription(open ? QStringLiteral("Shown. Shows the technical text of this request.")
-                                            : QStringLiteral("Hidden. Shows the technical text of this request."));
+    details_->setAccessibleValue(open ? QStringLiteral("Shown") : QStringLiteral("Hidden"));
     if (open) {
         // A thin bar in the card's colours, read as the details open.
         const ColorScheme scheme = design_.scheme();
@@ -481,15 +512,20 @@ void ApprovalCardView::applyDetails()
         const int inner = paperWidth - 2 * 24;
         const int wanted = text->heightForWidth(inner);
         detailsBox_->setFixedHeight(std::clamp(wanted, detailsMinimum, detailsMaximum));
+        detailsReveal_->contentChanged();
     }
-    detailsBox_->setVisible(open);
+    detailsReveal_->setShown(open, animated);
 }
 
-void ApprovalCardView::applyNotice()
+void ApprovalCardView::applyNotice(bool animated)
 {
     const std::optional<QString> notice = state_->clickNotice();
-    notice_->setText(notice.value_or(QString()));
-    notice_->setVisible(notice.has_value());
+    if (notice) {
+        notice_->setText(*notice);
+        noticeReveal_->contentChanged();
+    }
+    // A notice that goes keeps its words while it fades.
+    noticeReveal_->setShown(notice.has_value(), animated);
 }
 
 void ApprovalCardView::moveFocusToDeny()
@@ -515,6 +551,40 @@ void ApprovalCardView::placeKeyHints()
     }
 }
 
+double ApprovalCardView::chevronTurn() const
+{
+    return static_cast<const DisclosureChevron*>(chevron_)->turn();
+}
+
+void ApprovalCardView::refit(QWidget& changed)
+{
+    // Every box from the change up measures itself again now, and every
+    // layout lays its rows out at once in the card's new height: no row is
+    // ever drawn squeezed into the old height while the new one is on its
+    // way through the event loop.
+    for (QWidget* box = &changed; box && box != this; box = box->parentWidget()) {
+        box->updateGeometry();
+    }
+    const int height = fittingHeight();
+    resize(width(), height);
+    layOutNow();
+    if (height != lastHeight_) {
+        lastHeight_ = height;
+        Q_EMIT fittingHeightChanged(height);
+    }
+}
+
+void ApprovalCardView::layOutNow()
+{
+    // Outer boxes first, so each inner one lays out the room it was just given.
+    layout()->activate();
+    for (QWidget* box : findChildren<QWidget*>()) {
+        if (box->layout()) {
+            box->layout()->activate();
+        }
+    }
+}
+
 QRectF ApprovalCardView::paperRect() const
 {
     const auto* card = findChild<NemiCard*>();
@@ -535,10 +605,9 @@ bool ApprovalCardView::event(QEvent* event)
     }
     if (event->type() == QEvent::LayoutRequest) {
         placeKeyHints();
-        const int height = fittingHeight();
-        if (height != lastHeight_) {
-            lastHeight_ = height;
-            Q_EMIT fittingHeightChanged(height);
+        // A change that did not refit the card itself.
+        if (fittingHeight() != lastHeight_) {
+            refit(*this);
         }
     }
     return handled;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/agent/ApprovalCard.h"
+#include "ui/design/MotionTimeline.h"
 
 #include <QWidget>
 
@@ -18,13 +19,15 @@ class NemiChip;
 class NemiMark;
 class NemiPillButton;
 class NemiText;
+class RevealBox;
 
 // What the approval panel shows: a paper card with the mark, a status chip,
 // the title, the plain sentence, the exact request behind a disclosure, the
 // countdown, Deny and Approve, a line on the keys and, when approve was
 // refused, the notice that it needs a real click. It reads everything from
 // the card's state and decides nothing: its two buttons call the
-// controller's actions. It takes the state over.
+// controller's actions. It takes the state over. What comes and goes moves
+// on the design's timers, the card growing around it frame by frame.
 class ApprovalCardView final : public QWidget {
     Q_OBJECT
 
@@ -56,7 +59,8 @@ public:
 
     // The paper, in the view's pixels.
     QRectF paperRect() const;
-    // The height the view needs at its width.
+    // The height the view needs at its width. The view takes it itself
+    // whenever what it shows changes, and says so.
     int fittingHeight() const;
 
     NemiPillButton& denyButton() const { return *deny_; }
@@ -67,13 +71,19 @@ public:
     const NemiText& hintLine() const { return *hint_; }
     const NemiText& clickNotice() const { return *notice_; }
     ApprovalCountdownView& countdown() const { return *countdown_; }
-    // The details box, shown while the details are open.
+    // The details box, shown while the details are open, and what brings it
+    // in and out; the same for the click notice.
     QWidget& detailsBox() const { return *detailsBox_; }
+    RevealBox& detailsReveal() const { return *detailsReveal_; }
+    RevealBox& noticeReveal() const { return *noticeReveal_; }
+    // How far the disclosure's chevron has turned towards pointing down,
+    // from 0 to 1.
+    double chevronTurn() const;
     KeyHint* denyKeyHint() const { return denyHint_; }
     KeyHint* approveKeyHint() const { return approveHint_; }
 
 Q_SIGNALS:
-    // The card's content changed its height; the panel fits itself again.
+    // The card took a new height; its panel fits itself to it.
     void fittingHeightChanged(int height);
 
 protected:
@@ -86,12 +96,14 @@ private:
     void buildHeader(QWidget& body);
     void buildDetails(QWidget& body);
     void buildButtons(QWidget& body);
-    void applyOutcome();
+    void applyOutcome(bool animated);
     void applyKeyState();
-    void applyDetails();
-    void applyNotice();
+    void applyDetails(bool animated);
+    void applyNotice(bool animated);
     void moveFocusToDeny();
     void placeKeyHints();
+    void refit(QWidget& changed);
+    void layOutNow();
 
     const DesignContext& design_;
     ApprovalState* state_;
@@ -106,7 +118,7 @@ private:
     QWidget* chevron_ = nullptr;
     ApprovalCountdownView* countdown_ = nullptr;
     QWidget* detailsBox_ = nullptr;
-    NemiText* detailsText_ = nullptr;
+    RevealBox* detailsReveal_ = nullptr;
     NemiPillButton* deny_ = nullptr;
     NemiPillButton* approve_ = nullptr;
     QWidget* buttonRow_ = nullptr;
@@ -116,6 +128,8 @@ private:
     QWidget* approveLabel_ = nullptr;
     NemiText* hint_ = nullptr;
     NemiText* notice_ = nullptr;
+    RevealBox* noticeReveal_ = nullptr;
+    MotionTimeline chipMotion_;
 };
 
 } // namespace nemi

@@ -6,6 +6,7 @@
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiFonts.h"
+#include "ui/design/TabularDigits.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -86,7 +87,7 @@ QSize ApprovalCountdownView::sizeHint() const
 {
     const QFontMetricsF metrics(labelFont(design_));
     // As wide as the longest label, so that the ring never moves.
-    const double text = metrics.horizontalAdvance(ApprovalCountdown::label(state_.total()));
+    const double text = tabularWidth(metrics, ApprovalCountdown::label(state_.total()));
     return QSize(static_cast<int>(std::ceil(ringSide + gap + text)),
         static_cast<int>(std::ceil(std::max(ringSide, metrics.height()))));
 }
@@ -109,10 +110,12 @@ void ApprovalCountdownView::paintEvent(QPaintEvent*)
         // From the top, clockwise; Qt counts sixteenths of a degree, anticlockwise.
         painter.drawArc(ring, 90 * 16, -static_cast<int>(std::lround(share * 360 * 16)));
     }
-    painter.setFont(labelFont(design_));
+    const QFont font = labelFont(design_);
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
     painter.setPen(toQColor(urgent ? NemiPalette::warning : NemiPalette::inkSecondary, scheme));
-    const QRectF text(ringSide + gap, 0, width() - ringSide - gap, height());
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, label());
+    // The digits keep their places as they count down.
+    drawTabular(painter, QPointF(ringSide + gap, (height() + metrics.ascent() - metrics.descent()) / 2), label());
 }
 
 } // namespace nemi

@@ -14,8 +14,9 @@ class DesignContext;
 
 // The card's countdown: a ring that empties as the card's time runs out and
 // the words "Auto-deny in 12 s", both turning to the warning colour in the
-// last ten seconds. Redrawn four times a second, once a second when motion
-// is reduced, on the design's clock.
+// last ten seconds. Its digits keep their places as they count. Redrawn four
+// times a second, once a second when motion is reduced, on the design's
+// clock.
 class ApprovalCountdownView final : public QWidget {
     Q_OBJECT
 

@@ -1,11 +1,14 @@
 #include "ui/approval/ApprovalPanel.h"
 
+#include "core/agent/ApprovalMotion.h"
 #include "core/agent/ApprovalPlacement.h"
 #include "core/design/NemiCardStyle.h"
 #include "core/geometry/Coordinates.h"
 #include "platform/AccessibilitySettings.h"
 #include "platform/Compositor.h"
 #include "platform/WindowShaper.h"
+#include "platform/linux/X11Display.h"
+#include "overlay/linux/X11Desktop.h"
 #include "ui/approval/ApprovalCardView.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiColors.h"
@@ -16,8 +19,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
 #include <QScreen>
 #include <QWindow>
 
@@ -26,11 +27,6 @@
 namespace nemi {
 
 namespace {
-
-std::chrono::milliseconds seconds(double value)
-{
-    return std::chrono::milliseconds(std::lround(value * 1000));
-}
 
 // Between Qt's global pixels (y down from the primary screen's top) and
 // desktop points (y up from its bottom): the same flip both ways.
@@ -55,6 +51,7 @@ ApprovalPanel::ApprovalPanel(const DesignContext& design, WindowShaper& shaper, 
     , card_(card.release())
     , onCancel_(std::move(onCancel))
     , cut_(!compositing)
+    , motion_(design.timers())
 {
     setWindowFlag(Qt::NoDropShadowWindowHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -100,29 +97,26 @@ void ApprovalPanel::present(QPoint pointer)
     const ApprovalPlacement::Frames frames = ApprovalPlacement::frames(
         desktopRect(screen->availableGeometry(), primaryHeight), width(), height(), reduced);
     target_ = flipped(frames.target, primaryHeight);
-    const QPoint start = flipped(frames.start, primaryHeight).topLeft();
+    start_ = flipped(frames.start, primaryHeight).topLeft();
     setWindowOpacity(0);
-    move(start);
+    move(start_);
+    // A card asks whichever workspace the user is on.
+    if (Display* display = x11::display()) {
+        x11::keepOnEveryWorkspace(display, winId());
+    }
     show();
     raise();
-    auto* entrance = new QParallelAnimationGroup(this);
-    auto* fade = new QPropertyAnimation(this, "windowOpacity", entrance);
-    fade->setEndValue(1.0);
-    auto* rise = new QPropertyAnimation(this, "pos", entrance);
-    rise->setStartValue(start);
-    rise->setEndValue(target_.topLeft());
-    for (QPropertyAnimation* part : {fade, rise}) {
-        part->setDuration(static_cast<int>(seconds(reduced ? 0.15 : 0.25).count()));
-        part->setEasingCurve(QEasingCurve::InOutQuad);
-    }
-    entrance->start(QAbstractAnimation::DeleteWhenStopped);
+    motion_.start(ApprovalMotion::entrance(reduced), [this](double progress) {
+        setWindowOpacity(std::clamp(progress, 0.0, 1.0));
+        const QPoint end = target_.topLeft();
+        move(start_ + QPoint(0, static_cast<int>(std::lround((end.y() - start_.y()) * progress))));
+    });
 }
 
 void ApprovalPanel::fit(int height)
 {
     // The top edge stays where it is; the card grows or shrinks below it.
     resize(width(), height);
-    card_->resize(size());
     cut();
 }
 
@@ -141,21 +135,17 @@ void ApprovalPanel::fadeOut()
     if (hold_) {
         design_.timers().cancel(*hold_);
     }
-    if (fade_) {
-        fade_->stop();
-    }
+    motion_.stop();
     // The hold lets the card show its outcome before it goes.
-    hold_ = design_.timers().schedule(seconds(reduced ? 0.3 : 0.5), [this, reduced] {
+    hold_ = design_.timers().schedule(ApprovalMotion::hold(reduced), [this, reduced] {
         hold_.reset();
-        auto* fade = new QPropertyAnimation(this, "windowOpacity", this);
-        fade->setEndValue(0.0);
-        fade->setDuration(static_cast<int>(seconds(reduced ? 0.15 : 0.18).count()));
-        connect(fade, &QPropertyAnimation::finished, this, [this] {
-            hide();
-            deleteLater();
-        });
-        fade_ = fade;
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
+        const double from = windowOpacity();
+        motion_.start(
+            ApprovalMotion::exit(reduced), [this, from](double progress) { setWindowOpacity(from * (1 - progress)); },
+            [this] {
+                hide();
+                deleteLater();
+            });
     });
 }
 
@@ -165,9 +155,7 @@ void ApprovalPanel::closeNow()
         design_.timers().cancel(*hold_);
         hold_.reset();
     }
-    if (fade_) {
-        fade_->stop();
-    }
+    motion_.stop();
     hide();
     deleteLater();
 }

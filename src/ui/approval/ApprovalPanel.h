@@ -2,6 +2,7 @@
 
 #include "platform/Timers.h"
 #include "ui/approval/ApprovalWindow.h"
+#include "ui/design/MotionTimeline.h"
 #include "ui/design/NemiKeyPanel.h"
 
 #include <QPointer>
@@ -9,8 +10,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QPropertyAnimation;
 
 namespace nemi {
 
@@ -21,9 +20,10 @@ class WindowShaper;
 
 // The floating panel of one approval card: above other windows, never
 // activated when it appears, and taking the keyboard once clicked or asked.
-// Esc reaching it denies; its background drags it. Without a compositor its
-// clear room would show black, so it takes the card's opaque look and is cut
-// to the card's paper.
+// Esc reaching it denies; its background drags it. It stays on screen
+// whichever workspace the user turns to. Without a compositor its clear room
+// would show black, so it takes the card's opaque look and is cut to the
+// card's paper. It grows and shrinks with the card, its top edge in place.
 class ApprovalPanel final : public NemiKeyPanel {
     Q_OBJECT
 
@@ -36,14 +36,17 @@ public:
     bool isCutToPaper() const { return cut_; }
 
     // Puts the panel on the screen under the pointer and fades it in as it
-    // rises into place; pointer in global pixels.
+    // rises into place (on the design's timers); pointer in global pixels.
     void present(QPoint pointer);
-    // Where it ends, in global pixels.
+    // Where it starts and ends, in global pixels.
+    QPoint start() const { return start_; }
     QRect target() const { return target_; }
 
     // Waits, then fades out and closes; a later call starts over.
     void fadeOut();
     void closeNow();
+    // Coming in or going out.
+    bool isMoving() const { return motion_.isRunning() || hold_.has_value(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -60,10 +63,11 @@ private:
     ApprovalCardView* card_;
     std::function<void()> onCancel_;
     bool cut_;
+    QPoint start_;
     QRect target_;
     std::optional<QPoint> grab_;
     std::optional<Timers::Token> hold_;
-    QPointer<QPropertyAnimation> fade_;
+    MotionTimeline motion_;
 };
 
 // The controller's window over a panel: the panel goes when this does,

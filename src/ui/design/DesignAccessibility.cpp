@@ -46,9 +46,9 @@ QStringList spokenTexts(const QAccessibleInterface& element)
     return texts;
 }
 
-// The design's own buttons. A pill says "Loading" while busy; the switch is
-// a checkable button whose value is "On" or "Off"; segments and sidebar rows
-// tell which one is selected.
+// The design's own buttons. A pill says "Loading" while busy, else the value
+// it is given; the switch is a checkable button whose value is "On" or
+// "Off"; segments and sidebar rows tell which one is selected.
 class AccessibleButton final : public QAccessibleWidget {
 public:
     explicit AccessibleButton(QAbstractButton* button)
@@ -73,6 +73,9 @@ public:
             }
             if (qobject_cast<NemiSwitch*>(button())) {
                 return button()->isChecked() ? QStringLiteral("On") : QStringLiteral("Off");
+            }
+            if (const auto* pill = qobject_cast<NemiPillButton*>(button())) {
+                return pill->accessibleValue();
             }
             return {};
         default:

@@ -18,6 +18,16 @@ qreal springEasing(qreal progress)
     return progress >= 1 ? 1.0 : spring.progress(progress * settle);
 }
 
+qreal easeOut(qreal progress)
+{
+    return MotionCurve::easeOut(progress);
+}
+
+qreal easeInOut(qreal progress)
+{
+    return MotionCurve::easeInOut(progress);
+}
+
 QEasingCurve::EasingFunction springEasingOf(NemiMotion motion)
 {
     switch (motion) {
@@ -53,11 +63,12 @@ void applyMotion(QVariantAnimation& animation, NemiMotion motion, bool reducesMo
         return;
     }
     case MotionCurve::Kind::easeOut:
-        animation.setEasingCurve(QEasingCurve::OutCubic);
+    case MotionCurve::Kind::easeInOut: {
+        QEasingCurve easing;
+        easing.setCustomType(curve.kind == MotionCurve::Kind::easeOut ? &easeOut : &easeInOut);
+        animation.setEasingCurve(easing);
         break;
-    case MotionCurve::Kind::easeInOut:
-        animation.setEasingCurve(QEasingCurve::InOutCubic);
-        break;
+    }
     }
     animation.setDuration(milliseconds(curve.duration));
 }

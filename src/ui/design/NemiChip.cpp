@@ -6,6 +6,7 @@
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/MotionAnimation.h"
+#include "ui/design/TabularDigits.h"
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiFonts.h"
 #include "ui/design/NemiHaptics.h"
@@ -236,32 +237,6 @@ QFont badgeFont(const DesignContext& design)
     return nemiFont(NemiTextStyle::caption, NemiFontWeight::bold, design.accessibility().textScale());
 }
 
-// Digits take the widest digit's room each, so that a count does not
-// change width as it changes.
-double advanceOf(const QFontMetricsF& metrics, QChar c, double digitCell)
-{
-    return c.isDigit() ? digitCell : metrics.horizontalAdvance(c);
-}
-
-double digitCell(const QFontMetricsF& metrics)
-{
-    double widest = 0;
-    for (char16_t d = u'0'; d <= u'9'; ++d) {
-        widest = std::max(widest, metrics.horizontalAdvance(QChar(d)));
-    }
-    return widest;
-}
-
-double textWidth(const QFontMetricsF& metrics, const QString& text)
-{
-    const double cell = digitCell(metrics);
-    double width = 0;
-    for (const QChar c : text) {
-        width += advanceOf(metrics, c, cell);
-    }
-    return width;
-}
-
 } // namespace
 
 NemiBadge::NemiBadge(const DesignContext& design, const QString& text, std::optional<QString> spokenLabel, QWidget* parent)
@@ -280,7 +255,7 @@ QSize NemiBadge::sizeHint() const
 {
     const QFontMetricsF metrics(badgeFont(design_));
     using B = NemiBadgeMetrics;
-    return {static_cast<int>(std::ceil(std::max(B::minSide, textWidth(metrics, text_) + 2 * B::paddingX))),
+    return {static_cast<int>(std::ceil(std::max(B::minSide, tabularWidth(metrics, text_) + 2 * B::paddingX))),
         static_cast<int>(std::ceil(std::max(B::minSide, metrics.height())))};
 }
 
@@ -293,16 +268,11 @@ void NemiBadge::paintEvent(QPaintEvent*)
     painter.fillPath(pillPath(NemiPillShape::capsule(), pill), toQColor(NemiPalette::tangerine, scheme));
     const QFont font = badgeFont(design_);
     const QFontMetricsF metrics(font);
-    const double cell = digitCell(metrics);
     painter.setFont(font);
     painter.setPen(toQColor(NemiPalette::onAccent, scheme));
-    double x = pill.center().x() - textWidth(metrics, text_) / 2;
+    const double x = pill.center().x() - tabularWidth(metrics, text_) / 2;
     const double baseline = pill.center().y() + (metrics.ascent() - metrics.descent()) / 2;
-    for (const QChar c : text_) {
-        const double advance = advanceOf(metrics, c, cell);
-        painter.drawText(QPointF(x + (advance - metrics.horizontalAdvance(c)) / 2, baseline), QString(c));
-        x += advance;
-    }
+    drawTabular(painter, QPointF(x, baseline), text_);
 }
 
 } // namespace nemi

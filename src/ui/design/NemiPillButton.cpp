@@ -77,6 +77,16 @@ void NemiPillButton::setLoading(bool loading)
     setPillStyle(style);
 }
 
+void NemiPillButton::setAccessibleValue(const QString& value)
+{
+    if (value == accessibleValue_) {
+        return;
+    }
+    accessibleValue_ = value;
+    QAccessibleValueChangeEvent event(this, value);
+    QAccessible::updateAccessibility(&event);
+}
+
 void NemiPillButton::setSymbol(const QString& name)
 {
     symbol_ = name;

@@ -41,6 +41,12 @@ public:
     const QString& symbol() const { return symbol_; }
     void setSymbol(const QString& name);
 
+    // What a screen reader says of the button's state after its name, such
+    // as a disclosure's "Shown" or "Hidden"; empty for none. A busy button
+    // says "Loading" instead.
+    const QString& accessibleValue() const { return accessibleValue_; }
+    void setAccessibleValue(const QString& value);
+
     // Whether a press plays the press haptic (on unless a caller says no).
     void setPressHaptic(bool on) { pressHaptic_ = on; }
 
@@ -74,6 +80,7 @@ private:
     const DesignContext& design_;
     NemiPillButtonStyle style_;
     QString symbol_;
+    QString accessibleValue_;
     bool pressHaptic_ = true;
     bool isDown_ = false;
     double scale_ = 1;

@@ -41,6 +41,36 @@ TEST(NemiMotion, BecomesTheCrossfadeUnderReducedMotion)
     }
 }
 
+TEST(MotionCurve, RunsFromZeroToOneOverItsLength)
+{
+    const MotionCurve fade = motionCurve(NemiMotion::fade, false);
+    const MotionCurve settle = motionCurve(NemiMotion::settle, false);
+    const struct {
+        const char* name;
+        MotionCurve curve;
+        double seconds;
+        double atHalf; // progress half-way through
+    } cases[] = {
+        // Fast out of the start: seven eighths of the way at half time.
+        {"fade", fade, 0.18, 0.875},
+        // Slow at both ends, half-way at half time.
+        {"crossfade", crossfade, 0.15, 0.5},
+        {"settle", settle, settle.spring.settlingSeconds(), settle.spring.progress(settle.spring.settlingSeconds() / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(c.curve.seconds(), c.seconds);
+        EXPECT_DOUBLE_EQ(c.curve.progress(-1), 0);
+        EXPECT_DOUBLE_EQ(c.curve.progress(0), 0);
+        EXPECT_NEAR(c.curve.progress(c.seconds / 2), c.atHalf, 1e-9);
+        // Its end is exact, however far the spring still had to go.
+        EXPECT_DOUBLE_EQ(c.curve.progress(c.seconds), 1);
+        EXPECT_DOUBLE_EQ(c.curve.progress(c.seconds + 5), 1);
+    }
+    EXPECT_NEAR(MotionCurve::easeInOut(0.25), 0.0625, 1e-12);
+    EXPECT_NEAR(MotionCurve::easeInOut(0.75), 0.9375, 1e-12);
+}
+
 TEST(NemiHapticThrottle, LetsEverydayFeedbackThroughOnceASecond)
 {
     using K = NemiHapticKind;

@@ -9,6 +9,7 @@
 #include "ui/approval/ApprovalCountdownView.h"
 #include "ui/approval/ApprovalPanel.h"
 #include "ui/approval/KeyHint.h"
+#include "ui/approval/RevealBox.h"
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiText.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QWindow>
@@ -103,16 +105,23 @@ protected:
     // Input through XTest is the program's own, as it is in use.
     void actAsOurselves() { marker.named = xtest->devices(); }
 
+    // Asks, and lets the panel come in on the design's clock.
     ApprovalPanel& ask(const QString& risk, bool computer, const QString& preview = QStringLiteral("list_dir path=~/Documents"))
+    {
+        ApprovalPanel& panel = askOnly(risk, computer, preview);
+        design.timers.advance(std::chrono::milliseconds(300));
+        EXPECT_EQ(panel.windowOpacity(), 1.0);
+        EXPECT_EQ(panel.pos(), panel.target().topLeft());
+        EXPECT_TRUE(processEventsUntil([&] { return panel.windowHandle()->isExposed(); }));
+        XSync(display(), False);
+        return panel;
+    }
+    ApprovalPanel& askOnly(const QString& risk, bool computer, const QString& preview = QStringLiteral("list_dir path=~/Documents"))
     {
         decisions.clear();
         controller->onDecision = [this](const QString& decision) { decisions.push_back(decision); };
         controller->ask(preview, risk, computer, 60);
-        auto* panel = static_cast<ApprovalPanel*>(controller->card()->window());
-        EXPECT_TRUE(processEventsUntil([&] { return panel->windowHandle()->isExposed() && panel->windowOpacity() >= 1.0; }));
-        EXPECT_TRUE(processEventsUntil([&] { return panel->pos() == panel->target().topLeft(); }));
-        XSync(display(), False);
-        return *panel;
+        return *static_cast<ApprovalPanel*>(controller->card()->window());
     }
 
     // The harness plays the window manager: it gives the keyboard to a
@@ -272,7 +281,9 @@ TEST_F(ApprovalPanelTest, ApproveOnAClickOnlyCardTakesOnlyAPersonsClick)
         card.approveButton().setFocus();
         chord({spaceKey});
         EXPECT_EQ(notices.count(), 1);
-        EXPECT_TRUE(processEventsUntil([&] { return card.window()->height() == card.fittingHeight(); }));
+        EXPECT_EQ(card.window()->height(), card.fittingHeight());
+        design.timers.advance(std::chrono::milliseconds(150));
+        QCoreApplication::processEvents();
         keepShot(static_cast<ApprovalPanel&>(*card.window()), QStringLiteral("approval-notice-") + risk);
         EXPECT_FALSE(card.state().outcome().has_value());
 
@@ -283,6 +294,72 @@ TEST_F(ApprovalPanelTest, ApproveOnAClickOnlyCardTakesOnlyAPersonsClick)
         actAsAPerson();
         clickApprove();
         EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("approve")});
+    }
+}
+
+TEST_F(ApprovalPanelTest, ThePanelComesInOnEveryWorkspaceGrowsWithTheCardAndHoldsItsAnswerBeforeFadingOut)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        for (const bool reduced : {false, true}) {
+            const QString name = QStringLiteral("%1%2").arg(
+                scheme == ColorScheme::dark ? u"dark" : u"light", reduced ? u"-reduced" : u"");
+            SCOPED_TRACE(name.toStdString());
+            design.system.set(scheme);
+            design.accessibility.reduces = reduced;
+            ApprovalPanel& panel = askOnly(QStringLiteral("low"), false);
+            QPointer<ApprovalPanel> alive(&panel);
+            ApprovalCardView& card = panel.card();
+            // It rises twelve points into place as it fades in; under reduced
+            // motion it only fades, and sooner.
+            EXPECT_EQ(panel.start(), panel.target().topLeft() + QPoint(0, reduced ? 0 : 12));
+            EXPECT_EQ(panel.pos(), panel.start());
+            EXPECT_EQ(panel.windowOpacity(), 0.0);
+            EXPECT_EQ(X11Probe::cardinal(display(), panel.winId(), "_NET_WM_DESKTOP"), 0xFFFFFFFFul);
+            EXPECT_TRUE(X11Probe::atomNames(display(), panel.winId(), "_NET_WM_STATE")
+                            .contains(QStringLiteral("_NET_WM_STATE_STICKY")));
+            design.timers.advance(std::chrono::milliseconds(reduced ? 70 : 120));
+            EXPECT_GT(panel.windowOpacity(), 0.2);
+            EXPECT_LT(panel.windowOpacity(), 0.8);
+            if (!reduced) {
+                EXPECT_GT(panel.y(), panel.target().y());
+                EXPECT_LT(panel.y(), panel.start().y());
+            }
+            design.timers.advance(std::chrono::milliseconds(reduced ? 100 : 150));
+            EXPECT_EQ(panel.windowOpacity(), 1.0);
+            EXPECT_EQ(panel.pos(), panel.target().topLeft());
+            EXPECT_TRUE(processEventsUntil([&] { return panel.windowHandle()->isExposed(); }));
+
+            // The details open frame by frame: the panel takes each new
+            // height at once, its top edge in place.
+            const int top = panel.y();
+            card.state().setDetailsOpen(true);
+            int frames = 0;
+            while (card.detailsReveal().isMoving()) {
+                design.timers.advance(std::chrono::milliseconds(16));
+                EXPECT_EQ(panel.height(), card.height());
+                EXPECT_EQ(panel.height(), card.fittingHeight());
+                EXPECT_EQ(panel.y(), top);
+                if (++frames == 6) {
+                    QCoreApplication::processEvents();
+                    keepShot(panel, QStringLiteral("approval-opening-") + name);
+                }
+            }
+            QCoreApplication::processEvents();
+            keepShot(panel, QStringLiteral("approval-open-") + name);
+
+            // The answer shows for a moment, then the panel fades and goes.
+            card.denyButton().click();
+            EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("deny")});
+            const int hold = reduced ? 300 : 500;
+            design.timers.advance(std::chrono::milliseconds(hold - 1));
+            EXPECT_EQ(panel.windowOpacity(), 1.0);
+            design.timers.advance(std::chrono::milliseconds(reduced ? 70 : 80));
+            EXPECT_GT(panel.windowOpacity(), 0.0);
+            EXPECT_LT(panel.windowOpacity(), 1.0);
+            design.timers.advance(std::chrono::milliseconds(150));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(alive.isNull());
+        }
     }
 }
 
@@ -341,7 +418,9 @@ TEST_F(ApprovalPanelTest, TheCountdownTurnsToWarningInTheLastTenSecondsAndTheDet
 
             card.state().setDetailsOpen(true);
             EXPECT_EQ(card.detailsBox().height(), ApprovalCardView::detailsMinimum);
-            EXPECT_TRUE(processEventsUntil([&] { return panel.height() == card.fittingHeight(); }));
+            design.timers.advance(std::chrono::milliseconds(150));
+            EXPECT_EQ(panel.height(), card.fittingHeight());
+            QCoreApplication::processEvents();
             XSync(display(), False);
             keepShot(panel, QStringLiteral("approval-%1-%2")
                                 .arg(QString::fromLatin1(name), scheme == ColorScheme::dark ? u"dark" : u"light"));
