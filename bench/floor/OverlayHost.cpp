@@ -10,6 +10,7 @@
 // decode cache's bytes, rewritten every second (the clips' bytes as the
 // cache counts them, then the bytes of their distinct pictures).
 
+#include "app/MallocArenas.h"
 #include "app/UnavailableCatDownloader.h"
 #include "cats/CatStore.h"
 #include "cats/CodecClipDurationReader.h"
@@ -39,6 +40,7 @@ constexpr int settleMs = 2000;
 
 int main(int argc, char* argv[])
 {
+    nemi::shareMallocArenas();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Nemi"));
     QApplication::setApplicationName(QStringLiteral("Nemi"));
