@@ -10,7 +10,7 @@
 // (a resting cat decodes each clip it turns to the first time, so that cost
 // ends once it has shown them all); Nemi's resident size at the end of its
 // runs, and its decode cache's bytes (as the cache counts them, and the bytes
-// its distinct pictures take).
+// its distinct pictures take), and the most the cache counted in any run.
 //
 // Args: state, seconds per run, pairs. `--benchmark_filter=/1/` picks the
 // walking state. The floor's own frames come from the program's decoder at
@@ -181,6 +181,7 @@ struct Run {
     double rss = 0;
     double cacheBytes = 0;
     double residentCacheBytes = 0;
+    double cachePeakBytes = 0;
     bool ok = false;
     std::string why;
 };
@@ -223,6 +224,7 @@ Run measure(const std::vector<std::string>& command, int seconds, const QString&
             const QList<QByteArray> words = bytes.readAll().simplified().split(' ');
             run.cacheBytes = words.value(0).toDouble();
             run.residentCacheBytes = words.value(1).toDouble();
+            run.cachePeakBytes = words.value(2).toDouble();
         }
     }
     run.ok = true;
@@ -262,7 +264,7 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
     const std::vector<std::string> bare{folderOf("nemi-floor-cat"), frames, "--ready-fd", "{fd}"};
 
     for (auto _ : state) {
-        std::vector<double> nemiApp, nemiServer, floorApp, floorServer, ratios, rss, cache, resident, decode, settled;
+        std::vector<double> nemiApp, nemiServer, floorApp, floorServer, ratios, rss, cache, resident, decode, settled, peak;
         for (int pair = 0; pair < pairs; ++pair) {
             const Run a = measure(nemi, seconds, report);
             const Run b = measure(bare, seconds, {});
@@ -280,6 +282,7 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
             rss.push_back(a.rss);
             cache.push_back(a.cacheBytes);
             resident.push_back(a.residentCacheBytes);
+            peak.push_back(a.cachePeakBytes);
         }
         state.counters["nemi_app_pct"] = median(nemiApp);
         state.counters["nemi_xvfb_pct"] = median(nemiServer);
@@ -291,6 +294,7 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
         state.counters["nemi_rss_mb"] = median(rss);
         state.counters["cache_mb"] = median(cache) / (1024 * 1024);
         state.counters["cache_resident_mb"] = median(resident) / (1024 * 1024);
+        state.counters["cache_peak_mb"] = *std::max_element(peak.begin(), peak.end()) / (1024 * 1024);
     }
 }
 

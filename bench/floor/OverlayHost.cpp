@@ -3,13 +3,17 @@
 // window scan), drawing the cat of "NEMI_PET_CLIPS". With --walk the cat is
 // sent walking again whenever it stops, as the walking measure wants.
 //
-//   nemi-overlay-host [--walk] [--ready-fd N] [--report FILE]
+//   nemi-overlay-host [--walk] [--tour] [--ready-fd N] [--report FILE]
 //
+// --tour: once ready, the cat is shown jumping, acting and answering in
+// turn, a few seconds each, as the app's menu and the agent ask for them.
 // --ready-fd: one line to that file descriptor once the cat is ready (with
 // --walk, once it walks) and its frame rate has settled. --report: the
 // decode cache's bytes, rewritten every second (the clips' bytes as the
-// cache counts them, then the bytes of their distinct pictures).
+// cache counts them, then the bytes of their distinct pictures, then the
+// most the cache counted at any time since the start).
 
+#include "app/MallocArenas.h"
 #include "app/UnavailableCatDownloader.h"
 #include "cats/CatStore.h"
 #include "cats/CodecClipDurationReader.h"
@@ -28,6 +32,9 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
+
 #include <unistd.h>
 
 namespace {
@@ -39,6 +46,7 @@ constexpr int settleMs = 2000;
 
 int main(int argc, char* argv[])
 {
+    nemi::shareMallocArenas();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Nemi"));
     QApplication::setApplicationName(QStringLiteral("Nemi"));
@@ -46,6 +54,7 @@ int main(int argc, char* argv[])
 
     const QStringList args = QApplication::arguments();
     const bool walks = args.contains(QStringLiteral("--walk"));
+    const bool tours = args.contains(QStringLiteral("--tour"));
     const qsizetype readyAt = args.indexOf(QStringLiteral("--ready-fd"));
     const int readyFd = readyAt >= 0 && readyAt + 1 < args.size() ? args[readyAt + 1].toInt() : -1;
     const qsizetype reportAt = args.indexOf(QStringLiteral("--report"));
@@ -76,6 +85,28 @@ int main(int argc, char* argv[])
         }
     });
 
+    // Each shown for a few seconds, as the menu or the agent would ask.
+    const nemi::AnimationName sights[] = {nemi::AnimationName::jumpTakeoff, nemi::AnimationName::jumpAir,
+        nemi::AnimationName::jumpLand, nemi::AnimationName::celebrate, nemi::AnimationName::confused,
+        nemi::AnimationName::pushLeft, nemi::AnimationName::pushRight, nemi::AnimationName::thinking,
+        nemi::AnimationName::attend};
+    std::size_t sight = 0;
+    QTimer touring;
+    QObject::connect(&touring, &QTimer::timeout, [&] {
+        overlay.debugAnimation = sights[sight++ % std::size(sights)];
+        overlay.debugUntil = overlay.eventTime() + 2.5;
+        overlay.present();
+    });
+
+    // The cache changes only between frames, so a look every tenth of a
+    // second sees every size it takes.
+    std::int64_t cachePeak = 0;
+    QTimer peak;
+    QObject::connect(&peak, &QTimer::timeout, [&] {
+        cachePeak = std::max<std::int64_t>(cachePeak, cat ? cat->cache().total() : 0);
+    });
+    peak.start(100);
+
     bool ready = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -83,12 +114,16 @@ int main(int argc, char* argv[])
             QFile out(report);
             if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                 out.write(QByteArray::number(static_cast<qint64>(cat->cache().total())) + ' '
-                    + QByteArray::number(static_cast<qint64>(cat->cache().residentBytes())) + '\n');
+                    + QByteArray::number(static_cast<qint64>(cat->cache().residentBytes())) + ' '
+                    + QByteArray::number(static_cast<qint64>(cachePeak)) + '\n');
             }
         }
         const bool loaded = !cat || cat->loadState() == nemi::ClipCatRenderer::LoadState::ready;
         if (loaded && walks && !keepWalking.isActive()) {
             keepWalking.start(100);
+        }
+        if (loaded && tours && !touring.isActive()) {
+            touring.start(3000);
         }
         // A walking cat is ready once it walks its loop: finishing its act,
         // standing up and setting off first is not walking.

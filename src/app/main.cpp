@@ -2,6 +2,7 @@
 // cat, the hot keys and the link to the service.
 
 #include "app/LiveApp.h"
+#include "app/MallocArenas.h"
 #include "platform/linux/SingleInstance.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 
 int main(int argc, char* argv[])
 {
+    nemi::shareMallocArenas();
     // Without an X display Qt would abort with a message about its plug-ins;
     // say plainly what is missing instead.
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {

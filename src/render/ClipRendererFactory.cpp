@@ -3,6 +3,7 @@
 #include "cats/ClipPackLoader.h"
 #include "platform/ReducedMotion.h"
 #include "render/ClipCatRenderer.h"
+#include "render/DecodeCache.h"
 
 #include <QDir>
 
@@ -27,6 +28,7 @@ CatRendererFactory clipRendererFactory(const CatStore& store, const ClipDuration
                 + QStringLiteral(": no loop shows the cat at rest (idle-<pose>)."));
         }
         renderer->reducesMotion = [&reducedMotion] { return reducedMotion.reducesMotion(); };
+        renderer->setCacheLimit(DecodeCache::desktopLimit);
         // The overlay replaces the renderer and these readings of it together.
         const ClipCatRenderer* reader = renderer.get();
         renderer->onLoad = [reader, failed = std::move(failed)](ClipCatRenderer::LoadState state) {

@@ -18,6 +18,11 @@ class DecodeCache {
 public:
     // 420 MiB of frames.
     static constexpr std::int64_t defaultLimit = 440'401'920;
+    // The desktop cat's bound, 64 MiB: it runs all day, and the built-in
+    // cat's clips kept at hand take 57 MiB of it. With 420 MiB nothing would
+    // ever be let go: each pose the rest life visits would stay decoded,
+    // up to the whole pack (104 MiB for the built-in cat).
+    static constexpr std::int64_t desktopLimit = 64LL * 1024 * 1024;
 
     // The bytes of a clip's frames: 4 per pixel of its cropped picture.
     static std::int64_t memory(const DecodedClip& clip);

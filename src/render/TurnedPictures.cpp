@@ -52,6 +52,18 @@ std::optional<TurnedPictures::Placed> TurnedPictures::find(const QImage& content
         if (area.isEmpty() || bytes > bytesKept) {
             return std::nullopt;
         }
+        // A new held turn lets the pictures of the turns before it go: a
+        // walk holds one lean each way, and meeting it again after a turn
+        // about costs one loop's pictures, where keeping every lean met
+        // on the way (speeding up, slowing down) held megabytes of copies.
+        for (auto it = m_kept.begin(); it != m_kept.end();) {
+            if (it->first.second == turn.grained) {
+                ++it;
+                continue;
+            }
+            m_bytes -= static_cast<std::int64_t>(it->second.picture.sizeInBytes());
+            it = m_kept.erase(it);
+        }
         makeRoom(bytes);
         QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);

@@ -30,7 +30,7 @@ struct PictureTurn {
 // few pictures of its walk loop: each is turned and smoothed once, then
 // copied pixel for pixel. A turn that changes from one frame to the next
 // (the body swinging or settling) is not kept: each picture would be made
-// once and never met again.
+// once and never met again. Only the pictures of the turn held last stay.
 class TurnedPictures {
 public:
     // The picture turned by `device` (its pixels to device pixels), and

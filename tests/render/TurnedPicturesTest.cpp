@@ -109,6 +109,26 @@ TEST(TurnedPicturesTest, AHeldTurnIsTurnedOnceAndThenCopiedWhereTheTurnPutsIt)
     }
 }
 
+TEST(TurnedPicturesTest, ANewHeldTurnLetsThePicturesOfTheTurnsBeforeGo)
+{
+    TurnedPictures kept;
+    const QImage walking = striped(60, 40, 30);
+    const QImage stepping = striped(60, 40, 90);
+    const QTransform right = QTransform().rotateRadians(0.02);
+    const QTransform slowing = QTransform().rotateRadians(0.01);
+    const auto held = [&](const QImage& picture, const QTransform& turn) {
+        kept.find(picture, turn);
+        return kept.find(picture, turn)->picture.cacheKey();
+    };
+    const qint64 walked = held(walking, right);
+    ASSERT_TRUE(kept.find(stepping, right));
+    EXPECT_EQ(kept.find(walking, right)->picture.cacheKey(), walked) << "the loop at one lean is kept";
+
+    const qint64 slowed = held(walking, slowing);
+    EXPECT_NE(held(walking, right), walked) << "the lean held before is turned again";
+    EXPECT_NE(held(walking, slowing), slowed) << "only the turn held last stays";
+}
+
 TEST(TurnedPicturesTest, KeepsABoundedAmountTheLeastRecentlyUsedGoingFirst)
 {
     // Each turned picture takes about a quarter of what is kept.

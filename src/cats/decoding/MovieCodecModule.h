@@ -18,7 +18,10 @@ namespace nemi {
 // thread, where this object must live.
 class MovieCodecModule final : public QObject {
 public:
-    static constexpr std::chrono::seconds idleTime{10};
+    // Decodes on the queue follow each other within microseconds, so a
+    // burst keeps the module; a lone decode of the rest life leaves its
+    // 25 MB mapped only a moment after it.
+    static constexpr std::chrono::seconds idleTime{3};
 
     // The module's file beside the running program.
     static QString besideProgram();

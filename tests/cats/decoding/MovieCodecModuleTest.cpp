@@ -111,10 +111,10 @@ TEST(MovieCodecModule, LoadsForDecodingAndUnloadsWhenIdle)
         EXPECT_TRUE((*reader)->nextFrame());
     }
     // The wait starts when the last handle goes, and begins again with each.
-    timers.advance(9s);
+    timers.advance(MovieCodecModule::idleTime - 1s);
     EXPECT_TRUE(mapped(kModule));
     ASSERT_TRUE(module.acquire());
-    timers.advance(9s);
+    timers.advance(MovieCodecModule::idleTime - 1s);
     EXPECT_TRUE(mapped(kModule));
     timers.advance(1s);
     EXPECT_FALSE(mapped(kModule)) << "unloaded once idle for " << MovieCodecModule::idleTime.count() << " s";
