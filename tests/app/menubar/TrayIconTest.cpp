@@ -108,7 +108,9 @@ protected:
         ASSERT_TRUE(processEventsUntil([&] { return menu().isVisible(); })) << "the menu did not open";
         MenuBarHeader* header = controller->menu().header();
         ASSERT_NE(header, nullptr);
-        ASSERT_TRUE(processEventsUntil([&] { return header->isVisible() && header->mark().fadeProgress() >= 1; }));
+        ASSERT_TRUE(processEventsUntil([&] { return header->isVisible() && header->mark().fadeProgress() >= 1; }))
+            << "menu shown " << menu().isVisible() << ", header shown " << header->isVisible() << ", face faded in "
+            << header->mark().fadeProgress();
         EXPECT_EQ(header->width(), 296);
         // The root window is black until the menu is painted over it.
         const QPoint edge = menu().geometry().topRight() + QPoint(-3, menu().height() / 2);
