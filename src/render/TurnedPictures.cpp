@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace nemi {
 
@@ -57,12 +58,7 @@ std::optional<TurnedPictures::Placed> TurnedPictures::find(const QImage& content
         // about costs one loop's pictures, where keeping every lean met
         // on the way (speeding up, slowing down) held megabytes of copies.
         for (auto it = m_kept.begin(); it != m_kept.end();) {
-            if (it->first.second == turn.grained) {
-                ++it;
-                continue;
-            }
-            m_bytes -= static_cast<std::int64_t>(it->second.picture.sizeInBytes());
-            it = m_kept.erase(it);
+            it = it->first.second == turn.grained ? std::next(it) : forget(it);
         }
         makeRoom(bytes);
         QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
@@ -84,9 +80,14 @@ void TurnedPictures::makeRoom(std::int64_t bytes)
     while (!m_kept.empty() && m_bytes + bytes > bytesKept) {
         const auto oldest = std::min_element(m_kept.begin(), m_kept.end(),
             [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
-        m_bytes -= static_cast<std::int64_t>(oldest->second.picture.sizeInBytes());
-        m_kept.erase(oldest);
+        forget(oldest);
     }
+}
+
+TurnedPictures::KeptPictures::iterator TurnedPictures::forget(KeptPictures::iterator picture)
+{
+    m_bytes -= static_cast<std::int64_t>(picture->second.picture.sizeInBytes());
+    return m_kept.erase(picture);
 }
 
 } // namespace nemi

@@ -55,9 +55,13 @@ private:
     };
     using Key = std::pair<qint64, std::array<std::int64_t, 4>>;
 
-    void makeRoom(std::int64_t bytes);
+    using KeptPictures = std::map<Key, Kept>;
 
-    std::map<Key, Kept> m_kept;
+    void makeRoom(std::int64_t bytes);
+    // Lets one picture go, with its bytes; gives the one after it.
+    KeptPictures::iterator forget(KeptPictures::iterator picture);
+
+    KeptPictures m_kept;
     std::int64_t m_bytes = 0;
     std::uint64_t m_uses = 0;
     std::optional<std::array<std::int64_t, 4>> m_lastTurn;
