@@ -17,6 +17,12 @@ namespace nemi {
 
 namespace {
 
+// Asked at each use: the desktop's accessibility can be turned on or off while Nemi runs.
+bool accessibilityOn()
+{
+    return atSpiEnabled(QDBusConnection::sessionBus());
+}
+
 // None without a display.
 std::shared_ptr<DesktopInspection> inspectionOn(const QByteArray& displayName, const Workspace& workspace)
 {
@@ -28,7 +34,7 @@ std::shared_ptr<Accessibility> accessibilityOf(const std::shared_ptr<DesktopInsp
     if (!inspection) {
         return nullptr;
     }
-    return std::make_shared<AtspiAccessibility>(inspection, [] { return atSpiEnabled(QDBusConnection::sessionBus()); });
+    return std::make_shared<AtspiAccessibility>(inspection, accessibilityOn);
 }
 
 // The desktop's icons, Trash and displays; none without a display.
@@ -56,7 +62,7 @@ std::shared_ptr<BrowserTools> browserToolsOf(const std::shared_ptr<DesktopInspec
     control.events = std::move(events);
     control.secureInput = std::move(secureInput);
     control.defaultBrowser = [&workspace] { return workspace.defaultBrowser(); };
-    control.accessibilityAllowed = [] { return atSpiEnabled(QDBusConnection::sessionBus()); };
+    control.accessibilityAllowed = accessibilityOn;
     control.appID = AppIdAliases::canonical;
     return std::make_shared<LiveBrowserTools>(LiveBrowserTools::Surroundings{
         std::move(control),
