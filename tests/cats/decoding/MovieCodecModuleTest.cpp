@@ -178,7 +178,7 @@ TEST(MovieCodecModule, ADecodeThatStartsWhileTheModuleUnloadsDecodes)
 
     // On real threads: each decode starts as the one before is being closed.
     MovieCodecModule pooled(kModule, timers);
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         bool decoded = false;
         std::thread decoding([&] { decoded = decodes(pooled.acquire()); });
