@@ -5,7 +5,10 @@
 // need: the frames and their shapes are made once, a frame is sent only when
 // it changes, and the window is moved only by whole pixels. It is what any
 // program showing these pictures must at least cost, for the overlay measure
-// to compare against.
+// to compare against. Frames that come with the times the program showed
+// them are replayed instead: each show is sent when its time comes (counted
+// from the moment this program is ready), so the floor draws as often as the
+// program did, never less.
 //
 //   nemi-floor-cat FRAMES [--full-screen] [--ready-fd N]
 //
@@ -39,6 +42,7 @@ namespace {
 
 using nemi::floor::Clip;
 using nemi::floor::Frame;
+using nemi::floor::Show;
 
 // Points of the screen's width the walking cat keeps from either edge.
 constexpr int walkMargin = 200;
@@ -243,6 +247,8 @@ int main(int argc, char* argv[])
     bool facingLeft = false;
     bool reported = false;
     unsigned long drawnAt = 0;
+    std::size_t nextShow = 0;
+    double readyAt = start;
 
     const auto put = [&](const Sprite& sprite, int left, int top) {
         XShmPutImage(display, window, gc, image, 0, sprite.row, left, top, static_cast<unsigned>(sprite.width),
@@ -273,24 +279,41 @@ int main(int argc, char* argv[])
             }
         }
         const int x = static_cast<int>(std::lround(feetX));
-        const int frame = static_cast<int>((now - start) * clip->fps) % frameCount;
-        const int sprite = spriteOf[static_cast<std::size_t>(frame * 2 + (facingLeft ? 1 : 0))];
-        const bool moved = x != shownX;
-        if (moved && !fullScreen) {
-            const auto [wx, wy] = windowOrigin(x);
-            XMoveWindow(display, window, wx, wy);
+        if (!clip->shows.empty()) {
+            // Every show that is due is sent, even one that repeats the
+            // picture before it, as the program drew it again.
+            const double elapsed = reported ? now - readyAt : 0;
+            while (nextShow < clip->shows.size() && clip->shows[nextShow].at <= elapsed) {
+                const Show& show = clip->shows[nextShow++];
+                shownSprite = spriteOf[static_cast<std::size_t>(show.frame * 2 + (show.mirrored ? 1 : 0))];
+                draw(sprites[static_cast<std::size_t>(shownSprite)], x);
+            }
+        } else {
+            const int frame = static_cast<int>((now - start) * clip->fps) % frameCount;
+            const int sprite = spriteOf[static_cast<std::size_t>(frame * 2 + (facingLeft ? 1 : 0))];
+            const bool moved = x != shownX;
+            if (moved && !fullScreen) {
+                const auto [wx, wy] = windowOrigin(x);
+                XMoveWindow(display, window, wx, wy);
+            }
+            if (sprite != shownSprite || (moved && fullScreen)) {
+                draw(sprites[static_cast<std::size_t>(sprite)], x);
+            }
+            shownSprite = sprite;
         }
-        if (sprite != shownSprite || (moved && fullScreen)) {
-            draw(sprites[static_cast<std::size_t>(sprite)], x);
-        }
-        shownSprite = sprite;
         shownX = x;
         XFlush(display);
-        if (!reported && readyFd >= 0) {
-            XSync(display, False);
-            const char line[] = "ready\n";
-            reported = write(readyFd, line, sizeof line - 1) == sizeof line - 1;
-            close(readyFd);
+        if (!reported) {
+            reported = true;
+            if (readyFd >= 0) {
+                XSync(display, False);
+                const char line[] = "ready\n";
+                if (write(readyFd, line, sizeof line - 1) != sizeof line - 1) {
+                    return fail("the ready line cannot be written");
+                }
+                close(readyFd);
+            }
+            readyAt = monotonicSeconds();
         }
 
         next += interval;

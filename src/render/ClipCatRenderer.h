@@ -66,6 +66,16 @@ public:
     std::function<double()> variantRoll;
     // Rolls in 0 ..< 1 that pick the next idle clip of a resting pose.
     std::function<double()> idleRoll;
+    // What a frame shows: the playing clip's frame and its side.
+    struct Shown {
+        QString clip;
+        int frame = 0;
+        bool mirrored = false;
+    };
+    // For measures that replay what the cat showed: told after each frame
+    // whose look differs from the one before (a new picture, a fade step, a
+    // turn of the body), which is when the cat is drawn again.
+    std::function<void(const Shown&)> onLookChanged;
 
     LoadState loadState() const { return m_loadState; }
     // Why the resting loop could not be decoded: the movie's path and the
@@ -198,6 +208,7 @@ private:
     void attemptHandOffAtEnd(Clip next);
     void loopEnded();
     void draw();
+    void tellLookChanged();
     void layOut(CatLayer& layer, const QRectF& source, bool mirrored) const;
 
     // Acts.
@@ -319,6 +330,9 @@ private:
     bool m_fadeMirrored = false;
     std::optional<QRectF> m_lastFrontSource;
     std::optional<std::pair<QRectF, bool>> m_laidOutFront;
+    // The look last told to onLookChanged, and the list the next is read into.
+    std::vector<CatLayer::Look> m_toldLook;
+    std::vector<CatLayer::Look> m_nextLook;
     double m_airPhase = 0;
     bool m_startWhenReady = false;
     bool m_staysInPose = false;

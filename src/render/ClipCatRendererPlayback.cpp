@@ -400,7 +400,20 @@ void ClipCatRenderer::draw()
     }
     layoutBody();
     syncTwins();
+    if (onLookChanged) {
+        tellLookChanged();
+    }
     view().refresh();
+}
+
+void ClipCatRenderer::tellLookChanged()
+{
+    m_stack.look(m_nextLook);
+    if (m_nextLook == m_toldLook) {
+        return;
+    }
+    std::swap(m_nextLook, m_toldLook);
+    onLookChanged({m_playing ? m_playing->clip.name : QString(), m_frameIndex, m_shownMirrored});
 }
 
 } // namespace nemi
