@@ -262,6 +262,17 @@ double decodeSeconds(pid_t pid)
     return seconds;
 }
 
+// Whether the process still runs (not gone, not a zombie).
+bool running(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos || line.size() < line.rfind(')') + 3) {
+        return false;
+    }
+    return line[line.rfind(')') + 2] != 'Z';
+}
+
 double residentMegabytes(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -318,6 +329,10 @@ Run measure(const std::vector<std::string>& command, int seconds, const QString&
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!running(app)) {
+        run.why = "The measured program stopped before its run ended: " + command.front();
+        return run;
+    }
     run.app = 100 * (cpuSeconds(app) - app0) / wall;
     run.decode = 100 * (decodeSeconds(app) - decode0) / wall;
     run.server = 100 * (cpuSeconds(server) - server0) / wall;

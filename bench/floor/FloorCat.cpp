@@ -47,9 +47,16 @@ using nemi::floor::Show;
 // Points of the screen's width the walking cat keeps from either edge.
 constexpr int walkMargin = 200;
 
-// One picture ready to send: its pixels' row in the shared image, its place
-// from the feet and the rectangles of its opaque pixels in its own corner.
+// The rows a column of the shared image holds: the server reads a picture
+// from at most 65535 rows and columns, so frames that need more rows go on
+// in further columns.
+constexpr int columnRows = 32768;
+
+// One picture ready to send: where its pixels lie in the shared image, its
+// place from the feet and the rectangles of its opaque pixels in its own
+// corner.
 struct Sprite {
+    int column = 0;
     int row = 0;
     int left = 0;
     int top = 0;
@@ -158,8 +165,9 @@ int main(int argc, char* argv[])
     const int screenWidth = DisplayWidth(display, screen);
     const int screenHeight = DisplayHeight(display, screen);
 
-    // Both facings of every frame, one above the other in one shared image
-    // that never changes, so no send has to wait for the one before.
+    // Both facings of every frame, one above the other in columns of one
+    // shared image that never changes, so no send has to wait for the one
+    // before.
     std::vector<Frame> frames;
     for (const Frame& frame : clip->frames) {
         frames.push_back(frame);
@@ -167,21 +175,32 @@ int main(int argc, char* argv[])
     }
     int width = 0;
     int rows = 0;
+    int columns = 1;
     int minLeft = 0;
     int minTop = 0;
     int maxRight = 0;
     int maxBottom = 0;
     for (const Frame& frame : frames) {
         width = std::max(width, frame.width);
-        rows += frame.height;
         minLeft = std::min(minLeft, frame.left);
         minTop = std::min(minTop, frame.top);
         maxRight = std::max(maxRight, frame.left + frame.width);
         maxBottom = std::max(maxBottom, frame.top + frame.height);
     }
+    for (int row = 0; const Frame& frame : frames) {
+        if (row + frame.height > columnRows) {
+            ++columns;
+            row = 0;
+        }
+        row += frame.height;
+        rows = std::max(rows, row);
+    }
+    if (static_cast<long>(columns) * width > 65535) {
+        return fail("the frames do not fit in one shared image");
+    }
     XShmSegmentInfo segment{};
     XImage* image = XShmCreateImage(display, DefaultVisual(display, screen), 24, ZPixmap, nullptr, &segment,
-        static_cast<unsigned>(width), static_cast<unsigned>(rows));
+        static_cast<unsigned>(width * columns), static_cast<unsigned>(rows));
     if (!image || image->bits_per_pixel != 32) {
         return fail("the screen is not 24-bit colour in 32-bit pixels");
     }
@@ -197,20 +216,26 @@ int main(int argc, char* argv[])
     // A frame the same as the one before it in its facing shows that one's
     // sprite: an unchanged picture is not sent again.
     std::vector<int> spriteOf;
+    int column = 0;
     int row = 0;
     for (const Frame& frame : frames) {
+        if (row + frame.height > columnRows) {
+            column += width;
+            row = 0;
+        }
         const std::size_t at = sprites.size();
         spriteOf.push_back(at >= 2 && frames[at - 2].pixels == frame.pixels && frames[at - 2].left == frame.left
                     && frames[at - 2].top == frame.top && frames[at - 2].width == frame.width
                 ? spriteOf[at - 2]
                 : static_cast<int>(at));
         for (int y = 0; y < frame.height; ++y) {
-            std::memcpy(image->data + static_cast<std::ptrdiff_t>(row + y) * image->bytes_per_line,
+            std::memcpy(image->data + static_cast<std::ptrdiff_t>(row + y) * image->bytes_per_line
+                    + static_cast<std::ptrdiff_t>(column) * 4,
                 frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * frame.width,
                 static_cast<std::size_t>(frame.width) * 4);
         }
         sprites.push_back(
-            {row, frame.left, frame.top, frame.width, frame.height, opaqueRectangles(frame.pixels, frame.width, frame.height)});
+            {column, row, frame.left, frame.top, frame.width, frame.height, opaqueRectangles(frame.pixels, frame.width, frame.height)});
         row += frame.height;
     }
 
@@ -251,7 +276,7 @@ int main(int argc, char* argv[])
     double readyAt = start;
 
     const auto put = [&](const Sprite& sprite, int left, int top) {
-        XShmPutImage(display, window, gc, image, 0, sprite.row, left, top, static_cast<unsigned>(sprite.width),
+        XShmPutImage(display, window, gc, image, sprite.column, sprite.row, left, top, static_cast<unsigned>(sprite.width),
             static_cast<unsigned>(sprite.height), False);
     };
     const auto place = [&](const Sprite& sprite, int x) {
