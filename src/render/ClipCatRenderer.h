@@ -13,6 +13,7 @@
 #include "overlay/CatRendering.h"
 #include "render/BodyPose.h"
 #include "render/CatLayerStack.h"
+#include "render/ClipFrameFacts.h"
 #include "render/ClipDecodeQueue.h"
 #include "render/ClipDecoder.h"
 #include "render/DecodeCache.h"
@@ -161,7 +162,11 @@ private:
     void install(const Clip& clip, DecodeResult decoded, bool pin);
     std::optional<Clip> goalLoop(const QString& pose, const std::optional<QString>& keyword) const;
     Clip fallbackLoop(const QString& pose) const;
-    const ClipOverride* entryOf(const Clip& clip) const { return m_library.override(clip); }
+    // The playing clip's entry is asked for in every frame: it is kept.
+    const ClipOverride* entryOf(const Clip& clip) const
+    {
+        return m_playing && clip.name == m_playing->clip.name ? playingFacts().entry() : m_library.override(clip);
+    }
 
     // Decoding.
     void requestDecode(const Clip& clip, bool pin);
@@ -250,9 +255,12 @@ private:
     QSizeF viewSize() const;
     void place();
     void layoutBody();
-    QRectF sourceRect(const DecodedClip& clip) const;
+    // Where the playing frame lies in the view, in points.
+    QRectF sourceRect() const;
     void followFootprint(double dt);
     std::optional<QRectF> poseFootprint(const DecodedClip& clip, int at) const;
+    // The playing clip's facts, worked out again when another clip plays.
+    const ClipFrameFacts& playingFacts() const;
     void refineAnchor(const DecodedClip& clip);
     void noteConsistency(const DecodedClip& clip, std::optional<double> declaredFrame);
     std::optional<bool> wantedMirror(const Clip& clip) const;
@@ -316,6 +324,7 @@ private:
     ClipDecoder m_decoder;
     bool m_detached = false;
     std::shared_ptr<const DecodedClip> m_playing;
+    mutable ClipFrameFacts m_playingFacts;
     MotionPlanner<Clip, ClipGoal> m_planner;
     double m_clockTime = 0;
     RequestClass m_requestClass = RequestClass::calm;
