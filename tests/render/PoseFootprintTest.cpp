@@ -132,8 +132,8 @@ TEST(ClipFrameFactsTest, KeptFactsAreWhatTheManifestAndFootprintsGiveFrameByFram
     FakeDecode fake{*clip};
     fake.frames = 6;
     auto decoded = fake.make();
-    decoded->footprints[0] = {0, 100, 40, 10};
-    decoded->footprints[5] = {40, 120, 80, 30};
+    decoded->footprints[0] = decoded->footprints[1] = {0, 100, 40, 10};
+    decoded->footprints[4] = decoded->footprints[5] = {40, 120, 80, 30};
 
     const ClipFrameFacts facts(library, decoded);
     EXPECT_EQ(facts.clip(), decoded.get());
