@@ -259,7 +259,7 @@ private:
     QRectF sourceRect() const;
     void followFootprint(double dt);
     std::optional<QRectF> poseFootprint(const DecodedClip& clip, int at) const;
-    // The playing clip's facts, worked out again when another clip plays.
+    // The playing clip's facts, kept for as long as its decode lives.
     const ClipFrameFacts& playingFacts() const;
     void refineAnchor(const DecodedClip& clip);
     void noteConsistency(const DecodedClip& clip, std::optional<double> declaredFrame);
@@ -324,7 +324,8 @@ private:
     ClipDecoder m_decoder;
     bool m_detached = false;
     std::shared_ptr<const DecodedClip> m_playing;
-    mutable ClipFrameFacts m_playingFacts;
+    mutable std::map<const DecodedClip*, ClipFrameFacts> m_clipFacts;
+    const ClipFrameFacts m_noFacts;
     MotionPlanner<Clip, ClipGoal> m_planner;
     double m_clockTime = 0;
     RequestClass m_requestClass = RequestClass::calm;

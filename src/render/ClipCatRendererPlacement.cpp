@@ -137,10 +137,17 @@ std::optional<QRectF> ClipCatRenderer::poseFootprint(const DecodedClip& clip, in
 
 const ClipFrameFacts& ClipCatRenderer::playingFacts() const
 {
-    if (m_playingFacts.clip() != m_playing.get()) {
-        m_playingFacts = ClipFrameFacts(m_library, m_playing);
+    if (!m_playing) {
+        return m_noFacts;
     }
-    return m_playingFacts;
+    auto found = m_clipFacts.find(m_playing.get());
+    if (found == m_clipFacts.end() || found->second.outlived()) {
+        // A resting cat turns among a few idle clips: their facts stay while
+        // the clips are decoded, and go with them.
+        std::erase_if(m_clipFacts, [](const auto& entry) { return entry.second.outlived(); });
+        found = m_clipFacts.insert_or_assign(m_playing.get(), ClipFrameFacts(m_library, m_playing)).first;
+    }
+    return found->second;
 }
 
 void ClipCatRenderer::followFootprint(double dt)

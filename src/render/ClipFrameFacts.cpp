@@ -7,9 +7,10 @@
 
 namespace nemi {
 
-ClipFrameFacts::ClipFrameFacts(const ClipLibrary& library, std::shared_ptr<const DecodedClip> clip)
+ClipFrameFacts::ClipFrameFacts(const ClipLibrary& library, const std::shared_ptr<const DecodedClip>& clip)
     : m_library(&library)
-    , m_clip(std::move(clip))
+    , m_owner(clip)
+    , m_clip(clip.get())
 {
     if (!m_clip) {
         return;

@@ -17,15 +17,18 @@ namespace nemi {
 // up means lowering the clip's name and searching the manifest, and a
 // footprint is a median over the clip's rest windows, several times a frame
 // while the picture itself may not change for seconds; so each is worked
-// out once per clip (footprints on first use) and kept until another clip
-// plays.
+// out once per decoded clip (footprints on first use). The facts do not
+// keep the clip: they are read only while it plays.
 class ClipFrameFacts {
 public:
     ClipFrameFacts() = default;
-    ClipFrameFacts(const ClipLibrary& library, std::shared_ptr<const DecodedClip> clip);
+    ClipFrameFacts(const ClipLibrary& library, const std::shared_ptr<const DecodedClip>& clip);
 
     // The clip these facts are of; none for the empty facts.
-    const DecodedClip* clip() const { return m_clip.get(); }
+    const DecodedClip* clip() const { return m_clip; }
+    // The clip is gone: these facts are of nothing (another decode may be
+    // made where it was).
+    bool outlived() const { return m_owner.expired(); }
     const ClipOverride* entry() const { return m_entry; }
     const std::optional<ClipCarry>& carry() const { return m_carry; }
     // The frame's drawing offset, made safe, in source pixels.
@@ -36,7 +39,8 @@ public:
 
 private:
     const ClipLibrary* m_library = nullptr;
-    std::shared_ptr<const DecodedClip> m_clip;
+    std::weak_ptr<const DecodedClip> m_owner;
+    const DecodedClip* m_clip = nullptr;
     const ClipOverride* m_entry = nullptr;
     std::optional<ClipCarry> m_carry;
     std::vector<Vec2> m_offsets;

@@ -149,6 +149,11 @@ TEST(ClipFrameFactsTest, KeptFactsAreWhatTheManifestAndFootprintsGiveFrameByFram
     EXPECT_NE(facts.offset(1), facts.offset(4));
     EXPECT_NE(facts.footprint(1), facts.footprint(4));
 
+    // The facts do not keep the clip alive, and know when it is gone.
+    EXPECT_FALSE(facts.outlived());
+    decoded.reset();
+    EXPECT_TRUE(facts.outlived());
+
     const ClipFrameFacts none;
     EXPECT_EQ(none.clip(), nullptr);
     EXPECT_EQ(none.offset(0), Vec2{});
