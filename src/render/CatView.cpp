@@ -187,6 +187,7 @@ void CatView::refresh()
     if (changed) {
         std::swap(m_next, m_shown);
         m_shownKnown = true;
+        m_shapeLookChanged = true;
     }
     if (changed || beneath) {
         if (m_window) {
@@ -273,10 +274,18 @@ QRegion CatView::drawnShape() const
 {
     if (m_shapeDue) {
         m_shapeDue = false;
-        m_shape = opaqueRegion(m_stack.front);
-        if (m_stack.fade.opacity > 0) {
-            m_shape += opaqueRegion(m_stack.fade);
+        const QPointF moved = m_offset - m_shapeOffset;
+        const QPoint whole(static_cast<int>(std::lround(moved.x())), static_cast<int>(std::lround(moved.y())));
+        if (!m_shapeLookChanged && QPointF(whole) == moved) {
+            m_shape.translate(whole);
+        } else {
+            m_shape = opaqueRegion(m_stack.front);
+            if (m_stack.fade.opacity > 0) {
+                m_shape += opaqueRegion(m_stack.fade);
+            }
         }
+        m_shapeOffset = m_offset;
+        m_shapeLookChanged = false;
     }
     return m_shape;
 }
