@@ -100,26 +100,6 @@ void OverlayWindow::setCompositing(bool compositing)
     applyDrawnRegion();
 }
 
-std::optional<QPoint> OverlayWindow::movedBy(const std::optional<QRegion>& wanted) const
-{
-    if (!shapeKnown_ || !shape_ || !wanted || shape_->isEmpty() || wanted->rectCount() != shape_->rectCount()) {
-        return std::nullopt;
-    }
-    const QRect from = shape_->boundingRect();
-    const QRect to = wanted->boundingRect();
-    // The window server keeps only what lies in the window, so a cut moved
-    // in from its edge would miss what was left out.
-    const QRect inside(QPoint(0, 0), QSizeF(size() * devicePixelRatioF()).toSize());
-    if (from.size() != to.size() || !inside.contains(from) || !inside.contains(to)) {
-        return std::nullopt;
-    }
-    const QPoint by = to.topLeft() - from.topLeft();
-    if (shape_->translated(by) != *wanted) {
-        return std::nullopt;
-    }
-    return by;
-}
-
 void OverlayWindow::applyDrawnRegion()
 {
     std::optional<QRegion> wanted;
@@ -141,11 +121,7 @@ void OverlayWindow::applyDrawnRegion()
     if (shapeKnown_ && wanted == shape_) {
         return;
     }
-    if (const auto by = movedBy(wanted)) {
-        shaper_.moveVisibleRegion(winId(), *by);
-    } else {
-        shaper_.setVisibleRegion(winId(), wanted);
-    }
+    shaper_.setVisibleRegion(winId(), wanted);
     shape_ = wanted;
     shapeKnown_ = true;
 }

@@ -51,9 +51,6 @@ protected:
 
 private:
     void applyDrawnRegion();
-    // How far the cut last given moved to become `wanted`, when that is all
-    // that changed.
-    std::optional<QPoint> movedBy(const std::optional<QRegion>& wanted) const;
 
     WindowShaper& shaper_;
     OverlayView* overlayView_;

@@ -22,10 +22,6 @@ public:
     // Shows only a region of the window, in its own device pixels (an empty
     // region shows nothing); no region shows the whole window.
     virtual void setVisibleRegion(WId window, const std::optional<QRegion>& region) = 0;
-    // Moves the region last shown by `by` device pixels. A cat walking
-    // across the overlay keeps its outline from one frame to the next, and
-    // moving the cut costs the window server far less than a new one.
-    virtual void moveVisibleRegion(WId window, QPoint by) = 0;
 
     // Returns once the window server has applied every change sent so far,
     // for input that another connection is about to send.

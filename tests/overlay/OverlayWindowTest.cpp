@@ -90,13 +90,6 @@ TEST_F(OverlayWindowTest, WithoutACompositorTheWindowShowsOnlyWhatItDraws)
     EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()), std::vector<QRect>{QRect(100, 200, 50, 60)});
     window.setDrawnRegion(QRect(-20, 10, 50, 60));
     EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()), std::vector<QRect>{QRect(0, 10, 30, 60)});
-    // A walking cat: the same outline, moved each frame.
-    const QRegion outline = QRegion(300, 400, 40, 30) + QRegion(310, 430, 20, 25);
-    const QRegion moved = outline.translated(7, -3);
-    for (const QRegion& region : {outline, moved, moved.translated(-30, 2)}) {
-        window.setDrawnRegion(region);
-        EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()), std::vector<QRect>(region.begin(), region.end()));
-    }
     window.setDrawnRegion(QRegion());
     EXPECT_TRUE(X11Probe::boundingRegion(display(), window.winId()).empty());
 }

@@ -45,16 +45,6 @@ void X11WindowShaper::setVisibleRegion(WId window, const std::optional<QRegion>&
     XFlush(display);
 }
 
-void X11WindowShaper::moveVisibleRegion(WId window, QPoint by)
-{
-    Display* display = x11::display();
-    if (!display) {
-        return;
-    }
-    XShapeOffsetShape(display, window, ShapeBounding, by.x(), by.y());
-    XFlush(display);
-}
-
 void X11WindowShaper::sync()
 {
     if (Display* display = x11::display()) {

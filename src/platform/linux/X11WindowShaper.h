@@ -11,7 +11,6 @@ class X11WindowShaper final : public WindowShaper {
 public:
     void setTakesInput(WId window, bool takesInput) override;
     void setVisibleRegion(WId window, const std::optional<QRegion>& region) override;
-    void moveVisibleRegion(WId window, QPoint by) override;
     void sync() override;
 };
 

@@ -14,18 +14,9 @@ public:
     // Absent for a window never cut; holding nothing for a window made whole.
     std::map<WId, std::optional<QRegion>> visible;
     int syncs = 0;
-    // How many cuts were moved rather than given anew.
-    int moves = 0;
 
     void setTakesInput(WId window, bool takes) override { takesInput[window] = takes; }
     void setVisibleRegion(WId window, const std::optional<QRegion>& region) override { visible[window] = region; }
-    void moveVisibleRegion(WId window, QPoint by) override
-    {
-        ++moves;
-        if (const auto cut = visible.find(window); cut != visible.end() && cut->second) {
-            cut->second->translate(by);
-        }
-    }
     void sync() override { ++syncs; }
 };
 
