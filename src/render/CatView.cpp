@@ -50,6 +50,8 @@ void clear(QImage& picture, const QRect& rect)
 // was painted last, so a slow drift is drawn once it adds up.
 constexpr double placeSlack = 1.0 / 64;
 constexpr double turnSlack = 1.0e-6;
+// Half a step of an 8-bit alpha.
+constexpr double opacitySlack = 1.0 / 512;
 
 bool near(double a, double b, double slack)
 {
@@ -65,7 +67,7 @@ bool alike(const CatLayer::Look& a, const CatLayer::Look& b)
 {
     const QTransform& s = a.transform;
     const QTransform& t = b.transform;
-    return a.contents == b.contents && a.hidden == b.hidden && near(a.opacity, b.opacity, placeSlack)
+    return a.contents == b.contents && a.hidden == b.hidden && near(a.opacity, b.opacity, opacitySlack)
         && near(a.bounds.topLeft(), b.bounds.topLeft()) && near(a.bounds.bottomRight(), b.bounds.bottomRight())
         && near(a.anchorPoint, b.anchorPoint) && near(a.position, b.position) && s.type() == t.type()
         && near(s.m11(), t.m11(), turnSlack) && near(s.m12(), t.m12(), turnSlack)
