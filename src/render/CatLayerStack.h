@@ -33,6 +33,11 @@ public:
     // Everything the stack draws, layer by layer, into a list that keeps
     // its storage from frame to frame.
     void look(std::vector<CatLayer::Look>& into) const;
+    // Where in that list the layers the cat's outline is taken through lie
+    // (the body, the content, the front and the fade frame): the shadow and
+    // the dust sprites change no outline.
+    static constexpr std::size_t outlineLooksBegin = 2;
+    static constexpr std::size_t outlineLooksEnd = 6;
 
     // Where `paint` paints into a view `viewHeight` points tall, in the
     // view's coordinates (y down).

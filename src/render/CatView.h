@@ -89,6 +89,10 @@ private:
     // The shape is to be taken again from the layers when next asked for.
     mutable bool m_shapeDue = false;
     mutable QRegion m_shape;
+    // Where the shape was taken, and whether what is shown changed since: a
+    // cat that only lands on another pixel keeps its shape, moved.
+    mutable QPointF m_shapeOffset;
+    mutable bool m_shapeLookChanged = true;
     std::unique_ptr<PictureWindow> m_window;
     // Where each of the window's pictures was last painted, by its pixels.
     std::vector<std::pair<const uchar*, QRect>> m_painted;

@@ -128,6 +128,32 @@ TEST_F(CatViewTest, DrawsIntoItsOwnWindowAndMovesItWithoutDrawingAgain)
     EXPECT_EQ(window().shown.size(), 1u) << "a move draws nothing";
 }
 
+TEST_F(CatViewTest, ASpringSettlingByFractionsNoPixelShowsDrawsOnlyOnceTheyAddUp)
+{
+    stack.shadow.hidden = false;
+    stack.shadow.radialGradient = {{0, QColor(0, 0, 0, 120)}, {1, Qt::transparent}};
+    CatView cat(stack, &host);
+    cat.show();
+    cat.setPlacement(QPointF(100, 50), QSizeF(40, 30));
+    ASSERT_EQ(window().shown.size(), 1u);
+
+    // The shadow creeps as a settling spring does: each step a fraction of
+    // the one before, none of them a visible change.
+    double step = 0.003;
+    for (int i = 0; i < 20; ++i, step *= 0.8) {
+        stack.shadow.position += QPointF(step, 0);
+        cat.refresh();
+    }
+    EXPECT_EQ(window().shown.size(), 1u) << "0.015 points of creep in small steps draws nothing";
+    // Measured against what was drawn, not against the frame before.
+    stack.shadow.position += QPointF(0.002, 0);
+    cat.refresh();
+    EXPECT_EQ(window().shown.size(), 2u) << "the creep is drawn once it adds up";
+    stack.body.transform = QTransform().rotate(0.5);
+    cat.refresh();
+    EXPECT_EQ(window().shown.size(), 3u) << "a lean is drawn";
+}
+
 TEST_F(CatViewTest, ANewPictureShowsWhatChangedAndLeavesNothingBehind)
 {
     CatView cat(stack, &host);
