@@ -101,4 +101,10 @@ macro(_nemi_test_group script_var name filter ms environment)
     "set_tests_properties([==[${name}]==] PROPERTIES COST ${_cost} TIMEOUT ${_timeout}"
     " LABELS [==[${ARG_TARGET}]==] ENVIRONMENT [==[${environment}]==]"
     " SKIP_REGULAR_EXPRESSION [==[${skipped}]==])\n")
+  # A case that skips itself for want of a process of its own would pass
+  # unseen in a group: its suite belongs in OWN_PROCESS.
+  if(NOT "${filter}" STREQUAL "${name}")
+    string(APPEND ${script_var} "set_tests_properties([==[${name}]==] PROPERTIES"
+      " FAIL_REGULAR_EXPRESSION [==[[Nn]eeds a process of its own]==])\n")
+  endif()
 endmacro()
