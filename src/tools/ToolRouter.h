@@ -135,7 +135,8 @@ public:
     std::optional<Place> place(const SafeTools::Transfer& transfer, const QSet<QString>& made) const;
     // The reply of a move to the Trash.
     static ToolReply trashed(const Result<QString>& moved, const QString& item);
-    // Where a landing in that place flies, from the desktop as it is then.
+    // Where a landing in that place flies, from the desktop as it is then:
+    // its displays, and the icons just read (the Trash among them).
     static IconDestination destination(const Place& place, const DesktopTargets& targets, const IconLaunches::Icons& icons);
 
 private:

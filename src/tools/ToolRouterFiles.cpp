@@ -161,7 +161,8 @@ IconDestination ToolRouter::destination(
     const Place& place, const DesktopTargets& targets, const IconLaunches::Icons& icons)
 {
     if (place.kind == Place::Kind::trash) {
-        const std::optional<GlobalRect> frame = targets.trash();
+        // The Trash is one of the icons just read: no second walk of the desktop.
+        const std::optional<GlobalRect> frame = DesktopTargets::trashAmong(icons);
         const auto fits = [](double side) {
             return side >= DesktopIcons::smallestSide && side <= DesktopIcons::largestSide;
         };

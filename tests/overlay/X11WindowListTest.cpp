@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <set>
 #include <unistd.h>
@@ -125,6 +127,17 @@ TEST_F(X11WindowListTest, WithoutAWindowManagerTheRootsViewableChildrenAreReadFr
             [&](const Case& c) { return c.window == static_cast<unsigned long>(read[i].id); });
         EXPECT_EQ(read[i], expected[i]) << (found != cases.end() ? found->what : "a window of none of the cases");
     }
+
+    // A server held by another client answers no one: the reading gives up
+    // in its time, and reads whole again once the server is let go.
+    Display* holder = XOpenDisplay(session().displayName().toLocal8Bit().constData());
+    ASSERT_NE(holder, nullptr);
+    XGrabServer(holder);
+    XSync(holder, False);
+    EXPECT_TRUE(list->windows(1080).empty());
+    XUngrabServer(holder);
+    XCloseDisplay(holder);
+    EXPECT_EQ(this->read(ours), expected);
 }
 
 TEST_F(X11WindowListTest, AWindowManagersStackingListGivesTheOrderAndTheFrames)

@@ -34,9 +34,13 @@ protected:
     {
         QDir().mkpath(desktopFolder);
         targets.desktopFolder = desktopFolder;
-        targets.icons = [this] { return icons; };
+        targets.icons = [this] {
+            ++iconWalks;
+            return icons;
+        };
         targets.displays = [] { return std::vector<DisplayInfo>{{1, 1440, 900, 1, 0, 0, true}}; };
-        targets.trash = [this] { return trashFrame; };
+        // As the live desktop's: the Trash is one of its icons.
+        targets.trash = [this] { return DesktopTargets::trashAmong(targets.icons()); };
         targets.closeButton = [this](std::int32_t) { return closeButton; };
         router = std::make_shared<ToolRouter>(
             ToolRouter::Parts{
@@ -97,7 +101,9 @@ protected:
     const QString desktopFolder = at(QStringLiteral("Desktop"));
     FakeOpenApps apps;
     std::vector<DesktopIcon> icons;
-    std::optional<GlobalRect> trashFrame;
+    // How often the desktop's icons were read: each read is a walk of the
+    // desktop's accessibility tree.
+    int iconWalks = 0;
     std::optional<GlobalRect> closeButton;
     DesktopTargets targets;
     IconPictures pictures{[] { return false; }, {},
@@ -268,8 +274,8 @@ TEST_F(ToolRouterTest, OnlyAFileLyingOnTheDesktopHasAPlaceOnScreen)
 TEST_F(ToolRouterTest, DesktopFilesAreStruckLiftedAndFlownWhereTheyWent)
 {
     const GlobalRect aIcon{100, 100, 64, 64};
-    icons = {{QStringLiteral("a.txt"), aIcon}};
-    trashFrame = GlobalRect{1300, 780, 64, 64};
+    const DesktopIcon trashIcon{QStringLiteral("Trash"), {1300, 780, 64, 64}};
+    icons = {{QStringLiteral("a.txt"), aIcon}, trashIcon};
     write(desktopFolder + QStringLiteral("/a.txt"));
     EXPECT_EQ(*call(QStringLiteral("trash_file"), {{QStringLiteral("path"), QStringLiteral("~/Desktop/a.txt")}}),
         std::vector{ToolReply::ok(QStringLiteral("Moved a.txt to Trash."))});
@@ -278,10 +284,12 @@ TEST_F(ToolRouterTest, DesktopFilesAreStruckLiftedAndFlownWhereTheyWent)
     ASSERT_EQ(pet->lifted.size(), 1u);
     EXPECT_EQ(pet->lifted[0].at, QRectF(100, 100, 64, 64));
     EXPECT_EQ(pet->worksDone, std::vector{pet->strikes[0].id});
-    icons.clear();
+    icons = {trashIcon};
+    iconWalks = 0;
     timers.advance(100ms);
     EXPECT_EQ(pet->launched,
         (std::vector<std::pair<int, IconDestination>>{{pet->lifted[0].flight, IconDestination::trash({1300, 780, 64, 64})}}));
+    EXPECT_EQ(iconWalks, 1) << "the landing finds the Trash among the icons it read";
 
     // A file in a folder of the desktop: the cat strikes the Trash, and
     // nothing is lifted.
@@ -292,7 +300,7 @@ TEST_F(ToolRouterTest, DesktopFilesAreStruckLiftedAndFlownWhereTheyWent)
 
     // A move that fails after the lift drops the lifted icon.
     write(desktopFolder + QStringLiteral("/c.txt"));
-    icons = {{QStringLiteral("c.txt"), aIcon}};
+    icons = {{QStringLiteral("c.txt"), aIcon}, trashIcon};
     router->trashes = [](const QString&) -> Result<QString> { return failure(QStringLiteral("The disk is locked.")); };
     EXPECT_EQ(*call(QStringLiteral("trash_file"), {{QStringLiteral("path"), QStringLiteral("~/Desktop/c.txt")}}),
         std::vector{ToolReply::failed(QStringLiteral("Could not move it to the Trash: The disk is locked."))});
@@ -301,9 +309,10 @@ TEST_F(ToolRouterTest, DesktopFilesAreStruckLiftedAndFlownWhereTheyWent)
 
     // A Trash 600 wide is no place to land: the icon flies away.
     router->trashes = [this](const QString& path) { return tools.trashItem(path); };
-    trashFrame = GlobalRect{800, 800, 600, 64};
+    const DesktopIcon wideTrash{QStringLiteral("Trash"), {800, 800, 600, 64}};
+    icons = {{QStringLiteral("c.txt"), aIcon}, wideTrash};
     call(QStringLiteral("trash_file"), {{QStringLiteral("path"), QStringLiteral("~/Desktop/c.txt")}});
-    icons.clear();
+    icons = {wideTrash};
     timers.advance(500ms);
     ASSERT_EQ(pet->lifted.size(), 3u);
     EXPECT_EQ(pet->launched.back(), std::pair(pet->lifted[2].flight, IconDestination::away()));

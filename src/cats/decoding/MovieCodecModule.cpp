@@ -3,6 +3,7 @@
 #include "platform/linux/LoadedLibrary.h"
 
 #include <QDir>
+#include <QThreadPool>
 
 #include <mutex>
 
@@ -24,9 +25,15 @@ QString MovieCodecModule::besideProgram()
     return QDir(LoadedLibrary::programFolder()).filePath(QStringLiteral("nemi-decoder.so"));
 }
 
-MovieCodecModule::MovieCodecModule(QString path, Timers& timers)
+MovieCodecModule::Elsewhere MovieCodecModule::sharedPool()
+{
+    return [](std::function<void()> chore) { QThreadPool::globalInstance()->start(std::move(chore)); };
+}
+
+MovieCodecModule::MovieCodecModule(QString path, Timers& timers, Elsewhere unloading)
     : m_path(std::move(path))
     , m_timers(timers)
+    , m_unloading(std::move(unloading))
     , m_state(std::make_shared<State>())
 {
     m_state->owner = this;
@@ -73,14 +80,27 @@ void MovieCodecModule::waitToUnload()
 {
     m_timers.cancel(m_unload);
     m_unload = m_timers.schedule(idleTime, [this] {
-        const std::lock_guard lock(m_state->lock);
-        if (m_state->handles == 0) {
-            m_state->library.reset();
+        std::shared_ptr<LoadedLibrary> library;
+        {
+            const std::lock_guard lock(m_state->lock);
+            if (m_state->handles > 0) {
+                return;
+            }
+            library = std::move(m_state->library);
             m_state->codec = nullptr;
-            // What the decoders freed, here and on their threads' heaps,
-            // goes back to the system with them.
-            malloc_trim(0);
         }
+        if (!library) {
+            return;
+        }
+        // The lock is not held meanwhile: a decode that starts now loads the
+        // module again, and the system's loader lets it map the files only
+        // once this close is done (or keeps them, if it opens them first).
+        m_unloading([library = std::move(library)]() mutable {
+            library.reset();
+            // What the decoders freed, on every thread's heap, goes back to
+            // the system with the libraries.
+            malloc_trim(0);
+        });
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace nemi {
@@ -15,9 +16,12 @@ namespace nemi {
 // asked for, and unloaded once no handle has been held for `idleTime`, so
 // FFmpeg's libraries take memory only while clips decode. Handles may be
 // taken and dropped on any thread; the idle wait runs on the timers' (GUI)
-// thread, where this object must live.
+// thread, where this object must live, and the unload itself elsewhere.
 class MovieCodecModule final : public QObject {
 public:
+    // Runs a chore on some other thread than the caller's, later.
+    using Elsewhere = std::function<void(std::function<void()> chore)>;
+
     // Decodes on the queue follow each other within microseconds, so a
     // burst keeps the module; a lone decode of the rest life leaves its
     // 25 MB mapped only a moment after it.
@@ -26,7 +30,12 @@ public:
     // The module's file beside the running program.
     static QString besideProgram();
 
-    MovieCodecModule(QString path, Timers& timers);
+    // Unloading (closing a hundred libraries, then giving the freed heap
+    // back) takes tens of milliseconds: a frame's worth. The toolkit's
+    // shared pool does it by default, whose threads start only for work.
+    static Elsewhere sharedPool();
+
+    MovieCodecModule(QString path, Timers& timers, Elsewhere unloading = sharedPool());
     // Handles still held keep the module loaded until they go.
     ~MovieCodecModule() override;
     MovieCodecModule(const MovieCodecModule&) = delete;
@@ -46,6 +55,7 @@ private:
 
     const QString m_path;
     Timers& m_timers;
+    const Elsewhere m_unloading;
     std::shared_ptr<State> m_state;
     Timers::Token m_unload = 0;
 };

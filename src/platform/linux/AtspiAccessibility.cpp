@@ -406,6 +406,15 @@ AtspiAccessibility::AtspiAccessibility(std::shared_ptr<DesktopInspection> deskto
     const std::lock_guard lock(library_->lock);
     atspi_init();
     atspi_set_timeout(timeoutMs, -1);
+    // libatspi handles the messages of its connection to the accessibility
+    // bus (the desktop's events, replies it waits for in the background)
+    // wherever the GLib main context it is attached to runs: by default the
+    // process's default context, which Qt's GUI thread runs, outside the lock
+    // while another thread is inside libatspi. On a context of its own that
+    // nothing runs, it handles them only inside calls made under the lock.
+    // libatspi is one per process, and so is that context.
+    static GMainContext* const quiet = g_main_context_new();
+    atspi_set_main_context(quiet);
 }
 
 AtspiAccessibility::~AtspiAccessibility() = default;

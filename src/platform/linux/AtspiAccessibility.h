@@ -21,7 +21,8 @@ namespace nemi {
 // - Without an accessibility bus, or with accessibility switched off on it,
 //   every question answers apiDisabled.
 // libatspi is not thread-safe: one lock serialises every call into it, the
-// release of elements included.
+// release of elements included, and its connection to the accessibility bus
+// is kept off the GLib context Qt's GUI thread runs.
 class AtspiAccessibility final : public Accessibility {
 public:
     static constexpr int timeoutMs = 500;

@@ -90,7 +90,7 @@ constexpr double opaque = 4294967295.0;
 constexpr std::uint32_t listLength = 64;
 constexpr std::uint32_t classLength = 256;
 
-using xcb::reply;
+using xcb::Replies;
 using xcb::values;
 
 xcb_get_property_cookie_t askProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
@@ -99,21 +99,26 @@ xcb_get_property_cookie_t askProperty(xcb_connection_t* connection, xcb_window_t
     return xcb_get_property(connection, 0, window, property, XCB_ATOM_ANY, 0, length);
 }
 
-std::optional<std::uint32_t> firstValue(xcb_connection_t* connection, xcb_get_property_cookie_t cookie, xcb_atom_t type)
+std::vector<std::uint32_t> valuesOf(Replies& replies, xcb_get_property_cookie_t cookie, xcb_atom_t type)
 {
-    const std::vector<std::uint32_t> all = values(connection, cookie, type);
+    return values(replies.get<xcb_get_property_reply_t>(cookie).get(), type);
+}
+
+std::optional<std::uint32_t> firstValue(Replies& replies, xcb_get_property_cookie_t cookie, xcb_atom_t type)
+{
+    const std::vector<std::uint32_t> all = valuesOf(replies, cookie, type);
     return all.empty() ? std::nullopt : std::optional(all.front());
 }
 
-bool hasProperty(xcb_connection_t* connection, xcb_get_property_cookie_t cookie)
+bool hasProperty(Replies& replies, xcb_get_property_cookie_t cookie)
 {
-    const auto got = reply(connection, cookie, &xcb_get_property_reply);
+    const auto got = replies.get<xcb_get_property_reply_t>(cookie);
     return got && got->type != XCB_NONE;
 }
 
-std::vector<xcb_window_t> children(xcb_connection_t* connection, xcb_query_tree_cookie_t cookie)
+std::vector<xcb_window_t> children(Replies& replies, xcb_query_tree_cookie_t cookie)
 {
-    const auto tree = reply(connection, cookie, &xcb_query_tree_reply);
+    const auto tree = replies.get<xcb_query_tree_reply_t>(cookie);
     if (!tree) {
         return {};
     }
@@ -187,8 +192,9 @@ struct Requests {
 // all of a step's requests go out before its first reply is read.
 class Reader {
 public:
-    Reader(xcb_connection_t* connection, xcb_window_t root, const std::vector<std::uint32_t>& atoms)
+    Reader(xcb_connection_t* connection, Replies& replies, xcb_window_t root, const std::vector<std::uint32_t>& atoms)
         : c_(connection)
+        , replies_(replies)
         , root_(root)
         , atoms_(atoms)
     {
@@ -203,9 +209,9 @@ public:
         const auto desktopCookie = askProperty(c_, root_, atoms_[currentDesktop], 1);
         const auto treeCookie = xcb_query_tree(c_, root_);
 
-        const auto stacking = reply(c_, stackingCookie, &xcb_get_property_reply);
-        const std::optional<std::uint32_t> desktop = firstValue(c_, desktopCookie, XCB_ATOM_CARDINAL);
-        const std::vector<xcb_window_t> tops = children(c_, treeCookie);
+        const auto stacking = replies_.get<xcb_get_property_reply_t>(stackingCookie);
+        const std::optional<std::uint32_t> desktop = firstValue(replies_, desktopCookie, XCB_ATOM_CARDINAL);
+        const std::vector<xcb_window_t> tops = children(replies_, treeCookie);
         std::vector<Candidate> candidates;
         if (stacking && stacking->type == XCB_ATOM_WINDOW && stacking->format == 32) {
             const auto* list = static_cast<const xcb_window_t*>(xcb_get_property_value(stacking.get()));
@@ -259,11 +265,11 @@ private:
     std::optional<Shape> readShape(const ShapeRequests& asked)
     {
         // Every reply is read, so none is left waiting in the connection.
-        const auto geometry = reply(c_, asked.geometry, &xcb_get_geometry_reply);
+        const auto geometry = replies_.get<xcb_get_geometry_reply_t>(asked.geometry);
         const auto position
-            = asked.position ? reply(c_, *asked.position, &xcb_translate_coordinates_reply) : nullptr;
+            = asked.position ? replies_.get<xcb_translate_coordinates_reply_t>(*asked.position) : nullptr;
         std::vector<std::uint32_t> frame
-            = asked.extents ? values(c_, *asked.extents, XCB_ATOM_CARDINAL) : std::vector<std::uint32_t>();
+            = asked.extents ? valuesOf(replies_, *asked.extents, XCB_ATOM_CARDINAL) : std::vector<std::uint32_t>();
         if (!geometry || (asked.position && !position)) {
             return std::nullopt;
         }
@@ -321,7 +327,7 @@ private:
     {
         std::vector<Candidate> popUps;
         for (std::size_t i = 0; i < tops.windows.size(); ++i) {
-            const auto attributes = reply(c_, tops.asked[i], &xcb_get_window_attributes_reply);
+            const auto attributes = replies_.get<xcb_get_window_attributes_reply_t>(tops.asked[i]);
             if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE
                 && attributes->_class != XCB_WINDOW_CLASS_INPUT_ONLY) {
                 popUps.push_back({tops.windows[i], tops.windows[i], false, true, true, std::nullopt});
@@ -354,9 +360,9 @@ private:
         };
         std::vector<Framed> framed;
         for (std::size_t i = 0; i < tops.size(); ++i) {
-            const auto attributes = reply(c_, asked[i].attributes, &xcb_get_window_attributes_reply);
-            const bool isClient = hasProperty(c_, asked[i].state);
-            std::vector<xcb_window_t> inner = children(c_, asked[i].tree);
+            const auto attributes = replies_.get<xcb_get_window_attributes_reply_t>(asked[i].attributes);
+            const bool isClient = hasProperty(replies_, asked[i].state);
+            std::vector<xcb_window_t> inner = children(replies_, asked[i].tree);
             if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE
                 || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY) {
                 continue;
@@ -375,7 +381,7 @@ private:
         candidates.reserve(framed.size());
         for (Framed& entry : framed) {
             for (std::size_t i = 0; i < entry.inner.size(); ++i) {
-                if (hasProperty(c_, entry.innerStates[i]) && entry.candidate.client == entry.candidate.outline) {
+                if (hasProperty(replies_, entry.innerStates[i]) && entry.candidate.client == entry.candidate.outline) {
                     entry.candidate.client = entry.inner[i];
                 }
             }
@@ -412,14 +418,14 @@ private:
         const Candidate& candidate, const Requests& asked, std::optional<std::uint32_t> currentDesktop)
     {
         // Every reply is read, so none is left waiting in the connection.
-        const auto attributes = reply(c_, asked.attributes, &xcb_get_window_attributes_reply);
+        const auto attributes = replies_.get<xcb_get_window_attributes_reply_t>(asked.attributes);
         const std::optional<Shape> shape = asked.shape ? readShape(*asked.shape) : candidate.shape;
-        const std::vector<std::uint32_t> states = values(c_, asked.state, XCB_ATOM_ATOM);
-        const std::optional<std::uint32_t> desktop = firstValue(c_, asked.desktop, XCB_ATOM_CARDINAL);
-        const std::vector<std::uint32_t> types = values(c_, asked.type, XCB_ATOM_ATOM);
-        const std::optional<std::uint32_t> pid = firstValue(c_, asked.pid, XCB_ATOM_CARDINAL);
-        const QString name = xcb::windowClass(c_, asked.name);
-        const std::optional<std::uint32_t> opacity = firstValue(c_, asked.opacity, XCB_ATOM_CARDINAL);
+        const std::vector<std::uint32_t> states = valuesOf(replies_, asked.state, XCB_ATOM_ATOM);
+        const std::optional<std::uint32_t> desktop = firstValue(replies_, asked.desktop, XCB_ATOM_CARDINAL);
+        const std::vector<std::uint32_t> types = valuesOf(replies_, asked.type, XCB_ATOM_ATOM);
+        const std::optional<std::uint32_t> pid = firstValue(replies_, asked.pid, XCB_ATOM_CARDINAL);
+        const QString name = xcb::windowClass(replies_.get<xcb_get_property_reply_t>(asked.name).get());
+        const std::optional<std::uint32_t> opacity = firstValue(replies_, asked.opacity, XCB_ATOM_CARDINAL);
 
         if (!attributes || !shape || attributes->map_state != XCB_MAP_STATE_VIEWABLE
             || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY) {
@@ -486,6 +492,7 @@ private:
     }
 
     xcb_connection_t* c_;
+    Replies& replies_;
     xcb_window_t root_;
     const std::vector<std::uint32_t>& atoms_;
 };
@@ -548,7 +555,13 @@ std::vector<WindowDescription> X11WindowList::read(bool withPopUps, const std::v
     if (xcb_connection_has_error(connection_)) {
         return {};
     }
-    return Reader(connection_, root_, atoms_).read(withPopUps, points);
+    Replies replies(connection_, xcb::deadlineIn(serverWait));
+    std::vector<WindowDescription> windows = Reader(connection_, replies, root_, atoms_).read(withPopUps, points);
+    // A reading the server cut short would leave windows out.
+    if (replies.late()) {
+        return {};
+    }
+    return windows;
 }
 
 } // namespace nemi

@@ -21,6 +21,10 @@ namespace nemi {
 // out together. Callable from any thread, one call at a time.
 class X11WindowList {
 public:
+    // The longest a reading waits for the server (one client may have
+    // grabbed it); a reading it cuts short gives no windows.
+    static constexpr double serverWait = 1.0;
+
     // Nothing when the server cannot be reached.
     static std::unique_ptr<X11WindowList> open(const QByteArray& displayName);
 
@@ -33,7 +37,7 @@ public:
     // EWMH stacking list, its client windows in that order, each with its
     // frame; without one, the root window's children in the server's order.
     // Minimised windows and the desktop background are left out. Empty once
-    // the server is gone.
+    // the server is gone or does not answer in time.
     std::vector<WindowRecord> windows(double primaryHeight);
 
     // The same windows in global points (y down), as a click meets them:

@@ -12,12 +12,16 @@ namespace nemi::xcb {
 
 std::vector<std::uint32_t> values(xcb_connection_t* connection, xcb_get_property_cookie_t cookie, xcb_atom_t type)
 {
-    const auto got = reply(connection, cookie, &xcb_get_property_reply);
+    return values(reply(connection, cookie, &xcb_get_property_reply).get(), type);
+}
+
+std::vector<std::uint32_t> values(const xcb_get_property_reply_t* got, xcb_atom_t type)
+{
     if (!got || got->type != type || got->format != 32) {
         return {};
     }
-    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(got.get()));
-    const int length = xcb_get_property_value_length(got.get()) / 4;
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(got));
+    const int length = xcb_get_property_value_length(got) / 4;
     return {data, data + std::max(length, 0)};
 }
 
@@ -56,12 +60,16 @@ Deadline deadlineIn(double seconds)
 // the class names the application.
 QString windowClass(xcb_connection_t* connection, xcb_get_property_cookie_t cookie)
 {
-    const auto got = reply(connection, cookie, &xcb_get_property_reply);
+    return windowClass(reply(connection, cookie, &xcb_get_property_reply).get());
+}
+
+QString windowClass(const xcb_get_property_reply_t* got)
+{
     if (!got || got->type != XCB_ATOM_STRING || got->format != 8) {
         return {};
     }
-    const auto* data = static_cast<const char*>(xcb_get_property_value(got.get()));
-    const QByteArray text(data, std::max(xcb_get_property_value_length(got.get()), 0));
+    const auto* data = static_cast<const char*>(xcb_get_property_value(got));
+    const QByteArray text(data, std::max(xcb_get_property_value_length(got), 0));
     const QList<QByteArray> names = text.split('\0');
     const QByteArray name = names.size() > 1 && !names[1].isEmpty() ? names[1] : names.value(0);
     // ICCCM strings are Latin-1.

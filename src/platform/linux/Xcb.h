@@ -53,13 +53,40 @@ Reply<T> replyBy(xcb_connection_t* connection, Cookie cookie, Deadline deadline,
 // The deadline that many seconds from now.
 Deadline deadlineIn(double seconds);
 
+// The replies of one reading, waited for against one deadline: once it has
+// passed, every later reply is given up at once, so a server that stops
+// answering holds the whole reading no longer than that.
+class Replies {
+public:
+    Replies(xcb_connection_t* connection, Deadline deadline)
+        : connection_(connection)
+        , deadline_(deadline)
+    {
+    }
+
+    template <typename T, typename Cookie>
+    Reply<T> get(Cookie cookie)
+    {
+        return replyBy<T>(connection_, cookie, deadline_, late_);
+    }
+    // Whether the server let the deadline pass.
+    bool late() const { return late_; }
+
+private:
+    xcb_connection_t* connection_;
+    Deadline deadline_;
+    bool late_ = false;
+};
+
 // The 32-bit values of a property of the type asked for; empty when it is
 // missing or of another kind.
 std::vector<std::uint32_t> values(xcb_connection_t* connection, xcb_get_property_cookie_t cookie, xcb_atom_t type);
+std::vector<std::uint32_t> values(const xcb_get_property_reply_t* got, xcb_atom_t type);
 
 // The application a window's WM_CLASS names (its class name, else its
 // instance name); empty when it has none.
 QString windowClass(xcb_connection_t* connection, xcb_get_property_cookie_t cookie);
+QString windowClass(const xcb_get_property_reply_t* got);
 
 // The atoms of the names, asked together; XCB_NONE for one the server did
 // not give.

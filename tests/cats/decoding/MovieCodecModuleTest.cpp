@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,11 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace nemi {
 namespace {
@@ -117,6 +121,7 @@ TEST(MovieCodecModule, LoadsForDecodingAndUnloadsWhenIdle)
     timers.advance(MovieCodecModule::idleTime - 1s);
     EXPECT_TRUE(mapped(kModule));
     timers.advance(1s);
+    QThreadPool::globalInstance()->waitForDone();
     EXPECT_FALSE(mapped(kModule)) << "unloaded once idle for " << MovieCodecModule::idleTime.count() << " s";
     EXPECT_FALSE(ffmpegMapped());
     // What a decode made keeps nothing of the module's.
@@ -134,6 +139,55 @@ TEST(MovieCodecModule, LoadsForDecodingAndUnloadsWhenIdle)
     EXPECT_TRUE(mapped(kModule));
     QCoreApplication::sendPostedEvents();
     timers.advance(MovieCodecModule::idleTime);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_FALSE(mapped(kModule));
+}
+
+// The unload is handed to another thread, so a decode can start while it is
+// still to run, under way, or done; each must decode, and the module must go
+// only once no decode holds it.
+TEST(MovieCodecModule, ADecodeThatStartsWhileTheModuleUnloadsDecodes)
+{
+    test::coreApplication();
+    const QString movie = QStringLiteral(NEMI_TEST_DATA_DIR "/cats/half-second.mp4");
+    ManualTimers timers;
+    std::vector<std::function<void()>> chores;
+    MovieCodecModule module(kModule, timers, [&](std::function<void()> chore) { chores.push_back(std::move(chore)); });
+    const auto decodes = [&](const Result<MovieCodecHandle>& codec) {
+        return codec && DecodedClip::decode(**codec, clipOf(movie), 0.5).has_value();
+    };
+
+    ASSERT_TRUE(decodes(module.acquire()));
+    timers.advance(MovieCodecModule::idleTime);
+    ASSERT_EQ(chores.size(), 1U) << "the idle wait hands the unload on";
+    EXPECT_TRUE(mapped(kModule)) << "the timers' thread closes nothing";
+
+    // Loaded again before the pending close runs: that close leaves the
+    // files to the new load.
+    {
+        const auto codec = module.acquire();
+        std::exchange(chores, {}).front()();
+        EXPECT_TRUE(mapped(kModule));
+        EXPECT_TRUE(decodes(codec));
+    }
+    timers.advance(MovieCodecModule::idleTime);
+    ASSERT_EQ(chores.size(), 1U);
+    std::exchange(chores, {}).front()();
+    EXPECT_FALSE(mapped(kModule));
+    EXPECT_FALSE(ffmpegMapped());
+
+    // On real threads: each decode starts as the one before is being closed.
+    MovieCodecModule pooled(kModule, timers);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        bool decoded = false;
+        std::thread decoding([&] { decoded = decodes(pooled.acquire()); });
+        decoding.join();
+        EXPECT_TRUE(decoded);
+        QCoreApplication::sendPostedEvents();
+        timers.advance(MovieCodecModule::idleTime);
+    }
+    QThreadPool::globalInstance()->waitForDone();
     EXPECT_FALSE(mapped(kModule));
 }
 
