@@ -86,11 +86,6 @@ void measure(benchmark::State& state, bench::OverlayBenchApp& bench, const Overl
     // Drawn into its own picture window where the server offers one, by the toolkit otherwise.
     test::PaintCount painted;
     cat.hostView()->installEventFilter(&painted);
-    std::int64_t cachePeak = 0;
-    QTimer cacheWatch;
-    QObject::connect(&cacheWatch, &QTimer::timeout, [&] { cachePeak = std::max(cachePeak, cat.cache().total()); });
-    cacheWatch.start(5);
-
     for (auto _ : state) {
         // What is measured is the cat playing, not its clips decoding.
         if (!bench.settleUntil([&cat] { return cat.loadState() == ClipCatRenderer::LoadState::ready; }, 60)) {
@@ -99,14 +94,13 @@ void measure(benchmark::State& state, bench::OverlayBenchApp& bench, const Overl
         }
         bench.settle();
         afterSettling();
-        cacheWatch.setInterval(250);
         painted.paints = 0;
         *pictures.presented = 0;
         bench::OverlayBenchApp::report(state, bench.cpuPerWallSecond(static_cast<int>(state.range(0))));
         state.counters["draws_per_second"] =
             static_cast<double>(painted.paints + *pictures.presented) / static_cast<double>(state.range(0));
         state.counters["frame_rate"] = overlay.clock() ? overlay.clock()->rate() : 0;
-        state.counters["cache_peak_bytes"] = static_cast<double>(cachePeak);
+        state.counters["cache_peak_bytes"] = static_cast<double>(cat.cache().peak());
         state.counters["ready"] = cat.loadState() == ClipCatRenderer::LoadState::ready ? 1 : 0;
     }
 }

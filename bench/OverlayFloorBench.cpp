@@ -4,13 +4,19 @@
 // (nemi-floor-cat), each on a 1920x1080 Xvfb of its own, in turn: Nemi, the
 // floor, Nemi, the floor, ... Each run lets the program settle, then reads
 // from /proc the CPU time of the program and of its X server over the run.
+// Sitting, the floor replays what the program drew in the run before it (the
+// rest life's idle clips, fades and all, at the times they were drawn), and
+// a third run shows the resting loop alone, as the floor did before: Nemi,
+// the replay, the loop, Nemi, ... Walking, the floor plays the walk loop.
 // Reported per state (0 sitting, 1 walking) as medians over the pairs, in
 // percent of one core, with the ratio Nemi / floor of program + X server
 // taken pair by pair, also without the CPU time Nemi's clip decoding took
 // (a resting cat decodes each clip it turns to the first time, so that cost
 // ends once it has shown them all); Nemi's resident size at the end of its
 // runs, and its decode cache's bytes (as the cache counts them, and the bytes
-// its distinct pictures take), and the most the cache counted in any run.
+// its distinct pictures take), and the most the cache counted in any run;
+// sitting, how often a second the program drew the cat and the resting
+// loop changes its picture, and the ratios to the loop-only floor.
 //
 // Args: state, seconds per run, pairs. `--benchmark_filter=/1/` picks the
 // walking state. The floor's own frames come from the program's decoder at
@@ -39,6 +45,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <numeric>
 #include <sstream>
 #include <thread>
@@ -69,55 +76,152 @@ std::string folderOf(const char* program)
     return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromUtf8(program)).toStdString();
 }
 
-// The built-in cat's clip for the state, as the overlay decodes and places it.
-Result<floor::Clip> floorClip(bool walking)
-{
-    const CodecClipDurationReader durations(test::builtMovieCodecs());
-    auto library = ClipPackLoader(durations).openDirectory(QUrl::fromLocalFile(QStringLiteral(NEMI_BUILTIN_CAT_CLIPS)));
-    if (!library) {
-        return std::unexpected(library.error());
-    }
-    const double backingScale = 1;
-    auto renderer = ClipCatRenderer::make(
-        *library, height(CatSize::regular), backingScale, movieDecoder(test::builtMovieCodecs()), ClipCatRenderer::Loading::immediate);
-    if (!renderer) {
-        return failure(QStringLiteral("The built-in cat cannot be decoded."));
-    }
-    const QString name = walking ? QStringLiteral("loop-walk") : renderer->playing()->clip.name;
-    const auto clip = std::find_if(library->clips().begin(), library->clips().end(),
-        [&](const Clip& c) { return c.name == name; });
-    if (clip == library->clips().end()) {
-        return failure(QStringLiteral("The built-in cat has no ") + name + QLatin1Char('.'));
-    }
-    const DecodeResult decoded = decodeTwice(movieDecoder(test::builtMovieCodecs()), *clip, renderer->decodeScale());
-    if (!decoded) {
-        return std::unexpected(decoded.error());
-    }
-    const DecodedClip& frames = **decoded;
-    // Decoded pixels from the feet: the crop's corner less the anchor, both
-    // in decoded pixels, then at the backing scale.
-    const double perSource = static_cast<double>(frames.pixelSize.width) / frames.sourceSize.width;
-    const double toDevice = renderer->pointsPerSourcePixel() / perSource * backingScale;
-    floor::Clip out;
-    out.fps = frames.fps;
-    out.tickRate = static_cast<std::int32_t>(walking ? movingRate : restingRate);
-    out.speed = walking ? MotionTuning::of(CatSize::regular, library->packTuning(), {}).config.walkSpeed * backingScale : 0;
-    for (const QImage& image : frames.frames) {
-        floor::Frame frame;
-        frame.left = static_cast<std::int32_t>(
-            std::lround((frames.crop.x - renderer->anchor().x() * perSource) * toDevice));
-        frame.top = static_cast<std::int32_t>(
-            std::lround((frames.crop.y - renderer->anchor().y() * perSource) * toDevice));
-        frame.width = image.width();
-        frame.height = image.height();
-        frame.pixels.resize(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
-        for (int y = 0; y < image.height(); ++y) {
-            std::memcpy(frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * image.width(), image.constScanLine(y),
-                static_cast<std::size_t>(image.width()) * 4);
+// The built-in cat's clips as the overlay decodes and places them.
+class BuiltInCat {
+public:
+    static Result<BuiltInCat> open()
+    {
+        const CodecClipDurationReader durations(test::builtMovieCodecs());
+        auto library = ClipPackLoader(durations).openDirectory(QUrl::fromLocalFile(QStringLiteral(NEMI_BUILTIN_CAT_CLIPS)));
+        if (!library) {
+            return std::unexpected(library.error());
         }
-        out.frames.push_back(std::move(frame));
+        auto renderer = ClipCatRenderer::make(*library, height(CatSize::regular), backingScale,
+            movieDecoder(test::builtMovieCodecs()), ClipCatRenderer::Loading::immediate);
+        if (!renderer) {
+            return failure(QStringLiteral("The built-in cat cannot be decoded."));
+        }
+        return BuiltInCat(std::move(*library), std::move(renderer));
     }
+
+    const ClipLibrary& library() const { return m_library; }
+    QString restClip() const { return m_renderer->playing()->clip.name; }
+
+    // The clip's decoded frames, each placed from the feet, and its rate.
+    Result<floor::Clip> frames(const QString& name) const
+    {
+        const auto clip = std::find_if(m_library.clips().begin(), m_library.clips().end(),
+            [&](const Clip& c) { return c.name == name; });
+        if (clip == m_library.clips().end()) {
+            return failure(QStringLiteral("The built-in cat has no ") + name + QLatin1Char('.'));
+        }
+        const DecodeResult decoded = decodeTwice(movieDecoder(test::builtMovieCodecs()), *clip, m_renderer->decodeScale());
+        if (!decoded) {
+            return std::unexpected(decoded.error());
+        }
+        const DecodedClip& frames = **decoded;
+        // Decoded pixels from the feet: the crop's corner less the anchor, both
+        // in decoded pixels, then at the backing scale.
+        const double perSource = static_cast<double>(frames.pixelSize.width) / frames.sourceSize.width;
+        const double toDevice = m_renderer->pointsPerSourcePixel() / perSource * backingScale;
+        floor::Clip out;
+        out.fps = frames.fps;
+        for (const QImage& image : frames.frames) {
+            floor::Frame frame;
+            frame.left = static_cast<std::int32_t>(
+                std::lround((frames.crop.x - m_renderer->anchor().x() * perSource) * toDevice));
+            frame.top = static_cast<std::int32_t>(
+                std::lround((frames.crop.y - m_renderer->anchor().y() * perSource) * toDevice));
+            frame.width = image.width();
+            frame.height = image.height();
+            frame.pixels.resize(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+            for (int y = 0; y < image.height(); ++y) {
+                std::memcpy(frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * image.width(), image.constScanLine(y),
+                    static_cast<std::size_t>(image.width()) * 4);
+            }
+            out.frames.push_back(std::move(frame));
+        }
+        return out;
+    }
+
+private:
+    static constexpr double backingScale = 1;
+
+    BuiltInCat(ClipLibrary library, std::unique_ptr<ClipCatRenderer> renderer)
+        : m_library(std::move(library))
+        , m_renderer(std::move(renderer))
+    {
+    }
+
+    ClipLibrary m_library;
+    std::unique_ptr<ClipCatRenderer> m_renderer;
+};
+
+// The state's one clip played in turn: the resting loop, or the walk loop
+// moving as the cat walks.
+Result<floor::Clip> loopClip(const BuiltInCat& cat, bool walking)
+{
+    const QString name = walking ? QStringLiteral("loop-walk") : cat.restClip();
+    auto out = cat.frames(name);
+    if (!out) {
+        return std::unexpected(out.error());
+    }
+    out->tickRate = static_cast<std::int32_t>(walking ? movingRate : restingRate);
+    out->speed = walking ? MotionTuning::of(CatSize::regular, cat.library().packTuning(), {}).config.walkSpeed : 0;
     return out;
+}
+
+// What the program drew from the moment it was ready, as nemi-overlay-host
+// --shown wrote it: the picture shown then, at 0, and every later drawing.
+struct Replay {
+    floor::Clip clip;
+    // Drawings in the measured seconds.
+    int drawn = 0;
+};
+
+Result<Replay> replayOf(const BuiltInCat& cat, const QString& shownFile, int seconds)
+{
+    QFile file(shownFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return failure(QStringLiteral("The program wrote no shown pictures."));
+    }
+    struct Drawing {
+        double at;
+        QString clip;
+        int frame;
+        bool mirrored;
+    };
+    std::vector<Drawing> drawings;
+    std::optional<double> ready;
+    while (!file.atEnd()) {
+        const QList<QByteArray> words = file.readLine().simplified().split(' ');
+        if (words.size() == 2 && words[0] == "ready") {
+            ready = words[1].toDouble();
+        } else if (words.size() == 4 && !ready) {
+            drawings.assign(1, {0, QString::fromUtf8(words[1]), words[2].toInt(), words[3] == "1"});
+        } else if (words.size() == 4) {
+            drawings.push_back({words[0].toDouble() - *ready, QString::fromUtf8(words[1]), words[2].toInt(), words[3] == "1"});
+        }
+    }
+    if (!ready || drawings.empty()) {
+        return failure(QStringLiteral("The program showed nothing once ready."));
+    }
+    Replay replay;
+    replay.clip.tickRate = static_cast<std::int32_t>(restingRate);
+    std::map<QString, floor::Clip> decoded;
+    std::map<std::pair<QString, int>, std::int32_t> index;
+    for (const Drawing& drawing : drawings) {
+        if (drawing.at > 0 && drawing.at <= seconds) {
+            ++replay.drawn;
+        }
+        auto clip = decoded.find(drawing.clip);
+        if (clip == decoded.end()) {
+            auto frames = cat.frames(drawing.clip);
+            if (!frames) {
+                return std::unexpected(frames.error());
+            }
+            clip = decoded.emplace(drawing.clip, std::move(*frames)).first;
+        }
+        if (drawing.frame < 0 || static_cast<std::size_t>(drawing.frame) >= clip->second.frames.size()) {
+            return failure(QStringLiteral("The program showed a frame its clip does not have."));
+        }
+        auto [at, added] = index.try_emplace({drawing.clip, drawing.frame}, static_cast<std::int32_t>(replay.clip.frames.size()));
+        if (added) {
+            replay.clip.frames.push_back(clip->second.frames[static_cast<std::size_t>(drawing.frame)]);
+        }
+        replay.clip.shows.push_back({std::max(drawing.at, 0.0), at->second, drawing.mirrored ? 1 : 0});
+    }
+    return replay;
 }
 
 // CPU time a process has used (user and system, every thread), or one of
@@ -156,6 +260,17 @@ double decodeSeconds(pid_t pid)
         }
     }
     return seconds;
+}
+
+// Whether the process still runs (not gone, not a zombie).
+bool running(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos || line.size() < line.rfind(')') + 3) {
+        return false;
+    }
+    return line[line.rfind(')') + 2] != 'Z';
 }
 
 double residentMegabytes(pid_t pid)
@@ -214,6 +329,10 @@ Run measure(const std::vector<std::string>& command, int seconds, const QString&
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!running(app)) {
+        run.why = "The measured program stopped before its run ended: " + command.front();
+        return run;
+    }
     run.app = 100 * (cpuSeconds(app) - app0) / wall;
     run.decode = 100 * (decodeSeconds(app) - decode0) / wall;
     run.server = 100 * (cpuSeconds(server) - server0) / wall;
@@ -246,30 +365,67 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
     const int pairs = static_cast<int>(state.range(2));
 
     QTemporaryDir work;
-    const Result<floor::Clip> clip = floorClip(walking);
-    if (!clip) {
-        state.SkipWithError(clip.error().message.toStdString().c_str());
+    const Result<BuiltInCat> cat = BuiltInCat::open();
+    if (!cat) {
+        state.SkipWithError(cat.error().message.toStdString().c_str());
         return;
     }
-    const std::string frames = work.filePath(QStringLiteral("frames")).toStdString();
+    const Result<floor::Clip> loop = loopClip(*cat, walking);
+    if (!loop) {
+        state.SkipWithError(loop.error().message.toStdString().c_str());
+        return;
+    }
+    const std::string loopFrames = work.filePath(QStringLiteral("loop")).toStdString();
+    const std::string replayFrames = work.filePath(QStringLiteral("replay")).toStdString();
     const QString report = work.filePath(QStringLiteral("cache"));
-    if (!floor::write(frames, *clip)) {
+    const QString shown = work.filePath(QStringLiteral("shown"));
+    if (!floor::write(loopFrames, *loop)) {
         state.SkipWithError("The floor's frames cannot be written.");
         return;
     }
     std::vector<std::string> nemi{folderOf("nemi-overlay-host"), "--ready-fd", "{fd}", "--report", report.toStdString()};
     if (walking) {
         nemi.push_back("--walk");
+    } else {
+        nemi.insert(nemi.end(), {"--shown", shown.toStdString()});
     }
-    const std::vector<std::string> bare{folderOf("nemi-floor-cat"), frames, "--ready-fd", "{fd}"};
+    const std::vector<std::string> looping{folderOf("nemi-floor-cat"), loopFrames, "--ready-fd", "{fd}"};
+    const std::vector<std::string> replaying{folderOf("nemi-floor-cat"), replayFrames, "--ready-fd", "{fd}"};
+    // The loop's own changes a second, as the looping floor sends them.
+    double loopChanges = 0;
+    for (std::size_t i = 0; i < loop->frames.size(); ++i) {
+        const floor::Frame& a = loop->frames[i];
+        const floor::Frame& b = loop->frames[(i + 1) % loop->frames.size()];
+        loopChanges += a.pixels != b.pixels || a.left != b.left || a.top != b.top ? 1 : 0;
+    }
+    loopChanges *= loop->fps / static_cast<double>(loop->frames.size());
 
     for (auto _ : state) {
-        std::vector<double> nemiApp, nemiServer, floorApp, floorServer, ratios, rss, cache, resident, decode, settled, peak;
+        std::vector<double> nemiApp, nemiServer, floorApp, floorServer, ratios, rss, cache, resident, decode, settled, peak,
+            drawn, loopApp, loopServer, loopRatios, loopSettled;
         for (int pair = 0; pair < pairs; ++pair) {
             const Run a = measure(nemi, seconds, report);
-            const Run b = measure(bare, seconds, {});
-            if (!a.ok || !b.ok) {
-                state.SkipWithError((a.ok ? b.why : a.why).c_str());
+            if (!a.ok) {
+                state.SkipWithError(a.why.c_str());
+                return;
+            }
+            // Sitting, the floor replays what this run of the program drew;
+            // walking, it plays the walk loop as the cat walks.
+            const Run b = [&] {
+                if (walking) {
+                    return measure(looping, seconds, {});
+                }
+                Result<Replay> replay = replayOf(*cat, shown, seconds);
+                if (!replay || !floor::write(replayFrames, replay->clip)) {
+                    Run failed;
+                    failed.why = replay ? "The floor's frames cannot be written." : replay.error().message.toStdString();
+                    return failed;
+                }
+                drawn.push_back(replay->drawn / static_cast<double>(seconds));
+                return measure(replaying, seconds, {});
+            }();
+            if (!b.ok) {
+                state.SkipWithError(b.why.c_str());
                 return;
             }
             nemiApp.push_back(a.app);
@@ -283,6 +439,19 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
             cache.push_back(a.cacheBytes);
             resident.push_back(a.residentCacheBytes);
             peak.push_back(a.cachePeakBytes);
+            if (!walking) {
+                // The floor as it was before it replayed: the resting loop
+                // alone, fewer drawings than the program made.
+                const Run c = measure(looping, seconds, {});
+                if (!c.ok) {
+                    state.SkipWithError(c.why.c_str());
+                    return;
+                }
+                loopApp.push_back(c.app);
+                loopServer.push_back(c.server);
+                loopRatios.push_back((a.app + a.server) / std::max(c.app + c.server, 1e-6));
+                loopSettled.push_back((a.app - a.decode + a.server) / std::max(c.app + c.server, 1e-6));
+            }
         }
         state.counters["nemi_app_pct"] = median(nemiApp);
         state.counters["nemi_xvfb_pct"] = median(nemiServer);
@@ -295,6 +464,14 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
         state.counters["cache_mb"] = median(cache) / (1024 * 1024);
         state.counters["cache_resident_mb"] = median(resident) / (1024 * 1024);
         state.counters["cache_peak_mb"] = *std::max_element(peak.begin(), peak.end()) / (1024 * 1024);
+        if (!walking) {
+            state.counters["nemi_drawn_per_s"] = median(drawn);
+            state.counters["loop_changes_per_s"] = loopChanges;
+            state.counters["loop_floor_app_pct"] = median(loopApp);
+            state.counters["loop_floor_xvfb_pct"] = median(loopServer);
+            state.counters["ratio_to_loop_floor"] = median(loopRatios);
+            state.counters["ratio_to_loop_floor_without_decodes"] = median(loopSettled);
+        }
     }
 }
 

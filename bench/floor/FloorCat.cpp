@@ -5,7 +5,10 @@
 // need: the frames and their shapes are made once, a frame is sent only when
 // it changes, and the window is moved only by whole pixels. It is what any
 // program showing these pictures must at least cost, for the overlay measure
-// to compare against.
+// to compare against. Frames that come with the times the program showed
+// them are replayed instead: each show is sent when its time comes (counted
+// from the moment this program is ready), so the floor draws as often as the
+// program did, never less.
 //
 //   nemi-floor-cat FRAMES [--full-screen] [--ready-fd N]
 //
@@ -39,13 +42,21 @@ namespace {
 
 using nemi::floor::Clip;
 using nemi::floor::Frame;
+using nemi::floor::Show;
 
 // Points of the screen's width the walking cat keeps from either edge.
 constexpr int walkMargin = 200;
 
-// One picture ready to send: its pixels' row in the shared image, its place
-// from the feet and the rectangles of its opaque pixels in its own corner.
+// The rows a column of the shared image holds: the server reads a picture
+// from at most 65535 rows and columns, so frames that need more rows go on
+// in further columns.
+constexpr int columnRows = 32768;
+
+// One picture ready to send: where its pixels lie in the shared image, its
+// place from the feet and the rectangles of its opaque pixels in its own
+// corner.
 struct Sprite {
+    int column = 0;
     int row = 0;
     int left = 0;
     int top = 0;
@@ -154,8 +165,9 @@ int main(int argc, char* argv[])
     const int screenWidth = DisplayWidth(display, screen);
     const int screenHeight = DisplayHeight(display, screen);
 
-    // Both facings of every frame, one above the other in one shared image
-    // that never changes, so no send has to wait for the one before.
+    // Both facings of every frame, one above the other in columns of one
+    // shared image that never changes, so no send has to wait for the one
+    // before.
     std::vector<Frame> frames;
     for (const Frame& frame : clip->frames) {
         frames.push_back(frame);
@@ -163,21 +175,32 @@ int main(int argc, char* argv[])
     }
     int width = 0;
     int rows = 0;
+    int columns = 1;
     int minLeft = 0;
     int minTop = 0;
     int maxRight = 0;
     int maxBottom = 0;
     for (const Frame& frame : frames) {
         width = std::max(width, frame.width);
-        rows += frame.height;
         minLeft = std::min(minLeft, frame.left);
         minTop = std::min(minTop, frame.top);
         maxRight = std::max(maxRight, frame.left + frame.width);
         maxBottom = std::max(maxBottom, frame.top + frame.height);
     }
+    for (int row = 0; const Frame& frame : frames) {
+        if (row + frame.height > columnRows) {
+            ++columns;
+            row = 0;
+        }
+        row += frame.height;
+        rows = std::max(rows, row);
+    }
+    if (static_cast<long>(columns) * width > 65535) {
+        return fail("the frames do not fit in one shared image");
+    }
     XShmSegmentInfo segment{};
     XImage* image = XShmCreateImage(display, DefaultVisual(display, screen), 24, ZPixmap, nullptr, &segment,
-        static_cast<unsigned>(width), static_cast<unsigned>(rows));
+        static_cast<unsigned>(width * columns), static_cast<unsigned>(rows));
     if (!image || image->bits_per_pixel != 32) {
         return fail("the screen is not 24-bit colour in 32-bit pixels");
     }
@@ -193,20 +216,26 @@ int main(int argc, char* argv[])
     // A frame the same as the one before it in its facing shows that one's
     // sprite: an unchanged picture is not sent again.
     std::vector<int> spriteOf;
+    int column = 0;
     int row = 0;
     for (const Frame& frame : frames) {
+        if (row + frame.height > columnRows) {
+            column += width;
+            row = 0;
+        }
         const std::size_t at = sprites.size();
         spriteOf.push_back(at >= 2 && frames[at - 2].pixels == frame.pixels && frames[at - 2].left == frame.left
                     && frames[at - 2].top == frame.top && frames[at - 2].width == frame.width
                 ? spriteOf[at - 2]
                 : static_cast<int>(at));
         for (int y = 0; y < frame.height; ++y) {
-            std::memcpy(image->data + static_cast<std::ptrdiff_t>(row + y) * image->bytes_per_line,
+            std::memcpy(image->data + static_cast<std::ptrdiff_t>(row + y) * image->bytes_per_line
+                    + static_cast<std::ptrdiff_t>(column) * 4,
                 frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * frame.width,
                 static_cast<std::size_t>(frame.width) * 4);
         }
         sprites.push_back(
-            {row, frame.left, frame.top, frame.width, frame.height, opaqueRectangles(frame.pixels, frame.width, frame.height)});
+            {column, row, frame.left, frame.top, frame.width, frame.height, opaqueRectangles(frame.pixels, frame.width, frame.height)});
         row += frame.height;
     }
 
@@ -243,9 +272,11 @@ int main(int argc, char* argv[])
     bool facingLeft = false;
     bool reported = false;
     unsigned long drawnAt = 0;
+    std::size_t nextShow = 0;
+    double readyAt = start;
 
     const auto put = [&](const Sprite& sprite, int left, int top) {
-        XShmPutImage(display, window, gc, image, 0, sprite.row, left, top, static_cast<unsigned>(sprite.width),
+        XShmPutImage(display, window, gc, image, sprite.column, sprite.row, left, top, static_cast<unsigned>(sprite.width),
             static_cast<unsigned>(sprite.height), False);
     };
     const auto place = [&](const Sprite& sprite, int x) {
@@ -273,24 +304,41 @@ int main(int argc, char* argv[])
             }
         }
         const int x = static_cast<int>(std::lround(feetX));
-        const int frame = static_cast<int>((now - start) * clip->fps) % frameCount;
-        const int sprite = spriteOf[static_cast<std::size_t>(frame * 2 + (facingLeft ? 1 : 0))];
-        const bool moved = x != shownX;
-        if (moved && !fullScreen) {
-            const auto [wx, wy] = windowOrigin(x);
-            XMoveWindow(display, window, wx, wy);
+        if (!clip->shows.empty()) {
+            // Every show that is due is sent, even one that repeats the
+            // picture before it, as the program drew it again.
+            const double elapsed = reported ? now - readyAt : 0;
+            while (nextShow < clip->shows.size() && clip->shows[nextShow].at <= elapsed) {
+                const Show& show = clip->shows[nextShow++];
+                shownSprite = spriteOf[static_cast<std::size_t>(show.frame * 2 + (show.mirrored ? 1 : 0))];
+                draw(sprites[static_cast<std::size_t>(shownSprite)], x);
+            }
+        } else {
+            const int frame = static_cast<int>((now - start) * clip->fps) % frameCount;
+            const int sprite = spriteOf[static_cast<std::size_t>(frame * 2 + (facingLeft ? 1 : 0))];
+            const bool moved = x != shownX;
+            if (moved && !fullScreen) {
+                const auto [wx, wy] = windowOrigin(x);
+                XMoveWindow(display, window, wx, wy);
+            }
+            if (sprite != shownSprite || (moved && fullScreen)) {
+                draw(sprites[static_cast<std::size_t>(sprite)], x);
+            }
+            shownSprite = sprite;
         }
-        if (sprite != shownSprite || (moved && fullScreen)) {
-            draw(sprites[static_cast<std::size_t>(sprite)], x);
-        }
-        shownSprite = sprite;
         shownX = x;
         XFlush(display);
-        if (!reported && readyFd >= 0) {
-            XSync(display, False);
-            const char line[] = "ready\n";
-            reported = write(readyFd, line, sizeof line - 1) == sizeof line - 1;
-            close(readyFd);
+        if (!reported) {
+            reported = true;
+            if (readyFd >= 0) {
+                XSync(display, False);
+                const char line[] = "ready\n";
+                if (write(readyFd, line, sizeof line - 1) != sizeof line - 1) {
+                    return fail("the ready line cannot be written");
+                }
+                close(readyFd);
+            }
+            readyAt = monotonicSeconds();
         }
 
         next += interval;

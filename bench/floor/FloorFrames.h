@@ -2,8 +2,10 @@
 
 // The frames the floor program shows, as the overlay measure writes them: a
 // clip of the built-in cat decoded by the program's own decoder, each frame
-// premultiplied BGRA with its place relative to the cat's feet. Plain
-// standard C++, so the floor program needs nothing but Xlib.
+// premultiplied BGRA with its place relative to the cat's feet, played at the
+// clip's rate; or frames of several clips with the times the program showed
+// them, replayed as they were shown. Plain standard C++, so the floor program
+// needs nothing but Xlib.
 
 #include <cstdint>
 #include <fstream>
@@ -22,6 +24,14 @@ struct Frame {
     std::vector<std::uint32_t> pixels;
 };
 
+// One time the program drew the cat: seconds after it was ready, the frame
+// and whether it was shown mirrored.
+struct Show {
+    double at = 0;
+    std::int32_t frame = 0;
+    std::int32_t mirrored = 0;
+};
+
 struct Clip {
     double fps = 24;
     // How fast the cat walks, in device pixels a second; 0 for a cat that sits.
@@ -29,9 +39,11 @@ struct Clip {
     // Frames a second the overlay draws the cat at in this state.
     std::int32_t tickRate = 30;
     std::vector<Frame> frames;
+    // When not empty, the frames are shown at these times instead of in turn.
+    std::vector<Show> shows;
 };
 
-inline constexpr char magic[8] = {'N', 'E', 'M', 'I', 'F', 'L', 'R', '1'};
+inline constexpr char magic[8] = {'N', 'E', 'M', 'I', 'F', 'L', 'R', '2'};
 
 inline bool write(const std::string& path, const Clip& clip)
 {
@@ -49,6 +61,12 @@ inline bool write(const std::string& path, const Clip& clip)
         put(frame.height);
         out.write(reinterpret_cast<const char*>(frame.pixels.data()),
             static_cast<std::streamsize>(frame.pixels.size() * sizeof(std::uint32_t)));
+    }
+    put(static_cast<std::int32_t>(clip.shows.size()));
+    for (const Show& show : clip.shows) {
+        put(show.at);
+        put(show.frame);
+        put(show.mirrored);
     }
     return static_cast<bool>(out);
 }
@@ -84,6 +102,21 @@ inline std::optional<Clip> read(const std::string& path)
         in.read(reinterpret_cast<char*>(frame.pixels.data()),
             static_cast<std::streamsize>(frame.pixels.size() * sizeof(std::uint32_t)));
         clip.frames.push_back(std::move(frame));
+    }
+    std::int32_t shows = 0;
+    get(shows);
+    if (!in || shows < 0 || shows > 10'000'000) {
+        return std::nullopt;
+    }
+    for (std::int32_t i = 0; i < shows; ++i) {
+        Show show;
+        get(show.at);
+        get(show.frame);
+        get(show.mirrored);
+        if (!in || show.frame < 0 || show.frame >= count || !(show.at >= 0)) {
+            return std::nullopt;
+        }
+        clip.shows.push_back(show);
     }
     return in ? std::optional<Clip>(std::move(clip)) : std::nullopt;
 }

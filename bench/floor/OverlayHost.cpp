@@ -3,7 +3,7 @@
 // window scan), drawing the cat of "NEMI_PET_CLIPS". With --walk the cat is
 // sent walking again whenever it stops, as the walking measure wants.
 //
-//   nemi-overlay-host [--walk] [--tour] [--ready-fd N] [--report FILE]
+//   nemi-overlay-host [--walk] [--tour] [--ready-fd N] [--report FILE] [--shown FILE]
 //
 // --tour: once ready, the cat is shown jumping, acting and answering in
 // turn, a few seconds each, as the app's menu and the agent ask for them.
@@ -11,7 +11,11 @@
 // --walk, once it walks) and its frame rate has settled. --report: the
 // decode cache's bytes, rewritten every second (the clips' bytes as the
 // cache counts them, then the bytes of their distinct pictures, then the
-// most the cache counted at any time since the start).
+// most the cache counted at any time since the start). --shown: each time
+// the cat is drawn again, a line "SECONDS CLIP FRAME MIRRORED" (media time;
+// MIRRORED 1 or 0), and once it is ready a line "ready SECONDS", so that the
+// floor program can show the same pictures at the same times; written out
+// every second.
 
 #include "app/MallocArenas.h"
 #include "app/UnavailableCatDownloader.h"
@@ -59,6 +63,13 @@ int main(int argc, char* argv[])
     const int readyFd = readyAt >= 0 && readyAt + 1 < args.size() ? args[readyAt + 1].toInt() : -1;
     const qsizetype reportAt = args.indexOf(QStringLiteral("--report"));
     const QString report = reportAt >= 0 && reportAt + 1 < args.size() ? args[reportAt + 1] : QString();
+    const qsizetype shownAt = args.indexOf(QStringLiteral("--shown"));
+    QFile shownFile(shownAt >= 0 && shownAt + 1 < args.size() ? args[shownAt + 1] : QString());
+    if (!shownFile.fileName().isEmpty() && !shownFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qWarning("nemi-overlay-host: the shown pictures' file cannot be written");
+        return 1;
+    }
+    QByteArray shown;
 
     nemi::QtSettingsStore settings;
     nemi::UnavailableCatDownloader downloader;
@@ -76,7 +87,13 @@ int main(int argc, char* argv[])
     environment.makeRenderer = nemi::clipRendererFactory(catStore, durations, reducedMotion, decoder.source());
     environment.windowScan = nemi::x11WindowScan();
     nemi::OverlayManager overlay(std::move(environment), settings);
-    const auto* cat = dynamic_cast<const nemi::ClipCatRenderer*>(overlay.cat());
+    auto* cat = dynamic_cast<nemi::ClipCatRenderer*>(overlay.cat());
+    if (cat && shownFile.isOpen()) {
+        cat->onLookChanged = [&shown](const nemi::ClipCatRenderer::Shown& picture) {
+            shown += QByteArray::number(nemi::mediaTime(), 'f', 6) + ' ' + picture.clip.toUtf8() + ' '
+                + QByteArray::number(picture.frame) + ' ' + (picture.mirrored ? "1\n" : "0\n");
+        };
+    }
 
     QTimer keepWalking;
     QObject::connect(&keepWalking, &QTimer::timeout, [&overlay] {
@@ -98,15 +115,6 @@ int main(int argc, char* argv[])
         overlay.present();
     });
 
-    // The cache changes only between frames, so a look every tenth of a
-    // second sees every size it takes.
-    std::int64_t cachePeak = 0;
-    QTimer peak;
-    QObject::connect(&peak, &QTimer::timeout, [&] {
-        cachePeak = std::max<std::int64_t>(cachePeak, cat ? cat->cache().total() : 0);
-    });
-    peak.start(100);
-
     bool ready = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -115,8 +123,13 @@ int main(int argc, char* argv[])
             if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                 out.write(QByteArray::number(static_cast<qint64>(cat->cache().total())) + ' '
                     + QByteArray::number(static_cast<qint64>(cat->cache().residentBytes())) + ' '
-                    + QByteArray::number(static_cast<qint64>(cachePeak)) + '\n');
+                    + QByteArray::number(static_cast<qint64>(cat->cache().peak())) + '\n');
             }
+        }
+        if (shownFile.isOpen() && !shown.isEmpty()) {
+            shownFile.write(shown);
+            shownFile.flush();
+            shown.clear();
         }
         const bool loaded = !cat || cat->loadState() == nemi::ClipCatRenderer::LoadState::ready;
         if (loaded && walks && !keepWalking.isActive()) {
@@ -130,7 +143,8 @@ int main(int argc, char* argv[])
         const bool walking = overlay.engine().snapshot().phase == nemi::PetPhase::walking && cat && !cat->holdsGait();
         if (!ready && loaded && (!walks || walking)) {
             ready = true;
-            QTimer::singleShot(settleMs, [fd = readyFd] {
+            QTimer::singleShot(settleMs, [fd = readyFd, &shown] {
+                shown += "ready " + QByteArray::number(nemi::mediaTime(), 'f', 6) + '\n';
                 if (fd < 0) {
                     return;
                 }

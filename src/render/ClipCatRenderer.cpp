@@ -454,7 +454,7 @@ bool ClipCatRenderer::showsSeated() const
     if (m_playing->clip.kind.isTransition()) {
         return false;
     }
-    const ClipOverride* entry = entryOf(m_playing->clip);
+    const ClipOverride* entry = playingFacts().entry();
     if (entry && entry->symmetric) {
         return *entry->symmetric;
     }

@@ -13,6 +13,7 @@
 #include "overlay/CatRendering.h"
 #include "render/BodyPose.h"
 #include "render/CatLayerStack.h"
+#include "render/ClipFrameFacts.h"
 #include "render/ClipDecodeQueue.h"
 #include "render/ClipDecoder.h"
 #include "render/DecodeCache.h"
@@ -66,6 +67,16 @@ public:
     std::function<double()> variantRoll;
     // Rolls in 0 ..< 1 that pick the next idle clip of a resting pose.
     std::function<double()> idleRoll;
+    // What a frame shows: the playing clip's frame and its side.
+    struct Shown {
+        QString clip;
+        int frame = 0;
+        bool mirrored = false;
+    };
+    // For measures that replay what the cat showed: told after each frame
+    // whose look differs from the one before (a new picture, a fade step, a
+    // turn of the body), which is when the cat is drawn again.
+    std::function<void(const Shown&)> onLookChanged;
 
     LoadState loadState() const { return m_loadState; }
     // Why the resting loop could not be decoded: the movie's path and the
@@ -151,7 +162,11 @@ private:
     void install(const Clip& clip, DecodeResult decoded, bool pin);
     std::optional<Clip> goalLoop(const QString& pose, const std::optional<QString>& keyword) const;
     Clip fallbackLoop(const QString& pose) const;
-    const ClipOverride* entryOf(const Clip& clip) const { return m_library.override(clip); }
+    // The playing clip's entry is asked for in every frame: it is kept.
+    const ClipOverride* entryOf(const Clip& clip) const
+    {
+        return m_playing && clip.name == m_playing->clip.name ? playingFacts().entry() : m_library.override(clip);
+    }
 
     // Decoding.
     void requestDecode(const Clip& clip, bool pin);
@@ -198,6 +213,7 @@ private:
     void attemptHandOffAtEnd(Clip next);
     void loopEnded();
     void draw();
+    void tellLookChanged();
     void layOut(CatLayer& layer, const QRectF& source, bool mirrored) const;
 
     // Acts.
@@ -239,9 +255,12 @@ private:
     QSizeF viewSize() const;
     void place();
     void layoutBody();
-    QRectF sourceRect(const DecodedClip& clip) const;
+    // Where the playing frame lies in the view, in points.
+    QRectF sourceRect() const;
     void followFootprint(double dt);
     std::optional<QRectF> poseFootprint(const DecodedClip& clip, int at) const;
+    // The playing clip's facts, kept for as long as its decode lives.
+    const ClipFrameFacts& playingFacts() const;
     void refineAnchor(const DecodedClip& clip);
     void noteConsistency(const DecodedClip& clip, std::optional<double> declaredFrame);
     std::optional<bool> wantedMirror(const Clip& clip) const;
@@ -305,6 +324,8 @@ private:
     ClipDecoder m_decoder;
     bool m_detached = false;
     std::shared_ptr<const DecodedClip> m_playing;
+    mutable std::map<const DecodedClip*, ClipFrameFacts> m_clipFacts;
+    const ClipFrameFacts m_noFacts;
     MotionPlanner<Clip, ClipGoal> m_planner;
     double m_clockTime = 0;
     RequestClass m_requestClass = RequestClass::calm;
@@ -319,6 +340,9 @@ private:
     bool m_fadeMirrored = false;
     std::optional<QRectF> m_lastFrontSource;
     std::optional<std::pair<QRectF, bool>> m_laidOutFront;
+    // The look last told to onLookChanged, and the list the next is read into.
+    std::vector<CatLayer::Look> m_toldLook;
+    std::vector<CatLayer::Look> m_nextLook;
     double m_airPhase = 0;
     bool m_startWhenReady = false;
     bool m_staysInPose = false;

@@ -200,7 +200,7 @@ double ClipCatRenderer::carriedSpeed() const
     if (!m_playing || m_handOffHold) {
         return 0;
     }
-    const auto carry = m_library.carry(m_playing->clip);
+    const auto& carry = playingFacts().carry();
     if (!carry) {
         return 0;
     }

@@ -95,11 +95,12 @@ void ClipCatRenderer::layoutBody()
     shadow.transform = QTransform::fromScale(1 + e / 600, 1 + e / 600);
 }
 
-QRectF ClipCatRenderer::sourceRect(const DecodedClip& clip) const
+QRectF ClipCatRenderer::sourceRect() const
 {
+    const DecodedClip& clip = *m_playing;
     const double k = m_pointsPerSourcePixel;
     const double s = clip.pixelSize.width > 0 ? k * clip.sourceSize.width / clip.pixelSize.width : k;
-    const Vec2 offset = PackNumbers::safeOffset(m_library.offset(clip.clip, m_frameIndex, static_cast<std::int64_t>(clip.frames.size())));
+    const Vec2 offset = playingFacts().offset(m_frameIndex);
     return {s * clip.crop.x + offset.x * k, s * clip.crop.y + offset.y * k, s * clip.crop.width, s * clip.crop.height};
 }
 
@@ -115,7 +116,7 @@ Rect ClipCatRenderer::globalHitbox(Vec2 feet) const
     const PixelRect& b = clip.bounds[static_cast<std::size_t>(m_frameIndex)];
     const double k = m_pointsPerSourcePixel;
     const double s = clip.pixelSize.width > 0 ? k * clip.sourceSize.width / clip.pixelSize.width : k;
-    const Vec2 offset = PackNumbers::safeOffset(m_library.offset(clip.clip, m_frameIndex, static_cast<std::int64_t>(clip.frames.size())));
+    const Vec2 offset = playingFacts().offset(m_frameIndex);
     const QRectF top(s * b.x + offset.x * k, s * b.y + offset.y * k, s * b.width, s * b.height);
     const QSizeF size = viewSize();
     const double x = m_shownMirrored ? size.width() - top.right() : top.left();
@@ -134,17 +135,32 @@ std::optional<QRectF> ClipCatRenderer::poseFootprint(const DecodedClip& clip, in
     return PoseFootprint::of(clip, at, entryOf(clip.clip));
 }
 
+const ClipFrameFacts& ClipCatRenderer::playingFacts() const
+{
+    if (!m_playing) {
+        return m_noFacts;
+    }
+    auto found = m_clipFacts.find(m_playing.get());
+    if (found == m_clipFacts.end() || found->second.outlived()) {
+        // A resting cat turns among a few idle clips: their facts stay while
+        // the clips are decoded, and go with them.
+        std::erase_if(m_clipFacts, [](const auto& entry) { return entry.second.outlived(); });
+        found = m_clipFacts.insert_or_assign(m_playing.get(), ClipFrameFacts(m_library, m_playing)).first;
+    }
+    return found->second;
+}
+
 void ClipCatRenderer::followFootprint(double dt)
 {
     if (!m_playing || !m_restFootprint || !(m_restFootprint->width() > 0)) {
         return;
     }
-    const auto fp = poseFootprint(*m_playing, m_frameIndex);
+    const ClipFrameFacts& facts = playingFacts();
+    const auto fp = facts.footprint(m_frameIndex);
     if (!fp) {
         return;
     }
-    const Vec2 offset = PackNumbers::safeOffset(
-        m_library.offset(m_playing->clip, m_frameIndex, static_cast<std::int64_t>(m_playing->frames.size())));
+    const Vec2 offset = facts.offset(m_frameIndex);
     const double x0 = fp->left() + offset.x;
     const double x1 = fp->right() + offset.x;
     const double width = m_shadowSize.width() * std::clamp((x1 - x0) / m_restFootprint->width(), 0.5, 3.0);

@@ -371,7 +371,7 @@ void ClipCatRenderer::draw()
     followFootprint(m_drawnDt);
     CatLayer& front = m_stack.front;
     if (m_playing && m_frameIndex >= 0 && m_frameIndex < frameCount(*m_playing)) {
-        const QRectF src = sourceRect(*m_playing);
+        const QRectF src = sourceRect();
         m_lastFrontSource = src;
         if (!m_laidOutFront || m_laidOutFront->first != src || m_laidOutFront->second != m_shownMirrored) {
             layOut(front, src, m_shownMirrored);
@@ -400,7 +400,20 @@ void ClipCatRenderer::draw()
     }
     layoutBody();
     syncTwins();
+    if (onLookChanged) {
+        tellLookChanged();
+    }
     view().refresh();
+}
+
+void ClipCatRenderer::tellLookChanged()
+{
+    m_stack.look(m_nextLook);
+    if (m_nextLook == m_toldLook) {
+        return;
+    }
+    std::swap(m_nextLook, m_toldLook);
+    onLookChanged({m_playing ? m_playing->clip.name : QString(), m_frameIndex, m_shownMirrored});
 }
 
 } // namespace nemi

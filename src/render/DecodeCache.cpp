@@ -21,6 +21,9 @@ std::shared_ptr<const DecodedClip> DecodeCache::find(const QString& name) const
 void DecodeCache::insert(const QString& name, std::shared_ptr<const DecodedClip> clip)
 {
     m_clips[name] = std::move(clip);
+    if (const std::int64_t sum = total(); sum <= limit) {
+        m_peak = std::max(m_peak, sum);
+    }
 }
 
 std::int64_t DecodeCache::total() const
@@ -57,6 +60,7 @@ void DecodeCache::evict(const std::function<bool(const QString& name)>& kept)
         sum -= memory(*it->second);
         it = m_clips.erase(it);
     }
+    m_peak = std::max(m_peak, sum);
 }
 
 } // namespace nemi

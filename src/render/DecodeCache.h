@@ -37,6 +37,10 @@ public:
     std::size_t size() const { return m_clips.size(); }
 
     std::int64_t total() const;
+    // The most the clips took within the limit or after an eviction: an
+    // insert beyond the limit is followed by an eviction at once, so this is
+    // the most the cache held between two frames.
+    std::int64_t peak() const { return m_peak; }
     // The bytes the clips' pictures take in memory: a picture shared by
     // several frames (a still stretch of a clip) counts once.
     std::int64_t residentBytes() const;
@@ -46,6 +50,7 @@ public:
 
 private:
     std::map<QString, std::shared_ptr<const DecodedClip>> m_clips;
+    std::int64_t m_peak = 0;
 };
 
 } // namespace nemi

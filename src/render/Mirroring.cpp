@@ -15,7 +15,7 @@ bool facesAgainstDrawing(const ClipManifest& manifest, Facing facing)
 
 bool drawnFacingLeft(const ClipManifest& manifest)
 {
-    return manifest.facing && manifest.facing->toLower() == QStringLiteral("left");
+    return manifest.facing && manifest.facing->compare(QLatin1String("left"), Qt::CaseInsensitive) == 0;
 }
 
 bool isDirectional(const Clip& clip, const ClipOverride* entry)

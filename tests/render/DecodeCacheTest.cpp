@@ -48,6 +48,25 @@ TEST(DecodeCacheTest, EvictsUnkeptClipsOnlyUntilTheTotalIsWithinTheLimit)
     EXPECT_TRUE(cache.contains(QStringLiteral("d")));
 }
 
+TEST(DecodeCacheTest, ThePeakIsTheMostHeldBetweenEvictionsNotTheMomentBeforeOne)
+{
+    DecodeCache cache;
+    cache.limit = 200;
+    cache.insert(QStringLiteral("a"), clipOf(1, 10, 2)); // 80 bytes
+    cache.insert(QStringLiteral("b"), clipOf(1, 10, 2));
+    EXPECT_EQ(cache.peak(), 160);
+    // Beyond the limit only until the eviction that follows at once.
+    cache.insert(QStringLiteral("c"), clipOf(1, 10, 2));
+    EXPECT_EQ(cache.peak(), 160);
+    cache.evict([](const QString&) { return false; });
+    EXPECT_EQ(cache.total(), 160);
+    EXPECT_EQ(cache.peak(), 160);
+    // Kept clips may hold the cache above its limit: that counts.
+    cache.insert(QStringLiteral("d"), clipOf(1, 10, 2));
+    cache.evict([](const QString&) { return true; });
+    EXPECT_EQ(cache.peak(), 240);
+}
+
 TEST(DecodeCacheTest, KeptClipsStayEvenAboveTheLimit)
 {
     DecodeCache cache;

@@ -1,6 +1,9 @@
+#include "render/ClipFrameFacts.h"
 #include "render/Mirroring.h"
+#include "render/PackNumbers.h"
 #include "render/PoseFootprint.h"
 
+#include "support/clips/TestPack.h"
 #include "support/render/FakeClips.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +116,48 @@ TEST(MirroringTest, DirectionalClipsNeverMirrorAndSymmetricOnesHaveNoWish)
 
     // A pack without sides never mirrors a clip that has no wish.
     EXPECT_FALSE(Mirroring::side(sit, nullptr, rightFacing, Facing::left, false));
+}
+
+TEST(ClipFrameFactsTest, KeptFactsAreWhatTheManifestAndFootprintsGiveFrameByFrame)
+{
+    // A transition that moves between its rest windows, eases its footprint
+    // and carries the cat: every fact differs from frame to frame.
+    const auto manifest = ClipManifest::decode(QByteArray(R"({"clips": {"tr-sit-to-stand": {
+        "offset": [0, 0], "offsetEnd": [12, -4], "rest": [[0, 1], [4, 5]], "carry": {"speed": 90, "seconds": 0.2}}}})"));
+    ASSERT_TRUE(manifest);
+    const ClipLibrary library = test::pack({"idle-sit", "idle-stand", "tr-sit-to-stand"}, *manifest);
+    const auto clip = std::find_if(library.clips().begin(), library.clips().end(),
+        [](const Clip& c) { return c.name == QStringLiteral("tr-sit-to-stand"); });
+    ASSERT_NE(clip, library.clips().end());
+    FakeDecode fake{*clip};
+    fake.frames = 6;
+    auto decoded = fake.make();
+    decoded->footprints[0] = decoded->footprints[1] = {0, 100, 40, 10};
+    decoded->footprints[4] = decoded->footprints[5] = {40, 120, 80, 30};
+
+    const ClipFrameFacts facts(library, decoded);
+    EXPECT_EQ(facts.clip(), decoded.get());
+    EXPECT_EQ(facts.entry(), library.override(*clip));
+    EXPECT_EQ(facts.carry(), library.carry(*clip));
+    // Twice over, so that a footprint kept from the first pass is read back.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int frame = -2; frame <= 8; ++frame) {
+            EXPECT_EQ(facts.offset(frame), PackNumbers::safeOffset(library.offset(*clip, frame, 6))) << frame;
+            EXPECT_EQ(facts.footprint(frame), PoseFootprint::of(*decoded, frame, library.override(*clip))) << frame;
+        }
+    }
+    EXPECT_NE(facts.offset(1), facts.offset(4));
+    EXPECT_NE(facts.footprint(1), facts.footprint(4));
+
+    // The facts do not keep the clip alive, and know when it is gone.
+    EXPECT_FALSE(facts.outlived());
+    decoded.reset();
+    EXPECT_TRUE(facts.outlived());
+
+    const ClipFrameFacts none;
+    EXPECT_EQ(none.clip(), nullptr);
+    EXPECT_EQ(none.offset(0), Vec2{});
+    EXPECT_FALSE(none.footprint(0));
 }
 
 } // namespace
