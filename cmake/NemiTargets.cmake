@@ -67,11 +67,19 @@ function(nemi_library name)
   target_link_libraries(${name} PUBLIC nemi_options ${ARG_DEPS})
 endfunction()
 
-# nemi_test_suite(NAME DIRS dir... [EXCLUDE dir...] [DEPS target...])
+set(NEMI_TEST_GROUPS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/NemiTestGroups.cmake")
+
+# nemi_test_suite(NAME DIRS dir... [EXCLUDE dir...] [DEPS target...]
+#   [SLOW suite...] [OWN_PROCESS suite...])
 # One GoogleTest program made of every test under the given folders (relative
-# to tests/) but the excluded ones; each test case becomes its own CTest test.
+# to tests/) but the excluded ones. Each of its test suites becomes a CTest
+# test (cmake/NemiTestGroups.cmake): SLOW names the suites whose cases take
+# seconds each (a private X server, other programs), which are split into
+# shards and started first; OWN_PROCESS those whose every case needs a
+# process of its own (an application that must start in the case's own
+# session bus or home).
 function(nemi_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS;SLOW;OWN_PROCESS" ${ARGN})
   nemi_sources(sources "${PROJECT_SOURCE_DIR}/tests" "${ARG_DIRS}" "${ARG_EXCLUDE}")
   if(NOT sources)
     return()
@@ -81,8 +89,67 @@ function(nemi_test_suite name)
   target_compile_definitions(${name} PRIVATE
     NEMI_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   target_link_libraries(${name} PRIVATE nemi_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  nemi_x11_fixtures(x11 "${sources}")
+  nemi_test_groups(${name} "${ARG_SLOW};${x11}" "${ARG_OWN_PROCESS}")
+endfunction()
+
+# The test fixtures among `sources` that run on a private X server: those
+# derived, at any depth, from X11Test (support/overlay/X11Session.h).
+function(nemi_x11_fixtures out sources)
+  set(bases X11Test DesktopTest)
+  set(pairs "")
+  foreach(source IN LISTS sources)
+    set(declaration "^class ([A-Za-z0-9_]+) : public (::)?([A-Za-z0-9_]+::)*([A-Za-z0-9_]+)")
+    file(STRINGS "${source}" lines REGEX "${declaration}")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "${declaration}")
+        list(APPEND pairs "${CMAKE_MATCH_1}=${CMAKE_MATCH_4}")
+      endif()
+    endforeach()
+  endforeach()
+  set(found "")
+  set(grown TRUE)
+  while(grown)
+    set(grown FALSE)
+    foreach(pair IN LISTS pairs)
+      string(REPLACE "=" ";" pair "${pair}")
+      list(GET pair 0 fixture)
+      list(GET pair 1 base)
+      if(base IN_LIST bases AND NOT fixture IN_LIST bases)
+        list(APPEND bases ${fixture})
+        list(APPEND found ${fixture})
+        set(grown TRUE)
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Lists the program's tests when CTest starts and the program has changed
+# since the last listing, as gtest_discover_tests does before its tests run.
+function(nemi_test_groups name slow own_process)
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${name}")
+  set(program "$<TARGET_FILE:${name}>")
+  # Estimates from a CI run (cmake/NemiTestGroups.cmake): an offscreen case
+  # takes a tenth of a second, a case on a private X server two seconds; no
+  # shard of a suite should take more than half a minute.
+  file(GENERATE OUTPUT "${base}_tests_include.cmake" CONTENT
+"if(EXISTS \"${program}\")
+  if(NOT EXISTS \"${base}_tests.cmake\" OR
+     NOT \"${base}_tests.cmake\" IS_NEWER_THAN \"${program}\" OR
+     NOT \"${base}_tests.cmake\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+    include([==[${NEMI_TEST_GROUPS_SCRIPT}]==])
+    nemi_write_test_groups(PROGRAM [==[${program}]==] OUT [==[${base}_tests.cmake]==]
+      TARGET ${name} ENVIRONMENT QT_QPA_PLATFORM=offscreen
+      SLOW ${slow} OWN_PROCESS ${own_process}
+      CASE_MS 100 SLOW_CASE_MS 2000 SHARD_MS 30000)
+  endif()
+  include(\"${base}_tests.cmake\")
+else()
+  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_tests_include.cmake")
 endfunction()
 
 # nemi_benchmark(NAME SOURCES file... [DEPS target...])

@@ -13,6 +13,7 @@
 #include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -41,6 +43,22 @@ protected:
         design.accessibility.reduces = true;
         X11Probe::movePointer(display(), QPoint(960, 300));
         XSync(display(), False);
+    }
+
+    // A toast that leaves fades out on its own, past the presenter that let it
+    // go, and paints with this test's design: it is gone before the design,
+    // so that it cannot paint into the next test of the process.
+    void TearDown() override
+    {
+        const auto leaving = [this] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return std::ranges::any_of(windows, [this](QWidget* window) {
+                auto* panel = qobject_cast<NemiToastPanel*>(window);
+                return panel && panel != presenter.panel() && panel->isVisible();
+            });
+        };
+        EXPECT_TRUE(processEventsUntil([&] { return !leaving(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Shows a toast and waits until its panel stands in place on screen.

@@ -1,0 +1,110 @@
+# Writes the CTest tests of one GoogleTest program: one test per test suite
+# (Suite.*), so that a suite's cases share one process and the sanitizers'
+# start-up is paid once per suite instead of once per case. Included by CTest
+# from the program's include file (nemi_test_suite) before the tests run,
+# whenever the program is newer than the list written last time.
+#
+# A suite whose cases take long is split into shards of gtest's own sharding
+# (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX), so that on two cores no single
+# process becomes the run's critical path; a suite of cases that each need a
+# process of their own runs one case per test, as before.
+
+# Read by CTest, which sets no policies of its own.
+cmake_policy(VERSION 3.25)
+
+# nemi_write_test_groups(PROGRAM exe OUT file TARGET name [ENVIRONMENT var=value...]
+#   [OWN_PROCESS suite...] [SLOW suite...] CASE_MS ms SLOW_CASE_MS ms SHARD_MS ms)
+# The costs are estimates in milliseconds of one loaded CI core: CASE_MS for a
+# case of an ordinary suite, SLOW_CASE_MS for one of a SLOW suite (one on a
+# private X server), plus a second for the process's start. CTest starts the
+# costliest tests first; a suite of more than SHARD_MS is sharded.
+function(nemi_write_test_groups)
+  cmake_parse_arguments(ARG "" "PROGRAM;OUT;TARGET;CASE_MS;SLOW_CASE_MS;SHARD_MS"
+    "ENVIRONMENT;OWN_PROCESS;SLOW" ${ARGN})
+  execute_process(COMMAND "${ARG_PROGRAM}" --gtest_list_tests
+    TIMEOUT 60 OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${ARG_PROGRAM} could not list its tests (${result}):\n${listing}${errors}")
+  endif()
+
+  # The listing names a suite on an unindented line ("Suite." and perhaps a
+  # comment on its type), its cases below it, indented (a case perhaps with a
+  # comment on its parameter); gtest_main's greeting comes first.
+  string(REPLACE ";" "\\;" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(suites "")
+  set(suite "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ #][^ ]*)\\.( +#.*)?$")
+      set(suite "${CMAKE_MATCH_1}")
+      list(APPEND suites "${suite}")
+      set(cases_${suite} "")
+    elseif(suite AND line MATCHES "^  ([^ ]+)")
+      list(APPEND cases_${suite} "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  if(NOT suites)
+    message(FATAL_ERROR "${ARG_PROGRAM} lists no tests:\n${listing}")
+  endif()
+
+  # A group is skipped only when each of its cases was: when none passed,
+  # some were skipped and none failed (a failed case's list would follow).
+  set(skipped "\\[  PASSED  \\] 0 tests\\.\n\\[  SKIPPED \\] [0-9]+ tests?, listed below:\n(\\[  SKIPPED \\] [^\n]*\n)*[ \n]*$")
+  set(script "")
+  foreach(suite IN LISTS suites)
+    list(LENGTH cases_${suite} count)
+    if(suite IN_LIST ARG_OWN_PROCESS)
+      foreach(case IN LISTS cases_${suite})
+        _nemi_test_group(script "${suite}.${case}" "${suite}.${case}" "${ARG_SLOW_CASE_MS}" "${ARG_ENVIRONMENT}")
+      endforeach()
+      continue()
+    endif()
+    if(suite IN_LIST ARG_SLOW)
+      set(per_case ${ARG_SLOW_CASE_MS})
+    else()
+      set(per_case ${ARG_CASE_MS})
+    endif()
+    math(EXPR ms "${count} * ${per_case}")
+    math(EXPR shards "(${ms} + ${ARG_SHARD_MS} - 1) / ${ARG_SHARD_MS}")
+    if(shards GREATER count)
+      set(shards ${count})
+    endif()
+    if(shards LESS_EQUAL 1)
+      _nemi_test_group(script "${suite}" "${suite}.*" "${ms}" "${ARG_ENVIRONMENT}")
+      continue()
+    endif()
+    math(EXPR last "${shards} - 1")
+    math(EXPR shard_ms "${ms} / ${shards}")
+    foreach(index RANGE ${last})
+      math(EXPR number "${index} + 1")
+      _nemi_test_group(script "${suite}:${number}/${shards}" "${suite}.*" "${shard_ms}"
+        "${ARG_ENVIRONMENT};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+  endforeach()
+  file(WRITE "${ARG_OUT}" "${script}")
+endfunction()
+
+# Appends to `script_var` the test `name` that runs the cases of `filter` in
+# one process, with its cost (the estimate of its cases, in milliseconds) and
+# time-out.
+macro(_nemi_test_group script_var name filter ms environment)
+  # A second for the start of a sanitizer process. The time-out only ends a
+  # hang: ten times the estimate, never less than the five minutes a case had
+  # on its own.
+  math(EXPR _cost "(${ms} + 1000) / 1000")
+  math(EXPR _timeout "${ms} / 100")
+  if(_timeout LESS 300)
+    set(_timeout 300)
+  endif()
+  string(APPEND ${script_var}
+    "add_test([==[${name}]==] [==[${ARG_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES COST ${_cost} TIMEOUT ${_timeout}"
+    " LABELS [==[${ARG_TARGET}]==] ENVIRONMENT [==[${environment}]==]"
+    " SKIP_REGULAR_EXPRESSION [==[${skipped}]==])\n")
+  # A case that skips itself for want of a process of its own would pass
+  # unseen in a group: its suite belongs in OWN_PROCESS.
+  if(NOT "${filter}" STREQUAL "${name}")
+    string(APPEND ${script_var} "set_tests_properties([==[${name}]==] PROPERTIES"
+      " FAIL_REGULAR_EXPRESSION [==[[Nn]eeds a process of its own]==])\n")
+  endif()
+endmacro()
