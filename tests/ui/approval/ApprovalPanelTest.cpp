@@ -24,6 +24,7 @@
 #include "support/overlay/X11Session.h"
 #include "support/platform/FakeSyntheticEvents.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -33,7 +34,9 @@
 #include <QSignalSpy>
 #include <QWindow>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
@@ -139,9 +142,44 @@ protected:
     }
     void focusPanel()
     {
+        if (other) {
+            giveAFreshServerTime();
+        }
         controller->requestFocus();
         EXPECT_TRUE(processEventsUntil([this] { return controller->card() && controller->card()->isKey(); }));
     }
+
+    // Without a window manager the toolkit asks for the keyboard with the
+    // last server time it has seen, and the server ignores a request older
+    // than the focus change the other program made. The person's click that
+    // asks for the card would bring a fresh time; a property change on the
+    // panel, read back by our own connection, brings one here.
+    void giveAFreshServerTime()
+    {
+        const Atom touched = XInternAtom(other->display(), "NEMI_TEST_TIME", False);
+        SeenProperty seenProperty(touched);
+        QCoreApplication::instance()->installNativeEventFilter(&seenProperty);
+        const long value = 1;
+        XChangeProperty(other->display(), controller->card()->window()->winId(), touched, XA_CARDINAL, 32,
+            PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+        XSync(other->display(), False);
+        EXPECT_TRUE(processEventsUntil([&] { return seenProperty.seen; }));
+        QCoreApplication::instance()->removeNativeEventFilter(&seenProperty);
+    }
+    struct SeenProperty final : QAbstractNativeEventFilter {
+        explicit SeenProperty(Atom watched) : atom(watched) {}
+        bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override
+        {
+            const auto* event = static_cast<const xcb_generic_event_t*>(message);
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY
+                && reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == atom) {
+                seen = true;
+            }
+            return false;
+        }
+        const Atom atom;
+        bool seen = false;
+    };
 
     // Presses keys through XTest, lets them go in reverse, and waits until
     // the last release has reached the program, or only until the server has
