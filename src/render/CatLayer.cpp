@@ -159,4 +159,54 @@ void CatLayer::paint(QPainter& painter) const
     painter.restore();
 }
 
+namespace {
+
+// Differences no painted pixel shows: a spring settling moves a layer by
+// ever smaller fractions long after any pixel changed. Compared with what
+// was painted last, so a slow drift is drawn once it adds up.
+constexpr double placeSlack = 1.0 / 64;
+constexpr double turnSlack = 1.0e-6;
+// Half a step of an 8-bit alpha.
+constexpr double opacitySlack = 1.0 / 512;
+
+bool near(double a, double b, double slack)
+{
+    return std::abs(a - b) <= slack;
+}
+
+bool near(QPointF a, QPointF b)
+{
+    return near(a.x(), b.x(), placeSlack) && near(a.y(), b.y(), placeSlack);
+}
+
+bool alike(const CatLayer::Look& a, const CatLayer::Look& b)
+{
+    const QTransform& s = a.transform;
+    const QTransform& t = b.transform;
+    return a.contents == b.contents && a.hidden == b.hidden && near(a.opacity, b.opacity, opacitySlack)
+        && near(a.bounds.topLeft(), b.bounds.topLeft()) && near(a.bounds.bottomRight(), b.bounds.bottomRight())
+        && near(a.anchorPoint, b.anchorPoint) && near(a.position, b.position) && s.type() == t.type()
+        && near(s.m11(), t.m11(), turnSlack) && near(s.m12(), t.m12(), turnSlack)
+        && near(s.m21(), t.m21(), turnSlack) && near(s.m22(), t.m22(), turnSlack)
+        && near(s.m13(), t.m13(), turnSlack) && near(s.m23(), t.m23(), turnSlack)
+        && near(s.m33(), t.m33(), turnSlack) && near(s.dx(), t.dx(), placeSlack) && near(s.dy(), t.dy(), placeSlack);
+}
+
+} // namespace
+
+bool CatLayer::looksAlike(const std::vector<CatLayer::Look>& a, const std::vector<CatLayer::Look>& b, std::size_t begin,
+    std::size_t end)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = begin; i < std::min(end, a.size()); ++i) {
+        if (!alike(a[i], b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+
 } // namespace nemi

@@ -64,6 +64,11 @@ public:
         bool operator==(const Look&) const = default;
     };
     Look look() const { return {bounds, anchorPoint, position, transform, opacity, hidden, contents.cacheKey()}; }
+    // Whether the looks in [begin, end) of two lists paint the same pixels:
+    // places within a 64th of a point, turns within a millionth and opacity
+    // within half a step of alpha are drawn alike, so a settling spring's
+    // creep is drawn once it adds up, counted from what was drawn last.
+    static bool looksAlike(const std::vector<Look>& a, const std::vector<Look>& b, std::size_t begin, std::size_t end);
 
     // The transform that puts each pixel of a picture of `size` on one
     // device pixel, when `device` draws it at that size give or take half a

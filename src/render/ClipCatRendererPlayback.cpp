@@ -409,7 +409,7 @@ void ClipCatRenderer::draw()
 void ClipCatRenderer::tellLookChanged()
 {
     m_stack.look(m_nextLook);
-    if (m_nextLook == m_toldLook) {
+    if (CatLayer::looksAlike(m_nextLook, m_toldLook, 0, m_nextLook.size())) {
         return;
     }
     std::swap(m_nextLook, m_toldLook);
