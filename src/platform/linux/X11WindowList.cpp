@@ -107,8 +107,7 @@ constexpr std::uint32_t innerEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
 // window moved inside its frame by a window manager that nests two deep).
 constexpr std::chrono::seconds keptReading{1};
 
-// Windows whose events are asked, with the events.
-using Watched = std::unordered_map<std::uint32_t, std::uint32_t>;
+using Watched = X11WindowList::Watched;
 
 xcb_get_property_cookie_t askProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
     std::uint32_t length = listLength)
@@ -209,8 +208,9 @@ struct Requests {
 // all of a step's requests go out before its first reply is read.
 class Reader {
 public:
+    // watched: none while the readings are not kept, so no events pile up.
     Reader(xcb_connection_t* connection, Replies& replies, xcb_window_t root, const std::vector<std::uint32_t>& atoms,
-        Watched& watched)
+        Watched* watched)
         : c_(connection)
         , replies_(replies)
         , root_(root)
@@ -275,10 +275,14 @@ private:
     // go out: a change after the answers is then told.
     void watch(xcb_window_t window, std::uint32_t events)
     {
-        std::uint32_t& asked = watched_[window];
-        if ((asked | events) != asked) {
-            asked |= events;
-            xcb_change_window_attributes(c_, window, XCB_CW_EVENT_MASK, &asked);
+        if (!watched_) {
+            return;
+        }
+        Watched::Window& asked = watched_->windows[window];
+        asked.reading = watched_->reading;
+        if ((asked.events | events) != asked.events) {
+            asked.events |= events;
+            xcb_change_window_attributes(c_, window, XCB_CW_EVENT_MASK, &asked.events);
         }
     }
 
@@ -528,7 +532,7 @@ private:
     Replies& replies_;
     xcb_window_t root_;
     const std::vector<std::uint32_t>& atoms_;
-    Watched& watched_;
+    Watched* watched_;
 };
 
 } // namespace
@@ -547,7 +551,6 @@ std::unique_ptr<X11WindowList> X11WindowList::open(const QByteArray& displayName
         xcb_disconnect(connection);
         return nullptr;
     }
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &rootEvents);
     return std::unique_ptr<X11WindowList>(new X11WindowList(connection, root, std::move(atoms)));
 }
 
@@ -590,6 +593,11 @@ std::vector<WindowDescription> X11WindowList::whole()
     if (xcb_connection_has_error(connection_)) {
         return {};
     }
+    if (!watching_) {
+        // From the first kept reading on, the server tells of changes.
+        watching_ = true;
+        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
+    }
     Replies replies(connection_, xcb::deadlineIn(serverWait));
     const auto now = std::chrono::steady_clock::now();
     if (kept_ && !changed_ && now - keptAt_ < keptReading) {
@@ -608,11 +616,15 @@ std::vector<WindowDescription> X11WindowList::whole()
     noteEvents();
     changed_ = false;
     kept_.reset();
-    std::vector<WindowDescription> windows = Reader(connection_, replies, root_, atoms_, watched_).read(false, nullptr);
+    ++watched_.reading;
+    std::vector<WindowDescription> windows
+        = Reader(connection_, replies, root_, atoms_, &watched_).read(false, nullptr);
     if (replies.late()) {
         changed_ = true;
         return {};
     }
+    // A whole reading meets every window there is: those it did not are gone.
+    std::erase_if(watched_.windows, [&](const auto& entry) { return entry.second.reading != watched_.reading; });
     kept_ = windows;
     keptAt_ = now;
     return windows;
@@ -630,7 +642,7 @@ void X11WindowList::noteEvents()
                 || std::find(atoms_.begin(), atoms_.begin() + typeDesktop, atom) != atoms_.begin() + typeDesktop;
         } else {
             if (kind == XCB_DESTROY_NOTIFY) {
-                watched_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+                watched_.windows.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
             }
             // Moves, maps, restacking, and errors of windows gone.
             changed_ = true;
@@ -648,7 +660,7 @@ std::vector<WindowDescription> X11WindowList::read(bool withPopUps, const std::v
     noteEvents();
     Replies replies(connection_, xcb::deadlineIn(serverWait));
     std::vector<WindowDescription> windows
-        = Reader(connection_, replies, root_, atoms_, watched_).read(withPopUps, points);
+        = Reader(connection_, replies, root_, atoms_, watching_ ? &watched_ : nullptr).read(withPopUps, points);
     // A reading the server cut short would leave windows out.
     if (replies.late()) {
         return {};

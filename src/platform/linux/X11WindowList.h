@@ -56,6 +56,17 @@ public:
     // of the cost: only those windows are read whole.
     std::vector<WindowDescription> globalWindowsAt(const std::vector<GlobalPoint>& points);
 
+    // The windows whose changes the server is asked to tell, with the events
+    // asked and the last whole reading that met them.
+    struct Watched {
+        struct Window {
+            std::uint32_t events = 0;
+            std::uint64_t reading = 0;
+        };
+        std::unordered_map<std::uint32_t, Window> windows;
+        std::uint64_t reading = 0;
+    };
+
 private:
     X11WindowList(xcb_connection_t* connection, std::uint32_t root, std::vector<std::uint32_t> atoms);
     std::vector<WindowDescription> read(bool withPopUps, const std::vector<GlobalPoint>* points);
@@ -69,8 +80,10 @@ private:
     std::uint32_t root_;
     // Interned once, in the order the reader names them.
     std::vector<std::uint32_t> atoms_;
-    // The events asked of each window read, by window.
-    std::unordered_map<std::uint32_t, std::uint32_t> watched_;
+    // Whether the server is asked to tell of changes: only once readings are
+    // kept, so a list read now and then piles up no events.
+    bool watching_ = false;
+    Watched watched_;
     std::optional<std::vector<WindowDescription>> kept_;
     std::chrono::steady_clock::time_point keptAt_;
     bool changed_ = true;
