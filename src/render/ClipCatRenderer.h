@@ -365,6 +365,15 @@ private:
     QString m_restPose;
     Clip m_restClip;
     mutable std::optional<bool> m_hasSides;
+    // Whether the library has a loop of the pose that has not failed, for
+    // the pose last asked about and the failures then (they only grow):
+    // asked in every frame while the cat walks.
+    struct GaitLoopKnown {
+        QString pose;
+        std::size_t failures = 0;
+        bool has = false;
+    };
+    mutable std::optional<GaitLoopKnown> m_gaitLoopKnown;
 
     std::optional<PendingAct> m_pendingAct;
     std::optional<ActRun> m_actRun;

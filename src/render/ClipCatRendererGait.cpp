@@ -119,15 +119,18 @@ bool ClipCatRenderer::holdsGait() const
     if (!isGaitAnimation(m_animation)) {
         return false;
     }
-    const std::optional<ClipGoal>& goal = m_planner.held ? std::optional<ClipGoal>(m_planner.held->goal) : m_goal;
+    const ClipGoal* goal = m_planner.held ? &m_planner.held->goal : (m_goal ? &*m_goal : nullptr);
     if (!goal || !ClipLibrary::isGaitPose(goal->pose)) {
         return false;
     }
-    // Asked every frame: the clips are looked through in place, not copied out.
-    const std::vector<Clip>& clips = m_library.clips();
-    if (std::none_of(clips.begin(), clips.end(), [&](const Clip& c) {
-            return c.kind.isLoop() && c.pose == goal->pose && !m_failed.contains(c.name);
-        })) {
+    if (!m_gaitLoopKnown || m_gaitLoopKnown->pose != goal->pose || m_gaitLoopKnown->failures != m_failed.size()) {
+        const std::vector<Clip>& clips = m_library.clips();
+        m_gaitLoopKnown = GaitLoopKnown{goal->pose, m_failed.size(),
+            std::any_of(clips.begin(), clips.end(), [&](const Clip& c) {
+                return c.kind.isLoop() && c.pose == goal->pose && !m_failed.contains(c.name);
+            })};
+    }
+    if (!m_gaitLoopKnown->has) {
         return false;
     }
     return !(m_playing && m_playing->clip.kind.isLoop() && m_playing->clip.pose == goal->pose);

@@ -16,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <unistd.h>
 
@@ -177,6 +179,59 @@ TEST_F(X11WindowListTest, AWindowManagersStackingListGivesTheOrderAndTheFrames)
                                      }))
         << "the unmapped menu " << closedMenu << " is left out";
     EXPECT_EQ(list->windows(1080).size(), 3u);
+}
+
+// The reading is kept between scans while the server tells of no change:
+// every change another client makes must show in the very next reading.
+TEST_F(X11WindowListTest, EveryChangeOfAnotherClientShowsInTheNextReading)
+{
+    Display* other = others->display();
+    const unsigned long window = others->create({100, 100, 400, 300});
+    const unsigned long frame = others->create({600, 100, 300, 200}, {.pid = std::nullopt, .className = "Frame"});
+    const unsigned long client
+        = others->create({0, 20, 300, 180}, {.parent = frame, .className = "Client", .hasWMState = true});
+    const auto setState = [&](unsigned long id, const char* state) {
+        const Atom property = XInternAtom(other, "_NET_WM_STATE", False);
+        Atom value = XInternAtom(other, state, False);
+        XChangeProperty(other, id, property, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&value), 1);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<WindowRecord> expected;
+    };
+    const std::vector<Step> steps{
+        {"as made", [] {}, {record(client, {600, 780, 300, 200}, 0, QStringLiteral("Client")),
+                               record(window, {100, 680, 400, 300})}},
+        {"moved", [&] { XMoveWindow(other, window, 150, 120); },
+            {record(client, {600, 780, 300, 200}, 0, QStringLiteral("Client")), record(window, {150, 660, 400, 300})}},
+        {"resized", [&] { XResizeWindow(other, window, 500, 200); },
+            {record(client, {600, 780, 300, 200}, 0, QStringLiteral("Client")), record(window, {150, 760, 500, 200})}},
+        {"raised", [&] { XRaiseWindow(other, window); },
+            {record(window, {150, 760, 500, 200}), record(client, {600, 780, 300, 200}, 0, QStringLiteral("Client"))}},
+        {"the frame moved", [&] { XMoveWindow(other, frame, 700, 100); },
+            {record(window, {150, 760, 500, 200}), record(client, {700, 780, 300, 200}, 0, QStringLiteral("Client"))}},
+        {"minimised", [&] { setState(window, "_NET_WM_STATE_HIDDEN"); },
+            {record(client, {700, 780, 300, 200}, 0, QStringLiteral("Client"))}},
+        {"back", [&] { setState(window, "_NET_WM_STATE_ABOVE"); },
+            {record(window, {150, 760, 500, 200}, 3), record(client, {700, 780, 300, 200}, 0, QStringLiteral("Client"))}},
+        {"unmapped", [&] { XUnmapWindow(other, window); },
+            {record(client, {700, 780, 300, 200}, 0, QStringLiteral("Client"))}},
+        {"mapped", [&] { XMapWindow(other, window); },
+            {record(window, {150, 760, 500, 200}, 3), record(client, {700, 780, 300, 200}, 0, QStringLiteral("Client"))}},
+        {"closed", [&] { XDestroyWindow(other, window); },
+            {record(client, {700, 780, 300, 200}, 0, QStringLiteral("Client"))}},
+        {"the window manager's list", [&] { others->setStacking({client}); },
+            {record(client, {700, 780, 300, 180}, 0, QStringLiteral("Client"))}},
+        {"moved in its frame", [&] { XMoveWindow(other, client, 0, 30); },
+            {record(client, {700, 770, 300, 180}, 0, QStringLiteral("Client"))}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        XSync(other, False);
+        EXPECT_EQ(read({window, frame, client}), step.expected) << step.what;
+        EXPECT_EQ(read({window, frame, client}), step.expected) << step.what << ", read again";
+    }
 }
 
 // The windows under points are read without reading every window whole:

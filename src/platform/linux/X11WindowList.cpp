@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -92,6 +93,21 @@ constexpr std::uint32_t classLength = 256;
 
 using xcb::Replies;
 using xcb::values;
+
+// What this connection asks the server to tell of the windows it reads: the
+// root's children coming, going, moving and restacking, and the root's
+// stacking list and workspace; a listed window's moves and properties; the
+// windows inside a frame only gaining WM_STATE (one of them is the
+// program's own picture window, which moves with every frame).
+constexpr std::uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+constexpr std::uint32_t windowEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+constexpr std::uint32_t innerEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+
+// A whole reading is kept at most this long, for changes no event tells (a
+// window moved inside its frame by a window manager that nests two deep).
+constexpr std::chrono::seconds keptReading{1};
+
+using Watched = X11WindowList::Watched;
 
 xcb_get_property_cookie_t askProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
     std::uint32_t length = listLength)
@@ -192,11 +208,14 @@ struct Requests {
 // all of a step's requests go out before its first reply is read.
 class Reader {
 public:
-    Reader(xcb_connection_t* connection, Replies& replies, xcb_window_t root, const std::vector<std::uint32_t>& atoms)
+    // watched: none while the readings are not kept, so no events pile up.
+    Reader(xcb_connection_t* connection, Replies& replies, xcb_window_t root, const std::vector<std::uint32_t>& atoms,
+        Watched* watched)
         : c_(connection)
         , replies_(replies)
         , root_(root)
         , atoms_(atoms)
+        , watched_(watched)
     {
     }
 
@@ -252,6 +271,21 @@ public:
     }
 
 private:
+    // Asks the server to tell of a window's changes, before its questions
+    // go out: a change after the answers is then told.
+    void watch(xcb_window_t window, std::uint32_t events)
+    {
+        if (!watched_) {
+            return;
+        }
+        Watched::Window& asked = watched_->windows[window];
+        asked.reading = watched_->reading;
+        if ((asked.events | events) != asked.events) {
+            asked.events |= events;
+            xcb_change_window_attributes(c_, window, XCB_CW_EVENT_MASK, &asked.events);
+        }
+    }
+
     ShapeRequests askShape(const Candidate& candidate)
     {
         return {xcb_get_geometry(c_, candidate.outline),
@@ -372,6 +406,7 @@ private:
             if (!isClient) {
                 entry.inner = std::move(inner);
                 for (const xcb_window_t window : entry.inner) {
+                    watch(window, innerEvents);
                     entry.innerStates.push_back(askProperty(c_, window, atoms_[wmState], 1));
                 }
             }
@@ -397,6 +432,8 @@ private:
         asked.reserve(candidates.size());
         for (const Candidate& candidate : candidates) {
             const xcb_window_t client = candidate.client;
+            watch(client, windowEvents);
+            watch(candidate.outline, windowEvents);
             asked.push_back({xcb_get_window_attributes(c_, client),
                 candidate.shape ? std::nullopt : std::optional(askShape(candidate)),
                 askProperty(c_, client, atoms_[netWmState]), askProperty(c_, client, atoms_[wmDesktop], 1),
@@ -495,6 +532,7 @@ private:
     Replies& replies_;
     xcb_window_t root_;
     const std::vector<std::uint32_t>& atoms_;
+    Watched* watched_;
 };
 
 } // namespace
@@ -531,7 +569,7 @@ X11WindowList::~X11WindowList()
 std::vector<WindowRecord> X11WindowList::windows(double primaryHeight)
 {
     std::vector<WindowRecord> records;
-    for (const WindowDescription& window : read(false, nullptr)) {
+    for (const WindowDescription& window : whole()) {
         const GlobalRect& b = *window.bounds;
         records.push_back({*window.number, Coordinates::appKitRect(b.x, b.y, b.w, b.h, primaryHeight), *window.layer,
             window.pid.value_or(0), *window.alpha, *window.ownerName});
@@ -549,14 +587,80 @@ std::vector<WindowDescription> X11WindowList::globalWindowsAt(const std::vector<
     return read(true, &points);
 }
 
+std::vector<WindowDescription> X11WindowList::whole()
+{
+    const std::lock_guard lock(mutex_);
+    if (xcb_connection_has_error(connection_)) {
+        return {};
+    }
+    if (!watching_) {
+        // From the first kept reading on, the server tells of changes.
+        watching_ = true;
+        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
+    }
+    Replies replies(connection_, xcb::deadlineIn(serverWait));
+    const auto now = std::chrono::steady_clock::now();
+    if (kept_ && !changed_ && now - keptAt_ < keptReading) {
+        // Events come in order with replies: once this one is in, so is
+        // every change the server made before it.
+        replies.get<xcb_get_input_focus_reply_t>(xcb_get_input_focus(connection_));
+        if (replies.late()) {
+            return {};
+        }
+        noteEvents();
+        if (!changed_) {
+            return *kept_;
+        }
+    }
+    // Changes told from here on were made after, or while, this reading.
+    noteEvents();
+    changed_ = false;
+    kept_.reset();
+    ++watched_.reading;
+    std::vector<WindowDescription> windows
+        = Reader(connection_, replies, root_, atoms_, &watched_).read(false, nullptr);
+    if (replies.late()) {
+        changed_ = true;
+        return {};
+    }
+    // A whole reading meets every window there is: those it did not are gone.
+    std::erase_if(watched_.windows, [&](const auto& entry) { return entry.second.reading != watched_.reading; });
+    kept_ = windows;
+    keptAt_ = now;
+    return windows;
+}
+
+void X11WindowList::noteEvents()
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        const int kind = event->response_type & 0x7f;
+        if (kind == XCB_PROPERTY_NOTIFY) {
+            // Only the properties a reading looks at; a focused window's
+            // user time changes with every key.
+            const xcb_atom_t atom = reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom;
+            changed_ = changed_ || atom == XCB_ATOM_WM_CLASS
+                || std::find(atoms_.begin(), atoms_.begin() + typeDesktop, atom) != atoms_.begin() + typeDesktop;
+        } else {
+            if (kind == XCB_DESTROY_NOTIFY) {
+                watched_.windows.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+            }
+            // Moves, maps, restacking, and errors of windows gone.
+            changed_ = true;
+        }
+        std::free(event);
+    }
+}
+
 std::vector<WindowDescription> X11WindowList::read(bool withPopUps, const std::vector<GlobalPoint>* points)
 {
     const std::lock_guard lock(mutex_);
     if (xcb_connection_has_error(connection_)) {
         return {};
     }
+    noteEvents();
     Replies replies(connection_, xcb::deadlineIn(serverWait));
-    std::vector<WindowDescription> windows = Reader(connection_, replies, root_, atoms_).read(withPopUps, points);
+    std::vector<WindowDescription> windows
+        = Reader(connection_, replies, root_, atoms_, watching_ ? &watched_ : nullptr).read(withPopUps, points);
     // A reading the server cut short would leave windows out.
     if (replies.late()) {
         return {};

@@ -5,9 +5,12 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 struct xcb_connection_t;
@@ -37,7 +40,11 @@ public:
     // EWMH stacking list, its client windows in that order, each with its
     // frame; without one, the root window's children in the server's order.
     // Minimised windows and the desktop background are left out. Empty once
-    // the server is gone or does not answer in time.
+    // the server is gone or does not answer in time. Read a few times a
+    // second while nothing moves, so the reading is kept: the server tells
+    // this connection when a window it read changes, and a reading that heard
+    // of none costs one round trip (and is read whole at least once a second,
+    // for changes no event tells).
     std::vector<WindowRecord> windows(double primaryHeight);
 
     // The same windows in global points (y down), as a click meets them:
@@ -49,15 +56,37 @@ public:
     // of the cost: only those windows are read whole.
     std::vector<WindowDescription> globalWindowsAt(const std::vector<GlobalPoint>& points);
 
+    // The windows whose changes the server is asked to tell, with the events
+    // asked and the last whole reading that met them.
+    struct Watched {
+        struct Window {
+            std::uint32_t events = 0;
+            std::uint64_t reading = 0;
+        };
+        std::unordered_map<std::uint32_t, Window> windows;
+        std::uint64_t reading = 0;
+    };
+
 private:
     X11WindowList(xcb_connection_t* connection, std::uint32_t root, std::vector<std::uint32_t> atoms);
     std::vector<WindowDescription> read(bool withPopUps, const std::vector<GlobalPoint>* points);
+    // The whole reading without pop-ups: the kept one while no change was heard of.
+    std::vector<WindowDescription> whole();
+    // Takes the events the server sent: whether a window read may have changed.
+    void noteEvents();
 
     std::mutex mutex_;
     xcb_connection_t* connection_;
     std::uint32_t root_;
     // Interned once, in the order the reader names them.
     std::vector<std::uint32_t> atoms_;
+    // Whether the server is asked to tell of changes: only once readings are
+    // kept, so a list read now and then piles up no events.
+    bool watching_ = false;
+    Watched watched_;
+    std::optional<std::vector<WindowDescription>> kept_;
+    std::chrono::steady_clock::time_point keptAt_;
+    bool changed_ = true;
 };
 
 } // namespace nemi

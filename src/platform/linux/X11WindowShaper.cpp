@@ -9,9 +9,17 @@
 
 namespace nemi {
 
+Display* X11WindowShaper::display()
+{
+    if (!display_) {
+        display_ = x11::display();
+    }
+    return display_;
+}
+
 void X11WindowShaper::setTakesInput(WId window, bool takesInput)
 {
-    Display* display = x11::display();
+    Display* display = this->display();
     if (!display) {
         return;
     }
@@ -25,7 +33,7 @@ void X11WindowShaper::setTakesInput(WId window, bool takesInput)
 
 void X11WindowShaper::setVisibleRegion(WId window, const std::optional<QRegion>& region)
 {
-    Display* display = x11::display();
+    Display* display = this->display();
     if (!display) {
         return;
     }
@@ -35,8 +43,10 @@ void X11WindowShaper::setVisibleRegion(WId window, const std::optional<QRegion>&
         return;
     }
     std::vector<XRectangle> rects;
+    rects.reserve(static_cast<std::size_t>(region->rectCount()));
     // X rectangles are 16-bit; no window is larger.
-    for (const QRect& rect : region->intersected(QRect(0, 0, 32767, 32767))) {
+    const QRect fits(0, 0, 32767, 32767);
+    for (const QRect& rect : fits.contains(region->boundingRect()) ? *region : region->intersected(fits)) {
         rects.push_back({static_cast<short>(rect.x()), static_cast<short>(rect.y()),
             static_cast<unsigned short>(rect.width()), static_cast<unsigned short>(rect.height())});
     }
@@ -47,7 +57,7 @@ void X11WindowShaper::setVisibleRegion(WId window, const std::optional<QRegion>&
 
 void X11WindowShaper::sync()
 {
-    if (Display* display = x11::display()) {
+    if (Display* display = this->display()) {
         XSync(display, False);
     }
 }
