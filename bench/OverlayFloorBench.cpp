@@ -18,6 +18,9 @@
 // sitting, how often a second the program drew the cat and the resting
 // loop changes its picture, and the ratios to the loop-only floor.
 //
+// The program's rest life and idle clips come from a seed of each pair's own,
+// so that runs of two builds rest alike, pair by pair.
+//
 // Args: state, seconds per run, pairs. `--benchmark_filter=/1/` picks the
 // walking state. The floor's own frames come from the program's decoder at
 // the scale the overlay decodes at, facing right, with their place from the
@@ -404,7 +407,10 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
         std::vector<double> nemiApp, nemiServer, floorApp, floorServer, ratios, rss, cache, resident, decode, settled, peak,
             drawn, loopApp, loopServer, loopRatios, loopSettled;
         for (int pair = 0; pair < pairs; ++pair) {
-            const Run a = measure(nemi, seconds, report);
+            // Each pair's own rest life, the same in every run of the bench.
+            std::vector<std::string> seeded = nemi;
+            seeded.insert(seeded.end(), {"--seed", std::to_string(pair + 1)});
+            const Run a = measure(seeded, seconds, report);
             if (!a.ok) {
                 state.SkipWithError(a.why.c_str());
                 return;

@@ -3,8 +3,11 @@
 // window scan), drawing the cat of "NEMI_PET_CLIPS". With --walk the cat is
 // sent walking again whenever it stops, as the walking measure wants.
 //
-//   nemi-overlay-host [--walk] [--tour] [--ready-fd N] [--report FILE] [--shown FILE]
+//   nemi-overlay-host [--walk] [--tour] [--seed N] [--ready-fd N] [--report FILE] [--shown FILE]
 //
+// --seed: the rest life's walk and the renderer's rolls (idle clips,
+// transition variants) from this seed instead of the system's random
+// source, so that two runs, of one build or of two, rest alike.
 // --tour: once ready, the cat is shown jumping, acting and answering in
 // turn, a few seconds each, as the app's menu and the agent ask for them.
 // --ready-fd: one line to that file descriptor once the cat is ready (with
@@ -38,6 +41,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <random>
 
 #include <unistd.h>
 
@@ -70,6 +76,10 @@ int main(int argc, char* argv[])
         return 1;
     }
     QByteArray shown;
+    const qsizetype seedAt = args.indexOf(QStringLiteral("--seed"));
+    const std::optional<std::uint64_t> seed = seedAt >= 0 && seedAt + 1 < args.size()
+        ? std::optional(args[seedAt + 1].toULongLong())
+        : std::nullopt;
 
     nemi::QtSettingsStore settings;
     nemi::UnavailableCatDownloader downloader;
@@ -86,8 +96,18 @@ int main(int argc, char* argv[])
     environment.powerMode = &powerMode;
     environment.makeRenderer = nemi::clipRendererFactory(catStore, durations, reducedMotion, decoder.source());
     environment.windowScan = nemi::x11WindowScan();
+    if (seed) {
+        environment.lifeSeed = *seed;
+    }
     nemi::OverlayManager overlay(std::move(environment), settings);
     auto* cat = dynamic_cast<nemi::ClipCatRenderer*>(overlay.cat());
+    if (cat && seed) {
+        // One source for both: the renderer asks for them in the same order each run.
+        auto rolls = std::make_shared<std::mt19937_64>(*seed);
+        const auto roll = [rolls] { return std::uniform_real_distribution<double>(0, 1)(*rolls); };
+        cat->variantRoll = roll;
+        cat->idleRoll = roll;
+    }
     if (cat && shownFile.isOpen()) {
         cat->onLookChanged = [&shown](const nemi::ClipCatRenderer::Shown& picture) {
             shown += QByteArray::number(nemi::mediaTime(), 'f', 6) + ' ' + picture.clip.toUtf8() + ' '
