@@ -7,6 +7,8 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 
+#include <algorithm>
+
 namespace nemi::test {
 
 namespace {
@@ -17,7 +19,8 @@ const QString connectionName = QStringLiteral("accessible-desktop");
 
 } // namespace
 
-Result<std::unique_ptr<AccessibleDesktop>> AccessibleDesktop::start(std::vector<std::string> program)
+Result<std::unique_ptr<AccessibleDesktop>> AccessibleDesktop::start(
+    std::vector<std::string> program, std::vector<std::string> environment)
 {
     std::unique_ptr<AccessibleDesktop> made(new AccessibleDesktop);
     auto xvfb = XvfbDisplay::start(1024, 768);
@@ -53,10 +56,17 @@ Result<std::unique_ptr<AccessibleDesktop>> AccessibleDesktop::start(std::vector<
     // Not AT_SPI_BUS_ADDRESS for the program: Qt 6.4 connects to a bus named
     // so before its bridge listens, and never registers; it finds the bus
     // through the session bus.
-    auto started_program = ChildProcess::startReporting(std::move(program),
-        std::vector<std::string>{"DISPLAY=" + made->xvfb_->name().toStdString(),
-            "DBUS_SESSION_BUS_ADDRESS=" + made->bus_->address().toStdString(), "QT_QPA_PLATFORM=xcb",
-            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "HOME=/nonexistent"});
+    std::vector<std::string> programEnvironment{"DISPLAY=" + made->xvfb_->name().toStdString(),
+        "DBUS_SESSION_BUS_ADDRESS=" + made->bus_->address().toStdString(), "QT_QPA_PLATFORM=xcb",
+        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "HOME=/nonexistent"};
+    for (std::string& variable : environment) {
+        const std::string name = variable.substr(0, variable.find('=') + 1);
+        std::erase_if(programEnvironment, [&](const std::string& each) { return each.starts_with(name); });
+        programEnvironment.push_back(std::move(variable));
+    }
+    const bool reports = std::ranges::any_of(program, [](const std::string& arg) { return arg.find("{fd}") != std::string::npos; });
+    auto started_program = reports ? ChildProcess::startReporting(std::move(program), std::move(programEnvironment))
+                                   : ChildProcess::start(std::move(program), std::move(programEnvironment));
     if (!started_program) {
         return failure(started_program.error().message);
     }
@@ -67,8 +77,8 @@ Result<std::unique_ptr<AccessibleDesktop>> AccessibleDesktop::start(std::vector<
         return failure(QStringLiteral("The private screen cannot be read."));
     }
     AccessibleDesktop* self = made.get();
-    made->accessibility
-        = std::make_shared<AtspiAccessibility>(made->desktop, [self] { return atSpiEnabled(*self->connection_); });
+    made->accessibility = std::make_shared<AtspiAccessibility>(made->desktop,
+        [self] { return atSpiEnabled(*self->connection_); }, AtspiAccessibility::spawning(QStringLiteral(NEMI_AX_READER)));
     return made;
 }
 

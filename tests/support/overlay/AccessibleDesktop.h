@@ -21,12 +21,15 @@ namespace nemi::test {
 // A private X screen without a window manager or a desktop, a private
 // session bus that starts the accessibility bus on demand, accessibility
 // switched on, and a program of another process shown on them whose
-// controls are read through AT-SPI. This process's libatspi is pointed at
-// that bus (through the environment), so one lives at a time.
+// controls are read through AT-SPI. The accessibility reader is pointed at
+// that bus through this process's environment, so one lives at a time.
 class AccessibleDesktop {
 public:
-    // Starts the program with its arguments ("{fd}" becomes its ready pipe).
-    static Result<std::unique_ptr<AccessibleDesktop>> start(std::vector<std::string> program);
+    // Starts the program with its arguments ("{fd}" becomes its ready pipe;
+    // without one, the caller waits for what the program shows) and, on top
+    // of the desktop's own, the given environment.
+    static Result<std::unique_ptr<AccessibleDesktop>> start(
+        std::vector<std::string> program, std::vector<std::string> environment = {});
 
     AccessibleDesktop(const AccessibleDesktop&) = delete;
     AccessibleDesktop& operator=(const AccessibleDesktop&) = delete;
@@ -49,12 +52,12 @@ private:
     std::unique_ptr<ChildProcess> program_;
 };
 
-// Asks again until the answer holds or 10 s are up: another program's
+// Asks again until the answer holds or the time is up: another program's
 // accessibility registers on its own time after it shows its windows.
 template <typename Ask, typename Holds>
-auto eventually(Ask ask, Holds holds)
+auto eventually(Ask ask, Holds holds, std::chrono::seconds within = std::chrono::seconds(10))
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + within;
     auto answer = ask();
     while (!holds(answer) && std::chrono::steady_clock::now() < deadline) {
         QThread::msleep(50);

@@ -123,9 +123,10 @@ Result<std::unique_ptr<ChildProcess>> ChildProcess::startReporting(
     return std::unique_ptr<ChildProcess>(new ChildProcess(*pid, *report));
 }
 
-Result<std::unique_ptr<ChildProcess>> ChildProcess::start(std::vector<std::string> args)
+Result<std::unique_ptr<ChildProcess>> ChildProcess::start(
+    std::vector<std::string> args, std::optional<std::vector<std::string>> environment)
 {
-    const Result<pid_t> pid = spawn(args, std::nullopt, -1);
+    const Result<pid_t> pid = spawn(args, environment, -1);
     if (!pid) {
         return std::unexpected(pid.error());
     }

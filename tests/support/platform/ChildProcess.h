@@ -24,7 +24,8 @@ public:
         int timeoutMs = 15000);
     // Starts a program that says nothing when it is ready; the caller waits
     // for what it does. report() is empty.
-    static Result<std::unique_ptr<ChildProcess>> start(std::vector<std::string> args);
+    static Result<std::unique_ptr<ChildProcess>> start(
+        std::vector<std::string> args, std::optional<std::vector<std::string>> environment = std::nullopt);
 
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
