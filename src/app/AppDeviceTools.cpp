@@ -44,7 +44,9 @@ DesktopTargets targetsOf(const std::shared_ptr<DesktopInspection>& inspection,
     if (!inspection) {
         return {};
     }
-    return DesktopTargets::live(accessibility, inspection, [displayName] { return desktopWindowOwner(displayName); });
+    std::shared_ptr<X11DesktopWindow> desktopWindow = X11DesktopWindow::open(displayName);
+    return DesktopTargets::live(accessibility, inspection,
+        [desktopWindow] { return desktopWindow ? desktopWindow->owner() : std::nullopt; });
 }
 
 // The browser and video tools; none without a display or its keyboard.

@@ -99,10 +99,22 @@ DesktopTargets DesktopTargets::live(std::shared_ptr<Accessibility> accessibility
 
 std::optional<GlobalRect> DesktopTargets::iconFrame(const QString& filePath) const
 {
-    if (!desktopFolder || !sameFolder(QFileInfo(filePath).absolutePath(), *desktopFolder)) {
-        return std::nullopt;
-    }
-    const auto icon = DesktopIcons::match(QFileInfo(filePath).fileName(), shownName(filePath), icons());
+    return liesOnDesktop(filePath) ? usableIcon(filePath, icons()) : std::nullopt;
+}
+
+std::optional<GlobalRect> DesktopTargets::iconFrame(const QString& filePath, const std::vector<Icon>& read) const
+{
+    return liesOnDesktop(filePath) ? usableIcon(filePath, read) : std::nullopt;
+}
+
+bool DesktopTargets::liesOnDesktop(const QString& filePath) const
+{
+    return desktopFolder && sameFolder(QFileInfo(filePath).absolutePath(), *desktopFolder);
+}
+
+std::optional<GlobalRect> DesktopTargets::usableIcon(const QString& filePath, const std::vector<Icon>& read) const
+{
+    const auto icon = DesktopIcons::match(QFileInfo(filePath).fileName(), shownName(filePath), read);
     if (!icon || !DesktopIcons::isUsable(icon->frame, displays(), DesktopIcons::smallestSide)) {
         return std::nullopt;
     }

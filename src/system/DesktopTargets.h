@@ -51,7 +51,10 @@ public:
 
     // The frame of the icon of a file that lies directly in the desktop
     // folder, when one icon is the file's and its frame is fit to animate.
+    // The desktop is walked only for such a file.
     std::optional<GlobalRect> iconFrame(const QString& filePath) const;
+    // The same among icons already read.
+    std::optional<GlobalRect> iconFrame(const QString& filePath, const std::vector<Icon>& read) const;
     // The pixel scale of the display holding the frame's centre; 2 when none.
     double scale(const GlobalRect& frame) const;
 
@@ -65,6 +68,10 @@ public:
     static QString shownName(const QString& filePath);
     // Whether two folders are the same once links are resolved.
     static bool sameFolder(const QString& a, const QString& b);
+
+private:
+    bool liesOnDesktop(const QString& filePath) const;
+    std::optional<GlobalRect> usableIcon(const QString& filePath, const std::vector<Icon>& read) const;
 };
 
 } // namespace nemi

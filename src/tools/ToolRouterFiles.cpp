@@ -54,11 +54,14 @@ void ToolRouter::trash(const ToolInvocation& invocation, std::shared_ptr<CancelT
     std::optional<GlobalPoint> point;
     std::optional<Lift> lift;
     if (invocation.screenAllowed) {
-        if (const std::optional<GlobalRect> icon = m_parts.desktop.iconFrame(*path)) {
+        // One walk of the desktop finds the file's icon, else the Trash among
+        // the same icons.
+        const std::vector<DesktopIcon> icons = m_parts.desktop.icons();
+        if (const std::optional<GlobalRect> icon = m_parts.desktop.iconFrame(*path, icons)) {
             point = centre(icon);
             lift = liftOf(*path, *icon);
         } else {
-            point = centre(trashTarget());
+            point = centre(usable(DesktopTargets::trashAmong(icons), DesktopIcons::smallestSide));
         }
     }
     paw(point, std::move(cancel), std::move(lift),

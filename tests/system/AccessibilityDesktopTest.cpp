@@ -77,8 +77,11 @@ TEST_F(AccessibilityDesktopTest, ProbesAnotherAppsButtonsPasswordFieldAndDialog)
     EXPECT_EQ(probe.urlHost(fixturePID()), std::nullopt) << "no web page";
 
     // Without a desktop there are no icons to act on.
-    const DesktopTargets targets = DesktopTargets::live(accessibility_, desktop_->desktop,
-        [this] { return desktopWindowOwner(desktop_->display().name().toLocal8Bit()); });
+    const std::shared_ptr<X11DesktopWindow> desktopWindow
+        = X11DesktopWindow::open(desktop_->display().name().toLocal8Bit());
+    ASSERT_NE(desktopWindow, nullptr);
+    const DesktopTargets targets
+        = DesktopTargets::live(accessibility_, desktop_->desktop, [desktopWindow] { return desktopWindow->owner(); });
     EXPECT_TRUE(targets.icons().empty());
     EXPECT_EQ(targets.trash(), std::nullopt);
     EXPECT_EQ(targets.closeButton(fixturePID()), std::nullopt);

@@ -4,6 +4,7 @@
 #include "tools/AppQuitter.h"
 
 #include "support/overlay/ForeignWindows.h"
+#include "support/overlay/HeldServer.h"
 #include "support/overlay/X11Session.h"
 #include "support/platform/ChildProcess.h"
 #include "support/platform/FakeWorkspace.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <unistd.h>
 
 namespace nemi {
@@ -72,6 +74,24 @@ TEST_F(AppQuitterDesktopTest, ClosesARealClockTheOrdinaryWayAndNothingItMustNot)
     reused.started = *clock.started + 1;
     EXPECT_EQ(quitter.quit(reused), ToolReply::ok(QStringLiteral("XClock was already closed.")));
     EXPECT_EQ(openApp(pid), clock) << "the clock was left alone";
+
+    // A server held by another client answers no one: each reading gives up
+    // in its time, and none takes the clock for closed.
+    const struct {
+        const char* what;
+        std::function<bool()> gaveUp;
+    } held[] = {
+        {"list", [&] { return apps->list().empty(); }},
+        {"isOpen", [&] { return apps->isOpen(clock); }},
+        {"close", [&] { return !apps->close(clock); }},
+    };
+    for (const auto& reading : held) {
+        bool gaveUp = false;
+        EXPECT_TRUE(test::returnsWhileServerHeld(session().displayName(), [&] { gaveUp = reading.gaveUp(); }))
+            << reading.what << " waits for the server without end";
+        EXPECT_TRUE(gaveUp) << reading.what;
+    }
+    EXPECT_EQ(openApp(pid), clock) << "read whole again once the server is let go";
 
     const AppQuitter::Plan plan = quitter.plan(QStringLiteral("xclock"), std::nullopt);
     ASSERT_TRUE(std::holds_alternative<OpenApp>(plan)) << std::get<ToolReply>(plan).output.toStdString();

@@ -1,9 +1,12 @@
 #include "platform/linux/AppIdAliases.h"
 #include "platform/linux/X11DesktopInspection.h"
+#include "platform/linux/X11DesktopWindow.h"
 #include "platform/linux/X11Display.h"
 #include "platform/linux/X11WindowShaper.h"
 #include "system/SystemDesktop.h"
 
+#include "support/overlay/ForeignWindows.h"
+#include "support/overlay/HeldServer.h"
 #include "support/overlay/X11Session.h"
 #include "support/platform/ChildProcess.h"
 
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <unistd.h>
 
 namespace nemi {
@@ -98,6 +102,26 @@ TEST_F(X11DesktopInspectionTest, OtherAppsOwnTheirWindowsAndComeToTheFrontWhenAc
     EXPECT_FALSE(desktop->ownAppHoldsKeyboardFocus());
     EXPECT_EQ(desktop->preferredDisplay(clockPID, {-5, -5}), displays.front().display);
 
+    // A server held by another client answers no one: each reading gives up
+    // in its time, and the keyboard counts as this program's, as when the
+    // server gives no answer.
+    const struct {
+        const char* what;
+        std::function<bool()> gaveUp;
+    } held[] = {
+        {"displays", [&] { return inspection->displays().empty(); }},
+        {"frontmostPID", [&] { return !inspection->frontmostPID(); }},
+        {"ownAppHoldsKeyboardFocus", [&] { return inspection->ownAppHoldsKeyboardFocus(); }},
+    };
+    for (const auto& reading : held) {
+        bool gaveUp = false;
+        EXPECT_TRUE(test::returnsWhileServerHeld(session().displayName(), [&] { gaveUp = reading.gaveUp(); }))
+            << reading.what << " waits for the server without end";
+        EXPECT_TRUE(gaveUp) << reading.what;
+    }
+    EXPECT_EQ(desktop->displays(), displays) << "read again once the server is let go";
+    EXPECT_EQ(inspection->frontmostPID(), termPID);
+
     // A window of ours over the clock takes its clicks until its input shape
     // lets them through.
     QWidget own;
@@ -116,6 +140,26 @@ TEST_F(X11DesktopInspectionTest, OtherAppsOwnTheirWindowsAndComeToTheFrontWhenAc
     XSync(display(), False);
     EXPECT_TRUE(desktop->ownAppHoldsKeyboardFocus());
     EXPECT_EQ(pidOf(desktop->frontmost()), getpid());
+}
+
+TEST_F(X11DesktopInspectionTest, TheDesktopWindowsOwnerIsTheProcessThatDrawsTheIcons)
+{
+    const auto desktopWindow = X11DesktopWindow::open(session().displayName().toLocal8Bit());
+    ASSERT_NE(desktopWindow, nullptr);
+    EXPECT_EQ(desktopWindow->owner(), std::nullopt) << "a bare screen";
+
+    test::ForeignWindows foreign(session().displayName().toLocal8Bit());
+    foreign.create({0, 0, 200, 200}, {.pid = 4242, .instanceName = "icons", .className = "Icons"});
+    test::ForeignWindows::Options background{.pid = 4343, .types = {"_NET_WM_WINDOW_TYPE_DESKTOP"}};
+    foreign.create({0, 0, 1920, 1080}, background);
+    XSync(foreign.display(), False);
+    EXPECT_EQ(desktopWindow->owner(), 4343);
+
+    std::optional<std::int32_t> held = 0;
+    EXPECT_TRUE(test::returnsWhileServerHeld(session().displayName(), [&] { held = desktopWindow->owner(); }))
+        << "the reading waits for the server without end";
+    EXPECT_EQ(held, std::nullopt);
+    EXPECT_EQ(desktopWindow->owner(), 4343) << "read again once the server is let go";
 }
 
 } // namespace

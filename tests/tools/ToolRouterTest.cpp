@@ -291,12 +291,18 @@ TEST_F(ToolRouterTest, DesktopFilesAreStruckLiftedAndFlownWhereTheyWent)
         (std::vector<std::pair<int, IconDestination>>{{pet->lifted[0].flight, IconDestination::trash({1300, 780, 64, 64})}}));
     EXPECT_EQ(iconWalks, 1) << "the landing finds the Trash among the icons it read";
 
-    // A file in a folder of the desktop: the cat strikes the Trash, and
-    // nothing is lifted.
-    write(desktopFolder + QStringLiteral("/sub/b.txt"));
-    call(QStringLiteral("trash_file"), {{QStringLiteral("path"), QStringLiteral("~/Desktop/sub/b.txt")}});
-    EXPECT_EQ(pet->strikes.back().at, QPointF(1332, 812));
-    EXPECT_EQ(pet->lifted.size(), 1u);
+    // A file without an icon, in a folder of the desktop or in the desktop
+    // folder itself: the cat strikes the Trash, found in one walk of the
+    // desktop, and nothing is lifted.
+    for (const QString& file : {QStringLiteral("sub/b.txt"), QStringLiteral("b.txt")}) {
+        SCOPED_TRACE(file.toStdString());
+        write(desktopFolder + QLatin1Char('/') + file);
+        iconWalks = 0;
+        call(QStringLiteral("trash_file"), {{QStringLiteral("path"), QStringLiteral("~/Desktop/") + file}});
+        EXPECT_EQ(pet->strikes.back().at, QPointF(1332, 812));
+        EXPECT_EQ(pet->lifted.size(), 1u);
+        EXPECT_EQ(iconWalks, 1);
+    }
 
     // A move that fails after the lift drops the lifted icon.
     write(desktopFolder + QStringLiteral("/c.txt"));

@@ -6,6 +6,7 @@
 #include <QThreadPool>
 
 #include <mutex>
+#include <thread>
 
 #include <malloc.h>
 
@@ -50,7 +51,14 @@ Result<MovieCodecHandle> MovieCodecModule::acquire()
 {
     const std::lock_guard lock(m_state->lock);
     if (!m_state->library) {
-        std::shared_ptr<LoadedLibrary> library = LoadedLibrary::open(m_path);
+        // Loaded on a thread of its own that ends at once. A library may
+        // give the thread that loads it an object of its own and free, as it
+        // is unloaded, only the unloading thread's (libsrt, which FFmpeg's
+        // formats pull in, keeps an error record per thread), and the unload
+        // runs elsewhere: each load would leave one behind on a thread that
+        // stays. A thread that ends frees what its libraries gave it.
+        std::shared_ptr<LoadedLibrary> library;
+        std::thread([&] { library = LoadedLibrary::open(m_path); }).join();
         const auto entry = library ? reinterpret_cast<MovieCodecEntry>(library->symbol(kMovieCodecEntry)) : nullptr;
         const MovieCodec* codec = entry ? entry(kMovieCodecVersion) : nullptr;
         if (codec == nullptr) {

@@ -14,7 +14,6 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 #include <unistd.h>
 
@@ -32,16 +31,19 @@ std::vector<WindowDescription> withAppIDs(std::vector<WindowDescription> windows
     return windows;
 }
 
-// A request without a reply, waited for so its error never piles up.
-void settle(xcb_connection_t* connection, xcb_void_cookie_t cookie)
+// A fresh wait for each reading: a server that one client grabbed holds it
+// no longer than the window list's readings.
+xcb::Replies replies(xcb_connection_t* connection)
 {
-    std::free(xcb_request_check(connection, cookie));
+    return xcb::Replies(connection, xcb::deadlineIn(X11WindowList::serverWait));
 }
 
-std::vector<std::uint32_t> property(
-    xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type, std::uint32_t length)
+std::vector<std::uint32_t> property(xcb_connection_t* connection, xcb::Replies& replies, xcb_window_t window,
+    xcb_atom_t name, xcb_atom_t type, std::uint32_t length)
 {
-    return xcb::values(connection, xcb_get_property(connection, 0, window, name, type, 0, length), type);
+    return xcb::values(
+        replies.get<xcb_get_property_reply_t>(xcb_get_property(connection, 0, window, name, type, 0, length)).get(),
+        type);
 }
 
 // The focus values that name no window.
@@ -119,8 +121,11 @@ std::vector<DisplayInfo> X11DesktopInspection::displays()
     if (xcb_connection_has_error(connection_)) {
         return {};
     }
-    const auto monitors
-        = reply(connection_, xcb_randr_get_monitors(connection_, root_, 1), &xcb_randr_get_monitors_reply);
+    xcb::Replies waited = replies(connection_);
+    const auto monitors = waited.get<xcb_randr_get_monitors_reply_t>(xcb_randr_get_monitors(connection_, root_, 1));
+    if (waited.late()) {
+        return {};
+    }
     std::vector<DisplayInfo> found;
     bool primaryFound = false;
     if (monitors) {
@@ -205,7 +210,8 @@ bool X11DesktopInspection::ownAppHoldsKeyboardFocus()
         return true;
     }
     const std::lock_guard lock(mutex_);
-    const auto focus = reply(connection_, xcb_get_input_focus(connection_), &xcb_get_input_focus_reply);
+    xcb::Replies waited = replies(connection_);
+    const auto focus = waited.get<xcb_get_input_focus_reply_t>(xcb_get_input_focus(connection_));
     if (!focus) {
         return true;
     }
@@ -217,29 +223,26 @@ bool X11DesktopInspection::ownAppHoldsKeyboardFocus()
 
 std::optional<std::int32_t> X11DesktopInspection::frontmostPID()
 {
+    const std::lock_guard lock(mutex_);
+    xcb::Replies waited = replies(connection_);
     xcb_window_t front = XCB_NONE;
-    {
-        const std::lock_guard lock(mutex_);
-        const std::vector<std::uint32_t> active
-            = property(connection_, root_, facts_->activeWindow, XCB_ATOM_WINDOW, 1);
-        if (!active.empty() && active.front() != XCB_NONE) {
-            front = active.front();
-        } else if (const auto focus
-                   = reply(connection_, xcb_get_input_focus(connection_), &xcb_get_input_focus_reply)) {
-            front = focus->focus;
-        }
+    const std::vector<std::uint32_t> active
+        = property(connection_, waited, root_, facts_->activeWindow, XCB_ATOM_WINDOW, 1);
+    if (!active.empty() && active.front() != XCB_NONE) {
+        front = active.front();
+    } else if (const auto focus = waited.get<xcb_get_input_focus_reply_t>(xcb_get_input_focus(connection_))) {
+        front = focus->focus;
     }
     if (front == XCB_NONE || front == pointerRoot) {
         return std::nullopt;
     }
-    return pidOf(front);
+    return pidOf(waited, front);
 }
 
-std::optional<std::int32_t> X11DesktopInspection::pidOf(std::uint32_t window)
+std::optional<std::int32_t> X11DesktopInspection::pidOf(xcb::Replies& replies, std::uint32_t window)
 {
-    const std::lock_guard lock(mutex_);
     const auto read = [&](xcb_window_t w) -> std::optional<std::int32_t> {
-        const std::vector<std::uint32_t> pid = property(connection_, w, facts_->wmPid, XCB_ATOM_CARDINAL, 1);
+        const std::vector<std::uint32_t> pid = property(connection_, replies, w, facts_->wmPid, XCB_ATOM_CARDINAL, 1);
         if (pid.empty() || pid.front() == 0 || pid.front() > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
             return std::nullopt;
         }
@@ -252,7 +255,7 @@ std::optional<std::int32_t> X11DesktopInspection::pidOf(std::uint32_t window)
         if (const auto pid = read(current)) {
             return pid;
         }
-        const auto tree = reply(connection_, xcb_query_tree(connection_, current), &xcb_query_tree_reply);
+        const auto tree = replies.get<xcb_query_tree_reply_t>(xcb_query_tree(connection_, current));
         if (!tree) {
             return std::nullopt;
         }
@@ -330,8 +333,9 @@ void X11DesktopInspection::activate(std::int32_t pid)
     }
     const auto target = static_cast<xcb_window_t>(*window->number);
     const std::lock_guard lock(mutex_);
+    xcb::Replies waited = replies(connection_);
     const std::vector<std::uint32_t> supported
-        = property(connection_, root_, facts_->supported, XCB_ATOM_ATOM, 4096);
+        = property(connection_, waited, root_, facts_->supported, XCB_ATOM_ATOM, 4096);
     if (std::find(supported.begin(), supported.end(), facts_->activeWindow) != supported.end()) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
@@ -340,16 +344,16 @@ void X11DesktopInspection::activate(std::int32_t pid)
         message.type = facts_->activeWindow;
         message.data.data32[0] = sourcePager;
         message.data.data32[1] = XCB_CURRENT_TIME;
-        settle(connection_,
+        waited.check(
             xcb_send_event_checked(connection_, 0, root_,
                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                 reinterpret_cast<const char*>(&message)));
         return;
     }
     const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-    settle(connection_, xcb_configure_window_checked(connection_, target, XCB_CONFIG_WINDOW_STACK_MODE, &above));
-    settle(connection_,
-        xcb_set_input_focus_checked(connection_, XCB_INPUT_FOCUS_PARENT, target, XCB_CURRENT_TIME));
+    // Each waited for, so its error never piles up.
+    waited.check(xcb_configure_window_checked(connection_, target, XCB_CONFIG_WINDOW_STACK_MODE, &above));
+    waited.check(xcb_set_input_focus_checked(connection_, XCB_INPUT_FOCUS_PARENT, target, XCB_CURRENT_TIME));
 }
 
 } // namespace nemi

@@ -16,6 +16,9 @@ struct xcb_connection_t;
 namespace nemi {
 
 class X11WindowList;
+namespace xcb {
+class Replies;
+}
 
 // The desktop as an X server shows it, read on connections of its own (so a
 // window that goes away mid-read is simply left out).
@@ -33,6 +36,9 @@ class X11WindowList;
 //   window was made on Qt's connection (told by the server's resource id
 //   base), and a window takes clicks unless it is transparent for input or
 //   its input shape is empty.
+// - Every reading waits for the server as long as a window list reading
+//   does; one it cuts short (another client grabbed the server) gives no
+//   displays and no app in front.
 class X11DesktopInspection : public DesktopInspection {
 public:
     // Nothing when the server cannot be reached. Installed apps are named
@@ -64,7 +70,7 @@ private:
 
     // The first of the pid's windows, front to back.
     std::optional<WindowDescription> windowOf(std::int32_t pid);
-    std::optional<std::int32_t> pidOf(std::uint32_t window);
+    std::optional<std::int32_t> pidOf(xcb::Replies& replies, std::uint32_t window);
 
     std::mutex mutex_;
     xcb_connection_t* connection_;

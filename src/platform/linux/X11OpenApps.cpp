@@ -2,13 +2,13 @@
 
 #include "platform/linux/AppIdAliases.h"
 #include "platform/linux/ProcessStart.h"
+#include "platform/linux/X11WindowList.h"
 #include "platform/linux/Xcb.h"
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <limits>
 
 namespace nemi {
@@ -49,7 +49,6 @@ constexpr std::uint32_t allValues = std::numeric_limits<std::uint32_t>::max() / 
 // EWMH: the request comes from a pager or a tool acting for the user.
 constexpr std::uint32_t sourcePager = 2;
 
-using xcb::reply;
 using xcb::values;
 
 bool contains(const std::vector<std::uint32_t>& list, std::uint32_t value)
@@ -57,15 +56,20 @@ bool contains(const std::vector<std::uint32_t>& list, std::uint32_t value)
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// A fresh wait for each reading: a server that one client grabbed holds it
+// no longer than the window list's readings.
+xcb::Replies replies(xcb_connection_t* connection)
+{
+    return xcb::Replies(connection, xcb::deadlineIn(X11WindowList::serverWait));
+}
+
 // Sends an event and waits for the server's word on it, so its error never
 // piles up and a window gone meanwhile counts as not asked.
-bool sendChecked(xcb_connection_t* connection, xcb_window_t to, std::uint32_t mask,
+bool sendChecked(xcb_connection_t* connection, xcb::Replies& replies, xcb_window_t to, std::uint32_t mask,
     const xcb_client_message_event_t& message)
 {
-    xcb_generic_error_t* error = xcb_request_check(
-        connection, xcb_send_event_checked(connection, 0, to, mask, reinterpret_cast<const char*>(&message)));
-    std::free(error);
-    return error == nullptr;
+    return replies.check(
+        xcb_send_event_checked(connection, 0, to, mask, reinterpret_cast<const char*>(&message)));
 }
 
 } // namespace
@@ -106,19 +110,18 @@ X11OpenApps::~X11OpenApps()
     xcb_disconnect(connection_);
 }
 
-std::vector<X11OpenApps::Window> X11OpenApps::windows()
+std::optional<std::vector<X11OpenApps::Window>> X11OpenApps::windows(xcb::Replies& replies)
 {
     if (xcb_connection_has_error(connection_)) {
-        return {};
+        return std::vector<Window>{};
     }
     std::vector<xcb_window_t> candidates;
-    const auto list = reply(connection_,
-        xcb_get_property(connection_, 0, root_, atoms_[clientList], XCB_ATOM_WINDOW, 0, allValues),
-        &xcb_get_property_reply);
+    const auto list = replies.get<xcb_get_property_reply_t>(
+        xcb_get_property(connection_, 0, root_, atoms_[clientList], XCB_ATOM_WINDOW, 0, allValues));
     if (list && list->type == XCB_ATOM_WINDOW && list->format == 32) {
         const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
         candidates.assign(ids, ids + xcb_get_property_value_length(list.get()) / 4);
-    } else if (const auto tree = reply(connection_, xcb_query_tree(connection_, root_), &xcb_query_tree_reply)) {
+    } else if (const auto tree = replies.get<xcb_query_tree_reply_t>(xcb_query_tree(connection_, root_))) {
         // No window manager: the root's own mapped windows, menus and other
         // pop-ups left out.
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -127,7 +130,7 @@ std::vector<X11OpenApps::Window> X11OpenApps::windows()
             asked.push_back(xcb_get_window_attributes(connection_, children[i]));
         }
         for (std::size_t i = 0; i < asked.size(); ++i) {
-            const auto attributes = reply(connection_, asked[i], &xcb_get_window_attributes_reply);
+            const auto attributes = replies.get<xcb_get_window_attributes_reply_t>(asked[i]);
             if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && !attributes->override_redirect) {
                 candidates.push_back(children[i]);
             }
@@ -151,13 +154,14 @@ std::vector<X11OpenApps::Window> X11OpenApps::windows()
             xcb_get_property(connection_, 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
         });
     }
+    const auto property = [&](xcb_get_property_cookie_t cookie) { return replies.get<xcb_get_property_reply_t>(cookie); };
     std::vector<Window> found;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const std::vector<std::uint32_t> pid = values(connection_, asked[i].pid, XCB_ATOM_CARDINAL);
-        const QString wmClass = xcb::windowClass(connection_, asked[i].wmClass);
-        const std::vector<std::uint32_t> types = values(connection_, asked[i].type, XCB_ATOM_ATOM);
-        const std::vector<std::uint32_t> states = values(connection_, asked[i].state, XCB_ATOM_ATOM);
-        const std::vector<std::uint32_t> transientFor = values(connection_, asked[i].transientFor, XCB_ATOM_WINDOW);
+        const std::vector<std::uint32_t> pid = values(property(asked[i].pid).get(), XCB_ATOM_CARDINAL);
+        const QString wmClass = xcb::windowClass(property(asked[i].wmClass).get());
+        const std::vector<std::uint32_t> types = values(property(asked[i].type).get(), XCB_ATOM_ATOM);
+        const std::vector<std::uint32_t> states = values(property(asked[i].state).get(), XCB_ATOM_ATOM);
+        const std::vector<std::uint32_t> transientFor = values(property(asked[i].transientFor).get(), XCB_ATOM_WINDOW);
         if (pid.empty() || pid.front() == 0
             || pid.front() > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
             continue;
@@ -168,6 +172,10 @@ std::vector<X11OpenApps::Window> X11OpenApps::windows()
         found.push_back(
             {candidates[i], static_cast<std::int32_t>(pid.front()), wmClass, normal && !contains(states, atoms_[skipTaskbar])});
     }
+    // A reading the server cut short would leave windows out.
+    if (replies.late()) {
+        return std::nullopt;
+    }
     return found;
 }
 
@@ -176,7 +184,8 @@ std::vector<OpenApp> X11OpenApps::list()
     std::vector<Window> all;
     {
         const std::lock_guard lock(mutex_);
-        all = windows();
+        xcb::Replies waited = replies(connection_);
+        all = windows(waited).value_or(std::vector<Window>{});
     }
     std::vector<OpenApp> apps;
     // The class an app is named by: that of its first regular window, else
@@ -219,15 +228,18 @@ bool X11OpenApps::close(const OpenApp& app)
         return false;
     }
     const std::lock_guard lock(mutex_);
+    xcb::Replies waited = replies(connection_);
+    const auto supportedCookie = xcb_get_property(connection_, 0, root_, atoms_[supported], XCB_ATOM_ATOM, 0, allValues);
     const bool viaManager = contains(
-        values(connection_, xcb_get_property(connection_, 0, root_, atoms_[supported], XCB_ATOM_ATOM, 0, allValues),
-            XCB_ATOM_ATOM),
-        atoms_[closeWindow]);
+        values(waited.get<xcb_get_property_reply_t>(supportedCookie).get(), XCB_ATOM_ATOM), atoms_[closeWindow]);
+    const std::optional<std::vector<Window>> all = windows(waited);
     bool asked = false;
-    for (const Window& window : windows()) {
+    for (const Window& window : all.value_or(std::vector<Window>{})) {
         if (window.pid != app.pid
-            || !contains(values(connection_,
-                             xcb_get_property(connection_, 0, window.id, atoms_[protocols], XCB_ATOM_ATOM, 0, listLength),
+            || !contains(values(waited
+                                    .get<xcb_get_property_reply_t>(xcb_get_property(
+                                        connection_, 0, window.id, atoms_[protocols], XCB_ATOM_ATOM, 0, listLength))
+                                    .get(),
                              XCB_ATOM_ATOM),
                 atoms_[deleteWindow])) {
             continue;
@@ -240,14 +252,14 @@ bool X11OpenApps::close(const OpenApp& app)
             message.type = atoms_[closeWindow];
             message.data.data32[0] = XCB_CURRENT_TIME;
             message.data.data32[1] = sourcePager;
-            asked = sendChecked(connection_, root_,
+            asked = sendChecked(connection_, waited, root_,
                         XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, message)
                 || asked;
         } else {
             message.type = atoms_[protocols];
             message.data.data32[0] = atoms_[deleteWindow];
             message.data.data32[1] = XCB_CURRENT_TIME;
-            asked = sendChecked(connection_, window.id, XCB_EVENT_MASK_NO_EVENT, message) || asked;
+            asked = sendChecked(connection_, waited, window.id, XCB_EVENT_MASK_NO_EVENT, message) || asked;
         }
     }
     return asked;
@@ -259,8 +271,14 @@ bool X11OpenApps::isOpen(const OpenApp& app)
         return false;
     }
     const std::lock_guard lock(mutex_);
-    const std::vector<Window> all = windows();
-    return std::any_of(all.begin(), all.end(), [&](const Window& w) { return w.pid == app.pid; });
+    xcb::Replies waited = replies(connection_);
+    const std::optional<std::vector<Window>> all = windows(waited);
+    // A server that does not answer in time shows no app closing: one that
+    // was open stays open.
+    if (!all) {
+        return true;
+    }
+    return std::any_of(all->begin(), all->end(), [&](const Window& w) { return w.pid == app.pid; });
 }
 
 } // namespace nemi

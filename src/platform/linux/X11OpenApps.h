@@ -8,11 +8,16 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 struct xcb_connection_t;
 
 namespace nemi {
+
+namespace xcb {
+class Replies;
+}
 
 // The open apps of an X desktop, read on a connection of its own.
 // - An app is a process with windows: the window manager's client list, or
@@ -28,6 +33,9 @@ namespace nemi {
 // - An app is the same one while its process keeps its start time, so an
 //   app whose process id went to another program counts as closed, and so
 //   does one left only with an icon in the tray (no window of its own).
+// - Every call waits for the server as long as a window list reading does;
+//   when that is not enough (another client grabbed it) it lists no apps,
+//   asks none to close and sees none close.
 class X11OpenApps : public OpenApps {
 public:
     // Nothing when the server cannot be reached. Names come from the
@@ -47,8 +55,9 @@ private:
     X11OpenApps(xcb_connection_t* connection, std::uint32_t root, std::vector<std::uint32_t> atoms,
         const Workspace* workspace);
 
-    // The application windows, oldest first. Under the lock.
-    std::vector<Window> windows();
+    // The application windows, oldest first; nothing when the server did not
+    // answer in time. Under the lock.
+    std::optional<std::vector<Window>> windows(xcb::Replies& replies);
     bool isSameProcess(const OpenApp& app) const;
 
     std::mutex mutex_;

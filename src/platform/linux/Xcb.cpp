@@ -49,6 +49,20 @@ void* waitForReply(xcb_connection_t* connection, unsigned int sequence, Deadline
     }
 }
 
+bool checkBy(xcb_connection_t* connection, xcb_void_cookie_t cookie, Deadline deadline, bool& timedOut)
+{
+    // The server answers in order: once a request sent after this one has
+    // its reply, this one's error, if it had one, has come too, and the
+    // check below finds it without waiting.
+    if (!replyBy<xcb_get_input_focus_reply_t>(connection, xcb_get_input_focus(connection), deadline, timedOut)) {
+        xcb_discard_reply(connection, cookie.sequence);
+        return false;
+    }
+    xcb_generic_error_t* error = xcb_request_check(connection, cookie);
+    std::free(error);
+    return error == nullptr;
+}
+
 Deadline deadlineIn(double seconds)
 {
     return std::chrono::steady_clock::now()

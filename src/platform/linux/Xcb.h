@@ -50,6 +50,11 @@ Reply<T> replyBy(xcb_connection_t* connection, Cookie cookie, Deadline deadline,
     return Reply<T>(static_cast<T*>(waitForReply(connection, cookie.sequence, deadline, timedOut)));
 }
 
+// Waits until the server has handled a request that has no reply, until the
+// deadline; whether it took it without an error. False too when the time ran
+// out (`timedOut` is set) or the connection broke.
+bool checkBy(xcb_connection_t* connection, xcb_void_cookie_t cookie, Deadline deadline, bool& timedOut);
+
 // The deadline that many seconds from now.
 Deadline deadlineIn(double seconds);
 
@@ -69,6 +74,8 @@ public:
     {
         return replyBy<T>(connection_, cookie, deadline_, late_);
     }
+    // Whether a checked request without a reply was taken without an error.
+    bool check(xcb_void_cookie_t cookie) { return checkBy(connection_, cookie, deadline_, late_); }
     // Whether the server let the deadline pass.
     bool late() const { return late_; }
 

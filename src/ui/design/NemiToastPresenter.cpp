@@ -40,6 +40,11 @@ NemiToastPresenter::~NemiToastPresenter()
 {
     cancelHide();
     delete panel_;
+    // Panels still fading out paint with the design, which may go with this
+    // presenter.
+    for (const QPointer<NemiToastPanel>& panel : leaving_) {
+        delete panel;
+    }
 }
 
 QScreen* NemiToastPresenter::screenUnder(QPoint pointer)
@@ -65,6 +70,12 @@ void NemiToastPresenter::cancelHide()
     }
 }
 
+void NemiToastPresenter::letGo(NemiToastPanel* panel)
+{
+    std::erase_if(leaving_, [](const QPointer<NemiToastPanel>& gone) { return gone.isNull(); });
+    leaving_.emplace_back(panel);
+}
+
 void NemiToastPresenter::show(const QString& text, const QString& systemImage, std::optional<NemiTone> tone,
     std::optional<QString> actionTitle, std::function<void()> action, int bottomInset)
 {
@@ -80,6 +91,7 @@ void NemiToastPresenter::show(const QString& text, const QString& systemImage, s
         // A new toast replaces the last at once, without a fade.
         panel_->hide();
         panel_->deleteLater();
+        letGo(panel_);
         panel_.clear();
     }
     message_.reset();
@@ -137,6 +149,7 @@ void NemiToastPresenter::hide(std::optional<QUuid> id)
     }
     cancelHide();
     NemiToastPanel* leaving = panel_;
+    letGo(leaving);
     panel_.clear();
     message_.reset();
     // The leaving panel takes no more clicks while it fades.

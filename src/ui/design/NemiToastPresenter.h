@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QScreen;
 
@@ -42,11 +43,15 @@ public:
 
 private:
     void cancelHide();
+    // Kept until it is gone, so that this presenter's end takes it along.
+    void letGo(NemiToastPanel* panel);
 
     const DesignContext& design_;
     std::function<QPoint()> pointer_;
     std::function<bool()> compositing_;
     QPointer<NemiToastPanel> panel_;
+    // Panels let go that may still be fading out or waiting to be deleted.
+    std::vector<QPointer<NemiToastPanel>> leaving_;
     std::optional<NemiToastMessage> message_;
     std::optional<Timers::Token> hideTimer_;
 };

@@ -40,23 +40,36 @@ Result<X11Session*> X11Session::shared()
         if (!xvfb) {
             return std::unexpected(xvfb.error());
         }
-        slot.reset(new X11Session(std::move(*xvfb)));
+        std::unique_ptr<PrivateSessionBus> bus;
+        if (!PrivateSessionBus::isRunning(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"))) {
+            auto started = PrivateSessionBus::start(PrivateSessionBus::Services::none, (*xvfb)->name());
+            if (!started) {
+                return std::unexpected(started.error());
+            }
+            bus = std::move(*started);
+        }
+        slot.reset(new X11Session(std::move(*xvfb), std::move(bus)));
     }
     return slot.get();
 }
 
-X11Session::X11Session(std::unique_ptr<XvfbDisplay> xvfb)
+X11Session::X11Session(std::unique_ptr<XvfbDisplay> xvfb, std::unique_ptr<PrivateSessionBus> bus)
     : xvfb_(std::move(xvfb))
+    , bus_(std::move(bus))
 {
     // CTest runs the suite on the offscreen platform; these tests need the real one.
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("DISPLAY", xvfb_->name().toLocal8Bit());
+    if (bus_) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus_->address().toUtf8());
+    }
     app_ = std::make_unique<QApplication>(appArgc, appArgv);
 }
 
 X11Session::~X11Session()
 {
     app_.reset();
+    bus_.reset();
 }
 
 Display* X11Session::display() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/overlay/XvfbDisplay.h"
+#include "support/platform/PrivateSessionBus.h"
 
 #include <QString>
 
@@ -16,7 +17,11 @@ typedef struct _XDisplay Display;
 namespace nemi::test {
 
 // One private X server and one QApplication on it per test process, made the
-// first time a test asks for them and ended after the last test.
+// first time a test asks for them and ended after the last test. The
+// application starts on the test's own session bus when it set one, else on
+// one of the session's own: without one, the first that asks for the session
+// bus (Qt's accessibility bridge, AT-SPI, GLib) would have libdbus start one
+// for the display through dbus-launch, and that one outlives the test.
 class X11Session {
 public:
     // The running session, or the reason it could not be started.
@@ -29,9 +34,10 @@ public:
     ~X11Session();
 
 private:
-    explicit X11Session(std::unique_ptr<XvfbDisplay> xvfb);
+    X11Session(std::unique_ptr<XvfbDisplay> xvfb, std::unique_ptr<PrivateSessionBus> bus);
 
     std::unique_ptr<XvfbDisplay> xvfb_;
+    std::unique_ptr<PrivateSessionBus> bus_;
     std::unique_ptr<QApplication> app_;
 };
 

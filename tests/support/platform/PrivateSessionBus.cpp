@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <mutex>
+#include <set>
+
 namespace nemi::test {
 
 namespace {
@@ -19,6 +22,17 @@ QByteArray configuration(PrivateSessionBus::Services services, const QString& so
     text += "  <policy context=\"default\">\n    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
             "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n";
     return text;
+}
+
+struct Running {
+    std::mutex lock;
+    std::set<QString> addresses;
+};
+
+Running& running()
+{
+    static Running buses;
+    return buses;
 }
 
 } // namespace
@@ -62,6 +76,20 @@ PrivateSessionBus::PrivateSessionBus(std::unique_ptr<QTemporaryDir> folder, std:
     , daemon_(std::move(daemon))
     , address_(QString::fromStdString(daemon_->report()))
 {
+    const std::lock_guard lock(running().lock);
+    running().addresses.insert(address_);
+}
+
+PrivateSessionBus::~PrivateSessionBus()
+{
+    const std::lock_guard lock(running().lock);
+    running().addresses.erase(address_);
+}
+
+bool PrivateSessionBus::isRunning(const QString& address)
+{
+    const std::lock_guard lock(running().lock);
+    return running().addresses.contains(address);
 }
 
 } // namespace nemi::test

@@ -24,10 +24,14 @@ public:
     static Result<std::unique_ptr<PrivateSessionBus>> start(Services services, const QString& displayName);
 
     // Ends the bus; what it started ends with it.
-    ~PrivateSessionBus() = default;
+    ~PrivateSessionBus();
 
     // For QDBusConnection::connectToBus.
     QString address() const { return address_; }
+
+    // Whether the address is that of a private bus of this process that is
+    // still running.
+    static bool isRunning(const QString& address);
 
 private:
     PrivateSessionBus(std::unique_ptr<QTemporaryDir> folder, std::unique_ptr<ChildProcess> daemon);

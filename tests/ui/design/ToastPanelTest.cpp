@@ -24,7 +24,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,22 +43,6 @@ protected:
         design.accessibility.reduces = true;
         X11Probe::movePointer(display(), QPoint(960, 300));
         XSync(display(), False);
-    }
-
-    // A toast that leaves fades out on its own, past the presenter that let it
-    // go, and paints with this test's design: it is gone before the design,
-    // so that it cannot paint into the next test of the process.
-    void TearDown() override
-    {
-        const auto leaving = [this] {
-            const QWidgetList windows = QApplication::topLevelWidgets();
-            return std::ranges::any_of(windows, [this](QWidget* window) {
-                auto* panel = qobject_cast<NemiToastPanel*>(window);
-                return panel && panel != presenter.panel() && panel->isVisible();
-            });
-        };
-        EXPECT_TRUE(processEventsUntil([&] { return !leaving(); }));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Shows a toast and waits until its panel stands in place on screen.
@@ -199,6 +183,42 @@ TEST_F(ToastPanelTest, WithACompositorThePanelStaysWholeAndTranslucent)
     ASSERT_EQ(bounds.size(), 1u);
     EXPECT_EQ(bounds.front().size(), panel.size());
     XCloseDisplay(other);
+}
+
+// A presenter that goes takes along the panels it let go: one still fading
+// out, or replaced and waiting to be deleted, would otherwise paint with a
+// design that may go with the presenter.
+TEST_F(ToastPanelTest, APresenterThatGoesTakesItsLeavingPanelsAlong)
+{
+    const auto toast = [](NemiToastPresenter& shown) {
+        shown.show(QStringLiteral("Nemi does things on its own now."), QStringLiteral("checkmark.circle.fill"),
+            NemiTone::success, std::nullopt, {}, 96);
+    };
+    const struct {
+        const char* what;
+        std::function<void(NemiToastPresenter&)> letGo;
+    } cases[] = {
+        {"hidden, fading out", [](NemiToastPresenter& shown) { shown.hide(std::nullopt); }},
+        {"replaced by another toast", toast},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ownDesign = std::make_unique<test::TestDesign>();
+        ownDesign->accessibility.reduces = true;
+        auto own = std::make_unique<NemiToastPresenter>(ownDesign->context, [] { return QCursor::pos(); },
+            [] { return false; });
+        toast(*own);
+        const QPointer<NemiToastPanel> leaving = own->panel();
+        ASSERT_NE(leaving, nullptr);
+        ASSERT_TRUE(processEventsUntil([&] { return leaving->windowHandle() && leaving->windowHandle()->isExposed(); }));
+        c.letGo(*own);
+        ASSERT_FALSE(leaving.isNull()) << "still on its way out";
+        own.reset();
+        EXPECT_TRUE(leaving.isNull());
+        ownDesign.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(ToastPanelTest, AKeyPanelTakesTheKeyboardWhereAToastPanelNeverDoes)
