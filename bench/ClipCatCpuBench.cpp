@@ -32,7 +32,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 
@@ -87,11 +89,24 @@ void measure(benchmark::State& state, bench::OverlayBenchApp& bench, const Overl
     test::PaintCount painted;
     cat.hostView()->installEventFilter(&painted);
     for (auto _ : state) {
-        // What is measured is the cat playing, not its clips decoding.
+        // What is measured is the cat playing, not its clips decoding: the
+        // renderer decodes more clips than the first on starting, and the
+        // decoder unloads a few seconds after the last. Both are over once
+        // the decode cache has stayed the same for longer than that.
         if (!bench.settleUntil([&cat] { return cat.loadState() == ClipCatRenderer::LoadState::ready; }, 60)) {
             state.SkipWithError("the cat's clips did not load");
             return;
         }
+        std::pair<std::size_t, std::int64_t> seen{cat.cache().size(), cat.cache().total()};
+        int quietQuarters = 0;
+        bench.settleUntil(
+            [&] {
+                const std::pair now{cat.cache().size(), cat.cache().total()};
+                quietQuarters = now == seen ? quietQuarters + 1 : 0;
+                seen = now;
+                return quietQuarters >= 20;
+            },
+            60);
         bench.settle();
         afterSettling();
         painted.paints = 0;

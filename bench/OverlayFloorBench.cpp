@@ -18,6 +18,9 @@
 // sitting, how often a second the program drew the cat and the resting
 // loop changes its picture, and the ratios to the loop-only floor.
 //
+// The program's rest life and idle clips come from a seed of each pair's own,
+// so that runs of two builds rest alike, pair by pair.
+//
 // Args: state, seconds per run, pairs. `--benchmark_filter=/1/` picks the
 // walking state. The floor's own frames come from the program's decoder at
 // the scale the overlay decodes at, facing right, with their place from the
@@ -248,18 +251,41 @@ double cpuSeconds(pid_t pid)
     return cpuSeconds(std::to_string(pid));
 }
 
-// CPU time of a process's threads that decode clips, by the decode queue's name.
-double decodeSeconds(pid_t pid)
+// CPU time of each of a process's threads, by thread id, and whether the
+// thread decodes clips (the decode queue's thread, and the lanes it starts,
+// which take its name).
+struct ThreadTimes {
+    std::map<QString, double> seconds;
+    std::map<QString, bool> decodes;
+};
+
+ThreadTimes threadTimes(pid_t pid)
 {
-    double seconds = 0;
+    ThreadTimes times;
     const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
     for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile name(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
-        if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("Nemi.clip-decod")) {
-            seconds += cpuSeconds(std::to_string(pid) + "/task/" + task.toStdString());
+        times.decodes[task] = name.open(QIODevice::ReadOnly) && name.readAll().startsWith("Nemi.clip-decod");
+        times.seconds[task] = cpuSeconds(std::to_string(pid) + "/task/" + task.toStdString());
+    }
+    return times;
+}
+
+// Of a process's CPU time between two readings, what went to decoding clips:
+// the decoding threads', and that of the threads that ended meanwhile (the
+// lanes of each decode, and the shared pool's thread that unloads the
+// decoder), which the process's total keeps and no live thread shows. The
+// rest is what the threads that still run and do not decode took.
+double decodeSeconds(const ThreadTimes& before, const ThreadTimes& after, double processSeconds)
+{
+    double others = 0;
+    for (const auto& [task, seconds] : after.seconds) {
+        if (!after.decodes.at(task)) {
+            const auto earlier = before.seconds.find(task);
+            others += seconds - (earlier == before.seconds.end() ? 0 : earlier->second);
         }
     }
-    return seconds;
+    return std::max(processSeconds - others, 0.0);
 }
 
 // Whether the process still runs (not gone, not a zombie).
@@ -290,7 +316,8 @@ double residentMegabytes(pid_t pid)
 struct Run {
     double app = 0;
     // Of the app's share, what decoding clips took (the clips a resting cat
-    // turns to are decoded the first time it does, well into the measure).
+    // turns to are decoded the first time it does, well into the measure),
+    // with the lanes of each decode and the decoder's unloading.
     double decode = 0;
     double server = 0;
     double rss = 0;
@@ -324,7 +351,7 @@ Run measure(const std::vector<std::string>& command, int seconds, const QString&
     const pid_t app = (*program)->pid();
     const pid_t server = (*xvfb)->pid();
     const double app0 = cpuSeconds(app);
-    const double decode0 = decodeSeconds(app);
+    const ThreadTimes threads0 = threadTimes(app);
     const double server0 = cpuSeconds(server);
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
@@ -333,8 +360,9 @@ Run measure(const std::vector<std::string>& command, int seconds, const QString&
         run.why = "The measured program stopped before its run ended: " + command.front();
         return run;
     }
-    run.app = 100 * (cpuSeconds(app) - app0) / wall;
-    run.decode = 100 * (decodeSeconds(app) - decode0) / wall;
+    const double appSeconds = cpuSeconds(app) - app0;
+    run.app = 100 * appSeconds / wall;
+    run.decode = 100 * decodeSeconds(threads0, threadTimes(app), appSeconds) / wall;
     run.server = 100 * (cpuSeconds(server) - server0) / wall;
     run.rss = residentMegabytes(app);
     if (!report.isEmpty()) {
@@ -404,7 +432,10 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
         std::vector<double> nemiApp, nemiServer, floorApp, floorServer, ratios, rss, cache, resident, decode, settled, peak,
             drawn, loopApp, loopServer, loopRatios, loopSettled;
         for (int pair = 0; pair < pairs; ++pair) {
-            const Run a = measure(nemi, seconds, report);
+            // Each pair's own rest life, the same in every run of the bench.
+            std::vector<std::string> seeded = nemi;
+            seeded.insert(seeded.end(), {"--seed", std::to_string(pair + 1)});
+            const Run a = measure(seeded, seconds, report);
             if (!a.ok) {
                 state.SkipWithError(a.why.c_str());
                 return;

@@ -3,12 +3,17 @@
 // window scan), drawing the cat of "NEMI_PET_CLIPS". With --walk the cat is
 // sent walking again whenever it stops, as the walking measure wants.
 //
-//   nemi-overlay-host [--walk] [--tour] [--ready-fd N] [--report FILE] [--shown FILE]
+//   nemi-overlay-host [--walk] [--tour] [--seed N] [--ready-fd N] [--report FILE] [--shown FILE]
 //
+// --seed: the rest life's walk and the renderer's rolls (idle clips,
+// transition variants) from this seed instead of the system's random
+// source, so that two runs, of one build or of two, rest alike.
 // --tour: once ready, the cat is shown jumping, acting and answering in
 // turn, a few seconds each, as the app's menu and the agent ask for them.
 // --ready-fd: one line to that file descriptor once the cat is ready (with
-// --walk, once it walks) and its frame rate has settled. --report: the
+// --walk, once it walks), the clips it decodes on starting are all decoded
+// (its decode cache unchanged for a few seconds: the measure is of a cat
+// that sits or walks, not of one that starts) and its frame rate has settled. --report: the
 // decode cache's bytes, rewritten every second (the clips' bytes as the
 // cache counts them, then the bytes of their distinct pictures, then the
 // most the cache counted at any time since the start). --shown: each time
@@ -38,6 +43,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <random>
+#include <utility>
 
 #include <unistd.h>
 
@@ -45,6 +54,10 @@ namespace {
 
 // Seconds the frame rate takes to come down to the resting rate once ready.
 constexpr int settleMs = 2000;
+// Looks (one a second) at an unchanged decode cache after which the clips
+// the cat decodes on starting are taken as decoded, and the decoder, idle
+// since, as unloaded.
+constexpr int quietLooks = 5;
 
 } // namespace
 
@@ -70,6 +83,10 @@ int main(int argc, char* argv[])
         return 1;
     }
     QByteArray shown;
+    const qsizetype seedAt = args.indexOf(QStringLiteral("--seed"));
+    const std::optional<std::uint64_t> seed = seedAt >= 0 && seedAt + 1 < args.size()
+        ? std::optional(args[seedAt + 1].toULongLong())
+        : std::nullopt;
 
     nemi::QtSettingsStore settings;
     nemi::UnavailableCatDownloader downloader;
@@ -86,8 +103,18 @@ int main(int argc, char* argv[])
     environment.powerMode = &powerMode;
     environment.makeRenderer = nemi::clipRendererFactory(catStore, durations, reducedMotion, decoder.source());
     environment.windowScan = nemi::x11WindowScan();
+    if (seed) {
+        environment.lifeSeed = *seed;
+    }
     nemi::OverlayManager overlay(std::move(environment), settings);
     auto* cat = dynamic_cast<nemi::ClipCatRenderer*>(overlay.cat());
+    if (cat && seed) {
+        // One source for both: the renderer asks for them in the same order each run.
+        auto rolls = std::make_shared<std::mt19937_64>(*seed);
+        const auto roll = [rolls] { return std::uniform_real_distribution<double>(0, 1)(*rolls); };
+        cat->variantRoll = roll;
+        cat->idleRoll = roll;
+    }
     if (cat && shownFile.isOpen()) {
         cat->onLookChanged = [&shown](const nemi::ClipCatRenderer::Shown& picture) {
             shown += QByteArray::number(nemi::mediaTime(), 'f', 6) + ' ' + picture.clip.toUtf8() + ' '
@@ -116,6 +143,8 @@ int main(int argc, char* argv[])
     });
 
     bool ready = false;
+    std::pair<std::size_t, std::int64_t> cacheSeen{0, 0};
+    int quiet = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!report.isEmpty() && cat) {
@@ -132,6 +161,12 @@ int main(int argc, char* argv[])
             shown.clear();
         }
         const bool loaded = !cat || cat->loadState() == nemi::ClipCatRenderer::LoadState::ready;
+        if (cat) {
+            const std::pair cacheNow{cat->cache().size(), cat->cache().total()};
+            quiet = cacheNow == cacheSeen ? quiet + 1 : 0;
+            cacheSeen = cacheNow;
+        }
+        const bool decoded = !cat || quiet >= quietLooks;
         if (loaded && walks && !keepWalking.isActive()) {
             keepWalking.start(100);
         }
@@ -141,7 +176,7 @@ int main(int argc, char* argv[])
         // A walking cat is ready once it walks its loop: finishing its act,
         // standing up and setting off first is not walking.
         const bool walking = overlay.engine().snapshot().phase == nemi::PetPhase::walking && cat && !cat->holdsGait();
-        if (!ready && loaded && (!walks || walking)) {
+        if (!ready && loaded && decoded && (!walks || walking)) {
             ready = true;
             QTimer::singleShot(settleMs, [fd = readyFd, &shown] {
                 shown += "ready " + QByteArray::number(nemi::mediaTime(), 'f', 6) + '\n';

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -145,6 +147,64 @@ private:
     PixelSize m_scalerSource;
 };
 
+// A lane's thread for the whole decode, which takes one frame at a time: a
+// thread started for each frame cost the system more than scaling it.
+class LaneThread {
+public:
+    using Work = std::packaged_task<Result<std::optional<ScaledFrame>>()>;
+
+    LaneThread()
+        : m_thread([this] { run(); })
+    {
+    }
+    LaneThread(const LaneThread&) = delete;
+    LaneThread& operator=(const LaneThread&) = delete;
+    ~LaneThread()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_ready.notify_one();
+        m_thread.join();
+    }
+
+    // The lane has finished its previous frame (its future was taken).
+    std::future<Result<std::optional<ScaledFrame>>> take(Work work)
+    {
+        auto done = work.get_future();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_work = std::move(work);
+        }
+        m_ready.notify_one();
+        return done;
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            Work work;
+            {
+                std::unique_lock lock(m_mutex);
+                m_ready.wait(lock, [this] { return m_stopping || m_work.valid(); });
+                if (!m_work.valid()) {
+                    return;
+                }
+                work = std::move(m_work);
+            }
+            work();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    Work m_work;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
 // Enough lanes to keep pace with a decoder that has threads of its own.
 int laneCount()
 {
@@ -200,12 +260,14 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
     };
 
     // Frame i goes to lane i mod n; a lane's previous frame is collected
-    // before it takes the next, so frames are kept in order. The futures are
-    // declared after the lanes so that they finish before the lanes go.
+    // before it takes the next, so frames are kept in order. The threads are
+    // declared after the lanes so that they finish their frames and stop
+    // before the lanes go, and the futures after the threads.
     std::deque<FrameLane> lanes;
     for (int i = 0, n = laneCount(); i < n; ++i) {
         lanes.emplace_back(codec, limits, stacked, decoded->pixelSize);
     }
+    std::deque<LaneThread> threads(lanes.size());
     std::vector<std::future<Result<std::optional<ScaledFrame>>>> pending(lanes.size());
     std::int64_t read = 0;
     while (std::unique_ptr<MovieFrame> frame = (*reader)->nextFrame()) {
@@ -221,8 +283,8 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
                 return std::unexpected(kept.error());
             }
         }
-        pending[lane] = std::async(std::launch::async | std::launch::deferred,
-                                   [&worker = lanes[lane], f = std::move(frame)] { return worker.process(*f); });
+        pending[lane] = threads[lane].take(LaneThread::Work(
+            [&worker = lanes[lane], f = std::move(frame)] { return worker.process(*f); }));
         ++read;
     }
     for (std::int64_t i = 0; i < std::ssize(lanes); ++i) {

@@ -6,12 +6,27 @@
 
 namespace nemi::x11 {
 
-Display* display()
+namespace {
+
+QNativeInterface::QX11Application* qtX11()
 {
     // A QCoreApplication is no QGuiApplication: qGuiApp would be a bad cast then.
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* app = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+}
+
+} // namespace
+
+Display* display()
+{
+    auto* app = qtX11();
     return app ? app->display() : nullptr;
+}
+
+xcb_connection_t* xcbConnection()
+{
+    auto* app = qtX11();
+    return app ? app->connection() : nullptr;
 }
 
 QByteArray displayName()

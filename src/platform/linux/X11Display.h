@@ -3,12 +3,15 @@
 #include <QByteArray>
 
 typedef struct _XDisplay Display;
+typedef struct xcb_connection_t xcb_connection_t;
 
 namespace nemi::x11 {
 
 // Qt's own Xlib connection, or nothing when the program does not run on X11
 // (the offscreen platform of the unit tests).
 Display* display();
+// The XCB side of that same connection, or nothing off X11.
+xcb_connection_t* xcbConnection();
 
 // The name of the display Qt draws on, empty off X11.
 QByteArray displayName();

@@ -13,6 +13,7 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/shape.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -20,7 +21,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace nemi {
@@ -32,9 +34,12 @@ namespace {
 constexpr std::size_t bufferCount = 4;
 
 // Requests are handled in order, so the server's word that it has read one
-// picture covers every picture sent before it: it is asked for on one
+// picture covers every picture sent before it: it is asked for after one
 // picture in this many, which is a free picture each turn with a frame's
-// time for the word to come, and a third of the wake-ups of asking always.
+// time for the word to come. The word is the reply to a request that costs
+// the server nothing (the input focus): a reply, unlike the event the shared
+// memory extension can send, stays with the connection until it is asked
+// for and never wakes the event loop.
 constexpr int picturesPerWord = static_cast<int>(bufferCount) - 1;
 
 // Request numbers, compared by their low 32 bits as events carry them.
@@ -92,9 +97,9 @@ bool before(Serial a, Serial b)
 class X11PictureWindow;
 
 struct X11PictureWindows::Link final : QObject, QAbstractNativeEventFilter {
-    Link(Display* connection, int completion)
+    Link(Display* connection, xcb_connection_t* xcbConnection)
         : display(connection)
-        , completionEvent(completion)
+        , xcb(xcbConnection)
     {
         QCoreApplication::instance()->installNativeEventFilter(this);
         // Connected once: connecting for each frame cost more than the flush.
@@ -136,7 +141,7 @@ struct X11PictureWindows::Link final : QObject, QAbstractNativeEventFilter {
     }
 
     Display* display;
-    int completionEvent;
+    xcb_connection_t* xcb;
     std::vector<X11PictureWindow*> windows;
     bool dispatched = false;
     bool flushPending = false;
@@ -168,6 +173,9 @@ public:
         }
         if (gc_) {
             XFreeGC(display, gc_);
+        }
+        if (word_) {
+            xcb_discard_reply(link_->xcb, *word_);
         }
         freeBuffers();
         XFlush(display);
@@ -223,7 +231,12 @@ public:
         const auto free = [this](const Buffer& buffer) {
             return &buffer != shown_ && (!buffer.sent || !before(confirmed_, buffer.sentAt));
         };
+        takeWord(false);
         auto found = std::find_if(buffers_.begin(), buffers_.end(), free);
+        if (found == buffers_.end() && word_) {
+            takeWord(true);
+            found = std::find_if(buffers_.begin(), buffers_.end(), free);
+        }
         if (found == buffers_.end()) {
             // Every other picture is still being read: waiting for the server
             // is the only way to a free one.
@@ -266,15 +279,29 @@ public:
         }
     }
 
-    // The server has read every picture sent up to the request `sequence`.
-    void read(Serial sequence)
+private:
+    // Takes the server's word on the pictures sent before it, once it has
+    // come, or, waiting, when it must.
+    void takeWord(bool wait)
     {
-        if (before(confirmed_, sequence)) {
-            confirmed_ = sequence;
+        if (!word_) {
+            return;
         }
+        xcb_generic_error_t* error = nullptr;
+        void* reply = nullptr;
+        if (wait) {
+            reply = xcb_wait_for_reply(link_->xcb, *word_, &error);
+        } else if (!xcb_poll_for_reply(link_->xcb, *word_, &reply, &error)) {
+            return;
+        }
+        std::free(reply);
+        std::free(error);
+        if (before(confirmed_, *word_)) {
+            confirmed_ = *word_;
+        }
+        word_.reset();
     }
 
-private:
     struct Buffer {
         XImage* image = nullptr;
         XShmSegmentInfo segment{};
@@ -361,11 +388,16 @@ private:
             return;
         }
         Display* display = link_->display;
-        buffer.sentAt = static_cast<Serial>(NextRequest(display));
+        XShmPutImage(display, window_, gc_, buffer.image, sent.x(), sent.y(), sent.x(), sent.y(),
+            static_cast<unsigned>(sent.width()), static_cast<unsigned>(sent.height()), False);
+        // Read after the request: Xlib's count is only brought up to date
+        // with the toolkit's own requests when Xlib sends one.
+        buffer.sentAt = static_cast<Serial>(NextRequest(display) - 1);
         buffer.sent = true;
         sinceWord_ = (sinceWord_ + 1) % picturesPerWord;
-        XShmPutImage(display, window_, gc_, buffer.image, sent.x(), sent.y(), sent.x(), sent.y(),
-            static_cast<unsigned>(sent.width()), static_cast<unsigned>(sent.height()), sinceWord_ == 0 ? True : False);
+        if (sinceWord_ == 0 && !word_) {
+            word_ = xcb_get_input_focus(link_->xcb).sequence;
+        }
         link_->flushSoon();
     }
 
@@ -386,6 +418,8 @@ private:
     Serial confirmed_ = 0;
     // Pictures sent since the last one the server's word was asked for.
     int sinceWord_ = 0;
+    // The request whose reply is the server's word, while it is awaited.
+    std::optional<Serial> word_;
     // The window shows nothing of the pictures yet: the next goes whole.
     bool wholeNext_ = true;
 };
@@ -405,16 +439,6 @@ bool X11PictureWindows::Link::nativeEventFilter(const QByteArray& type, void* me
                 return true;
             }
         }
-    } else if (kind == completionEvent) {
-        // ShmCompletion, numbered as the picture's request; its drawable at byte 4.
-        std::uint32_t drawable = 0;
-        std::memcpy(&drawable, static_cast<const unsigned char*>(message) + 4, sizeof drawable);
-        for (X11PictureWindow* window : windows) {
-            if (window->owns(drawable)) {
-                window->read(event->full_sequence);
-                return true;
-            }
-        }
     }
     return false;
 }
@@ -422,10 +446,11 @@ bool X11PictureWindows::Link::nativeEventFilter(const QByteArray& type, void* me
 X11PictureWindows::X11PictureWindows()
 {
     Display* display = x11::display();
-    if (!display || !QCoreApplication::instance() || !sharesMemory(display)) {
+    xcb_connection_t* connection = x11::xcbConnection();
+    if (!display || !connection || !QCoreApplication::instance() || !sharesMemory(display)) {
         return;
     }
-    link_ = std::make_shared<Link>(display, XShmGetEventBase(display) + ShmCompletion);
+    link_ = std::make_shared<Link>(display, connection);
 }
 
 X11PictureWindows::~X11PictureWindows() = default;

@@ -1,10 +1,18 @@
 #include "platform/linux/X11PictureWindows.h"
 
+#include "platform/linux/X11Display.h"
+
 #include "support/overlay/ScreenGrab.h"
 #include "support/overlay/X11Session.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QWidget>
 #include <QWindow>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+#include <xcb/xcb.h>
 
 #include <memory>
 
@@ -100,6 +108,48 @@ TEST_F(X11PictureWindowsTest, APictureHiddenOrCoveredComesBack)
 
     picture.reset();
     EXPECT_TRUE(shows(QPoint(115, 125), Qt::white)) << "a closed window leaves its host";
+}
+
+// Counts the events the server sends when it has read a shared picture.
+class CompletionCount final : public QAbstractNativeEventFilter {
+public:
+    explicit CompletionCount(int type)
+        : m_type(type)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~CompletionCount() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& kind, void* message, qintptr*) override
+    {
+        if (kind == "xcb_generic_event_t" && (static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f) == m_type) {
+            ++count;
+        }
+        return false;
+    }
+
+    int count = 0;
+
+private:
+    int m_type;
+};
+
+TEST_F(X11PictureWindowsTest, PicturesInARowNeedNoEventsToFreeTheirBuffers)
+{
+    X11PictureWindows windows;
+    auto picture = windows.open(host());
+    ASSERT_NE(picture, nullptr);
+    CompletionCount completions(XShmGetEventBase(x11::display()) + ShmCompletion);
+    picture->setGeometry(QRect(10, 20, 40, 30));
+    // Far more pictures than buffers, with no event handled between them:
+    // each must still find a buffer the server has finished reading.
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+    for (int i = 0; i < 30; ++i) {
+        paint(*picture, colours[i % 3], QRect(0, 0, 40, 30));
+    }
+    paint(*picture, Qt::yellow, QRect(0, 0, 40, 30));
+    EXPECT_TRUE(shows(QPoint(115, 125), Qt::yellow));
+    EXPECT_EQ(completions.count, 0) << "each word of the server woke the event loop";
 }
 
 } // namespace
