@@ -57,17 +57,12 @@ std::vector<std::uint32_t> topLevels(xcb_connection_t* connection, xcb::Replies&
 
 std::unique_ptr<X11DesktopWindow> X11DesktopWindow::open(const QByteArray& displayName)
 {
-    const std::optional<xcb::Connection> opened = xcb::connect(displayName);
-    if (!opened) {
-        return nullptr;
-    }
-    std::vector<std::uint32_t> atoms = xcb::intern(opened->connection, atomNames);
-    if (std::ranges::find(atoms, XCB_NONE) != atoms.end()) {
-        xcb_disconnect(opened->connection);
+    std::optional<xcb::NamedConnection> named = xcb::connect(displayName, atomNames);
+    if (!named) {
         return nullptr;
     }
     return std::unique_ptr<X11DesktopWindow>(
-        new X11DesktopWindow(opened->connection, opened->screen->root, std::move(atoms)));
+        new X11DesktopWindow(named->opened.connection, named->opened.screen->root, std::move(named->atoms)));
 }
 
 X11DesktopWindow::X11DesktopWindow(xcb_connection_t* connection, std::uint32_t root, std::vector<std::uint32_t> atoms)

@@ -83,17 +83,12 @@ struct X11OpenApps::Window {
 
 std::unique_ptr<X11OpenApps> X11OpenApps::open(const QByteArray& displayName, const Workspace* workspace)
 {
-    const std::optional<xcb::Connection> opened = xcb::connect(displayName);
-    if (!opened) {
+    std::optional<xcb::NamedConnection> named = xcb::connect(displayName, atomNames);
+    if (!named) {
         return nullptr;
     }
-    std::vector<std::uint32_t> atoms = xcb::intern(opened->connection, atomNames);
-    if (contains(atoms, XCB_NONE)) {
-        xcb_disconnect(opened->connection);
-        return nullptr;
-    }
-    return std::unique_ptr<X11OpenApps>(
-        new X11OpenApps(opened->connection, opened->screen->root, std::move(atoms), workspace));
+    return std::unique_ptr<X11OpenApps>(new X11OpenApps(
+        named->opened.connection, named->opened.screen->root, std::move(named->atoms), workspace));
 }
 
 X11OpenApps::X11OpenApps(

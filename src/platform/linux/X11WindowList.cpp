@@ -539,19 +539,12 @@ private:
 
 std::unique_ptr<X11WindowList> X11WindowList::open(const QByteArray& displayName)
 {
-    const std::optional<xcb::Connection> opened = xcb::connect(displayName);
-    if (!opened) {
+    std::optional<xcb::NamedConnection> named = xcb::connect(displayName, atomNames);
+    if (!named) {
         return nullptr;
     }
-    xcb_connection_t* connection = opened->connection;
-    const xcb_window_t root = opened->screen->root;
-
-    std::vector<std::uint32_t> atoms = xcb::intern(connection, atomNames);
-    if (std::find(atoms.begin(), atoms.end(), XCB_NONE) != atoms.end()) {
-        xcb_disconnect(connection);
-        return nullptr;
-    }
-    return std::unique_ptr<X11WindowList>(new X11WindowList(connection, root, std::move(atoms)));
+    return std::unique_ptr<X11WindowList>(
+        new X11WindowList(named->opened.connection, named->opened.screen->root, std::move(named->atoms)));
 }
 
 X11WindowList::X11WindowList(xcb_connection_t* connection, std::uint32_t root, std::vector<std::uint32_t> atoms)

@@ -129,4 +129,18 @@ std::optional<Connection> connect(const QByteArray& displayName)
     return Connection{connection, screens.data};
 }
 
+std::optional<NamedConnection> connect(const QByteArray& displayName, std::span<const char* const> atomNames)
+{
+    const std::optional<Connection> opened = connect(displayName);
+    if (!opened) {
+        return std::nullopt;
+    }
+    std::vector<xcb_atom_t> atoms = intern(opened->connection, atomNames);
+    if (std::ranges::find(atoms, xcb_atom_t{XCB_NONE}) != atoms.end()) {
+        xcb_disconnect(opened->connection);
+        return std::nullopt;
+    }
+    return NamedConnection{*opened, std::move(atoms)};
+}
+
 } // namespace nemi::xcb

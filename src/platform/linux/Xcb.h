@@ -111,4 +111,12 @@ struct Connection {
 };
 std::optional<Connection> connect(const QByteArray& displayName);
 
+// A new connection as above, with the atoms of the names in their order;
+// nothing when the server cannot be reached or did not give every atom.
+struct NamedConnection {
+    Connection opened;
+    std::vector<xcb_atom_t> atoms;
+};
+std::optional<NamedConnection> connect(const QByteArray& displayName, std::span<const char* const> atomNames);
+
 } // namespace nemi::xcb
