@@ -108,10 +108,18 @@ CatPose alive(CatPose pose, double held, double breathFrames)
     return pose;
 }
 
-// A resting loop keyed as poses over its first frames (the rest of the loop
-// holds the last key, then wraps to the first), breathing once every
-// `breathFrames`.
-Frames looped(std::vector<PoseKey> keys, int frames, double breathFrames = 48)
+// A loop in a pose keyed as poses over its first frames (the rest of the loop
+// holds the last key, then wraps to the first). A loop whose motion carries
+// its life (a look round, a lick, a yawn, an answer) is still between its
+// motions; the loops that rest breathe.
+Frames looped(std::vector<PoseKey> keys, int frames)
+{
+    const PoseCurve curve = PoseCurve::looping(std::move(keys), frames);
+    return [curve](int f) { return curve.at(onSteps(f)); };
+}
+
+// A resting loop, breathing once every `breathFrames`.
+Frames breathing(std::vector<PoseKey> keys, int frames, double breathFrames = 48)
 {
     const PoseCurve curve = PoseCurve::looping(std::move(keys), frames);
     return [curve, breathFrames](int f) {
@@ -122,7 +130,7 @@ Frames looped(std::vector<PoseKey> keys, int frames, double breathFrames = 48)
 
 Frames still(const CatPose& pose, int frames, double breathFrames = 48)
 {
-    return looped({{0, pose}}, frames, breathFrames);
+    return breathing({{0, pose}}, frames, breathFrames);
 }
 
 ClipOverride restAt(std::vector<std::vector<std::int64_t>> windows)
@@ -355,10 +363,10 @@ CatPose yawning(CatPose p)
     return p;
 }
 
-// Eyes half shut, shut and half open again, a picture each.
+// The eyes shut at once and open through half open, a picture each.
 std::vector<PoseKey> blink(const CatPose& base, double at)
 {
-    return {{0, base}, {at, base}, {at + 6, blinking(base)}, {at + 12, base}};
+    return {{0, base}, {at, base}, {at + 3, blinking(base)}, {at + 9, base}};
 }
 
 std::vector<ClipSpec> loops()
@@ -369,20 +377,22 @@ std::vector<ClipSpec> loops()
     std::vector<ClipSpec> clips;
 
     clips.push_back(loopClip("idle-sit", 48, still(sit, 48), idleEntry(48, 4)));
-    clips.push_back(loopClip("idle-sit-blink", 48, looped(blink(sit, 27), 48), idleEntry(48, 2, false)));
+    clips.push_back(loopClip("idle-sit-blink", 48, breathing(blink(sit, 27), 48), idleEntry(48, 2, false)));
 
     {
-        // Looking round: at the viewer, to one side and up, and back.
+        // Looking round: the head turns to the viewer, the eyes dart to one
+        // side and up, and the head turns back.
         const CatPose at = facingViewer(sit, 0.9);
         CatPose left = at, up = at;
         left.lookX = -0.9, left.headTilt = 0.06;
         up.lookX = 0.7, up.lookY = 0.7, up.headTilt = 0.14, up.earNear = -0.1;
         clips.push_back(loopClip("idle-sit-look", 96,
-                                 looped({{0, sit}, {9, at}, {21, at}, {30, left}, {45, left}, {54, up}, {69, up}, {75, at}, {87, sit}}, 96),
+                                 looped({{0, sit}, {9, at}, {21, at}, {24, left}, {42, left}, {48, up}, {66, up}, {69, at}, {75, at}, {87, sit}}, 96),
                                  idleEntry(96, 1, false)));
     }
     {
-        // Grooming: a paw up to the mouth, licked a few times.
+        // Grooming: a paw up to the mouth, licked a few times, each lick a
+        // quick dip of the head with the tongue out.
         CatPose raised = nearPaw(sit, 44, 78);
         raised.pawOverHead = 1;
         raised = headAt(raised, 28, 102, -0.22);
@@ -394,10 +404,12 @@ std::vector<ClipSpec> loops()
             lick.tongue = 1;
             lick.headY -= 3;
             lick.headTilt -= 0.12;
-            keys.push_back({18.0 + 12 * i, lick});
-            keys.push_back({24.0 + 12 * i, raised});
+            keys.push_back({18.0 + 12 * i, raised});
+            keys.push_back({21.0 + 12 * i, lick});
+            keys.push_back({24.0 + 12 * i, lick});
+            keys.push_back({27.0 + 12 * i, raised});
         }
-        keys.push_back({84, sit});
+        keys.push_back({87, sit});
         clips.push_back(loopClip("idle-sit-lick", 96, looped(keys, 96), idleEntry(96, 1, false)));
     }
     clips.push_back(loopClip("idle-sit-yawn", 48, looped({{0, sit}, {9, yawning(sit)}, {27, yawning(sit)}, {39, sit}}, 48),
@@ -445,7 +457,7 @@ std::vector<ClipSpec> loops()
 
     clips.push_back(loopClip("idle-stand", 48, still(Poses::stand(), 48), idleEntry(48, 1)));
 
-    clips.push_back(loopClip("idle-loaf", 48, looped(blink(loaf, 30), 48), idleEntry(48, 1, false)));
+    clips.push_back(loopClip("idle-loaf", 48, breathing(blink(loaf, 30), 48), idleEntry(48, 1, false)));
     {
         CatPose content = smiling(facingViewer(loaf, 0.5));
         content.headTilt = 0.1;
@@ -454,7 +466,7 @@ std::vector<ClipSpec> loops()
     }
 
     clips.push_back(loopClip("idle-sphinx", 48, still(sphinx, 48), idleEntry(48, 2)));
-    clips.push_back(loopClip("idle-sphinx-blink", 48, looped(blink(sphinx, 24), 48), idleEntry(48, 1, false)));
+    clips.push_back(loopClip("idle-sphinx-blink", 48, breathing(blink(sphinx, 24), 48), idleEntry(48, 1, false)));
     {
         // Thinking: eyes up and aside.
         CatPose up = sphinx, aside = sphinx;
