@@ -724,7 +724,10 @@ ClipManifest packManifest(const std::vector<ClipSpec>& clips)
     m.walkSpeed = Gait::walk().speed() * scale;
     m.runSpeed = Gait::run().speed() * scale;
     m.turnsInPlace = true;
-    m.handOffFade = 0.1;
+    // Every clip meets the ones it hands off to on the same picture (the
+    // loops at their rest windows, the transitions on their ends), so a hand-off
+    // cuts: a fade between two like pictures would only draw the cat again.
+    m.handOffFade = 0;
     m.animations = ClipManifest::Animations{
         // Blinks in the pose the cat sits or lies in.
         {QStringLiteral("blink"), {QStringLiteral("sit:blink")}},
