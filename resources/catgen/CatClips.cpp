@@ -77,39 +77,60 @@ Frames keyed(std::vector<PoseKey> keys, bool stepping = true)
     };
 }
 
-// Distinct pictures of the life in one breath. The breathing and sway move
-// in these steps and hold in between, so a resting loop shows a few new
-// pictures a second rather than one every frame: a cat at rest is drawn
-// again only when its picture changes, and it still plainly breathes.
-constexpr double lifeStepsPerBreath = 6;
+// A resting loop is drawn on threes: each of its pictures holds for three
+// frames (an eighth of a second), and its still stretches are truly still, so
+// a cat at rest, drawn again only when its picture changes, is drawn a few
+// times a second at most. Its keys lie on whole steps, so that every keyed
+// pose is a picture of its own and a held key shows one picture throughout.
+constexpr int restStep = 3;
 
-// The life in a resting loop: breathing and a slow tail sway, both at rest
-// on the loop's first frame, so it meets the transitions into its pose.
-CatPose alive(CatPose pose, double frame, int frames, double breathFrames = 24)
+// The frame whose picture a resting loop shows at `frame`: the nearest step,
+// so the loop's last frame already shows its first picture.
+double onSteps(int frame)
 {
-    const double breaths = std::max(1.0, std::round(frames / breathFrames));
-    const double hold = frames / breaths / lifeStepsPerBreath;
-    // Taken to the nearest step, so the loop's last frames already show its
-    // first picture and the rest windows midway and at the end are at rest.
-    const double held = std::fmod(std::round(frame / hold) * hold, frames);
-    pose.breath += 0.5 - 0.5 * std::cos(2 * pi * breaths * held / frames);
-    const double sway = std::sin(2 * pi * held / frames);
-    pose.tailCurl += 0.08 * sway;
-    pose.tailWave += 0.12 * sway;
+    return std::round(double(frame) / restStep) * restStep;
+}
+
+// The life in a resting loop: a breath, then a still pause as long as the
+// breath. The chest swells and settles in four held pictures, the tail tip
+// lifting a little with it; between breaths nothing moves. The loop's first
+// frame, its last and the middle of a breath's period are at rest, so it
+// meets the transitions into its pose at each of its rest windows.
+CatPose alive(CatPose pose, double held, double breathFrames)
+{
+    const double hold = breathFrames / 8;
+    static constexpr double swell[] = {0, 0.5, 1, 0.5};
+    const auto picture = static_cast<std::size_t>(std::fmod(held, breathFrames) / hold);
+    const double breath = picture < std::size(swell) ? swell[picture] : 0;
+    pose.breath += breath;
+    pose.tailCurl += 0.08 * breath;
+    pose.tailWave += 0.12 * breath;
     return pose;
 }
 
-// A resting loop keyed as poses over its first frames (the rest of the loop
-// holds the last key, then wraps to the first).
-Frames looped(std::vector<PoseKey> keys, int frames, double breathFrames = 24)
+// A loop in a pose keyed as poses over its first frames (the rest of the loop
+// holds the last key, then wraps to the first). A loop whose motion carries
+// its life (a look round, a lick, a yawn, an answer) is still between its
+// motions; the loops that rest breathe.
+Frames looped(std::vector<PoseKey> keys, int frames)
 {
     const PoseCurve curve = PoseCurve::looping(std::move(keys), frames);
-    return [curve, frames, breathFrames](int f) { return alive(curve.at(f), f, frames, breathFrames); };
+    return [curve](int f) { return curve.at(onSteps(f)); };
 }
 
-Frames still(const CatPose& pose, int frames, double breathFrames = 24)
+// A resting loop, breathing once every `breathFrames`.
+Frames breathing(std::vector<PoseKey> keys, int frames, double breathFrames = 48)
 {
-    return looped({{0, pose}}, frames, breathFrames);
+    const PoseCurve curve = PoseCurve::looping(std::move(keys), frames);
+    return [curve, breathFrames](int f) {
+        const double held = onSteps(f);
+        return alive(curve.at(held), held, breathFrames);
+    };
+}
+
+Frames still(const CatPose& pose, int frames, double breathFrames = 48)
+{
+    return breathing({{0, pose}}, frames, breathFrames);
 }
 
 ClipOverride restAt(std::vector<std::vector<std::int64_t>> windows)
@@ -119,7 +140,7 @@ ClipOverride restAt(std::vector<std::vector<std::int64_t>> windows)
     return entry;
 }
 
-// A loop hands off where its breathing and sway are back at rest.
+// A loop hands off where its breathing is back at rest.
 ClipOverride idleEntry(int frames, std::optional<double> weight, bool midway = true)
 {
     ClipOverride entry = midway && frames % 48 == 0
@@ -342,9 +363,10 @@ CatPose yawning(CatPose p)
     return p;
 }
 
+// The eyes shut at once and open through half open, a picture each.
 std::vector<PoseKey> blink(const CatPose& base, double at)
 {
-    return {{0, base}, {at, base}, {at + 3, blinking(base)}, {at + 6, base}};
+    return {{0, base}, {at, base}, {at + 3, blinking(base)}, {at + 9, base}};
 }
 
 std::vector<ClipSpec> loops()
@@ -355,20 +377,22 @@ std::vector<ClipSpec> loops()
     std::vector<ClipSpec> clips;
 
     clips.push_back(loopClip("idle-sit", 48, still(sit, 48), idleEntry(48, 4)));
-    clips.push_back(loopClip("idle-sit-blink", 48, looped(blink(sit, 26), 48), idleEntry(48, 2, false)));
+    clips.push_back(loopClip("idle-sit-blink", 48, breathing(blink(sit, 27), 48), idleEntry(48, 2, false)));
 
     {
-        // Looking round: at the viewer, to one side and up, and back.
+        // Looking round: the head turns to the viewer, the eyes dart to one
+        // side and up, and the head turns back.
         const CatPose at = facingViewer(sit, 0.9);
         CatPose left = at, up = at;
         left.lookX = -0.9, left.headTilt = 0.06;
         up.lookX = 0.7, up.lookY = 0.7, up.headTilt = 0.14, up.earNear = -0.1;
         clips.push_back(loopClip("idle-sit-look", 96,
-                                 looped({{0, sit}, {10, at}, {22, at}, {30, left}, {44, left}, {54, up}, {68, up}, {76, at}, {88, sit}}, 96),
+                                 looped({{0, sit}, {9, at}, {21, at}, {24, left}, {42, left}, {48, up}, {66, up}, {69, at}, {75, at}, {87, sit}}, 96),
                                  idleEntry(96, 1, false)));
     }
     {
-        // Grooming: a paw up to the mouth, licked a few times.
+        // Grooming: a paw up to the mouth, licked a few times, each lick a
+        // quick dip of the head with the tongue out.
         CatPose raised = nearPaw(sit, 44, 78);
         raised.pawOverHead = 1;
         raised = headAt(raised, 28, 102, -0.22);
@@ -380,13 +404,15 @@ std::vector<ClipSpec> loops()
             lick.tongue = 1;
             lick.headY -= 3;
             lick.headTilt -= 0.12;
-            keys.push_back({18.0 + 11 * i, lick});
-            keys.push_back({23.5 + 11 * i, raised});
+            keys.push_back({18.0 + 12 * i, raised});
+            keys.push_back({21.0 + 12 * i, lick});
+            keys.push_back({24.0 + 12 * i, lick});
+            keys.push_back({27.0 + 12 * i, raised});
         }
-        keys.push_back({84, sit});
+        keys.push_back({87, sit});
         clips.push_back(loopClip("idle-sit-lick", 96, looped(keys, 96), idleEntry(96, 1, false)));
     }
-    clips.push_back(loopClip("idle-sit-yawn", 48, looped({{0, sit}, {10, yawning(sit)}, {26, yawning(sit)}, {40, sit}}, 48),
+    clips.push_back(loopClip("idle-sit-yawn", 48, looped({{0, sit}, {9, yawning(sit)}, {27, yawning(sit)}, {39, sit}}, 48),
                              idleEntry(48, 0.5, false)));
 
     // Answers to the agent: yes, no, pushes aside, and contentment.
@@ -404,7 +430,7 @@ std::vector<ClipSpec> loops()
         left.earNear = right.earNear = 0.25;
         left.earFar = right.earFar = 0.25;
         clips.push_back(loopClip("idle-sit-no", 48,
-                                 looped({{0, sit}, {7, left}, {13, right}, {19, left}, {25, right}, {31, left}, {40, sit}}, 48),
+                                 looped({{0, sit}, {6, left}, {12, right}, {18, left}, {24, right}, {30, left}, {39, sit}}, 48),
                                  idleEntry(48, std::nullopt, false)));
     }
     {
@@ -412,7 +438,7 @@ std::vector<ClipSpec> loops()
         reach.headTilt = -0.12, reach.lookY = -0.3;
         CatPose push = nearPaw(reach, 78, 30);
         push.chestX += 5, push.headX += 5;
-        const Frames pushing = looped({{0, sit}, {9, reach}, {17, push}, {24, push}, {32, reach}, {40, sit}}, 48);
+        const Frames pushing = looped({{0, sit}, {9, reach}, {18, push}, {24, push}, {33, reach}, {39, sit}}, 48);
         ClipSpec right = loopClip("idle-sit-push-right", 48, pushing, idleEntry(48, std::nullopt, false));
         ClipSpec left = loopClip("idle-sit-push-left", 48, pushing, idleEntry(48, std::nullopt, false));
         left.mirrored = true;
@@ -425,37 +451,37 @@ std::vector<ClipSpec> loops()
         CatPose sway = content;
         sway.headTilt = 0.03;
         clips.push_back(loopClip("idle-sit-content", 48,
-                                 looped({{0, sit}, {8, content}, {18, sway}, {28, content}, {40, sit}}, 48),
+                                 looped({{0, sit}, {9, content}, {18, sway}, {27, content}, {39, sit}}, 48),
                                  idleEntry(48, std::nullopt, false)));
     }
 
     clips.push_back(loopClip("idle-stand", 48, still(Poses::stand(), 48), idleEntry(48, 1)));
 
-    clips.push_back(loopClip("idle-loaf", 48, looped(blink(loaf, 30), 48), idleEntry(48, 1, false)));
+    clips.push_back(loopClip("idle-loaf", 48, breathing(blink(loaf, 30), 48), idleEntry(48, 1, false)));
     {
         CatPose content = smiling(facingViewer(loaf, 0.5));
         content.headTilt = 0.1;
-        clips.push_back(loopClip("idle-loaf-content", 48, looped({{0, loaf}, {8, content}, {40, content}, {47, loaf}}, 48),
+        clips.push_back(loopClip("idle-loaf-content", 48, looped({{0, loaf}, {9, content}, {39, content}, {45, loaf}}, 48),
                                  idleEntry(48, std::nullopt, false)));
     }
 
     clips.push_back(loopClip("idle-sphinx", 48, still(sphinx, 48), idleEntry(48, 2)));
-    clips.push_back(loopClip("idle-sphinx-blink", 48, looped(blink(sphinx, 24), 48), idleEntry(48, 1, false)));
+    clips.push_back(loopClip("idle-sphinx-blink", 48, breathing(blink(sphinx, 24), 48), idleEntry(48, 1, false)));
     {
         // Thinking: eyes up and aside.
         CatPose up = sphinx, aside = sphinx;
         up.lookX = 0.5, up.lookY = 0.9, up.headTilt = 0.12;
         aside.lookX = -0.6, aside.lookY = 0.6, aside.headTilt = 0.08;
-        clips.push_back(loopClip("idle-sphinx-look", 48, looped({{0, sphinx}, {8, up}, {20, up}, {28, aside}, {38, aside}, {46, sphinx}}, 48),
+        clips.push_back(loopClip("idle-sphinx-look", 48, looped({{0, sphinx}, {9, up}, {21, up}, {30, aside}, {39, aside}, {45, sphinx}}, 48),
                                  idleEntry(48, std::nullopt, false)));
     }
 
-    // Asleep: slow breaths.
-    clips.push_back(loopClip("idle-curled", 96, still(Poses::curled(), 96, 48), idleEntry(96, 1)));
+    // Asleep: a breath every four seconds.
+    clips.push_back(loopClip("idle-curled", 96, still(Poses::curled(), 96, 96), idleEntry(96, 1)));
 
     clips.push_back(loopClip("idle-stretch", 48, still(Poses::stretch(), 48), idleEntry(48, 1)));
     clips.push_back(loopClip("idle-stretch-yawn", 48,
-                             looped({{0, Poses::stretch()}, {10, yawning(Poses::stretch())}, {28, yawning(Poses::stretch())}, {42, Poses::stretch()}}, 48),
+                             looped({{0, Poses::stretch()}, {9, yawning(Poses::stretch())}, {27, yawning(Poses::stretch())}, {42, Poses::stretch()}}, 48),
                              idleEntry(48, std::nullopt, false)));
 
     for (const auto& [name, gait] : {std::pair{"loop-walk", &Gait::walk()}, std::pair{"loop-run", &Gait::run()}}) {
@@ -698,7 +724,10 @@ ClipManifest packManifest(const std::vector<ClipSpec>& clips)
     m.walkSpeed = Gait::walk().speed() * scale;
     m.runSpeed = Gait::run().speed() * scale;
     m.turnsInPlace = true;
-    m.handOffFade = 0.1;
+    // Every clip meets the ones it hands off to on the same picture (the
+    // loops at their rest windows, the transitions on their ends), so a hand-off
+    // cuts: a fade between two like pictures would only draw the cat again.
+    m.handOffFade = 0;
     m.animations = ClipManifest::Animations{
         // Blinks in the pose the cat sits or lies in.
         {QStringLiteral("blink"), {QStringLiteral("sit:blink")}},

@@ -261,16 +261,17 @@ TEST(PackArtTest, SpeedsMatchTheDrawnStride)
     }
 }
 
+// The same picture: the pose curve's own rounding aside.
+bool same(const CatPose& a, const CatPose& b)
+{
+    return std::all_of(kPoseFields.begin(), kPoseFields.end(), [&](auto field) { return std::abs(a.*field - b.*field) < 1e-6; });
+}
+
 // A cat at rest is drawn again only when its picture changes, so the rest
 // loops hold each breath's few poses over several frames; the breathing still
 // shows, and a loop meets its start without a step of its own.
 TEST(PackArtTest, RestLoopsBreatheInAFewHeldPictures)
 {
-    // The same picture: the pose curve's own rounding aside.
-    const auto same = [](const CatPose& a, const CatPose& b) {
-        return std::all_of(
-            kPoseFields.begin(), kPoseFields.end(), [&](auto field) { return std::abs(a.*field - b.*field) < 1e-6; });
-    };
     for (const char* movie : {"idle-sit", "idle-sphinx", "idle-curled", "idle-stand", "idle-stretch"}) {
         const ClipSpec& loop = spec(QString::fromLatin1(movie));
         int changes = 0;
@@ -285,6 +286,44 @@ TEST(PackArtTest, RestLoopsBreatheInAFewHeldPictures)
         EXPECT_GT(deepest, 0.9) << movie << ": the chest no longer swells";
         EXPECT_TRUE(same(loop.pose(loop.frames - 1), loop.pose(0))) << movie << ": the last frame is not the first's picture";
     }
+}
+
+// Every loop the cat plays while it stays in a pose (its rest loops, the
+// variants of its rest rotation and its answers) is drawn on threes or
+// slower: no picture shows for less than three frames, across the wrap from
+// the last frame to the first too. The gaits move every frame.
+TEST(PackArtTest, LoopsInAPoseHoldEachPictureThreeFrames)
+{
+    int loops = 0;
+    for (const Clip& clip : library().clips()) {
+        if (!clip.kind.isLoop() || ClipLibrary::isGaitPose(clip.pose)) {
+            continue;
+        }
+        ++loops;
+        const ClipSpec& loop = spec(clip.name);
+        std::vector<CatPose> poses;
+        for (int f = 0; f < loop.frames; ++f) {
+            poses.push_back(loop.pose(f));
+        }
+        const int n = loop.frames;
+        // Runs of one picture, counted from a frame where a new one starts.
+        int start = 0;
+        while (start < n && same(poses[start], poses[(start + n - 1) % n])) {
+            ++start;
+        }
+        if (start == n) {
+            continue; // one picture throughout
+        }
+        int shortest = n;
+        for (int at = start, run = 1; at < start + n; ++at, ++run) {
+            if (!same(poses[at % n], poses[(at + 1) % n])) {
+                shortest = std::min(shortest, run);
+                run = 0;
+            }
+        }
+        EXPECT_GE(shortest, 3) << name(clip) << ": a picture shows for " << shortest << " frames";
+    }
+    EXPECT_GE(loops, 15);
 }
 
 // A strike's contact names the tip of the paw in the contact frame: the paw
