@@ -365,9 +365,9 @@ private:
     QString m_restPose;
     Clip m_restClip;
     mutable std::optional<bool> m_hasSides;
-    // Whether the library has a loop of the pose that has not failed, for
-    // the pose last asked about and the failures then (they only grow):
-    // asked in every frame while the cat walks.
+    // Whether the pose is a gait's and the library has a loop of it that has
+    // not failed, for the pose last asked about and the failures then (they
+    // only grow): asked in every frame while the cat walks.
     struct GaitLoopKnown {
         QString pose;
         std::size_t failures = 0;

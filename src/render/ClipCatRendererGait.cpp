@@ -120,13 +120,13 @@ bool ClipCatRenderer::holdsGait() const
         return false;
     }
     const ClipGoal* goal = m_planner.held ? &m_planner.held->goal : (m_goal ? &*m_goal : nullptr);
-    if (!goal || !ClipLibrary::isGaitPose(goal->pose)) {
+    if (!goal) {
         return false;
     }
     if (!m_gaitLoopKnown || m_gaitLoopKnown->pose != goal->pose || m_gaitLoopKnown->failures != m_failed.size()) {
         const std::vector<Clip>& clips = m_library.clips();
         m_gaitLoopKnown = GaitLoopKnown{goal->pose, m_failed.size(),
-            std::any_of(clips.begin(), clips.end(), [&](const Clip& c) {
+            ClipLibrary::isGaitPose(goal->pose) && std::any_of(clips.begin(), clips.end(), [&](const Clip& c) {
                 return c.kind.isLoop() && c.pose == goal->pose && !m_failed.contains(c.name);
             })};
     }

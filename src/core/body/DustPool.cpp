@@ -41,7 +41,7 @@ int DustPool::burst(double impact, double spread)
 
 void DustPool::step(double dt)
 {
-    if (!(dt > 0) || !std::isfinite(dt)) {
+    if (!(dt > 0) || !std::isfinite(dt) || std::none_of(puffs.begin(), puffs.end(), [](const Puff& p) { return p.alive; })) {
         return;
     }
     const double f = std::exp(-5 * dt);
