@@ -18,6 +18,23 @@ inline std::uint8_t rounded(std::uint32_t sum)
     return static_cast<std::uint8_t>((sum + kHalf) >> kWeightBits);
 }
 
+// The row sums apart from the rows they read and write, which lets the
+// compiler turn these loops into vector code: bytes may alias anything.
+void addWeighted(std::uint16_t* __restrict sums, const std::uint8_t* __restrict in, std::uint16_t weight,
+                 std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        sums[i] = static_cast<std::uint16_t>(sums[i] + weight * in[i]);
+    }
+}
+
+void roundSums(const std::uint16_t* __restrict sums, std::uint8_t* __restrict out, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        out[i] = rounded(sums[i]);
+    }
+}
+
 } // namespace
 
 BgraScaler::Taps BgraScaler::taps(int sourceLength, int targetLength)
@@ -89,16 +106,9 @@ void BgraScaler::scale(BgraView source, MutableBgraView target)
         const std::int32_t* w = m_vertical.weights.data() + m_vertical.offset[index];
         std::fill(sums, sums + sourceRow, std::uint16_t{0});
         for (int k = 0, n = m_vertical.count[index]; k < n; ++k) {
-            const std::uint8_t* in = source.row(m_vertical.first[index] + k);
-            const auto weight = static_cast<std::uint16_t>(w[k]);
-            for (std::size_t i = 0; i < sourceRow; ++i) {
-                sums[i] = static_cast<std::uint16_t>(sums[i] + weight * in[i]);
-            }
+            addWeighted(sums, source.row(m_vertical.first[index] + k), static_cast<std::uint16_t>(w[k]), sourceRow);
         }
-        std::uint8_t* out = m_rows.data() + index * sourceRow;
-        for (std::size_t i = 0; i < sourceRow; ++i) {
-            out[i] = rounded(sums[i]);
-        }
+        roundSums(sums, m_rows.data() + index * sourceRow, sourceRow);
     }
     for (int y = 0; y < m_to.height; ++y) {
         const std::uint8_t* in = m_rows.data() + static_cast<std::size_t>(y) * sourceRow;

@@ -82,13 +82,27 @@ double RestMeasure::difference(const Sample& a, const Sample& b)
 
 std::vector<int> RestMeasure::stillFrames(std::span<const Sample> samples)
 {
+    std::vector<const Sample*> held;
+    held.reserve(samples.size());
+    for (const Sample& s : samples) {
+        held.push_back(&s);
+    }
+    return stillFramesOf(held);
+}
+
+std::vector<int> RestMeasure::stillFramesOf(std::span<const Sample* const> samples)
+{
     if (samples.empty()) {
         return {};
     }
+    // A sample is like itself in every way: a held pose is not measured again.
+    const auto likeFirst = [&](const Sample* s) {
+        return s == samples[0] || (difference(*s, *samples[0]) <= kLikeFirstFrame && sameSilhouette(*s, *samples[0]));
+    };
     std::vector<int> still{0};
     for (std::size_t i = 1; i < samples.size(); ++i) {
-        if (difference(samples[i], samples[0]) <= kLikeFirstFrame && sameSilhouette(samples[i], samples[0])
-            && difference(samples[i], samples[i - 1]) <= kNotMoving) {
+        const bool moving = samples[i] != samples[i - 1] && difference(*samples[i], *samples[i - 1]) > kNotMoving;
+        if (likeFirst(samples[i]) && !moving) {
             still.push_back(static_cast<int>(i));
         }
     }
