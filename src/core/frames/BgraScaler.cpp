@@ -89,18 +89,19 @@ BgraScaler::BgraScaler(PixelSize from, PixelSize to)
     , m_to(to)
     , m_horizontal(taps(from.width, to.width))
     , m_vertical(taps(from.height, to.height))
-    , m_rows(static_cast<std::size_t>(from.width) * 4 * static_cast<std::size_t>(to.height))
+    , m_row(static_cast<std::size_t>(from.width) * 4)
     , m_sums(static_cast<std::size_t>(from.width) * 4)
 {
 }
 
 void BgraScaler::scale(BgraView source, MutableBgraView target)
 {
-    // Down the columns first: whole rows at a time, which the compiler turns
-    // into vector code, while the rows are still long. Then across, on the
-    // fewer rows left.
+    // Each output row down the columns first: whole source rows at a time,
+    // which the compiler turns into vector code. Then across that one row,
+    // while it is still in the cache.
     const std::size_t sourceRow = static_cast<std::size_t>(m_from.width) * 4;
     std::uint16_t* sums = m_sums.data();
+    std::uint8_t* in = m_row.data();
     for (int y = 0; y < m_to.height; ++y) {
         const auto index = static_cast<std::size_t>(y);
         const std::int32_t* w = m_vertical.weights.data() + m_vertical.offset[index];
@@ -108,21 +109,18 @@ void BgraScaler::scale(BgraView source, MutableBgraView target)
         for (int k = 0, n = m_vertical.count[index]; k < n; ++k) {
             addWeighted(sums, source.row(m_vertical.first[index] + k), static_cast<std::uint16_t>(w[k]), sourceRow);
         }
-        roundSums(sums, m_rows.data() + index * sourceRow, sourceRow);
-    }
-    for (int y = 0; y < m_to.height; ++y) {
-        const std::uint8_t* in = m_rows.data() + static_cast<std::size_t>(y) * sourceRow;
+        roundSums(sums, in, sourceRow);
         std::uint8_t* out = target.row(y);
         for (int x = 0; x < m_to.width; ++x) {
-            const auto index = static_cast<std::size_t>(x);
-            const std::int32_t* w = m_horizontal.weights.data() + m_horizontal.offset[index];
-            const std::uint8_t* p = in + 4 * m_horizontal.first[index];
+            const auto column = static_cast<std::size_t>(x);
+            const std::int32_t* across = m_horizontal.weights.data() + m_horizontal.offset[column];
+            const std::uint8_t* p = in + 4 * m_horizontal.first[column];
             std::uint32_t b = 0;
             std::uint32_t g = 0;
             std::uint32_t r = 0;
             std::uint32_t a = 0;
-            for (int k = 0, n = m_horizontal.count[index]; k < n; ++k, p += 4) {
-                const auto weight = static_cast<std::uint32_t>(w[k]);
+            for (int k = 0, n = m_horizontal.count[column]; k < n; ++k, p += 4) {
+                const auto weight = static_cast<std::uint32_t>(across[k]);
                 b += weight * p[0];
                 g += weight * p[1];
                 r += weight * p[2];
