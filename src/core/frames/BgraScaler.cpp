@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace nemi {
 namespace {
@@ -12,6 +13,10 @@ namespace {
 constexpr int kWeightBits = 8;
 constexpr std::int32_t kWeightOne = 1 << kWeightBits;
 constexpr std::int32_t kHalf = kWeightOne / 2;
+
+// A word's first and third bytes, and a half for the rounding of each.
+constexpr std::uint32_t kEvenBytes = 0x00FF00FF;
+constexpr std::uint32_t kHalves = (std::uint32_t{kHalf} << 16) | kHalf;
 
 inline std::uint8_t rounded(std::uint32_t sum)
 {
@@ -115,21 +120,20 @@ void BgraScaler::scale(BgraView source, MutableBgraView target)
             const auto column = static_cast<std::size_t>(x);
             const std::int32_t* across = m_horizontal.weights.data() + m_horizontal.offset[column];
             const std::uint8_t* p = in + 4 * m_horizontal.first[column];
-            std::uint32_t b = 0;
-            std::uint32_t g = 0;
-            std::uint32_t r = 0;
-            std::uint32_t a = 0;
+            // Two bytes of the pixel per word, each summed in 16 bits of its
+            // own, which a byte times weights that sum to one never leaves.
+            std::uint32_t evenBytes = 0;
+            std::uint32_t oddBytes = 0;
             for (int k = 0, n = m_horizontal.count[column]; k < n; ++k, p += 4) {
                 const auto weight = static_cast<std::uint32_t>(across[k]);
-                b += weight * p[0];
-                g += weight * p[1];
-                r += weight * p[2];
-                a += weight * p[3];
+                std::uint32_t pixel = 0;
+                std::memcpy(&pixel, p, 4);
+                evenBytes += (pixel & kEvenBytes) * weight;
+                oddBytes += ((pixel >> 8) & kEvenBytes) * weight;
             }
-            out[4 * x] = rounded(b);
-            out[4 * x + 1] = rounded(g);
-            out[4 * x + 2] = rounded(r);
-            out[4 * x + 3] = rounded(a);
+            const std::uint32_t pixel = (((evenBytes + kHalves) >> kWeightBits) & kEvenBytes)
+                | ((oddBytes + kHalves) & ~kEvenBytes);
+            std::memcpy(out + 4 * x, &pixel, 4);
         }
     }
 }
