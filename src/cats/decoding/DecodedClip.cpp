@@ -236,10 +236,19 @@ private:
     std::thread m_thread;
 };
 
-// Enough lanes to keep pace with a decoder that has threads of its own.
-int laneCount()
+// Source pixels per frame that make another lane worth its buffers and its
+// thread's wake-ups.
+constexpr std::int64_t kPixelsPerLane = 1 << 16;
+
+// Enough lanes to keep pace with a decoder that has threads of its own, for
+// frames large enough to need them: each lane costs its own buffers, filled
+// afresh on every decode, and a wake-up per frame, which on a small frame
+// outweigh the work it takes over.
+std::size_t laneCount(PixelSize source)
 {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency() / 2), 1, 4);
+    const std::int64_t wanted = std::int64_t{source.width} * source.height / kPixelsPerLane + 1;
+    const int most = std::clamp(static_cast<int>(std::thread::hardware_concurrency() / 2), 1, 4);
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(wanted, 1, most));
 }
 
 } // namespace
@@ -281,7 +290,7 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
     // reads its frame from the converter that turned it. With one converter
     // more than lanes, the one that converts the next distinct frame is free:
     // its previous frame went to the lane whose result was taken last.
-    const std::size_t laneTotal = static_cast<std::size_t>(laneCount());
+    const std::size_t laneTotal = laneCount(track.displayedSize);
     std::vector<std::unique_ptr<BgraConverter>> converters;
     for (std::size_t i = 0; i <= laneTotal; ++i) {
         converters.push_back(codec.converter(limits));

@@ -405,30 +405,38 @@ TEST(DecodedClip, ADecodeGivesWhatDecodingEveryFrameOnItsOwnGives)
 {
     // A box with a faint halo, wider than the crop's margin, that holds still,
     // moves, comes back and holds again: held frames, a frame equal to an
-    // earlier but not the previous one, and pixels outside the crop.
+    // earlier but not the previous one, and pixels outside the crop. Large
+    // frames are worked on several lanes at once, small ones on one.
     const QString x = QStringLiteral("if(lt(N,3),20,if(lt(N,5),34,if(lt(N,6),48,if(lt(N,8),34,20))))");
     const QString box = QStringLiteral("between(X,%1,%1+15)*between(Y,10,29)").arg(x);
     const QString halo = QStringLiteral("between(X,%1-6,%1+21)*between(Y,4,35)").arg(x);
     const QString alpha = QStringLiteral("if(%1,255,if(%2,60,0))").arg(box, halo);
     TestMovies movies;
-    const QString held = movies.make(QStringLiteral("held.mov"),
-        rgbaGraph(96, 40, 10, 1.0, QStringLiteral("X*2"), QStringLiteral("Y*5"), QStringLiteral("90"), alpha),
-        args("-c:v qtrle -pix_fmt argb"));
-    ASSERT_FALSE(held.isEmpty());
+    const auto movie = [&](const char* name, int w, int h) {
+        return movies.make(QString::fromUtf8(name),
+            rgbaGraph(w, h, 10, 1.0, QStringLiteral("X*2"), QStringLiteral("Y*5"), QStringLiteral("90"), alpha),
+            args("-c:v qtrle -pix_fmt argb"));
+    };
+    const QString small = movie("held.mov", 96, 40);
+    const QString large = movie("held-large.mov", 640, 480);
+    ASSERT_FALSE(small.isEmpty() || large.isEmpty());
     const struct {
         const char* name;
+        const QString& path;
         double scale;
         bool reversed;
     } cases[] = {
-        {"whole size", 1.0, false},
-        {"shrunk as the desktop cat draws", 0.89, false},
-        {"shrunk and reversed", 0.89, true},
-        {"shrunk by half", 0.5, false},
+        {"whole size", small, 1.0, false},
+        {"shrunk as the desktop cat draws", small, 0.89, false},
+        {"shrunk and reversed", small, 0.89, true},
+        {"shrunk by half", small, 0.5, false},
+        {"large", large, 0.89, false},
+        {"large and reversed", large, 0.5, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto clip = decoded(held, c.scale, c.reversed);
-        const PlainDecode plain = plainDecode(held, c.scale, c.reversed);
+        const auto clip = decoded(c.path, c.scale, c.reversed);
+        const PlainDecode plain = plainDecode(c.path, c.scale, c.reversed);
         ASSERT_TRUE(clip);
         ASSERT_EQ(plain.frames.size(), 10u);
         EXPECT_EQ(clip->bounds, plain.bounds);
