@@ -6,16 +6,30 @@
 // Then the turn of one decoded frame into BGRA alone, on one thread, for
 // frames whose rows are no multiple of swscale's blocks: the step that gives
 // swscale its padded buffer.
+//
+// Then the built-in cat's own clips, decoded at the scale the desktop cat
+// decodes them at, in CPU time of the whole process (the decode's lanes
+// count): each clip on its own with the decoder module held, and the burst
+// of a resting cat turning from sitting to the sphinx pose, which loads the
+// module, decodes the clips that turn needs and unloads the module again.
 
+#include "cats/ClipPackLoader.h"
+#include "cats/CodecClipDurationReader.h"
 #include "cats/decoding/DecodedClip.h"
 #include "cats/decoding/MovieCodec.h"
+#include "cats/decoding/MovieCodecModule.h"
+#include "core/pet/CatSize.h"
+#include "render/ClipCatRenderer.h"
+#include "render/ClipDecoder.h"
 #include "support/cats/BuiltMovieCodec.h"
+#include "support/platform/ManualTimers.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
+#include <QApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -23,8 +37,12 @@ extern "C" {
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
+#include <memory>
+#include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -165,7 +183,6 @@ void decodeAgainstFfmpeg(benchmark::State& state)
     state.SetLabel(kNames.at(kind));
 }
 
-BENCHMARK(decodeAgainstFfmpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The movie's first frame, converted to BGRA again and again by one converter,
 // as a decoding lane does frame after frame.
@@ -192,16 +209,199 @@ void convertFrame(benchmark::State& state)
     state.SetLabel(kNames.at(kind));
 }
 
-BENCHMARK(convertFrame)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The decoder module as the desktop cat holds it: loaded on a decode,
+// unloaded once idle. Its time moves only when told, and it unloads on the
+// caller's thread, so that the unload's cost is the process's too.
+class Decoder {
+public:
+    Decoder()
+        : m_module(QStringLiteral(NEMI_DECODER_MODULE), m_timers, [](std::function<void()> chore) { chore(); })
+    {
+    }
+
+    nemi::MovieCodecSource source() { return m_module.source(); }
+    nemi::Result<nemi::MovieCodecHandle> acquire() { return m_module.acquire(); }
+
+    // Lets go of the module once its last handle has gone.
+    void idle()
+    {
+        QCoreApplication::processEvents();
+        m_timers.advance(nemi::MovieCodecModule::idleTime + std::chrono::seconds(1));
+    }
+
+private:
+    nemi::ManualTimers m_timers;
+    nemi::MovieCodecModule m_module;
+};
+
+Decoder& decoder()
+{
+    static Decoder shared;
+    return shared;
+}
+
+// The built-in cat's clips and the scale the desktop cat decodes them at,
+// its regular size on a screen of one device pixel per point.
+struct BuiltInCat {
+    nemi::ClipLibrary library;
+    double scale = 1;
+
+    const nemi::Clip* clip(const QString& name) const
+    {
+        for (const nemi::Clip& c : library.clips()) {
+            if (c.name == name) {
+                return &c;
+            }
+        }
+        return nullptr;
+    }
+};
+
+std::optional<BuiltInCat> openBuiltInCat()
+{
+    const nemi::CodecClipDurationReader durations(decoder().source());
+    auto library = nemi::ClipPackLoader(durations).openDirectory(QUrl::fromLocalFile(QStringLiteral(NEMI_BUILT_IN_CLIPS)));
+    if (!library) {
+        return std::nullopt;
+    }
+    auto renderer = nemi::ClipCatRenderer::make(*library, nemi::height(nemi::CatSize::regular), 1,
+        nemi::movieDecoder(decoder().source()), nemi::ClipCatRenderer::Loading::immediate);
+    if (!renderer) {
+        return std::nullopt;
+    }
+    BuiltInCat cat{std::move(*library), renderer->decodeScale()};
+    renderer.reset();
+    decoder().idle();
+    return cat;
+}
+
+// One clip decoded again and again with the module held.
+void decodeBuiltInClip(benchmark::State& state, const nemi::Clip& clip, double scale)
+{
+    auto codec = decoder().acquire();
+    if (!codec) {
+        state.SkipWithError("the decoder module could not be loaded");
+        return;
+    }
+    std::size_t frames = 0;
+    std::size_t pictures = 0;
+    const double start = processSeconds();
+    for (auto _ : state) {
+        auto decoded = nemi::DecodedClip::decode(**codec, clip, scale);
+        if (!decoded) {
+            state.SkipWithError("the clip could not be decoded");
+            break;
+        }
+        frames = (*decoded)->frames.size();
+        std::set<qint64> keys;
+        for (const QImage& image : (*decoded)->frames) {
+            keys.insert(image.cacheKey());
+        }
+        pictures = keys.size();
+        benchmark::DoNotOptimize(decoded);
+    }
+    const double cpu = (processSeconds() - start) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    codec->reset();
+    decoder().idle();
+    state.counters["scale"] = scale;
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["distinct"] = static_cast<double>(pictures);
+    state.counters["cpu_ms"] = cpu * 1e3;
+    state.counters["cpu_us_per_frame"] = frames > 0 ? cpu * 1e6 / static_cast<double>(frames) : 0;
+}
+
+// A resting cat's turn to another pose: the module loaded, the turn's clips
+// decoded one after the other, the module unloaded.
+void decodeBurst(benchmark::State& state, std::vector<const nemi::Clip*> clips, double scale)
+{
+    const double start = processSeconds();
+    for (auto _ : state) {
+        auto codec = decoder().acquire();
+        if (!codec) {
+            state.SkipWithError("the decoder module could not be loaded");
+            return;
+        }
+        for (const nemi::Clip* clip : clips) {
+            auto decoded = nemi::DecodedClip::decode(**codec, *clip, scale);
+            if (!decoded) {
+                state.SkipWithError("a clip could not be decoded");
+                return;
+            }
+            benchmark::DoNotOptimize(decoded);
+        }
+        codec->reset();
+        decoder().idle();
+    }
+    const double cpu = (processSeconds() - start) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["cpu_ms"] = cpu * 1e3;
+}
+
+// The module loaded and unloaded, nothing decoded.
+void loadModule(benchmark::State& state)
+{
+    const double start = processSeconds();
+    for (auto _ : state) {
+        auto codec = decoder().acquire();
+        if (!codec) {
+            state.SkipWithError("the decoder module could not be loaded");
+            return;
+        }
+        codec->reset();
+        decoder().idle();
+    }
+    const double cpu = (processSeconds() - start) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["cpu_ms"] = cpu * 1e3;
+}
+
+// The clips a sitting cat turning to the sphinx pose decodes.
+const char* const kSitToSphinx[] = {"tr-sit-to-sphinx", "idle-sphinx", "tr-sphinx-to-sit"};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (!movieFolder().isValid() || !makeMovies()) {
         return 1;
     }
+    // The module's own load is measured only while nothing else holds it:
+    // these run before the measures that keep it for the program.
+    const std::optional<BuiltInCat> cat = openBuiltInCat();
+    if (!cat) {
+        std::fprintf(stderr, "the built-in cat could not be opened\n");
+        return 1;
+    }
+    benchmark::RegisterBenchmark("loadModule", loadModule)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+    std::vector<const nemi::Clip*> turn;
+    for (const char* name : kSitToSphinx) {
+        if (const nemi::Clip* clip = cat->clip(QString::fromUtf8(name))) {
+            turn.push_back(clip);
+        }
+    }
+    benchmark::RegisterBenchmark("decodeBurst/sit-to-sphinx", decodeBurst, turn, cat->scale)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime();
+    for (const nemi::Clip& clip : cat->library.clips()) {
+        benchmark::RegisterBenchmark((QStringLiteral("decodeBuiltInClip/") + clip.name).toStdString().c_str(), decodeBuiltInClip, clip,
+            cat->scale)
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
+    }
+    benchmark::RegisterBenchmark("decodeAgainstFfmpeg", decodeAgainstFfmpeg)
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("convertFrame", convertFrame)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

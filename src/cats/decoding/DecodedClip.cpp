@@ -43,25 +43,28 @@ BgraView viewOf(const QImage& image)
     return {image.constBits(), image.width(), image.height(), image.bytesPerLine()};
 }
 
-// The pixels of a frame inside `crop`, for finding frames equal to others.
-std::size_t digestOf(const QImage& whole, const QRect& crop)
+// A picture's pixels, for finding pictures equal to others.
+std::size_t digestOf(const QImage& picture)
 {
     std::size_t digest = 0;
-    for (int y = crop.top(); y <= crop.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const char*>(whole.constScanLine(y)) + crop.left() * 4;
-        const std::size_t h = std::hash<std::string_view>{}(std::string_view(row, static_cast<std::size_t>(crop.width()) * 4));
+    const auto rowBytes = static_cast<std::size_t>(picture.width()) * 4;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const char*>(picture.constScanLine(y));
+        const std::size_t h = std::hash<std::string_view>{}(std::string_view(row, rowBytes));
         digest ^= h + 0x9e3779b97f4a7c15ULL + (digest << 6) + (digest >> 2);
     }
     return digest;
 }
 
-// Whether a cropped picture holds the same pixels as a whole frame's crop.
-bool sameAs(const QImage& cropped, const QImage& whole, const QRect& crop)
+// Whether two bitmaps hold the same pixels.
+bool samePixels(BgraView a, BgraView b)
 {
-    for (int y = 0; y < crop.height(); ++y) {
-        if (std::memcmp(cropped.constScanLine(y), whole.constScanLine(crop.top() + y) + crop.left() * 4,
-                static_cast<std::size_t>(crop.width()) * 4)
-            != 0) {
+    if (a.width != b.width || a.height != b.height) {
+        return false;
+    }
+    const auto rowBytes = static_cast<std::size_t>(a.width) * 4;
+    for (int y = 0; y < a.height; ++y) {
+        if (std::memcmp(a.row(y), b.row(y), rowBytes) != 0) {
             return false;
         }
     }
@@ -71,78 +74,106 @@ bool sameAs(const QImage& cropped, const QImage& whole, const QRect& crop)
 // The grid of the coarse picture kept of every frame to find still frames.
 constexpr int kRestGrid = 160;
 
-// One frame scaled and measured.
+// One frame scaled and measured. The clip's crop is known only once every
+// frame is measured, so until then a frame keeps just the part of it that
+// is not fully transparent.
 struct ScaledFrame {
-    QImage image;
+    QImage covered;        // the scaled frame inside `coveredRect`; null when that is empty
+    PixelRect coveredRect; // in the scaled, uncropped frame
     PixelRect bounds;
     PixelRect footprint;
     RestMeasure::Sample sample;
+
+    // The scaled frame inside `crop`, transparent where nothing was kept.
+    QImage cropped(PixelRect crop) const
+    {
+        QImage picture(crop.width, crop.height, QImage::Format_ARGB32_Premultiplied);
+        if (picture.isNull()) {
+            return picture;
+        }
+        const PixelRect kept = coveredRect.intersected(crop);
+        if (kept.isEmpty() || kept != crop) {
+            picture.fill(Qt::transparent);
+        }
+        if (kept.isEmpty()) {
+            return picture;
+        }
+        const auto rowBytes = static_cast<std::size_t>(kept.width) * 4;
+        for (int y = kept.y; y < kept.bottom(); ++y) {
+            std::memcpy(picture.scanLine(y - crop.y) + (kept.x - crop.x) * 4,
+                covered.constScanLine(y - coveredRect.y) + (kept.x - coveredRect.x) * 4, rowBytes);
+        }
+        return picture;
+    }
 };
 
-// Turns decoded frames into scaled, premultiplied, measured ones. Frames are
-// independent until the crop, so several lanes work side by side, each with
-// its own buffers, one frame at a time.
+// Turns converted frames into scaled, premultiplied, measured ones. Frames
+// are independent until the crop, so several lanes work side by side, each
+// with its own buffers, one frame at a time.
 class FrameLane {
 public:
-    FrameLane(const MovieCodec& codec, const DecodeLimits& limits, bool stacked, PixelSize pixelSize)
-        : m_converter(codec.converter(limits))
-        , m_stacked(stacked)
+    FrameLane(bool stacked, PixelSize pixelSize)
+        : m_stacked(stacked)
         , m_pixelSize(pixelSize)
+        , m_scaled(static_cast<std::size_t>(pixelSize.width) * 4 * static_cast<std::size_t>(pixelSize.height))
     {
     }
 
-    // Nothing when the frame has to be passed over.
-    Result<std::optional<ScaledFrame>> process(const MovieFrame& decoded)
+    // Nothing when the frame has to be passed over. `converted` is read, not
+    // changed: the next frame is compared with it.
+    std::optional<ScaledFrame> process(BgraView converted)
     {
-        auto converted = m_converter->convert(decoded);
-        if (!converted) {
-            return failure(describe(converted.error()));
-        }
-        if (!*converted) {
-            return std::nullopt;
-        }
-        MutableBgraView frame = **converted;
+        const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(converted.width) * 4;
+        MutableBgraView frame;
         if (m_stacked) {
             // Each frame splits at its own half height, whatever the track
             // says; an odd last row belongs to neither half.
-            const int half = frame.height / 2;
+            const int half = converted.height / 2;
             if (half < 1) {
                 return std::nullopt;
             }
-            const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(frame.width) * 4;
-            m_matted.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(half));
-            const MutableBgraView out{m_matted.data(), frame.width, half, rowBytes};
-            premultiplyWithMatte(BgraView{frame.bytes, frame.width, half, frame.rowBytes},
-                                 BgraView{frame.row(half), frame.width, half, frame.rowBytes}, out);
-            frame = out;
+            m_premultiplied.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(half));
+            frame = {m_premultiplied.data(), converted.width, half, rowBytes};
+            premultiplyWithMatte(BgraView{converted.bytes, converted.width, half, converted.rowBytes},
+                                 BgraView{converted.row(half), converted.width, half, converted.rowBytes}, frame);
         } else {
-            premultiply(frame);
+            m_premultiplied.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(converted.height));
+            frame = {m_premultiplied.data(), converted.width, converted.height, rowBytes};
+            premultiply(converted, frame);
         }
 
-        ScaledFrame result;
-        result.image = QImage(m_pixelSize.width, m_pixelSize.height, QImage::Format_ARGB32_Premultiplied);
-        if (result.image.isNull()) {
-            return std::nullopt;
-        }
         const PixelSize frameSize{frame.width, frame.height};
         if (!m_scaler || m_scalerSource != frameSize) {
             m_scaler.emplace(frameSize, m_pixelSize);
             m_scalerSource = frameSize;
         }
-        m_scaler->scale(frame, {result.image.bits(), m_pixelSize.width, m_pixelSize.height,
-                                result.image.bytesPerLine()});
-        const BgraView pixels = viewOf(result.image);
-        result.bounds = FrameMeasures::opaqueBounds(pixels);
-        result.footprint = FrameMeasures::footprint(pixels, result.bounds);
-        result.sample = RestMeasure::sample(pixels, kRestGrid);
+        const MutableBgraView scaled{m_scaled.data(), m_pixelSize.width, m_pixelSize.height,
+                                     static_cast<std::ptrdiff_t>(m_pixelSize.width) * 4};
+        m_scaler->scale(frame, scaled);
+
+        ScaledFrame result;
+        result.bounds = FrameMeasures::opaqueBounds(scaled);
+        result.footprint = FrameMeasures::footprint(scaled, result.bounds);
+        result.sample = RestMeasure::sample(scaled, kRestGrid);
+        result.coveredRect = FrameMeasures::coveredBounds(scaled);
+        if (!result.coveredRect.isEmpty()) {
+            const PixelRect& c = result.coveredRect;
+            result.covered = QImage(c.width, c.height, QImage::Format_ARGB32_Premultiplied);
+            if (result.covered.isNull()) {
+                return std::nullopt;
+            }
+            for (int y = 0; y < c.height; ++y) {
+                std::memcpy(result.covered.scanLine(y), scaled.row(c.y + y) + c.x * 4, static_cast<std::size_t>(c.width) * 4);
+            }
+        }
         return result;
     }
 
 private:
-    std::unique_ptr<BgraConverter> m_converter;
     bool m_stacked;
     PixelSize m_pixelSize;
-    std::vector<std::uint8_t> m_matted;
+    std::vector<std::uint8_t> m_premultiplied;
+    std::vector<std::uint8_t> m_scaled;
     std::optional<BgraScaler> m_scaler;
     PixelSize m_scalerSource;
 };
@@ -151,7 +182,7 @@ private:
 // thread started for each frame cost the system more than scaling it.
 class LaneThread {
 public:
-    using Work = std::packaged_task<Result<std::optional<ScaledFrame>>()>;
+    using Work = std::packaged_task<std::optional<ScaledFrame>()>;
 
     LaneThread()
         : m_thread([this] { run(); })
@@ -170,7 +201,7 @@ public:
     }
 
     // The lane has finished its previous frame (its future was taken).
-    std::future<Result<std::optional<ScaledFrame>>> take(Work work)
+    std::future<std::optional<ScaledFrame>> take(Work work)
     {
         auto done = work.get_future();
         {
@@ -205,10 +236,19 @@ private:
     std::thread m_thread;
 };
 
-// Enough lanes to keep pace with a decoder that has threads of its own.
-int laneCount()
+// Source pixels per frame that make another lane worth its buffers and its
+// thread's wake-ups.
+constexpr std::int64_t kPixelsPerLane = 1 << 16;
+
+// Enough lanes to keep pace with a decoder that has threads of its own, for
+// frames large enough to need them: each lane costs its own buffers, filled
+// afresh on every decode, and a wake-up per frame, which on a small frame
+// outweigh the work it takes over.
+std::size_t laneCount(PixelSize source)
 {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency() / 2), 1, 4);
+    const std::int64_t wanted = std::int64_t{source.width} * source.height / kPixelsPerLane + 1;
+    const int most = std::clamp(static_cast<int>(std::thread::hardware_concurrency() / 2), 1, 4);
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(wanted, 1, most));
 }
 
 } // namespace
@@ -244,31 +284,31 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
     decoded->pixelSize = {*width, *height};
     const std::int64_t frameBytes = std::int64_t{*width} * *height * 4;
 
-    std::vector<RestMeasure::Sample> samples;
-    const auto keep = [&](Result<std::optional<ScaledFrame>> done) -> Result<void> {
-        if (!done) {
-            return std::unexpected(done.error());
-        }
-        if (*done) {
-            ScaledFrame& frame = **done;
-            decoded->bounds.push_back(frame.bounds);
-            decoded->footprints.push_back(frame.footprint);
-            samples.push_back(std::move(frame.sample));
-            decoded->frames.push_back(std::move(frame.image));
-        }
-        return {};
-    };
-
-    // Frame i goes to lane i mod n; a lane's previous frame is collected
-    // before it takes the next, so frames are kept in order. The threads are
-    // declared after the lanes so that they finish their frames and stop
-    // before the lanes go, and the futures after the threads.
-    std::deque<FrameLane> lanes;
-    for (int i = 0, n = laneCount(); i < n; ++i) {
-        lanes.emplace_back(codec, limits, stacked, decoded->pixelSize);
+    // A frame equal to the one before it (a held pose) is not converted
+    // further: it takes the earlier frame's result. So the frame before stays
+    // in its converter while the next is converted into another, and a lane
+    // reads its frame from the converter that turned it. With one converter
+    // more than lanes, the one that converts the next distinct frame is free:
+    // its previous frame went to the lane whose result was taken last.
+    const std::size_t laneTotal = laneCount(track.displayedSize);
+    std::vector<std::unique_ptr<BgraConverter>> converters;
+    for (std::size_t i = 0; i <= laneTotal; ++i) {
+        converters.push_back(codec.converter(limits));
     }
-    std::deque<LaneThread> threads(lanes.size());
-    std::vector<std::future<Result<std::optional<ScaledFrame>>>> pending(lanes.size());
+    std::deque<FrameLane> lanes;
+    for (std::size_t i = 0; i < laneTotal; ++i) {
+        lanes.emplace_back(stacked, decoded->pixelSize);
+    }
+    // The threads are declared after the lanes and converters so that they
+    // finish their frames and stop before those go, and the futures after
+    // the threads. Distinct frame d goes to lane d mod n; a lane's previous
+    // frame is collected before it takes the next, so results come in order.
+    std::deque<LaneThread> threads(laneTotal);
+    std::vector<std::future<std::optional<ScaledFrame>>> pending(laneTotal);
+    std::vector<std::optional<ScaledFrame>> distinct;
+    std::vector<std::size_t> order; // per frame read, its distinct frame
+    std::optional<BgraView> previous;
+    std::size_t fed = 0;
     std::int64_t read = 0;
     while (std::unique_ptr<MovieFrame> frame = (*reader)->nextFrame()) {
         if (read >= limits.maxFrames) {
@@ -277,64 +317,88 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
         if ((read + 1) * frameBytes > limits.maxDecodedBytes) {
             return failure(QStringLiteral("The clip is too large to decode."));
         }
-        const auto lane = static_cast<std::size_t>(read % std::ssize(lanes));
-        if (pending[lane].valid()) {
-            if (auto kept = keep(pending[lane].get()); !kept) {
-                return std::unexpected(kept.error());
-            }
-        }
-        pending[lane] = threads[lane].take(LaneThread::Work(
-            [&worker = lanes[lane], f = std::move(frame)] { return worker.process(*f); }));
         ++read;
+        auto converted = converters[fed % converters.size()]->convert(*frame);
+        if (!converted) {
+            return failure(describe(converted.error()));
+        }
+        if (!*converted) {
+            continue;
+        }
+        const BgraView view = **converted;
+        if (previous && samePixels(*previous, view)) {
+            order.push_back(fed - 1);
+            continue;
+        }
+        const std::size_t lane = fed % laneTotal;
+        if (pending[lane].valid()) {
+            distinct.push_back(pending[lane].get());
+        }
+        pending[lane] = threads[lane].take(LaneThread::Work([&worker = lanes[lane], view] { return worker.process(view); }));
+        previous = view;
+        order.push_back(fed++);
     }
-    for (std::int64_t i = 0; i < std::ssize(lanes); ++i) {
-        auto& next = pending[static_cast<std::size_t>((read + i) % std::ssize(lanes))];
-        if (next.valid()) {
-            if (auto kept = keep(next.get()); !kept) {
-                return std::unexpected(kept.error());
-            }
+    for (std::size_t d = distinct.size(); d < fed; ++d) {
+        distinct.push_back(pending[d % laneTotal].get());
+    }
+
+    std::vector<std::size_t> kept;
+    for (const std::size_t d : order) {
+        if (distinct[d]) {
+            kept.push_back(d);
         }
     }
-    if (decoded->frames.empty()) {
+    if (kept.empty()) {
         return failure(QStringLiteral("The clip has no frames that can be read."));
     }
     if (clip.reversed) {
-        std::reverse(decoded->frames.begin(), decoded->frames.end());
-        std::reverse(decoded->bounds.begin(), decoded->bounds.end());
-        std::reverse(decoded->footprints.begin(), decoded->footprints.end());
-        std::reverse(samples.begin(), samples.end());
+        std::reverse(kept.begin(), kept.end());
+    }
+    std::vector<const RestMeasure::Sample*> samples;
+    for (const std::size_t d : kept) {
+        decoded->bounds.push_back(distinct[d]->bounds);
+        decoded->footprints.push_back(distinct[d]->footprint);
+        samples.push_back(&distinct[d]->sample);
     }
 
     decoded->crop = FrameMeasures::crop(decoded->bounds, decoded->pixelSize);
-    const QRect cropRect(decoded->crop.x, decoded->crop.y, decoded->crop.width, decoded->crop.height);
     // A frame equal to an earlier one shares its picture and shape: a clip
     // that holds still, or plays a movement forth and back, keeps only its
     // distinct pictures, and the drawing knows an unchanged one by its key.
     std::unordered_multimap<std::size_t, std::size_t> byDigest;
-    for (std::size_t i = 0; i < decoded->frames.size(); ++i) {
-        QImage& image = decoded->frames[i];
-        const std::size_t digest = digestOf(image, cropRect);
-        const auto [first, last] = byDigest.equal_range(digest);
-        const auto same = std::find_if(first, last,
-            [&](const auto& earlier) { return sameAs(decoded->frames[earlier.second], image, cropRect); });
-        if (same != last) {
-            image = decoded->frames[same->second];
-            decoded->shapes.push_back(decoded->shapes[same->second]);
+    std::vector<std::optional<std::size_t>> firstFrameOf(distinct.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        std::optional<std::size_t>& first = firstFrameOf[kept[i]];
+        if (first) {
+            decoded->frames.push_back(decoded->frames[*first]);
+            decoded->shapes.push_back(decoded->shapes[*first]);
             continue;
         }
-        image = image.copy(cropRect);
+        first = i;
+        QImage image = distinct[kept[i]]->cropped(decoded->crop);
         if (image.isNull()) {
             return failure(describe(MovieFault::noMemory));
         }
+        const std::size_t digest = digestOf(image);
+        const auto [from, to] = byDigest.equal_range(digest);
+        const auto same = std::find_if(from, to,
+            [&](const auto& earlier) { return samePixels(viewOf(decoded->frames[earlier.second]), viewOf(image)); });
+        if (same != to) {
+            decoded->frames.push_back(decoded->frames[same->second]);
+            decoded->shapes.push_back(decoded->shapes[same->second]);
+            continue;
+        }
         byDigest.emplace(digest, i);
         decoded->shapes.push_back(shapeOf(image));
+        decoded->frames.push_back(std::move(image));
     }
-    // The whole frames just let go were the decode's largest buffers; they
-    // go back to the system rather than stay with the lanes' heaps.
+    decoded->restFrames = RestMeasure::stillFramesOf(samples);
+    distinct.clear();
+    // The frames just let go were the decode's largest buffers; they go back
+    // to the system rather than stay with the lanes' heaps.
     malloc_trim(0);
 
     decoded->fps = track.frameRate > 0 ? track.frameRate : 24;
-    decoded->restFrames = RestMeasure::stillFrames(samples);
     if (decoded->restFrames.empty()) {
         decoded->restFrames = {0};
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace nemi {
 namespace {
@@ -13,9 +14,30 @@ constexpr int kWeightBits = 8;
 constexpr std::int32_t kWeightOne = 1 << kWeightBits;
 constexpr std::int32_t kHalf = kWeightOne / 2;
 
+// A word's first and third bytes, and a half for the rounding of each.
+constexpr std::uint32_t kEvenBytes = 0x00FF00FF;
+constexpr std::uint32_t kHalves = (std::uint32_t{kHalf} << 16) | kHalf;
+
 inline std::uint8_t rounded(std::uint32_t sum)
 {
     return static_cast<std::uint8_t>((sum + kHalf) >> kWeightBits);
+}
+
+// The row sums apart from the rows they read and write, which lets the
+// compiler turn these loops into vector code: bytes may alias anything.
+void addWeighted(std::uint16_t* __restrict sums, const std::uint8_t* __restrict in, std::uint16_t weight,
+                 std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        sums[i] = static_cast<std::uint16_t>(sums[i] + weight * in[i]);
+    }
+}
+
+void roundSums(const std::uint16_t* __restrict sums, std::uint8_t* __restrict out, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        out[i] = rounded(sums[i]);
+    }
 }
 
 } // namespace
@@ -72,56 +94,46 @@ BgraScaler::BgraScaler(PixelSize from, PixelSize to)
     , m_to(to)
     , m_horizontal(taps(from.width, to.width))
     , m_vertical(taps(from.height, to.height))
-    , m_rows(static_cast<std::size_t>(from.width) * 4 * static_cast<std::size_t>(to.height))
+    , m_row(static_cast<std::size_t>(from.width) * 4)
     , m_sums(static_cast<std::size_t>(from.width) * 4)
 {
 }
 
 void BgraScaler::scale(BgraView source, MutableBgraView target)
 {
-    // Down the columns first: whole rows at a time, which the compiler turns
-    // into vector code, while the rows are still long. Then across, on the
-    // fewer rows left.
+    // Each output row down the columns first: whole source rows at a time,
+    // which the compiler turns into vector code. Then across that one row,
+    // while it is still in the cache.
     const std::size_t sourceRow = static_cast<std::size_t>(m_from.width) * 4;
     std::uint16_t* sums = m_sums.data();
+    std::uint8_t* in = m_row.data();
     for (int y = 0; y < m_to.height; ++y) {
         const auto index = static_cast<std::size_t>(y);
         const std::int32_t* w = m_vertical.weights.data() + m_vertical.offset[index];
         std::fill(sums, sums + sourceRow, std::uint16_t{0});
         for (int k = 0, n = m_vertical.count[index]; k < n; ++k) {
-            const std::uint8_t* in = source.row(m_vertical.first[index] + k);
-            const auto weight = static_cast<std::uint16_t>(w[k]);
-            for (std::size_t i = 0; i < sourceRow; ++i) {
-                sums[i] = static_cast<std::uint16_t>(sums[i] + weight * in[i]);
-            }
+            addWeighted(sums, source.row(m_vertical.first[index] + k), static_cast<std::uint16_t>(w[k]), sourceRow);
         }
-        std::uint8_t* out = m_rows.data() + index * sourceRow;
-        for (std::size_t i = 0; i < sourceRow; ++i) {
-            out[i] = rounded(sums[i]);
-        }
-    }
-    for (int y = 0; y < m_to.height; ++y) {
-        const std::uint8_t* in = m_rows.data() + static_cast<std::size_t>(y) * sourceRow;
+        roundSums(sums, in, sourceRow);
         std::uint8_t* out = target.row(y);
         for (int x = 0; x < m_to.width; ++x) {
-            const auto index = static_cast<std::size_t>(x);
-            const std::int32_t* w = m_horizontal.weights.data() + m_horizontal.offset[index];
-            const std::uint8_t* p = in + 4 * m_horizontal.first[index];
-            std::uint32_t b = 0;
-            std::uint32_t g = 0;
-            std::uint32_t r = 0;
-            std::uint32_t a = 0;
-            for (int k = 0, n = m_horizontal.count[index]; k < n; ++k, p += 4) {
-                const auto weight = static_cast<std::uint32_t>(w[k]);
-                b += weight * p[0];
-                g += weight * p[1];
-                r += weight * p[2];
-                a += weight * p[3];
+            const auto column = static_cast<std::size_t>(x);
+            const std::int32_t* across = m_horizontal.weights.data() + m_horizontal.offset[column];
+            const std::uint8_t* p = in + 4 * m_horizontal.first[column];
+            // Two bytes of the pixel per word, each summed in 16 bits of its
+            // own, which a byte times weights that sum to one never leaves.
+            std::uint32_t evenBytes = 0;
+            std::uint32_t oddBytes = 0;
+            for (int k = 0, n = m_horizontal.count[column]; k < n; ++k, p += 4) {
+                const auto weight = static_cast<std::uint32_t>(across[k]);
+                std::uint32_t pixel = 0;
+                std::memcpy(&pixel, p, 4);
+                evenBytes += (pixel & kEvenBytes) * weight;
+                oddBytes += ((pixel >> 8) & kEvenBytes) * weight;
             }
-            out[4 * x] = rounded(b);
-            out[4 * x + 1] = rounded(g);
-            out[4 * x + 2] = rounded(r);
-            out[4 * x + 3] = rounded(a);
+            const std::uint32_t pixel = (((evenBytes + kHalves) >> kWeightBits) & kEvenBytes)
+                | ((oddBytes + kHalves) & ~kEvenBytes);
+            std::memcpy(out + 4 * x, &pixel, 4);
         }
     }
 }

@@ -36,7 +36,7 @@ private:
     PixelSize m_to;
     Taps m_horizontal;
     Taps m_vertical;
-    std::vector<std::uint8_t> m_rows;  // rows already resized down, still source-wide
+    std::vector<std::uint8_t> m_row;   // the output row being made, resized down, still source-wide
     std::vector<std::uint16_t> m_sums; // one such row being summed
 };
 

@@ -22,23 +22,22 @@ void columnMaxima(BgraView frame, int first, int last, std::vector<std::uint8_t>
     }
 }
 
-// The first and one-past-last columns whose maximum is opaque, or nothing.
-bool opaqueColumns(const std::vector<std::uint8_t>& maxima, int& left, int& right)
+// The first and one-past-last columns whose maximum is above `floor`, or nothing.
+bool columnsAbove(const std::vector<std::uint8_t>& maxima, std::uint8_t floor, int& left, int& right)
 {
-    const auto opaque = [](std::uint8_t a) { return a > kOpaqueAbove; };
-    const auto first = std::find_if(maxima.begin(), maxima.end(), opaque);
+    const auto above = [floor](std::uint8_t a) { return a > floor; };
+    const auto first = std::find_if(maxima.begin(), maxima.end(), above);
     if (first == maxima.end()) {
         return false;
     }
-    const auto last = std::find_if(maxima.rbegin(), maxima.rend(), opaque);
+    const auto last = std::find_if(maxima.rbegin(), maxima.rend(), above);
     left = static_cast<int>(first - maxima.begin());
     right = static_cast<int>(maxima.rend() - last);
     return true;
 }
 
-} // namespace
-
-PixelRect FrameMeasures::opaqueBounds(BgraView frame)
+// The smallest rectangle holding every pixel whose alpha is above `floor`.
+PixelRect boundsAbove(BgraView frame, std::uint8_t floor)
 {
     if (frame.isNull()) {
         return {};
@@ -54,7 +53,7 @@ PixelRect FrameMeasures::opaqueBounds(BgraView frame)
             rowMax = std::max(rowMax, a);
             maxima[x] = std::max(maxima[x], a);
         }
-        if (rowMax > kOpaqueAbove) {
+        if (rowMax > floor) {
             if (top < 0) {
                 top = y;
             }
@@ -63,10 +62,22 @@ PixelRect FrameMeasures::opaqueBounds(BgraView frame)
     }
     int left = 0;
     int right = 0;
-    if (top < 0 || !opaqueColumns(maxima, left, right)) {
+    if (top < 0 || !columnsAbove(maxima, floor, left, right)) {
         return {};
     }
     return {left, top, right - left, bottom - top + 1};
+}
+
+} // namespace
+
+PixelRect FrameMeasures::opaqueBounds(BgraView frame)
+{
+    return boundsAbove(frame, kOpaqueAbove);
+}
+
+PixelRect FrameMeasures::coveredBounds(BgraView frame)
+{
+    return boundsAbove(frame, 0);
 }
 
 PixelRect FrameMeasures::footprint(BgraView frame, PixelRect bounds)
@@ -84,7 +95,7 @@ PixelRect FrameMeasures::footprint(BgraView frame, PixelRect bounds)
     columnMaxima(frame, first, last, maxima);
     int left = 0;
     int right = 0;
-    if (!opaqueColumns(maxima, left, right)) {
+    if (!columnsAbove(maxima, kOpaqueAbove, left, right)) {
         return {};
     }
     return {left, first, right - left, last - first + 1};

@@ -16,6 +16,10 @@ namespace FrameMeasures {
 // there is none or the bitmap has no pixels.
 PixelRect opaqueBounds(BgraView frame);
 
+// The smallest rectangle holding every pixel that is not fully transparent;
+// empty when there is none.
+PixelRect coveredBounds(BgraView frame);
+
 // The horizontal extent of the opaque pixels in the bottom quarter of
 // `bounds`: where the cat's feet meet the ground. Empty when there is none.
 PixelRect footprint(BgraView frame, PixelRect bounds);

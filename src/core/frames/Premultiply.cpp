@@ -16,13 +16,20 @@ inline std::uint8_t scaled(unsigned colour, unsigned alpha)
 
 void premultiply(MutableBgraView pixels)
 {
-    for (int y = 0; y < pixels.height; ++y) {
-        std::uint8_t* p = pixels.row(y);
-        for (int x = 0; x < pixels.width; ++x, p += 4) {
+    premultiply(pixels, pixels);
+}
+
+void premultiply(BgraView straight, MutableBgraView out)
+{
+    for (int y = 0; y < out.height; ++y) {
+        const std::uint8_t* p = straight.row(y);
+        std::uint8_t* o = out.row(y);
+        for (int x = 0; x < out.width; ++x, p += 4, o += 4) {
             const unsigned a = p[3];
-            p[0] = scaled(p[0], a);
-            p[1] = scaled(p[1], a);
-            p[2] = scaled(p[2], a);
+            o[0] = scaled(p[0], a);
+            o[1] = scaled(p[1], a);
+            o[2] = scaled(p[2], a);
+            o[3] = static_cast<std::uint8_t>(a);
         }
     }
 }

@@ -41,23 +41,31 @@ RestMeasure::Sample RestMeasure::sample(BgraView frame, int grid)
     const int columns = std::max(1, std::min(frame.width, grid));
     const int rows = std::max(1, std::min(grid, frame.height));
     const auto cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    // Every row samples the same columns: their byte offsets, worked out once.
+    std::vector<int> offsets(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+        offsets[static_cast<std::size_t>(c)] = 4 * cellCentre(c, columns, frame.width);
+    }
     Sample result;
-    result.rgb.reserve(3 * cells);
-    result.solid.reserve(cells);
-    result.covered.reserve(cells);
+    result.rgb.resize(3 * cells);
+    result.solid.resize(cells);
+    result.covered.resize(cells);
+    std::uint8_t* rgb = result.rgb.data();
+    std::size_t cell = 0;
     for (int r = 0; r < rows; ++r) {
         const std::uint8_t* line = frame.row(cellCentre(r, rows, frame.height));
-        for (int c = 0; c < columns; ++c) {
-            const std::uint8_t* p = line + 4 * cellCentre(c, columns, frame.width);
+        for (const int offset : offsets) {
+            const std::uint8_t* p = line + offset;
             const int a = p[3];
             // The premultiplied colour over a backdrop of grey 128: 128 behind
             // a transparent pixel, nothing behind an opaque one.
             const int backdrop = ((a * 128) ^ 32767) / 255;
-            result.rgb.push_back(static_cast<std::uint8_t>(std::min(p[2] + backdrop, 255)));
-            result.rgb.push_back(static_cast<std::uint8_t>(std::min(p[1] + backdrop, 255)));
-            result.rgb.push_back(static_cast<std::uint8_t>(std::min(p[0] + backdrop, 255)));
-            result.solid.push_back(a >= 128);
-            result.covered.push_back(a > 2);
+            *rgb++ = static_cast<std::uint8_t>(std::min(p[2] + backdrop, 255));
+            *rgb++ = static_cast<std::uint8_t>(std::min(p[1] + backdrop, 255));
+            *rgb++ = static_cast<std::uint8_t>(std::min(p[0] + backdrop, 255));
+            result.solid[cell] = a >= 128;
+            result.covered[cell] = a > 2;
+            ++cell;
         }
     }
     return result;
@@ -82,13 +90,27 @@ double RestMeasure::difference(const Sample& a, const Sample& b)
 
 std::vector<int> RestMeasure::stillFrames(std::span<const Sample> samples)
 {
+    std::vector<const Sample*> held;
+    held.reserve(samples.size());
+    for (const Sample& s : samples) {
+        held.push_back(&s);
+    }
+    return stillFramesOf(held);
+}
+
+std::vector<int> RestMeasure::stillFramesOf(std::span<const Sample* const> samples)
+{
     if (samples.empty()) {
         return {};
     }
+    // A sample is like itself in every way: a held pose is not measured again.
+    const auto likeFirst = [&](const Sample* s) {
+        return s == samples[0] || (difference(*s, *samples[0]) <= kLikeFirstFrame && sameSilhouette(*s, *samples[0]));
+    };
     std::vector<int> still{0};
     for (std::size_t i = 1; i < samples.size(); ++i) {
-        if (difference(samples[i], samples[0]) <= kLikeFirstFrame && sameSilhouette(samples[i], samples[0])
-            && difference(samples[i], samples[i - 1]) <= kNotMoving) {
+        const bool moving = samples[i] != samples[i - 1] && difference(*samples[i], *samples[i - 1]) > kNotMoving;
+        if (likeFirst(samples[i]) && !moving) {
             still.push_back(static_cast<int>(i));
         }
     }

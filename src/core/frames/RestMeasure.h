@@ -32,6 +32,10 @@ double difference(const Sample& a, const Sample& b);
 // The ascending indices of the still frames; frame 0 always is one.
 std::vector<int> stillFrames(std::span<const Sample> samples);
 
+// The same for samples held elsewhere; frames that point at one sample are
+// the same picture.
+std::vector<int> stillFramesOf(std::span<const Sample* const> samples);
+
 } // namespace RestMeasure
 
 } // namespace nemi

@@ -2,13 +2,18 @@
 
 #include "cats/decoding/TestMovies.h"
 #include "support/cats/BuiltMovieCodec.h"
+#include "core/frames/BgraScaler.h"
 #include "core/frames/BodyCentroid.h"
+#include "core/frames/FrameMeasures.h"
+#include "core/frames/Premultiply.h"
+#include "core/frames/RestMeasure.h"
 
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -337,6 +342,117 @@ TEST(DecodedClip, AFrameEqualToAnEarlierOneSharesItsPictureAndShape)
         const PixelRect& box = clip->bounds[i];
         EXPECT_EQ(clip->shapes[i], QRegion(box.x - clip->crop.x, box.y - clip->crop.y, box.width, box.height))
             << "frame " << i;
+    }
+}
+
+// A clip decoded the plain way: every frame on its own, whole, in order,
+// then all cropped together. What a decode must give, however it gets there.
+struct PlainDecode {
+    std::vector<QImage> frames;
+    std::vector<QRegion> shapes;
+    std::vector<PixelRect> bounds;
+    std::vector<PixelRect> footprints;
+    PixelRect crop;
+    std::vector<int> restFrames;
+};
+
+PlainDecode plainDecode(const QString& path, double scale, bool reversed)
+{
+    const DecodeLimits limits;
+    PlainDecode plain;
+    auto reader = test::builtMovieCodec()->open(path, limits);
+    if (!reader) {
+        ADD_FAILURE() << "the movie cannot be opened";
+        return plain;
+    }
+    const auto converter = test::builtMovieCodec()->converter(limits);
+    const PixelSize source = (*reader)->track().displayedSize;
+    const PixelSize size{static_cast<int>(std::round(scale * source.width)),
+                         static_cast<int>(std::round(scale * source.height))};
+    BgraScaler scaler(source, size);
+    std::vector<RestMeasure::Sample> samples;
+    std::vector<QImage> whole;
+    while (auto frame = (*reader)->nextFrame()) {
+        auto converted = converter->convert(*frame);
+        if (!converted || !*converted) {
+            continue;
+        }
+        premultiply(**converted);
+        QImage scaled(size.width, size.height, QImage::Format_ARGB32_Premultiplied);
+        scaler.scale(**converted, {scaled.bits(), size.width, size.height, scaled.bytesPerLine()});
+        const BgraView view{scaled.constBits(), size.width, size.height, scaled.bytesPerLine()};
+        plain.bounds.push_back(FrameMeasures::opaqueBounds(view));
+        plain.footprints.push_back(FrameMeasures::footprint(view, plain.bounds.back()));
+        samples.push_back(RestMeasure::sample(view, 160));
+        whole.push_back(scaled);
+    }
+    if (reversed) {
+        std::reverse(whole.begin(), whole.end());
+        std::reverse(plain.bounds.begin(), plain.bounds.end());
+        std::reverse(plain.footprints.begin(), plain.footprints.end());
+        std::reverse(samples.begin(), samples.end());
+    }
+    plain.crop = FrameMeasures::crop(plain.bounds, size);
+    for (const QImage& frame : whole) {
+        plain.frames.push_back(frame.copy(plain.crop.x, plain.crop.y, plain.crop.width, plain.crop.height));
+        plain.shapes.push_back(DecodedClip::shapeOf(plain.frames.back()));
+    }
+    plain.restFrames = RestMeasure::stillFrames(samples);
+    return plain;
+}
+
+TEST(DecodedClip, ADecodeGivesWhatDecodingEveryFrameOnItsOwnGives)
+{
+    // A box with a faint halo, wider than the crop's margin, that holds still,
+    // moves, comes back and holds again: held frames, a frame equal to an
+    // earlier but not the previous one, and pixels outside the crop. Large
+    // frames are worked on several lanes at once, small ones on one.
+    const QString x = QStringLiteral("if(lt(N,3),20,if(lt(N,5),34,if(lt(N,6),48,if(lt(N,8),34,20))))");
+    const QString box = QStringLiteral("between(X,%1,%1+15)*between(Y,10,29)").arg(x);
+    const QString halo = QStringLiteral("between(X,%1-6,%1+21)*between(Y,4,35)").arg(x);
+    const QString alpha = QStringLiteral("if(%1,255,if(%2,60,0))").arg(box, halo);
+    TestMovies movies;
+    const auto movie = [&](const char* name, int w, int h) {
+        return movies.make(QString::fromUtf8(name),
+            rgbaGraph(w, h, 10, 1.0, QStringLiteral("X*2"), QStringLiteral("Y*5"), QStringLiteral("90"), alpha),
+            args("-c:v qtrle -pix_fmt argb"));
+    };
+    const QString small = movie("held.mov", 96, 40);
+    const QString large = movie("held-large.mov", 640, 480);
+    ASSERT_FALSE(small.isEmpty() || large.isEmpty());
+    const struct {
+        const char* name;
+        const QString& path;
+        double scale;
+        bool reversed;
+    } cases[] = {
+        {"whole size", small, 1.0, false},
+        {"shrunk as the desktop cat draws", small, 0.89, false},
+        {"shrunk and reversed", small, 0.89, true},
+        {"shrunk by half", small, 0.5, false},
+        {"large", large, 0.89, false},
+        {"large and reversed", large, 0.5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto clip = decoded(c.path, c.scale, c.reversed);
+        const PlainDecode plain = plainDecode(c.path, c.scale, c.reversed);
+        ASSERT_TRUE(clip);
+        ASSERT_EQ(plain.frames.size(), 10u);
+        EXPECT_EQ(clip->bounds, plain.bounds);
+        EXPECT_EQ(clip->footprints, plain.footprints);
+        EXPECT_EQ(clip->crop, plain.crop);
+        EXPECT_EQ(clip->restFrames, plain.restFrames);
+        ASSERT_EQ(clip->frames.size(), plain.frames.size());
+        ASSERT_EQ(clip->shapes.size(), plain.shapes.size());
+        for (std::size_t i = 0; i < plain.frames.size(); ++i) {
+            EXPECT_EQ(clip->frames[i], plain.frames[i]) << "frame " << i;
+            EXPECT_EQ(clip->shapes[i], plain.shapes[i]) << "frame " << i;
+            for (std::size_t j = 0; j < i; ++j) {
+                EXPECT_EQ(clip->frames[i].cacheKey() == clip->frames[j].cacheKey(), plain.frames[i] == plain.frames[j])
+                    << "frames " << j << " and " << i << " share a picture exactly when they are equal";
+            }
+        }
     }
 }
 
