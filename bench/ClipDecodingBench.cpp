@@ -282,12 +282,27 @@ std::optional<BuiltInCat> openBuiltInCat()
     return cat;
 }
 
-// One clip decoded again and again with the module held.
-void decodeBuiltInClip(benchmark::State& state, const nemi::Clip& clip, double scale)
+// The decoder module loaded; the benchmark is skipped when it cannot be.
+nemi::Result<nemi::MovieCodecHandle> acquired(benchmark::State& state)
 {
     auto codec = decoder().acquire();
     if (!codec) {
         state.SkipWithError("the decoder module could not be loaded");
+    }
+    return codec;
+}
+
+// The process's CPU seconds since `start`, per iteration of the benchmark.
+double cpuPerIteration(const benchmark::State& state, double start)
+{
+    return (processSeconds() - start) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+// One clip decoded again and again with the module held.
+void decodeBuiltInClip(benchmark::State& state, const nemi::Clip& clip, double scale)
+{
+    auto codec = acquired(state);
+    if (!codec) {
         return;
     }
     std::size_t frames = 0;
@@ -307,7 +322,7 @@ void decodeBuiltInClip(benchmark::State& state, const nemi::Clip& clip, double s
         pictures = keys.size();
         benchmark::DoNotOptimize(decoded);
     }
-    const double cpu = (processSeconds() - start) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double cpu = cpuPerIteration(state, start);
     codec->reset();
     decoder().idle();
     state.counters["scale"] = scale;
@@ -323,9 +338,8 @@ void decodeBurst(benchmark::State& state, std::vector<const nemi::Clip*> clips, 
 {
     const double start = processSeconds();
     for (auto _ : state) {
-        auto codec = decoder().acquire();
+        auto codec = acquired(state);
         if (!codec) {
-            state.SkipWithError("the decoder module could not be loaded");
             return;
         }
         for (const nemi::Clip* clip : clips) {
@@ -339,7 +353,7 @@ void decodeBurst(benchmark::State& state, std::vector<const nemi::Clip*> clips, 
         codec->reset();
         decoder().idle();
     }
-    const double cpu = (processSeconds() - start) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double cpu = cpuPerIteration(state, start);
     state.counters["cpu_ms"] = cpu * 1e3;
 }
 
@@ -348,15 +362,14 @@ void loadModule(benchmark::State& state)
 {
     const double start = processSeconds();
     for (auto _ : state) {
-        auto codec = decoder().acquire();
+        auto codec = acquired(state);
         if (!codec) {
-            state.SkipWithError("the decoder module could not be loaded");
             return;
         }
         codec->reset();
         decoder().idle();
     }
-    const double cpu = (processSeconds() - start) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double cpu = cpuPerIteration(state, start);
     state.counters["cpu_ms"] = cpu * 1e3;
 }
 
