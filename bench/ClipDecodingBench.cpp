@@ -183,7 +183,6 @@ void decodeAgainstFfmpeg(benchmark::State& state)
     state.SetLabel(kNames.at(kind));
 }
 
-
 // The movie's first frame, converted to BGRA again and again by one converter,
 // as a decoding lane does frame after frame.
 void convertFrame(benchmark::State& state)
@@ -396,9 +395,13 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("loadModule", loadModule)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
     std::vector<const nemi::Clip*> turn;
     for (const char* name : kSitToSphinx) {
-        if (const nemi::Clip* clip = cat->clip(QString::fromUtf8(name))) {
-            turn.push_back(clip);
+        const nemi::Clip* clip = cat->clip(QString::fromUtf8(name));
+        if (!clip) {
+            // A turn without one of its clips would measure less than a turn.
+            std::fprintf(stderr, "the built-in cat has no clip %s\n", name);
+            return 1;
         }
+        turn.push_back(clip);
     }
     benchmark::RegisterBenchmark("decodeBurst/sit-to-sphinx", decodeBurst, turn, cat->scale)
         ->Unit(benchmark::kMillisecond)
