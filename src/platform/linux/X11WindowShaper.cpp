@@ -8,6 +8,13 @@
 
 namespace nemi {
 
+namespace {
+
+// X rectangles are 16-bit; no window is larger. A cut is sent clipped to this.
+const QRect sendable(0, 0, 32767, 32767);
+
+} // namespace
+
 xcb_connection_t* X11WindowShaper::connection()
 {
     if (!connection_) {
@@ -44,14 +51,30 @@ void X11WindowShaper::setVisibleRegion(WId window, const std::optional<QRegion>&
         return;
     }
     rectangles_.clear();
-    // X rectangles are 16-bit; no window is larger.
-    const QRect fits(0, 0, 32767, 32767);
-    for (const QRect& rect : fits.contains(region->boundingRect()) ? *region : region->intersected(fits)) {
+    for (const QRect& rect : sendable.contains(region->boundingRect()) ? *region : region->intersected(sendable)) {
         rectangles_.push_back({static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
             static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())});
     }
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, id, 0, 0,
         static_cast<std::uint32_t>(rectangles_.size()), rectangles_.data());
+    xcb_flush(c);
+}
+
+void X11WindowShaper::moveVisibleRegion(WId window, QPoint by, const QRegion& moved)
+{
+    xcb_connection_t* c = connection();
+    if (!c) {
+        return;
+    }
+    // The server moves the cut it holds, which was clipped when sent: a cut
+    // clipped before or after the move is sent whole instead.
+    const QRect bounds = moved.boundingRect();
+    if (!sendable.contains(bounds) || !sendable.contains(bounds.translated(-by))) {
+        setVisibleRegion(window, moved);
+        return;
+    }
+    xcb_shape_offset(c, XCB_SHAPE_SK_BOUNDING, static_cast<xcb_window_t>(window), static_cast<std::int16_t>(by.x()),
+        static_cast<std::int16_t>(by.y()));
     xcb_flush(c);
 }
 

@@ -17,6 +17,7 @@ class X11WindowShaper final : public WindowShaper {
 public:
     void setTakesInput(WId window, bool takesInput) override;
     void setVisibleRegion(WId window, const std::optional<QRegion>& region) override;
+    void moveVisibleRegion(WId window, QPoint by, const QRegion& moved) override;
     void sync() override;
 
 private:
