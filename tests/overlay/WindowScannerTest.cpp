@@ -178,5 +178,53 @@ TEST_F(WindowScannerTest, FeetOnACoveredScreenHideTheCatAndASlowScanBringsItBack
     EXPECT_EQ(shows, 1) << "showing a shown cat only resumes the clock";
 }
 
+// A list known unchanged answers on the GUI thread at once: the scan
+// finishes there and then, reading nothing and waking no thread; when the
+// list cannot tell, the scan reads it as before.
+TEST_F(WindowScannerTest, AScanTheListAnswersAtNoWaitFinishesAtOnce)
+{
+    std::optional<WindowPoll> unchanged;
+    int reads = 0;
+    WindowScanner::Hooks hooks;
+    hooks.screens = [] { return screens; };
+    hooks.feet = [this] { return feet; };
+    hooks.minStandWidth = [] { return 120.0; };
+    hooks.applyVisibility = [this](const std::vector<ScreenDesc>&) { ++visibilityApplied; };
+    hooks.pauseClock = [](bool) {};
+    hooks.hide = [this] { ++hides; };
+    hooks.show = [] {};
+    WindowPoll covering;
+    covering.hiddenScreenIDs = {1};
+    WindowScanner quick({[&](const std::vector<ScreenDesc>&, double) {
+                             ++reads;
+                             return WindowPoll{};
+                         },
+                            [&](const std::vector<ScreenDesc>&, double width) {
+                                EXPECT_DOUBLE_EQ(width, 120);
+                                return unchanged;
+                            }},
+        timers, [this] { return now; }, std::move(hooks));
+
+    quick.startScan(screens);
+    EXPECT_TRUE(quick.isScanInFlight()) << "the list could not tell: it is read";
+    ASSERT_TRUE(processEventsUntil([&] { return !quick.isScanInFlight(); }));
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(visibilityApplied, 1);
+
+    unchanged = covering;
+    now += 0.1;
+    quick.scanIfDue(now, screens, false);
+    EXPECT_FALSE(quick.isScanInFlight());
+    EXPECT_EQ(reads, 1) << "nothing read";
+    EXPECT_TRUE(quick.feed().isHidden(1)) << "the answer is taken at once";
+    EXPECT_EQ(visibilityApplied, 2);
+    EXPECT_TRUE(quick.isHidden()) << "the feet are on the covered screen";
+    EXPECT_EQ(hides, 1);
+
+    now += 0.05;
+    quick.scanIfDue(now, screens, false);
+    EXPECT_EQ(visibilityApplied, 2) << "still throttled";
+}
+
 } // namespace
 } // namespace nemi
