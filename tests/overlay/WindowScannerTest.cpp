@@ -21,14 +21,6 @@ class WindowScannerTest : public test::X11Test {
 protected:
     WindowScannerTest()
     {
-        WindowScanner::Hooks hooks;
-        hooks.screens = [] { return screens; };
-        hooks.feet = [this] { return feet; };
-        hooks.minStandWidth = [] { return 120.0; };
-        hooks.applyVisibility = [this](const std::vector<ScreenDesc>&) { ++visibilityApplied; };
-        hooks.pauseClock = [this](bool paused) { clockPaused = paused; };
-        hooks.hide = [this] { ++hides; };
-        hooks.show = [this] { ++shows; };
         scanner = std::make_unique<WindowScanner>(
             [this](const std::vector<ScreenDesc>&, double width) {
                 std::unique_lock lock(mutex);
@@ -37,7 +29,20 @@ protected:
                 released.wait(lock, [this] { return !holding; });
                 return poll;
             },
-            timers, [this] { return now; }, std::move(hooks));
+            timers, [this] { return now; }, hooks());
+    }
+
+    WindowScanner::Hooks hooks()
+    {
+        WindowScanner::Hooks hooks;
+        hooks.screens = [] { return screens; };
+        hooks.feet = [this] { return feet; };
+        hooks.minStandWidth = [] { return 120.0; };
+        hooks.applyVisibility = [this](const std::vector<ScreenDesc>&) { ++visibilityApplied; };
+        hooks.pauseClock = [this](bool paused) { clockPaused = paused; };
+        hooks.hide = [this] { ++hides; };
+        hooks.show = [this] { ++shows; };
+        return hooks;
     }
 
     ~WindowScannerTest() override { release(); }
@@ -185,14 +190,7 @@ TEST_F(WindowScannerTest, AScanTheListAnswersAtNoWaitFinishesAtOnce)
 {
     std::optional<WindowPoll> unchanged;
     int reads = 0;
-    WindowScanner::Hooks hooks;
-    hooks.screens = [] { return screens; };
-    hooks.feet = [this] { return feet; };
-    hooks.minStandWidth = [] { return 120.0; };
-    hooks.applyVisibility = [this](const std::vector<ScreenDesc>&) { ++visibilityApplied; };
-    hooks.pauseClock = [](bool) {};
-    hooks.hide = [this] { ++hides; };
-    hooks.show = [] {};
+    int asked = 0;
     WindowPoll covering;
     covering.hiddenScreenIDs = {1};
     WindowScanner quick({[&](const std::vector<ScreenDesc>&, double) {
@@ -201,9 +199,10 @@ TEST_F(WindowScannerTest, AScanTheListAnswersAtNoWaitFinishesAtOnce)
                          },
                             [&](const std::vector<ScreenDesc>&, double width) {
                                 EXPECT_DOUBLE_EQ(width, 120);
+                                ++asked;
                                 return unchanged;
                             }},
-        timers, [this] { return now; }, std::move(hooks));
+        timers, [this] { return now; }, hooks());
 
     quick.startScan(screens);
     EXPECT_TRUE(quick.isScanInFlight()) << "the list could not tell: it is read";
@@ -223,7 +222,11 @@ TEST_F(WindowScannerTest, AScanTheListAnswersAtNoWaitFinishesAtOnce)
 
     now += 0.05;
     quick.scanIfDue(now, screens, false);
-    EXPECT_EQ(visibilityApplied, 2) << "still throttled";
+    EXPECT_EQ(asked, 2) << "a scan that finished at once still counts for the throttle";
+    now += 0.05;
+    quick.scanIfDue(now, screens, false);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(reads, 1);
 }
 
 } // namespace
