@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace nemi {
@@ -22,6 +23,21 @@ int refreshRateOf(const QScreen* screen)
         return 60;
     }
     return static_cast<int>(std::lround(rate));
+}
+
+// How far `to` lies from `from` when it is the same region moved, nothing
+// otherwise (nor when the two are the same).
+std::optional<QPoint> moveBetween(const QRegion& from, const QRegion& to)
+{
+    const QRect a = from.boundingRect();
+    const QRect b = to.boundingRect();
+    if (a.isEmpty() || a.size() != b.size() || a.topLeft() == b.topLeft() || from.rectCount() != to.rectCount()) {
+        return std::nullopt;
+    }
+    const QPoint by = b.topLeft() - a.topLeft();
+    const bool moved
+        = std::equal(from.begin(), from.end(), to.begin(), [&](const QRect& x, const QRect& y) { return x.translated(by) == y; });
+    return moved ? std::optional(by) : std::nullopt;
 }
 
 } // namespace
@@ -121,7 +137,12 @@ void OverlayWindow::applyDrawnRegion()
     if (shapeKnown_ && wanted == shape_) {
         return;
     }
-    shaper_.setVisibleRegion(winId(), wanted);
+    const std::optional<QPoint> moved = shapeKnown_ && shape_ && wanted ? moveBetween(*shape_, *wanted) : std::nullopt;
+    if (moved) {
+        shaper_.moveVisibleRegion(winId(), *moved, *wanted);
+    } else {
+        shaper_.setVisibleRegion(winId(), wanted);
+    }
     shape_ = wanted;
     shapeKnown_ = true;
 }

@@ -64,9 +64,16 @@ void WindowScanner::startScan(const std::vector<ScreenDesc>& screens)
         finishScan({});
         return;
     }
+    const double width = hooks_.minStandWidth();
+    if (scan_.readIfUnchanged) {
+        if (std::optional<WindowPoll> poll = scan_.readIfUnchanged(screens, width)) {
+            finishScan(*poll);
+            return;
+        }
+    }
     scanInFlight_ = true;
-    scanQueue_.start([this, scan = scan_, screens, width = hooks_.minStandWidth()] {
-        WindowPoll poll = scan(screens, width);
+    scanQueue_.start([this, read = scan_.read, screens, width] {
+        WindowPoll poll = read(screens, width);
         // Dropped by Qt when the scanner is gone by the time it arrives.
         QMetaObject::invokeMethod(
             &context_, [this, poll = std::move(poll)] { finishScan(poll); }, Qt::QueuedConnection);

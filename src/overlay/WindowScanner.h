@@ -13,20 +13,47 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace nemi {
 
-// Reads the desktop's window list a few times a second off the GUI thread
-// and keeps what the cat stands on. While another application's full-screen
+// Reads the desktop's window list a few times a second off the GUI thread,
+// or on it at no wait while the list is known unchanged, and keeps what the
+// cat stands on. While another application's full-screen
 // window covers the screen the cat's feet are on, the cat is hidden and the
 // list is read every half second until that screen is free again. Everything
 // but the reading itself runs on the GUI thread.
 class WindowScanner {
 public:
-    // One reading of the window list; called off the GUI thread.
-    using Scan = std::function<WindowPoll(const std::vector<ScreenDesc>& screens, double minStandWidth)>;
+    // The window list's readings. `read` reads it, off the GUI thread.
+    // `readIfUnchanged`, where given, answers on the GUI thread at no wait
+    // with what a reading would give while the list is known unchanged, and
+    // with nothing when only a reading can tell: a scan then wakes no thread.
+    struct Scan {
+        using Read = std::function<WindowPoll(const std::vector<ScreenDesc>& screens, double minStandWidth)>;
+        using ReadIfUnchanged
+            = std::function<std::optional<WindowPoll>(const std::vector<ScreenDesc>& screens, double minStandWidth)>;
+
+        Scan() = default;
+        template <typename Reader>
+            requires std::is_invocable_r_v<WindowPoll, Reader&, const std::vector<ScreenDesc>&, double>
+        Scan(Reader reader, ReadIfUnchanged ifUnchanged = {})
+            : read(std::move(reader))
+            , readIfUnchanged(std::move(ifUnchanged))
+        {
+        }
+
+        explicit operator bool() const { return static_cast<bool>(read); }
+        WindowPoll operator()(const std::vector<ScreenDesc>& screens, double minStandWidth) const
+        {
+            return read(screens, minStandWidth);
+        }
+
+        Read read;
+        ReadIfUnchanged readIfUnchanged;
+    };
 
     // What the scanner asks of the overlay and tells it.
     struct Hooks {

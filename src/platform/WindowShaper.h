@@ -23,6 +23,11 @@ public:
     // region shows nothing); no region shows the whole window.
     virtual void setVisibleRegion(WId window, const std::optional<QRegion>& region) = 0;
 
+    // Shows the region last given, moved by whole device pixels: `moved` is
+    // that region after the move. A window that walks its picture across
+    // the screen is cut this way at a fraction of the cost.
+    virtual void moveVisibleRegion(WId window, QPoint by, const QRegion& moved) = 0;
+
     // Returns once the window server has applied every change sent so far,
     // for input that another connection is about to send.
     virtual void sync() = 0;

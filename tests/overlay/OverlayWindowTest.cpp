@@ -94,6 +94,34 @@ TEST_F(OverlayWindowTest, WithoutACompositorTheWindowShowsOnlyWhatItDraws)
     EXPECT_TRUE(X11Probe::boundingRegion(display(), window.winId()).empty());
 }
 
+// A walking cat's cut is the same shape, moved, in most frames; the server
+// must show exactly the moved shape, also where the screen's edge cut it
+// off before or after the move.
+TEST_F(OverlayWindowTest, ACutMovedAcrossTheWindowShowsTheSameShapeWhereItNowLies)
+{
+    OverlayWindow window(screen(), shaper);
+    const QRegion cat = QRegion(10, 0, 20, 10) + QRegion(0, 10, 40, 30) + QRegion(5, 40, 10, 5);
+    const auto sorted = [](const QRegion& region) { return std::vector<QRect>(region.begin(), region.end()); };
+    const QRect inside(QPoint(0, 0), screen()->geometry().size());
+    const struct {
+        const char* where;
+        QPoint at;
+    } steps[] = {
+        {"first cut", {300, 400}},
+        {"moved right", {301, 400}},
+        {"moved up and left", {290, 380}},
+        {"half past the left edge", {-20, 380}},
+        {"back from the edge", {60, 380}},
+        {"half past the top edge", {60, -15}},
+        {"back from the top", {60, 100}},
+    };
+    for (const auto& step : steps) {
+        window.setDrawnRegion(cat.translated(step.at));
+        EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()), sorted(cat.translated(step.at) & inside))
+            << step.where;
+    }
+}
+
 TEST_F(OverlayWindowTest, WithACompositorTheWindowStaysWholeAndBlends)
 {
     OverlayWindow window(screen(), shaper);

@@ -21,14 +21,6 @@ class WindowScannerTest : public test::X11Test {
 protected:
     WindowScannerTest()
     {
-        WindowScanner::Hooks hooks;
-        hooks.screens = [] { return screens; };
-        hooks.feet = [this] { return feet; };
-        hooks.minStandWidth = [] { return 120.0; };
-        hooks.applyVisibility = [this](const std::vector<ScreenDesc>&) { ++visibilityApplied; };
-        hooks.pauseClock = [this](bool paused) { clockPaused = paused; };
-        hooks.hide = [this] { ++hides; };
-        hooks.show = [this] { ++shows; };
         scanner = std::make_unique<WindowScanner>(
             [this](const std::vector<ScreenDesc>&, double width) {
                 std::unique_lock lock(mutex);
@@ -37,7 +29,20 @@ protected:
                 released.wait(lock, [this] { return !holding; });
                 return poll;
             },
-            timers, [this] { return now; }, std::move(hooks));
+            timers, [this] { return now; }, hooks());
+    }
+
+    WindowScanner::Hooks hooks()
+    {
+        WindowScanner::Hooks hooks;
+        hooks.screens = [] { return screens; };
+        hooks.feet = [this] { return feet; };
+        hooks.minStandWidth = [] { return 120.0; };
+        hooks.applyVisibility = [this](const std::vector<ScreenDesc>&) { ++visibilityApplied; };
+        hooks.pauseClock = [this](bool paused) { clockPaused = paused; };
+        hooks.hide = [this] { ++hides; };
+        hooks.show = [this] { ++shows; };
+        return hooks;
     }
 
     ~WindowScannerTest() override { release(); }
@@ -176,6 +181,52 @@ TEST_F(WindowScannerTest, FeetOnACoveredScreenHideTheCatAndASlowScanBringsItBack
 
     scanner->setHidden(false);
     EXPECT_EQ(shows, 1) << "showing a shown cat only resumes the clock";
+}
+
+// A list known unchanged answers on the GUI thread at once: the scan
+// finishes there and then, reading nothing and waking no thread; when the
+// list cannot tell, the scan reads it as before.
+TEST_F(WindowScannerTest, AScanTheListAnswersAtNoWaitFinishesAtOnce)
+{
+    std::optional<WindowPoll> unchanged;
+    int reads = 0;
+    int asked = 0;
+    WindowPoll covering;
+    covering.hiddenScreenIDs = {1};
+    WindowScanner quick({[&](const std::vector<ScreenDesc>&, double) {
+                             ++reads;
+                             return WindowPoll{};
+                         },
+                            [&](const std::vector<ScreenDesc>&, double width) {
+                                EXPECT_DOUBLE_EQ(width, 120);
+                                ++asked;
+                                return unchanged;
+                            }},
+        timers, [this] { return now; }, hooks());
+
+    quick.startScan(screens);
+    EXPECT_TRUE(quick.isScanInFlight()) << "the list could not tell: it is read";
+    ASSERT_TRUE(processEventsUntil([&] { return !quick.isScanInFlight(); }));
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(visibilityApplied, 1);
+
+    unchanged = covering;
+    now += 0.1;
+    quick.scanIfDue(now, screens, false);
+    EXPECT_FALSE(quick.isScanInFlight());
+    EXPECT_EQ(reads, 1) << "nothing read";
+    EXPECT_TRUE(quick.feed().isHidden(1)) << "the answer is taken at once";
+    EXPECT_EQ(visibilityApplied, 2);
+    EXPECT_TRUE(quick.isHidden()) << "the feet are on the covered screen";
+    EXPECT_EQ(hides, 1);
+
+    now += 0.05;
+    quick.scanIfDue(now, screens, false);
+    EXPECT_EQ(asked, 2) << "a scan that finished at once still counts for the throttle";
+    now += 0.05;
+    quick.scanIfDue(now, screens, false);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(reads, 1);
 }
 
 } // namespace

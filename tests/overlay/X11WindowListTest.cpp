@@ -20,6 +20,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <set>
 #include <unistd.h>
@@ -232,6 +233,51 @@ TEST_F(X11WindowListTest, EveryChangeOfAnotherClientShowsInTheNextReading)
         EXPECT_EQ(read({window, frame, client}), step.expected) << step.what;
         EXPECT_EQ(read({window, frame, client}), step.expected) << step.what << ", read again";
     }
+}
+
+// The scan asks many times a second without waiting: it may be given the
+// kept reading only while nothing changed. A question asked before a change
+// may be answered before the server tells of it, so the first answer after a
+// change may still give the old reading; no later one may.
+TEST_F(X11WindowListTest, AReadingAtNoWaitIsTheKeptOneOnlyWhileNothingChanged)
+{
+    Display* other = others->display();
+    const unsigned long window = others->create({100, 100, 400, 300});
+    EXPECT_FALSE(list->windowsIfUnchanged(1080)) << "nothing read yet";
+    const auto atNoWait = [&] {
+        std::optional<std::vector<WindowRecord>> got;
+        processEventsUntil([&] { return (got = list->windowsIfUnchanged(1080)).has_value(); });
+        return got;
+    };
+    // How often, asked for a while after a change, the old reading came back.
+    const auto oldReadings = [&](const std::vector<WindowRecord>& old) {
+        int count = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (std::chrono::steady_clock::now() < until) {
+            count += list->windowsIfUnchanged(1080) == old ? 1 : 0;
+            usleep(1000);
+        }
+        return count;
+    };
+
+    const std::vector<WindowRecord> before = list->windows(1080);
+    EXPECT_EQ(atNoWait(), before) << "nothing changed since the reading";
+    EXPECT_EQ(atNoWait(), before) << "nor since the last answer";
+
+    XMoveWindow(other, window, 150, 120);
+    XSync(other, False);
+    EXPECT_LE(oldReadings(before), 1) << "the move";
+    const std::vector<WindowRecord> after = list->windows(1080);
+    ASSERT_NE(after, before);
+    EXPECT_EQ(atNoWait(), after) << "read again after the move";
+
+    others->setStacking({window});
+    EXPECT_LE(oldReadings(after), 1) << "the window manager's list";
+
+    list->windows(1080);
+    ASSERT_TRUE(atNoWait());
+    usleep(1'100'000);
+    EXPECT_FALSE(list->windowsIfUnchanged(1080)) << "a reading a second old is read whole again";
 }
 
 // The windows under points are read without reading every window whole:

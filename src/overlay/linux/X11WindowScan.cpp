@@ -11,7 +11,7 @@
 
 namespace nemi {
 
-std::function<WindowPoll(const std::vector<ScreenDesc>& screens, double minStandWidth)> x11WindowScan()
+WindowScanner::Scan x11WindowScan()
 {
     Display* display = x11::display();
     if (!display) {
@@ -22,10 +22,18 @@ std::function<WindowPoll(const std::vector<ScreenDesc>& screens, double minStand
         return {};
     }
     const std::int64_t ownPID = getpid();
-    return [list, ownPID](const std::vector<ScreenDesc>& screens, double minStandWidth) {
-        return WindowSurfaceProvider::poll(
-            list->windows(WindowSurfaceProvider::primaryHeight(screens)), screens, minStandWidth, ownPID);
-    };
+    return {[list, ownPID](const std::vector<ScreenDesc>& screens, double minStandWidth) {
+                return WindowSurfaceProvider::poll(
+                    list->windows(WindowSurfaceProvider::primaryHeight(screens)), screens, minStandWidth, ownPID);
+            },
+        [list, ownPID](const std::vector<ScreenDesc>& screens, double minStandWidth) -> std::optional<WindowPoll> {
+            std::optional<std::vector<WindowRecord>> windows
+                = list->windowsIfUnchanged(WindowSurfaceProvider::primaryHeight(screens));
+            if (!windows) {
+                return std::nullopt;
+            }
+            return WindowSurfaceProvider::poll(*windows, screens, minStandWidth, ownPID);
+        }};
 }
 
 } // namespace nemi

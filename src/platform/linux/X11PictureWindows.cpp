@@ -12,6 +12,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/shape.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -126,7 +127,7 @@ struct X11PictureWindows::Link final : QObject, QAbstractNativeEventFilter {
     void flushSoon()
     {
         if (!dispatched) {
-            XFlush(display);
+            xcb_flush(xcb);
             return;
         }
         flushPending = true;
@@ -136,9 +137,15 @@ struct X11PictureWindows::Link final : QObject, QAbstractNativeEventFilter {
     {
         if (flushPending) {
             flushPending = false;
-            XFlush(display);
+            xcb_flush(xcb);
         }
     }
+
+    // Sends what Xlib holds. A frame's requests go through XCB alone: Xlib
+    // writes what it holds whenever XCB takes the connection from it, and
+    // XCB what it holds when Xlib takes it back, so a frame that mixed the
+    // two would leave in several writes.
+    void sendXlibRequests() { XFlush(display); }
 
     Display* display;
     xcb_connection_t* xcb;
@@ -194,11 +201,8 @@ public:
         }
         if (resized) {
             wholeNext_ = true;
-            XMoveResizeWindow(link_->display, window_, geometry_.x(), geometry_.y(),
-                static_cast<unsigned>(geometry_.width()), static_cast<unsigned>(geometry_.height()));
-        } else {
-            XMoveWindow(link_->display, window_, geometry_.x(), geometry_.y());
         }
+        configure(resized);
         link_->flushSoon();
     }
 
@@ -209,11 +213,11 @@ public:
             return;
         }
         if (!visible_ && mapped_) {
-            XUnmapWindow(link_->display, window_);
+            xcb_unmap_window(link_->xcb, window_);
             mapped_ = false;
             link_->flushSoon();
         } else if (visible_ && !mapped_ && shown_) {
-            XMapWindow(link_->display, window_);
+            xcb_map_window(link_->xcb, window_);
             mapped_ = true;
             put(*shown_, shown_->picture.rect());
         }
@@ -240,8 +244,9 @@ public:
         if (found == buffers_.end()) {
             // Every other picture is still being read: waiting for the server
             // is the only way to a free one.
-            XSync(link_->display, False);
-            confirmed_ = static_cast<Serial>(NextRequest(link_->display) - 1);
+            const xcb_get_input_focus_cookie_t asked = xcb_get_input_focus(link_->xcb);
+            std::free(xcb_get_input_focus_reply(link_->xcb, asked, nullptr));
+            confirmed_ = asked.sequence;
             found = std::find_if(buffers_.begin(), buffers_.end(), free);
         }
         drawing_ = &*found;
@@ -260,7 +265,7 @@ public:
         }
         const bool wasMapped = mapped_;
         if (visible_ && !mapped_) {
-            XMapWindow(link_->display, window_);
+            xcb_map_window(link_->xcb, window_);
             mapped_ = true;
         }
         if (mapped_) {
@@ -310,6 +315,16 @@ private:
         Serial sentAt = 0;
     };
 
+    void configure(bool resized)
+    {
+        const std::array<std::uint32_t, 4> values{static_cast<std::uint32_t>(geometry_.x()),
+            static_cast<std::uint32_t>(geometry_.y()), static_cast<std::uint32_t>(geometry_.width()),
+            static_cast<std::uint32_t>(geometry_.height())};
+        const std::uint16_t moved = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
+        xcb_configure_window(link_->xcb, static_cast<xcb_window_t>(window_),
+            resized ? moved | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT : moved, values.data());
+    }
+
     void makeWindow()
     {
         Display* display = link_->display;
@@ -329,6 +344,7 @@ private:
         XGCValues values{};
         values.graphics_exposures = False;
         gc_ = XCreateGC(display, window_, GCGraphicsExposures, &values);
+        link_->sendXlibRequests();
     }
 
     void makeBuffers(QSize size)
@@ -361,6 +377,7 @@ private:
             buffer.picture = QImage(reinterpret_cast<uchar*>(buffer.image->data), size.width(), size.height(),
                 buffer.image->bytes_per_line, QImage::Format_ARGB32_Premultiplied);
         }
+        link_->sendXlibRequests();
     }
 
     void freeBuffers()
@@ -377,6 +394,7 @@ private:
             XDestroyImage(buffer.image);
             buffer = Buffer{};
         }
+        link_->sendXlibRequests();
         shown_ = nullptr;
         drawing_ = nullptr;
     }
@@ -387,12 +405,14 @@ private:
         if (!buffer.image || sent.isEmpty()) {
             return;
         }
-        Display* display = link_->display;
-        XShmPutImage(display, window_, gc_, buffer.image, sent.x(), sent.y(), sent.x(), sent.y(),
-            static_cast<unsigned>(sent.width()), static_cast<unsigned>(sent.height()), False);
-        // Read after the request: Xlib's count is only brought up to date
-        // with the toolkit's own requests when Xlib sends one.
-        buffer.sentAt = static_cast<Serial>(NextRequest(display) - 1);
+        const XImage& image = *buffer.image;
+        buffer.sentAt = xcb_shm_put_image(link_->xcb, window_, XGContextFromGC(gc_),
+            static_cast<std::uint16_t>(image.width), static_cast<std::uint16_t>(image.height),
+            static_cast<std::uint16_t>(sent.x()), static_cast<std::uint16_t>(sent.y()),
+            static_cast<std::uint16_t>(sent.width()), static_cast<std::uint16_t>(sent.height()),
+            static_cast<std::int16_t>(sent.x()), static_cast<std::int16_t>(sent.y()), static_cast<std::uint8_t>(image.depth),
+            XCB_IMAGE_FORMAT_Z_PIXMAP, 0, static_cast<xcb_shm_seg_t>(buffer.segment.shmseg), 0)
+                            .sequence;
         buffer.sent = true;
         sinceWord_ = (sinceWord_ + 1) % picturesPerWord;
         if (sinceWord_ == 0 && !word_) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <array>
@@ -559,15 +560,57 @@ X11WindowList::~X11WindowList()
     xcb_disconnect(connection_);
 }
 
-std::vector<WindowRecord> X11WindowList::windows(double primaryHeight)
+namespace {
+
+std::vector<WindowRecord> recordsOf(const std::vector<WindowDescription>& windows, double primaryHeight)
 {
     std::vector<WindowRecord> records;
-    for (const WindowDescription& window : whole()) {
+    records.reserve(windows.size());
+    for (const WindowDescription& window : windows) {
         const GlobalRect& b = *window.bounds;
         records.push_back({*window.number, Coordinates::appKitRect(b.x, b.y, b.w, b.h, primaryHeight), *window.layer,
             window.pid.value_or(0), *window.alpha, *window.ownerName});
     }
     return records;
+}
+
+} // namespace
+
+std::vector<WindowRecord> X11WindowList::windows(double primaryHeight)
+{
+    return recordsOf(whole(), primaryHeight);
+}
+
+std::optional<std::vector<WindowRecord>> X11WindowList::windowsIfUnchanged(double primaryHeight)
+{
+    const std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock() || xcb_connection_has_error(connection_)) {
+        return std::nullopt;
+    }
+    void* answer = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    // Reads what the server sent so far, without waiting for more.
+    const bool answered = question_ && xcb_poll_for_reply(connection_, *question_, &answer, &error) != 0;
+    std::free(answer);
+    std::free(error);
+    if (answered) {
+        question_.reset();
+    }
+    noteEvents();
+    if (!question_) {
+        ask();
+    }
+    const bool holds = answered && kept_ && !changed_ && std::chrono::steady_clock::now() - keptAt_ < keptReading;
+    return holds ? std::optional(recordsOf(*kept_, primaryHeight)) : std::nullopt;
+}
+
+void X11WindowList::ask()
+{
+    if (question_) {
+        xcb_discard_reply(connection_, *question_);
+    }
+    question_ = xcb_get_input_focus(connection_).sequence;
+    xcb_flush(connection_);
 }
 
 std::vector<WindowDescription> X11WindowList::globalWindows()
@@ -602,6 +645,7 @@ std::vector<WindowDescription> X11WindowList::whole()
         }
         noteEvents();
         if (!changed_) {
+            ask();
             return *kept_;
         }
     }
@@ -620,6 +664,7 @@ std::vector<WindowDescription> X11WindowList::whole()
     std::erase_if(watched_.windows, [&](const auto& entry) { return entry.second.reading != watched_.reading; });
     kept_ = windows;
     keptAt_ = now;
+    ask();
     return windows;
 }
 

@@ -46,6 +46,13 @@ public:
     // of none costs one round trip (and is read whole at least once a second,
     // for changes no event tells).
     std::vector<WindowRecord> windows(double primaryHeight);
+    // The same windows at no wait, for a reader that asks often and must not
+    // block: every reading leaves a question to the server behind, and once
+    // the answer is in and no change was told before it or since, the kept
+    // reading still holds. Nothing when only a reading can tell (none kept,
+    // a change told, the answer not in yet, the reading a second old, or a
+    // reading under way). Asks the next question once this one is answered.
+    std::optional<std::vector<WindowRecord>> windowsIfUnchanged(double primaryHeight);
 
     // The same windows in global points (y down), as a click meets them:
     // under a window manager the root's viewable override-redirect windows
@@ -74,6 +81,9 @@ private:
     std::vector<WindowDescription> whole();
     // Takes the events the server sent: whether a window read may have changed.
     void noteEvents();
+    // Asks the server a question whose answer says that every change it made
+    // before has been told, and sends it; drops the one asked before.
+    void ask();
 
     std::mutex mutex_;
     xcb_connection_t* connection_;
@@ -87,6 +97,8 @@ private:
     std::optional<std::vector<WindowDescription>> kept_;
     std::chrono::steady_clock::time_point keptAt_;
     bool changed_ = true;
+    // The request whose reply is the answer, while it is awaited.
+    std::optional<unsigned int> question_;
 };
 
 } // namespace nemi

@@ -3,61 +3,84 @@
 #include "platform/linux/X11Display.h"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/shape.h>
-
-#include <vector>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
 
 namespace nemi {
 
-Display* X11WindowShaper::display()
+namespace {
+
+// X rectangles are 16-bit; no window is larger. A cut is sent clipped to this.
+const QRect sendable(0, 0, 32767, 32767);
+
+} // namespace
+
+xcb_connection_t* X11WindowShaper::connection()
 {
-    if (!display_) {
-        display_ = x11::display();
+    if (!connection_) {
+        connection_ = x11::xcbConnection();
     }
-    return display_;
+    return connection_;
 }
 
 void X11WindowShaper::setTakesInput(WId window, bool takesInput)
 {
-    Display* display = this->display();
-    if (!display) {
+    xcb_connection_t* c = connection();
+    if (!c) {
         return;
     }
+    const auto id = static_cast<xcb_window_t>(window);
     if (takesInput) {
-        XShapeCombineMask(display, window, ShapeInput, 0, 0, None, ShapeSet);
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id, 0, 0, XCB_NONE);
     } else {
-        XShapeCombineRectangles(display, window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 0, nullptr);
     }
-    XFlush(display);
+    xcb_flush(c);
 }
 
 void X11WindowShaper::setVisibleRegion(WId window, const std::optional<QRegion>& region)
 {
-    Display* display = this->display();
-    if (!display) {
+    xcb_connection_t* c = connection();
+    if (!c) {
         return;
     }
+    const auto id = static_cast<xcb_window_t>(window);
     if (!region) {
-        XShapeCombineMask(display, window, ShapeBounding, 0, 0, None, ShapeSet);
-        XFlush(display);
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE);
+        xcb_flush(c);
         return;
     }
-    std::vector<XRectangle> rects;
-    rects.reserve(static_cast<std::size_t>(region->rectCount()));
-    // X rectangles are 16-bit; no window is larger.
-    const QRect fits(0, 0, 32767, 32767);
-    for (const QRect& rect : fits.contains(region->boundingRect()) ? *region : region->intersected(fits)) {
-        rects.push_back({static_cast<short>(rect.x()), static_cast<short>(rect.y()),
-            static_cast<unsigned short>(rect.width()), static_cast<unsigned short>(rect.height())});
+    rectangles_.clear();
+    for (const QRect& rect : sendable.contains(region->boundingRect()) ? *region : region->intersected(sendable)) {
+        rectangles_.push_back({static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
+            static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())});
     }
-    XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
-        ShapeSet, YXBanded);
-    XFlush(display);
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, id, 0, 0,
+        static_cast<std::uint32_t>(rectangles_.size()), rectangles_.data());
+    xcb_flush(c);
+}
+
+void X11WindowShaper::moveVisibleRegion(WId window, QPoint by, const QRegion& moved)
+{
+    xcb_connection_t* c = connection();
+    if (!c) {
+        return;
+    }
+    // The server moves the cut it holds, which was clipped when sent: a cut
+    // clipped before or after the move is sent whole instead.
+    const QRect bounds = moved.boundingRect();
+    if (!sendable.contains(bounds) || !sendable.contains(bounds.translated(-by))) {
+        setVisibleRegion(window, moved);
+        return;
+    }
+    xcb_shape_offset(c, XCB_SHAPE_SK_BOUNDING, static_cast<xcb_window_t>(window), static_cast<std::int16_t>(by.x()),
+        static_cast<std::int16_t>(by.y()));
+    xcb_flush(c);
 }
 
 void X11WindowShaper::sync()
 {
-    if (Display* display = this->display()) {
+    if (Display* display = x11::display()) {
         XSync(display, False);
     }
 }

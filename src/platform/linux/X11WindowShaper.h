@@ -2,25 +2,32 @@
 
 #include "platform/WindowShaper.h"
 
-typedef struct _XDisplay Display;
+#include <xcb/xproto.h>
+
+#include <vector>
 
 namespace nemi {
 
 // Window shapes through the X Shape extension, on Qt's own connection: the
 // input region for click-through, the bounding region for what shows. Does
-// nothing when the program does not run on X11.
+// nothing when the program does not run on X11. Speaks XCB, as the toolkit
+// and the picture windows do, so that a frame's cut leaves in the same
+// write as its pictures.
 class X11WindowShaper final : public WindowShaper {
 public:
     void setTakesInput(WId window, bool takesInput) override;
     void setVisibleRegion(WId window, const std::optional<QRegion>& region) override;
+    void moveVisibleRegion(WId window, QPoint by, const QRegion& moved) override;
     void sync() override;
 
 private:
     // Qt's connection, found once: finding it goes through the toolkit's
     // native interfaces, and the overlay is cut in every frame.
-    Display* display();
+    xcb_connection_t* connection();
 
-    Display* display_ = nullptr;
+    xcb_connection_t* connection_ = nullptr;
+    // A cut's rectangles as sent; kept so that cutting allocates nothing.
+    std::vector<xcb_rectangle_t> rectangles_;
 };
 
 } // namespace nemi

@@ -17,6 +17,7 @@ public:
 
     void setTakesInput(WId window, bool takes) override { takesInput[window] = takes; }
     void setVisibleRegion(WId window, const std::optional<QRegion>& region) override { visible[window] = region; }
+    void moveVisibleRegion(WId window, QPoint, const QRegion& moved) override { visible[window] = moved; }
     void sync() override { ++syncs; }
 };
 
