@@ -162,11 +162,18 @@ private:
     void install(const Clip& clip, DecodeResult decoded, bool pin);
     std::optional<Clip> goalLoop(const QString& pose, const std::optional<QString>& keyword) const;
     Clip fallbackLoop(const QString& pose) const;
+    // Whether the clip is the playing one, whose facts are kept: most asks
+    // in a frame pass the playing clip itself.
+    bool isPlaying(const Clip& clip) const
+    {
+        return m_playing && (&clip == &m_playing->clip || clip.name == m_playing->clip.name);
+    }
     // The playing clip's entry is asked for in every frame: it is kept.
     const ClipOverride* entryOf(const Clip& clip) const
     {
-        return m_playing && clip.name == m_playing->clip.name ? playingFacts().entry() : m_library.override(clip);
+        return isPlaying(clip) ? playingFacts().entry() : m_library.override(clip);
     }
+    Mirroring::Sides sidesOf(const Clip& clip) const;
 
     // Decoding.
     void requestDecode(const Clip& clip, bool pin);
@@ -325,6 +332,8 @@ private:
     bool m_detached = false;
     std::shared_ptr<const DecodedClip> m_playing;
     mutable std::map<const DecodedClip*, ClipFrameFacts> m_clipFacts;
+    // The playing clip's facts in m_clipFacts, found again only when the playing clip changes.
+    mutable const ClipFrameFacts* m_playingFacts = nullptr;
     const ClipFrameFacts m_noFacts;
     MotionPlanner<Clip, ClipGoal> m_planner;
     double m_clockTime = 0;

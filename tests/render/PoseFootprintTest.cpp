@@ -135,7 +135,7 @@ TEST(ClipFrameFactsTest, KeptFactsAreWhatTheManifestAndFootprintsGiveFrameByFram
     decoded->footprints[0] = decoded->footprints[1] = {0, 100, 40, 10};
     decoded->footprints[4] = decoded->footprints[5] = {40, 120, 80, 30};
 
-    const ClipFrameFacts facts(library, decoded);
+    const ClipFrameFacts facts(library, PackNumbers::of(library), decoded);
     EXPECT_EQ(facts.clip(), decoded.get());
     EXPECT_EQ(facts.entry(), library.override(*clip));
     EXPECT_EQ(facts.carry(), library.carry(*clip));
