@@ -7,6 +7,7 @@
 #include "core/clips/ContactHold.h"
 #include "core/clips/GaitPhase.h"
 #include "core/clips/HandOffPolicy.h"
+#include "core/clips/IdleRotation.h"
 #include "core/clips/MotionPlanner.h"
 #include "core/clips/RestWindows.h"
 #include "core/pet/PetConfig.h"
@@ -244,7 +245,16 @@ private:
     std::optional<GaitPhase> gaitOf(const DecodedClip& clip) const;
 
     // Idle rotation.
-    std::optional<Clip> pickAmong(const std::vector<Clip>& candidates, const std::optional<QString>& after) const;
+    // The clips a pose turns among, with the weights and gaps they are drawn by.
+    struct Rotation {
+        std::vector<Clip> clips;
+        std::vector<IdleRotation::Entry> entries;
+    };
+    // The pose's clips with the keyword, or its idle loops and gestures
+    // without one; made once, as the library lists them afresh on every ask
+    // and a resting cat asks at the end of every loop.
+    const Rotation& rotation(const QString& pose, const std::optional<QString>& keyword) const;
+    std::optional<Clip> pickAmong(const Rotation& among, const std::optional<QString>& after) const;
     double idleGap(const Clip& clip) const;
     // Bookkeeping of every clip start: idle repeats, start times, the contact hold.
     void clipStarting(const Clip& clip);
@@ -395,6 +405,7 @@ private:
     std::optional<GaitPhase> m_gait;
 
     QString m_restingIn;
+    mutable std::map<std::pair<QString, std::optional<QString>>, Rotation> m_rotations;
     int m_idleRepeats = 0;
     std::map<QString, double> m_lastStarted;
 
