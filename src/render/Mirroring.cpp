@@ -58,16 +58,6 @@ bool side(const Sides& sides, Facing facing, bool hasSides)
     return facesAgainstDrawing(sides.drawnFacingLeft, facing);
 }
 
-std::optional<bool> wanted(const Clip& clip, const ClipOverride* entry, const ClipManifest& manifest, Facing facing)
-{
-    return wanted(Sides::of(clip, entry, manifest), facing);
-}
-
-bool side(const Clip& clip, const ClipOverride* entry, const ClipManifest& manifest, Facing facing, bool hasSides)
-{
-    return side(Sides::of(clip, entry, manifest), facing, hasSides);
-}
-
 } // namespace Mirroring
 
 } // namespace nemi

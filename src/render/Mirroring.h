@@ -30,16 +30,13 @@ struct Sides {
     static Sides of(const Clip& clip, const ClipOverride* entry, const ClipManifest& manifest);
 };
 
-std::optional<bool> wanted(const Sides& sides, Facing facing);
-bool side(const Sides& sides, Facing facing, bool hasSides);
-
 // True or false when the clip must be shown that way; nothing when either
 // way will do.
-std::optional<bool> wanted(const Clip& clip, const ClipOverride* entry, const ClipManifest& manifest, Facing facing);
+std::optional<bool> wanted(const Sides& sides, Facing facing);
 
 // The mirroring of a clip with no wish of its own, for a pack with or
 // without distinct sides.
-bool side(const Clip& clip, const ClipOverride* entry, const ClipManifest& manifest, Facing facing, bool hasSides);
+bool side(const Sides& sides, Facing facing, bool hasSides);
 
 } // namespace Mirroring
 
