@@ -21,6 +21,7 @@
 #include "tools/PetActions.h"
 #include "platform/linux/X11PictureWindows.h"
 #include "render/ClipCatRenderer.h"
+#include "render/TurnedPictures.h"
 
 #include "support/render/ClipOverlayEnvironment.h"
 #include "support/render/CountingPictureWindows.h"
@@ -29,12 +30,15 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <utility>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -251,6 +255,64 @@ void BM_BuiltInCatFlightCpu(benchmark::State& state)
 }
 
 BENCHMARK(BM_BuiltInCatFlightCpu)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The turned pictures of a cat that walks, stops and sets off again at the
+// same speed, as the walking measures' cat does whenever its walk ends: four
+// passes of a 24-picture walk loop at its lean (1.6 s at 60 frames a second)
+// each way of a stop whose lean eases out and back in, a step every three
+// frames. Process CPU time, as
+// the smoothing spreads over the toolkit's threads; pictures_made is how
+// many pictures were turned per stop and set-off.
+void BM_TurnedPicturesStopAndGo(benchmark::State& state)
+{
+    constexpr int loopPictures = 24;
+    std::vector<QImage> loop;
+    for (int i = 0; i < loopPictures; ++i) {
+        QImage picture(177, 148, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(120 + i, 90, 60));
+        painter.drawEllipse(QRectF(10 + i, 20, 150 - i, 120));
+        loop.push_back(std::move(picture));
+    }
+    constexpr double walkingLean = 0.02;
+    constexpr int easingSteps = 10;
+    TurnedPictures kept;
+    int frame = 0;
+    std::int64_t made = 0;
+    std::set<qint64> turned;
+    const auto draw = [&](double lean) {
+        const QImage& picture = loop[static_cast<std::size_t>(frame++ % loopPictures)];
+        const QTransform device = QTransform().rotateRadians(lean) * QTransform::fromTranslate(300.3, 200.6);
+        if (const auto found = kept.find(picture, device)) {
+            made += turned.insert(found->picture.cacheKey()).second ? 1 : 0;
+        }
+    };
+    const auto walk = [&] {
+        for (int i = 0; i < 4 * loopPictures; ++i) {
+            draw(walkingLean);
+        }
+    };
+    walk();
+    made = 0;
+    for (auto _ : state) {
+        for (int step = easingSteps - 1; step >= 0; --step) {
+            for (int i = 0; i < 3; ++i) {
+                draw(walkingLean * step / easingSteps);
+            }
+        }
+        for (int step = 1; step < easingSteps; ++step) {
+            for (int i = 0; i < 3; ++i) {
+                draw(walkingLean * step / easingSteps);
+            }
+        }
+        walk();
+    }
+    state.counters["pictures_made"] = benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(BM_TurnedPicturesStopAndGo)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(2);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "core/clips/ContactHold.h"
 #include "core/clips/GaitPhase.h"
 #include "core/clips/HandOffPolicy.h"
+#include "core/clips/IdleRotation.h"
 #include "core/clips/MotionPlanner.h"
 #include "core/clips/RestWindows.h"
 #include "core/pet/PetConfig.h"
@@ -162,11 +163,18 @@ private:
     void install(const Clip& clip, DecodeResult decoded, bool pin);
     std::optional<Clip> goalLoop(const QString& pose, const std::optional<QString>& keyword) const;
     Clip fallbackLoop(const QString& pose) const;
+    // Whether the clip is the playing one, whose facts are kept: most asks
+    // in a frame pass the playing clip itself.
+    bool isPlaying(const Clip& clip) const
+    {
+        return m_playing && (&clip == &m_playing->clip || clip.name == m_playing->clip.name);
+    }
     // The playing clip's entry is asked for in every frame: it is kept.
     const ClipOverride* entryOf(const Clip& clip) const
     {
-        return m_playing && clip.name == m_playing->clip.name ? playingFacts().entry() : m_library.override(clip);
+        return isPlaying(clip) ? playingFacts().entry() : m_library.override(clip);
     }
+    Mirroring::Sides sidesOf(const Clip& clip) const;
 
     // Decoding.
     void requestDecode(const Clip& clip, bool pin);
@@ -237,7 +245,16 @@ private:
     std::optional<GaitPhase> gaitOf(const DecodedClip& clip) const;
 
     // Idle rotation.
-    std::optional<Clip> pickAmong(const std::vector<Clip>& candidates, const std::optional<QString>& after) const;
+    // The clips a pose turns among, with the weights and gaps they are drawn by.
+    struct Rotation {
+        std::vector<Clip> clips;
+        std::vector<IdleRotation::Entry> entries;
+    };
+    // The pose's clips with the keyword, or its idle loops and gestures
+    // without one; made once, as the library lists them afresh on every ask
+    // and a resting cat asks at the end of every loop.
+    const Rotation& rotation(const QString& pose, const std::optional<QString>& keyword) const;
+    std::optional<Clip> pickAmong(const Rotation& among, const std::optional<QString>& after) const;
     double idleGap(const Clip& clip) const;
     // Bookkeeping of every clip start: idle repeats, start times, the contact hold.
     void clipStarting(const Clip& clip);
@@ -325,6 +342,8 @@ private:
     bool m_detached = false;
     std::shared_ptr<const DecodedClip> m_playing;
     mutable std::map<const DecodedClip*, ClipFrameFacts> m_clipFacts;
+    // The playing clip's facts in m_clipFacts, found again only when the playing clip changes.
+    mutable const ClipFrameFacts* m_playingFacts = nullptr;
     const ClipFrameFacts m_noFacts;
     MotionPlanner<Clip, ClipGoal> m_planner;
     double m_clockTime = 0;
@@ -386,6 +405,7 @@ private:
     std::optional<GaitPhase> m_gait;
 
     QString m_restingIn;
+    mutable std::map<std::pair<QString, std::optional<QString>>, Rotation> m_rotations;
     int m_idleRepeats = 0;
     std::map<QString, double> m_lastStarted;
 

@@ -1,7 +1,5 @@
 #include "render/ClipCatRenderer.h"
 
-#include "core/clips/IdleRotation.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -17,11 +15,40 @@ double ClipCatRenderer::idleGap(const Clip& clip) const
     return 0;
 }
 
-std::optional<Clip> ClipCatRenderer::pickAmong(const std::vector<Clip>& among, const std::optional<QString>& after) const
+const ClipCatRenderer::Rotation& ClipCatRenderer::rotation(const QString& pose, const std::optional<QString>& keyword) const
 {
-    std::vector<Clip> candidates;
-    std::copy_if(among.begin(), among.end(), std::back_inserter(candidates),
-                 [this](const Clip& c) { return !m_failed.contains(c.name); });
+    auto found = m_rotations.find({pose, keyword});
+    if (found != m_rotations.end()) {
+        return found->second;
+    }
+    Rotation made;
+    if (keyword) {
+        for (const Clip& loop : m_library.loops(pose)) {
+            if (loop.variant.contains(*keyword)) {
+                made.clips.push_back(loop);
+            }
+        }
+    } else {
+        made.clips = m_library.idleLoops(pose);
+        const std::vector<Clip> gestures = m_library.gestureActs(pose);
+        made.clips.insert(made.clips.end(), gestures.begin(), gestures.end());
+    }
+    for (const Clip& clip : made.clips) {
+        const ClipOverride* entry = m_library.override(clip);
+        const double weight = entry && entry->weight ? *entry->weight : 1;
+        made.entries.push_back({clip.name, std::isfinite(weight) ? std::max(weight, 0.0) : 0, idleGap(clip)});
+    }
+    return m_rotations.emplace(std::pair{pose, keyword}, std::move(made)).first->second;
+}
+
+std::optional<Clip> ClipCatRenderer::pickAmong(const Rotation& among, const std::optional<QString>& after) const
+{
+    std::vector<std::size_t> candidates;
+    for (std::size_t i = 0; i < among.clips.size(); ++i) {
+        if (!m_failed.contains(among.clips[i].name)) {
+            candidates.push_back(i);
+        }
+    }
     const IdleRotation::SinceStart since = [this](const QString& name) -> std::optional<double> {
         const auto it = m_lastStarted.find(name);
         return it == m_lastStarted.end() ? std::nullopt : std::optional(m_clockTime - it->second);
@@ -30,42 +57,32 @@ std::optional<Clip> ClipCatRenderer::pickAmong(const std::vector<Clip>& among, c
         return std::nullopt;
     }
     if (candidates.size() == 1) {
-        const Clip& only = candidates.front();
-        const auto elapsed = since(only.name);
-        return elapsed && *elapsed < idleGap(only) ? std::nullopt : std::optional(only);
+        const std::size_t only = candidates.front();
+        const auto elapsed = since(among.clips[only].name);
+        return elapsed && *elapsed < among.entries[only].gap ? std::nullopt : std::optional(among.clips[only]);
     }
     std::vector<IdleRotation::Entry> entries;
-    for (const Clip& clip : candidates) {
-        const ClipOverride* entry = entryOf(clip);
-        const double weight = entry && entry->weight ? *entry->weight : 1;
-        entries.push_back({clip.name, std::isfinite(weight) ? std::max(weight, 0.0) : 0, idleGap(clip)});
+    for (const std::size_t i : candidates) {
+        entries.push_back(among.entries[i]);
     }
     const auto name = IdleRotation::next(entries, after, m_idleRepeats, idleRoll(), since);
     if (!name) {
         return std::nullopt;
     }
-    const auto it = std::find_if(candidates.begin(), candidates.end(), [&name](const Clip& c) { return c.name == *name; });
-    return it == candidates.end() ? std::nullopt : std::optional(*it);
+    const auto it = std::find_if(
+        candidates.begin(), candidates.end(), [&](std::size_t i) { return among.clips[i].name == *name; });
+    return it == candidates.end() ? std::nullopt : std::optional(among.clips[*it]);
 }
 
 std::optional<Clip> ClipCatRenderer::rotationPick(const QString& pose, const std::optional<QString>& keyword,
                                                   const std::optional<QString>& after) const
 {
     if (keyword) {
-        std::vector<Clip> carrying;
-        for (const Clip& loop : m_library.loops(pose)) {
-            if (loop.variant.contains(*keyword)) {
-                carrying.push_back(loop);
-            }
-        }
-        if (auto pick = pickAmong(carrying, after)) {
+        if (auto pick = pickAmong(rotation(pose, keyword), after)) {
             return pick;
         }
     }
-    std::vector<Clip> candidates = m_library.idleLoops(pose);
-    const std::vector<Clip> gestures = m_library.gestureActs(pose);
-    candidates.insert(candidates.end(), gestures.begin(), gestures.end());
-    return pickAmong(candidates, after);
+    return pickAmong(rotation(pose, std::nullopt), after);
 }
 
 void ClipCatRenderer::loopEnded()

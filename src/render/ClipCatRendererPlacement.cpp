@@ -140,13 +140,17 @@ const ClipFrameFacts& ClipCatRenderer::playingFacts() const
     if (!m_playing) {
         return m_noFacts;
     }
+    if (m_playingFacts && m_playingFacts->clip() == m_playing.get() && !m_playingFacts->outlived()) {
+        return *m_playingFacts;
+    }
     auto found = m_clipFacts.find(m_playing.get());
     if (found == m_clipFacts.end() || found->second.outlived()) {
         // A resting cat turns among a few idle clips: their facts stay while
         // the clips are decoded, and go with them.
         std::erase_if(m_clipFacts, [](const auto& entry) { return entry.second.outlived(); });
-        found = m_clipFacts.insert_or_assign(m_playing.get(), ClipFrameFacts(m_library, m_playing)).first;
+        found = m_clipFacts.insert_or_assign(m_playing.get(), ClipFrameFacts(m_library, m_numbers, m_playing)).first;
     }
+    m_playingFacts = &found->second;
     return found->second;
 }
 
@@ -237,12 +241,17 @@ std::optional<bool> ClipCatRenderer::wantedMirror(const Clip& clip) const
     if (m_pendingAct && m_pendingAct->clip.name == clip.name && m_pendingAct->mirrored) {
         return m_pendingAct->mirrored;
     }
-    return Mirroring::wanted(clip, entryOf(clip), m_library.manifest(), m_facing);
+    return Mirroring::wanted(sidesOf(clip), m_facing);
 }
 
 bool ClipCatRenderer::side(const Clip& clip, Facing facing) const
 {
-    return Mirroring::side(clip, entryOf(clip), m_library.manifest(), facing, hasSides());
+    return Mirroring::side(sidesOf(clip), facing, hasSides());
+}
+
+Mirroring::Sides ClipCatRenderer::sidesOf(const Clip& clip) const
+{
+    return isPlaying(clip) ? playingFacts().sides() : Mirroring::Sides::of(clip, m_library.override(clip), m_library.manifest());
 }
 
 bool ClipCatRenderer::hasSides() const

@@ -29,11 +29,7 @@ int frameCount(const DecodedClip& clip)
 
 double ClipCatRenderer::clipSpeed(const Clip& clip) const
 {
-    double speed = m_numbers.clipSpeed(clip.name);
-    if (clip.kind.isTransition()) {
-        speed *= m_numbers.transitionSpeed;
-    }
-    return speed;
+    return isPlaying(clip) ? playingFacts().speed() : m_numbers.speedOf(clip);
 }
 
 bool ClipCatRenderer::hurries(const Clip& clip) const

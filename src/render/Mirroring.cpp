@@ -6,9 +6,9 @@ namespace Mirroring {
 
 namespace {
 
-bool facesAgainstDrawing(const ClipManifest& manifest, Facing facing)
+bool facesAgainstDrawing(bool drawnFacingLeft, Facing facing)
 {
-    return (facing == Facing::right) != !drawnFacingLeft(manifest);
+    return (facing == Facing::right) != !drawnFacingLeft;
 }
 
 } // namespace
@@ -34,23 +34,28 @@ bool isSymmetric(const ClipOverride* entry, const ClipManifest& manifest)
     return manifest.symmetric.value_or(false);
 }
 
-std::optional<bool> wanted(const Clip& clip, const ClipOverride* entry, const ClipManifest& manifest, Facing facing)
+Sides Sides::of(const Clip& clip, const ClipOverride* entry, const ClipManifest& manifest)
 {
-    if (isDirectional(clip, entry)) {
-        return false;
-    }
-    if (isSymmetric(entry, manifest)) {
-        return std::nullopt;
-    }
-    return facesAgainstDrawing(manifest, facing);
+    return {isDirectional(clip, entry), isSymmetric(entry, manifest), Mirroring::drawnFacingLeft(manifest)};
 }
 
-bool side(const Clip& clip, const ClipOverride* entry, const ClipManifest& manifest, Facing facing, bool hasSides)
+std::optional<bool> wanted(const Sides& sides, Facing facing)
 {
-    if (isDirectional(clip, entry) || !hasSides) {
+    if (sides.directional) {
         return false;
     }
-    return facesAgainstDrawing(manifest, facing);
+    if (sides.symmetric) {
+        return std::nullopt;
+    }
+    return facesAgainstDrawing(sides.drawnFacingLeft, facing);
+}
+
+bool side(const Sides& sides, Facing facing, bool hasSides)
+{
+    if (sides.directional || !hasSides) {
+        return false;
+    }
+    return facesAgainstDrawing(sides.drawnFacingLeft, facing);
 }
 
 } // namespace Mirroring

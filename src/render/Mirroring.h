@@ -20,13 +20,23 @@ bool drawnFacingLeft(const ClipManifest& manifest);
 bool isDirectional(const Clip& clip, const ClipOverride* entry);
 bool isSymmetric(const ClipOverride* entry, const ClipManifest& manifest);
 
+// What the mirroring of one clip depends on besides the facing: asked for
+// the playing clip in every frame, so worked out once per clip.
+struct Sides {
+    bool directional = false;
+    bool symmetric = false;
+    bool drawnFacingLeft = false;
+
+    static Sides of(const Clip& clip, const ClipOverride* entry, const ClipManifest& manifest);
+};
+
 // True or false when the clip must be shown that way; nothing when either
 // way will do.
-std::optional<bool> wanted(const Clip& clip, const ClipOverride* entry, const ClipManifest& manifest, Facing facing);
+std::optional<bool> wanted(const Sides& sides, Facing facing);
 
 // The mirroring of a clip with no wish of its own, for a pack with or
 // without distinct sides.
-bool side(const Clip& clip, const ClipOverride* entry, const ClipManifest& manifest, Facing facing, bool hasSides);
+bool side(const Sides& sides, Facing facing, bool hasSides);
 
 } // namespace Mirroring
 

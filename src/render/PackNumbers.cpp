@@ -49,6 +49,12 @@ double PackNumbers::clipSpeed(const QString& name) const
     return it == clipSpeeds.end() ? 1 : it->second;
 }
 
+double PackNumbers::speedOf(const Clip& clip) const
+{
+    const double speed = clipSpeed(clip.name);
+    return clip.kind.isTransition() ? speed * transitionSpeed : speed;
+}
+
 Vec2 PackNumbers::safeOffset(Vec2 offset)
 {
     return {finiteClamped(offset.x, -maxLength, maxLength), finiteClamped(offset.y, -maxLength, maxLength)};

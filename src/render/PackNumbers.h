@@ -33,6 +33,8 @@ struct PackNumbers {
     static PackNumbers of(const ClipLibrary& library);
 
     double clipSpeed(const QString& name) const;
+    // The clip's playback factor: its own speed, a transition's times the pack's transition speed.
+    double speedOf(const Clip& clip) const;
     // A drawing offset made safe: components that are not finite become 0.
     static Vec2 safeOffset(Vec2 offset);
 };

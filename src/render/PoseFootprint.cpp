@@ -83,56 +83,80 @@ double lerp(double a, double b, double p)
 
 } // namespace
 
-std::optional<QRectF> of(const DecodedClip& clip, int at, const ClipOverride* entry)
+Footprints::Footprints(const DecodedClip& clip, const ClipOverride* entry)
+    : m_clip(&clip)
+    , m_count(static_cast<std::int64_t>(clip.footprints.size()))
 {
-    const auto n = static_cast<std::int64_t>(clip.footprints.size());
-    if (n == 0) {
-        return std::nullopt;
+    if (m_count == 0) {
+        return;
     }
-    const std::int64_t f = std::clamp<std::int64_t>(at, 0, n - 1);
-    const std::vector<std::int64_t> own{f};
-    const RestWindows windows = windowsOf(clip, entry, n);
     const ClipKind& kind = clip.clip.kind;
-
     if (kind.isJump()) {
-        return medianFootprint(clip, own);
+        m_ownOnly = true;
+        return;
     }
+    const RestWindows windows = windowsOf(clip, entry, m_count);
+    const auto& ranges = windows.ranges();
     if (!kind.isTransition()) {
         std::vector<std::int64_t> frames;
-        for (const FrameRange& range : windows.ranges()) {
+        for (const FrameRange& range : ranges) {
             const auto part = framesOf(range);
             frames.insert(frames.end(), part.begin(), part.end());
         }
-        if (auto fp = medianFootprint(clip, frames)) {
-            return fp;
-        }
-        return medianFootprint(clip, own);
+        m_start = medianFootprint(clip, frames);
+        m_ownOnly = !m_start;
+        return;
     }
-
-    const auto& ranges = windows.ranges();
     const bool hasHead = !ranges.empty() && ranges.front().lower == 0;
-    const std::int64_t headEnd = hasHead ? ranges.front().upper : 0;
+    m_headEnd = hasHead ? ranges.front().upper : 0;
     const bool hasTail = !ranges.empty() && !(hasHead && ranges.size() == 1);
-    const FrameRange tail = hasTail ? ranges.back() : FrameRange{n - 1, n - 1};
-    const auto fallback = medianFootprint(clip, own);
-    auto start = medianFootprint(clip, span(0, headEnd));
-    auto end = medianFootprint(clip, framesOf(tail));
-    if (!start) {
-        start = fallback;
+    const FrameRange tail = hasTail ? ranges.back() : FrameRange{m_count - 1, m_count - 1};
+    m_tailStart = tail.lower;
+    m_start = medianFootprint(clip, span(0, m_headEnd));
+    m_end = medianFootprint(clip, framesOf(tail));
+    m_eases = true;
+}
+
+std::optional<QRectF> Footprints::own(std::int64_t frame) const
+{
+    const PixelRect& fp = m_clip->footprints[static_cast<std::size_t>(frame)];
+    if (fp.width <= 0) {
+        return std::nullopt;
     }
-    if (!end) {
-        end = fallback;
+    const double r = sourcePerDecoded(*m_clip);
+    return QRectF(r * fp.x, r * fp.y, r * fp.width, r * fp.height);
+}
+
+std::optional<QRectF> Footprints::at(int frame) const
+{
+    if (m_count == 0) {
+        return std::nullopt;
     }
+    const std::int64_t f = std::clamp<std::int64_t>(frame, 0, m_count - 1);
+    if (m_ownOnly) {
+        return own(f);
+    }
+    if (!m_eases) {
+        return m_start;
+    }
+    const auto start = m_start ? m_start : own(f);
+    const auto end = m_end ? m_end : own(f);
     if (!start || !end) {
         return std::nullopt;
     }
     double p = 1;
-    if (headEnd < tail.lower) {
-        p = static_cast<double>(std::clamp(f, headEnd, tail.lower) - headEnd) / static_cast<double>(tail.lower - headEnd);
+    if (m_headEnd < m_tailStart) {
+        p = static_cast<double>(std::clamp(f, m_headEnd, m_tailStart) - m_headEnd)
+            / static_cast<double>(m_tailStart - m_headEnd);
     }
     const double left = lerp(start->left(), end->left(), p);
     const double right = lerp(start->right(), end->right(), p);
     return QRectF(left, lerp(start->top(), end->top(), p), right - left, lerp(start->height(), end->height(), p));
+}
+
+std::optional<QRectF> of(const DecodedClip& clip, int at, const ClipOverride* entry)
+{
+    return Footprints(clip, entry).at(at);
 }
 
 } // namespace PoseFootprint

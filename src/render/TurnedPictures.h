@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace nemi {
 
@@ -30,7 +31,10 @@ struct PictureTurn {
 // few pictures of its walk loop: each is turned and smoothed once, then
 // copied pixel for pixel. A turn that changes from one frame to the next
 // (the body swinging or settling) is not kept: each picture would be made
-// once and never met again. Only the pictures of the turn held last stay.
+// once and never met again. A new held turn lets the pictures of the turns
+// held only briefly go (the steps of a lean easing in or out); a turn held
+// for a walk's worth of frames keeps its pictures, as a cat that stops and
+// sets off again leans the same way again.
 class TurnedPictures {
 public:
     // The picture turned by `device` (its pixels to device pixels), and
@@ -45,9 +49,13 @@ public:
     // At most this many bytes of turned pictures are kept; the least
     // recently used go first.
     static constexpr std::int64_t bytesKept = 16LL * 1024 * 1024;
+    // Frames drawn through one turn after which its pictures outlast a new held turn.
+    static constexpr std::uint64_t walkedFrames = 60;
 
 private:
     struct Kept {
+        // The turned picture, over the first rows and columns of its buffer.
+        QImage buffer;
         QImage picture;
         // The turned picture's top-left corner, relative to the shift.
         QPoint corner;
@@ -58,10 +66,21 @@ private:
     using KeptPictures = std::map<Key, Kept>;
 
     void makeRoom(std::int64_t bytes);
+    // A buffer that holds `size`: one let go before where one fits,
+    // else a new one a little larger, so the slightly different sizes of a
+    // lean's steps fit the buffers of the steps before.
+    QImage bufferFor(QSize size);
     // Lets one picture go, with its bytes; gives the one after it.
     KeptPictures::iterator forget(KeptPictures::iterator picture);
 
+    using Turn = std::array<std::int64_t, 4>;
+    // Frames drawn through each turn that has pictures kept.
+    std::map<Turn, std::uint64_t> m_turnFrames;
     KeptPictures m_kept;
+    // Buffers of pictures let go: a lean easing in or out turns pictures at
+    // every step, and fresh memory for each cost more in page faults than
+    // the turn itself.
+    std::vector<QImage> m_spare;
     std::int64_t m_bytes = 0;
     std::uint64_t m_uses = 0;
     std::optional<std::array<std::int64_t, 4>> m_lastTurn;

@@ -13,6 +13,16 @@ namespace {
 
 using test::FakeDecode;
 
+std::optional<bool> wanted(const Clip& clip, const ClipOverride* entry, const ClipManifest& manifest, Facing facing)
+{
+    return Mirroring::wanted(Mirroring::Sides::of(clip, entry, manifest), facing);
+}
+
+bool side(const Clip& clip, const ClipOverride* entry, const ClipManifest& manifest, Facing facing, bool hasSides)
+{
+    return Mirroring::side(Mirroring::Sides::of(clip, entry, manifest), facing, hasSides);
+}
+
 TEST(PoseFootprintTest, MedianTakesTheUpperMiddleAndIsZeroForNothing)
 {
     EXPECT_EQ(PoseFootprint::median({}), 0);
@@ -89,8 +99,8 @@ TEST(MirroringTest, FacingAgainstThePacksDrawingMirrors)
     for (const Case& c : cases) {
         ClipManifest manifest;
         manifest.facing = c.drawn;
-        EXPECT_EQ(Mirroring::wanted(sit, nullptr, manifest, c.facing), c.mirrored) << c.drawn.value_or(QString()).toStdString();
-        EXPECT_EQ(Mirroring::side(sit, nullptr, manifest, c.facing, true), c.mirrored);
+        EXPECT_EQ(wanted(sit, nullptr, manifest, c.facing), c.mirrored) << c.drawn.value_or(QString()).toStdString();
+        EXPECT_EQ(side(sit, nullptr, manifest, c.facing, true), c.mirrored);
     }
 }
 
@@ -98,31 +108,33 @@ TEST(MirroringTest, DirectionalClipsNeverMirrorAndSymmetricOnesHaveNoWish)
 {
     const ClipManifest rightFacing;
     const Clip push = test::loopClip(QStringLiteral("stand-push-left"), QStringLiteral("stand"), QStringLiteral("push-left"));
-    EXPECT_EQ(Mirroring::wanted(push, nullptr, rightFacing, Facing::left), false);
+    EXPECT_EQ(wanted(push, nullptr, rightFacing, Facing::left), false);
     ClipOverride notDirectional;
     notDirectional.directional = false;
-    EXPECT_EQ(Mirroring::wanted(push, &notDirectional, rightFacing, Facing::left), true);
+    EXPECT_EQ(wanted(push, &notDirectional, rightFacing, Facing::left), true);
 
     const Clip sit = test::loopClip(QStringLiteral("sit"), QStringLiteral("sit"));
     ClipOverride symmetric;
     symmetric.symmetric = true;
-    EXPECT_EQ(Mirroring::wanted(sit, &symmetric, rightFacing, Facing::left), std::nullopt);
+    EXPECT_EQ(wanted(sit, &symmetric, rightFacing, Facing::left), std::nullopt);
     ClipManifest allSymmetric;
     allSymmetric.symmetric = true;
-    EXPECT_EQ(Mirroring::wanted(sit, nullptr, allSymmetric, Facing::left), std::nullopt);
+    EXPECT_EQ(wanted(sit, nullptr, allSymmetric, Facing::left), std::nullopt);
     ClipOverride ownSides;
     ownSides.symmetric = false;
-    EXPECT_EQ(Mirroring::wanted(sit, &ownSides, allSymmetric, Facing::left), true);
+    EXPECT_EQ(wanted(sit, &ownSides, allSymmetric, Facing::left), true);
 
     // A pack without sides never mirrors a clip that has no wish.
-    EXPECT_FALSE(Mirroring::side(sit, nullptr, rightFacing, Facing::left, false));
+    EXPECT_FALSE(side(sit, nullptr, rightFacing, Facing::left, false));
 }
 
 TEST(ClipFrameFactsTest, KeptFactsAreWhatTheManifestAndFootprintsGiveFrameByFrame)
 {
     // A transition that moves between its rest windows, eases its footprint
-    // and carries the cat: every fact differs from frame to frame.
-    const auto manifest = ClipManifest::decode(QByteArray(R"({"clips": {"tr-sit-to-stand": {
+    // and carries the cat: every fact differs from frame to frame. Drawn
+    // facing left, at its own speed in a pack that speeds transitions up.
+    const auto manifest = ClipManifest::decode(QByteArray(R"({"facing": "Left", "transitionSpeed": 2,
+        "clips": {"tr-sit-to-stand": {"speed": 1.5, "directional": true,
         "offset": [0, 0], "offsetEnd": [12, -4], "rest": [[0, 1], [4, 5]], "carry": {"speed": 90, "seconds": 0.2}}}})"));
     ASSERT_TRUE(manifest);
     const ClipLibrary library = test::pack({"idle-sit", "idle-stand", "tr-sit-to-stand"}, *manifest);
@@ -135,10 +147,14 @@ TEST(ClipFrameFactsTest, KeptFactsAreWhatTheManifestAndFootprintsGiveFrameByFram
     decoded->footprints[0] = decoded->footprints[1] = {0, 100, 40, 10};
     decoded->footprints[4] = decoded->footprints[5] = {40, 120, 80, 30};
 
-    const ClipFrameFacts facts(library, decoded);
+    const ClipFrameFacts facts(library, PackNumbers::of(library), decoded);
     EXPECT_EQ(facts.clip(), decoded.get());
     EXPECT_EQ(facts.entry(), library.override(*clip));
     EXPECT_EQ(facts.carry(), library.carry(*clip));
+    EXPECT_EQ(facts.speed(), 3);
+    EXPECT_TRUE(facts.sides().directional);
+    EXPECT_TRUE(facts.sides().drawnFacingLeft);
+    EXPECT_FALSE(facts.sides().symmetric);
     // Twice over, so that a footprint kept from the first pass is read back.
     for (int pass = 0; pass < 2; ++pass) {
         for (int frame = -2; frame <= 8; ++frame) {

@@ -129,6 +129,63 @@ TEST(TurnedPicturesTest, ANewHeldTurnLetsThePicturesOfTheTurnsBeforeGo)
     EXPECT_NE(held(walking, slowing), slowed) << "only the turn held last stays";
 }
 
+TEST(TurnedPicturesTest, AWalksLeanOutlastsTheStepsOfStoppingAndSettingOffAgain)
+{
+    TurnedPictures kept;
+    const QImage walking = striped(60, 40, 30);
+    const QImage stepping = striped(60, 40, 90);
+    const QTransform lean = QTransform().rotateRadians(0.02);
+    ASSERT_FALSE(kept.find(walking, lean));
+    const qint64 walked = kept.find(walking, lean)->picture.cacheKey();
+    const qint64 stepped = kept.find(stepping, lean)->picture.cacheKey();
+    for (std::uint64_t frame = 0; frame < TurnedPictures::walkedFrames; ++frame) {
+        kept.find(frame % 2 == 0 ? walking : stepping, lean);
+    }
+    // Stopping and setting off: the lean eases out and in, each step held a few frames.
+    for (const double step : {0.015, 0.01, 0.005, 0.01, 0.015}) {
+        const QTransform easing = QTransform().rotateRadians(step);
+        kept.find(walking, easing);
+        kept.find(walking, easing);
+        ASSERT_TRUE(kept.find(stepping, easing));
+    }
+    const auto again = kept.find(walking, lean);
+    ASSERT_TRUE(again) << "the walk's lean is drawn from its kept pictures at once";
+    EXPECT_EQ(again->picture.cacheKey(), walked);
+    EXPECT_EQ(kept.find(stepping, lean)->picture.cacheKey(), stepped);
+    const QTransform brief = QTransform().rotateRadians(0.005);
+    EXPECT_FALSE(kept.find(walking, brief)) << "a step held briefly was let go once the next was held";
+}
+
+TEST(TurnedPicturesTest, APictureTurnedWhereOneWasLetGoShowsNothingOfThatOne)
+{
+    // A large opaque picture turned one way, then a smaller one the other
+    // way: the second is made where the first was kept.
+    TurnedPictures kept;
+    QImage large(80, 60, QImage::Format_ARGB32_Premultiplied);
+    large.fill(QColor(250, 20, 20));
+    const QImage small = striped(50, 30, 60);
+    const QTransform first = QTransform().rotateRadians(0.03);
+    const QTransform second = QTransform().rotateRadians(-0.04) * QTransform::fromTranslate(40, 50);
+    kept.find(large, first);
+    ASSERT_TRUE(kept.find(large, first));
+    kept.find(small, second);
+    const auto placed = kept.find(small, second);
+    ASSERT_TRUE(placed);
+
+    QImage copied = canvas();
+    QPainter(&copied).drawImage(placed->corner, placed->picture);
+    QImage drawn = canvas();
+    {
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(second);
+        painter.drawImage(QPointF(0, 0), small);
+    }
+    const Difference difference = compare(copied, drawn);
+    EXPECT_LE(difference.colour, 2);
+    EXPECT_LE(difference.edgePixels, 50 + 30) << "no pixel of the picture let go is left around the new one";
+}
+
 TEST(TurnedPicturesTest, KeepsABoundedAmountTheLeastRecentlyUsedGoingFirst)
 {
     // Each turned picture takes about a quarter of what is kept.
