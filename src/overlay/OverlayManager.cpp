@@ -137,6 +137,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     hooks.show = [this] { present(); };
     scanner_ = std::make_unique<WindowScanner>(env_.windowScan, env_.timers ? *env_.timers : defaults_->timers,
         env_.eventClock, std::move(hooks));
+    frameSurfaces_ = &scanner_->feed().surfaces(frameScreens_);
 
     makeChoreography();
     makePresence();
@@ -147,7 +148,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
 
     // The first scan runs here, so the first frame already stands on window tops.
     scanner_->scanNow(frameScreens_);
-    frameSurfaces_ = scanner_->feed().surfaces(frameScreens_);
+    frameSurfaces_ = &scanner_->feed().surfaces(frameScreens_);
 
     rebuild();
     installRenderer();
@@ -309,7 +310,7 @@ void OverlayManager::tick(double now, double dt)
     const OverlayWindows::ShapeHold oneShape(windows_);
 
     const Vec2 pointer = hitTesting_ ? hitTesting_->pointer() : env_.pointerLocation();
-    frameSurfaces_ = scanner_->feed().surfaces(screens);
+    frameSurfaces_ = &scanner_->feed().surfaces(screens);
     presence_->dropStaleAgentState();
     strikes_->advance(now);
     presence_->advance(dt);
@@ -328,7 +329,7 @@ void OverlayManager::tick(double now, double dt)
     input.hitRect = catFrame_;
     input.seated = cat_ ? cat_->showsSeated() : true;
     input.holdsStill = strikes_->running() || choreography_->battedScene() || presence_->agentState();
-    driver_.advance(input, dt, frameSurfaces_, screens);
+    driver_.advance(input, dt, *frameSurfaces_, screens);
     presence_->noteWhereThePersonPutTheCat();
     life_->advance(now, dt, pointer, driver_.pointerDown());
 
@@ -449,7 +450,7 @@ void OverlayManager::present()
         cat_->mirror(mirrors);
     }
 
-    windows_.decorate(frameSurfaces_, showsDebugSurfaces, cat_ && !catIsPlaceholder_);
+    windows_.decorate(*frameSurfaces_, showsDebugSurfaces, cat_ && !catIsPlaceholder_);
     updateHitRegion();
 }
 

@@ -220,7 +220,9 @@ private:
     CatSize catSizeStep_;
     std::vector<ScreenDesc> frameScreens_;
     // The surfaces of the current frame: floors and debounced window tops.
-    std::vector<Surface> frameSurfaces_;
+    // The feed's own list, which stays as it is until the next frame asks
+    // again, so a frame copies no surface.
+    const std::vector<Surface>* frameSurfaces_ = nullptr;
     EngineDriver driver_;
     GaitHold gaitHold_;
     OverlayWindows windows_;
