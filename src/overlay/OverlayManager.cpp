@@ -438,7 +438,8 @@ void OverlayManager::present()
             CatPresentation::requestClass(animation, requested || presence_->agentState()));
 
         std::vector<CatMirrorPlacement> mirrors;
-        if (presence_->presence().alpha >= 1) {
+        // With a single window the host is the only one; looking for neighbours would only make lists.
+        if (presence_->presence().alpha >= 1 && windows_.all().size() > 1) {
             const Rect around = catFrame_.inset(-mirrorMargin, -mirrorMargin);
             for (const std::size_t i : OverlayWindows::overlapping(around, windows_.frames())) {
                 if (windows_.all()[i].get() != host) {
@@ -673,6 +674,9 @@ void OverlayManager::makePresence()
     presence.displayUUID = env_.displayUUID;
     presence.battedSceneOpen = [this] { return choreography_->battedScene().has_value(); };
     presence.endBattedScene = [this] {
+        if (!choreography_->battedScene()) {
+            return;
+        }
         const FileFlights* flights = choreography_->madeFlights();
         choreography_->scene().endIfOver({env_.eventClock(), presence_->presence().alpha <= 0,
             isPhysical(driver_.engine().snapshot().phase),
