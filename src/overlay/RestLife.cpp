@@ -108,10 +108,11 @@ void RestLife::advance(double now, double dt, Vec2 pointer, bool pressed)
 
 double RestLife::dayTime(double now)
 {
-    // Reading the local time asks the system for its zone each time; the
-    // walk through the rest poses only needs the hour, so the clock is read
-    // once a second and the frame time counts on between readings.
-    if (!m_dayTimeRead || now < m_dayTimeRead->first || now - m_dayTimeRead->first >= 1) {
+    // Reading the local time asks the system for its zone each time, which
+    // costs as much as a few frames; the walk through the rest poses only
+    // needs the hour, so the clock is read once a minute and the frame time
+    // counts on between readings.
+    if (!m_dayTimeRead || now < m_dayTimeRead->first || now - m_dayTimeRead->first >= 60) {
         m_dayTimeRead = std::pair{now, DailyRhythm::dayTime(m_context.localTime().time())};
     }
     // Within the day the sum is its own remainder, which spares a division every frame.
