@@ -333,7 +333,8 @@ void OverlayManager::tick(double now, double dt)
     presence_->noteWhereThePersonPutTheCat();
     life_->advance(now, dt, pointer, driver_.pointerDown());
 
-    present();
+    // The hit region follows once, below, where the cat has advanced.
+    showCat();
 
     // Before the cat: a cat drawn into a window of its own draws the icons beneath it too.
     if (FileFlights* flights = choreography_->madeFlights(); flights && flights->moving()) {
@@ -409,6 +410,12 @@ void OverlayManager::resolveHome()
 
 void OverlayManager::present()
 {
+    showCat();
+    updateHitRegion();
+}
+
+void OverlayManager::showCat()
+{
     driver_.adoptExternalChanges();
     if (scanner_->isHidden()) {
         return;
@@ -452,7 +459,6 @@ void OverlayManager::present()
     }
 
     windows_.decorate(*frameSurfaces_, showsDebugSurfaces, cat_ && !catIsPlaceholder_);
-    updateHitRegion();
 }
 
 void OverlayManager::installRenderer()

@@ -201,6 +201,8 @@ private:
     void stopClock();
     void applyMotionTuning();
     void updateHitRegion();
+    // present() without the hit region.
+    void showCat();
     void installRenderer();
     void installPlaceholder(const QString& why);
     void catFailedToLoad(const QString& why);
