@@ -26,9 +26,8 @@ std::vector<Surface> desktopSurfaces()
     return surfaces;
 }
 
-void runSteps(benchmark::State& state, PetEngine& engine)
+void runSteps(benchmark::State& state, PetEngine& engine, const std::vector<Surface>& surfaces = desktopSurfaces())
 {
-    const std::vector<Surface> surfaces = desktopSurfaces();
     EngineInput input;
     input.pointer = Vec2{2000, 600};
     input.capabilities = MotionCapabilities{true, true, true, true, false, true, true};
@@ -59,6 +58,14 @@ void engineStepRoaming(benchmark::State& state)
     runSteps(state, engine);
 }
 BENCHMARK(engineStepRoaming)->Unit(benchmark::kMicrosecond);
+
+// A cat left alone on the floors of its screens, as the desktop shows it most of the time.
+void engineStepResting(benchmark::State& state)
+{
+    PetEngine engine(PetConfig{}, {800, 0}, screens, 1);
+    runSteps(state, engine, SurfaceExtractor::floors(screens));
+}
+BENCHMARK(engineStepResting)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

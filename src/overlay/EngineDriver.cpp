@@ -1,6 +1,7 @@
 #include "overlay/EngineDriver.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace nemi {
 
@@ -22,8 +23,9 @@ void EngineDriver::advance(const EngineInput& frame, double dt, const std::vecto
     const StepPlan plan = stepper_.advance(dt);
     lastPlan_ = plan;
     if (plan.count >= 1) {
-        for (const EngineInput& input : stepInputs(frame, plan.count, stepper_.step(), pointerEvents_.takeAll())) {
-            previousSnapshot_ = latestSnapshot_;
+        stepInputs(frame, plan.count, stepper_.step(), pointerEvents_.takeAll(), stepInputs_);
+        for (const EngineInput& input : stepInputs_) {
+            std::swap(previousSnapshot_, latestSnapshot_);
             latestSnapshot_ = engine_.step(stepper_.step(), surfaces, screens, input);
         }
     }
@@ -66,18 +68,20 @@ void EngineDriver::dropPointer()
     pointerDown_ = false;
 }
 
-std::vector<EngineInput> EngineDriver::stepInputs(
-    const EngineInput& frame, std::int64_t count, double step, std::vector<PointerEvent> events)
+void EngineDriver::stepInputs(const EngineInput& frame, std::int64_t count, double step,
+    std::vector<PointerEvent> events, std::vector<EngineInput>& inputs)
 {
-    std::vector<EngineInput> inputs;
-    inputs.reserve(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+    inputs.resize(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
     for (std::int64_t k = 0; k < count; ++k) {
-        EngineInput input = frame;
+        EngineInput& input = inputs[static_cast<std::size_t>(k)];
+        input = frame;
         input.now = frame.now - step * static_cast<double>(count - 1 - k);
-        input.pointerEvents = k == 0 ? std::move(events) : std::vector<PointerEvent>{};
-        inputs.push_back(std::move(input));
+        if (k == 0) {
+            input.pointerEvents = std::move(events);
+        } else {
+            input.pointerEvents.clear();
+        }
     }
-    return inputs;
 }
 
 } // namespace nemi

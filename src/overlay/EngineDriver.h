@@ -55,11 +55,12 @@ public:
     const StepPlan& lastPlan() const { return lastPlan_; }
     const FixedStepper& stepper() const { return stepper_; }
 
-    // The inputs of a frame's steps, each one step later than the one
-    // before and the last at the frame's time; only the first gets the
-    // pointer events, so a press is handled once.
-    static std::vector<EngineInput> stepInputs(
-        const EngineInput& frame, std::int64_t count, double step, std::vector<PointerEvent> events);
+    // The inputs of a frame's steps into `inputs`, each one step later than
+    // the one before and the last at the frame's time; only the first gets
+    // the pointer events, so a press is handled once. The storage of
+    // `inputs` is reused, so a frame allocates nothing.
+    static void stepInputs(const EngineInput& frame, std::int64_t count, double step,
+        std::vector<PointerEvent> events, std::vector<EngineInput>& inputs);
 
 private:
     PetEngine engine_;
@@ -72,6 +73,7 @@ private:
     PetSnapshot drawnSnapshot_;
     Vec2 displayFeet_;
     StepPlan lastPlan_{0, 1, false};
+    std::vector<EngineInput> stepInputs_;
 };
 
 } // namespace nemi

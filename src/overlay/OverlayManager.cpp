@@ -137,6 +137,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     hooks.show = [this] { present(); };
     scanner_ = std::make_unique<WindowScanner>(env_.windowScan, env_.timers ? *env_.timers : defaults_->timers,
         env_.eventClock, std::move(hooks));
+    frameSurfaces_ = &scanner_->feed().surfaces(frameScreens_);
 
     makeChoreography();
     makePresence();
@@ -147,7 +148,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
 
     // The first scan runs here, so the first frame already stands on window tops.
     scanner_->scanNow(frameScreens_);
-    frameSurfaces_ = scanner_->feed().surfaces(frameScreens_);
+    frameSurfaces_ = &scanner_->feed().surfaces(frameScreens_);
 
     rebuild();
     installRenderer();
@@ -309,7 +310,7 @@ void OverlayManager::tick(double now, double dt)
     const OverlayWindows::ShapeHold oneShape(windows_);
 
     const Vec2 pointer = hitTesting_ ? hitTesting_->pointer() : env_.pointerLocation();
-    frameSurfaces_ = scanner_->feed().surfaces(screens);
+    frameSurfaces_ = &scanner_->feed().surfaces(screens);
     presence_->dropStaleAgentState();
     strikes_->advance(now);
     presence_->advance(dt);
@@ -328,11 +329,12 @@ void OverlayManager::tick(double now, double dt)
     input.hitRect = catFrame_;
     input.seated = cat_ ? cat_->showsSeated() : true;
     input.holdsStill = strikes_->running() || choreography_->battedScene() || presence_->agentState();
-    driver_.advance(input, dt, frameSurfaces_, screens);
+    driver_.advance(input, dt, *frameSurfaces_, screens);
     presence_->noteWhereThePersonPutTheCat();
     life_->advance(now, dt, pointer, driver_.pointerDown());
 
-    present();
+    // The hit region follows once, below, where the cat has advanced.
+    showCat();
 
     // Before the cat: a cat drawn into a window of its own draws the icons beneath it too.
     if (FileFlights* flights = choreography_->madeFlights(); flights && flights->moving()) {
@@ -408,6 +410,12 @@ void OverlayManager::resolveHome()
 
 void OverlayManager::present()
 {
+    showCat();
+    updateHitRegion();
+}
+
+void OverlayManager::showCat()
+{
     driver_.adoptExternalChanges();
     if (scanner_->isHidden()) {
         return;
@@ -437,7 +445,8 @@ void OverlayManager::present()
             CatPresentation::requestClass(animation, requested || presence_->agentState()));
 
         std::vector<CatMirrorPlacement> mirrors;
-        if (presence_->presence().alpha >= 1) {
+        // With a single window the host is the only one; looking for neighbours would only make lists.
+        if (presence_->presence().alpha >= 1 && windows_.all().size() > 1) {
             const Rect around = catFrame_.inset(-mirrorMargin, -mirrorMargin);
             for (const std::size_t i : OverlayWindows::overlapping(around, windows_.frames())) {
                 if (windows_.all()[i].get() != host) {
@@ -449,8 +458,7 @@ void OverlayManager::present()
         cat_->mirror(mirrors);
     }
 
-    windows_.decorate(frameSurfaces_, showsDebugSurfaces, cat_ && !catIsPlaceholder_);
-    updateHitRegion();
+    windows_.decorate(*frameSurfaces_, showsDebugSurfaces, cat_ && !catIsPlaceholder_);
 }
 
 void OverlayManager::installRenderer()
@@ -672,6 +680,9 @@ void OverlayManager::makePresence()
     presence.displayUUID = env_.displayUUID;
     presence.battedSceneOpen = [this] { return choreography_->battedScene().has_value(); };
     presence.endBattedScene = [this] {
+        if (!choreography_->battedScene()) {
+            return;
+        }
         const FileFlights* flights = choreography_->madeFlights();
         choreography_->scene().endIfOver({env_.eventClock(), presence_->presence().alpha <= 0,
             isPhysical(driver_.engine().snapshot().phase),

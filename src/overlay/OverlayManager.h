@@ -201,6 +201,8 @@ private:
     void stopClock();
     void applyMotionTuning();
     void updateHitRegion();
+    // present() without the hit region.
+    void showCat();
     void installRenderer();
     void installPlaceholder(const QString& why);
     void catFailedToLoad(const QString& why);
@@ -220,7 +222,9 @@ private:
     CatSize catSizeStep_;
     std::vector<ScreenDesc> frameScreens_;
     // The surfaces of the current frame: floors and debounced window tops.
-    std::vector<Surface> frameSurfaces_;
+    // The feed's own list, which stays as it is until the next frame asks
+    // again, so a frame copies no surface.
+    const std::vector<Surface>* frameSurfaces_ = nullptr;
     EngineDriver driver_;
     GaitHold gaitHold_;
     OverlayWindows windows_;

@@ -108,21 +108,25 @@ void RestLife::advance(double now, double dt, Vec2 pointer, bool pressed)
 
 double RestLife::dayTime(double now)
 {
-    // Reading the local time asks the system for its zone each time; the
-    // walk through the rest poses only needs the hour, so the clock is read
-    // once a second and the frame time counts on between readings.
-    if (!m_dayTimeRead || now < m_dayTimeRead->first || now - m_dayTimeRead->first >= 1) {
+    // Reading the local time asks the system for its zone each time, which
+    // costs as much as a few frames; the walk through the rest poses only
+    // needs the hour, so the clock is read once a minute and the frame time
+    // counts on between readings.
+    if (!m_dayTimeRead || now < m_dayTimeRead->first || now - m_dayTimeRead->first >= 60) {
         m_dayTimeRead = std::pair{now, DailyRhythm::dayTime(m_context.localTime().time())};
     }
-    return std::fmod(m_dayTimeRead->second + (now - m_dayTimeRead->first), 86400.0);
+    // Within the day the sum is its own remainder, which spares a division every frame.
+    const double sinceMidnight = m_dayTimeRead->second + (now - m_dayTimeRead->first);
+    return std::abs(sinceMidnight) < 86400.0 ? sinceMidnight : std::fmod(sinceMidnight, 86400.0);
 }
 
 void RestLife::pet(HomeLife& life, double now, Vec2 pointer, bool pressed)
 {
     const PersonalityState mood = m_context.engine->snapshot().personality;
     const auto zone = headZone(m_context.catFrame());
-    if (!isLeftAlone() || pressed || (mood != PersonalityState::idle && mood != PersonalityState::petted) || !zone
-        || !zone->contains(pointer)) {
+    // The pointer on the head is asked first: it rarely is, and the rest asks many questions.
+    if (!zone || !zone->contains(pointer) || pressed
+        || (mood != PersonalityState::idle && mood != PersonalityState::petted) || !isLeftAlone()) {
         life.onHeadSince.reset();
         return;
     }

@@ -45,14 +45,24 @@ TEST(EngineDriverSteps, TwoStepsAFrameAtSixtyHertzAndOnlyTheFirstGetsTheEvents)
     frame.now = 10;
     const std::vector<PointerEvent> events{{PointerEventKind::down, {1, 2}, 9.99}, {PointerEventKind::up, {1, 2}, 9.995}};
 
-    const auto inputs = EngineDriver::stepInputs(frame, 2, 1.0 / 120, events);
+    std::vector<EngineInput> inputs;
+    EngineDriver::stepInputs(frame, 2, 1.0 / 120, events, inputs);
     ASSERT_EQ(inputs.size(), 2u);
     EXPECT_DOUBLE_EQ(inputs[0].now, 10 - 1.0 / 120);
     EXPECT_EQ(inputs[0].pointerEvents, events) << "a press and its release reach the engine together";
     EXPECT_DOUBLE_EQ(inputs[1].now, 10);
     EXPECT_TRUE(inputs[1].pointerEvents.empty());
 
-    EXPECT_TRUE(EngineDriver::stepInputs(frame, 0, 1.0 / 120, events).empty());
+    // The storage is reused: the previous frame's events reach no step of the next.
+    EngineDriver::stepInputs(frame, 3, 1.0 / 120, {}, inputs);
+    ASSERT_EQ(inputs.size(), 3u);
+    EXPECT_DOUBLE_EQ(inputs[0].now, 10 - 2.0 / 120);
+    for (const EngineInput& input : inputs) {
+        EXPECT_TRUE(input.pointerEvents.empty());
+    }
+
+    EngineDriver::stepInputs(frame, 0, 1.0 / 120, events, inputs);
+    EXPECT_TRUE(inputs.empty());
 }
 
 TEST_F(EngineDriverTest, AFrameShorterThanAStepKeepsItsEventsForTheNextStep)

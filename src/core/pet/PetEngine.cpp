@@ -42,17 +42,17 @@ PetEngine::PetEngine(const PetConfig& config, Vec2 start, const std::vector<Scre
 PetSnapshot PetEngine::step(double dt, const std::vector<Surface>& surfaces, const std::vector<ScreenDesc>& screens,
     const EngineInput& input)
 {
-    std::vector<Surface> windows;
-    std::vector<Surface> ground;
+    // Sorted into storage kept from step to step: a step at rest allocates nothing.
+    m_windows.clear();
+    m_surfaces.clear();
     for (const Surface& surface : surfaces)
-        (surface.windowId ? windows : ground).push_back(surface);
+        (surface.windowId ? m_windows : m_surfaces).push_back(surface);
 
     m_screens = screens;
     m_now = input.now;
     refreshPerch();
     if (m_perch)
-        ground.push_back(*m_perch);
-    m_surfaces = std::move(ground);
+        m_surfaces.push_back(*m_perch);
 
     m_canHop = input.capabilities.canHop && !input.capabilities.canWalk;
     m_turnsInPlace = input.capabilities.turnsInPlace;
@@ -61,7 +61,11 @@ PetSnapshot PetEngine::step(double dt, const std::vector<Surface>& surfaces, con
     m_restIn.reset();
     m_driveTarget = 0;
     m_pendingHeading.reset();
-    m_area = WalkArea(m_screens, m_config.catWidth * 0.5);
+    const double halfWidth = m_config.catWidth * 0.5;
+    if (m_areaScreens != m_screens || m_area.halfWidth() != halfWidth) {
+        m_areaScreens = m_screens;
+        m_area = WalkArea(m_screens, halfWidth);
+    }
 
     m_scheduler.hopShare = m_canHop ? m_config.hop.share : 0;
     m_scheduler.roams = m_config.roams;
@@ -80,7 +84,7 @@ PetSnapshot PetEngine::step(double dt, const std::vector<Surface>& surfaces, con
 
     const bool pressedNow = input.pointerEvents.empty() ? input.pointerDown
                                                         : input.pointerEvents.back().kind != PointerEvent::Kind::up;
-    stepBody(d, input, pressedNow, windows);
+    stepBody(d, input, pressedNow, m_windows);
     m_wasPointerDown = pressedNow;
 
     m_lastStepNow = input.now;

@@ -199,6 +199,8 @@ private:
     std::function<void()> m_onTap;
     OverlayChannel m_overlay;
     WalkArea m_area;
+    // The screens m_area was worked out for; the screens rarely change between steps.
+    std::vector<ScreenDesc> m_areaScreens;
 
     // Published values.
     PetSnapshot m_snapshot;
@@ -213,6 +215,8 @@ private:
     std::optional<QString> m_surfaceId;
     std::vector<ScreenDesc> m_screens;
     std::vector<Surface> m_surfaces;
+    // The window tops of the current step.
+    std::vector<Surface> m_windows;
     double m_now = 0;
     double m_stepDt = 0;
     std::optional<double> m_lastStepNow;

@@ -235,13 +235,24 @@ std::optional<ScreenDesc> PetEngine::screenAt(double x, double y) const
 {
     if (m_screens.empty())
         return std::nullopt;
-    std::vector<const ScreenDesc*> column;
+    // Of the screens in the column of x (the nearest one when none is), the
+    // one nearest to y; clamping asks every step, so no list is made.
+    const ScreenDesc* best = nullptr;
+    double bestDistance = 0;
+    const auto consider = [&](const ScreenDesc& screen) {
+        const Rect& f = screen.frame;
+        const double distance = std::max({y - (f.y + f.h), f.y - y, 0.0});
+        if (!best || distance < bestDistance) {
+            best = &screen;
+            bestDistance = distance;
+        }
+    };
     for (const ScreenDesc& screen : m_screens) {
         const Rect& v = screen.visibleFrame;
         if (v.x <= x && x <= v.x + v.w)
-            column.push_back(&screen);
+            consider(screen);
     }
-    if (column.empty()) {
+    if (!best) {
         const ScreenDesc* nearest = nullptr;
         double nearestDistance = 0;
         for (const ScreenDesc& screen : m_screens) {
@@ -252,17 +263,7 @@ std::optional<ScreenDesc> PetEngine::screenAt(double x, double y) const
                 nearestDistance = distance;
             }
         }
-        column.push_back(nearest);
-    }
-    const ScreenDesc* best = nullptr;
-    double bestDistance = 0;
-    for (const ScreenDesc* screen : column) {
-        const Rect& f = screen->frame;
-        const double distance = std::max({y - (f.y + f.h), f.y - y, 0.0});
-        if (!best || distance < bestDistance) {
-            best = screen;
-            bestDistance = distance;
-        }
+        consider(*nearest);
     }
     return *best;
 }

@@ -242,6 +242,32 @@ TEST(PetEngine, NarrowerScreensPullTheCatInside)
     EXPECT_TRUE(s.discontinuity);
 }
 
+TEST(PetEngine, EachStepKeepsTheCatWithinThatStepsScreensAndWidth)
+{
+    // Run in order on one engine: the room of one step must not linger into the next.
+    Harness h({500, 0});
+    h.step();
+    const double cat = h.engine.config().catWidth;
+    const struct {
+        double screenWidth;
+        double catWidth;
+        double x;
+        double keptX;
+    } cases[] = {
+        {1000, cat, 1300, 1000 - cat / 2},
+        {2000, cat, 1300, 1300},
+        {2000, cat * 2, 1990, 2000 - cat},
+        {2000, cat, 1990, 2000 - cat / 2},
+        {1000, cat, 1990, 1000 - cat / 2},
+    };
+    for (const auto& c : cases) {
+        h.screens = {screen(1, {0, 0, c.screenWidth, 900})};
+        h.engine.config().catWidth = c.catWidth;
+        h.engine.place({c.x, 300}, {0, 0}, PetPhase::falling);
+        EXPECT_EQ(h.step().feet.x, c.keptX) << c.screenWidth << " " << c.catWidth << " " << c.x;
+    }
+}
+
 } // namespace
 } // namespace nemi
 
