@@ -59,6 +59,21 @@ Difference compare(const QImage& a, const QImage& b)
     return difference;
 }
 
+// A kept picture copied where it lies, against the picture drawn through the turn.
+Difference againstDrawnThrough(const TurnedPictures::Placed& placed, const QImage& picture, const QTransform& turn)
+{
+    QImage copied = canvas();
+    QPainter(&copied).drawImage(placed.corner, placed.picture);
+    QImage drawn = canvas();
+    {
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(turn);
+        painter.drawImage(QPointF(0, 0), picture);
+    }
+    return compare(copied, drawn);
+}
+
 TEST(TurnedPicturesTest, AHeldTurnIsTurnedOnceAndThenCopiedWhereTheTurnPutsIt)
 {
     TurnedPictures kept;
@@ -69,17 +84,8 @@ TEST(TurnedPicturesTest, AHeldTurnIsTurnedOnceAndThenCopiedWhereTheTurnPutsIt)
     EXPECT_FALSE(kept.find(walking, leaning)) << "a turn not seen the frame before is drawn as it is";
     const auto placed = kept.find(walking, leaning);
     ASSERT_TRUE(placed) << "the same turn again";
-    QImage copied = canvas();
-    QPainter(&copied).drawImage(placed->corner, placed->picture);
-    QImage drawn = canvas();
-    {
-        QPainter painter(&drawn);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setTransform(leaning);
-        painter.drawImage(QPointF(0, 0), walking);
-    }
     // The kept turn is taken to a fine grain, so an edge pixel may fall the other way.
-    const Difference difference = compare(copied, drawn);
+    const Difference difference = againstDrawnThrough(*placed, walking, leaning);
     EXPECT_LE(difference.colour, 2) << "the kept picture looks as the picture drawn through the turn";
     EXPECT_LE(difference.edgePixels, 60 + 40);
 
@@ -172,16 +178,7 @@ TEST(TurnedPicturesTest, APictureTurnedWhereOneWasLetGoShowsNothingOfThatOne)
     const auto placed = kept.find(small, second);
     ASSERT_TRUE(placed);
 
-    QImage copied = canvas();
-    QPainter(&copied).drawImage(placed->corner, placed->picture);
-    QImage drawn = canvas();
-    {
-        QPainter painter(&drawn);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setTransform(second);
-        painter.drawImage(QPointF(0, 0), small);
-    }
-    const Difference difference = compare(copied, drawn);
+    const Difference difference = againstDrawnThrough(*placed, small, second);
     EXPECT_LE(difference.colour, 2);
     EXPECT_LE(difference.edgePixels, 50 + 30) << "no pixel of the picture let go is left around the new one";
 }
