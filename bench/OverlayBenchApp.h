@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProcessCpu.h"
+
 #include "support/overlay/XvfbDisplay.h"
 
 #include <QApplication>
@@ -8,11 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include <sys/resource.h>
@@ -56,6 +56,10 @@ public:
     struct CpuShare {
         double process = 0;
         double server = 0;
+        // Of the process's share, what decoding clips took: a resting cat
+        // decodes a clip the first time its rest life turns to it, which a
+        // measure of the cat playing counts apart.
+        double decoding = 0;
     };
 
     // Runs the overlay for the given seconds; the CPU time this process and
@@ -63,12 +67,15 @@ public:
     CpuShare cpuPerWallSecond(int seconds)
     {
         const double cpuBefore = processCpuSeconds();
-        const double serverBefore = serverCpuSeconds();
+        const ThreadTimes threadsBefore = threadTimes(getpid());
+        const double serverBefore = cpuSeconds(xvfb_->pid());
         QElapsedTimer wall;
         wall.start();
         run(seconds * 1000);
         const double wallSeconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
-        return {(processCpuSeconds() - cpuBefore) / wallSeconds, (serverCpuSeconds() - serverBefore) / wallSeconds};
+        const double processSeconds = processCpuSeconds() - cpuBefore;
+        return {processSeconds / wallSeconds, (cpuSeconds(xvfb_->pid()) - serverBefore) / wallSeconds,
+            decodeSeconds(threadsBefore, threadTimes(getpid()), processSeconds) / wallSeconds};
     }
 
     // Both shares as the benchmark's counters.
@@ -76,6 +83,8 @@ public:
     {
         state.counters["cpu_per_wall"] = share.process;
         state.counters["xvfb_cpu_per_wall"] = share.server;
+        state.counters["decoding_cpu_per_wall"] = share.decoding;
+        state.counters["cpu_per_wall_without_decoding"] = share.process - share.decoding;
     }
 
 private:
@@ -92,29 +101,6 @@ private:
     {
         QTimer::singleShot(milliseconds, &*app_, &QApplication::quit);
         app_->exec();
-    }
-
-    // The server's user and system time from its /proc accounting; 0 when unreadable.
-    double serverCpuSeconds() const
-    {
-        std::ifstream stat("/proc/" + std::to_string(xvfb_->pid()) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        // The fields after the command name, which is in parentheses and may hold spaces.
-        const auto close = line.rfind(')');
-        if (close == std::string::npos) {
-            return 0;
-        }
-        std::istringstream fields(line.substr(close + 2));
-        std::string field;
-        double ticks = 0;
-        // utime and stime are the 14th and 15th fields, the 12th and 13th after the name.
-        for (int i = 1; i <= 13 && fields >> field; ++i) {
-            if (i >= 12) {
-                ticks += std::stod(field);
-            }
-        }
-        return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
 
     static double processCpuSeconds()

@@ -18,6 +18,11 @@
 // sitting, how often a second the program drew the cat and the resting
 // loop changes its picture, and the ratios to the loop-only floor.
 //
+// Last in each pair, a Qt program that draws nothing and is only woken at
+// the state's frame rate (nemi-toolkit-tick): the part of the program's cost
+// that the toolkit's event loop takes before any frame's work, reported
+// beside the floor's.
+//
 // The program's rest life and idle clips come from a seed of each pair's own,
 // so that runs of two builds rest alike, pair by pair.
 //
@@ -26,6 +31,7 @@
 // the scale the overlay decodes at, facing right, with their place from the
 // feet; nemi-floor-cat mirrors them itself.
 
+#include "ProcessCpu.h"
 #include "floor/FloorFrames.h"
 
 #include "cats/ClipPackLoader.h"
@@ -58,6 +64,10 @@
 namespace {
 
 using namespace nemi;
+using bench::cpuSeconds;
+using bench::decodeSeconds;
+using bench::threadTimes;
+using bench::ThreadTimes;
 
 constexpr double restingRate = 30;
 constexpr double movingRate = 60;
@@ -227,67 +237,6 @@ Result<Replay> replayOf(const BuiltInCat& cat, const QString& shownFile, int sec
     return replay;
 }
 
-// CPU time a process has used (user and system, every thread), or one of
-// its threads given as "PID/task/TID".
-double cpuSeconds(const std::string& of)
-{
-    std::ifstream stat("/proc/" + of + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // The command name may hold spaces; the fields after it do not.
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string field;
-    double ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14 || i == 15) {
-            ticks += std::stod(field);
-        }
-    }
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-double cpuSeconds(pid_t pid)
-{
-    return cpuSeconds(std::to_string(pid));
-}
-
-// CPU time of each of a process's threads, by thread id, and whether the
-// thread decodes clips (the decode queue's thread, and the lanes it starts,
-// which take its name).
-struct ThreadTimes {
-    std::map<QString, double> seconds;
-    std::map<QString, bool> decodes;
-};
-
-ThreadTimes threadTimes(pid_t pid)
-{
-    ThreadTimes times;
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile name(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
-        times.decodes[task] = name.open(QIODevice::ReadOnly) && name.readAll().startsWith("Nemi.clip-decod");
-        times.seconds[task] = cpuSeconds(std::to_string(pid) + "/task/" + task.toStdString());
-    }
-    return times;
-}
-
-// Of a process's CPU time between two readings, what went to decoding clips:
-// the decoding threads', and that of the threads that ended meanwhile (the
-// lanes of each decode, and the shared pool's thread that unloads the
-// decoder), which the process's total keeps and no live thread shows. The
-// rest is what the threads that still run and do not decode took.
-double decodeSeconds(const ThreadTimes& before, const ThreadTimes& after, double processSeconds)
-{
-    double others = 0;
-    for (const auto& [task, seconds] : after.seconds) {
-        if (!after.decodes.at(task)) {
-            const auto earlier = before.seconds.find(task);
-            others += seconds - (earlier == before.seconds.end() ? 0 : earlier->second);
-        }
-    }
-    return std::max(processSeconds - others, 0.0);
-}
-
 // Whether the process still runs (not gone, not a zombie).
 bool running(pid_t pid)
 {
@@ -419,6 +368,7 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
     }
     const std::vector<std::string> looping{folderOf("nemi-floor-cat"), loopFrames, "--ready-fd", "{fd}"};
     const std::vector<std::string> replaying{folderOf("nemi-floor-cat"), replayFrames, "--ready-fd", "{fd}"};
+    const std::vector<std::string> ticking{folderOf("nemi-toolkit-tick"), walking ? "60" : "30", "--ready-fd", "{fd}"};
     // The loop's own changes a second, as the looping floor sends them.
     double loopChanges = 0;
     for (std::size_t i = 0; i < loop->frames.size(); ++i) {
@@ -430,7 +380,7 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
 
     for (auto _ : state) {
         std::vector<double> nemiApp, nemiServer, floorApp, floorServer, ratios, rss, cache, resident, decode, settled, peak,
-            drawn, loopApp, loopServer, loopRatios, loopSettled;
+            drawn, loopApp, loopServer, loopRatios, loopSettled, toolkitApp, toolkitServer, toolkitRatios;
         for (int pair = 0; pair < pairs; ++pair) {
             // Each pair's own rest life, the same in every run of the bench.
             std::vector<std::string> seeded = nemi;
@@ -483,6 +433,14 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
                 loopRatios.push_back((a.app + a.server) / std::max(c.app + c.server, 1e-6));
                 loopSettled.push_back((a.app - a.decode + a.server) / std::max(c.app + c.server, 1e-6));
             }
+            const Run toolkit = measure(ticking, seconds, {});
+            if (!toolkit.ok) {
+                state.SkipWithError(toolkit.why.c_str());
+                return;
+            }
+            toolkitApp.push_back(toolkit.app);
+            toolkitServer.push_back(toolkit.server);
+            toolkitRatios.push_back((toolkit.app + toolkit.server) / std::max(b.app + b.server, 1e-6));
         }
         state.counters["nemi_app_pct"] = median(nemiApp);
         state.counters["nemi_xvfb_pct"] = median(nemiServer);
@@ -494,6 +452,9 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
         state.counters["nemi_rss_mb"] = median(rss);
         state.counters["cache_mb"] = median(cache) / (1024 * 1024);
         state.counters["cache_resident_mb"] = median(resident) / (1024 * 1024);
+        state.counters["toolkit_app_pct"] = median(toolkitApp);
+        state.counters["toolkit_xvfb_pct"] = median(toolkitServer);
+        state.counters["toolkit_ratio_to_floor"] = median(toolkitRatios);
         state.counters["cache_peak_mb"] = *std::max_element(peak.begin(), peak.end()) / (1024 * 1024);
         if (!walking) {
             state.counters["nemi_drawn_per_s"] = median(drawn);
