@@ -1,5 +1,6 @@
 #include "overlay/OverlayWindow.h"
 
+#include "overlay/IdleBackingStore.h"
 #include "overlay/OverlayView.h"
 #include "overlay/ScreenMapping.h"
 #include "overlay/linux/X11Desktop.h"
@@ -64,6 +65,7 @@ OverlayWindow::OverlayWindow(QScreen* screen, WindowShaper& shaper)
     overlayView_->setGeometry(rect());
     // Hands over the view's empty region at once, which shapes the new window.
     overlayView_->setOnDrawnRegionChanged([this](const QRegion& region) { setDrawnRegion(region); });
+    new IdleBackingStore(*this);
 }
 
 void OverlayWindow::resizeEvent(QResizeEvent* event)
