@@ -47,6 +47,7 @@ OverlayWindows::~OverlayWindows()
 void OverlayWindows::rebuild(OverlayInteraction& interaction, const std::function<Vec2()>& pointerLocation)
 {
     windows_.clear();
+    frames_.clear();
     for (QScreen* screen : QGuiApplication::screens()) {
         auto window = std::make_unique<OverlayWindow>(screen, shaper_);
         window->setCompositing(compositing_);
@@ -54,6 +55,7 @@ void OverlayWindows::rebuild(OverlayInteraction& interaction, const std::functio
         window->overlayView().setPointerLocation(pointerLocation);
         window->overlayView().setPictureWindows(pictures_);
         window->overlayView().holdDrawnRegion(shapeHolds_ > 0);
+        frames_.push_back(window->overlayView().frameGlobal());
         windows_.push_back(std::move(window));
     }
     clickHosts_.clear();
@@ -80,22 +82,33 @@ OverlayWindow* OverlayWindows::containing(Vec2 point) const
 std::vector<std::size_t> OverlayWindows::overlapping(const Rect& rect, const std::vector<Rect>& frames)
 {
     std::vector<std::size_t> indices;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        if (intersects(rect, frames[i])) {
-            indices.push_back(i);
-        }
-    }
+    overlapping(rect, frames, indices);
     return indices;
 }
 
-std::vector<Rect> OverlayWindows::frames() const
+bool OverlayWindows::overlapping(const Rect& rect, const std::vector<Rect>& frames, std::vector<std::size_t>& indices)
 {
-    std::vector<Rect> frames;
-    frames.reserve(windows_.size());
-    for (const auto& window : windows_) {
-        frames.push_back(window->overlayView().frameGlobal());
+    // Compared as found, so that unchanged indices are neither written nor copied.
+    bool changed = false;
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (!intersects(rect, frames[i])) {
+            continue;
+        }
+        if (found < indices.size() && indices[found] == i) {
+            ++found;
+            continue;
+        }
+        indices.resize(found);
+        indices.push_back(i);
+        ++found;
+        changed = true;
     }
-    return frames;
+    if (found != indices.size()) {
+        indices.resize(found);
+        changed = true;
+    }
+    return changed;
 }
 
 double OverlayWindows::decodeScale() const
@@ -113,12 +126,7 @@ bool OverlayWindows::setCatFrame(const Rect& frame)
     for (const auto& window : windows_) {
         window->overlayView().setCatFrameGlobal(frame);
     }
-    std::vector<std::size_t> hosts = overlapping(frame, frames());
-    if (hosts == clickHosts_) {
-        return false;
-    }
-    clickHosts_ = std::move(hosts);
-    return true;
+    return overlapping(frame, frames_, clickHosts_);
 }
 
 void OverlayWindows::applyClickThrough(bool ignores)

@@ -44,8 +44,10 @@ public:
     OverlayWindow* containing(Vec2 point) const;
     // The indices, ascending, of the frames that intersect the rectangle.
     static std::vector<std::size_t> overlapping(const Rect& rect, const std::vector<Rect>& frames);
+    // The same into indices, whose storage is kept; says whether they changed.
+    static bool overlapping(const Rect& rect, const std::vector<Rect>& frames, std::vector<std::size_t>& indices);
     // The windows' frames in desktop points, in window order.
-    std::vector<Rect> frames() const;
+    const std::vector<Rect>& frames() const { return frames_; }
     // The scale clips are decoded at for these windows' backing scales.
     double decodeScale() const;
 
@@ -88,6 +90,9 @@ private:
     bool compositing_ = false;
     QMetaObject::Connection compositorWatch_;
     std::vector<std::unique_ptr<OverlayWindow>> windows_;
+    // Kept with the windows, whose frames never change: the cat's frame is
+    // checked against them in every frame.
+    std::vector<Rect> frames_;
     std::vector<std::size_t> clickHosts_;
     int shapeHolds_ = 0;
 };

@@ -29,6 +29,34 @@ TEST(OverlayWindowsLookup, OverlappingWindowsAreTheFramesTheRectangleIntersects)
     EXPECT_TRUE(OverlayWindows::overlapping({}, frames).empty()) << "a vanished cat is in no window";
 }
 
+TEST(OverlayWindowsLookup, OverlappingIntoKeptIndicesSaysWhenTheyChanged)
+{
+    // A cat crossing three windows in turn, each step against the indices the step before left.
+    const std::vector<Rect> frames{{0, 0, 100, 100}, {100, 0, 100, 100}, {200, 0, 100, 100}};
+    struct Step {
+        Rect cat;
+        std::vector<std::size_t> hosts;
+        bool changed;
+        const char* why;
+    };
+    const std::vector<Step> steps{
+        {{20, 10, 10, 10}, {0}, true, "appears in the first window"},
+        {{30, 10, 10, 10}, {0}, false, "moves within it"},
+        {{90, 10, 20, 10}, {0, 1}, true, "reaches into the second"},
+        {{150, 10, 100, 10}, {1, 2}, true, "leaves the first for the second and third"},
+        {{120, 10, 10, 10}, {1}, true, "backs out of the third"},
+        {{50, 10, 200, 10}, {0, 1, 2}, true, "stretches over all three"},
+        {{250, 10, 10, 10}, {2}, true, "only the last is left"},
+        {{}, {}, true, "vanishes"},
+        {{}, {}, false, "stays away"},
+    };
+    std::vector<std::size_t> hosts;
+    for (const Step& step : steps) {
+        EXPECT_EQ(OverlayWindows::overlapping(step.cat, frames, hosts), step.changed) << step.why;
+        EXPECT_EQ(hosts, step.hosts) << step.why;
+    }
+}
+
 // The windows of the private 1920 x 1080 screen, shaped by a recorder.
 class OverlayWindowsTest : public test::X11Test {
 protected:

@@ -335,6 +335,10 @@ private:
         attributes.event_mask = ExposureMask;
         // The server keeps the whole picture, so cutting the top-level window
         // to more of it shows what is there instead of asking for it again.
+        // A walking cat's window is moved and the cut after it, in requests
+        // of their own: without the kept picture every such frame would bare
+        // parts of the window, each asked for again in an exposure of its own,
+        // which costs both sides more than the server's copy of the picture.
         attributes.backing_store = Always;
         window_ = XCreateWindow(display, parent_, geometry_.x(), geometry_.y(), static_cast<unsigned>(geometry_.width()),
             static_cast<unsigned>(geometry_.height()), 0, depth_, InputOutput, visual_,
