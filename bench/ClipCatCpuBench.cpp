@@ -20,6 +20,7 @@
 #include "core/overlay/IconDestination.h"
 #include "tools/PetActions.h"
 #include "platform/linux/X11PictureWindows.h"
+#include "render/CatLayerStack.h"
 #include "render/ClipCatRenderer.h"
 #include "render/TurnedPictures.h"
 
@@ -313,6 +314,40 @@ void BM_TurnedPicturesStopAndGo(benchmark::State& state)
 }
 
 BENCHMARK(BM_TurnedPicturesStopAndGo)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(2);
+
+// The cat's layers painted as its body's lean eases in or out, as at every
+// stop and turn of a walk: each frame the lean differs a little, so its
+// picture is drawn through a turn that no kept picture holds. Process CPU
+// time per frame, as the drawing spreads over the toolkit's threads.
+void BM_CatLayersLeaning(benchmark::State& state)
+{
+    QImage picture(177, 148, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(120, 90, 60));
+        painter.drawEllipse(QRectF(10, 20, 150, 120));
+    }
+    CatLayerStack stack(0);
+    stack.layout(QSizeF(344, 258), QSizeF(72, 14));
+    stack.front.contents = picture;
+    stack.front.setFrame(QRectF(83, 20, 177, 148));
+    stack.body.anchorPoint = QPointF(0.5, 0);
+    stack.body.position = QPointF(172, 20);
+    QImage shown(344, 258, QImage::Format_ARGB32_Premultiplied);
+    int frame = 0;
+    for (auto _ : state) {
+        shown.fill(Qt::transparent);
+        stack.body.transform = QTransform().rotateRadians(0.02 * (frame++ % 100) / 100);
+        // As the cat's view paints it.
+        QPainter painter(&shown);
+        painter.setRenderHint(QPainter::Antialiasing);
+        stack.paint(painter, 258);
+    }
+}
+
+BENCHMARK(BM_CatLayersLeaning)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->MinTime(2);
 
 } // namespace
 

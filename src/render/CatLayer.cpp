@@ -149,6 +149,12 @@ void CatLayer::paint(QPainter& painter) const
         } else {
             painter.setTransform(picture);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            // A turning picture is drawn as its kept turn is: smoothed, with
+            // no antialiased edges. A cat's picture barely touches its edges,
+            // and antialiasing them took twice the time, on Qt's threads.
+            if ((picture * deviceFromWorld).type() > QTransform::TxScale) {
+                painter.setRenderHint(QPainter::Antialiasing, false);
+            }
             painter.drawImage(QPointF(0, 0), contents);
         }
         painter.restore();
