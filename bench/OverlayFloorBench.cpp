@@ -56,7 +56,6 @@
 #include <fstream>
 #include <map>
 #include <numeric>
-#include <sstream>
 #include <thread>
 
 #include <unistd.h>
@@ -275,7 +274,18 @@ struct Run {
     double cachePeakBytes = 0;
     bool ok = false;
     std::string why;
+
+    // The program and its X server together.
+    double total() const { return app + server; }
+    // The same without the clips decoded meanwhile.
+    double settled() const { return total() - decode; }
 };
+
+// A cost as a multiple of a floor run's program and X server together.
+double against(double cost, const Run& floor)
+{
+    return cost / std::max(floor.total(), 1e-6);
+}
 
 // Starts the X server and the program on it, lets it settle, and measures.
 Run measure(const std::vector<std::string>& command, int seconds, const QString& report)
@@ -413,9 +423,9 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
             nemiServer.push_back(a.server);
             floorApp.push_back(b.app);
             floorServer.push_back(b.server);
-            ratios.push_back((a.app + a.server) / std::max(b.app + b.server, 1e-6));
+            ratios.push_back(against(a.total(), b));
             decode.push_back(a.decode);
-            settled.push_back((a.app - a.decode + a.server) / std::max(b.app + b.server, 1e-6));
+            settled.push_back(against(a.settled(), b));
             rss.push_back(a.rss);
             cache.push_back(a.cacheBytes);
             resident.push_back(a.residentCacheBytes);
@@ -430,8 +440,8 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
                 }
                 loopApp.push_back(c.app);
                 loopServer.push_back(c.server);
-                loopRatios.push_back((a.app + a.server) / std::max(c.app + c.server, 1e-6));
-                loopSettled.push_back((a.app - a.decode + a.server) / std::max(c.app + c.server, 1e-6));
+                loopRatios.push_back(against(a.total(), c));
+                loopSettled.push_back(against(a.settled(), c));
             }
             const Run toolkit = measure(ticking, seconds, {});
             if (!toolkit.ok) {
@@ -440,7 +450,7 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
             }
             toolkitApp.push_back(toolkit.app);
             toolkitServer.push_back(toolkit.server);
-            toolkitRatios.push_back((toolkit.app + toolkit.server) / std::max(b.app + b.server, 1e-6));
+            toolkitRatios.push_back(against(toolkit.total(), b));
         }
         state.counters["nemi_app_pct"] = median(nemiApp);
         state.counters["nemi_xvfb_pct"] = median(nemiServer);
