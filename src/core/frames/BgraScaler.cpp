@@ -99,32 +99,88 @@ BgraScaler::BgraScaler(PixelSize from, PixelSize to)
 {
 }
 
+// The first and one past the last pixel of a row that is not all zero
+// bytes; an empty span for a row of clear pixels.
+BgraScaler::Span BgraScaler::spanOf(const std::uint8_t* row, int width)
+{
+    const auto pixel = [row](int x) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, row + 4 * x, 4);
+        return value;
+    };
+    int first = 0;
+    while (first < width && pixel(first) == 0) {
+        ++first;
+    }
+    if (first == width) {
+        return {};
+    }
+    int end = width;
+    while (pixel(end - 1) == 0) {
+        --end;
+    }
+    return {first, end};
+}
+
 void BgraScaler::scale(BgraView source, MutableBgraView target)
 {
+    // A clip's frames are mostly clear pixels around the cat, and a clear
+    // premultiplied pixel is all zero bytes, which scale to zero bytes. So
+    // only the span of each row that holds anything is summed, and only the
+    // output pixels whose taps reach into it are worked out.
+    m_spans.resize(static_cast<std::size_t>(m_from.height));
+    for (int y = 0; y < m_from.height; ++y) {
+        m_spans[static_cast<std::size_t>(y)] = spanOf(source.row(y), m_from.width);
+    }
     // Each output row down the columns first: whole source rows at a time,
     // which the compiler turns into vector code. Then across that one row,
     // while it is still in the cache.
-    const std::size_t sourceRow = static_cast<std::size_t>(m_from.width) * 4;
     std::uint16_t* sums = m_sums.data();
     std::uint8_t* in = m_row.data();
+    const auto outBytes = static_cast<std::size_t>(m_to.width) * 4;
     for (int y = 0; y < m_to.height; ++y) {
         const auto index = static_cast<std::size_t>(y);
         const std::int32_t* w = m_vertical.weights.data() + m_vertical.offset[index];
-        std::fill(sums, sums + sourceRow, std::uint16_t{0});
-        for (int k = 0, n = m_vertical.count[index]; k < n; ++k) {
-            addWeighted(sums, source.row(m_vertical.first[index] + k), static_cast<std::uint16_t>(w[k]), sourceRow);
+        const int firstRow = m_vertical.first[index];
+        const int rowCount = m_vertical.count[index];
+        Span span;
+        for (int k = 0; k < rowCount; ++k) {
+            const Span& row = m_spans[static_cast<std::size_t>(firstRow + k)];
+            if (row.first < row.end) {
+                span = span.first < span.end ? Span{std::min(span.first, row.first), std::max(span.end, row.end)} : row;
+            }
         }
-        roundSums(sums, in, sourceRow);
         std::uint8_t* out = target.row(y);
+        // What the row before left outside this row's span goes back to zero,
+        // as the taps across may read it.
+        std::fill(in + 4 * static_cast<std::size_t>(m_written.first), in + 4 * static_cast<std::size_t>(m_written.end), std::uint8_t{0});
+        m_written = span;
+        if (span.first >= span.end) {
+            std::memset(out, 0, outBytes);
+            continue;
+        }
+        const auto begin = static_cast<std::size_t>(span.first) * 4;
+        const auto length = static_cast<std::size_t>(span.end - span.first) * 4;
+        std::fill(sums, sums + length, std::uint16_t{0});
+        for (int k = 0; k < rowCount; ++k) {
+            addWeighted(sums, source.row(firstRow + k) + begin, static_cast<std::uint16_t>(w[k]), length);
+        }
+        roundSums(sums, in + begin, length);
         for (int x = 0; x < m_to.width; ++x) {
             const auto column = static_cast<std::size_t>(x);
+            const int first = m_horizontal.first[column];
+            const int count = m_horizontal.count[column];
+            if (first >= span.end || first + count <= span.first) {
+                std::memset(out + 4 * x, 0, 4);
+                continue;
+            }
             const std::int32_t* across = m_horizontal.weights.data() + m_horizontal.offset[column];
-            const std::uint8_t* p = in + 4 * m_horizontal.first[column];
+            const std::uint8_t* p = in + 4 * first;
             // Two bytes of the pixel per word, each summed in 16 bits of its
             // own, which a byte times weights that sum to one never leaves.
             std::uint32_t evenBytes = 0;
             std::uint32_t oddBytes = 0;
-            for (int k = 0, n = m_horizontal.count[column]; k < n; ++k, p += 4) {
+            for (int k = 0; k < count; ++k, p += 4) {
                 const auto weight = static_cast<std::uint32_t>(across[k]);
                 std::uint32_t pixel = 0;
                 std::memcpy(&pixel, p, 4);

@@ -30,7 +30,14 @@ private:
         std::vector<std::int32_t> weights;
     };
 
+    // Pixels [first, end) of a row.
+    struct Span {
+        int first = 0;
+        int end = 0;
+    };
+
     static Taps taps(int sourceLength, int targetLength);
+    static Span spanOf(const std::uint8_t* row, int width);
 
     PixelSize m_from;
     PixelSize m_to;
@@ -38,6 +45,8 @@ private:
     Taps m_vertical;
     std::vector<std::uint8_t> m_row;   // the output row being made, resized down, still source-wide
     std::vector<std::uint16_t> m_sums; // one such row being summed
+    std::vector<Span> m_spans;         // per source row, the pixels that are not all zero
+    Span m_written;                    // the part of `m_row` that may not be zero
 };
 
 } // namespace nemi

@@ -76,5 +76,50 @@ TEST(BgraScaler, EdgesBlendWithoutBreakingPremultipliedPixels)
     EXPECT_EQ(target.pixel(4, 1)[3], 0);
 }
 
+TEST(BgraScaler, ClearSurroundingsScaleAsIfEveryPixelWereDrawn)
+{
+    // Weights sum to one in whole 1/256ths, so a frame raised by one in every
+    // byte scales to the same frame raised by one. Raised, no pixel is clear
+    // and every tap is summed; the frame as it is has clear pixels around
+    // its content, which must come out exactly as that.
+    const struct {
+        const char* layout;
+        PixelSize from;
+        PixelSize to;
+        std::vector<PixelRect> content;
+    } cases[] = {
+        // Each row's content starts where the row before it ended.
+        {"staircase", {24, 12}, {21, 10}, {{0, 0, 6, 3}, {6, 3, 6, 3}, {12, 6, 6, 3}, {18, 9, 6, 3}}},
+        {"staircase enlarged", {12, 6}, {31, 15}, {{0, 0, 3, 2}, {3, 2, 3, 2}, {6, 4, 6, 2}}},
+        {"corners", {40, 30}, {20, 15}, {{0, 0, 1, 1}, {39, 0, 1, 1}, {0, 29, 1, 1}, {39, 29, 1, 1}}},
+        {"lone pixels", {384, 288}, {342, 256}, {{100, 50, 1, 1}, {101, 51, 1, 1}, {300, 200, 2, 1}}},
+        {"a cat-like blob", {384, 288}, {342, 256}, {{120, 80, 150, 160}, {250, 60, 40, 30}}},
+        {"nothing", {16, 16}, {9, 9}, {}},
+        {"everything", {16, 16}, {9, 9}, {{0, 0, 16, 16}}},
+    };
+    for (const auto& c : cases) {
+        TestBitmap sparse(c.from.width, c.from.height);
+        std::uint8_t shade = 3;
+        for (const PixelRect& r : c.content) {
+            sparse.fill(r, shade, static_cast<std::uint8_t>(shade * 2), 250, 254);
+            shade = static_cast<std::uint8_t>(shade + 40);
+        }
+        TestBitmap raised = sparse;
+        for (std::uint8_t& byte : raised.bytes) {
+            ++byte;
+        }
+        // One scaler for both, the raised frame first: nothing it leaves
+        // behind may reach the second.
+        BgraScaler scaler(c.from, c.to);
+        TestBitmap fromRaised(c.to.width, c.to.height);
+        scaler.scale(raised.view(), fromRaised.mutableView());
+        TestBitmap fromSparse(c.to.width, c.to.height);
+        scaler.scale(sparse.view(), fromSparse.mutableView());
+        for (std::size_t i = 0; i < fromSparse.bytes.size(); ++i) {
+            ASSERT_EQ(fromSparse.bytes[i] + 1, fromRaised.bytes[i]) << c.layout << ", byte " << i;
+        }
+    }
+}
+
 } // namespace
 } // namespace nemi
