@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRegion>
 #include <QTransform>
 
 #include <array>
@@ -24,6 +25,9 @@ struct PictureTurn {
     static PictureTurn of(const QTransform& transform);
     // The grained turn, without the shift.
     QTransform turn() const;
+    // The device pixels whose centres the grained turn, without the shift,
+    // puts inside `shape`.
+    QRegion map(const QRegion& shape) const;
 };
 
 // Pictures drawn through a turn, kept by picture and turn. A walking cat
