@@ -17,6 +17,8 @@ constexpr int bufferSlack = 16;
 // A few buffers of a walking cat's size are kept for reuse; the rare large one is not.
 constexpr std::size_t spareBuffers = 4;
 constexpr qsizetype spareBytes = 1024 * 1024;
+// Device rows a picture is drawn through a transform in at a time.
+constexpr int bandRows = 64;
 
 std::int64_t toGrain(double v)
 {
@@ -165,6 +167,20 @@ QRegion PictureTurn::map(const QRegion& shape) const
     return turned;
 }
 
+void drawThrough(QPainter& painter, const QImage& picture, const QTransform& transform)
+{
+    const QTransform deviceFromWorld = painter.transform().inverted() * painter.deviceTransform();
+    const QRect area = (transform * deviceFromWorld).mapRect(QRectF(picture.rect())).toAlignedRect();
+    for (int top = area.top(); top <= area.bottom(); top += bandRows) {
+        painter.save();
+        painter.setTransform(deviceFromWorld.inverted());
+        painter.setClipRect(QRect(area.left(), top, area.width(), bandRows), Qt::IntersectClip);
+        painter.setTransform(transform);
+        painter.drawImage(QPointF(0, 0), picture);
+        painter.restore();
+    }
+}
+
 std::optional<TurnedPictures::Placed> TurnedPictures::find(const QImage& contents, const QTransform& device)
 {
     const PictureTurn turn = PictureTurn::of(device);
@@ -196,8 +212,7 @@ std::optional<TurnedPictures::Placed> TurnedPictures::find(const QImage& content
         picture.fill(Qt::transparent);
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setTransform(turned * QTransform::fromTranslate(-area.x(), -area.y()));
-        painter.drawImage(QPointF(0, 0), contents);
+        drawThrough(painter, contents, turned * QTransform::fromTranslate(-area.x(), -area.y()));
         painter.end();
         m_bytes += static_cast<std::int64_t>(buffer.sizeInBytes());
         found = m_kept.emplace(key, Kept{std::move(buffer), std::move(picture), area.topLeft(), 0}).first;

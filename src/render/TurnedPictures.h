@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+class QPainter;
+
 namespace nemi {
 
 // How a picture is turned (a lean, a swing, a squash through a turn) taken
@@ -29,6 +31,13 @@ struct PictureTurn {
     // puts inside `shape`.
     QRegion map(const QRegion& shape) const;
 };
+
+// Draws `picture` through `transform` (its pixels to the painter's
+// coordinates) a band of device rows at a time, the same pixels as in one
+// go: Qt spreads a picture it turns or scales over more rows across its
+// drawing threads, and waking and waiting for them cost more than the
+// drawing.
+void drawThrough(QPainter& painter, const QImage& picture, const QTransform& transform);
 
 // Pictures drawn through a turn, kept by picture and turn. A walking cat
 // leans by the same angle for as long as it walks at one speed, through the

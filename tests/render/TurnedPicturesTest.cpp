@@ -277,6 +277,52 @@ TEST(PictureTurnTest, ATurnedShapeHoldsThePixelsThePictureTurnedCoversAtTheirCen
     EXPECT_TRUE(PictureTurn::of(QTransform::fromScale(0, 1)).map(shape).isEmpty()) << "a turn that flattens shows nothing";
 }
 
+TEST(DrawThroughTest, DrawsTheSamePixelsAsQtInOneGoAndNothingOutsideTheClip)
+{
+    const QImage picture = striped(150, 140, 70);
+    const struct {
+        const char* what;
+        QTransform transform;
+        double pixelRatio;
+    } draws[] = {
+        {"a walking lean", QTransform().rotateRadians(0.02) * QTransform::fromTranslate(20.3, 10.6), 1},
+        {"turned over, leaning, top row first", QTransform(-1, 0, 0, -1, 170.4, 150.2) * QTransform().rotateRadians(-0.03), 1},
+        {"drawn larger", QTransform::fromScale(1.3, 1.2) * QTransform::fromTranslate(5.5, 3.25), 1},
+        {"squashed through a flip", QTransform::fromScale(0.4, 0.9) * QTransform().rotateRadians(0.05), 1},
+        {"on a screen of two pixels a point", QTransform().rotateRadians(0.04) * QTransform::fromTranslate(12.2, 7.7), 2},
+    };
+    for (const auto& draw : draws) {
+        const auto canvasOf = [&draw] {
+            QImage image(QSize(220, 200) * draw.pixelRatio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(draw.pixelRatio);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        // As the cat's layers are painted: moved by the painter, within a clip.
+        const auto painterOn = [](QImage& image, QPainter& painter) {
+            painter.begin(&image);
+            painter.setClipRect(QRect(0, 0, 200, 185));
+            painter.translate(4, 3);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        };
+        QImage whole = canvasOf();
+        {
+            QPainter painter;
+            painterOn(whole, painter);
+            painter.setTransform(draw.transform, true);
+            painter.drawImage(QPointF(0, 0), picture);
+        }
+        QImage banded = canvasOf();
+        {
+            QPainter painter;
+            painterOn(banded, painter);
+            drawThrough(painter, picture, draw.transform * painter.transform());
+            EXPECT_EQ(painter.clipBoundingRect(), QRectF(-4, -3, 200, 185)) << draw.what << ": the painter's clip stays";
+        }
+        EXPECT_EQ(banded, whole) << draw.what;
+    }
+}
+
 TEST(BodyPoseTest, PosesCloserThanAQuarterPointAtTheBodysReachDrawAlike)
 {
     constexpr double reach = 200;
