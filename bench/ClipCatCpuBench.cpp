@@ -20,7 +20,9 @@
 #include "core/overlay/IconDestination.h"
 #include "tools/PetActions.h"
 #include "platform/linux/X11PictureWindows.h"
+#include "cats/decoding/DecodedClip.h"
 #include "render/CatLayerStack.h"
+#include "render/CatView.h"
 #include "render/ClipCatRenderer.h"
 #include "render/TurnedPictures.h"
 
@@ -348,6 +350,59 @@ void BM_CatLayersLeaning(benchmark::State& state)
 }
 
 BENCHMARK(BM_CatLayersLeaning)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->MinTime(2);
+
+// The outline of a cat whose lean eases, as the overlay asks for it in
+// every frame of a stop or a turn: a 24-picture walk loop at each of 40
+// leans a little apart, so that no turned outline is met again. A picture's
+// outline is drawn with many steps, as a furry cat's is. Process CPU time
+// per frame.
+void BM_CatViewLeaningShape(benchmark::State& state)
+{
+    auto bench = bench::OverlayBenchApp::start(state, "nemi_bench_clip_cat");
+    if (!bench) {
+        return;
+    }
+    constexpr int loopPictures = 24;
+    std::vector<QImage> loop;
+    std::vector<QRegion> shapes;
+    for (int i = 0; i < loopPictures; ++i) {
+        QImage picture(177, 148, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(120 + i, 90, 60));
+        painter.drawEllipse(QRectF(20 + i, 20, 120, 90));
+        painter.drawEllipse(QRectF(120, 5, 45, 40));
+        for (int leg = 0; leg < 4; ++leg) {
+            painter.drawRect(QRectF(35 + leg * 25 + (leg % 2 ? i % 6 : -(i % 6)), 100, 9, 44));
+        }
+        for (int tuft = 0; tuft < 40; ++tuft) {
+            painter.drawEllipse(QRectF(25 + tuft * 3, 15 + (tuft * 7) % 11, 4, 6));
+        }
+        painter.end();
+        shapes.push_back(DecodedClip::shapeOf(picture));
+        loop.push_back(std::move(picture));
+    }
+    CatLayerStack stack(0);
+    stack.layout(QSizeF(344, 258), QSizeF(72, 14));
+    stack.front.setFrame(QRectF(83, 20, 177, 148));
+    stack.body.anchorPoint = QPointF(0.5, 0);
+    stack.body.position = QPointF(172, 20);
+    CatView view(stack);
+    view.setPlacement(QPointF(400.3, 700.6), QSizeF(344, 258));
+    int frame = 0;
+    for (auto _ : state) {
+        const auto at = static_cast<std::size_t>(frame % loopPictures);
+        stack.front.contents = loop[at];
+        stack.front.shape = shapes[at];
+        stack.body.transform = QTransform().rotateRadians(0.001 * (1 + (frame / loopPictures) % 40));
+        ++frame;
+        view.refresh();
+        benchmark::DoNotOptimize(view.drawnShape().rectCount());
+    }
+}
+
+BENCHMARK(BM_CatViewLeaningShape)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->MinTime(2);
 
 } // namespace
 

@@ -147,7 +147,6 @@ void CatLayer::paint(QPainter& painter) const
             painter.setTransform(QTransform::fromTranslate(kept->corner.x(), kept->corner.y()) * deviceFromWorld.inverted());
             painter.drawImage(QPointF(0, 0), kept->picture);
         } else {
-            painter.setTransform(picture);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             // A turning picture is drawn as its kept turn is: smoothed, with
             // no antialiased edges. A cat's picture barely touches its edges,
@@ -155,7 +154,7 @@ void CatLayer::paint(QPainter& painter) const
             if ((picture * deviceFromWorld).type() > QTransform::TxScale) {
                 painter.setRenderHint(QPainter::Antialiasing, false);
             }
-            painter.drawImage(QPointF(0, 0), contents);
+            drawThrough(painter, contents, picture);
         }
         painter.restore();
     }

@@ -157,11 +157,10 @@ QRegion CatView::opaqueRegion(const CatLayer& layer) const
 
 QRegion CatView::turnedShape(const CatLayer& layer, const QTransform& whole) const
 {
-    // A region goes through a turn as a painter path, which costs far more
-    // than the picture's own shape, and a leaning or swinging body is turned
-    // in every frame it walks or is carried. So the turned shapes of the
-    // pictures a loop cycles through are kept by picture and turn, on whole
-    // pixels as the turned pictures are drawn.
+    // A leaning or swinging body is turned in every frame it walks or is
+    // carried, so the turned shapes of the pictures a loop cycles through
+    // are kept by picture and turn, on whole pixels as the turned pictures
+    // are drawn.
     const PictureTurn turn = PictureTurn::of(whole);
     const TurnKey key{layer.contents.cacheKey(), turn.grained};
     auto found = m_turnedShapes.find(key);
@@ -170,7 +169,7 @@ QRegion CatView::turnedShape(const CatLayer& layer, const QTransform& whole) con
             m_turnedShapes.erase(std::min_element(m_turnedShapes.begin(), m_turnedShapes.end(),
                 [](const auto& a, const auto& b) { return a.second.second < b.second.second; }));
         }
-        found = m_turnedShapes.emplace(key, std::pair{turn.turn().map(layer.shape), 0}).first;
+        found = m_turnedShapes.emplace(key, std::pair{turn.map(layer.shape), 0}).first;
     }
     found->second.second = ++m_shapeUses;
     return found->second.first.translated(turn.shift);

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRegion>
 #include <QTransform>
 
 #include <array>
@@ -9,6 +10,8 @@
 #include <map>
 #include <optional>
 #include <vector>
+
+class QPainter;
 
 namespace nemi {
 
@@ -24,7 +27,17 @@ struct PictureTurn {
     static PictureTurn of(const QTransform& transform);
     // The grained turn, without the shift.
     QTransform turn() const;
+    // The device pixels whose centres the grained turn, without the shift,
+    // puts inside `shape`.
+    QRegion map(const QRegion& shape) const;
 };
+
+// Draws `picture` through `transform` (its pixels to the painter's
+// coordinates) a band of device rows at a time, the same pixels as in one
+// go: Qt spreads a picture it turns or scales over more rows across its
+// drawing threads, and waking and waiting for them cost more than the
+// drawing.
+void drawThrough(QPainter& painter, const QImage& picture, const QTransform& transform);
 
 // Pictures drawn through a turn, kept by picture and turn. A walking cat
 // leans by the same angle for as long as it walks at one speed, through the

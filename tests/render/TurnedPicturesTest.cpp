@@ -205,6 +205,124 @@ TEST(TurnedPicturesTest, KeepsABoundedAmountTheLeastRecentlyUsedGoingFirst)
     EXPECT_NE(keyOf(1), second) << "used longest ago, so made again";
 }
 
+// A cat-like outline that reads differently turned over, on its side or
+// upside down: a round body with a hole, a tail to the right, a wide base.
+QImage lopsided()
+{
+    QImage image(90, 70, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(200, 80, 40));
+    painter.drawEllipse(QRect(10, 5, 50, 45));
+    painter.drawRect(QRect(55, 10, 30, 6));
+    painter.drawRect(QRect(0, 55, 90, 15));
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.drawEllipse(QRect(25, 20, 12, 10));
+    return image;
+}
+
+// The pixels with alpha above half.
+QRegion opaqueOf(const QImage& image)
+{
+    QRegion region;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 127) {
+                region += QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return region;
+}
+
+TEST(PictureTurnTest, ATurnedShapeHoldsThePixelsThePictureTurnedCoversAtTheirCentres)
+{
+    const QImage picture = lopsided();
+    const QRegion shape = opaqueOf(picture);
+    const struct {
+        const char* what;
+        QTransform device;
+    } turns[] = {
+        {"a walking lean", QTransform().rotateRadians(0.02)},
+        {"turned over and leaning the other way", QTransform::fromScale(-1, 1) * QTransform().rotateRadians(-0.02)},
+        {"top row first, as pictures are stored", QTransform::fromScale(1, -1) * QTransform().rotateRadians(0.03)},
+        {"narrowed through a flip", QTransform::fromScale(0.3, 1) * QTransform().rotateRadians(0.05)},
+        {"squashed", QTransform::fromScale(1.1, 0.85) * QTransform().rotateRadians(-0.04)},
+        {"the widest swing", QTransform().rotateRadians(0.6)},
+        {"on its side", QTransform().rotateRadians(1.5707963267948966)},
+        {"upside down", QTransform().rotateRadians(3.141592653589793)},
+    };
+    for (const auto& turn : turns) {
+        const PictureTurn grained = PictureTurn::of(turn.device);
+        // The picture drawn through the turn, sampled at each pixel's centre, by Qt.
+        const QRect area = grained.turn().mapRect(QRectF(picture.rect())).toAlignedRect().adjusted(-2, -2, 2, 2);
+        QImage drawn(area.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter painter(&drawn);
+            painter.setTransform(grained.turn() * QTransform::fromTranslate(-area.x(), -area.y()));
+            painter.drawImage(QPointF(0, 0), picture);
+        }
+        const QRegion expected = opaqueOf(drawn).translated(area.topLeft());
+        const QRegion turned = grained.map(shape);
+        // Qt takes a centre that lies exactly on an edge one way or the other.
+        const QRegion differing = turned.xored(expected);
+        int pixels = 0;
+        for (const QRect& rect : differing) {
+            pixels += rect.width() * rect.height();
+        }
+        EXPECT_LE(pixels, 4) << turn.what << ": " << pixels << " pixels differ";
+    }
+    EXPECT_TRUE(PictureTurn::of(QTransform::fromScale(0, 1)).map(shape).isEmpty()) << "a turn that flattens shows nothing";
+}
+
+TEST(DrawThroughTest, DrawsTheSamePixelsAsQtInOneGoAndNothingOutsideTheClip)
+{
+    const QImage picture = striped(150, 140, 70);
+    const struct {
+        const char* what;
+        QTransform transform;
+        double pixelRatio;
+    } draws[] = {
+        {"a walking lean", QTransform().rotateRadians(0.02) * QTransform::fromTranslate(20.3, 10.6), 1},
+        {"turned over, leaning, top row first", QTransform(-1, 0, 0, -1, 170.4, 150.2) * QTransform().rotateRadians(-0.03), 1},
+        {"drawn larger", QTransform::fromScale(1.3, 1.2) * QTransform::fromTranslate(5.5, 3.25), 1},
+        {"squashed through a flip", QTransform::fromScale(0.4, 0.9) * QTransform().rotateRadians(0.05), 1},
+        {"on a screen of two pixels a point", QTransform().rotateRadians(0.04) * QTransform::fromTranslate(12.2, 7.7), 2},
+    };
+    for (const auto& draw : draws) {
+        const auto canvasOf = [&draw] {
+            QImage image(QSize(220, 200) * draw.pixelRatio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(draw.pixelRatio);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        // As the cat's layers are painted: moved by the painter, within a clip.
+        const auto painterOn = [](QImage& image, QPainter& painter) {
+            painter.begin(&image);
+            painter.setClipRect(QRect(0, 0, 200, 185));
+            painter.translate(4, 3);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        };
+        QImage whole = canvasOf();
+        {
+            QPainter painter;
+            painterOn(whole, painter);
+            painter.setTransform(draw.transform, true);
+            painter.drawImage(QPointF(0, 0), picture);
+        }
+        QImage banded = canvasOf();
+        {
+            QPainter painter;
+            painterOn(banded, painter);
+            drawThrough(painter, picture, draw.transform * painter.transform());
+            EXPECT_EQ(painter.clipBoundingRect(), QRectF(-4, -3, 200, 185)) << draw.what << ": the painter's clip stays";
+        }
+        EXPECT_EQ(banded, whole) << draw.what;
+    }
+}
+
 TEST(BodyPoseTest, PosesCloserThanAQuarterPointAtTheBodysReachDrawAlike)
 {
     constexpr double reach = 200;
