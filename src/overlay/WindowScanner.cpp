@@ -66,7 +66,7 @@ void WindowScanner::startScan(const std::vector<ScreenDesc>& screens)
     }
     const double width = hooks_.minStandWidth();
     if (scan_.readIfUnchanged) {
-        if (std::optional<WindowPoll> poll = scan_.readIfUnchanged(screens, width)) {
+        if (const std::shared_ptr<const WindowPoll> poll = scan_.readIfUnchanged(screens, width)) {
             finishScan(*poll);
             return;
         }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <type_traits>
@@ -31,10 +32,12 @@ public:
     // `readIfUnchanged`, where given, answers on the GUI thread at no wait
     // with what a reading would give while the list is known unchanged, and
     // with nothing when only a reading can tell: a scan then wakes no thread.
+    // Its answer is shared, so that a reader may hand out the same one while
+    // nothing changes.
     struct Scan {
         using Read = std::function<WindowPoll(const std::vector<ScreenDesc>& screens, double minStandWidth)>;
-        using ReadIfUnchanged
-            = std::function<std::optional<WindowPoll>(const std::vector<ScreenDesc>& screens, double minStandWidth)>;
+        using ReadIfUnchanged = std::function<std::shared_ptr<const WindowPoll>(
+            const std::vector<ScreenDesc>& screens, double minStandWidth)>;
 
         Scan() = default;
         template <typename Reader>

@@ -406,8 +406,15 @@ void ClipCatRenderer::attach(OverlayView& host)
         cat.setVisible(m_viewVisible);
     }
     host.setShowsPlaceholder(false);
+    // The cat is attached in every frame; its window's scale is read when it
+    // comes into another overlay view (the views are made again when the
+    // screens change), and until that view's window exists.
+    if (m_scaleHost == &host) {
+        return;
+    }
     const QWindow* window = host.window() ? host.window()->windowHandle() : nullptr;
     m_pixelScale = window ? window->devicePixelRatio() : m_backingScale;
+    m_scaleHost = window ? &host : nullptr;
 }
 
 void ClipCatRenderer::detach()
@@ -416,6 +423,7 @@ void ClipCatRenderer::detach()
     m_detached = true;
     removeTwins();
     m_viewVisible = false;
+    m_scaleHost = nullptr;
     m_view.reset();
     m_cache.clear();
     m_planner = {};

@@ -22,6 +22,7 @@
 #include "render/PackNumbers.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 
@@ -376,6 +377,8 @@ private:
     double m_standHeight;
     double m_backingScale;
     double m_pixelScale;
+    // The overlay view whose window m_pixelScale was read from.
+    QPointer<OverlayView> m_scaleHost;
     AnimationName m_animation = AnimationName::idle;
     std::optional<ClipGoal> m_goal;
     Facing m_facing = Facing::right;

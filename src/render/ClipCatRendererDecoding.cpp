@@ -64,10 +64,7 @@ void ClipCatRenderer::evictIfNeeded()
             pose = clip.pose;
         }
         if (pose) {
-            for (const Clip& c : m_library.idleLoops(*pose)) {
-                kept.insert(c.name);
-            }
-            for (const Clip& c : m_library.gestureActs(*pose)) {
+            for (const Clip& c : rotation(*pose, std::nullopt).clips) {
                 kept.insert(c.name);
             }
         }

@@ -43,35 +43,31 @@ const ClipCatRenderer::Rotation& ClipCatRenderer::rotation(const QString& pose, 
 
 std::optional<Clip> ClipCatRenderer::pickAmong(const Rotation& among, const std::optional<QString>& after) const
 {
-    std::vector<std::size_t> candidates;
+    // Asked at the end of every resting loop: the clips that failed are
+    // left out where they stand, without a list of the others.
+    const auto failed = [&](std::size_t i) { return m_failed.contains(among.clips[i].name); };
+    std::size_t candidates = 0;
+    std::size_t only = 0;
     for (std::size_t i = 0; i < among.clips.size(); ++i) {
-        if (!m_failed.contains(among.clips[i].name)) {
-            candidates.push_back(i);
+        if (!failed(i)) {
+            ++candidates;
+            only = i;
         }
     }
     const IdleRotation::SinceStart since = [this](const QString& name) -> std::optional<double> {
         const auto it = m_lastStarted.find(name);
         return it == m_lastStarted.end() ? std::nullopt : std::optional(m_clockTime - it->second);
     };
-    if (candidates.empty()) {
+    if (candidates == 0) {
         return std::nullopt;
     }
-    if (candidates.size() == 1) {
-        const std::size_t only = candidates.front();
+    if (candidates == 1) {
         const auto elapsed = since(among.clips[only].name);
         return elapsed && *elapsed < among.entries[only].gap ? std::nullopt : std::optional(among.clips[only]);
     }
-    std::vector<IdleRotation::Entry> entries;
-    for (const std::size_t i : candidates) {
-        entries.push_back(among.entries[i]);
-    }
-    const auto name = IdleRotation::next(entries, after, m_idleRepeats, idleRoll(), since);
-    if (!name) {
-        return std::nullopt;
-    }
-    const auto it = std::find_if(
-        candidates.begin(), candidates.end(), [&](std::size_t i) { return among.clips[i].name == *name; });
-    return it == candidates.end() ? std::nullopt : std::optional(among.clips[*it]);
+    const auto picked = IdleRotation::pick(among.entries, after, m_idleRepeats, idleRoll(), since,
+        candidates < among.clips.size() ? IdleRotation::Skips(failed) : IdleRotation::Skips());
+    return picked ? std::optional(among.clips[*picked]) : std::nullopt;
 }
 
 std::optional<Clip> ClipCatRenderer::rotationPick(const QString& pose, const std::optional<QString>& keyword,
@@ -87,7 +83,9 @@ std::optional<Clip> ClipCatRenderer::rotationPick(const QString& pose, const std
 
 void ClipCatRenderer::loopEnded()
 {
-    const Clip ended = m_playing->clip;
+    // Held rather than copied: a resting loop ends about once a second.
+    const std::shared_ptr<const DecodedClip> playing = m_playing;
+    const Clip& ended = playing->clip;
     const bool rotates = !ClipLibrary::isGaitPose(ended.pose) && m_goal && !m_goal->act
         && ended.pose && m_goal->pose == *ended.pose;
     if (rotates) {

@@ -299,8 +299,10 @@ void ClipCatRenderer::servePendingRequest()
 
 void ClipCatRenderer::clipFinished()
 {
-    const Clip clip = m_playing->clip;
-    const int last = frameCount(*m_playing) - 1;
+    // Held rather than copied: a resting loop ends about once a second.
+    const std::shared_ptr<const DecodedClip> playing = m_playing;
+    const Clip& clip = playing->clip;
+    const int last = frameCount(*playing) - 1;
     if (clip.kind.isAct()) {
         endAct(ActOutcome::finished);
         if (!m_playing || m_playing->clip.name != clip.name) {
@@ -385,10 +387,13 @@ void ClipCatRenderer::draw()
     }
     CatLayer& fade = m_stack.fade;
     if (m_fadeRemaining <= 0 || !m_fadeSource) {
-        fade.opacity = 0;
-        fade.contents = QImage();
-        fade.shape = QRegion();
-        m_fadeSource.reset();
+        // Cleared once when the fade ends, not again in every frame after.
+        if (m_fadeSource || !fade.contents.isNull() || !fade.shape.isEmpty() || fade.opacity != 0) {
+            fade.opacity = 0;
+            fade.contents = QImage();
+            fade.shape = QRegion();
+            m_fadeSource.reset();
+        }
     } else {
         layOut(fade, *m_fadeSource, m_fadeMirrored);
         const auto t = static_cast<float>(m_fadeRemaining / std::max(m_fadeDuration, 0.001));

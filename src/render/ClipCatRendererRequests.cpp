@@ -366,11 +366,10 @@ void ClipCatRenderer::start(std::shared_ptr<const DecodedClip> clip, double fade
     m_gait = gaitOf(*clip);
     const Clip& c = clip->clip;
     if (c.kind.isLoop() && c.pose) {
-        for (const Clip& idle : m_library.idleLoops(*c.pose)) {
-            prefetch(idle);
-        }
-        for (const Clip& act : m_library.gestureActs(*c.pose)) {
-            prefetch(act);
+        // The pose's idle loops and gestures, as its rotation keeps them: a
+        // resting cat starts a clip at the end of every loop.
+        for (const Clip& next : rotation(*c.pose, std::nullopt).clips) {
+            prefetch(next);
         }
     }
     if (c.kind.isAct()) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace nemi {
@@ -188,7 +189,7 @@ TEST_F(WindowScannerTest, FeetOnACoveredScreenHideTheCatAndASlowScanBringsItBack
 // list cannot tell, the scan reads it as before.
 TEST_F(WindowScannerTest, AScanTheListAnswersAtNoWaitFinishesAtOnce)
 {
-    std::optional<WindowPoll> unchanged;
+    std::shared_ptr<const WindowPoll> unchanged;
     int reads = 0;
     int asked = 0;
     WindowPoll covering;
@@ -210,7 +211,7 @@ TEST_F(WindowScannerTest, AScanTheListAnswersAtNoWaitFinishesAtOnce)
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(visibilityApplied, 1);
 
-    unchanged = covering;
+    unchanged = std::make_shared<const WindowPoll>(covering);
     now += 0.1;
     quick.scanIfDue(now, screens, false);
     EXPECT_FALSE(quick.isScanInFlight());

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <set>
 #include <unistd.h>
 
@@ -369,6 +370,29 @@ TEST_F(X11WindowListTest, TheScanFindsWindowTopsAndTheCoveredScreenButNeverItsOw
         << "window tops only, none of this process's";
     EXPECT_TRUE(std::any_of(poll.windows.begin(), poll.windows.end(),
         [&](const WindowRecord& r) { return r.id == static_cast<std::int64_t>(cover); }));
+}
+
+// The scan keeps what unchanged windows gave, but only for the same screens
+// and the same narrowest top the cat stands on.
+TEST_F(X11WindowListTest, TheScanOfUnchangedWindowsFollowsTheScreensAndTheNarrowestTop)
+{
+    const auto scan = x11WindowScan();
+    ASSERT_TRUE(scan);
+    const std::vector<ScreenDesc> screens = ScreenMapping::screens();
+    ASSERT_EQ(screens.size(), 1u);
+    const auto ledge = static_cast<std::int64_t>(others->create({200, 300, 800, 400}));
+    const auto top = [&](const WindowPoll& poll) -> std::optional<double> {
+        const auto found = std::find_if(poll.windowSurfaces.begin(), poll.windowSurfaces.end(),
+            [&](const Surface& s) { return s.windowId == ledge; });
+        return found != poll.windowSurfaces.end() ? std::optional(found->y) : std::nullopt;
+    };
+    EXPECT_EQ(top(scan(screens, 50)), 780);
+    EXPECT_EQ(top(scan(screens, 900)), std::nullopt) << "too narrow to stand on";
+    EXPECT_EQ(top(scan(screens, 50)), 780);
+    std::vector<ScreenDesc> taller = screens;
+    taller[0].frame.h += 100;
+    taller[0].visibleFrame.h += 100;
+    EXPECT_EQ(top(scan(taller, 50)), 880) << "y is flipped by the screen's height";
 }
 
 // The overlay as the program runs it, with the real window scan.

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -31,6 +32,11 @@ struct IdleRotation {
     // has already repeated in a row.
     static std::optional<QString> next(const std::vector<Entry>& entries, const std::optional<QString>& previous,
         int repeats, double roll, const SinceStart& since);
+    // Entries left out of the draw besides those above, by index.
+    using Skips = std::function<bool(std::size_t index)>;
+    // The same draw as next(), as the index of the entry drawn.
+    static std::optional<std::size_t> pick(const std::vector<Entry>& entries, const std::optional<QString>& previous,
+        int repeats, double roll, const SinceStart& since, const Skips& skips = {});
 };
 
 } // namespace nemi

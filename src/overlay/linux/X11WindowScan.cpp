@@ -7,9 +7,47 @@
 #include <X11/Xlib.h>
 
 #include <memory>
+#include <mutex>
 #include <unistd.h>
 
 namespace nemi {
+
+namespace {
+
+// The last reading's windows and the scan they gave. A desktop at rest
+// lists the same windows in every reading, a few times a second: their
+// window tops and covered screens are worked out again only when they, or
+// the screens, change.
+class KeptPoll {
+public:
+    explicit KeptPoll(std::int64_t ownPID)
+        : ownPID_(ownPID)
+    {
+    }
+
+    std::shared_ptr<const WindowPoll> of(
+        std::vector<WindowRecord> windows, const std::vector<ScreenDesc>& screens, double minStandWidth)
+    {
+        const std::lock_guard lock(mutex_);
+        if (!poll_ || poll_->windows != windows || screens_ != screens || minStandWidth_ != minStandWidth) {
+            poll_ = std::make_shared<const WindowPoll>(
+                WindowSurfaceProvider::poll(std::move(windows), screens, minStandWidth, ownPID_));
+            screens_ = screens;
+            minStandWidth_ = minStandWidth;
+        }
+        return poll_;
+    }
+
+private:
+    const std::int64_t ownPID_;
+    // Readings come from the scan's thread and the GUI thread in turn.
+    std::mutex mutex_;
+    std::shared_ptr<const WindowPoll> poll_;
+    std::vector<ScreenDesc> screens_;
+    double minStandWidth_ = 0;
+};
+
+} // namespace
 
 WindowScanner::Scan x11WindowScan()
 {
@@ -21,18 +59,19 @@ WindowScanner::Scan x11WindowScan()
     if (!list) {
         return {};
     }
-    const std::int64_t ownPID = getpid();
-    return {[list, ownPID](const std::vector<ScreenDesc>& screens, double minStandWidth) {
-                return WindowSurfaceProvider::poll(
-                    list->windows(WindowSurfaceProvider::primaryHeight(screens)), screens, minStandWidth, ownPID);
+    auto kept = std::make_shared<KeptPoll>(getpid());
+    return {[list, kept](const std::vector<ScreenDesc>& screens, double minStandWidth) {
+                return *kept->of(
+                    list->windows(WindowSurfaceProvider::primaryHeight(screens)), screens, minStandWidth);
             },
-        [list, ownPID](const std::vector<ScreenDesc>& screens, double minStandWidth) -> std::optional<WindowPoll> {
+        [list, kept](
+            const std::vector<ScreenDesc>& screens, double minStandWidth) -> std::shared_ptr<const WindowPoll> {
             std::optional<std::vector<WindowRecord>> windows
                 = list->windowsIfUnchanged(WindowSurfaceProvider::primaryHeight(screens));
             if (!windows) {
-                return std::nullopt;
+                return nullptr;
             }
-            return WindowSurfaceProvider::poll(*windows, screens, minStandWidth, ownPID);
+            return kept->of(std::move(*windows), screens, minStandWidth);
         }};
 }
 

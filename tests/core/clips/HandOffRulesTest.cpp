@@ -198,5 +198,34 @@ TEST(IdleRotation, WeightedPickAvoidsRepeatingALesserVariant)
     EXPECT_EQ(IdleRotation::gaps().front(), (std::pair<QString, double>{QStringLiteral("yawn"), 180}));
 }
 
+// Leaving entries out of the draw (clips that failed) draws as among the
+// others alone, the step past a repeated variant included: it wraps round
+// past the entries left out and those still waiting out their gap.
+TEST(IdleRotation, ADrawThatSkipsEntriesDrawsAsAmongTheRest)
+{
+    using Entry = IdleRotation::Entry;
+    const auto a = QStringLiteral("a");
+    const auto b = QStringLiteral("b");
+    const auto c = QStringLiteral("c");
+    const auto d = QStringLiteral("d");
+    const std::vector<Entry> all{{a, 1, 0}, {b, 2, 0}, {c, 1, 30}, {d, 1, 0}, {b, 1, 0}};
+    const std::vector<Entry> rest{{a, 1, 0}, {c, 1, 30}, {d, 1, 0}};
+    const auto since = [&](const QString& name) { return name == c ? std::optional<double>(10) : std::nullopt; };
+    const auto skips = [](std::size_t i) { return i == 1 || i == 4; };
+    for (const double roll : {0.0, 0.3, 0.5, 0.6, 0.99}) {
+        for (const std::optional<QString>& previous : {std::optional<QString>(), std::optional(a), std::optional(d)}) {
+            for (const int repeats : {0, 1}) {
+                const auto picked = IdleRotation::pick(all, previous, repeats, roll, since, skips);
+                ASSERT_TRUE(picked.has_value());
+                EXPECT_FALSE(skips(*picked));
+                EXPECT_EQ(std::optional(all[*picked].name), IdleRotation::next(rest, previous, repeats, roll, since))
+                    << "roll " << roll << ", after " << previous.value_or(QStringLiteral("-")).toStdString()
+                    << ", repeats " << repeats;
+            }
+        }
+    }
+    EXPECT_FALSE(IdleRotation::pick(all, std::nullopt, 0, 0.5, since, [](std::size_t) { return true; }).has_value());
+}
+
 } // namespace
 } // namespace nemi
