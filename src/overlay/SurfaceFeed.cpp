@@ -2,18 +2,13 @@
 
 #include "core/pet/SurfaceExtractor.h"
 
-#include <algorithm>
-
 namespace nemi {
 
 void SurfaceFeed::take(const WindowPoll& poll)
 {
-    // A desktop at rest gives the same scan again and again. Taken once
-    // more, it would change nothing, unless an edge that went missing is
-    // still kept for a scan.
-    const bool nothingKept
-        = std::ranges::all_of(debouncer_.missing(), [](const auto& entry) { return entry.second == 0; });
-    if (nothingKept && poll == poll_) {
+    // A desktop at rest gives the same scan again and again, which taken
+    // once more would change nothing.
+    if (!debouncer_.keepsMissing() && poll == poll_) {
         return;
     }
     std::vector<Surface> windowSurfaces = debouncer_.apply(poll.windowSurfaces);

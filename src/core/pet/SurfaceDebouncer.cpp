@@ -38,4 +38,9 @@ std::vector<Surface> SurfaceDebouncer::apply(const std::vector<Surface>& scan)
     return result;
 }
 
+bool SurfaceDebouncer::keepsMissing() const
+{
+    return std::ranges::any_of(m_missing, [](const auto& entry) { return entry.second > 0; });
+}
+
 } // namespace nemi

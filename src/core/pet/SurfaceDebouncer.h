@@ -19,6 +19,9 @@ public:
     // Scans in a row each published id has been absent.
     const std::map<QString, std::int64_t>& missing() const { return m_missing; }
     const std::map<QString, Surface>& last() const { return m_last; }
+    // Whether an edge absent from the last scan is still kept. Only then
+    // does the same scan applied again give something else.
+    bool keepsMissing() const;
 
 private:
     // Only ids still published are counted, so the map does not grow with

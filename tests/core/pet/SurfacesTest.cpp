@@ -145,6 +145,21 @@ TEST(SurfaceDebouncer, KeepsAnEdgeThroughOneMissedScan)
     EXPECT_EQ(ids(debouncer.apply({edge("2-0", 510)})), texts({"2-0"}));
 }
 
+TEST(SurfaceDebouncer, SaysWhileAMissedEdgeIsStillKept)
+{
+    // While an edge is kept through a missed scan, the same scan applied
+    // again drops it; otherwise it gives what it gave.
+    SurfaceDebouncer debouncer;
+    EXPECT_FALSE(debouncer.keepsMissing());
+    debouncer.apply({edge("1-0", 300), edge("2-0", 500)});
+    EXPECT_FALSE(debouncer.keepsMissing());
+    EXPECT_EQ(ids(debouncer.apply({edge("2-0", 500)})), texts({"2-0", "1-0"}));
+    EXPECT_TRUE(debouncer.keepsMissing());
+    EXPECT_EQ(ids(debouncer.apply({edge("2-0", 500)})), texts({"2-0"}));
+    EXPECT_FALSE(debouncer.keepsMissing());
+    EXPECT_EQ(ids(debouncer.apply({edge("2-0", 500)})), texts({"2-0"}));
+}
+
 TEST(SurfaceDebouncer, ForgetsDroppedIds)
 {
     SurfaceDebouncer debouncer;
