@@ -101,6 +101,16 @@ protected:
 
     QMenu& menu() const { return controller->menu().menu(); }
 
+    // Clicks the icon once Qt has let go of the focus that the last menu
+    // held. It lets go a moment after the menu closes, and it closes a menu
+    // opened before then as it does.
+    void clickIcon(QPoint at, unsigned button)
+    {
+        ASSERT_TRUE(processEventsUntil([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }))
+            << "the closed menu kept the focus";
+        test::X11Probe::click(display(), at, button);
+    }
+
     // Waits until the menu is on the screen, painted, its header with it,
     // and the header's face done fading in.
     void openedWithHeader()
@@ -146,7 +156,7 @@ TEST_F(TrayIconTest, TheIconSitsInTheTrayAndARightClickOpensTheMenuWithItsHeader
     EXPECT_EQ(item->accessibleLabel(), QStringLiteral("Nemi, Sign in to start chatting."));
     keepScreenshot(QStringLiteral("tray-signed-out"), QRect(0, 0, 120, 40));
 
-    test::X11Probe::click(display(), shown.center(), 3);
+    clickIcon(shown.center(), 3);
     openedWithHeader();
     keepScreenshot(QStringLiteral("menu-signed-out"), around(shown));
     menu().hide();
@@ -163,7 +173,7 @@ TEST_F(TrayIconTest, TheIconSitsInTheTrayAndARightClickOpensTheMenuWithItsHeader
     })) << "the dot is still shown";
     QCoreApplication::processEvents();
     keepScreenshot(QStringLiteral("tray-busy"), QRect(0, 0, 120, 40));
-    test::X11Probe::click(display(), shown.center(), 1);
+    clickIcon(shown.center(), 1);
     openedWithHeader();
     EXPECT_EQ(controller->menu().header()->title().text(), QStringLiteral("mia@example.test"));
     keepScreenshot(QStringLiteral("menu-busy"), around(shown));
@@ -174,7 +184,7 @@ TEST_F(TrayIconTest, TheIconSitsInTheTrayAndARightClickOpensTheMenuWithItsHeader
     harness->model->setPaused(true);
     ASSERT_TRUE(processEventsUntil([&] { return controller->shownStatus() && controller->shownStatus()->paused; }));
     EXPECT_FALSE(controller->isWiggling());
-    test::X11Probe::click(display(), shown.center(), 3);
+    clickIcon(shown.center(), 3);
     openedWithHeader();
     keepScreenshot(QStringLiteral("menu-paused-dark"), around(shown));
     menu().hide();
