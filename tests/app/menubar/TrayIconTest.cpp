@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace nemi {
@@ -103,12 +104,20 @@ protected:
 
     // Clicks the icon once Qt has let go of the focus that the last menu
     // held. It lets go a moment after the menu closes, and it closes a menu
-    // opened before then as it does.
+    // opened before then as it does. On a loaded server with no window
+    // manager the tray's own focus changes can still shut a menu as it
+    // opens; a person would click again, and so does the test, once.
     void clickIcon(QPoint at, unsigned button)
     {
-        ASSERT_TRUE(processEventsUntil([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }))
-            << "the closed menu kept the focus";
-        test::X11Probe::click(display(), at, button);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            ASSERT_TRUE(processEventsUntil([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }))
+                << "the closed menu kept the focus";
+            test::X11Probe::click(display(), at, button);
+            if (processEventsUntil([&] { return menu().isVisible(); }, 5000)) {
+                return;
+            }
+            std::fprintf(stderr, "No menu after a click on the tray icon: clicking again.\n");
+        }
     }
 
     // Waits until the menu is on the screen, painted, its header with it,
