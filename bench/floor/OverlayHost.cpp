@@ -145,14 +145,18 @@ int main(int argc, char* argv[])
     bool ready = false;
     std::pair<std::size_t, std::int64_t> cacheSeen{0, 0};
     int quiet = 0;
+    // Written again only when it changes: the measured run should not pay
+    // for a file rewritten every second.
+    QByteArray reported;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!report.isEmpty() && cat) {
+            const QByteArray line = QByteArray::number(static_cast<qint64>(cat->cache().total())) + ' '
+                + QByteArray::number(static_cast<qint64>(cat->cache().residentBytes())) + ' '
+                + QByteArray::number(static_cast<qint64>(cat->cache().peak())) + '\n';
             QFile out(report);
-            if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                out.write(QByteArray::number(static_cast<qint64>(cat->cache().total())) + ' '
-                    + QByteArray::number(static_cast<qint64>(cat->cache().residentBytes())) + ' '
-                    + QByteArray::number(static_cast<qint64>(cat->cache().peak())) + '\n');
+            if (line != reported && out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(line) == line.size()) {
+                reported = line;
             }
         }
         if (shownFile.isOpen() && !shown.isEmpty()) {
