@@ -154,9 +154,11 @@ int main(int argc, char* argv[])
             const QByteArray line = QByteArray::number(static_cast<qint64>(cat->cache().total())) + ' '
                 + QByteArray::number(static_cast<qint64>(cat->cache().residentBytes())) + ' '
                 + QByteArray::number(static_cast<qint64>(cat->cache().peak())) + '\n';
-            QFile out(report);
-            if (line != reported && out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(line) == line.size()) {
-                reported = line;
+            if (line != reported) {
+                QFile out(report);
+                if (out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(line) == line.size()) {
+                    reported = line;
+                }
             }
         }
         if (shownFile.isOpen() && !shown.isEmpty()) {
