@@ -40,7 +40,7 @@ protected:
                                      DeviceToolHost::Completion done) {
             shared->run(invocation, std::move(cancel), std::move(done));
         };
-        session.host().supports = [shared](const QString& tool) { return shared->supports(tool); };
+        session.host().supports = [shared](const QString& name) { return shared->supports(name); };
         wireComputer(computer, router.router(), session,
             [this](const ComputerStatus& status) { overlayStatuses.push_back(status); });
     }
