@@ -20,7 +20,9 @@ GuardConfig guardConfigOf(const ComputerConfig& config)
     return GuardConfig(own, config.ownPID);
 }
 
-bool isObservation(const GuardedAction& guarded)
+// The steps the observing road answers: a wait, which only looks too, is
+// paced by the acting road.
+bool isLook(const GuardedAction& guarded)
 {
     return guarded.computerStep<ComputerAction::Screenshot>() || guarded.computerStep<ComputerAction::Zoom>()
         || guarded.computerStep<ComputerAction::CursorPosition>();
@@ -80,7 +82,7 @@ ToolReply ComputerSession::process(const ToolInvocation& invocation, const std::
     if (cancel && cancel->isCancelled()) {
         return ToolReply::cancelled();
     }
-    if (const auto* computer = std::get_if<GuardedAction::Computer>(&parsed->value); computer && isObservation(*parsed)) {
+    if (const auto* computer = std::get_if<GuardedAction::Computer>(&parsed->value); computer && isLook(*parsed)) {
         return observe(*parsed, computer->action, call, *state, cancel);
     }
     if (isOpening(*parsed)) {
