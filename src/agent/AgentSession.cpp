@@ -136,6 +136,13 @@ void AgentSession::sendProgress(const ToolProgress& progress)
     m_client.send(ClientMessage{progress});
 }
 
+std::function<void(const ToolProgress&)> AgentSession::progressSender()
+{
+    return [relay = m_relay, this](const ToolProgress& progress) {
+        relay->post([this, progress] { sendProgress(progress); });
+    };
+}
+
 void AgentSession::startWatchingTheDevice(PermissionCenter& permissions)
 {
     if (m_watching) {

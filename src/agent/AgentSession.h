@@ -62,6 +62,9 @@ public:
     void cancel();
     // Any thread: reaches the GUI thread by a queued call.
     void sendProgress(const ToolProgress& progress);
+    // sendProgress for work that may outlive the session: what it is handed
+    // once the session is gone is dropped.
+    std::function<void(const ToolProgress&)> progressSender();
     // Once, after the graph is built; later calls do nothing.
     void startWatchingTheDevice(PermissionCenter& permissions);
     // The displays were added, removed or moved.

@@ -358,7 +358,7 @@ void DeviceToolHost::noteSensitiveRead(const Pending& pending, const ToolReply& 
         }
     }
     if (SensitivePath::classify(candidates, m_home) > PathSensitivity::none) {
-        m_sensitiveReads.note(m_env.now());
+        m_sensitiveReads->note(m_env.now());
     }
 }
 

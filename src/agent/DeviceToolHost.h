@@ -171,7 +171,8 @@ public:
 
     CallLedger& ledger() { return m_ledger; }
     const PolicyEngine& policy() const { return m_policy; }
-    SensitiveReads& sensitiveReads() { return m_sensitiveReads; }
+    // Shared with computer use, whose steps may outlive the host.
+    const std::shared_ptr<SensitiveReads>& sensitiveReads() const { return m_sensitiveReads; }
     const std::deque<QString>& cancelledTasks() const { return m_cancelledTasks; }
     std::size_t pendingCount() const { return m_pending.size(); }
     // The call in flight with that id, if any.
@@ -242,7 +243,7 @@ private:
     SerialQueue& m_releaseQueue;
     Timers& m_timers;
     CallLedger m_ledger;
-    SensitiveReads m_sensitiveReads;
+    std::shared_ptr<SensitiveReads> m_sensitiveReads = std::make_shared<SensitiveReads>();
 
     QString m_home;
     std::shared_ptr<GuiRelay> m_relay;

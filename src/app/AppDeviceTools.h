@@ -32,6 +32,12 @@ public:
     // whether a file shows on the desktop and which app a close would close.
     void plug(DeviceToolHost& host);
 
+    ToolRouter& router() { return live_.router(); }
+    // The desktop and its accessibility as these tools read them, which
+    // computer use shares; none off X11.
+    const std::shared_ptr<DesktopInspection>& inspection() const { return inspection_; }
+    const std::shared_ptr<Accessibility>& accessibility() const { return accessibility_; }
+
 private:
     std::shared_ptr<OverlayPet> pet_;
     // What the desktop targets and the browser tools read; none off X11.

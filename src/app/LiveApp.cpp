@@ -2,6 +2,8 @@
 
 #include "app/AppIcon.h"
 #include "app/AppearanceBinding.h"
+#include "app/ComputerWiring.h"
+#include "app/standins/StandInComputer.h"
 #include "overlay/PanelFrames.h"
 #include "overlay/linux/X11WindowScan.h"
 #include "platform/linux/AppIdAliases.h"
@@ -177,6 +179,31 @@ LiveApp::LiveApp(Surroundings surroundings)
     overlay_.panelFrames = ownPanelFrames;
     deviceTools_.plug(agent_.host());
     agent_.host().releaseHeldInput = [this] { heldInput_.releaseAll(); };
+    computer_ = ComputerSession::live(
+        {
+            .inspection = deviceTools_.inspection(),
+            .accessibility = deviceTools_.accessibility(),
+            .input = std::make_shared<StandInInputSynth>(),
+            .pasteboard = std::make_shared<StandInPasteboard>(),
+            .cards = std::make_shared<StandInComputerCard>(),
+            .hud = std::make_shared<StandInAgentHUD>(),
+            .pointer = std::make_shared<StandInPointerMark>(),
+            .held = heldInput_,
+            .open = [this](const QString& tool, const JSONObject& args) {
+                return files_.run(tool, args, PolicyEngine::defaultBlocklist());
+            },
+            .markNeedsRestart = [this](Permission permission) { permissionCenter_.markNeedsRestart(permission); },
+            .sensitiveReadsRecent = [reads = agent_.host().sensitiveReads()] {
+                return reads->recent(QDateTime::currentDateTimeUtc());
+            },
+        },
+        &log_, [this] {
+            if (computerStop_) {
+                computerStop_();
+            }
+        });
+    wireComputer(computer_, deviceTools_.router(), agent_,
+        [this](const ComputerStatus& status) { overlay_.noteStatus(status); });
     // The menu's "Review request…" and the cat's look after a time-out.
     notifications_.observe(AppNotifications::approvalFocusRequested, &approval_, [this] { approval_.requestFocus(); });
     QObject::connect(&approval_, &ApprovalController::timedOut, &notifications_,

@@ -16,6 +16,7 @@
 #include "cats/CodecClipDurationReader.h"
 #include "cats/decoding/MovieCodecModule.h"
 #include "chat/ActionNoticeRelay.h"
+#include "computer/ComputerSession.h"
 #include "chat/ConversationStore.h"
 #include "model/ActiveCatReloads.h"
 #include "model/AppModel.h"
@@ -166,6 +167,8 @@ private:
     StandInChatBar chat_;
     // The stop button of computer use, when it is built.
     std::function<void()> computerStop_;
+    // The session the router hands computer-use calls to; none off X11.
+    std::shared_ptr<ComputerSession> computer_;
     AppNotifications notifications_;
     DBusNotifier notifier_;
     TrayStatusItem tray_;

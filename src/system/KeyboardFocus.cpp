@@ -5,24 +5,7 @@
 
 namespace nemi {
 
-namespace {
-
-class SteadyClock final : public KeyboardFocus::Clock {
-public:
-    bool wait(const CancelToken& cancel, double seconds) override
-    {
-        return cancel.wait(std::chrono::duration<double>(seconds));
-    }
-};
-
-} // namespace
-
-std::shared_ptr<KeyboardFocus::Clock> KeyboardFocus::realClock()
-{
-    return std::make_shared<SteadyClock>();
-}
-
-KeyboardFocus::KeyboardFocus(std::shared_ptr<SystemDesktop> desktop, std::shared_ptr<Clock> clock, double timeout)
+KeyboardFocus::KeyboardFocus(std::shared_ptr<SystemDesktop> desktop, std::shared_ptr<ComputerClock> clock, double timeout)
     : desktop_(std::move(desktop))
     , clock_(std::move(clock))
     , timeout_(timeout)

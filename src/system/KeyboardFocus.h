@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/policy/GuardFacts.h"
-#include "system/SystemDesktop.h"
 #include "platform/CancelToken.h"
+#include "platform/ComputerClock.h"
+#include "system/SystemDesktop.h"
 
 #include <memory>
 
@@ -14,19 +15,11 @@ namespace nemi {
 // the keyboard. One per computer session.
 class KeyboardFocus {
 public:
-    // The waits between polls, on the session's clock so tests run them at once.
-    class Clock {
-    public:
-        virtual ~Clock() = default;
-        // Sleeps the time or until the token is cancelled; true when it is.
-        virtual bool wait(const CancelToken& cancel, double seconds) = 0;
-    };
-    static std::shared_ptr<Clock> realClock();
-
     static constexpr double defaultTimeout = 0.6;
     static constexpr double pollInterval = 0.05;
 
-    KeyboardFocus(std::shared_ptr<SystemDesktop> desktop, std::shared_ptr<Clock> clock,
+    // The waits between polls are on the clock, so tests run them at once.
+    KeyboardFocus(std::shared_ptr<SystemDesktop> desktop, std::shared_ptr<ComputerClock> clock,
         double timeout = defaultTimeout);
 
     // True when typing may go ahead: none of this program's windows holds the
@@ -44,7 +37,7 @@ private:
     bool hasKeyboard(const AppContext& expected) const;
 
     std::shared_ptr<SystemDesktop> desktop_;
-    std::shared_ptr<Clock> clock_;
+    std::shared_ptr<ComputerClock> clock_;
     double timeout_;
 };
 

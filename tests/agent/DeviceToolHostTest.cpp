@@ -169,11 +169,11 @@ TEST_F(DeviceToolHostTest, OnlyASuccessfulReadOfASensitivePlaceIsNoted)
     finishWith(QStringLiteral("1"), QStringLiteral("read_file"), keys, ToolReply::failed(QStringLiteral("no")));
     finishWith(QStringLiteral("2"), QStringLiteral("copy_file"), keys, ToolReply::ok(QStringLiteral("copied")));
     finishWith(QStringLiteral("3"), QStringLiteral("read_file"), plain, ToolReply::ok(QStringLiteral("text")));
-    EXPECT_FALSE(host.sensitiveReads().last());
+    EXPECT_FALSE(host.sensitiveReads()->last());
     finishWith(QStringLiteral("4"), QStringLiteral("list_dir"), keys, ToolReply::ok(QStringLiteral("entries")));
-    EXPECT_EQ(host.sensitiveReads().last(), computer.now);
-    EXPECT_TRUE(host.sensitiveReads().recent(computer.now.addSecs(899)));
-    EXPECT_FALSE(host.sensitiveReads().recent(computer.now.addSecs(900)));
+    EXPECT_EQ(host.sensitiveReads()->last(), computer.now);
+    EXPECT_TRUE(host.sensitiveReads()->recent(computer.now.addSecs(899)));
+    EXPECT_FALSE(host.sensitiveReads()->recent(computer.now.addSecs(900)));
 }
 
 TEST_F(DeviceToolHostTest, TheGreetingSaysComputerUseOnlyWhenItIsOnGrantedAndSupported)

@@ -32,6 +32,7 @@ const std::map<std::string, int>& layers()
         {"agent", 2},
         {"chat", 2},
         {"model", 2},
+        {"computer", 2},
         {"overlay", 3},
         {"render", 4},
         {"ui", 5},

@@ -1,6 +1,7 @@
 #include "system/KeyboardFocus.h"
 
 #include "support/platform/FakeDesktopInspection.h"
+#include "support/platform/SteppedClock.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +12,6 @@ namespace nemi {
 namespace {
 
 constexpr std::int32_t editor = 31;
-
-// Time moves by each wait; the test says what the desktop shows at a time.
-class SteppedClock : public KeyboardFocus::Clock {
-public:
-    double now = 0;
-    int polls = 0;
-    std::function<void(double)> onTime;
-
-    bool wait(const CancelToken& cancel, double seconds) override
-    {
-        ++polls;
-        now += seconds;
-        if (onTime) {
-            onTime(now);
-        }
-        return cancel.isCancelled();
-    }
-};
 
 class KeyboardFocusTest : public ::testing::Test {
 protected:
@@ -51,7 +34,7 @@ protected:
     }
 
     std::shared_ptr<test::FakeDesktopInspection> inspection = std::make_shared<test::FakeDesktopInspection>();
-    std::shared_ptr<SteppedClock> clock = std::make_shared<SteppedClock>();
+    std::shared_ptr<test::SteppedClock> clock = std::make_shared<test::SteppedClock>();
     KeyboardFocus focus{std::make_shared<SystemDesktop>(inspection), clock};
     const AppContext expected{QStringLiteral("org.gnome.TextEditor"), editor, std::nullopt};
     CancelToken cancel;
@@ -62,7 +45,7 @@ TEST_F(KeyboardFocusTest, GoesAheadAtOnceWhenNoneOfOurWindowsHasTheKeyboard)
     inspection->holdsFocus = false;
     EXPECT_TRUE(focus.restore(expected, cancel));
     EXPECT_TRUE(inspection->activated.empty()) << "nothing is brought to the front";
-    EXPECT_EQ(clock->polls, 0);
+    EXPECT_EQ(clock->waits, 0);
 }
 
 TEST_F(KeyboardFocusTest, BringsTheAppBackAndWaitsForItByPolls)
@@ -70,36 +53,36 @@ TEST_F(KeyboardFocusTest, BringsTheAppBackAndWaitsForItByPolls)
     editorComesFrontAt(0.2);
     EXPECT_TRUE(focus.restore(expected, cancel));
     EXPECT_EQ(inspection->activated, std::vector<std::int32_t>{editor});
-    EXPECT_LE(clock->polls, 5) << "true by the fifth poll";
+    EXPECT_LE(clock->waits, 5) << "true by the fifth poll";
 
     // Matched by id, ignoring case, when the app was seen without a process.
     inspection->holdsFocus = true;
     inspection->front = test::FakeDesktopInspection::ownProcess;
-    clock->polls = 0;
-    clock->now = 0;
+    clock->waits = 0;
+    clock->setTime(0);
     EXPECT_TRUE(focus.restore({QStringLiteral("ORG.GNOME.TEXTEDITOR"), std::nullopt, std::nullopt}, cancel));
 }
 
 TEST_F(KeyboardFocusTest, GivesUpAfterTwelvePollsOrWithinOneOfACancel)
 {
     EXPECT_FALSE(focus.restore(expected, cancel));
-    EXPECT_EQ(clock->polls, 12);
+    EXPECT_EQ(clock->waits, 12);
 
     // Front, but our window still holds the keyboard: not yet.
-    clock->polls = 0;
+    clock->waits = 0;
     inspection->front = editor;
     EXPECT_FALSE(focus.restore(expected, cancel));
-    EXPECT_EQ(clock->polls, 12);
+    EXPECT_EQ(clock->waits, 12);
 
-    clock->polls = 0;
-    clock->now = 0;
+    clock->waits = 0;
+    clock->setTime(0);
     clock->onTime = [this](double now) {
         if (now > 0.12) {
             cancel.cancel();
         }
     };
     EXPECT_FALSE(focus.restore(expected, cancel));
-    EXPECT_EQ(clock->polls, 3) << "the poll whose wait saw the cancel ends it";
+    EXPECT_EQ(clock->waits, 3) << "the poll whose wait saw the cancel ends it";
 
     KeyboardFocus never{std::make_shared<SystemDesktop>(inspection), clock, 0};
     EXPECT_FALSE(never.restore(expected, CancelToken()));

@@ -170,6 +170,11 @@ bool write(QByteArray& out, const JSONValue& value)
     return true;
 }
 
+std::unexpected<Error> notFinite()
+{
+    return failure(QStringLiteral("A number that is not finite can't be written as JSON."));
+}
+
 // Rough size of the JSON text, so a large payload is written without
 // growing the buffer again and again.
 qsizetype estimatedSize(const JSONValue& value);
@@ -270,7 +275,17 @@ Result<QByteArray> encodeJSON(const JSONObject& object)
     QByteArray out;
     out.reserve(estimatedSize(object));
     if (!writeObject(out, object)) {
-        return failure(QStringLiteral("A number that is not finite can't be written as JSON."));
+        return notFinite();
+    }
+    return out;
+}
+
+Result<QByteArray> encodeJSONValue(const JSONValue& value)
+{
+    QByteArray out;
+    out.reserve(estimatedSize(value));
+    if (!write(out, value)) {
+        return notFinite();
     }
     return out;
 }

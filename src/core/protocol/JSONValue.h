@@ -101,6 +101,8 @@ const JSONValue* find(const JSONObject& object, const QString& key);
 // Compact JSON (UTF-8) of an object. Numbers that are not finite have no JSON
 // form and fail instead of turning into null.
 Result<QByteArray> encodeJSON(const JSONObject& object);
+// The same for any value: "text" with its quotes, 3, true, [1,2], null.
+Result<QByteArray> encodeJSONValue(const JSONValue& value);
 
 // Reads bytes that must hold one JSON object.
 Result<JSONObject> decodeJSONObject(const QByteArray& bytes);

@@ -10,7 +10,7 @@
 #include "system/SystemDesktop.h"
 #include "tools/BrowserTools.h"
 #include "platform/CancelToken.h"
-#include "tools/browser/BrowserClock.h"
+#include "platform/ComputerClock.h"
 
 #include <QString>
 #include <QStringList>
@@ -57,7 +57,7 @@ public:
         std::function<bool()> accessibilityAllowed;
         // Names an app id from the desktop as the browser table does.
         std::function<QString(QStringView)> appID;
-        std::shared_ptr<BrowserClock> clock = BrowserClock::real();
+        std::shared_ptr<ComputerClock> clock = std::make_shared<SystemClock>();
     };
 
     using Button = BrowserButton;

@@ -30,7 +30,7 @@ public:
     ToolReply run(const QString& tool, const JSONObject& args, const CancelToken& cancel) override;
 
 private:
-    std::shared_ptr<BrowserClock> clock_;
+    std::shared_ptr<ComputerClock> clock_;
     BrowserControl control_;
     PageFetcher fetcher_;
     VideoSearch::OpenLink openURL_;

@@ -48,7 +48,7 @@ std::variant<QUrl, ToolReply> VideoSearch::siteFrom(const QVariant& setting)
 }
 
 VideoSearch::VideoSearch(BrowserControl& browser, PageFetcher& fetcher, OpenLink openURL, QUrl site,
-    std::shared_ptr<BrowserClock> clock)
+    std::shared_ptr<ComputerClock> clock)
     : browser_(browser)
     , fetcher_(fetcher)
     , openURL_(std::move(openURL))

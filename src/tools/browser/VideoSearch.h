@@ -36,7 +36,7 @@ public:
     static constexpr double afterLinkPress = 1.2;
 
     VideoSearch(BrowserControl& browser, PageFetcher& fetcher, OpenLink openURL, QUrl site = defaultSite,
-        std::shared_ptr<BrowserClock> clock = BrowserClock::real());
+        std::shared_ptr<ComputerClock> clock = std::make_shared<SystemClock>());
 
     // The call's arguments: "query".
     ToolReply run(const JSONObject& args, const CancelToken& cancel);
@@ -63,7 +63,7 @@ private:
     PageFetcher& fetcher_;
     OpenLink openURL_;
     QUrl site_;
-    std::shared_ptr<BrowserClock> clock_;
+    std::shared_ptr<ComputerClock> clock_;
 };
 
 } // namespace nemi

@@ -98,7 +98,11 @@ TEST(JSONValue, RefusesToWriteNumbersThatAreNotFinite)
         EXPECT_FALSE(encodeJSON(JSONObject{{QStringLiteral("n"), number}}).has_value());
         EXPECT_FALSE(encodeJSON(JSONObject{{QStringLiteral("deep"), JSONArray{JSONObject{{QStringLiteral("n"), number}}}}})
                          .has_value());
+        EXPECT_FALSE(encodeJSONValue(JSONArray{1, number}).has_value());
     }
+    // Any value on its own writes as it would inside an object.
+    EXPECT_EQ(encodeJSONValue(QStringLiteral("a\"b")), QByteArray(R"("a\"b")"));
+    EXPECT_EQ(encodeJSONValue(JSONArray{3, true, JSONValue()}), QByteArray("[3,true,null]"));
 }
 
 TEST(JSONValue, ReadsOnlyObjectsAndRefusesBrokenOrHostileInput)

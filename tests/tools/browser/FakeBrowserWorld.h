@@ -5,6 +5,7 @@
 #include "support/platform/FakeAccessibility.h"
 #include "support/platform/FakeDesktopInspection.h"
 #include "support/platform/RecordingSyntheticEvents.h"
+#include "support/platform/SteppedClock.h"
 #include "support/tools/PrintToolReply.h"
 
 #include <atomic>
@@ -13,44 +14,6 @@
 #include <mutex>
 
 namespace nemi::test {
-
-// Time moves only by the waits; the test may change the world at a time.
-class SteppedBrowserClock : public BrowserClock {
-public:
-    double now() override
-    {
-        const std::lock_guard lock(mutex_);
-        return time_;
-    }
-    bool wait(const CancelToken& cancel, double seconds) override
-    {
-        std::function<void(double)> hook;
-        double at = 0;
-        {
-            const std::lock_guard lock(mutex_);
-            time_ += seconds;
-            at = time_;
-            ++waits;
-            hook = onTime;
-        }
-        if (hook) {
-            hook(at);
-        }
-        return cancel.isCancelled();
-    }
-    void advance(double seconds)
-    {
-        const std::lock_guard lock(mutex_);
-        time_ += seconds;
-    }
-
-    std::function<void(double)> onTime;
-    std::atomic<int> waits = 0;
-
-private:
-    std::mutex mutex_;
-    double time_ = 100;
-};
 
 class FakeSecureInput : public SecureInput {
 public:
@@ -112,7 +75,7 @@ struct FakeBrowserWorld {
     std::shared_ptr<FakeDesktopInspection> desktop = std::make_shared<FakeDesktopInspection>();
     std::shared_ptr<RecordingSyntheticEvents> events = std::make_shared<RecordingSyntheticEvents>();
     std::shared_ptr<FakeSecureInput> secureInput = std::make_shared<FakeSecureInput>();
-    std::shared_ptr<SteppedBrowserClock> clock = std::make_shared<SteppedBrowserClock>();
+    std::shared_ptr<SteppedClock> clock = std::make_shared<SteppedClock>(100);
     std::optional<QString> defaultBrowser;
     std::atomic<bool> allowed = true;
     FakeAccessibility::Id app = 0;

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/computer/ComputerMode.h"
+#include "core/protocol/JSONValue.h"
+#include "core/tools/Permission.h"
+#include "core/tools/ToolReply.h"
+
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace nemi {
+
+// The computer session's tuning and the hooks into the program around it.
+// The values are those the program runs with, and so is the mode; the other
+// hooks' defaults reach nothing outside, and start-up sets the live ones.
+struct ComputerConfig {
+    // The setting that turns shadow mode on, and the variable that can
+    // turn it on whatever the setting says.
+    static inline const QString shadowKey = QStringLiteral("Nemi.computerShadow");
+    static constexpr const char* shadowVariable = "NEMI_COMPUTER_SHADOW";
+
+    double cardTimeout = 60; // seconds an approval card waits
+    double takeoverTimeout = 120; // seconds a takeover pause waits for Resume
+    double takeoverThreshold = 4.0; // points the pointer may stray before the user counts as taking over
+    std::int64_t approvalExtension = 90; // deadline seconds asked for while a card waits
+    std::int64_t takeoverExtension = 300; // ... while the user has the pointer
+    std::int64_t strikeExtension = 20; // ... while the cat walks to a target
+    std::int64_t maxDecisionRounds = 4; // authorization rounds per step
+    std::int64_t longEdge = 1280; // pixels of the longer side of pictures for the model and the cards
+    double sampleInterval = 0.04; // seconds between frames while the screen settles
+    double pointerLinger = 0.6; // seconds the pointer mark stays after a step
+    double shadowLinger = 2.0; // ... in shadow mode
+    bool readsScreenText = true; // text recognition and page text may judge steps
+    double mouseHoldLimit = 45; // seconds after which the watchdog lets held input go
+
+    // A timing probe: stage name and seconds.
+    std::function<void(const QString& stage, double seconds)> measure = [](const QString&, double) {};
+    // Whether a device tool read a sensitive place in the last 900 s.
+    std::function<bool()> sensitiveReadsRecent = [] { return false; };
+    // The program's own apps and process, which steps never touch.
+    QSet<QString> ownBundleIDs;
+    std::int32_t ownPID = runningPID();
+    // Asked at every step.
+    std::function<ComputerMode()> mode = currentMode;
+    // Whether a task's first approval can be taken as given.
+    std::function<bool()> startsTasksOnItsOwn = [] { return false; };
+    // A permission granted during this run that works only after a restart.
+    std::function<void(Permission)> needsRestart = [](Permission) {};
+    // Runs "open_url" and "open_app" with their arguments.
+    std::function<ToolReply(const QString& tool, const JSONObject& args)> openHandler
+        = [](const QString&, const JSONObject&) {
+              return ToolReply::failed(QStringLiteral("Opening links and apps is not available."));
+          };
+
+    // The mode the environment and the stored setting give now (any thread).
+    static ComputerMode currentMode();
+    static std::int32_t runningPID();
+};
+
+} // namespace nemi

@@ -1,0 +1,335 @@
+#include "computer/ComputerSession.h"
+
+#include "core/policy/PolicyEngine.h"
+#include "platform/WorkspaceSwitches.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace nemi {
+
+namespace {
+
+// The guard's own apps: the configured ones and this program's id.
+GuardConfig guardConfigOf(const ComputerConfig& config)
+{
+    QSet<QString> own = config.ownBundleIDs;
+    own.insert(PolicyEngine::ownBundleID.toString());
+    return GuardConfig(own, config.ownPID);
+}
+
+// The steps the observing road answers: a wait, which only looks too, is
+// paced by the acting road.
+bool isLook(const GuardedAction& guarded)
+{
+    return guarded.computerStep<ComputerAction::Screenshot>() || guarded.computerStep<ComputerAction::Zoom>()
+        || guarded.computerStep<ComputerAction::CursorPosition>();
+}
+
+bool isOpening(const GuardedAction& guarded)
+{
+    return std::holds_alternative<GuardedAction::OpenURL>(guarded.value)
+        || std::holds_alternative<GuardedAction::OpenApp>(guarded.value);
+}
+
+AgentHUDState::Phase phaseOf(const std::optional<ComputerTaskState>& state)
+{
+    if (state == ComputerTaskState::thinking) {
+        return AgentHUDState::Phase::thinking;
+    }
+    if (state == ComputerTaskState::waiting) {
+        return AgentHUDState::Phase::waiting;
+    }
+    return AgentHUDState::Phase::acting;
+}
+
+QString titleOf(AgentHUDState::Phase phase)
+{
+    switch (phase) {
+    case AgentHUDState::Phase::thinking:
+        return QStringLiteral("Thinking");
+    case AgentHUDState::Phase::waiting:
+        return QStringLiteral("Waiting for you");
+    case AgentHUDState::Phase::acting:
+    case AgentHUDState::Phase::takeover:
+        break;
+    }
+    return QStringLiteral("Working");
+}
+
+} // namespace
+
+ComputerSession::ComputerSession(ComputerDependencies deps, ComputerConfig config)
+    : deps_(std::move(deps))
+    , config_(std::move(config))
+    , guardian_(guardConfigOf(config_))
+{
+}
+
+ComputerSession::~ComputerSession() = default;
+
+ToolReply ComputerSession::process(const ToolInvocation& invocation, const std::shared_ptr<CancelToken>& cancel)
+{
+    const ToolCall& call = invocation.call;
+    const std::shared_ptr<TaskState> state = taskState(call);
+    const Result<GuardedAction, ComputerActionError> parsed = GuardedAction::parse(call.tool, call.args);
+    if (!parsed) {
+        // The parser's sentence names the argument at fault.
+        return ToolReply::refused(ToolOutcome::invalidArgs, parsed.error().message);
+    }
+    if (cancel && cancel->isCancelled()) {
+        return ToolReply::cancelled();
+    }
+    if (const auto* computer = std::get_if<GuardedAction::Computer>(&parsed->value); computer && isLook(*parsed)) {
+        return observe(*parsed, computer->action, call, *state, cancel);
+    }
+    if (isOpening(*parsed)) {
+        return open(*parsed, call, *state, cancel);
+    }
+    return act(*parsed, call, *state, cancel);
+}
+
+std::shared_ptr<ComputerSession::TaskState> ComputerSession::taskState(const ToolCall& call)
+{
+    const QString task = call.task.value_or(QString());
+    std::vector<std::shared_ptr<TaskState>> others;
+    std::shared_ptr<TaskState> state;
+    {
+        const std::lock_guard guard(lock_);
+        for (auto entry = states_.begin(); entry != states_.end();) {
+            if (entry->first == task) {
+                ++entry;
+                continue;
+            }
+            noteEnded(entry->first);
+            others.push_back(std::move(entry->second));
+            entry = states_.erase(entry);
+        }
+        std::shared_ptr<TaskState>& slot = states_[task];
+        if (!slot) {
+            slot = std::make_shared<TaskState>(task, config_.takeoverThreshold);
+        }
+        state = slot;
+        // A new call reopens an ended task id.
+        std::erase(endedTasks_, task);
+    }
+    for (const std::shared_ptr<TaskState>& other : others) {
+        finish(*other);
+    }
+    return state;
+}
+
+void ComputerSession::noteEnded(const QString& task)
+{
+    std::erase(endedTasks_, task);
+    endedTasks_.push_back(task);
+    while (endedTasks_.size() > endedLimit) {
+        endedTasks_.pop_front();
+    }
+}
+
+void ComputerSession::finish(TaskState& state)
+{
+    if (const std::optional<TaskState::Watchdog> watchdog = state.finish(); watchdog && watchdog->cancel) {
+        watchdog->cancel();
+    }
+    releaseHeldInput();
+}
+
+void ComputerSession::apply(const ComputerStatus& status)
+{
+    std::shared_ptr<TaskState> state;
+    {
+        const std::lock_guard guard(lock_);
+        if (std::ranges::find(endedTasks_, status.task) != endedTasks_.end()) {
+            return;
+        }
+        if (const auto found = states_.find(status.task); found != states_.end()) {
+            state = found->second;
+        }
+    }
+    if (state) {
+        state->setStatus(status);
+    }
+    const std::optional<ComputerTaskState> reported = status.state;
+    if (reported == ComputerTaskState::done || reported == ComputerTaskState::failed
+        || reported == ComputerTaskState::cancelled) {
+        deps_.onMain([hud = deps_.hud] { hud->hide(); });
+        return;
+    }
+    const AgentHUDState::Phase phase = phaseOf(reported);
+    const AgentHUDState shown{
+        status.label.isEmpty() ? titleOf(phase) : status.label, status.step, status.maxSteps, phase};
+    deps_.onMain([hud = deps_.hud, shown] { hud->show(shown); });
+}
+
+void ComputerSession::endTask(const QString& task)
+{
+    std::shared_ptr<TaskState> removed;
+    bool anyLeft = false;
+    {
+        const std::lock_guard guard(lock_);
+        if (const auto found = states_.find(task); found != states_.end()) {
+            removed = std::move(found->second);
+            states_.erase(found);
+        }
+        anyLeft = !states_.empty();
+        noteEnded(task);
+    }
+    if (removed) {
+        finish(*removed);
+    }
+    if (!anyLeft) {
+        putAway();
+    }
+}
+
+void ComputerSession::killed()
+{
+    std::map<QString, std::shared_ptr<TaskState>> taken;
+    std::shared_ptr<Waiter<bool>> waiter;
+    {
+        const std::lock_guard guard(lock_);
+        for (const auto& [task, state] : states_) {
+            noteEnded(task);
+        }
+        taken.swap(states_);
+        waiter = resumeWaiter_;
+    }
+    for (const auto& [task, state] : taken) {
+        finish(*state);
+    }
+    if (waiter) {
+        waiter->offer(false);
+    }
+    putAway();
+}
+
+void ComputerSession::putAway()
+{
+    deps_.onMain([cards = deps_.cards, hud = deps_.hud, pointer = deps_.pointer] {
+        cards->dismiss();
+        hud->hide();
+        pointer->hide();
+    });
+}
+
+void ComputerSession::resume()
+{
+    std::shared_ptr<Waiter<bool>> waiter;
+    {
+        const std::lock_guard guard(lock_);
+        waiter = resumeWaiter_;
+    }
+    if (waiter) {
+        waiter->offer(true);
+    }
+}
+
+Waiter<bool>::Result ComputerSession::awaitResume(double timeout, CancelToken& cancel)
+{
+    const auto waiter = std::make_shared<Waiter<bool>>();
+    {
+        const std::lock_guard guard(lock_);
+        resumeWaiter_ = waiter;
+    }
+    const Waiter<bool>::Result result = waiter->wait(timeout, cancel);
+    {
+        const std::lock_guard guard(lock_);
+        if (resumeWaiter_ == waiter) {
+            resumeWaiter_.reset();
+        }
+    }
+    return result;
+}
+
+ComputerSession::Layout ComputerSession::currentLayout()
+{
+    DisplayLayout layout{deps_.desktop->displays()};
+    const std::lock_guard guard(lock_);
+    if (!epochs_) {
+        epochs_ = EpochTracker{1, layout};
+    } else {
+        epochs_->observe(layout);
+    }
+    return {std::move(layout), epochs_->epoch};
+}
+
+void ComputerSession::environmentChanged(bool spaceChanged)
+{
+    const std::lock_guard guard(lock_);
+    if (!epochs_) {
+        return;
+    }
+    if (spaceChanged) {
+        epochs_->bump();
+    }
+    epochs_->observe(DisplayLayout{deps_.desktop->displays()});
+}
+
+void ComputerSession::startWatching(std::shared_ptr<WorkspaceSwitches> workspaces)
+{
+    if (watching_) {
+        return;
+    }
+    watching_ = std::make_unique<QObject>();
+    workspaces_ = std::move(workspaces);
+    QObject* context = watching_.get();
+    const auto displaysChanged = [this] { environmentChanged(false); };
+    const auto watchScreen = [context, displaysChanged](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, context, displaysChanged);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) {
+        watchScreen(screen);
+    }
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, context, [watchScreen, displaysChanged](QScreen* screen) {
+        watchScreen(screen);
+        displaysChanged();
+    });
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, context, displaysChanged);
+    QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, context, displaysChanged);
+    if (workspaces_) {
+        QObject::connect(workspaces_.get(), &WorkspaceSwitches::switched, context, [this] { environmentChanged(true); });
+    }
+}
+
+void ComputerSession::hud(const QString& title, AgentHUDState::Phase phase, const TaskState& state)
+{
+    if (state.ended()) {
+        return;
+    }
+    const std::optional<ComputerStatus> status = state.status();
+    AgentHUDState shown{title, std::nullopt, std::nullopt, phase};
+    if (status) {
+        shown.step = status->step;
+        shown.maxSteps = status->maxSteps;
+    }
+    deps_.onMain([hud = deps_.hud, shown] { hud->show(shown); });
+}
+
+void ComputerSession::releaseHeldInput()
+{
+    deps_.held.releaseAll();
+}
+
+ToolReply ComputerSession::observe(
+    const GuardedAction&, const ComputerAction&, const ToolCall&, TaskState&, const std::shared_ptr<CancelToken>&)
+{
+    return ToolReply::failed(QStringLiteral("Looking at the screen is not available on this computer yet."));
+}
+
+ToolReply ComputerSession::act(
+    const GuardedAction&, const ToolCall&, TaskState&, const std::shared_ptr<CancelToken>&)
+{
+    return ToolReply::failed(QStringLiteral("Using the mouse and keyboard is not available on this computer yet."));
+}
+
+ToolReply ComputerSession::open(
+    const GuardedAction&, const ToolCall&, TaskState&, const std::shared_ptr<CancelToken>&)
+{
+    return ToolReply::failed(QStringLiteral("Opening links and apps for computer use is not available on this computer yet."));
+}
+
+} // namespace nemi

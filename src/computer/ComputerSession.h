@@ -1,0 +1,210 @@
+#pragma once
+
+#include "computer/ComputerConfig.h"
+#include "computer/ComputerDependencies.h"
+#include "computer/Waiter.h"
+#include "core/computer/AgentHUDState.h"
+#include "core/computer/LoopDetector.h"
+#include "core/computer/TakeoverDetector.h"
+#include "core/policy/ActionGuard.h"
+#include "core/policy/GuardedAction.h"
+#include "core/policy/TaskLease.h"
+#include "core/protocol/ComputerStatus.h"
+#include "core/protocol/ScreenMeta.h"
+#include "core/protocol/ToolProgress.h"
+#include "core/system/DisplayLayout.h"
+#include "tools/ComputerExecuting.h"
+
+#include <QObject>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace nemi {
+
+class Accessibility;
+class ActionLog;
+class DesktopInspection;
+class WorkspaceSwitches;
+
+// Carries out the computer-use calls of the agent's tasks: "computer" and
+// "paste_text", and a task's "open_url" and "open_app". The router hands it
+// each call on the executor queue and waits for its one reply; the session
+// keeps one state per task, parses the call and sends it down one of three
+// roads: observing (screenshots, zooms, where the pointer is), acting
+// (pointer, keys, waits, pastes) and opening (links and apps).
+//
+// At most one task is live: the first call of another task ends every other
+// one as if the service had ended it. Ended task ids are kept (the last 16)
+// so that late statuses for them are ignored. The display layout's epoch
+// grows whenever the displays or the workspace change, so a step aimed at
+// an older screenshot can be refused.
+//
+// Threads: process on the executor; apply, endTask, killed, resume and
+// environmentChanged on the GUI thread. Every window (HUD, card, pointer
+// mark) is driven through the dependencies' onMain and never waited for.
+// Locks: the session's lock guards the task table, the epochs, the resume
+// waiter and the ended ids, and is never held while a task state's lock,
+// the held input's or a waiter's is taken: tasks are finished, waiters
+// answered and held input let go after it is released.
+class ComputerSession final : public ComputerExecuting, public std::enable_shared_from_this<ComputerSession> {
+public:
+    // Ended task ids kept.
+    static constexpr std::size_t endedLimit = 16;
+
+    // One agent task's computer use: what was approved, the last screenshot the
+    // model saw and the app in front then, the service's last status, the hold
+    // watchdog, and whether the task has ended. Those fields are read and
+    // written under the state's lock, one read or write at a time, from the
+    // executor and the GUI thread; the rest belongs to the roads, which all run
+    // on the executor.
+    class TaskState {
+    public:
+        // The armed hold watchdog: cancelling it keeps it from firing.
+        struct Watchdog {
+            std::function<void()> cancel;
+        };
+
+        TaskState(QString task, double takeoverThreshold);
+        TaskState(const TaskState&) = delete;
+        TaskState& operator=(const TaskState&) = delete;
+
+        const QString& task() const { return task_; }
+
+        std::optional<TaskLease> lease() const;
+        void setLease(std::optional<TaskLease> lease);
+        std::optional<ScreenMeta> frame() const;
+        void setFrame(std::optional<ScreenMeta> frame);
+        std::optional<AppContext> observed() const;
+        void setObserved(std::optional<AppContext> observed);
+        std::optional<ComputerStatus> status() const;
+        void setStatus(std::optional<ComputerStatus> status);
+        std::optional<Watchdog> watchdog() const;
+        void setWatchdog(std::optional<Watchdog> watchdog);
+        // Once true, never false again: late calls show no windows for it.
+        bool ended() const;
+
+        // Marks the task ended, ends its lease and drops it; the watchdog to
+        // cancel, which stays stored.
+        std::optional<Watchdog> finish();
+
+        // The roads' own.
+        LoopDetector loop;
+        TakeoverDetector takeover;
+        std::optional<AppContext> decidedFront; // the app in front at the last authorization
+
+    private:
+        const QString task_;
+        mutable std::mutex lock_;
+        std::optional<TaskLease> lease_;
+        std::optional<ScreenMeta> frame_;
+        std::optional<AppContext> observed_;
+        std::optional<ComputerStatus> status_;
+        std::optional<Watchdog> watchdog_;
+        bool ended_ = false;
+    };
+
+    // The displays now and the epoch they belong to.
+    struct Layout {
+        DisplayLayout layout;
+        std::int64_t epoch = 0;
+    };
+
+    // What start-up hands the live session: the desktop as the program reads
+    // it, the parts of the layers above, and the program's hooks.
+    struct LiveParts {
+        std::shared_ptr<DesktopInspection> inspection;
+        std::shared_ptr<Accessibility> accessibility;
+        std::shared_ptr<InputSynth> input;
+        std::shared_ptr<Pasteboarding> pasteboard;
+        std::shared_ptr<ComputerCardPresenting> cards;
+        std::shared_ptr<AgentHUDPresenting> hud;
+        std::shared_ptr<PointerMarking> pointer;
+        HeldInput& held;
+        // Runs "open_url" or "open_app" as the plain device tool.
+        std::function<ToolReply(const QString& tool, const JSONObject& args)> open;
+        // Notes, on the GUI thread, a permission that works only after a restart.
+        std::function<void(Permission)> markNeedsRestart;
+        std::function<bool()> sensitiveReadsRecent;
+    };
+
+    ComputerSession(ComputerDependencies deps, ComputerConfig config);
+    ComputerSession(const ComputerSession&) = delete;
+    ComputerSession& operator=(const ComputerSession&) = delete;
+    ~ComputerSession() override;
+
+    // The session of the running program over the desktop Qt draws on, its
+    // HUD's Stop running onStop, watching the displays and the workspace;
+    // none when the screen cannot be read.
+    static std::shared_ptr<ComputerSession> live(LiveParts parts, ActionLog* log, std::function<void()> onStop);
+
+    // Sends a call's progress to the service; set once at start-up, called
+    // from the executor.
+    std::function<void(const ToolProgress&)> onProgress;
+
+    ToolReply process(const ToolInvocation& invocation, const std::shared_ptr<CancelToken>& cancel) override;
+
+    // The service's status of a task: the HUD follows it, unless the task
+    // has ended.
+    void apply(const ComputerStatus& status);
+    // The service ended a task; the windows go once no task is left.
+    void endTask(const QString& task);
+    // The kill switch: every task ends, a takeover pause ends without
+    // resuming, and the windows go.
+    void killed();
+    // The HUD's Resume: answers a takeover pause that waits.
+    void resume();
+    // The displays changed, or the workspace did (spaceChanged).
+    void environmentChanged(bool spaceChanged);
+    // Connects the displays' and the workspace's changes to
+    // environmentChanged; once, later calls do nothing. GUI thread.
+    void startWatching(std::shared_ptr<WorkspaceSwitches> workspaces);
+
+    // The state of the call's task, made when missing; every other task is
+    // finished first. process starts with it.
+    std::shared_ptr<TaskState> taskState(const ToolCall& call);
+    Layout currentLayout();
+    // Shows the HUD for a live task, with its last status's step counter.
+    void hud(const QString& title, AgentHUDState::Phase phase, const TaskState& state);
+    // Lets go of every key and button synthetic input holds.
+    void releaseHeldInput();
+    // The takeover pause's wait for Resume (true) or the kill switch
+    // (false), at most `timeout` seconds or until the token is cancelled.
+    Waiter<bool>::Result awaitResume(double timeout, CancelToken& cancel);
+
+    const ComputerDependencies& deps() const { return deps_; }
+    const ComputerConfig& config() const { return config_; }
+    const ActionGuard& guardian() const { return guardian_; }
+
+private:
+    // Under the lock.
+    void noteEnded(const QString& task);
+    void finish(TaskState& state);
+    void putAway();
+
+    ToolReply observe(const GuardedAction& guarded, const ComputerAction& action, const ToolCall& call,
+        TaskState& state, const std::shared_ptr<CancelToken>& cancel);
+    ToolReply act(const GuardedAction& guarded, const ToolCall& call, TaskState& state,
+        const std::shared_ptr<CancelToken>& cancel);
+    ToolReply open(const GuardedAction& guarded, const ToolCall& call, TaskState& state,
+        const std::shared_ptr<CancelToken>& cancel);
+
+    const ComputerDependencies deps_;
+    const ComputerConfig config_;
+    const ActionGuard guardian_;
+    std::mutex lock_;
+    std::map<QString, std::shared_ptr<TaskState>> states_;
+    std::optional<EpochTracker> epochs_;
+    std::shared_ptr<Waiter<bool>> resumeWaiter_;
+    std::deque<QString> endedTasks_; // oldest first, each once
+    // The watched changes' connections live as long as this, on the GUI thread.
+    std::unique_ptr<QObject> watching_;
+    std::shared_ptr<WorkspaceSwitches> workspaces_;
+};
+
+} // namespace nemi

@@ -1,0 +1,74 @@
+#include "computer/ComputerSession.h"
+
+#include "platform/linux/TesseractRecognizer.h"
+#include "platform/linux/X11ScreenGrabber.h"
+#include "platform/linux/X11WorkspaceSwitches.h"
+#include "system/DesktopScreenSource.h"
+#include "tools/TimerQueue.h"
+
+#include <cmath>
+
+namespace nemi {
+
+namespace {
+
+std::chrono::milliseconds millisecondsOf(double seconds)
+{
+    return std::chrono::milliseconds(seconds > 0 ? std::llround(seconds * 1000) : 0);
+}
+
+} // namespace
+
+std::shared_ptr<ComputerSession> ComputerSession::live(LiveParts parts, ActionLog* log, std::function<void()> onStop)
+{
+    std::shared_ptr<ScreenGrabber> grabber = X11ScreenGrabber::openForQt();
+    if (!parts.inspection || !parts.accessibility || !grabber) {
+        return nullptr;
+    }
+    auto screen = std::make_shared<DesktopScreenSource>(parts.inspection, std::move(grabber));
+    // Lives on the GUI thread; what is posted to it dies with it.
+    auto gui = std::make_shared<QObject>();
+    auto later = std::make_shared<TimerQueue>(QStringLiteral("app.vantel.pet.computer-later"), "computer-later");
+    ComputerDependencies deps{
+        .screen = screen,
+        .input = std::move(parts.input),
+        .desktop = std::make_shared<SystemDesktop>(parts.inspection),
+        .ax = std::make_shared<SystemAXProbe>(std::move(parts.accessibility)),
+        .labels = std::make_shared<LabelReader>(screen, std::make_shared<TesseractRecognizer>()),
+        .pasteboard = std::move(parts.pasteboard),
+        .clock = std::make_shared<SystemClock>(),
+        .cards = std::move(parts.cards),
+        .hud = parts.hud,
+        .pointer = std::move(parts.pointer),
+        .layout = std::make_shared<ANSILayout>(),
+        .held = parts.held,
+        .log = log,
+        .onMain =
+            [gui](ComputerDependencies::Work work) {
+                QMetaObject::invokeMethod(gui.get(), std::move(work), Qt::QueuedConnection);
+            },
+        .later =
+            [later](double seconds, ComputerDependencies::Work work) {
+                later->schedule(millisecondsOf(seconds), std::move(work));
+            },
+    };
+
+    ComputerConfig config;
+    config.sensitiveReadsRecent = std::move(parts.sensitiveReadsRecent);
+    config.needsRestart = [onMain = deps.onMain, mark = std::move(parts.markNeedsRestart)](Permission permission) {
+        onMain([mark, permission] { mark(permission); });
+    };
+    config.openHandler = std::move(parts.open);
+
+    auto session = std::make_shared<ComputerSession>(std::move(deps), std::move(config));
+    parts.hud->onStop = std::move(onStop);
+    parts.hud->onResume = [weak = std::weak_ptr(session)] {
+        if (const std::shared_ptr<ComputerSession> held = weak.lock()) {
+            held->resume();
+        }
+    };
+    session->startWatching(X11WorkspaceSwitches::open());
+    return session;
+}
+
+} // namespace nemi

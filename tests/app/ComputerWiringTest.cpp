@@ -1,0 +1,158 @@
+// The computer session wired into the program as start-up wires it, on the
+// stand-in service's socket: the service's computer calls reach it through
+// the tool host and the router, its statuses reach it and the overlay, its
+// progress goes out, and stopping the agent reaches its kill switch.
+
+#include "app/ComputerWiring.h"
+
+#include "agent/AgentSession.h"
+#include "computer/ComputerSession.h"
+#include "core/protocol/ProtocolCodec.h"
+#include "service/AgentClient.h"
+#include "support/agent/AgentGround.h"
+#include "support/agent/TempHomeTools.h"
+#include "support/computer/FakeSeams.h"
+#include "support/service/MemoryTokenStore.h"
+#include "support/service/StandInAgentSocket.h"
+#include "support/service/TestEventLoop.h"
+#include "tools/LiveToolRouter.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+namespace nemi::test {
+namespace {
+
+const DevicePermissions granted{PermissionState::granted, PermissionState::granted};
+
+class ComputerWiringTest : public ::testing::Test, protected AgentGround {
+protected:
+    ComputerWiringTest()
+    {
+        testApplication();
+        tokens.saveToken(QStringLiteral("tok"));
+        socket.setAnswersPings(true);
+        // As start-up plugs the router into the host.
+        const std::shared_ptr<ToolRouter>& shared = router.shared();
+        session.host().execute = [shared](const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel,
+                                     DeviceToolHost::Completion done) {
+            shared->run(invocation, std::move(cancel), std::move(done));
+        };
+        session.host().supports = [shared](const QString& name) { return shared->supports(name); };
+        wireComputer(computer, router.router(), session,
+            [this](const ComputerStatus& status) { overlayStatuses.push_back(status); });
+    }
+
+    DeviceEnvironment computerOn()
+    {
+        return DeviceEnvironment{
+            .deviceID = QStringLiteral("device-1"),
+            .computerEnabled = [] { return true; },
+            .permissions = [] { return granted; },
+            .frontmostBundle = [] { return std::nullopt; },
+            .resolvePath = [](const QString&) { return std::nullopt; },
+            .screens = [] { return std::vector<DisplayInfo>{{1, 1440, 900, 1, 0, 0, true}}; },
+            .now = [] { return QDateTime::currentDateTimeUtc(); },
+            .requestPermission = [](Permission, PermissionState) {},
+            .allowComputer = [] {},
+        };
+    }
+
+    std::vector<ClientMessage> received()
+    {
+        std::vector<ClientMessage> messages;
+        for (const QString& frame : socket.latest().received) {
+            if (auto message = ProtocolCodec::decodeClient(frame.toUtf8())) {
+                messages.push_back(std::move(*message));
+            }
+        }
+        return messages;
+    }
+
+    template <typename T>
+    std::vector<T> receivedOf()
+    {
+        std::vector<T> found;
+        for (const ClientMessage& message : received()) {
+            if (const auto* payload = std::get_if<T>(&message.payload)) {
+                found.push_back(*payload);
+            }
+        }
+        return found;
+    }
+
+    // A task of this computer's own, with the socket open.
+    QString startTask()
+    {
+        client.connect();
+        EXPECT_TRUE(socket.waitForConnections(1));
+        EXPECT_TRUE(spinUntil([&] { return client.isConnected(); }));
+        return session.start(QStringLiteral("Look at my screen"), std::nullopt);
+    }
+
+    StandInAgentSocket socket;
+    MemoryTokenStore tokens;
+    TempHomeTools files;
+    FakeSeams seams;
+    std::shared_ptr<ComputerSession> computer = std::make_shared<ComputerSession>(seams.deps(), ComputerConfig{});
+    LiveToolRouter router{{files.tools, files.workspace, PolicyEngine::defaultBlocklist(), {}, {},
+        [this](std::function<void()> work) { queues.executor.post(std::move(work)); }, {}}};
+    NemiAPI api{socket.baseURL(), NemiAPI::clientTag(), &tokens, nullptr};
+    AgentClient client{api, timers};
+    AgentSession session{sessionParts(api, client, computerOn(), files.home)};
+    std::vector<ComputerStatus> overlayStatuses;
+};
+
+TEST_F(ComputerWiringTest, TheServicesCallsAndStatusesReachTheSessionAndItsProgressGoesOut)
+{
+    const QString task = startTask();
+    socket.sendText(QStringLiteral(R"({"v":1,"type":"tool.call","id":"shot-1","tool":"computer",)"
+                                   R"("args":{"action":"screenshot"},"risk":"t0","task":"%1"})")
+                        .arg(task));
+    ASSERT_TRUE(spinUntil([&] { return !receivedOf<ToolResult>().empty(); }));
+    const ToolResult result = receivedOf<ToolResult>().front();
+    EXPECT_EQ(result.id, QStringLiteral("shot-1"));
+    EXPECT_EQ(result.output, QStringLiteral("Looking at the screen is not available on this computer yet."))
+        << "the session's observing road answered";
+
+    socket.sendText(QStringLiteral(R"({"v":1,"type":"computer.status","task":"%1","step":3,"maxSteps":20,)"
+                                   R"("label":"Clicking","state":"acting"})")
+                        .arg(task));
+    ASSERT_TRUE(spinUntil([&] { return !overlayStatuses.empty(); }));
+    EXPECT_EQ(overlayStatuses.front(), ComputerStatus(task, 3, 20, QStringLiteral("Clicking"), ComputerTaskState::acting));
+    seams.runMain();
+    EXPECT_EQ(seams.hud->shown,
+        (std::vector<AgentHUDState>{{QStringLiteral("Clicking"), 3, 20, AgentHUDState::Phase::acting}}));
+
+    // From the executor's side, as a step waiting for a card sends it.
+    std::thread([&] {
+        computer->onProgress(ToolProgress(QStringLiteral("shot-1"), ToolProgressState::awaitingApproval, 90));
+    }).join();
+    ASSERT_TRUE(spinUntil([&] { return !receivedOf<ToolProgress>().empty(); }));
+    EXPECT_EQ(receivedOf<ToolProgress>().front(),
+        ToolProgress(QStringLiteral("shot-1"), ToolProgressState::awaitingApproval, 90));
+}
+
+TEST_F(ComputerWiringTest, StoppingTheAgentEndsTheTaskAndAPauseAsTheKillSwitchDoes)
+{
+    const QString task = startTask();
+    const auto state = computer->taskState([&] {
+        ToolCall call;
+        call.task = task;
+        return call;
+    }());
+    CancelToken pauseToken;
+    auto paused = std::async(std::launch::async, [&] { return computer->awaitResume(30, pauseToken); });
+    while (paused.wait_for(std::chrono::milliseconds(5)) == std::future_status::timeout) {
+        session.cancel();
+    }
+    EXPECT_EQ(paused.get(), Waiter<bool>::Result::of(false)) << "answered by the kill switch, not resumed";
+    EXPECT_TRUE(state->ended());
+    seams.runMain();
+    EXPECT_GE(seams.cards->dismissals, 1) << "the windows were put away";
+}
+
+} // namespace
+} // namespace nemi::test

@@ -1,0 +1,348 @@
+// The computer session's core over fake seams: which road a call takes,
+// what a bad or stopped call gets, the task table and the list of ended
+// tasks, statuses, task ends, the kill switch and the layout's epochs.
+
+#include "computer/ComputerSession.h"
+
+#include "support/computer/FakeSeams.h"
+#include "support/protocol/JsonText.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+namespace nemi {
+namespace {
+
+using test::object;
+
+const ToolReply observed = ToolReply::failed(QStringLiteral("Looking at the screen is not available on this computer yet."));
+const ToolReply acted
+    = ToolReply::failed(QStringLiteral("Using the mouse and keyboard is not available on this computer yet."));
+const ToolReply opened = ToolReply::failed(
+    QStringLiteral("Opening links and apps for computer use is not available on this computer yet."));
+
+DisplayInfo display(std::int64_t id, double x, double width)
+{
+    return {id, width, 900, 1, x, 0, id == 1};
+}
+
+ToolCall callOf(const QString& tool, const char* args, std::optional<QString> task = QStringLiteral("A"))
+{
+    ToolCall call;
+    call.id = QStringLiteral("call");
+    call.tool = tool;
+    call.args = object(args);
+    call.task = std::move(task);
+    return call;
+}
+
+ToolCall screenshotOf(std::optional<QString> task)
+{
+    return callOf(QStringLiteral("computer"), R"({"action":"screenshot"})", std::move(task));
+}
+
+ComputerStatus status(const QString& task, const char* label, std::optional<ComputerTaskState> state)
+{
+    return ComputerStatus(task, 3, 20, QString::fromUtf8(label), state);
+}
+
+class ComputerSessionTest : public ::testing::Test {
+protected:
+    ComputerSessionTest()
+    {
+        seams.inspection->displayList = {display(1, 0, 1440)};
+    }
+
+    ToolReply run(const ToolCall& call) { return session->process(ToolInvocation{call, {}, {}, false}, token); }
+
+    // What the HUD showed after the GUI thread ran the posted work.
+    std::vector<AgentHUDState> hudAfter(const std::function<void()>& change)
+    {
+        const std::size_t before = seams.hud->shown.size();
+        change();
+        seams.runMain();
+        return {seams.hud->shown.begin() + static_cast<std::ptrdiff_t>(before), seams.hud->shown.end()};
+    }
+
+    test::FakeSeams seams;
+    std::shared_ptr<ComputerSession> session = std::make_shared<ComputerSession>(seams.deps(), ComputerConfig{});
+    std::shared_ptr<CancelToken> token = std::make_shared<CancelToken>();
+};
+
+TEST_F(ComputerSessionTest, SendsEachStepDownItsRoad)
+{
+    const QString computer = QStringLiteral("computer");
+    const struct {
+        QString tool;
+        const char* args;
+        const ToolReply& road;
+    } cases[] = {
+        {computer, R"({"action":"screenshot"})", observed},
+        {computer, R"({"action":"zoom","region":[0,0,10,10]})", observed},
+        {computer, R"({"action":"cursor_position"})", observed},
+        {QStringLiteral("open_url"), R"({"url":"https://example.com"})", opened},
+        {QStringLiteral("open_app"), R"({"name":"Files"})", opened},
+        {computer, R"({"action":"mouse_move","coordinate":[1,2]})", acted},
+        {computer, R"({"action":"left_click"})", acted},
+        {computer, R"({"action":"right_click","coordinate":[1,2]})", acted},
+        {computer, R"({"action":"middle_click"})", acted},
+        {computer, R"({"action":"double_click"})", acted},
+        {computer, R"({"action":"triple_click"})", acted},
+        {computer, R"({"action":"left_click_drag","start_coordinate":[1,2],"coordinate":[3,4]})", acted},
+        {computer, R"({"action":"scroll","scroll_direction":"down","scroll_amount":3})", acted},
+        {computer, R"({"action":"type","text":"hello"})", acted},
+        {computer, R"({"action":"key","text":"ctrl+s"})", acted},
+        {computer, R"({"action":"hold_key","text":"shift","duration":0.5})", acted},
+        {computer, R"({"action":"wait","duration":1})", acted},
+        {computer, R"({"action":"left_mouse_down"})", acted},
+        {computer, R"({"action":"left_mouse_up"})", acted},
+        {QStringLiteral("paste_text"), R"({"text":"hello"})", acted},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(callOf(c.tool, c.args)), c.road) << c.tool.toStdString() << " " << c.args;
+    }
+}
+
+TEST_F(ComputerSessionTest, AnswersABadCallWithTheParsersSentenceAndAStoppedOneAsStopped)
+{
+    const struct {
+        QString tool;
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {QStringLiteral("computer"), R"({"action":"teleport"})", "unknown action teleport"},
+        {QStringLiteral("computer"), R"({"action":"mouse_move"})", "coordinate is required"},
+        {QStringLiteral("open_app"), R"({})", "open_app needs name or bundle_id"},
+        {QStringLiteral("print_page"), R"({})", "unknown tool print_page"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(callOf(c.tool, c.args)),
+            ToolReply::refused(ToolOutcome::invalidArgs, QString::fromUtf8(c.message)))
+            << c.args;
+    }
+
+    // Cancelled on arrival: nothing is done, but the call's task is made and
+    // every other task finished.
+    seams.held.pressed({HeldInput::Item::Kind::button, 1});
+    token->cancel();
+    EXPECT_EQ(run(screenshotOf(QStringLiteral("B"))), ToolReply::cancelled());
+    EXPECT_EQ(seams.released.size(), 1u) << "task A was finished and let go of the button";
+    EXPECT_TRUE(seams.screen->requests.empty());
+    session->apply(status(QStringLiteral("A"), "Clicking", ComputerTaskState::acting));
+    session->apply(status(QStringLiteral("B"), "Typing", ComputerTaskState::acting));
+    seams.runMain();
+    ASSERT_EQ(seams.hud->shown.size(), 1u) << "A has ended, B lives";
+    EXPECT_EQ(seams.hud->shown[0].title, QStringLiteral("Typing"));
+}
+
+TEST_F(ComputerSessionTest, TheFirstCallOfAnotherTaskFinishesEveryOtherTask)
+{
+    const std::shared_ptr<ComputerSession::TaskState> a = session->taskState(screenshotOf(QStringLiteral("A")));
+    a->setLease(TaskLease(QStringLiteral("A"), {QStringLiteral("org.gnome.texteditor")}, {}, std::nullopt));
+    int watchdogCancels = 0;
+    a->setWatchdog(ComputerSession::TaskState::Watchdog{[&watchdogCancels] { ++watchdogCancels; }});
+    seams.held.pressed({HeldInput::Item::Kind::key, 0xffe1});
+    seams.held.pressed({HeldInput::Item::Kind::button, 1});
+
+    run(screenshotOf(QStringLiteral("A")));
+    EXPECT_EQ(session->taskState(screenshotOf(QStringLiteral("A"))), a) << "the same task keeps its state";
+    EXPECT_FALSE(a->ended());
+
+    run(screenshotOf(QStringLiteral("B")));
+    EXPECT_TRUE(a->ended());
+    EXPECT_EQ(a->lease(), std::nullopt) << "ended and dropped";
+    EXPECT_EQ(watchdogCancels, 1);
+    EXPECT_TRUE(a->watchdog().has_value()) << "a cancelled watchdog stays stored";
+    EXPECT_EQ(seams.released, (std::vector<HeldInput::Item>{{HeldInput::Item::Kind::button, 1},
+                                  {HeldInput::Item::Kind::key, 0xffe1}}))
+        << "last pressed first";
+
+    // A's statuses no longer reach the HUD, nor its roads' titles; B's do.
+    EXPECT_TRUE(hudAfter([&] { session->apply(status(QStringLiteral("A"), "Clicking", ComputerTaskState::acting)); })
+                    .empty());
+    EXPECT_TRUE(
+        hudAfter([&] { session->hud(QStringLiteral("Clicking"), AgentHUDState::Phase::acting, *a); }).empty());
+    EXPECT_EQ(hudAfter([&] { session->apply(status(QStringLiteral("B"), "Typing", ComputerTaskState::acting)); }).size(),
+        1u);
+
+    // A call of A again reopens it with a fresh state, which ends B.
+    const std::shared_ptr<ComputerSession::TaskState> again = session->taskState(screenshotOf(QStringLiteral("A")));
+    EXPECT_NE(again, a);
+    EXPECT_FALSE(again->ended());
+    EXPECT_EQ(hudAfter([&] { session->apply(status(QStringLiteral("A"), "Clicking", ComputerTaskState::acting)); }).size(),
+        1u);
+    EXPECT_TRUE(hudAfter([&] { session->apply(status(QStringLiteral("B"), "Typing", ComputerTaskState::acting)); })
+                    .empty());
+}
+
+TEST_F(ComputerSessionTest, ACallWithoutATaskBelongsToTheEmptyOne)
+{
+    const std::shared_ptr<ComputerSession::TaskState> none = session->taskState(screenshotOf(std::nullopt));
+    EXPECT_EQ(none->task(), QString());
+    run(screenshotOf(QStringLiteral("A")));
+    EXPECT_TRUE(none->ended());
+}
+
+TEST_F(ComputerSessionTest, KeepsTheLastSixteenEndedTasks)
+{
+    // Tasks 0 to 16 end in turn; 0 is pushed out and may show the HUD again.
+    for (int task = 0; task <= 16; ++task) {
+        session->endTask(QString::number(task));
+    }
+    const auto shows = [&](int task) {
+        return !hudAfter([&] {
+            session->apply(status(QString::number(task), "Working", ComputerTaskState::acting));
+        }).empty();
+    };
+    EXPECT_TRUE(shows(0));
+    EXPECT_FALSE(shows(1));
+    EXPECT_FALSE(shows(16));
+
+    // Ending 1 again moves it last: ending one more pushes out 2, not 1.
+    session->endTask(QStringLiteral("1"));
+    session->endTask(QStringLiteral("17"));
+    EXPECT_FALSE(shows(1));
+    EXPECT_TRUE(shows(2));
+}
+
+TEST_F(ComputerSessionTest, ShowsTheStatusOnTheHUDAndAFinalOneOnlyHidesIt)
+{
+    run(screenshotOf(QStringLiteral("A")));
+    using Phase = AgentHUDState::Phase;
+    const struct {
+        const char* label;
+        std::optional<ComputerTaskState> state;
+        AgentHUDState shown;
+    } cases[] = {
+        {"Opening Files", ComputerTaskState::acting, {QStringLiteral("Opening Files"), 3, 20, Phase::acting}},
+        {"", ComputerTaskState::thinking, {QStringLiteral("Thinking"), 3, 20, Phase::thinking}},
+        {"", ComputerTaskState::waiting, {QStringLiteral("Waiting for you"), 3, 20, Phase::waiting}},
+        {"", ComputerTaskState::acting, {QStringLiteral("Working"), 3, 20, Phase::acting}},
+        {"", std::nullopt, {QStringLiteral("Working"), 3, 20, Phase::acting}},
+        {"Reading", std::nullopt, {QStringLiteral("Reading"), 3, 20, Phase::acting}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hudAfter([&] { session->apply(status(QStringLiteral("A"), c.label, c.state)); }),
+            std::vector<AgentHUDState>{c.shown})
+            << c.label;
+    }
+    // A task that has made no computer call yet shows it too.
+    EXPECT_EQ(hudAfter([&] { session->apply(status(QStringLiteral("Z"), "Starting", std::nullopt)); }).size(), 1u);
+
+    // The road's titles carry the last status's step counter; without one
+    // there is none.
+    const auto a = session->taskState(screenshotOf(QStringLiteral("A")));
+    EXPECT_EQ(hudAfter([&] { session->hud(QStringLiteral("Clicking"), Phase::acting, *a); }),
+        (std::vector<AgentHUDState>{{QStringLiteral("Clicking"), 3, 20, Phase::acting}}));
+    EXPECT_EQ(a->status(), status(QStringLiteral("A"), "Reading", std::nullopt));
+    ComputerSession::TaskState fresh(QStringLiteral("A"), 4);
+    EXPECT_EQ(hudAfter([&] { session->hud(QStringLiteral("Typing"), Phase::acting, fresh); }),
+        (std::vector<AgentHUDState>{{QStringLiteral("Typing"), std::nullopt, std::nullopt, Phase::acting}}));
+
+    for (const ComputerTaskState ending : {ComputerTaskState::done, ComputerTaskState::failed, ComputerTaskState::cancelled}) {
+        const int hides = seams.hud->hides;
+        session->apply(status(QStringLiteral("A"), "Done", ending));
+        EXPECT_EQ(seams.hud->hides, hides) << "nothing happens before the GUI thread's turn";
+        seams.runMain();
+        EXPECT_EQ(seams.hud->hides, hides + 1);
+    }
+    EXPECT_EQ(seams.cards->dismissals, 0) << "the card and the pointer mark stay";
+    EXPECT_EQ(seams.pointer->hides, 0);
+}
+
+TEST_F(ComputerSessionTest, PutsTheWindowsAwayWhenTheLastTaskEnds)
+{
+    run(screenshotOf(QStringLiteral("A")));
+    session->endTask(QStringLiteral("B")); // another task's end: A lives
+    seams.runMain();
+    EXPECT_EQ(seams.cards->dismissals, 0);
+
+    session->endTask(QStringLiteral("A"));
+    EXPECT_EQ(seams.cards->dismissals, 0) << "on the GUI thread's turn";
+    seams.runMain();
+    EXPECT_EQ(seams.cards->dismissals, 1);
+    EXPECT_EQ(seams.hud->hides, 1);
+    EXPECT_EQ(seams.pointer->hides, 1);
+
+    // A task with no state, none live: the windows still go.
+    run(screenshotOf(QStringLiteral("A")));
+    session->killed();
+    seams.runMain();
+    session->endTask(QStringLiteral("C"));
+    seams.runMain();
+    EXPECT_EQ(seams.cards->dismissals, 3);
+}
+
+TEST_F(ComputerSessionTest, TheKillSwitchEndsEveryTaskAndAPauseWithoutResuming)
+{
+    const auto a = session->taskState(screenshotOf(QStringLiteral("A")));
+    CancelToken pauseToken;
+    auto paused = std::async(std::launch::async, [&] { return session->awaitResume(30, pauseToken); });
+    // Over and over until the pause has begun and ended: Resume pressed
+    // after the kill switch cannot undo it.
+    while (paused.wait_for(std::chrono::milliseconds(5)) == std::future_status::timeout) {
+        session->killed();
+        session->resume();
+    }
+    EXPECT_EQ(paused.get(), Waiter<bool>::Result::of(false));
+    EXPECT_TRUE(a->ended());
+    seams.runMain();
+    EXPECT_GE(seams.cards->dismissals, 1);
+    EXPECT_FALSE(hudAfter([&] { session->apply(status(QStringLiteral("A"), "Clicking", std::nullopt)); }).size());
+
+    // Resume with no pause waiting changes nothing; a later pause is not
+    // answered by it.
+    session->resume();
+    CancelToken later;
+    EXPECT_EQ(session->awaitResume(0, later), Waiter<bool>::Result::timedOut());
+
+    // Resume answers a pause that waits.
+    auto resumed = std::async(std::launch::async, [&] { return session->awaitResume(30, later); });
+    while (resumed.wait_for(std::chrono::milliseconds(5)) == std::future_status::timeout) {
+        session->resume();
+    }
+    EXPECT_EQ(resumed.get(), Waiter<bool>::Result::of(true));
+}
+
+TEST_F(ComputerSessionTest, RaisesTheEpochWhenTheDisplaysOrTheWorkspaceChange)
+{
+    session->environmentChanged(true);
+    session->environmentChanged(false);
+    const ComputerSession::Layout first = session->currentLayout();
+    EXPECT_EQ(first.epoch, 1) << "nothing counts before the first look";
+    EXPECT_EQ(first.layout.displays, seams.inspection->displayList);
+    EXPECT_EQ(session->currentLayout().epoch, 1) << "the same displays";
+
+    session->environmentChanged(false);
+    EXPECT_EQ(session->currentLayout().epoch, 1) << "no change after all";
+    session->environmentChanged(true);
+    EXPECT_EQ(session->currentLayout().epoch, 2) << "another workspace";
+
+    seams.inspection->displayList.push_back(display(2, 1440, 1280));
+    session->environmentChanged(true);
+    const ComputerSession::Layout both = session->currentLayout();
+    EXPECT_EQ(both.epoch, 4) << "a workspace and a display at once";
+    EXPECT_EQ(both.layout.displays.size(), 2u);
+
+    seams.inspection->displayList.pop_back();
+    EXPECT_EQ(session->currentLayout().epoch, 5) << "a display gone, seen by the next look";
+}
+
+TEST_F(ComputerSessionTest, CountsThisProgramAmongTheAppsItNeverTouches)
+{
+    ComputerConfig config;
+    config.ownBundleIDs = {QStringLiteral("org.example.helper")};
+    config.ownPID = 77;
+    const ComputerSession own(seams.deps(), config);
+    EXPECT_EQ(own.guardian().config().ownBundleIDs(),
+        (QSet<QString>{QStringLiteral("org.example.helper"), QStringLiteral("com.nemi.store")}));
+    EXPECT_EQ(own.guardian().config().ownPID(), 77);
+    EXPECT_EQ(ComputerConfig{}.ownPID, static_cast<std::int32_t>(QCoreApplication::applicationPid()));
+}
+
+} // namespace
+} // namespace nemi

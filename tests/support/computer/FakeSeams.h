@@ -1,0 +1,255 @@
+#pragma once
+
+#include "computer/ComputerDependencies.h"
+
+#include "support/platform/FakeAccessibility.h"
+#include "support/platform/FakeDesktopInspection.h"
+#include "support/platform/FakeTextRecognizer.h"
+#include "support/platform/SteppedClock.h"
+
+#include <QImage>
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace nemi::test {
+
+// Pictures of the screen that the test sets: the same one for every
+// request, or a failure; every request is kept.
+class FakeScreen : public ScreenSource {
+public:
+    std::expected<QImage, CaptureFailure> capture(const CaptureRequest& request) override
+    {
+        const std::lock_guard lock(mutex_);
+        requests.push_back(request);
+        if (failure) {
+            return std::unexpected(*failure);
+        }
+        QImage image(static_cast<int>(request.width), static_cast<int>(request.height), QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    }
+
+    QColor colour = Qt::white;
+    std::optional<CaptureFailure> failure;
+    std::vector<CaptureRequest> requests;
+
+private:
+    std::mutex mutex_;
+};
+
+// Synthetic input that goes nowhere: each event is kept in order.
+class RecordingInputSynth : public InputSynth {
+public:
+    struct Event {
+        enum class Kind { key, move, button, scroll, text };
+        Kind kind = Kind::key;
+        std::uint16_t code = 0;
+        bool down = false;
+        GlobalPoint at;
+        std::optional<PointerButton> button;
+        int clickState = 0;
+        int vertical = 0;
+        int horizontal = 0;
+        QString text;
+        Flags flags;
+
+        bool operator==(const Event&) const = default;
+    };
+
+    GlobalPoint location() override { return pointer; }
+    void key(std::uint16_t code, bool down, const Flags& flags) override
+    {
+        events.push_back({.kind = Event::Kind::key, .code = code, .down = down, .flags = flags});
+    }
+    void mouseMove(GlobalPoint to, std::optional<PointerButton> dragging, const Flags& flags) override
+    {
+        pointer = to;
+        events.push_back({.kind = Event::Kind::move, .at = to, .button = dragging, .flags = flags});
+    }
+    void mouseButton(PointerButton button, bool down, GlobalPoint at, int clickState, const Flags& flags) override
+    {
+        events.push_back({.kind = Event::Kind::button, .down = down, .at = at, .button = button,
+            .clickState = clickState, .flags = flags});
+    }
+    void scroll(int vertical, int horizontal, GlobalPoint at, const Flags& flags) override
+    {
+        events.push_back({.kind = Event::Kind::scroll, .at = at, .vertical = vertical, .horizontal = horizontal,
+            .flags = flags});
+    }
+    void typeUnicode(const QString& text, const Flags& flags) override
+    {
+        events.push_back({.kind = Event::Kind::text, .text = text, .flags = flags});
+    }
+
+    GlobalPoint pointer;
+    std::vector<Event> events;
+};
+
+// A clipboard in memory.
+class FakePasteboard : public Pasteboarding {
+public:
+    int changeCount() override { return changes; }
+    PasteboardSnapshot snapshot() override { return contents; }
+    int write(const QString& text) override
+    {
+        contents = {{{{{QStringLiteral("text/plain"), text.toUtf8()}}}}};
+        return ++changes;
+    }
+    ClipboardFacts clipboardFacts() override { return facts; }
+    void restore(const PasteboardSnapshot& snapshot) override
+    {
+        contents = snapshot;
+        ++changes;
+    }
+
+    int changes = 0;
+    PasteboardSnapshot contents;
+    ClipboardFacts facts = ClipboardFacts::of(std::nullopt, false);
+};
+
+// The approval card: what was presented, and the answer the test gives.
+class RecordingCards : public ComputerCardPresenting {
+public:
+    void present(const ComputerCard& card, const QImage& image, Answered answered) override
+    {
+        presented.emplace_back(card, image);
+        pending = std::move(answered);
+    }
+    void dismiss() override
+    {
+        ++dismissals;
+        pending = nullptr;
+    }
+    // Answers the card that is up, as the user would.
+    void answer(CardAnswer answer)
+    {
+        if (Answered answered = std::exchange(pending, nullptr)) {
+            answered(answer);
+        }
+    }
+
+    std::vector<std::pair<ComputerCard, QImage>> presented;
+    Answered pending;
+    int dismissals = 0;
+};
+
+class RecordingHUD : public AgentHUDPresenting {
+public:
+    void show(const AgentHUDState& state) override
+    {
+        shown.push_back(state);
+        visible = true;
+    }
+    void hide() override
+    {
+        ++hides;
+        visible = false;
+    }
+
+    std::vector<AgentHUDState> shown;
+    bool visible = false;
+    int hides = 0;
+};
+
+class RecordingPointerMark : public PointerMarking {
+public:
+    void show(GlobalPoint at, double lingering) override { shown.emplace_back(at, lingering); }
+    void hide() override { ++hides; }
+
+    std::vector<std::pair<GlobalPoint, double>> shown;
+    int hides = 0;
+};
+
+// Every seam of the computer session as a test double: the desktop, its
+// accessibility and text recognition as the landed fakes under the real
+// readers, recording input and windows, a stepped clock, held input that
+// records what it lets go, and GUI-thread and later work that runs only
+// when the test says.
+struct FakeSeams {
+    std::shared_ptr<FakeScreen> screen = std::make_shared<FakeScreen>();
+    std::shared_ptr<RecordingInputSynth> input = std::make_shared<RecordingInputSynth>();
+    std::shared_ptr<FakeDesktopInspection> inspection = std::make_shared<FakeDesktopInspection>();
+    std::shared_ptr<FakeAccessibility> accessibility = std::make_shared<FakeAccessibility>();
+    std::shared_ptr<FakeTextRecognizer> recognizer = std::make_shared<FakeTextRecognizer>();
+    std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
+    std::shared_ptr<SteppedClock> clock = std::make_shared<SteppedClock>();
+    std::shared_ptr<RecordingCards> cards = std::make_shared<RecordingCards>();
+    std::shared_ptr<RecordingHUD> hud = std::make_shared<RecordingHUD>();
+    std::shared_ptr<RecordingPointerMark> pointer = std::make_shared<RecordingPointerMark>();
+    std::shared_ptr<ANSILayout> layout = std::make_shared<ANSILayout>();
+    std::vector<HeldInput::Item> released;
+    HeldInput held{[this](const HeldInput::Item& item) { released.push_back(item); }};
+
+    ComputerDependencies deps()
+    {
+        return ComputerDependencies{
+            .screen = screen,
+            .input = input,
+            .desktop = std::make_shared<SystemDesktop>(inspection),
+            .ax = std::make_shared<SystemAXProbe>(accessibility),
+            .labels = std::make_shared<LabelReader>(screen, recognizer),
+            .pasteboard = pasteboard,
+            .clock = clock,
+            .cards = cards,
+            .hud = hud,
+            .pointer = pointer,
+            .layout = layout,
+            .held = held,
+            .log = nullptr,
+            .onMain =
+                [this](ComputerDependencies::Work work) {
+                    const std::lock_guard lock(mutex_);
+                    main_.push_back(std::move(work));
+                },
+            .later =
+                [this](double seconds, ComputerDependencies::Work work) {
+                    const std::lock_guard lock(mutex_);
+                    later_.emplace_back(seconds, std::move(work));
+                },
+        };
+    }
+
+    // Runs the GUI thread's work posted so far, and what it posts meanwhile;
+    // how many pieces ran.
+    int runMain()
+    {
+        int ran = 0;
+        for (;;) {
+            ComputerDependencies::Work work;
+            {
+                const std::lock_guard lock(mutex_);
+                if (main_.empty()) {
+                    return ran;
+                }
+                work = std::move(main_.front());
+                main_.pop_front();
+            }
+            work();
+            ++ran;
+        }
+    }
+
+    // Runs the later work posted so far, whatever its delay.
+    void runLater()
+    {
+        std::deque<std::pair<double, ComputerDependencies::Work>> due;
+        {
+            const std::lock_guard lock(mutex_);
+            due.swap(later_);
+        }
+        for (auto& [delay, work] : due) {
+            work();
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<ComputerDependencies::Work> main_;
+    std::deque<std::pair<double, ComputerDependencies::Work>> later_;
+};
+
+} // namespace nemi::test
