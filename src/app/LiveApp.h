@@ -163,7 +163,7 @@ private:
     AgentShellSession session_{agent_, client_, api_, log_, permissionCenter_};
     AppModel model_;
     ActiveCatReloads reloads_{catStore_, desktopCat_};
-    StandInHomeWindow home_;
+    StandInHomeWindow home_{model_, design_};
     StandInChatBar chat_;
     // The stop button of computer use, when it is built.
     std::function<void()> computerStop_;

@@ -289,6 +289,9 @@ AccountService::Completion AppModel::finishing(SignInDone done)
 void AppModel::finishSignIn(const Result<AccountProfile, NemiAPI::Failure>& result, const SignInDone& done)
 {
     if (!result) {
+        // A sign-in whose profile read failed has stored its token all the
+        // same: the app must not show signed out over it.
+        accountChanged();
         done(std::unexpected(result.error()));
         return;
     }

@@ -178,7 +178,8 @@ public:
 
     // Every way of signing in ends alike: the account state is read again,
     // the cat studio synchronised, the sheet closed and the person greeted,
-    // then `done` runs. A failure only reaches `done`.
+    // then `done` runs. A failure reads the account state again (a token may
+    // have been stored before the failing step) and reaches `done`.
     void logIn(const QString& email, const QString& password, SignInDone done);
     void signUp(const QString& email, const QString& password, const std::optional<QString>& name, SignInDone done);
     void signInWithGoogle(SignInDone done);

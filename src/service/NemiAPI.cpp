@@ -241,7 +241,7 @@ void NemiAPI::sendDocument(const QString& method, const QString& path, const Que
         // stays: only the token this request sent is known to be stale. A
         // token the request withheld was never judged and stays too.
         if (status == 401 && withheld && !isCredentialPath(path)) {
-            done(std::unexpected(Failure{withheldTokenMessage(), status, std::nullopt}));
+            done(std::unexpected(ServiceFailure::withheldToken()));
             return;
         }
         if (status == 401 && !isCredentialPath(path) && store && sentToken && store->token() == sentToken) {

@@ -6,6 +6,7 @@
 #include "core/protocol/Catalog.h"
 #include "core/protocol/Conversation.h"
 #include "core/protocol/RemoteCat.h"
+#include "core/protocol/ServiceFailure.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -30,13 +31,7 @@ class TokenStore;
 class NemiAPI {
 public:
     // The one error of service calls; the message is ready to show.
-    struct Failure {
-        QString message;
-        int status = 0; // 0 when no HTTP reply was judged
-        std::optional<QString> code; // the service's machine-readable code
-
-        bool operator==(const Failure&) const = default;
-    };
+    using Failure = ServiceFailure;
 
     struct QueryItem {
         QString name;
@@ -80,10 +75,7 @@ public:
     // A token is stored but the address may not carry it (plain http to
     // another machine): the service cannot know who asks.
     static bool withholdsToken(const NemiAPI& api);
-    static QString withheldTokenMessage()
-    {
-        return QStringLiteral("Nemi's address must start with https:// to sign in.");
-    }
+    static QString withheldTokenMessage() { return ServiceFailure::withheldToken().message; }
 
     // Ids and names from the service go into a path as one percent-encoded
     // segment; one that could step out of its place is refused.

@@ -1,5 +1,10 @@
 #include "app/LiveApp.h"
 
+#include "app/menubar/MenuBarController.h"
+#include "app/menubar/MenuBarHeader.h"
+#include "ui/design/NemiPillButton.h"
+#include "ui/account/SignInSheet.h"
+
 #include "support/overlay/X11Session.h"
 #include "support/overlay/XTray.h"
 #include "support/platform/PrivateHome.h"
@@ -7,12 +12,15 @@
 #include "support/service/MemoryTokenStore.h"
 #include "support/service/StandInAgentSocket.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +114,34 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
         EXPECT_TRUE(result->contains(u"call-1"));
         EXPECT_TRUE(result->contains(u"plan.txt")) << result->toStdString();
         EXPECT_TRUE(result->contains(u"\"ok\":true")) << result->toStdString();
+
+        // Signed out, the tray's "Sign in" opens the sign-in sheet, and
+        // Escape puts it away.
+        tokens.clear();
+        app.model().accountChanged();
+        MenuBarMenu& menu = app.shell().menuBar()->menu();
+        if (menu.header()) {
+            ASSERT_TRUE(processEventsUntil([&] { return menu.header()->offersSignIn(); }));
+            menu.header()->signInButton().click();
+        } else {
+            menu.signInItem()->trigger();
+        }
+        const auto shownSheet = [] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* sheet = qobject_cast<SignInSheet*>(window); sheet && sheet->isVisible()) {
+                    return sheet;
+                }
+            }
+            return static_cast<SignInSheet*>(nullptr);
+        };
+        ASSERT_TRUE(processEventsUntil([&] { return shownSheet() != nullptr; })) << "no sign-in sheet";
+        EXPECT_TRUE(app.model().showsSignIn());
+        EXPECT_TRUE(processEventsUntil([&] { return shownSheet()->windowHandle()->isExposed(); }));
+        processEventsUntil([] { return false; }, 300); // drawn
+        keepScreenshot(QStringLiteral("nemi-sign-in"));
+        QTest::keyClick(shownSheet(), Qt::Key_Escape);
+        EXPECT_TRUE(processEventsUntil([&] { return shownSheet() == nullptr; }));
+        EXPECT_FALSE(app.model().showsSignIn());
     }
 
     // The program itself.

@@ -65,6 +65,23 @@ TEST_F(AppModelAccountTest, AFailedLogInKeepsTheSheetAndShowsNothing)
     EXPECT_EQ(doneCalls, 1);
 }
 
+TEST_F(AppModelAccountTest, ALogInWhoseProfileReadFailsShowsTheStoredTokenAsSignedIn)
+{
+    // The service took the password and gave a token, then failed the
+    // profile read: the token is stored, so the app is signed in.
+    h.service.script(q("POST"), q("/v1/auth/login"), {200, signInJson});
+    h.service.script(q("GET"), q("/v1/me"), {503, R"({"error":"Try later."})"});
+    model.setShowsSignIn(true);
+    model.logIn(q("mia@example.test"), q("secret"), recording());
+    ASSERT_TRUE(finished());
+    ASSERT_FALSE(outcome->has_value());
+    EXPECT_EQ(outcome->error().status, 503);
+    EXPECT_EQ(h.tokens.token(), q("tok-new"));
+    // Only the account state is read again: no greeting, no sync, and the
+    // sheet is left to say what happened.
+    EXPECT_EQ(atDone, (State{true, std::nullopt, 0, true, QString(), QString()}));
+}
+
 TEST_F(AppModelAccountTest, ALogInSignsInSynchronisesClosesTheSheetAndGreetsBehindAnUndoToast)
 {
     h.service.script(q("POST"), q("/v1/auth/login"), {200, signInJson});

@@ -468,7 +468,8 @@ TEST_F(NemiAPITest, ATokenWithheldFromPlainHttpElsewhereIsNeverClearedAndTheFail
 
     service.script(QStringLiteral("GET"), QStringLiteral("/v1/me"), {401, R"({"error":"Sign in first."})"});
     const auto result = await<Me>([&](auto done) { remote.me(done); });
-    EXPECT_EQ(outcome(result), "Nemi's address must start with https:// to sign in. (401, no code)");
+    EXPECT_EQ(outcome(result), "Nemi's address must start with https:// to sign in. (401, client.token_withheld)");
+    EXPECT_TRUE(result.error().isWithheldToken());
     EXPECT_EQ(tokens.token(), QStringLiteral("kept"));
     ASSERT_FALSE(service.requests().empty());
     EXPECT_FALSE(service.requests().back().hasHeader("Authorization"));
@@ -478,6 +479,7 @@ TEST_F(NemiAPITest, ATokenWithheldFromPlainHttpElsewhereIsNeverClearedAndTheFail
     const auto login
         = await<SignIn>([&](auto done) { remote.logIn(QStringLiteral("a@b.c"), QStringLiteral("x"), done); });
     EXPECT_EQ(outcome(login), "Wrong password. (401, no code)");
+    EXPECT_FALSE(login.error().isWithheldToken());
     EXPECT_EQ(tokens.token(), QStringLiteral("kept"));
 }
 

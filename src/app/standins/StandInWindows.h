@@ -1,16 +1,34 @@
 #pragma once
 
 #include "app/ChatBarPanel.h"
+#include "model/AppModel.h"
 #include "model/ports/HomeWindowPort.h"
+#include "ui/account/SignInSheetHost.h"
 
 namespace nemi {
 
-// Stand in for the home window and the chat bar until they are built: they
-// keep whether they are open and show nothing.
+// Stand in for the home window until it is built: it opens nothing but the
+// sign-in sheet, as a window of its own while there is no window to hold it.
 class StandInHomeWindow final : public HomeWindowPort {
 public:
+    StandInHomeWindow(AppModel& model, const DesignContext& design)
+        : model_(model)
+        , signIn_(model, design)
+    {
+    }
+
     void show(std::optional<HomeTab>, const std::optional<QString>&) override {}
-    void showSignIn() override {}
+    void showSignIn() override
+    {
+        model_.setShowsSignIn(true);
+        signIn_.sync();
+    }
+
+    const SignInSheetHost& signIn() const { return signIn_; }
+
+private:
+    AppModel& model_;
+    SignInSheetHost signIn_;
 };
 
 class StandInChatBar final : public ChatBarPanel {

@@ -30,16 +30,7 @@ std::optional<QString> chipSymbol(const NemiChipStyle& style, const std::optiona
     if (style.kind() != NemiChipStyle::Kind::tone) {
         return std::nullopt;
     }
-    switch (style.toneColor()) {
-    case NemiTone::success:
-        return QStringLiteral("checkmark.circle.fill");
-    case NemiTone::warning:
-    case NemiTone::danger:
-        return QStringLiteral("exclamationmark.triangle.fill");
-    case NemiTone::info:
-        return QStringLiteral("info.circle.fill");
-    }
-    return std::nullopt;
+    return symbolOf(style.toneColor());
 }
 
 } // namespace nemi

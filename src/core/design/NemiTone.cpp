@@ -17,6 +17,20 @@ NemiPalette paletteColorOf(NemiTone tone)
     return NemiPalette::info;
 }
 
+QString symbolOf(NemiTone tone)
+{
+    switch (tone) {
+    case NemiTone::success:
+        return QStringLiteral("checkmark.circle.fill");
+    case NemiTone::warning:
+    case NemiTone::danger:
+        return QStringLiteral("exclamationmark.triangle.fill");
+    case NemiTone::info:
+        return QStringLiteral("info.circle.fill");
+    }
+    return QStringLiteral("info.circle.fill");
+}
+
 NemiPalette paletteColorOf(NemiAccent accent)
 {
     switch (accent) {

@@ -2,6 +2,8 @@
 
 #include "core/design/NemiPalette.h"
 
+#include <QString>
+
 namespace nemi {
 
 // The semantic tones of chips, toasts and status notices.
@@ -12,6 +14,9 @@ enum class NemiAccent { tangerine, sunshine, mint, sky };
 
 // The palette colour named like the tone (toast icons and tone chips).
 NemiPalette paletteColorOf(NemiTone tone);
+// The tone's symbol (tone chips and notices): a tick, a warning triangle for
+// warning and danger alike, an "i".
+QString symbolOf(NemiTone tone);
 NemiPalette paletteColorOf(NemiAccent accent);
 
 } // namespace nemi

@@ -182,7 +182,6 @@ NemiPillField::NemiPillField(
             connect(reveal_, &QAbstractButton::clicked, this, &NemiPillField::toggleReveal);
         }
         connect(line_, &QLineEdit::textChanged, this, &NemiPillField::textChanged);
-        connect(line_, &QLineEdit::returnPressed, this, &NemiPillField::submit);
         input = line_;
     }
     input->setAutoFillBackground(false);
@@ -492,7 +491,14 @@ bool NemiPillField::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (lines_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        const bool isReturn = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (line_ && isReturn && onSubmit_) {
+            // Taken here: a line edit passes Return on to its parents after
+            // it reported it, where a default action would run as well.
+            submit();
+            return true;
+        }
+        if (lines_ && isReturn) {
             // Return sends; Shift or Alt with it starts a new line.
             if (key->modifiers() & (Qt::ShiftModifier | Qt::AltModifier)) {
                 lines_->textCursor().insertText(QStringLiteral("\n"));

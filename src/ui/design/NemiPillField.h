@@ -70,7 +70,8 @@ public:
     void setSystemImage(const QString& name);
     // How many lines a vertical field shows, growing from the first to the last.
     void setLineLimit(int fewest, int most);
-    // Run when the person presses Return.
+    // Run when the person presses Return, which then goes no further. A
+    // one-line field without it lets Return on to its window.
     void setOnSubmit(std::function<void()> onSubmit) { onSubmit_ = std::move(onSubmit); }
 
     // Lets the caller own the focus: the field follows the binding and writes

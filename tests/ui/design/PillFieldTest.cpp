@@ -5,6 +5,7 @@
 
 #include "support/design/DesignApplication.h"
 #include "support/design/PixelProbe.h"
+#include "support/design/ReturnCounter.h"
 #include "support/design/TestDesign.h"
 
 #include <QAccessible>
@@ -186,6 +187,29 @@ TEST_F(PillFieldTest, ReturnRunsOnSubmitAndAVerticalFieldKeepsShiftReturnForNewL
     EXPECT_TRUE(quiet->editor()->hasFocus());
     EXPECT_EQ(lines->text(), QStringLiteral("Hi\nthere"));
     EXPECT_FALSE(line->focusBinding().value());
+}
+
+TEST_F(PillFieldTest, AReturnTheFieldSubmittedGoesNoFurtherAndOneItDidNotGoesOnToItsWindow)
+{
+    auto* submitting = new NemiPillField(design.context, QStringLiteral("Email"), NemiFieldKind::email);
+    auto* password = new NemiPillField(design.context, QStringLiteral("Password"), NemiFieldKind::password);
+    auto* plain = new NemiPillField(design.context, QStringLiteral("Name"));
+    show({submitting, password, plain});
+    int submitted = 0;
+    submitting->setOnSubmit([&] { ++submitted; });
+    password->setOnSubmit([&] { ++submitted; });
+    test::ReturnCounter reached;
+    window.installEventFilter(&reached);
+
+    QTest::keyClick(submitting->editor(), Qt::Key_Return);
+    QTest::keyClick(password->editor(), Qt::Key_Enter);
+    QTest::keyClick(password->editor(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(submitted, 3);
+    EXPECT_EQ(reached.count, 0) << "a default action of the window would have run too";
+
+    // A field that submits nothing leaves Return to its window.
+    QTest::keyClick(plain->editor(), Qt::Key_Return);
+    EXPECT_EQ(reached.count, 1);
 }
 
 TEST_F(PillFieldTest, AVerticalFieldGrowsLineByLineUpToItsLimit)

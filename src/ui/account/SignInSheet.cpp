@@ -1,0 +1,109 @@
+#include "ui/account/SignInSheet.h"
+
+#include "model/AppModel.h"
+#include "ui/account/SignInView.h"
+#include "ui/account/StatusNoticePill.h"
+#include "ui/design/NemiBackground.h"
+#include "ui/design/NemiPillButton.h"
+
+#include <QCoreApplication>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace nemi {
+
+namespace {
+
+constexpr int notNowInset = 16;
+// Below a notice scrolled into sight.
+constexpr int noticeMargin = 24;
+
+} // namespace
+
+SignInSheet::SignInSheet(AppModel& model, const DesignContext& design, bool firstRun, QWidget* parent)
+    : QDialog(parent)
+    , model_(model)
+{
+    setWindowTitle(QStringLiteral("Sign in to Nemi"));
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(sheetSize);
+    NemiBackground::behind(design, *this, false);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Transparent through the palette's refusal to fill, not a style sheet,
+    // which would restyle every field inside.
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    // Moved in by the room the form keeps around what it draws.
+    const QMargins inset(32, 40, 32, 24);
+    view_ = new SignInView(model, design,
+        SignInView::Options{
+            .style = SignInView::Style::standard,
+            .firstRun = firstRun,
+            .autofocus = true,
+            .markSize = 88,
+            .onSignedIn = [this] { dismiss(); },
+        },
+        page);
+    const QMargins room = view_->room();
+    pageLayout->setContentsMargins(std::max(0, inset.left() - room.left()), std::max(0, inset.top() - room.top()),
+        std::max(0, inset.right() - room.right()), std::max(0, inset.bottom() - room.bottom()));
+    pageLayout->addWidget(view_);
+    pageLayout->addStretch(1);
+    scroll->setWidget(page);
+    // The scroll area fills what it is given with the window colour.
+    page->setAutoFillBackground(false);
+    // A notice may come in below what the sheet shows; it is brought into
+    // sight once the page has taken its new height.
+    connect(view_, &SignInView::noticeShown, scroll, [this, scroll] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        scroll->ensureWidgetVisible(&view_->notice(), 0, noticeMargin);
+    });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    notNow_ = new NemiPillButton(design, NemiPillButtonStyle{.role = NemiPillRole::text, .size = NemiPillSize::small}, this);
+    notNow_->setText(QStringLiteral("Not now"));
+    notNow_->setToolTip(QStringLiteral("Not now (Esc)"));
+    connect(notNow_, &QAbstractButton::clicked, this, &SignInSheet::dismiss);
+    placeNotNow();
+
+    connect(this, &QDialog::finished, &model_, [this] { model_.setShowsSignIn(false); });
+    connect(&model_, &AppModel::signedInChanged, this, [this] {
+        if (model_.signedIn() && !view_->busy()) {
+            dismiss();
+        }
+    });
+}
+
+void SignInSheet::dismiss()
+{
+    if (isVisible()) {
+        reject();
+    }
+}
+
+void SignInSheet::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    placeNotNow();
+}
+
+void SignInSheet::placeNotNow()
+{
+    const QSize frame = notNow_->frameSizeHint();
+    const QRect drawn(width() - notNowInset - frame.width(), notNowInset, frame.width(), frame.height());
+    notNow_->setGeometry(drawn.marginsAdded(notNow_->overdrawMargins()));
+    notNow_->raise();
+}
+
+} // namespace nemi
