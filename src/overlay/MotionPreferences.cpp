@@ -1,24 +1,16 @@
 #include "overlay/MotionPreferences.h"
 
-#include "platform/SettingsStore.h"
-
-#include <QVariant>
+#include "platform/UserSettings.h"
 
 namespace nemi {
 
-namespace {
-
-const QString hopAroundKey = QStringLiteral("hopAround");
-
-} // namespace
-
 MotionPreferences::MotionPreferences(SettingsStore& defaults)
     : defaults_(&defaults)
-    , hopsAround_(flag(hopAroundKey))
+    , hopsAround_(UserSettings::hopAround.read(defaults))
 {
     watch_ = QObject::connect(defaults_, &SettingsStore::changed, [this](const QString& key) {
-        if (key == hopAroundKey) {
-            hopsAround_ = flag(hopAroundKey);
+        if (UserSettings::hopAround.is(key)) {
+            hopsAround_ = UserSettings::hopAround.read(*defaults_);
         }
     });
 }
@@ -30,28 +22,12 @@ MotionPreferences::~MotionPreferences()
 
 CatSize MotionPreferences::catSize() const
 {
-    const QVariant stored = defaults_->value(QStringLiteral("catSize"));
-    if (!stored.isValid()) {
-        return CatSize::regular;
-    }
-    if (stored.typeId() == QMetaType::QString) {
-        if (const auto named = fromRaw<CatSize>(stored.toString())) {
-            return *named;
-        }
-    }
-    bool isNumber = false;
-    const double multiplierValue = stored.toDouble(&isNumber);
-    return CatSizes::nearest(isNumber ? multiplierValue : 0);
-}
-
-bool MotionPreferences::flag(const QString& key) const
-{
-    return defaults_->value(key).toBool();
+    return UserSettings::catSize.read(*defaults_);
 }
 
 MotionSettings MotionPreferences::motionSettings() const
 {
-    return {flag(QStringLiteral("tossCat")), flag(QStringLiteral("roams"))};
+    return {UserSettings::tossCat.read(*defaults_), UserSettings::roams.read(*defaults_)};
 }
 
 } // namespace nemi

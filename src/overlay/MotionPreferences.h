@@ -4,7 +4,6 @@
 #include "overlay/MotionTuning.h"
 
 #include <QMetaObject>
-#include <QString>
 
 namespace nemi {
 
@@ -20,15 +19,10 @@ public:
 
     SettingsStore& defaults() const { return *defaults_; }
 
-    // "catSize": a size's name, else its multiplier to the nearest size;
-    // regular when nothing is stored.
     CatSize catSize() const;
-    // A stored on/off setting; one never stored is off.
-    bool flag(const QString& key) const;
-    // "tossCat" and "roams".
     MotionSettings motionSettings() const;
-    // "hopAround". Every frame asks for it, so it is kept and read again
-    // only when the store reports a change.
+    // Every frame asks for it, so it is kept and read again only when the
+    // store reports a change.
     bool hopsAround() const { return hopsAround_; }
 
 private:

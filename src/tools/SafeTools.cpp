@@ -5,14 +5,15 @@
 #include "platform/Trash.h"
 
 #include <algorithm>
+#include <span>
 
 namespace nemi {
 
 namespace {
 
-std::optional<QString> text(const JSONObject& args, const QString& key)
+std::optional<QString> text(const JSONObject& args, QStringView key)
 {
-    const JSONValue* value = find(args, key);
+    const JSONValue* value = find(args, key.toString());
     return value ? value->stringValue() : std::nullopt;
 }
 
@@ -42,15 +43,64 @@ SafeTools::SafeTools(Workspace& workspace, Trash& trash, FileIndex& index, Polic
 {
 }
 
+// Each tool this computer answers and how it reads its arguments. The video
+// search and the browser tool are answered as unsupported until this
+// computer has them.
+struct SafeTools::Route {
+    QStringView tool;
+    ToolReply (*run)(SafeTools& tools, const JSONObject& args, const QSet<QString>& blocklist);
+};
+
+std::span<const SafeTools::Route> SafeTools::routes()
+{
+    using Args = const JSONObject&;
+    using Blocklist = const QSet<QString>&;
+    static constexpr Route table[] = {
+        {u"open_url", [](SafeTools& tools, Args args, Blocklist) { return tools.openURL(text(args, u"url")); }},
+        {u"compose_email_draft", [](SafeTools& tools, Args args, Blocklist) { return tools.composeEmail(args); }},
+        {u"open_app",
+            [](SafeTools& tools, Args args, Blocklist blocklist) {
+                return tools.openApp(text(args, u"name"), text(args, u"bundle_id"), blocklist);
+            }},
+        {u"open_file", [](SafeTools& tools, Args args, Blocklist) { return tools.openFile(text(args, u"path")); }},
+        {u"reveal_file", [](SafeTools& tools, Args args, Blocklist) { return tools.revealFile(text(args, u"path")); }},
+        {u"list_dir", [](SafeTools& tools, Args args, Blocklist) { return tools.listDir(text(args, u"path")); }},
+        {u"search_files",
+            [](SafeTools& tools, Args args, Blocklist) {
+                return tools.searchFiles(
+                    text(args, u"query").value_or(QString()), text(args, u"kind"), text(args, u"folder"));
+            }},
+        {u"read_file",
+            [](SafeTools& tools, Args args, Blocklist) {
+                return tools.readFile(text(args, u"path"), text(args, u"max_chars"));
+            }},
+        {u"move_file",
+            [](SafeTools& tools, Args args, Blocklist) {
+                return tools.transfer(text(args, u"from"), text(args, u"to"), false);
+            }},
+        {u"copy_file",
+            [](SafeTools& tools, Args args, Blocklist) {
+                return tools.transfer(text(args, u"from"), text(args, u"to"), true);
+            }},
+        {u"rename_file",
+            [](SafeTools& tools, Args args, Blocklist) {
+                return tools.renameFile(text(args, u"path"), text(args, u"new_name"));
+            }},
+        {u"make_folder", [](SafeTools& tools, Args args, Blocklist) { return tools.makeFolder(text(args, u"path")); }},
+        {u"empty_trash", [](SafeTools& tools, Args, Blocklist) { return tools.emptyTrash(); }},
+    };
+    return table;
+}
+
 const QSet<QString>& SafeTools::handled()
 {
-    // The video search and the browser tool are answered as unsupported
-    // until this computer has them.
-    static const QSet<QString> tools{QStringLiteral("open_url"), QStringLiteral("compose_email_draft"),
-        QStringLiteral("open_app"), QStringLiteral("open_file"), QStringLiteral("reveal_file"),
-        QStringLiteral("list_dir"), QStringLiteral("search_files"), QStringLiteral("read_file"),
-        QStringLiteral("move_file"), QStringLiteral("copy_file"), QStringLiteral("rename_file"),
-        QStringLiteral("make_folder"), QStringLiteral("empty_trash")};
+    static const QSet<QString> tools = [] {
+        QSet<QString> names;
+        for (const Route& route : routes()) {
+            names.insert(route.tool.toString());
+        }
+        return names;
+    }();
     return tools;
 }
 
@@ -68,45 +118,10 @@ ToolReply SafeTools::appOffLimits()
 
 ToolReply SafeTools::run(const QString& tool, const JSONObject& args, const QSet<QString>& blocklist)
 {
-    const auto arg = [&](const char16_t* key) { return text(args, QString::fromUtf16(key)); };
-    if (tool == u"open_url") {
-        return openURL(arg(u"url"));
-    }
-    if (tool == u"compose_email_draft") {
-        return composeEmail(args);
-    }
-    if (tool == u"open_app") {
-        return openApp(arg(u"name"), arg(u"bundle_id"), blocklist);
-    }
-    if (tool == u"open_file") {
-        return openFile(arg(u"path"));
-    }
-    if (tool == u"reveal_file") {
-        return revealFile(arg(u"path"));
-    }
-    if (tool == u"list_dir") {
-        return listDir(arg(u"path"));
-    }
-    if (tool == u"search_files") {
-        return searchFiles(arg(u"query").value_or(QString()), arg(u"kind"), arg(u"folder"));
-    }
-    if (tool == u"read_file") {
-        return readFile(arg(u"path"), arg(u"max_chars"));
-    }
-    if (tool == u"move_file") {
-        return transfer(arg(u"from"), arg(u"to"), false);
-    }
-    if (tool == u"copy_file") {
-        return transfer(arg(u"from"), arg(u"to"), true);
-    }
-    if (tool == u"rename_file") {
-        return renameFile(arg(u"path"), arg(u"new_name"));
-    }
-    if (tool == u"make_folder") {
-        return makeFolder(arg(u"path"));
-    }
-    if (tool == u"empty_trash") {
-        return emptyTrash();
+    for (const Route& route : routes()) {
+        if (route.tool == tool) {
+            return route.run(*this, args, blocklist);
+        }
     }
     return ToolReply::refused(
         ToolOutcome::unsupported, Wording::forLinux(u"This Mac does not know the tool ") + tool + u'.');

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 #include <variant>
 
 namespace nemi {
@@ -92,6 +93,9 @@ public:
     std::optional<QStringList> spotlight(const FileQuery& query, const QString& scope);
 
 private:
+    struct Route;
+    static std::span<const Route> routes();
+
     Workspace& m_workspace;
     Trash& m_trash;
     FileIndex& m_index;

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace nemi {
 
 namespace {
@@ -83,61 +85,105 @@ void ToolRouter::onExecutor(std::function<void(ToolRouter&)> work)
     });
 }
 
+// The tools the router sends elsewhere than the safe tools, and what each
+// needs to be there.
+struct ToolRouter::Route {
+    enum class Needs { nothing, computer, browser };
+
+    QStringView tool;
+    void (ToolRouter::*run)(const ToolInvocation&, std::shared_ptr<CancelToken>, Done);
+    Needs needs = Needs::nothing;
+};
+
+std::span<const ToolRouter::Route> ToolRouter::routes()
+{
+    using Needs = Route::Needs;
+    static constexpr Route table[] = {
+        {u"computer", &ToolRouter::onComputer, Needs::computer},
+        {u"paste_text", &ToolRouter::onComputer, Needs::computer},
+        {u"browser", &ToolRouter::inBrowser, Needs::browser},
+        {u"youtube_search", &ToolRouter::inBrowser, Needs::browser},
+        {u"pet_react", &ToolRouter::react},
+        {u"trash_file", &ToolRouter::trash},
+        {u"move_file", &ToolRouter::move},
+        {u"move_files", &ToolRouter::moveFiles},
+        {u"empty_trash", &ToolRouter::emptyTrash},
+        {u"close_app", &ToolRouter::closeApp},
+    };
+    return table;
+}
+
+const ToolRouter::Route* ToolRouter::routeOf(QStringView tool)
+{
+    const std::span<const Route> all = routes();
+    const auto found = std::ranges::find(all, tool, &Route::tool);
+    return found == all.end() ? nullptr : &*found;
+}
+
+QSet<QString> ToolRouter::tools()
+{
+    QSet<QString> names = SafeTools::handled();
+    for (const Route& route : routes()) {
+        names.insert(route.tool.toString());
+    }
+    return names;
+}
+
 void ToolRouter::run(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done)
 {
     const ToolCall& call = invocation.call;
-    const QString& tool = call.tool;
-    if (call.step && (tool == u"open_url" || tool == u"open_app") && computer) {
+    if (call.step && (call.tool == u"open_url" || call.tool == u"open_app") && computer) {
         done(computer->process(invocation, cancel));
         return;
     }
-    if (tool == u"computer" || tool == u"paste_text") {
-        done(computer ? computer->process(invocation, cancel)
-                      : ToolReply::refused(ToolOutcome::unsupported,
-                          QStringLiteral("Computer control is not available in this build of Nemi yet.")));
-        return;
-    }
-    if (tool == u"pet_react") {
-        react(call, done);
-    } else if (tool == u"trash_file") {
-        trash(invocation, std::move(cancel), std::move(done));
-    } else if (tool == u"move_file") {
-        move(invocation, std::move(cancel), std::move(done));
-    } else if (tool == u"move_files") {
-        moveFiles(invocation, std::move(cancel), std::move(done));
-    } else if (tool == u"empty_trash") {
-        emptyTrash(invocation, std::move(cancel), std::move(done));
-    } else if (tool == u"close_app") {
-        closeApp(invocation, std::move(cancel), std::move(done));
-    } else if (browser && (tool == u"browser" || tool == u"youtube_search")) {
-        const std::optional<QString> action = argument(call, QStringLiteral("action"));
-        if (tool == u"browser" && action == u"click") {
-            pressInBrowser(invocation,
-                BrowserButton::labelled(argument(call, QStringLiteral("label")).value_or(QString())),
-                BrowserTools::labelWait, std::move(cancel), std::move(done));
-        } else if (tool == u"browser" && action == u"skip_ad") {
-            pressInBrowser(
-                invocation, BrowserButton::skipAd(), BrowserTools::skipAdWait, std::move(cancel), std::move(done));
-        } else {
-            done(browser->run(tool, call.args, *cancel));
-        }
+    if (const Route* route = routeOf(call.tool)) {
+        (this->*route->run)(invocation, std::move(cancel), std::move(done));
     } else {
-        done(m_parts.tools.run(tool, call.args, m_parts.blocklist));
+        done(m_parts.tools.run(call.tool, call.args, m_parts.blocklist));
     }
 }
 
 bool ToolRouter::supports(const QString& tool) const
 {
-    if (tool == u"computer" || tool == u"paste_text") {
+    const Route* route = routeOf(tool);
+    if (!route) {
+        return SafeTools::handled().contains(tool);
+    }
+    switch (route->needs) {
+    case Route::Needs::computer:
         return computer != nullptr;
-    }
-    if (tool == u"browser" || tool == u"youtube_search") {
+    case Route::Needs::browser:
         return browser != nullptr;
+    case Route::Needs::nothing:
+        break;
     }
-    if (tool == u"pet_react" || tool == u"trash_file" || tool == u"close_app" || tool == u"move_files") {
-        return true;
+    return true;
+}
+
+void ToolRouter::onComputer(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done)
+{
+    done(computer ? computer->process(invocation, cancel)
+                  : ToolReply::refused(ToolOutcome::unsupported,
+                      QStringLiteral("Computer control is not available in this build of Nemi yet.")));
+}
+
+void ToolRouter::inBrowser(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done)
+{
+    const ToolCall& call = invocation.call;
+    if (!browser) {
+        done(m_parts.tools.run(call.tool, call.args, m_parts.blocklist));
+        return;
     }
-    return SafeTools::handled().contains(tool);
+    const std::optional<QString> action = argument(call, QStringLiteral("action"));
+    if (call.tool == u"browser" && action == u"click") {
+        pressInBrowser(invocation, BrowserButton::labelled(argument(call, QStringLiteral("label")).value_or(QString())),
+            BrowserTools::labelWait, std::move(cancel), std::move(done));
+    } else if (call.tool == u"browser" && action == u"skip_ad") {
+        pressInBrowser(
+            invocation, BrowserButton::skipAd(), BrowserTools::skipAdWait, std::move(cancel), std::move(done));
+    } else {
+        done(browser->run(call.tool, call.args, *cancel));
+    }
 }
 
 AppQuitter::Plan ToolRouter::appToQuit(const ToolCall& call) const
@@ -176,8 +222,9 @@ bool ToolRouter::hasPlaceOnScreen(const ToolCall& call) const
     return false;
 }
 
-void ToolRouter::react(const ToolCall& call, const Done& done)
+void ToolRouter::react(const ToolInvocation& invocation, std::shared_ptr<CancelToken>, Done done)
 {
+    const ToolCall& call = invocation.call;
     const AnimationName pose
         = argument(call, QStringLiteral("gesture")) == u"no" ? AnimationName::confused : AnimationName::celebrate;
     const bool present = pet() != nullptr;

@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 
 namespace nemi {
 
@@ -114,7 +115,11 @@ public:
     // On the executor queue; `done` runs exactly once, now or later from
     // another thread.
     void run(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done);
+    // Whether a call of the tool can run here now.
     bool supports(const QString& tool) const;
+    // Every tool `run` sends somewhere: to the computer session, the browser
+    // tools, the cat or the safe tools, whether or not they are there.
+    static QSet<QString> tools();
     // Whether a trash_file, move_file or move_files call moves a file that
     // shows as an icon on the desktop, with the cat there.
     bool hasPlaceOnScreen(const ToolCall& call) const;
@@ -140,7 +145,16 @@ public:
     static IconDestination destination(const Place& place, const DesktopTargets& targets, const IconLaunches::Icons& icons);
 
 private:
-    void react(const ToolCall& call, const Done& done);
+    struct Route;
+    static std::span<const Route> routes();
+    // The route of a tool the safe tools do not run alone; null for the others.
+    static const Route* routeOf(QStringView tool);
+
+    void onComputer(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done);
+    // The browser's and the video site's calls; the safe tools refuse them
+    // while there are no browser tools.
+    void inBrowser(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done);
+    void react(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done);
     void closeApp(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done);
     // Looks for the control and has the cat strike it; it is pressed as the
     // paw lands.

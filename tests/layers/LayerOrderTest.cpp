@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -121,6 +123,120 @@ TEST(LayerOrder, NoSourceFileIncludesAHigherLayer)
         report += fault + "\n";
     }
     EXPECT_TRUE(faults.empty()) << report;
+}
+
+// The folders of core/ sit side by side in one layer, so the order above
+// says nothing about them; they may include each other, but never around a
+// circle, or no folder of the circle could be understood (or split off)
+// without the others.
+
+// Which folders of core/ each folder of core/ includes; the files directly in
+// core/ are the folder ".".
+using FolderIncludes = std::map<std::string, std::set<std::string>>;
+
+// The folder of core/ that a path below core/ is in.
+std::string coreFolder(const std::string& belowCore)
+{
+    const std::size_t slash = belowCore.find('/');
+    return slash == std::string::npos ? "." : belowCore.substr(0, slash);
+}
+
+// The path an include line names below core/; none for any other line.
+std::optional<std::string> includedCorePath(const std::string& line)
+{
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') {
+        return std::nullopt;
+    }
+    at = line.find_first_not_of(" \t", at + 1);
+    const std::string include = "include";
+    if (at == std::string::npos || line.compare(at, include.size(), include) != 0) {
+        return std::nullopt;
+    }
+    at = line.find_first_not_of(" \t", at + include.size());
+    const std::string core = "core/";
+    if (at == std::string::npos || (line[at] != '"' && line[at] != '<')
+        || line.compare(at + 1, core.size(), core) != 0) {
+        return std::nullopt;
+    }
+    const std::size_t start = at + 1 + core.size();
+    const std::size_t end = line.find_first_of("\">", start);
+    return end == std::string::npos ? std::nullopt : std::optional(line.substr(start, end - start));
+}
+
+// A circle of folders, written "a -> b -> a", or empty when there is none.
+std::string circleIn(const FolderIncludes& includes)
+{
+    enum class Mark { open, done };
+    std::map<std::string, Mark> marks;
+    std::vector<std::string> path;
+    std::string found;
+    const auto visit = [&](const auto& self, const std::string& folder) -> void {
+        marks[folder] = Mark::open;
+        path.push_back(folder);
+        const auto next = includes.find(folder);
+        for (const std::string& target : next == includes.end() ? std::set<std::string>{} : next->second) {
+            if (!found.empty()) {
+                break;
+            }
+            const auto mark = marks.find(target);
+            if (mark == marks.end()) {
+                self(self, target);
+            } else if (mark->second == Mark::open) {
+                for (auto from = std::find(path.begin(), path.end(), target); from != path.end(); ++from) {
+                    found += *from + " -> ";
+                }
+                found += target;
+            }
+        }
+        path.pop_back();
+        marks[folder] = Mark::done;
+    };
+    for (const auto& [folder, targets] : includes) {
+        if (found.empty() && !marks.contains(folder)) {
+            visit(visit, folder);
+        }
+    }
+    return found;
+}
+
+TEST(LayerOrder, ACircleOfFoldersIsFoundAndNamed)
+{
+    EXPECT_EQ(includedCorePath(" #  include <core/text/Wording.h>"), "text/Wording.h");
+    EXPECT_EQ(includedCorePath("#include \"core/Result.h\" // why"), "Result.h");
+    EXPECT_EQ(includedCorePath("#include \"platform/Timers.h\""), std::nullopt);
+    EXPECT_EQ(includedCorePath("// #include \"core/Result.h\""), std::nullopt);
+    EXPECT_EQ(coreFolder("text/Wording.h"), "text");
+    EXPECT_EQ(coreFolder("Result.h"), ".");
+
+    EXPECT_EQ(circleIn({{"a", {"b"}}, {"b", {"c", "."}}, {"c", {"a"}}}), "a -> b -> c -> a");
+    EXPECT_EQ(circleIn({{"chat", {"tools", "agent"}}, {"agent", {"tools"}}, {"tools", {"."}}}), "");
+    EXPECT_EQ(circleIn({{"x", {"y"}}, {"y", {"z"}}, {"z", {"y"}}}), "y -> z -> y");
+}
+
+TEST(LayerOrder, NoFoldersOfCoreIncludeEachOtherInACircle)
+{
+    const fs::path core = fs::path(NEMI_SOURCE_DIR) / "core";
+    ASSERT_TRUE(fs::is_directory(core)) << core;
+    FolderIncludes includes;
+    for (const auto& entry : fs::recursive_directory_iterator(core)) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) {
+            continue;
+        }
+        const std::string folder = coreFolder(fs::relative(entry.path(), core).generic_string());
+        std::set<std::string>& targets = includes[folder];
+        std::ifstream text(entry.path());
+        for (std::string line; std::getline(text, line);) {
+            if (const std::optional<std::string> path = includedCorePath(line)) {
+                if (const std::string target = coreFolder(*path); target != folder) {
+                    targets.insert(target);
+                }
+            }
+        }
+    }
+    EXPECT_GT(includes.size(), 1U);
+    EXPECT_EQ(circleIn(includes), "");
 }
 
 } // namespace

@@ -153,6 +153,11 @@ TEST_F(SafeToolsFilesTest, TransfersAndFoldersAnswerAsPlanned)
         {u"copy_file", move(u"key-link", u"k.txt"), blocked(secret)},
         {u"rename_file", rename(u"backup", u"plain"), blocked(secret)},
         {u"copy_file", move(u"~/.ssh/id_rsa", u"~/.ssh/old/"), ok(QStringLiteral("copied to ~/.ssh/old/id_rsa"))},
+        // Only the folder it lands in makes a place secret, never the name it keeps.
+        {u"copy_file", move(u"~/.ssh/id_rsa", u"~/docs/id_rsa"), blocked(secret)},
+        {u"copy_file", move(u"~/.ssh/id_rsa", u"~/docs/"), blocked(secret)},
+        {u"move_file", move(u"~/.ssh/id_rsa", u"~/docs/.ssh"), blocked(secret)},
+        {u"copy_file", move(u"~/.ssh/id_rsa", u"~/backup/.ssh/"), ok(QStringLiteral("copied to ~/backup/.ssh/id_rsa"))},
     };
     for (const Case& each : cases) {
         EXPECT_EQ(run(QString::fromUtf16(each.tool), each.arguments), each.expected)
@@ -163,6 +168,8 @@ TEST_F(SafeToolsFilesTest, TransfersAndFoldersAnswerAsPlanned)
     EXPECT_TRUE(exists(at(QStringLiteral("a2.txt"))) && exists(at(QStringLiteral("a5.txt"))));
     EXPECT_FALSE(exists(at(QStringLiteral("tree/sub/tree"))));
     EXPECT_FALSE(exists(at(QStringLiteral("notes.txt"))) || exists(at(QStringLiteral("backup2"))));
+    EXPECT_FALSE(exists(at(QStringLiteral("docs/id_rsa"))) || exists(at(QStringLiteral("docs/.ssh"))));
+    EXPECT_TRUE(exists(at(QStringLiteral(".ssh/id_rsa"))));
     EXPECT_EQ(PosixFiles::targetTypeOf(at(QStringLiteral("made/deep"))), PosixFiles::ItemType::folder);
 }
 

@@ -1,8 +1,9 @@
 #include "core/agent/ApprovalSummary.h"
 
 #include "core/agent/ComputerPhrases.h"
-#include "core/chat/ChatToolPhrases.h"
 #include "core/text/Wording.h"
+#include "core/tools/ArgsSummary.h"
+#include "core/tools/ToolCatalog.h"
 
 #include <QHash>
 
@@ -12,38 +13,16 @@ namespace nemi {
 
 namespace {
 
-struct Row {
-    QStringView tool;
-    QStringView phrase;
-};
-
-constexpr Row rows[] = {
-    {u"paste_text", u"paste text for you"},
-    {u"trash_file", u"move a file to the Trash"},
-    {u"empty_trash", u"empty the Trash"},
-    {u"close_app", u"quit an app"},
-    {u"move_file", u"move a file"},
-    {u"move_files", u"move files"},
-    {u"copy_file", u"copy a file"},
-    {u"rename_file", u"rename a file"},
-    {u"make_folder", u"make a folder"},
-    {u"read_file", u"read a file"},
-    {u"open_file", u"open a file"},
-    {u"reveal_file", u"show a file in Finder"},
-    {u"open_app", u"open an app"},
-    {u"open_url", u"open a web page"},
-    {u"browser", u"use the browser for you"},
-    {u"compose_email_draft", u"start an email draft"},
-    {u"youtube_play", u"play a video"},
-    {u"youtube_search", u"play a video on YouTube"},
-};
-
+// The card's phrase of each tool the catalogue words for cards, in Linux
+// words.
 const QHash<QString, QString>& phrases()
 {
     static const QHash<QString, QString> table = [] {
         QHash<QString, QString> built;
-        for (const Row& row : rows) {
-            built.insert(row.tool.toString(), Wording::forLinux(row.phrase));
+        for (const ToolRow& row : ToolCatalog::rows()) {
+            if (!row.approval.isEmpty()) {
+                built.insert(row.name.toString(), Wording::forLinux(row.approval));
+            }
         }
         return built;
     }();
@@ -74,19 +53,20 @@ std::optional<QString> phraseFor(QStringView line)
 {
     const QStringView tool = headOf(line).word;
     if (tool == u"computer") {
-        const auto words = ComputerPhrases::words(ChatToolPhrases::value(u"action", line));
-        return words ? words->approval : QStringLiteral("use your computer");
+        if (const auto words = ComputerPhrases::words(ArgsSummary::value(u"action", line))) {
+            return words->approval;
+        }
     }
     if (tool == u"close_app") {
-        if (const auto name = ChatToolPhrases::value(u"name", line)) {
+        if (const auto name = ArgsSummary::value(u"name", line)) {
             return QStringLiteral("quit ") + *name;
         }
-        if (const auto bundle = ChatToolPhrases::value(u"bundle_id", line)) {
+        if (const auto bundle = ArgsSummary::value(u"bundle_id", line)) {
             return QStringLiteral("quit ") + *bundle;
         }
     }
     if (tool == u"move_files") {
-        if (const auto count = ChatToolPhrases::files(line)) {
+        if (const auto count = ArgsSummary::files(line)) {
             return QStringLiteral("move ") + *count;
         }
     }

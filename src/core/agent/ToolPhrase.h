@@ -5,8 +5,8 @@
 
 namespace nemi {
 
-// How every surface words a device tool: while it runs, once it is done, and
-// the symbol beside it (a symbol id that the design system maps to an icon).
+// How every surface words a tool: while it runs, once it is done, and the
+// symbol beside it, as the tool catalogue gives them.
 struct ToolPhrase {
     struct Phrase {
         QString running;
@@ -16,7 +16,7 @@ struct ToolPhrase {
         bool operator==(const Phrase&) const = default;
     };
 
-    // A tool without a row of its own is worded from its name: "send_email"
+    // A tool without words of its own is worded from its name: "send_email"
     // runs as "Send email…".
     static Phrase phrase(QStringView tool);
 };

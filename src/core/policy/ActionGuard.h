@@ -3,7 +3,7 @@
 #include "core/policy/GuardDecision.h"
 #include "core/policy/GuardFacts.h"
 #include "core/policy/GuardInput.h"
-#include "core/policy/RiskTier.h"
+#include "core/tools/RiskTier.h"
 
 #include <QString>
 

@@ -95,9 +95,10 @@ bool alwaysHasAuthority(QStringView scheme)
 }
 
 // The link's user name and password: from the start of its authority up to
-// the authority's last "@", as the index range [first, last). The authority
-// follows the slashes after the scheme; other links without slashes
-// ("mailto:ann@example.com") have none.
+// the last "@" before the path, as the index range [first, last). A password
+// may hold "?" and "#", so only a slash ends the authority here. The
+// authority follows the slashes after the scheme; other links without
+// slashes ("mailto:ann@example.com") have none.
 std::optional<std::pair<qsizetype, qsizetype>> userInfo(QStringView link)
 {
     const qsizetype colon = link.indexOf(u':');
@@ -119,15 +120,6 @@ std::optional<std::pair<qsizetype, qsizetype>> userInfo(QStringView link)
         return std::nullopt;
     }
     return std::pair{start, start + at};
-}
-
-QString withoutUserInfo(QStringView link)
-{
-    const std::optional<std::pair<qsizetype, qsizetype>> range = userInfo(link);
-    if (!range) {
-        return link.toString();
-    }
-    return link.first(range->first).toString() + ellipsis + link.sliced(range->second).toString();
 }
 
 // "1 file", "2 files".
@@ -240,13 +232,32 @@ QString ArgsRedactor::summary(QStringView tool, const JSONObject& args) const
 
 QString ArgsRedactor::stripQuery(QStringView link)
 {
-    const auto separator = std::find_if(link.begin(), link.end(), [](QChar c) { return c == u'?' || c == u'#'; });
-    if (separator == link.end()) {
-        return shortened(withoutUserInfo(link));
+    const auto isQueryMark = [](QChar c) { return c == u'?' || c == u'#'; };
+    const auto queryLength = [](QStringView text, qsizetype mark) {
+        return QStringLiteral("?\u2026(") + QString::number(unicodeScalarCount(text.sliced(mark + 1)))
+            + QStringLiteral(" chars)");
+    };
+    QString rest = link.toString();
+    QString shown;
+    if (const std::optional<std::pair<qsizetype, qsizetype>> range = userInfo(link)) {
+        const QStringView hidden = link.sliced(range->first, range->second - range->first);
+        const auto mark = std::find_if(hidden.begin(), hidden.end(), isQueryMark);
+        if (mark != hidden.end()) {
+            // A browser takes what comes before that mark for the host, and
+            // what comes after the "@" for the path: either may be a guess
+            // at a password, or lead the eye to the wrong place.
+            return shortened(link.first(range->first)) + ellipsis
+                + queryLength(link, range->first + (mark - hidden.begin()));
+        }
+        shown = link.first(range->first).toString() + ellipsis;
+        rest = link.sliced(range->second).toString();
     }
-    const qsizetype index = separator - link.begin();
-    return shortened(withoutUserInfo(link.first(index))) + QStringLiteral("?\u2026(")
-        + QString::number(unicodeScalarCount(link.sliced(index + 1))) + QStringLiteral(" chars)");
+    const auto separator = std::find_if(rest.cbegin(), rest.cend(), isQueryMark);
+    if (separator == rest.cend()) {
+        return shortened(shown + rest);
+    }
+    const qsizetype index = separator - rest.cbegin();
+    return shortened(shown + rest.first(index)) + queryLength(rest, index);
 }
 
 std::optional<std::vector<ArgsRedactor::Move>> ArgsRedactor::moves(const JSONArray& values)

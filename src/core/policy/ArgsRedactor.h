@@ -44,8 +44,9 @@ public:
     // One line: "key=value" pairs in ascending key order, separated by one space.
     QString summary(QStringView tool, const JSONObject& args) const;
 
-    // The link without its credentials ("https://…@host/"), and with the
-    // query or fragment shown only as its length.
+    // The link without its credentials ("https://…@host/"): everything
+    // between the slashes and the last "@" before the path, whatever it
+    // holds; the query or fragment shown only as its length.
     static QString stripQuery(QStringView link);
 
     // A list made only of objects whose "from" and "to" are strings, as moves;

@@ -3,8 +3,8 @@
 #include "core/RawValue.h"
 #include "core/policy/CommitClass.h"
 #include "core/policy/GuardReason.h"
-#include "core/policy/RiskTier.h"
 #include "core/protocol/ToolOutcome.h"
+#include "core/tools/RiskTier.h"
 
 #include <QString>
 

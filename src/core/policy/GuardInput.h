@@ -2,8 +2,8 @@
 
 #include "core/policy/GuardFacts.h"
 #include "core/policy/GuardedAction.h"
-#include "core/policy/RiskTier.h"
 #include "core/policy/TaskLease.h"
+#include "core/tools/RiskTier.h"
 
 #include <QString>
 

@@ -8,56 +8,15 @@
 #include "core/policy/TextRows.h"
 #include "core/text/UnicodeScalars.h"
 #include "core/text/Wording.h"
-
-#include <QHash>
+#include "core/tools/ToolCatalog.h"
 
 #include <algorithm>
-#include <span>
 #include <utility>
 #include <vector>
 
 namespace nemi {
 
 namespace {
-
-enum class PathUse {
-    reads,
-    changes,
-};
-
-// The tools whose arguments name files, and what they do with them.
-std::optional<PathUse> pathUse(QStringView tool)
-{
-    static const QHash<QString, PathUse> table = {
-        {QStringLiteral("read_file"), PathUse::reads},
-        {QStringLiteral("list_dir"), PathUse::reads},
-        {QStringLiteral("open_file"), PathUse::reads},
-        {QStringLiteral("search_files"), PathUse::reads},
-        {QStringLiteral("move_file"), PathUse::changes},
-        {QStringLiteral("move_files"), PathUse::changes},
-        {QStringLiteral("copy_file"), PathUse::changes},
-        {QStringLiteral("rename_file"), PathUse::changes},
-        {QStringLiteral("trash_file"), PathUse::changes},
-        {QStringLiteral("make_folder"), PathUse::changes},
-    };
-    const auto found = table.constFind(tool.toString());
-    return found == table.constEnd() ? std::nullopt : std::optional(*found);
-}
-
-// The device's own tiers of the tools it knows; any other tool is t2.
-constexpr std::array<std::u16string_view, 11> quietTools = {u"open_url", u"youtube_search", u"reveal_file",
-    u"open_file", u"list_dir", u"search_files", u"read_file", u"open_app", u"make_folder", u"pet_react",
-    u"trash_file"};
-constexpr std::array<std::u16string_view, 8> mediumTools = {u"computer", u"paste_text", u"browser",
-    u"compose_email_draft", u"move_file", u"move_files", u"copy_file", u"rename_file"};
-constexpr std::array<std::u16string_view, 2> highTools = {u"empty_trash", u"close_app"};
-constexpr std::array<std::u16string_view, 7> blockedTools = {u"send_email", u"delete_files", u"delete_file",
-    u"purchase", u"shell", u"change_settings", u"enter_password"};
-
-bool asksEveryTime(QStringView tool)
-{
-    return tool == u"empty_trash" || tool == u"close_app";
-}
 
 // Asked for what they are: with nothing else found and the agent acting on
 // its own, they run without a card.
@@ -145,17 +104,25 @@ std::vector<Transfer> transfersOf(QStringView tool, const JSONObject& args, QStr
     return transfers;
 }
 
+// Where a transfer may leave the file: at its destination, or inside it
+// under the name it keeps when the destination is a folder. Which one only
+// the disk can tell.
+QStringList landings(const Transfer& transfer, QStringView home)
+{
+    QStringList paths{transfer.to};
+    if (const QStringList from = SensitivePath::components(transfer.from, home); !from.isEmpty()) {
+        paths.append(transfer.to + u'/' + from.last());
+    }
+    return paths;
+}
+
 // Where a changing call could leave a file: every path it names or the
-// device resolved, and for each transfer also the name the file keeps when
-// its destination is a folder.
+// device resolved, and every landing of its transfers.
 QStringList landingPaths(const PolicyEngine::Call& call, QStringView home)
 {
     QStringList paths = PolicyEngine::pathArguments(call.args) + call.resolvedPaths;
     for (const Transfer& transfer : transfersOf(call.tool, call.args, home)) {
-        paths.append(transfer.to);
-        if (const QStringList from = SensitivePath::components(transfer.from, home); !from.isEmpty()) {
-            paths.append(transfer.to + u'/' + from.last());
-        }
+        paths.append(landings(transfer, home));
     }
     return paths;
 }
@@ -189,22 +156,7 @@ PolicyEngine::PolicyEngine(QSet<QString> blocklist, QString home, AppIDMapping a
 
 RiskTier PolicyEngine::localTier(QStringView tool)
 {
-    static const QHash<QString, RiskTier> table = [] {
-        QHash<QString, RiskTier> out;
-        const std::pair<RiskTier, std::span<const std::u16string_view>> rows[] = {
-            {RiskTier::t0, quietTools},
-            {RiskTier::t1, mediumTools},
-            {RiskTier::t2, highTools},
-            {RiskTier::t3, blockedTools},
-        };
-        for (const auto& [tier, tools] : rows) {
-            for (const QString& name : textSet(tools)) {
-                out.insert(name, tier);
-            }
-        }
-        return out;
-    }();
-    return table.value(tool.toString(), RiskTier::t2);
+    return ToolCatalog::tier(tool);
 }
 
 QString PolicyEngine::appID(QStringView bundleID) const
@@ -311,8 +263,8 @@ FileRisk PolicyEngine::fileRisk(QStringView path)
 
 std::optional<PolicyDecision> PolicyEngine::judgePaths(const Call& call, Working& working) const
 {
-    const std::optional<PathUse> use = pathUse(call.tool);
-    if (!use) {
+    const PathUse use = ToolCatalog::pathUse(call.tool);
+    if (use == PathUse::none) {
         return std::nullopt;
     }
     const QStringList paths = pathArguments(call.args) + call.resolvedPaths;
@@ -327,13 +279,21 @@ std::optional<PolicyDecision> PolicyEngine::judgePaths(const Call& call, Working
             break;
         }
     }
-    if (*use == PathUse::reads && worst == PathSensitivity::secret) {
+    if (use == PathUse::reads && worst == PathSensitivity::secret) {
         return refused(label + QStringLiteral(" holds private keys or credentials, so the cat will not open it."));
     }
     // A secret copied or moved where it is no longer secret could be read
-    // from there; within secret places it is only asked for.
+    // from there; within secret places it is only asked for. A landing the
+    // disk may yet rule out is left to the file tools, which ask again of
+    // the one they take.
     for (const Transfer& transfer : transfersOf(call.tool, call.args, m_home)) {
-        if (std::optional<QString> refusal = SensitivePath::transferRefusal(transfer.from, transfer.to, m_home)) {
+        std::optional<QString> refusal;
+        const QStringList places = landings(transfer, m_home);
+        const bool nowhereSecret = std::ranges::all_of(places, [&](const QString& landing) {
+            refusal = SensitivePath::transferRefusal(transfer.from, landing, m_home);
+            return refusal.has_value();
+        });
+        if (nowhereSecret) {
             return refused(std::move(*refusal));
         }
     }
@@ -343,12 +303,14 @@ std::optional<PolicyDecision> PolicyEngine::judgePaths(const Call& call, Working
 
 void PolicyEngine::judgeLaunchers(const Call& call, Working& working) const
 {
-    if (pathUse(call.tool) != PathUse::changes) {
+    if (ToolCatalog::pathUse(call.tool) != PathUse::changes) {
         return;
     }
     const QStringList paths = landingPaths(call, m_home);
     if (std::ranges::any_of(paths, [&](const QString& path) { return SensitivePath::startsPrograms(path, m_home); })) {
-        working.raise(QStringLiteral("That folder starts programs by itself, at login or from the app menu."), true);
+        // Said before what the place holds: code run later is the larger harm.
+        working.raise(
+            QStringLiteral("What is put there runs by itself: at login, in a new shell or from the app menu."), false);
     }
 }
 
@@ -428,7 +390,7 @@ PolicyDecision PolicyEngine::evaluate(const Call& call) const
     if (!working.everyTime && call.autonomous && askedForWhatItIs(call.tool)) {
         return PolicyDecision{working.tier, true, false, false, working.reason};
     }
-    if (asksEveryTime(call.tool) || working.everyTime) {
+    if (ToolCatalog::asksEveryCall(call.tool) || working.everyTime) {
         return PolicyDecision{working.tier, true, true, false, working.reason};
     }
     return PolicyDecision{working.tier, true, !call.approvedToolsThisTask.contains(call.tool), true, working.reason};

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/policy/RiskTier.h"
 #include "core/protocol/JSONValue.h"
+#include "core/tools/RiskTier.h"
 
 #include <QSet>
 #include <QString>
@@ -148,8 +148,8 @@ private:
     };
 
     std::optional<PolicyDecision> judgePaths(const Call& call, Working& working) const;
-    // Files put where the desktop starts them by itself run without being
-    // opened, so such changes are asked for every time.
+    // Files put where the desktop or a shell starts them by itself run
+    // without being opened, so such changes are asked for every time.
     void judgeLaunchers(const Call& call, Working& working) const;
     std::optional<PolicyDecision> judgeQuit(const Call& call) const;
     static std::optional<PolicyDecision> judgeOpening(const Call& call, Working& working);

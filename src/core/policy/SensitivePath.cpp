@@ -216,12 +216,23 @@ std::optional<QString> label(QStringView path, QStringView home)
 
 bool startsPrograms(QStringView path, QStringView home)
 {
-    return firstDirectoryIn(components(path, home), directories().launchers) != nullptr;
+    const QStringList parts = components(path, home);
+    if (firstDirectoryIn(parts, directories().launchers)) {
+        return true;
+    }
+    static const QSet<QString> startupFiles = textSet(linuxStartupFiles);
+    const QStringList homeParts = components(home, home);
+    return parts.size() == homeParts.size() + 1 && startupFiles.contains(parts.back())
+        && std::equal(homeParts.begin(), homeParts.end(), parts.begin());
 }
 
-std::optional<QString> transferRefusal(QStringView from, QStringView to, QStringView home)
+std::optional<QString> transferRefusal(QStringView from, QStringView landing, QStringView home)
 {
-    if (classify(from, home) != PathSensitivity::secret || classify(to, home) == PathSensitivity::secret) {
+    QStringList folders = components(landing, home);
+    if (!folders.isEmpty()) {
+        folders.removeLast();
+    }
+    if (classify(from, home) != PathSensitivity::secret || firstDirectoryIn(folders, directories().secret)) {
         return std::nullopt;
     }
     return label(from, home).value_or(QString()) + QStringLiteral(" holds private keys or credentials, so it is not copied or moved.");

@@ -62,10 +62,17 @@ inline constexpr std::array<std::u16string_view, 20> linuxSensitiveDirectories =
     u".config/exodus", u".electrum", u".bitcoin", u".ethereum"};
 
 // Folders whose files the desktop starts by itself: at login, from the app
-// menu, as the user's services or as commands on the PATH. A file put there
-// runs later without ever being opened, so changes there are asked for.
-inline constexpr std::array<std::u16string_view, 5> linuxLauncherDirectories = {u".config/autostart",
-    u".local/share/applications", u".config/systemd/user", u".config/environment.d", u".local/bin"};
+// menu, as the user's services, as commands on the PATH, or in every new
+// shell (fish reads all of its folder). A file put there runs later without
+// ever being opened, so changes there are asked for.
+inline constexpr std::array<std::u16string_view, 8> linuxLauncherDirectories = {u".config/autostart",
+    u".local/share/applications", u".config/systemd/user", u".config/environment.d", u".local/bin",
+    u".config/plasma-workspace/env", u".config/autostart-scripts", u".config/fish"};
+// Files in the home folder that the X session or a shell runs as commands at
+// login or in every new shell.
+inline constexpr std::array<std::u16string_view, 12> linuxStartupFiles = {u".xprofile", u".xsessionrc", u".xinitrc",
+    u".xsession", u".profile", u".bashrc", u".bash_profile", u".bash_login", u".zshrc", u".zprofile", u".zshenv",
+    u".zlogin"};
 
 // File names (the last component) and extensions (after the name's last ".").
 inline constexpr std::array<std::u16string_view, 6> secretNames
@@ -121,15 +128,17 @@ PathSensitivity classify(const QStringList& paths, QStringView home);
 // the path is not sensitive.
 std::optional<QString> label(QStringView path, QStringView home);
 
-// Whether the path lies in one of the launcher folders (or is one).
+// Whether the path lies in one of the launcher folders (or is one), or is
+// one of the start-up files of the home folder.
 bool startsPrograms(QStringView path, QStringView home);
 
-// Why a secret must not be copied or moved from one path to the other: a copy
-// outside secret places could be read from there, so only a destination that
-// is secret itself may take it. Nothing when the transfer may go ahead. The
-// policy asks it of a call's paths as given; the file tools ask it again of
-// the paths they resolved and of what a folder holds.
-std::optional<QString> transferRefusal(QStringView from, QStringView to, QStringView home);
+// Why a secret must not be copied or moved from one path to where it lands:
+// a copy outside secret places could be read from there, so it may only land
+// in a secret folder. The name it keeps says nothing: "id_rsa" in a shared
+// folder is as readable as any other file there. Nothing when the transfer
+// may go ahead. The policy asks it of a call's paths as given; the file tools
+// ask it again of the paths they resolved and of what a folder holds.
+std::optional<QString> transferRefusal(QStringView from, QStringView landing, QStringView home);
 
 } // namespace SensitivePath
 } // namespace nemi

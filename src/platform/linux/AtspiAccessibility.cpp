@@ -1,11 +1,11 @@
 #include "platform/linux/AtspiAccessibility.h"
 
+#include "platform/PlatformLog.h"
 #include "platform/linux/FileDescriptor.h"
 #include "platform/linux/LoadedLibrary.h"
 
 #include <QDir>
 #include <QFile>
-#include <QtDebug>
 
 #include <csignal>
 #include <fcntl.h>
@@ -197,7 +197,7 @@ AXAnswer<Reply> AtspiAccessibility::ask(Request request)
         reader_ = start_();
         if (!reader_) {
             if (!std::exchange(warned_, true)) {
-                qWarning("The accessibility reader cannot be started.");
+                qCWarning(platformLog, "The accessibility reader cannot be started.");
             }
             return std::unexpected(AXFailure::apiDisabled);
         }

@@ -11,15 +11,17 @@ LoadedLibrary::LoadedLibrary(void* handle)
 {
 }
 
-std::unique_ptr<LoadedLibrary> LoadedLibrary::open(const QString& path)
+Result<std::unique_ptr<LoadedLibrary>> LoadedLibrary::open(const QString& path)
 {
     // A bare name would be looked for along the library search path.
     if (!QFileInfo(path).isAbsolute()) {
-        return nullptr;
+        return failure(QStringLiteral("\"%1\" is not an absolute path").arg(path));
     }
+    // The loader keeps one error text per thread: read at once, on this one.
     void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        return nullptr;
+        const char* why = dlerror();
+        return failure(why ? QString::fromLocal8Bit(why) : path + QStringLiteral(": the loader gave no reason"));
     }
     return std::unique_ptr<LoadedLibrary>(new LoadedLibrary(handle));
 }

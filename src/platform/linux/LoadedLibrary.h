@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
+
 #include <QString>
 
 #include <memory>
@@ -10,9 +12,10 @@ namespace nemi {
 // goes. Its symbols resolve at load, and stay its own.
 class LoadedLibrary {
 public:
-    // Null when the file is missing or cannot be loaded as a library, and
-    // for a path that is not absolute.
-    static std::unique_ptr<LoadedLibrary> open(const QString& path);
+    // Why not, as the system's loader says it (naming the file), when the
+    // file is missing or cannot be loaded as a library; a path that is not
+    // absolute is never looked for.
+    static Result<std::unique_ptr<LoadedLibrary>> open(const QString& path);
     ~LoadedLibrary();
     LoadedLibrary(const LoadedLibrary&) = delete;
     LoadedLibrary& operator=(const LoadedLibrary&) = delete;

@@ -1,14 +1,13 @@
 #include "platform/linux/SchemeHandlerRegistration.h"
 
 #include "core/app/SchemeHandlerEntry.h"
+#include "platform/PlatformLog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
-
-#include <cstdio>
 
 namespace nemi {
 
@@ -99,7 +98,7 @@ void SchemeHandlerRegistration::runXdgMime(
 
 void SchemeHandlerRegistration::fail(const QString& why)
 {
-    std::fprintf(stderr, "Nemi cannot open nemi:// links: %s.\n", qPrintable(why));
+    qCWarning(platformLog).noquote() << "Nemi cannot open nemi:// links:" << why;
     Q_EMIT finished();
 }
 

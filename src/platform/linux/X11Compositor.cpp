@@ -1,5 +1,6 @@
 #include "platform/linux/X11Compositor.h"
 
+#include "platform/PlatformLog.h"
 #include "platform/linux/X11Display.h"
 
 #include <X11/Xlib.h>
@@ -11,13 +12,19 @@ namespace nemi {
 
 std::unique_ptr<X11Compositor> X11Compositor::open()
 {
-    Display* display = x11::openConnection();
-    if (!display) {
+    const char* const off = "Nemi can't tell whether a compositor runs:";
+    const Result<Display*> opened = x11::openConnection();
+    if (!opened) {
+        qCWarning(platformLog).noquote() << off << opened.error().message;
         return nullptr;
     }
+    Display* display = *opened;
     int eventBase = 0;
     int errorBase = 0;
     if (!XFixesQueryExtension(display, &eventBase, &errorBase)) {
+        qCWarning(platformLog).noquote() << off
+                                         << QStringLiteral("the display \"%1\" has no XFIXES extension")
+                                                .arg(QString::fromLocal8Bit(DisplayString(display)));
         XCloseDisplay(display);
         return nullptr;
     }

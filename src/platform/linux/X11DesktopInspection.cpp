@@ -1,5 +1,6 @@
 #include "platform/linux/X11DesktopInspection.h"
 
+#include "platform/PlatformLog.h"
 #include "platform/linux/AppIdAliases.h"
 #include "platform/linux/X11Display.h"
 #include "platform/linux/X11WindowList.h"
@@ -66,12 +67,14 @@ struct X11DesktopInspection::ServerFacts {
 std::unique_ptr<X11DesktopInspection> X11DesktopInspection::open(
     const QByteArray& displayName, const Workspace* workspace)
 {
+    // The window list says why it could not open.
     std::unique_ptr<X11WindowList> list = X11WindowList::open(displayName);
     if (!list) {
         return nullptr;
     }
-    const std::optional<xcb::Connection> opened = xcb::connect(displayName);
+    const Result<xcb::Connection> opened = xcb::connect(displayName);
     if (!opened) {
+        qCWarning(platformLog).noquote() << "Nemi can't see the desktop's windows:" << opened.error().message;
         return nullptr;
     }
     xcb_connection_t* connection = opened->connection;
@@ -98,7 +101,11 @@ std::unique_ptr<X11DesktopInspection> X11DesktopInspection::open(
 std::unique_ptr<X11DesktopInspection> X11DesktopInspection::openForQt(const Workspace* workspace)
 {
     Display* qt = x11::display();
-    return qt ? open(DisplayString(qt), workspace) : nullptr;
+    if (!qt) {
+        qCWarning(platformLog).noquote() << "Nemi can't see the desktop's windows:" << x11::notOnX11();
+        return nullptr;
+    }
+    return open(DisplayString(qt), workspace);
 }
 
 X11DesktopInspection::X11DesktopInspection(xcb_connection_t* connection, std::uint32_t root,

@@ -1,5 +1,6 @@
 #include "platform/linux/X11DesktopWindow.h"
 
+#include "platform/PlatformLog.h"
 #include "platform/linux/X11WindowList.h"
 #include "platform/linux/Xcb.h"
 
@@ -57,8 +58,9 @@ std::vector<std::uint32_t> topLevels(xcb_connection_t* connection, xcb::Replies&
 
 std::unique_ptr<X11DesktopWindow> X11DesktopWindow::open(const QByteArray& displayName)
 {
-    std::optional<xcb::NamedConnection> named = xcb::connect(displayName, atomNames);
+    Result<xcb::NamedConnection> named = xcb::connect(displayName, atomNames);
     if (!named) {
+        qCWarning(platformLog).noquote() << "Nemi can't find the desktop's own window:" << named.error().message;
         return nullptr;
     }
     return std::unique_ptr<X11DesktopWindow>(

@@ -35,10 +35,22 @@ QByteArray displayName()
     return qt ? QByteArray(DisplayString(qt)) : QByteArray();
 }
 
-Display* openConnection()
+QString notOnX11()
+{
+    return QStringLiteral("Qt does not draw on an X11 display");
+}
+
+Result<Display*> openConnection()
 {
     Display* qtDisplay = display();
-    return qtDisplay ? XOpenDisplay(DisplayString(qtDisplay)) : nullptr;
+    if (!qtDisplay) {
+        return failure(notOnX11());
+    }
+    if (Display* own = XOpenDisplay(DisplayString(qtDisplay))) {
+        return own;
+    }
+    return failure(QStringLiteral("the display \"%1\" refused another connection")
+                       .arg(QString::fromLocal8Bit(DisplayString(qtDisplay))));
 }
 
 } // namespace nemi::x11

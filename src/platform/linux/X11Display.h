@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
+
 #include <QByteArray>
 
 typedef struct _XDisplay Display;
@@ -17,8 +19,11 @@ xcb_connection_t* xcbConnection();
 QByteArray displayName();
 
 // A connection of its own to the X server Qt draws on, for events Qt's
-// handling must never see; nothing when the program does not run on X11 or
+// handling must never see; why not when the program does not run on X11 or
 // the server refuses. The caller closes it with XCloseDisplay.
-Display* openConnection();
+Result<Display*> openConnection();
+
+// Why a connection to Qt's display cannot be made when Qt draws elsewhere.
+QString notOnX11();
 
 } // namespace nemi::x11

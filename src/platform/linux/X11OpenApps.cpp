@@ -1,5 +1,6 @@
 #include "platform/linux/X11OpenApps.h"
 
+#include "platform/PlatformLog.h"
 #include "platform/linux/AppIdAliases.h"
 #include "platform/linux/ProcessStart.h"
 #include "platform/linux/X11WindowList.h"
@@ -83,8 +84,9 @@ struct X11OpenApps::Window {
 
 std::unique_ptr<X11OpenApps> X11OpenApps::open(const QByteArray& displayName, const Workspace* workspace)
 {
-    std::optional<xcb::NamedConnection> named = xcb::connect(displayName, atomNames);
+    Result<xcb::NamedConnection> named = xcb::connect(displayName, atomNames);
     if (!named) {
+        qCWarning(platformLog).noquote() << "Nemi can't see which apps are open:" << named.error().message;
         return nullptr;
     }
     return std::unique_ptr<X11OpenApps>(new X11OpenApps(

@@ -1,5 +1,6 @@
 #include "platform/linux/X11PictureWindows.h"
 
+#include "platform/PlatformLog.h"
 #include "platform/linux/X11Display.h"
 
 #include <QAbstractEventDispatcher>
@@ -471,7 +472,13 @@ X11PictureWindows::X11PictureWindows()
 {
     Display* display = x11::display();
     xcb_connection_t* connection = x11::xcbConnection();
-    if (!display || !connection || !QCoreApplication::instance() || !sharesMemory(display)) {
+    if (!display || !connection || !QCoreApplication::instance()) {
+        return;
+    }
+    if (!sharesMemory(display)) {
+        qCWarning(platformLog).noquote() << "Nemi draws the cat through Qt:"
+                                         << QStringLiteral("the display \"%1\" shares no memory with it (MIT-SHM)")
+                                                .arg(QString::fromLocal8Bit(DisplayString(display)));
         return;
     }
     link_ = std::make_shared<Link>(display, connection);
@@ -484,14 +491,17 @@ std::unique_ptr<PictureWindow> X11PictureWindows::open(QWindow& top)
     if (!link_) {
         return nullptr;
     }
+    const char* const drawnByQt = "Nemi draws the cat through Qt:";
     XWindowAttributes parent{};
     if (!XGetWindowAttributes(link_->display, static_cast<Window>(top.winId()), &parent)) {
+        qCWarning(platformLog).noquote() << drawnByQt << "its window is gone from the display";
         return nullptr;
     }
     // Pictures are handed over as they are held: 32-bit pixels, alpha on top.
     const bool argb = parent.visual && parent.visual->red_mask == 0xff0000 && parent.visual->green_mask == 0xff00
         && parent.visual->blue_mask == 0xff && (parent.depth == 24 || parent.depth == 32);
     if (!argb) {
+        qCWarning(platformLog).noquote() << drawnByQt << "its window's pixels are not 32-bit ARGB";
         return nullptr;
     }
     return std::make_unique<X11PictureWindow>(link_, top, parent);

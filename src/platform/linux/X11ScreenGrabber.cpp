@@ -1,5 +1,6 @@
 #include "platform/linux/X11ScreenGrabber.h"
 
+#include "platform/PlatformLog.h"
 #include "platform/linux/X11Display.h"
 #include "platform/linux/Xcb.h"
 
@@ -93,8 +94,9 @@ struct X11ScreenGrabber::Server {
 std::unique_ptr<X11ScreenGrabber> X11ScreenGrabber::open(const QByteArray& displayName)
 {
     auto server = std::make_unique<Server>();
-    const std::optional<xcb::Connection> opened = xcb::connect(displayName);
+    const Result<xcb::Connection> opened = xcb::connect(displayName);
     if (!opened) {
+        qCWarning(platformLog).noquote() << "Nemi can't take pictures of the screen:" << opened.error().message;
         return std::unique_ptr<X11ScreenGrabber>(new X11ScreenGrabber(nullptr));
     }
     xcb_connection_t* connection = opened->connection;

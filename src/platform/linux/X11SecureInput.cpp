@@ -1,5 +1,6 @@
 #include "platform/linux/X11SecureInput.h"
 
+#include "platform/PlatformLog.h"
 #include "platform/linux/Xcb.h"
 
 #include <chrono>
@@ -20,8 +21,10 @@ double steadySeconds()
 
 std::unique_ptr<X11SecureInput> X11SecureInput::open(const QByteArray& displayName, Uptime uptime)
 {
-    const std::optional<xcb::Connection> opened = xcb::connect(displayName);
+    const Result<xcb::Connection> opened = xcb::connect(displayName);
     if (!opened) {
+        qCWarning(platformLog).noquote() << "Nemi can't tell when a password field has the keyboard:"
+                                         << opened.error().message;
         return nullptr;
     }
     return std::unique_ptr<X11SecureInput>(

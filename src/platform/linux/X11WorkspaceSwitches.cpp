@@ -1,5 +1,6 @@
 #include "platform/linux/X11WorkspaceSwitches.h"
 
+#include "platform/PlatformLog.h"
 #include "platform/linux/X11Display.h"
 
 #include <X11/Xatom.h>
@@ -9,10 +10,12 @@ namespace nemi {
 
 std::unique_ptr<X11WorkspaceSwitches> X11WorkspaceSwitches::open()
 {
-    Display* display = x11::openConnection();
-    if (!display) {
+    const Result<Display*> opened = x11::openConnection();
+    if (!opened) {
+        qCWarning(platformLog).noquote() << "Nemi can't tell when the workspace changes:" << opened.error().message;
         return nullptr;
     }
+    Display* display = *opened;
     // The server's default screen, which Qt draws on.
     const Window root = DefaultRootWindow(display);
     const Atom property = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);

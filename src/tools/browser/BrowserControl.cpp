@@ -356,6 +356,7 @@ ToolReply BrowserControl::type(const QString& text, const CancelToken& cancel)
     for (const char32_t character : text.toUcs4()) {
         s_.events->type(character);
     }
+    s_.events->returnSpareKeys();
     return ToolReply::ok(QStringLiteral("Typed."));
 }
 

@@ -179,6 +179,12 @@ TEST(ArgsRedactor, LinksLoseQueriesAndCredentials)
         {u"https:ann:pw@host/"_s, u"https:\u2026@host/"_s},
         {u" wss:ann@host"_s, u" wss:\u2026@host"_s},
         {u"ftp://ann:pw@files.example.com/x"_s, u"ftp://\u2026@files.example.com/x"_s},
+        // A "?" or "#" in a password hides with it, and with it what a
+        // browser would read as the host.
+        {u"https://ann:hun?x@host"_s, u"https://\u2026?\u2026(6 chars)"_s},
+        {u"https://ann:hun#x@host/p?k=v"_s, u"https://\u2026?\u2026(12 chars)"_s},
+        {u"https://ann:a?b#c@d@host/"_s, u"https://\u2026?\u2026(11 chars)"_s},
+        {u"https://example.com?to=ann@example.com"_s, u"https://\u2026?\u2026(18 chars)"_s},
         // An "@" after the authority is part of the path.
         {u"https://example.com/@ann"_s, u"https://example.com/@ann"_s},
         {u"https://example.com/x?to=ann@example.com"_s, u"https://example.com/x?\u2026(18 chars)"_s},
@@ -195,6 +201,10 @@ TEST(ArgsRedactor, LinksLoseQueriesAndCredentials)
     EXPECT_EQ(line, u"url=https://\u2026@host/p?\u2026(3 chars)"_s);
     EXPECT_FALSE(line.contains(u"ann"));
     EXPECT_FALSE(line.contains(u"pw"));
+    for (const QString& link : {u"https://ann:hun?x@host"_s, u"https://ann:hun#x@host/"_s}) {
+        const QString logged = redactor.summary(u"open_url", args({{u"url"_s, link}}));
+        EXPECT_FALSE(logged.contains(u"ann") || logged.contains(u"hun")) << logged.toStdString();
+    }
 }
 
 TEST(ArgsRedactor, MovesAreReadOnlyFromCleanLists)

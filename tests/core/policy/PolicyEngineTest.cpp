@@ -53,7 +53,7 @@ JSONValue move(const char* from, const char* to)
 const QString notOpened = u" holds private keys or credentials, so the cat will not open it."_s;
 const QString notCopied = u" holds private keys or credentials, so it is not copied or moved."_s;
 const QString privateData = u" holds credentials or private data."_s;
-const QString launcherFolder = u"That folder starts programs by itself, at login or from the app menu."_s;
+const QString launcherFolder = u"What is put there runs by itself: at login, in a new shell or from the app menu."_s;
 const QString scriptFile = u"That file runs a script or command when it is opened, so the cat will not open it."_s;
 const QString installer = u"That file is an app or an installer: opening it runs it."_s;
 const QString offLimits
@@ -142,6 +142,21 @@ TEST(PolicyEngine, DecisionTable)
                 .args = args({{"moves",
                     JSONArray{move("~/a.txt", "~/Documents"), move("~/keys/work.pem", "~/Documents")}}})},
             refused(u"work.pem"_s + notCopied)},
+        {"a key copied out under its own name",
+            {.tool = u"copy_file"_s, .args = args({{"from", text("~/.ssh/id_rsa")}, {"to", text("~/Public/id_rsa")}})},
+            refused(u".ssh"_s + notCopied)},
+        {"a key copied out as a key file",
+            {.tool = u"copy_file"_s, .args = args({{"from", text("~/.ssh/id_rsa")}, {"to", text("~/Public/backup.pem")}})},
+            refused(u".ssh"_s + notCopied)},
+        {"a key moved into a folder named like a key",
+            {.tool = u"move_file"_s, .args = args({{"from", text("~/.ssh/id_rsa")}, {"to", text("~/id_ed25519/")}})},
+            refused(u".ssh"_s + notCopied)},
+        {"a key copied into another secret folder",
+            {.tool = u"copy_file"_s, .args = args({{"from", text("~/.ssh/id_rsa")}, {"to", text("~/backup/.ssh/id_rsa")}})},
+            everyTime(u".ssh"_s + privateData)},
+        {"a key copied into its own folder, which may take it under its name",
+            {.tool = u"copy_file"_s, .args = args({{"from", text("~/.ssh/id_rsa")}, {"to", text("~/.ssh")}})},
+            everyTime(u".ssh"_s + privateData)},
         {"a secret folder renamed", {.tool = u"rename_file"_s,
                                         .args = args({{"path", text("~/.gnupg")}, {"new_name", text("gnupg-old")}})},
             refused(u".gnupg"_s + notCopied)},
@@ -173,10 +188,31 @@ TEST(PolicyEngine, DecisionTable)
         {"a folder made for autostart",
             {.tool = u"make_folder"_s, .args = args({{"path", text("~/.config/autostart")}})},
             everyTime(launcherFolder)},
-        {"a secret reason comes first",
+        {"the launcher sentence comes before what the place holds",
             {.tool = u"copy_file"_s, .args = args({{"from", text("~/.aws/x")}, {"to", text("~/.aws/autostart")}}),
                 .resolvedPaths = {u"/home/ann/.config/autostart"_s}},
-            everyTime(u".aws"_s + privateData)},
+            everyTime(launcherFolder)},
+        // Files the session or a shell runs, and their folders.
+        {"a script copied over the X session's start-up file",
+            {.tool = u"copy_file"_s, .args = args({{"from", text("~/Downloads/run.sh")}, {"to", text("~/.xprofile")}})},
+            everyTime(launcherFolder)},
+        {"a shell start-up file moved home under the name it keeps",
+            {.tool = u"move_file"_s, .args = args({{"from", text("~/Downloads/.bashrc")}, {"to", text("~")}})},
+            everyTime(launcherFolder)},
+        {"a file renamed into a shell start-up file",
+            {.tool = u"rename_file"_s, .args = args({{"path", text("~/notes.txt")}, {"new_name", text(".zshenv")}})},
+            everyTime(launcherFolder)},
+        {"a script into the desktop's environment folder",
+            {.tool = u"copy_file"_s,
+                .args = args({{"from", text("~/a.sh")}, {"to", text("~/.config/plasma-workspace/env/")}})},
+            everyTime(launcherFolder)},
+        {"a link that resolves to the fish shell's start-up file",
+            {.tool = u"copy_file"_s, .args = args({{"from", text("~/a.fish")}, {"to", text("~/shells/fish")}}),
+                .resolvedPaths = {u"/home/ann/.config/fish/config.fish"_s}},
+            everyTime(launcherFolder)},
+        {"a start-up file's name outside the home folder starts nothing",
+            {.tool = u"copy_file"_s, .args = args({{"from", text("~/a.txt")}, {"to", text("~/dotfiles/.xsessionrc")}})},
+            runs(T::t1)},
         {"reading the app menu's folder", {.tool = u"list_dir"_s, .args = args({{"path", text("~/.local/share/applications")}})},
             runs(T::t0)},
         {"a file beside the launcher folders",
@@ -225,6 +261,20 @@ TEST(PolicyEngine, DecisionTable)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(engine.evaluate(c.call), c.decision) << c.name;
+    }
+}
+
+TEST(PolicyEngine, EveryPlaceThatRunsCodeAtLoginOrInANewShellIsAskedForEveryTime)
+{
+    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), home);
+    const char* const places[] = {"~/.xprofile", "~/.xsessionrc", "~/.xinitrc", "~/.xsession", "~/.profile",
+        "~/.bashrc", "~/.bash_profile", "~/.bash_login", "~/.zshrc", "~/.zprofile", "~/.zshenv", "~/.zlogin",
+        "~/.config/plasma-workspace/env/x.sh", "~/.config/autostart-scripts/x.sh", "~/.config/fish/config.fish",
+        "~/.config/fish/conf.d/x.fish"};
+    for (const char* place : places) {
+        EXPECT_EQ(engine.evaluate({.tool = u"copy_file"_s, .args = args({{"from", text("~/x")}, {"to", text(place)}})}),
+            everyTime(launcherFolder))
+            << place;
     }
 }
 

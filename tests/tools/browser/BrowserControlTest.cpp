@@ -200,7 +200,8 @@ TEST_F(BrowserControlTest, KeysAndTextGoOnlyToTheBrowserInFront)
     EXPECT_EQ(control.type(s("\U0001F431"), cancel), ToolReply::ok(s("Typed.")));
     EXPECT_EQ(world.events->sent(),
         (std::vector<std::string>{"key 65293 down", "key 65293 up", "type 107", "type 105", "type 116", "type 116",
-            "type 101", "type 110", "type 115", "type 128049"}));
+            "type 101", "type 110", "type 115", "return spares", "type 128049", "return spares"}))
+        << "the keys lent to what the layout lacks go back after each text";
 
     // Return outside a search box, an empty text, a password field.
     world.tree->set(field, AXText::title, "Comment");
@@ -210,7 +211,7 @@ TEST_F(BrowserControlTest, KeysAndTextGoOnlyToTheBrowserInFront)
     world.tree->set(field, AXText::subrole, "AXSecureTextField");
     EXPECT_EQ(control.type(s("hunter2"), cancel),
         ToolReply::refused(ToolOutcome::secureField, s("The focused field is a password field, so nothing was typed.")));
-    EXPECT_EQ(world.events->sent().size(), 10u) << "nothing more was posted";
+    EXPECT_EQ(world.events->sent().size(), 12u) << "nothing more was posted";
 }
 
 TEST_F(BrowserControlTest, NothingIsPostedUnlessTheBrowserComesToTheFront)
@@ -238,7 +239,7 @@ TEST_F(BrowserControlTest, NothingIsPostedUnlessTheBrowserComesToTheFront)
         }
     };
     EXPECT_EQ(control.type(s("ok"), cancel), ToolReply::ok(s("Typed.")));
-    EXPECT_EQ(world.events->sent(), (std::vector<std::string>{"type 111", "type 107"}));
+    EXPECT_EQ(world.events->sent(), (std::vector<std::string>{"type 111", "type 107", "return spares"}));
 }
 
 TEST_F(BrowserControlTest, ThePlayerIsReadAndPressedByItsLabels)

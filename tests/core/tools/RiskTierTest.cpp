@@ -1,4 +1,4 @@
-#include "core/policy/RiskTier.h"
+#include "core/tools/RiskTier.h"
 
 #include <QString>
 

@@ -1,0 +1,7 @@
+#include "cats/CatsLog.h"
+
+namespace nemi {
+
+Q_LOGGING_CATEGORY(catsLog, "nemi.cats")
+
+} // namespace nemi

@@ -1,0 +1,7 @@
+#include "overlay/OverlayLog.h"
+
+namespace nemi {
+
+Q_LOGGING_CATEGORY(overlayLog, "nemi.overlay")
+
+} // namespace nemi

@@ -1,0 +1,7 @@
+#include "platform/PlatformLog.h"
+
+namespace nemi {
+
+Q_LOGGING_CATEGORY(platformLog, "nemi.platform")
+
+} // namespace nemi
