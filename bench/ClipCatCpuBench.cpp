@@ -104,11 +104,11 @@ void measure(benchmark::State& state, bench::OverlayBenchApp& bench, const Overl
             state.SkipWithError("the cat's clips did not load");
             return;
         }
-        std::pair<std::size_t, std::int64_t> seen{cat.cache().size(), cat.cache().total()};
+        std::pair<std::size_t, std::int64_t> seen{cat.supply().cache().size(), cat.supply().cache().total()};
         int quietQuarters = 0;
         bench.settleUntil(
             [&] {
-                const std::pair now{cat.cache().size(), cat.cache().total()};
+                const std::pair now{cat.supply().cache().size(), cat.supply().cache().total()};
                 quietQuarters = now == seen ? quietQuarters + 1 : 0;
                 seen = now;
                 return quietQuarters >= 20;
@@ -122,7 +122,7 @@ void measure(benchmark::State& state, bench::OverlayBenchApp& bench, const Overl
         state.counters["draws_per_second"] =
             static_cast<double>(painted.paints + *pictures.presented) / static_cast<double>(state.range(0));
         state.counters["frame_rate"] = overlay.clock() ? overlay.clock()->rate() : 0;
-        state.counters["cache_peak_bytes"] = static_cast<double>(cat.cache().peak());
+        state.counters["cache_peak_bytes"] = static_cast<double>(cat.supply().cache().peak());
         state.counters["ready"] = cat.loadState() == ClipCatRenderer::LoadState::ready ? 1 : 0;
     }
 }

@@ -275,7 +275,7 @@ std::optional<BuiltInCat> openBuiltInCat()
     if (!renderer) {
         return std::nullopt;
     }
-    BuiltInCat cat{std::move(*library), renderer->decodeScale()};
+    BuiltInCat cat{std::move(*library), renderer->supply().decodeScale()};
     renderer.reset();
     decoder().idle();
     return cat;

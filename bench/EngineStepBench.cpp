@@ -30,7 +30,12 @@ void runSteps(benchmark::State& state, PetEngine& engine, const std::vector<Surf
 {
     EngineInput input;
     input.pointer = Vec2{2000, 600};
-    input.capabilities = MotionCapabilities{true, true, true, true, false, true, true};
+    input.capabilities = MotionCapabilities{.canWalk = true,
+        .canRun = true,
+        .canTurn = true,
+        .canJump = true,
+        .hasSideView = true,
+        .turnsInPlace = true};
     double now = 0;
     for (auto _ : state) {
         now += 1.0 / 120;

@@ -18,7 +18,7 @@ class ClipLibrary;
 struct CatInstallation {
     std::unique_ptr<CatRendering> renderer;
     PackTuning tuning;
-    // What the cat can do now, given the person's "hopAround"; clips the
+    // What the cat can do now, given whether it may hop around; clips the
     // renderer could not decode no longer count.
     std::function<MotionCapabilities(bool hopsAround)> capabilities;
     // The pack's clips, which the paw strikes and the agent's poses ask about.

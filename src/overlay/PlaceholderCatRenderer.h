@@ -8,8 +8,8 @@
 namespace nemi {
 
 // Stands in for the cat while no clips can be drawn: the overlay view that
-// holds it draws a plain box at the cat's frame. It plans nothing and holds
-// nothing back.
+// holds it draws a plain box at the cat's frame. It has no gait, poses or
+// acts to hand out.
 class PlaceholderCatRenderer final : public CatRendering {
 public:
     // scale: the cat size's physics scale (its height over 112 points).
@@ -27,26 +27,13 @@ public:
     void render(double) override {}
     Rect globalHitbox(Vec2 feet) const override;
     void attach(OverlayView& view) override;
-
-    bool holdsGait() const override { return false; }
-    GaitReadiness gaitReadiness() const override { return GaitReadiness::unrestricted(); }
-    std::optional<QString> currentPose() const override { return std::nullopt; }
-    bool isBetweenPoses() const override { return false; }
-    bool showsSeated() const override { return true; }
-    double carriedSpeed() const override { return 0; }
-    bool isPlayingOneShot() const override { return false; }
-    bool isHurrying() const override { return false; }
-    bool cut(const QString&, Facing) override { return false; }
     CatPicture picture() const override { return CatPicture::full; }
-    void rest(const QString&) override {}
-    void setStaysInPose(bool) override {}
-    void prefetchStrikeClips() override {}
-    bool play(const QString&, std::optional<bool>, ActHooks) override { return false; }
-    void holdContact(bool) override {}
-    void cancelAct() override {}
-    std::optional<Vec2> contactVector(const QString&) const override { return std::nullopt; }
     void detach() override;
     void mirror(const std::vector<CatMirrorPlacement>&) override {}
+
+    CatGait* gait() override { return nullptr; }
+    CatPoses* poses() override { return nullptr; }
+    CatActs* acts() override { return nullptr; }
 
 private:
     // Owned here, even while an overlay view holds it as a child; the guard

@@ -62,31 +62,31 @@ void ClipCatRenderer::show(AnimationName animation, Facing facing, QPointF feetI
 {
     m_motion = motion;
     m_facing = facing;
-    m_feetInHost = feetInView;
+    m_placement.setFeet(feetInView);
     if (!m_hasShown) {
         m_hasShown = true;
-        const Clip& clip = m_playing ? m_playing->clip : m_restClip;
-        m_shownMirrored = wantedMirror(clip).value_or(side(clip, facing));
+        const Clip& clip = m_playback.playing() ? m_playback.playing()->clip : m_supply.restClip();
+        m_placement.showMirrored(wantedMirror(clip).value_or(side(clip, facing)));
     }
-    m_requestClass = requestClass;
-    if (animation == m_animation) {
+    m_plan.setRequestClass(requestClass);
+    if (animation == m_plan.animation()) {
         place();
         return;
     }
-    const AnimationName previous = m_animation;
-    m_animation = animation;
-    if (m_loadState != LoadState::loading) {
-        noteAgentState(previous);
+    const AnimationName previous = m_plan.animation();
+    m_plan.setAnimation(animation);
+    if (m_supply.loadState() != LoadState::loading) {
+        m_body.noteAgentState(previous, animation);
         retarget(previous);
     }
     if (logsClipChanges()) {
         QStringList queue;
-        for (const Clip& step : m_planner.steps) {
+        for (const Clip& step : m_plan.steps()) {
             queue << step.name;
         }
         qInfo().noquote() << QStringLiteral("clip: %1 -> %2 playing %3 queue %4")
                                  .arg(rawValue(previous), rawValue(animation),
-                                      m_playing ? m_playing->clip.name : QStringLiteral("-"),
+                                      m_playback.playing() ? m_playback.playing()->clip.name : QStringLiteral("-"),
                                       queue.join(QLatin1Char(',')));
     }
     place();
@@ -94,22 +94,22 @@ void ClipCatRenderer::show(AnimationName animation, Facing facing, QPointF feetI
 
 void ClipCatRenderer::retarget(AnimationName previous)
 {
-    if (m_requestClass == RequestClass::interrupt || isPhysical(m_animation)) {
+    if (m_plan.requestClass() == RequestClass::interrupt || isPhysical(m_plan.animation())) {
         retargetPhysical(previous);
         return;
     }
-    if (auto goal = wanted(m_animation, settledPose(), true)) {
-        request(*goal, m_requestClass);
+    if (auto goal = wanted(m_plan.animation(), settledPose(), true)) {
+        request(*goal, m_plan.requestClass());
     }
 }
 
 void ClipCatRenderer::retargetPhysical(AnimationName previous)
 {
-    if (const auto cut = jumpCut(m_animation, previous)) {
+    if (const auto cut = jumpCut(m_plan.animation(), previous)) {
         const auto clip = m_library.jump(cut->role);
-        if (clip && !m_failed.contains(clip->name)) {
+        if (clip && !m_supply.failed().contains(clip->name)) {
             // A phase that goes on (thrown, then falling) never restarts its clip.
-            const bool playsRole = m_playing && m_playing->clip.kind.isJump() && m_playing->clip.kind.role == cut->role;
+            const bool playsRole = m_playback.playing() && m_playback.playing()->clip.kind.isJump() && m_playback.playing()->clip.kind.role == cut->role;
             if (!playsRole) {
                 cutTo(*clip, cut->fade);
             }
@@ -120,57 +120,57 @@ void ClipCatRenderer::retargetPhysical(AnimationName previous)
         holdPose();
         return;
     }
-    const auto goal = wanted(m_animation, std::nullopt, false);
+    const auto goal = wanted(m_plan.animation(), std::nullopt, false);
     if (!goal) {
         return;
     }
-    m_goal = goal;
-    if (m_playing && satisfies(*goal, m_playing->clip)) {
+    m_plan.setGoal(goal);
+    if (m_playback.playing() && satisfies(*goal, m_playback.playing()->clip)) {
         settleOnPlaying();
         return;
     }
-    cutTo(goalLoop(goal->pose, goal->keyword).value_or(m_restClip), physicalCutFade);
+    cutTo(m_supply.goalLoop(goal->pose, goal->keyword).value_or(m_supply.restClip()), physicalCutFade);
 }
 
 bool ClipCatRenderer::holdsPose() const
 {
-    if (!isPhysicsOnly(m_animation)) {
+    if (!isPhysicsOnly(m_plan.animation())) {
         return false;
     }
     const auto& rows = m_library.manifest().animations;
-    return !rows || !rows->contains(rawValue(m_animation));
+    return !rows || !rows->contains(rawValue(m_plan.animation()));
 }
 
 void ClipCatRenderer::holdPose()
 {
     QString pose = m_restPose;
-    if (m_playing && !m_playing->clip.kind.isJump() && m_playing->clip.pose) {
-        pose = *m_playing->clip.pose;
+    if (m_playback.playing() && !m_playback.playing()->clip.kind.isJump() && m_playback.playing()->clip.pose) {
+        pose = *m_playback.playing()->clip.pose;
     }
     if (ClipLibrary::gaitPoses().contains(pose)) {
         pose = m_library.standingPose(pose).value_or(m_restPose);
     }
-    m_goal = ClipGoal{pose, std::nullopt, std::nullopt};
-    if (m_playing && m_playing->clip.kind.isLoop() && m_playing->clip.pose == pose) {
+    m_plan.setGoal(ClipGoal{pose, std::nullopt, std::nullopt});
+    if (m_playback.playing() && m_playback.playing()->clip.kind.isLoop() && m_playback.playing()->clip.pose == pose) {
         settleOnPlaying();
         return;
     }
-    cutTo(m_library.entryLoop(pose, m_failed).value_or(fallbackLoop(pose)), physicalCutFade);
+    cutTo(m_library.entryLoop(pose, m_supply.failed()).value_or(m_supply.fallbackLoop(pose)), physicalCutFade);
 }
 
 void ClipCatRenderer::settleOnPlaying()
 {
     emptyPlan();
-    m_startWhenReady = false;
-    abortActs();
+    m_plan.started();
+    m_acts.abort();
 }
 
 std::optional<QString> ClipCatRenderer::playingPose() const
 {
-    if (!m_playing) {
+    if (!m_playback.playing()) {
         return std::nullopt;
     }
-    const Clip& clip = m_playing->clip;
+    const Clip& clip = m_playback.playing()->clip;
     if (clip.kind.isJump()) {
         return clip.kind.role == JumpRole::land ? std::optional<QString>(m_restPose) : std::nullopt;
     }
@@ -180,14 +180,14 @@ std::optional<QString> ClipCatRenderer::playingPose() const
 std::optional<ClipGoal> ClipCatRenderer::wanted(AnimationName animation, const std::optional<QString>& currentPose,
                                                 bool includeActs) const
 {
-    if (m_staysInPose) {
+    if (m_plan.staysInPose()) {
         const auto pose = currentPose ? currentPose : playingPose();
         if (pose && !m_library.loops(*pose).empty()) {
             return ClipGoal{*pose, std::nullopt, std::nullopt};
         }
     }
-    if (animation == AnimationName::idle && m_restingIn != m_restPose) {
-        return ClipGoal{m_restingIn, std::nullopt, std::nullopt};
+    if (animation == AnimationName::idle && m_rotation.restingIn() != m_restPose) {
+        return ClipGoal{m_rotation.restingIn(), std::nullopt, std::nullopt};
     }
     return m_library.goal(rawValue(animation), currentPose, includeActs);
 }
@@ -195,38 +195,36 @@ std::optional<ClipGoal> ClipCatRenderer::wanted(AnimationName animation, const s
 void ClipCatRenderer::request(const ClipGoal& goal, RequestClass requestClass)
 {
     constexpr double jumpFade = 0.12;
-    if (!m_playing) {
-        m_goal = goal;
+    if (!m_playback.playing()) {
+        m_plan.setGoal(goal);
         replan(m_restPose, true, 0);
         return;
     }
-    const Clip& playing = m_playing->clip;
+    const Clip& playing = m_playback.playing()->clip;
     if (playing.kind.isJump() && playing.kind.role != JumpRole::land) {
-        m_goal = goal;
+        m_plan.setGoal(goal);
         replan(m_restPose, true, jumpFade);
         return;
     }
     const QString from = playingPose().value_or(m_restPose);
-    if (m_goal == goal && (!m_planner.steps.empty() || satisfies(goal, playing))) {
+    if (m_plan.goal() == goal && (m_plan.planned() || satisfies(goal, playing))) {
         return;
     }
     std::vector<Clip> steps = route(from, goal);
-    const std::optional<RequestClass> waiting =
-        m_planner.steps.empty() ? std::nullopt : m_planner.requestClass;
-    if (requestVerdictOf(requestClass, waiting) == RequestVerdict::hold) {
-        m_planner.hold(goal, requestClass);
+    if (requestVerdictOf(requestClass, m_plan.waitingClass()) == RequestVerdict::hold) {
+        m_plan.hold(goal, requestClass);
         return;
     }
     replacePlan(std::move(steps), goal, requestClass);
-    m_goal = goal;
-    m_handOffHold.reset();
+    m_plan.setGoal(goal);
+    m_playback.releaseHold();
 }
 
 void ClipCatRenderer::replacePlan(std::vector<Clip> steps, const ClipGoal& goal, RequestClass requestClass)
 {
-    m_planner.replace(std::move(steps), goal, requestClass, m_clockTime);
-    m_flipRequest.reset();
-    reconcileAct();
+    m_plan.replace(std::move(steps), goal, requestClass, m_clockTime);
+    m_body.dropFlipRequest();
+    m_acts.reconcile(m_plan.steps());
 }
 
 bool ClipCatRenderer::satisfies(const ClipGoal& goal, const Clip& clip) const
@@ -246,42 +244,37 @@ bool ClipCatRenderer::satisfies(const ClipGoal& goal, const Clip& clip) const
 
 void ClipCatRenderer::replan(const QString& pose, bool immediately, double fade)
 {
-    if (!m_goal) {
+    if (!m_plan.goal()) {
         return;
     }
-    const ClipGoal goal = *m_goal;
+    const ClipGoal goal = *m_plan.goal();
     std::vector<Clip> steps = route(pose, goal);
     const bool any = !steps.empty();
-    replacePlan(std::move(steps), goal, m_requestClass);
-    m_handOffHold.reset();
+    replacePlan(std::move(steps), goal, m_plan.requestClass());
+    m_playback.releaseHold();
     if (immediately && any) {
-        m_fadeDuration = fade;
-        m_startWhenReady = true;
+        m_plan.startAtOnce(fade);
     }
 }
 
 std::vector<Clip> ClipCatRenderer::route(const QString& pose, const ClipGoal& goal)
 {
-    auto path = moves(pose, goal.pose, true);
-    if (!path) {
-        path = moves(m_restPose, goal.pose, true);
-    }
-    std::vector<Clip> steps = path.value_or(std::vector<Clip>{});
+    std::vector<Clip> steps = routeMoves(pose, goal.pose, true).value_or(std::vector<Clip>{});
     const bool noPath = steps.empty();
     std::optional<Clip> end;
-    if (goal.act && !m_failed.contains(goal.act->name)) {
+    if (goal.act && !m_supply.failed().contains(goal.act->name)) {
         end = goal.act;
     } else {
-        end = goalLoop(goal.pose, goal.keyword);
+        end = m_supply.goalLoop(goal.pose, goal.keyword);
     }
     if (end) {
         steps.push_back(*end);
     }
-    if (noPath && !goal.act && m_playing && satisfies(goal, m_playing->clip)) {
+    if (noPath && !goal.act && m_playback.playing() && satisfies(goal, m_playback.playing()->clip)) {
         return {};
     }
     for (const Clip& clip : steps) {
-        prefetch(clip);
+        m_supply.prefetch(clip);
     }
     return steps;
 }
@@ -299,7 +292,7 @@ std::optional<std::vector<Clip>> ClipCatRenderer::moves(const QString& from, con
         }
         std::vector<Clip> candidates;
         for (const Clip& c : m_library.transitions(step.kind.from, step.kind.to)) {
-            if (!m_failed.contains(c.name)) {
+            if (!m_supply.failed().contains(c.name)) {
                 candidates.push_back(c);
             }
         }
@@ -311,6 +304,12 @@ std::optional<std::vector<Clip>> ClipCatRenderer::moves(const QString& from, con
     return chosen;
 }
 
+std::optional<std::vector<Clip>> ClipCatRenderer::routeMoves(const QString& from, const QString& to, bool picks) const
+{
+    auto path = moves(from, to, picks);
+    return path ? path : moves(m_restPose, to, picks);
+}
+
 Clip ClipCatRenderer::pickMove(const std::vector<Clip>& among) const
 {
     if (among.size() == 1) {
@@ -319,7 +318,7 @@ Clip ClipCatRenderer::pickMove(const std::vector<Clip>& among) const
     std::vector<double> weights;
     double total = 0;
     for (const Clip& clip : among) {
-        const ClipOverride* entry = entryOf(clip);
+        const ClipOverride* entry = m_playback.entryOf(clip);
         double weight = entry && entry->weight ? *entry->weight : 1;
         weight = std::isfinite(weight) ? std::max(weight, 0.0) : 0;
         weights.push_back(weight);
@@ -344,32 +343,21 @@ void ClipCatRenderer::start(std::shared_ptr<const DecodedClip> clip, double fade
         return;
     }
     fade = std::clamp(fade, 0.0, 0.3);
-    if (m_actRun && m_actRun->clip.name != clip->clip.name) {
-        endAct(ActOutcome::cancelled);
+    if (m_acts.running() && !m_acts.runs(clip->clip.name)) {
+        m_acts.end(ActOutcome::cancelled);
     }
-    m_handOffHold.reset();
+    m_playback.releaseHold();
     clipStarting(clip->clip);
-    if (fade > 0 && m_stack.front.hasContents() && m_lastFrontSource) {
-        m_stack.fade.contents = m_stack.front.contents;
-        m_stack.fade.shape = m_stack.front.shape;
-        m_fadeSource = m_lastFrontSource;
-        m_fadeMirrored = m_shownMirrored;
-        m_fadeDuration = fade;
-        m_fadeRemaining = fade;
-    }
-    m_playing = clip;
-    m_startWhenReady = false;
-    m_playhead = 0;
-    m_frameIndex = 0;
-    m_landRate = landPlaybackRate(*clip);
-    m_exitWindows = windows(*clip);
-    m_gait = gaitOf(*clip);
+    m_crossfade.begin(fade, m_stack, m_placement.shownMirrored());
+    m_playback.start(clip, landPlaybackRate(*clip));
+    m_plan.started();
+    m_gait.begin(*clip, m_playback.entryOf(clip->clip));
     const Clip& c = clip->clip;
     if (c.kind.isLoop() && c.pose) {
         // The pose's idle loops and gestures, as its rotation keeps them: a
         // resting cat starts a clip at the end of every loop.
-        for (const Clip& next : rotation(*c.pose, std::nullopt).clips) {
-            prefetch(next);
+        for (const Clip& next : m_rotation.of(*c.pose, std::nullopt).clips) {
+            m_supply.prefetch(next);
         }
     }
     if (c.kind.isAct()) {
@@ -380,48 +368,43 @@ void ClipCatRenderer::start(std::shared_ptr<const DecodedClip> clip, double fade
 
 void ClipCatRenderer::emptyPlan()
 {
-    m_planner = {};
-    m_handOffHold.reset();
-    m_flipRequest.reset();
+    m_plan.clear();
+    m_playback.releaseHold();
+    m_body.dropFlipRequest();
 }
 
 void ClipCatRenderer::cutTo(const Clip& clip, double fade)
 {
     emptyPlan();
-    abortActs();
-    if (auto decoded = m_cache.find(clip.name)) {
-        m_startWhenReady = false;
+    m_acts.abort();
+    if (auto decoded = m_supply.cache().find(clip.name)) {
+        m_plan.started();
         start(decoded, fade);
         return;
     }
-    m_planner.steps = {clip};
-    m_planner.waitingSince = m_clockTime;
-    m_planner.goal = m_goal.value_or(ClipGoal{m_restPose, std::nullopt, std::nullopt});
-    m_planner.requestClass = RequestClass::interrupt;
-    m_fadeDuration = fade;
-    m_startWhenReady = true;
-    prefetch(clip);
+    m_plan.cutTo(clip, m_plan.goal().value_or(ClipGoal{m_restPose, std::nullopt, std::nullopt}), fade, m_clockTime);
+    m_supply.prefetch(clip);
 }
 
 bool ClipCatRenderer::cut(const QString& pose, Facing facing)
 {
-    if (m_loadState != LoadState::showing && m_loadState != LoadState::ready) {
+    if (!m_supply.shows()) {
         return false;
     }
     if (m_library.loops(pose).empty()) {
         return false;
     }
-    const Clip clip = m_library.entryLoop(pose, m_failed).value_or(fallbackLoop(pose));
-    if (!m_cache.contains(clip.name)) {
-        prefetch(clip);
+    const Clip clip = m_library.entryLoop(pose, m_supply.failed()).value_or(m_supply.fallbackLoop(pose));
+    if (!m_supply.cache().contains(clip.name)) {
+        m_supply.prefetch(clip);
         return false;
     }
-    m_goal = ClipGoal{pose, std::nullopt, std::nullopt};
+    m_plan.setGoal(ClipGoal{pose, std::nullopt, std::nullopt});
     m_facing = facing;
-    m_fadeRemaining = 0;
-    m_turn.reset();
-    m_shownMirrored = side(clip, facing);
-    m_shadowSpan.reset();
+    m_crossfade.stop();
+    m_body.stopTurning();
+    m_placement.showMirrored(side(clip, facing));
+    m_placement.dropShadowSpan();
     cutTo(clip, 0);
     place();
     draw();

@@ -45,9 +45,9 @@ CatRendererFactory clipRendererFactory(const CatStore& store, const ClipDuration
         };
         auto shared = std::make_shared<const ClipLibrary>(std::move(*library));
         auto capabilities = [reader, shared, last = std::optional<Answer>()](bool hopsAround) mutable {
-            const std::size_t failures = reader->failed().size();
+            const std::size_t failures = reader->supply().failed().size();
             if (!last || last->hopsAround != hopsAround || last->failures != failures) {
-                last = Answer{hopsAround, failures, shared->motionCapabilities(hopsAround, reader->failed())};
+                last = Answer{hopsAround, failures, shared->motionCapabilities(hopsAround, reader->supply().failed())};
             }
             return last->capabilities;
         };

@@ -124,10 +124,10 @@ TEST_F(BuiltInCatTest, TheRendererLoadsEveryPinnedClipWithoutAWarning)
     const bool ready = QTest::qWaitFor([&] { return renderer->loadState() == ClipCatRenderer::LoadState::ready; }, 60000);
     qInstallMessageHandler(previous);
     ASSERT_TRUE(ready);
-    EXPECT_TRUE(renderer->failed().empty());
+    EXPECT_TRUE(renderer->supply().failed().empty());
     EXPECT_EQ(warnings, std::vector<QString>{});
-    EXPECT_GT(renderer->pinnedClips().size(), 15u);
-    EXPECT_EQ(renderer->anchor(), QPointF(*cat.manifest().anchorX, *cat.manifest().floorY));
+    EXPECT_GT(renderer->supply().pinnedClips().size(), 15u);
+    EXPECT_EQ(renderer->placement().anchor(), QPointF(*cat.manifest().anchorX, *cat.manifest().floorY));
     renderer->detach();
 }
 

@@ -66,7 +66,7 @@ TEST_F(ClipCatRendererActsTest, ASecondPlayCancelsTheFirstOnceItIsQueued)
     std::optional<bool> planWhenTold;
     first.onFinished = [&](ActOutcome outcome) {
         events << (outcome == ActOutcome::cancelled ? q("a cancelled") : q("a finished"));
-        planWhenTold = cat.planner().goal && cat.planner().goal->act;
+        planWhenTold = cat.plan().planner().goal && cat.plan().planner().goal->act;
     };
     ASSERT_TRUE(cat.play(q("act-stand-hit-mid"), std::nullopt, first));
     ASSERT_TRUE(cat.play(q("act-stand-hit-mid"), std::nullopt, noting(q("b"))));
@@ -100,7 +100,7 @@ TEST_F(ClipCatRendererActsTest, AHeldPawSweepsBackAndForthForAtMostHalfASecond)
         clock += 1.0 / 60;
         cat.advance(1.0 / 60);
         if (heldAt >= 0) {
-            shownWhileHeld.insert(cat.frameIndex());
+            shownWhileHeld.insert(cat.playback().frameIndex());
         }
     }
     ASSERT_GE(endedAt, 0);
@@ -152,20 +152,20 @@ TEST_F(ClipCatRendererActsTest, StrikeClipsStayDecodedForAMinute)
     ClipCatRenderer& cat = ready(pack({"idle-sit", "tr-sit-to-stand", "tr-stand-to-sit", "idle-stand", "act-stand-hit-mid"},
                                       R"({"clips": {"act-stand-hit-mid": {"contact": {"frame": 2, "x": 170, "y": 100, "hold": [2, 3], "release": 3, "reach": "mid"}}}})"));
     cat.prefetchStrikeClips();
-    EXPECT_EQ(cat.strikePins(), (std::set<QString>{q("idle-stand"), q("act-stand-hit-mid")}));
-    ASSERT_TRUE(waitFor([&] { return cat.cache().contains(q("act-stand-hit-mid")); }));
+    EXPECT_EQ(cat.supply().strikePins(), (std::set<QString>{q("idle-stand"), q("act-stand-hit-mid")}));
+    ASSERT_TRUE(waitFor([&] { return cat.supply().cache().contains(q("act-stand-hit-mid")); }));
     cat.setCacheLimit(0);
     cat.advance(0.1);
-    EXPECT_TRUE(cat.cache().contains(q("act-stand-hit-mid")));
+    EXPECT_TRUE(cat.supply().cache().contains(q("act-stand-hit-mid")));
     for (int i = 0; i < 600; ++i) {
         cat.advance(0.1);
     }
-    EXPECT_TRUE(cat.strikePins().empty());
-    EXPECT_FALSE(cat.cache().contains(q("act-stand-hit-mid"))) << "evicted once the pins ran out";
+    EXPECT_TRUE(cat.supply().strikePins().empty());
+    EXPECT_FALSE(cat.supply().cache().contains(q("act-stand-hit-mid"))) << "evicted once the pins ran out";
 
     ClipCatRenderer& plain = ready(pack({"idle-stand", "act-stand-wave"}, "{}"));
     plain.prefetchStrikeClips();
-    EXPECT_TRUE(plain.strikePins().empty());
+    EXPECT_TRUE(plain.supply().strikePins().empty());
 }
 
 } // namespace

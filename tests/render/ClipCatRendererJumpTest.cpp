@@ -70,9 +70,9 @@ TEST_F(ClipCatRendererJumpTest, PhysicalRequestsCutToTheirJumpClipOrHoldThePose)
             SCOPED_TRACE(rawValue(step.animation).toStdString());
             cat.show(step.animation, Facing::right, QPointF(300, 400), std::nullopt, RequestClass::interrupt);
             cat.advance(0);
-            ASSERT_TRUE(cat.playing());
-            EXPECT_EQ(cat.playing()->clip.name, q(step.plays));
-            EXPECT_TRUE(cat.planner().steps.empty());
+            ASSERT_TRUE(cat.playback().playing());
+            EXPECT_EQ(cat.playback().playing()->clip.name, q(step.plays));
+            EXPECT_TRUE(cat.plan().planner().steps.empty());
             if (!step.fade) {
                 EXPECT_FALSE(cat.stack().fade.hasContents()) << "the playing clip went on";
                 continue;

@@ -38,9 +38,9 @@ TEST_F(ClipCatRendererLoadingTest, LoadsShowsAndBecomesReadyWithEveryDecodeOffTh
     // The quick picture was not final, so the resting loop came again, sharp.
     ASSERT_EQ(fakes.callsFor(q("idle-sit")).size(), 2U);
     EXPECT_EQ(fakes.callsFor(q("idle-sit"))[1].scale, 1);
-    EXPECT_EQ(cat.playing()->pixelSize.width, 200);
-    EXPECT_TRUE(cat.pinned().contains(q("tr-sit-to-stand")));
-    EXPECT_TRUE(cat.pinned().contains(q("idle-stand")));
+    EXPECT_EQ(cat.playback().playing()->pixelSize.width, 200);
+    EXPECT_TRUE(cat.supply().pinned().contains(q("tr-sit-to-stand")));
+    EXPECT_TRUE(cat.supply().pinned().contains(q("idle-stand")));
 }
 
 TEST_F(ClipCatRendererLoadingTest, TwoFailedFirstDecodesFailTheLoad)
@@ -52,7 +52,7 @@ TEST_F(ClipCatRendererLoadingTest, TwoFailedFirstDecodesFailTheLoad)
     EXPECT_EQ(fakes.callsFor(q("idle-sit")).size(), 2U);
     EXPECT_EQ(cat.picture(), CatPicture::blank);
     cat.advance(0.1);
-    EXPECT_EQ(cat.playing(), nullptr);
+    EXPECT_EQ(cat.playback().playing(), nullptr);
 }
 
 TEST_F(ClipCatRendererLoadingTest, AFirstDecodeThatFailsOnceStillShows)
@@ -60,7 +60,7 @@ TEST_F(ClipCatRendererLoadingTest, AFirstDecodeThatFailsOnceStillShows)
     fakes.failNext(q("idle-sit"), 1);
     ClipCatRenderer& cat = make(pack(sitAndStand));
     ASSERT_TRUE(waitFor([&] { return cat.loadState() == LoadState::ready; }));
-    EXPECT_FALSE(cat.failed().contains(q("idle-sit")));
+    EXPECT_FALSE(cat.supply().failed().contains(q("idle-sit")));
 }
 
 TEST_F(ClipCatRendererLoadingTest, AQuarterScaleThatIsAlreadyRightGivesNoProvisionalPicture)
@@ -68,9 +68,9 @@ TEST_F(ClipCatRendererLoadingTest, AQuarterScaleThatIsAlreadyRightGivesNoProvisi
     // 35 points over 140 source pixels: decoded at 0.25 anyway.
     ClipCatRenderer& cat = make(pack(sitAndStand), 35);
     ASSERT_TRUE(waitFor([&] { return cat.loadState() == LoadState::ready; }));
-    EXPECT_NEAR(cat.decodeScale(), 0.25, 1e-9);
+    EXPECT_NEAR(cat.supply().decodeScale(), 0.25, 1e-9);
     EXPECT_EQ(cat.picture(), CatPicture::full);
-    EXPECT_TRUE(cat.provisional().empty());
+    EXPECT_TRUE(cat.supply().provisional().empty());
     EXPECT_EQ(fakes.callsFor(q("idle-sit")).size(), 1U);
 }
 
@@ -80,11 +80,11 @@ TEST_F(ClipCatRendererLoadingTest, ThePictureIsProvisionalUntilTheSharpDecodeArr
     ClipCatRenderer& cat = make(pack(sitAndStand));
     ASSERT_TRUE(waitFor([&] { return cat.loadState() == LoadState::showing; }));
     EXPECT_EQ(cat.picture(), CatPicture::provisional);
-    EXPECT_EQ(cat.playing()->pixelSize.width, 50);
+    EXPECT_EQ(cat.playback().playing()->pixelSize.width, 50);
     fakes.release(q("idle-sit"));
     ASSERT_TRUE(waitFor([&] { return cat.loadState() == LoadState::ready; }));
     EXPECT_EQ(cat.picture(), CatPicture::full);
-    EXPECT_EQ(cat.playing()->pixelSize.width, 200);
+    EXPECT_EQ(cat.playback().playing()->pixelSize.width, 200);
 }
 
 TEST_F(ClipCatRendererLoadingTest, AFailedSharpDecodeKeepsTheQuickPictureAndIsNotAFailure)
@@ -93,9 +93,9 @@ TEST_F(ClipCatRendererLoadingTest, AFailedSharpDecodeKeepsTheQuickPictureAndIsNo
     fakes.failNext(q("idle-sit"), 2, 1.0);
     ClipCatRenderer& cat = make(pack(sitAndStand));
     ASSERT_TRUE(waitFor([&] { return cat.loadState() == LoadState::ready; }));
-    EXPECT_EQ(cat.playing()->pixelSize.width, 50);
-    EXPECT_FALSE(cat.failed().contains(q("idle-sit")));
-    EXPECT_TRUE(cat.provisional().empty());
+    EXPECT_EQ(cat.playback().playing()->pixelSize.width, 50);
+    EXPECT_FALSE(cat.supply().failed().contains(q("idle-sit")));
+    EXPECT_TRUE(cat.supply().provisional().empty());
 }
 
 TEST_F(ClipCatRendererLoadingTest, AFailedPinnedDecodeStillLetsTheLoadBecomeReady)
@@ -103,9 +103,9 @@ TEST_F(ClipCatRendererLoadingTest, AFailedPinnedDecodeStillLetsTheLoadBecomeRead
     fakes.failNext(q("idle-stand"), 2);
     ClipCatRenderer& cat = make(pack(sitAndStand));
     ASSERT_TRUE(waitFor([&] { return cat.loadState() == LoadState::ready; }));
-    EXPECT_TRUE(cat.failed().contains(q("idle-stand")));
-    EXPECT_FALSE(cat.cache().contains(q("idle-stand")));
-    EXPECT_TRUE(cat.pendingPins().empty());
+    EXPECT_TRUE(cat.supply().failed().contains(q("idle-stand")));
+    EXPECT_FALSE(cat.supply().cache().contains(q("idle-stand")));
+    EXPECT_TRUE(cat.supply().pendingPins().empty());
 }
 
 TEST_F(ClipCatRendererLoadingTest, ImmediateLoadingIsReadyAtOnceAndNeverReports)
@@ -141,12 +141,12 @@ TEST_F(ClipCatRendererLoadingTest, ALibraryWithoutARestingLoopGivesNoRenderer)
 TEST_F(ClipCatRendererLoadingTest, StandHeightComesFromTheArgumentThePackOr112Points)
 {
     const auto library = pack(sitAndStand, R"({"standHeight": 90})");
-    EXPECT_EQ(ClipCatRenderer::make(library, std::nullopt, 1, fakes.decoder(), Loading::background)->standHeight(), 90);
-    EXPECT_EQ(ClipCatRenderer::make(library, 132, 1, fakes.decoder(), Loading::background)->standHeight(), 132);
+    EXPECT_EQ(ClipCatRenderer::make(library, std::nullopt, 1, fakes.decoder(), Loading::background)->placement().standHeight(), 90);
+    EXPECT_EQ(ClipCatRenderer::make(library, 132, 1, fakes.decoder(), Loading::background)->placement().standHeight(), 132);
     const auto plain = pack(sitAndStand);
-    EXPECT_EQ(ClipCatRenderer::make(plain, std::nullopt, 1, fakes.decoder(), Loading::background)->standHeight(), 112);
+    EXPECT_EQ(ClipCatRenderer::make(plain, std::nullopt, 1, fakes.decoder(), Loading::background)->placement().standHeight(), 112);
     const auto broken = pack(sitAndStand, R"({"standHeight": -4})");
-    EXPECT_EQ(ClipCatRenderer::make(broken, std::nullopt, 1, fakes.decoder(), Loading::background)->standHeight(), 1);
+    EXPECT_EQ(ClipCatRenderer::make(broken, std::nullopt, 1, fakes.decoder(), Loading::background)->placement().standHeight(), 1);
 }
 
 TEST_F(ClipCatRendererLoadingTest, PinsTheRestingLoopFirstThenAnswersGaitsAndJumps)
@@ -155,7 +155,7 @@ TEST_F(ClipCatRendererLoadingTest, PinsTheRestingLoopFirstThenAnswersGaitsAndJum
                                "tr-stand-to-walk", "tr-walk-to-stand", "jump-land", "jump-gather", "act-sit-wave"});
     ClipCatRenderer& cat = make(library);
     std::vector<QString> names;
-    for (const Clip& clip : cat.pinnedClips()) {
+    for (const Clip& clip : cat.supply().pinnedClips()) {
         names.push_back(clip.name);
     }
     ASSERT_FALSE(names.empty());

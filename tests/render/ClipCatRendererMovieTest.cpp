@@ -41,8 +41,8 @@ TEST(ClipCatRendererMovieTest, DrawsTheRestingLoopWithItsFeetOnTheFeetPointAndKe
     auto cat = ClipCatRenderer::make(*library, 64, 1, movieDecoder(test::builtMovieCodecs()), ClipCatRenderer::Loading::background);
     ASSERT_TRUE(cat);
     ASSERT_TRUE(QTest::qWaitFor([&] { return cat->loadState() == LoadState::ready; }, 20000));
-    EXPECT_TRUE(cat->failed().empty());
-    EXPECT_DOUBLE_EQ(cat->pointsPerSourcePixel(), 2);
+    EXPECT_TRUE(cat->supply().failed().empty());
+    EXPECT_DOUBLE_EQ(cat->placement().pointsPerSourcePixel(), 2);
 
     OverlayView view(nullptr, Rect{0, 0, 400, 300});
     view.resize(400, 300);
@@ -62,10 +62,10 @@ TEST(ClipCatRendererMovieTest, DrawsTheRestingLoopWithItsFeetOnTheFeetPointAndKe
 
     // Standing up: the transition, then the standing loop, on the same floor.
     cat->show(AnimationName::working, Facing::right, feet, std::nullopt, RequestClass::respond);
-    for (int i = 0; i < 240 && (!cat->playing() || cat->playing()->clip.name != QStringLiteral("idle-stand")); ++i) {
+    for (int i = 0; i < 240 && (!cat->playback().playing() || cat->playback().playing()->clip.name != QStringLiteral("idle-stand")); ++i) {
         cat->advance(1.0 / 60);
     }
-    ASSERT_EQ(cat->playing()->clip.name, QStringLiteral("idle-stand"));
+    ASSERT_EQ(cat->playback().playing()->clip.name, QStringLiteral("idle-stand"));
     cat->advance(0.3);
     cat->advance(0.3);
     picture = view.grab().toImage();

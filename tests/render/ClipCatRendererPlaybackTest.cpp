@@ -28,7 +28,7 @@ protected:
         cat.show(animation, facing, QPointF(300, 400), std::nullopt, requestClass);
     }
 
-    static QString playingName(const ClipCatRenderer& cat) { return cat.playing() ? cat.playing()->clip.name : QString(); }
+    static QString playingName(const ClipCatRenderer& cat) { return cat.playback().playing() ? cat.playback().playing()->clip.name : QString(); }
 };
 
 TEST_F(ClipCatRendererPlaybackTest, AShortRestWindowSteppedOverStillHandsOffAtItsStart)
@@ -39,24 +39,24 @@ TEST_F(ClipCatRendererPlaybackTest, AShortRestWindowSteppedOverStillHandsOffAtIt
     ClipCatRenderer& cat = make(sitting(R"({"clips": {"idle-sit": {"rest": [[10, 11]], "speed": 2}}})"));
     ASSERT_TRUE(waitFor([&] { return cat.loadState() == LoadState::showing; }));
     show(cat, AnimationName::working);
-    ASSERT_EQ(cat.planner().steps.size(), 2U);
-    EXPECT_EQ(cat.planner().steps.front().name, q("tr-sit-to-stand"));
+    ASSERT_EQ(cat.plan().planner().steps.size(), 2U);
+    EXPECT_EQ(cat.plan().planner().steps.front().name, q("tr-sit-to-stand"));
 
     cat.advance(9.5 / 96);
     cat.advance(9.5 / 96);
-    EXPECT_EQ(cat.frameIndex(), 9);
+    EXPECT_EQ(cat.playback().frameIndex(), 9);
     cat.advance(3.0 / 48);
     // Due at frame 10; the transition is not decoded yet, so frame 10 is held.
-    EXPECT_EQ(cat.frameIndex(), 10);
+    EXPECT_EQ(cat.playback().frameIndex(), 10);
     EXPECT_EQ(playingName(cat), q("idle-sit"));
     cat.advance(1.0 / 48);
-    EXPECT_EQ(cat.frameIndex(), 10);
+    EXPECT_EQ(cat.playback().frameIndex(), 10);
 
     fakes.release(q("tr-sit-to-stand"));
-    ASSERT_TRUE(waitFor([&] { return cat.cache().contains(q("tr-sit-to-stand")); }));
+    ASSERT_TRUE(waitFor([&] { return cat.supply().cache().contains(q("tr-sit-to-stand")); }));
     cat.advance(1.0 / 60);
     EXPECT_EQ(playingName(cat), q("tr-sit-to-stand"));
-    EXPECT_EQ(cat.planner().steps.size(), 1U);
+    EXPECT_EQ(cat.plan().planner().steps.size(), 1U);
 }
 
 TEST_F(ClipCatRendererPlaybackTest, AWideRestWindowIsCaughtOnTheNextTick)
@@ -66,7 +66,7 @@ TEST_F(ClipCatRendererPlaybackTest, AWideRestWindowIsCaughtOnTheNextTick)
     cat.advance(9.5 / 96);
     cat.advance(9.5 / 96);
     cat.advance(3.0 / 48);
-    EXPECT_EQ(cat.frameIndex(), 12);
+    EXPECT_EQ(cat.playback().frameIndex(), 12);
     EXPECT_EQ(playingName(cat), q("idle-sit"));
     cat.advance(1.0 / 48);
     EXPECT_EQ(playingName(cat), q("tr-sit-to-stand"));
@@ -91,10 +91,10 @@ TEST_F(ClipCatRendererPlaybackTest, AWaitingRequestSpeedsTheRestingLoopUpAlongTh
         show(cat, AnimationName::working, c.requestClass);
         cat.advance(0.0625);
         cat.advance(0.0625);
-        EXPECT_NEAR(cat.playbackRate(*cat.playing()), c.after125ms, 1e-9);
+        EXPECT_NEAR(cat.playbackRate(*cat.playback().playing()), c.after125ms, 1e-9);
         cat.advance(0.0625);
         cat.advance(0.0625);
-        EXPECT_NEAR(cat.playbackRate(*cat.playing()), c.after250ms, 1e-9);
+        EXPECT_NEAR(cat.playbackRate(*cat.playback().playing()), c.after250ms, 1e-9);
         EXPECT_EQ(cat.isHurrying(), c.after250ms > 1);
         EXPECT_EQ(playingName(cat), q("idle-sit"));
     }
@@ -118,8 +118,8 @@ TEST_F(ClipCatRendererPlaybackTest, TransitionVariantsArePickedByWeightWithTheRo
         ClipCatRenderer& cat = ready(pack(names, c.manifest));
         cat.variantRoll = [&c] { return c.roll; };
         show(cat, AnimationName::working);
-        ASSERT_FALSE(cat.planner().steps.empty());
-        EXPECT_EQ(cat.planner().steps.front().name, q(c.picked)) << c.manifest << " " << c.roll;
+        ASSERT_FALSE(cat.plan().planner().steps.empty());
+        EXPECT_EQ(cat.plan().planner().steps.front().name, q(c.picked)) << c.manifest << " " << c.roll;
     }
 }
 
@@ -127,28 +127,28 @@ TEST_F(ClipCatRendererPlaybackTest, ACalmRequestWaitsBehindAMoreUrgentPlan)
 {
     ClipCatRenderer& cat = ready(sitting(R"({"clips": {"idle-sit": {"rest": [[22, 23]]}}})"));
     show(cat, AnimationName::working, RequestClass::commit);
-    const auto steps = cat.planner().steps;
+    const auto steps = cat.plan().planner().steps;
     ASSERT_EQ(steps.size(), 2U);
 
     show(cat, AnimationName::sit, RequestClass::calm);
-    EXPECT_EQ(cat.planner().steps, steps);
-    ASSERT_TRUE(cat.planner().held);
-    EXPECT_EQ(cat.planner().held->goal.pose, q("sit"));
-    EXPECT_EQ(cat.planner().held->requestClass, RequestClass::calm);
+    EXPECT_EQ(cat.plan().planner().steps, steps);
+    ASSERT_TRUE(cat.plan().planner().held);
+    EXPECT_EQ(cat.plan().planner().held->goal.pose, q("sit"));
+    EXPECT_EQ(cat.plan().planner().held->requestClass, RequestClass::calm);
 
     // A respond request replaces a calm plan at once.
     ClipCatRenderer& other = ready(sitting(R"({"clips": {"idle-sit": {"rest": [[22, 23]]}}})"));
     show(other, AnimationName::working, RequestClass::calm);
     show(other, AnimationName::idle, RequestClass::respond);
-    EXPECT_TRUE(other.planner().steps.empty());
-    EXPECT_FALSE(other.planner().held);
+    EXPECT_TRUE(other.plan().planner().steps.empty());
+    EXPECT_FALSE(other.plan().planner().held);
 }
 
 TEST_F(ClipCatRendererPlaybackTest, TheSameAnimationAgainOnlyStoresItsClass)
 {
     ClipCatRenderer& cat = ready(sitting(R"({"clips": {"idle-sit": {"rest": [[22, 23]]}}})"));
     show(cat, AnimationName::idle, RequestClass::respond);
-    EXPECT_TRUE(cat.planner().steps.empty());
+    EXPECT_TRUE(cat.plan().planner().steps.empty());
     EXPECT_EQ(playingName(cat), q("idle-sit"));
 }
 
@@ -176,11 +176,11 @@ TEST_F(ClipCatRendererPlaybackTest, APlannedClipThatFailsIsDroppedAndTheRouteReb
     fakes.failNext(q("tr-sit-to-stand"), 2);
     const std::vector<const char*> names{"idle-sit", "tr-sit-to-stand", "tr-sit-to-stand-b", "idle-stand"};
     ClipCatRenderer& cat = ready(pack(names, R"({"clips": {"tr-sit-to-stand-b": {"weight": 0}}})"));
-    ASSERT_TRUE(cat.failed().contains(q("tr-sit-to-stand")));
+    ASSERT_TRUE(cat.supply().failed().contains(q("tr-sit-to-stand")));
     cat.variantRoll = [] { return 0.0; };
     show(cat, AnimationName::working);
-    ASSERT_FALSE(cat.planner().steps.empty());
-    EXPECT_EQ(cat.planner().steps.front().name, q("tr-sit-to-stand-b"));
+    ASSERT_FALSE(cat.plan().planner().steps.empty());
+    EXPECT_EQ(cat.plan().planner().steps.front().name, q("tr-sit-to-stand-b"));
 }
 
 TEST_F(ClipCatRendererPlaybackTest, FacingAgainstThePackMirrorsWithTheFeetKeptInPlace)
@@ -189,7 +189,7 @@ TEST_F(ClipCatRendererPlaybackTest, FacingAgainstThePackMirrorsWithTheFeetKeptIn
     ClipCatRenderer& cat = ready(pack(sitAndStand));
     show(cat, AnimationName::idle, RequestClass::calm, Facing::left);
     cat.advance(0);
-    EXPECT_TRUE(cat.shownMirrored());
+    EXPECT_TRUE(cat.placement().shownMirrored());
     EXPECT_EQ(cat.stack().front.transform, QTransform::fromScale(-1, 1));
 
     // The body's centre (x 70 of 200 source pixels) lands on the feet.
@@ -209,15 +209,15 @@ TEST_F(ClipCatRendererPlaybackTest, AVariantThatFailsOncePlannedIsReplacedAndNev
     ClipCatRenderer& cat = ready(pack(names));
     cat.variantRoll = [] { return 0.9; };
     show(cat, AnimationName::working);
-    ASSERT_EQ(cat.planner().steps.front().name, q("tr-sit-to-stand-b"));
-    ASSERT_TRUE(waitFor([&] { return cat.failed().contains(q("tr-sit-to-stand-b")); }));
-    ASSERT_FALSE(cat.planner().steps.empty());
-    EXPECT_EQ(cat.planner().steps.front().name, q("tr-sit-to-stand"));
+    ASSERT_EQ(cat.plan().planner().steps.front().name, q("tr-sit-to-stand-b"));
+    ASSERT_TRUE(waitFor([&] { return cat.supply().failed().contains(q("tr-sit-to-stand-b")); }));
+    ASSERT_FALSE(cat.plan().planner().steps.empty());
+    EXPECT_EQ(cat.plan().planner().steps.front().name, q("tr-sit-to-stand"));
 
     // Sitting again and standing again never plans or decodes it anew.
     show(cat, AnimationName::sit);
     show(cat, AnimationName::working);
-    EXPECT_EQ(cat.planner().steps.front().name, q("tr-sit-to-stand"));
+    EXPECT_EQ(cat.plan().planner().steps.front().name, q("tr-sit-to-stand"));
     QTest::qWait(20);
     EXPECT_EQ(fakes.callsFor(q("tr-sit-to-stand-b")).size(), 2U);
 }
@@ -229,16 +229,16 @@ TEST_F(ClipCatRendererPlaybackTest, EvictionKeepsThePinnedAndPlayingClipsAndDrop
     cat.setCacheLimit(1);
     cat.variantRoll = [] { return 0.9; };
     show(cat, AnimationName::working);
-    ASSERT_TRUE(waitFor([&] { return cat.cache().contains(q("tr-sit-to-stand-b")); }));
+    ASSERT_TRUE(waitFor([&] { return cat.supply().cache().contains(q("tr-sit-to-stand-b")); }));
     for (int i = 0; i < 60 && playingName(cat) != q("idle-stand"); ++i) {
         cat.advance(0.05);
     }
     ASSERT_EQ(playingName(cat), q("idle-stand"));
-    EXPECT_FALSE(cat.cache().contains(q("tr-sit-to-stand-b")));
-    for (const QString& pinned : cat.pinned()) {
-        EXPECT_TRUE(cat.cache().contains(pinned)) << pinned.toStdString();
+    EXPECT_FALSE(cat.supply().cache().contains(q("tr-sit-to-stand-b")));
+    for (const QString& pinned : cat.supply().pinned()) {
+        EXPECT_TRUE(cat.supply().cache().contains(pinned)) << pinned.toStdString();
     }
-    EXPECT_GT(cat.cache().total(), 1);
+    EXPECT_GT(cat.supply().cache().total(), 1);
 }
 
 TEST_F(ClipCatRendererPlaybackTest, AStillCatSitsOnWholePixelsAndAMovingOneGlides)
@@ -302,12 +302,12 @@ TEST_F(ClipCatRendererPlaybackTest, ACutJumpsStraightIntoAPoseItHasDecoded)
 
     ClipCatRenderer& cat = ready(pack(sitAndStand));
     show(cat, AnimationName::working);
-    ASSERT_FALSE(cat.planner().steps.empty());
+    ASSERT_FALSE(cat.plan().planner().steps.empty());
     EXPECT_FALSE(cat.cut(q("loaf"), Facing::left)) << "a pose without loops";
     ASSERT_TRUE(cat.cut(q("stand"), Facing::left));
     EXPECT_EQ(playingName(cat), q("idle-stand"));
-    EXPECT_TRUE(cat.planner().steps.empty());
-    EXPECT_TRUE(cat.shownMirrored());
+    EXPECT_TRUE(cat.plan().planner().steps.empty());
+    EXPECT_TRUE(cat.placement().shownMirrored());
     EXPECT_EQ(cat.currentPose(), q("stand"));
     EXPECT_FALSE(cat.isBetweenPoses());
 }
@@ -333,7 +333,7 @@ TEST_F(ClipCatRendererPlaybackTest, TracesEachChangeOfAnimationWithThePlanItMade
     fakes.release(q("idle-sit"));
     ASSERT_TRUE(waitFor([&] { return cat.loadState() == LoadState::ready; }));
     // The plan made when the first picture came is replaced: the cat sits already.
-    ASSERT_EQ(cat.planner().steps.size(), 2U);
+    ASSERT_EQ(cat.plan().planner().steps.size(), 2U);
     show(cat, AnimationName::sit);
     show(cat, AnimationName::working);
     qInstallMessageHandler(previous);

@@ -137,7 +137,7 @@ protected:
         return false;
     }
 
-    QString playing() const { return cat() && cat()->playing() ? cat()->playing()->clip.name : QString(); }
+    QString playing() const { return cat() && cat()->playback().playing() ? cat()->playback().playing()->clip.name : QString(); }
 
     // The screen round the cat's feet (feetAt() in the grab), or the area,
     // once the frame shown has reached it: two grabs in a row agree. Kept as
@@ -213,7 +213,7 @@ TEST_F(DesktopBuiltInCatTest, NemiSitsStandsGathersFliesLandsAndWalksOnTheDeskto
 {
     ASSERT_NE(cat(), nullptr) << "the built-in cat is drawn by the clip renderer";
     ASSERT_TRUE(processEventsUntil([&] { return cat()->loadState() == ClipCatRenderer::LoadState::ready; }, decodeWaitMs));
-    EXPECT_TRUE(cat()->failed().empty());
+    EXPECT_TRUE(cat()->supply().failed().empty());
 
     // Paused, the engine keeps the cat where it is while it is asked for poses.
     overlay->isPaused = true;
@@ -253,7 +253,7 @@ TEST_F(DesktopBuiltInCatTest, NemiSitsStandsGathersFliesLandsAndWalksOnTheDeskto
         // Once the cross-fade is over; the landing plays through, so it is looked at halfway.
         ASSERT_TRUE(runFrames([&] {
             return playing() == q(pose.clip) && !cat()->stack().fade.hasContents()
-                && (pose.animation != AnimationName::jumpLand || cat()->frameIndex() >= 6);
+                && (pose.animation != AnimationName::jumpLand || cat()->playback().frameIndex() >= 6);
         }));
         ASSERT_EQ(feetOnScreen(), home) << "the cat stays where it is";
         const Sight sight = look(pose.shot);
@@ -285,8 +285,8 @@ TEST_F(DesktopBuiltInCatTest, NemiSitsStandsGathersFliesLandsAndWalksOnTheDeskto
         if (playing() != q("loop-walk")) {
             return true;
         }
-        lastWalkFrame = cat()->frameIndex();
-        if (const auto& gait = cat()->gait()) {
+        lastWalkFrame = cat()->playback().frameIndex();
+        if (const auto& gait = cat()->clipGait().phase()) {
             footfalls = gait->footfalls;
             gaitRested = !gait->moving && !gait->target;
         }
@@ -301,7 +301,7 @@ TEST_F(DesktopBuiltInCatTest, NemiSitsStandsGathersFliesLandsAndWalksOnTheDeskto
     ASSERT_TRUE(startCompositor());
     const Vec2 landing = overlay->displayFeet();
     overlay->engine().place({landing.x, landing.y + 400}, {0, 0}, PetPhase::falling);
-    ASSERT_TRUE(runFrames([&] { return cat()->bodyPose().scaleY < 0.85; }, 300));
+    ASSERT_TRUE(runFrames([&] { return cat()->body().pose().scaleY < 0.85; }, 300));
     EXPECT_LT(cat()->stack().body.transform.m22(), 0.85) << "the body layer is drawn squashed";
     const auto puffs
         = std::ranges::count_if(cat()->stack().sprites, [](const auto& sprite) { return !sprite->hidden && sprite->opacity > 0; });
@@ -319,7 +319,7 @@ TEST_F(DesktopBuiltInCatTest, NemiSitsStandsGathersFliesLandsAndWalksOnTheDeskto
     };
     const Sight landed = look("landed");
     EXPECT_GT(landed.fur, 1000);
-    ASSERT_TRUE(runFrames([&] { return std::abs(cat()->bodyPose().scaleY - 1) < 0.01; }, 120));
+    ASSERT_TRUE(runFrames([&] { return std::abs(cat()->body().pose().scaleY - 1) < 0.01; }, 120));
     runFrames([] { return false; }, 30);
     EXPECT_GT(dust(landed), dust(look("settled")) + 40);
 }
@@ -402,7 +402,7 @@ TEST_F(DesktopBuiltInCatTest, NemiLeavesWhileTheAgentWorksComesHomeAfterAndLetsC
     // time runs on the test's frames, so they are awaited first.
     ASSERT_TRUE(processEventsUntil(
         [&] {
-            return cat()->cache().contains(q(StrikeDirector::midAct)) && cat()->cache().contains(q(StrikeDirector::lowAct));
+            return cat()->supply().cache().contains(q(StrikeDirector::midAct)) && cat()->supply().cache().contains(q(StrikeDirector::lowAct));
         },
         decodeWaitMs));
     overlay->isPaused = false;
@@ -580,7 +580,7 @@ TEST_F(DesktopBuiltInCatTest, NemiBatsAFileIconOffTheScreenAndItsFlightLetsClick
     overlay->setAgent(AnimationName::thinking, false);
     ASSERT_TRUE(processEventsUntil(
         [&] {
-            return cat()->cache().contains(q(StrikeDirector::midAct)) && cat()->cache().contains(q(StrikeDirector::lowAct));
+            return cat()->supply().cache().contains(q(StrikeDirector::midAct)) && cat()->supply().cache().contains(q(StrikeDirector::lowAct));
         },
         decodeWaitMs));
     int taps = 0;

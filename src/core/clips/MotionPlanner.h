@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/BrokenRules.h"
 #include "core/clips/RequestClass.h"
 
+#include <QStringList>
+
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -66,6 +70,24 @@ struct MotionPlanner {
         }
         steps = std::move(route);
         held.reset();
+    }
+
+    // What is wrong with the plan, one sentence per broken rule; empty when
+    // it is whole.
+    QStringList validate() const
+    {
+        BrokenRules f;
+        const bool planned = !steps.empty();
+        const auto said = [&](const char* what, bool present) {
+            return QString::number(steps.size()) + QStringLiteral(" steps planned, ")
+                + (present ? QStringLiteral("yet a ") : QStringLiteral("but no ")) + QLatin1StringView(what);
+        };
+        f.expect(goal.has_value() == planned, [&] { return said("goal", goal.has_value()); });
+        f.expect(requestClass.has_value() == planned, [&] { return said("request class", requestClass.has_value()); });
+        f.expect(waitingSince.has_value() == planned, [&] { return said("waiting time", waitingSince.has_value()); });
+        f.expect(!waitingSince || std::isfinite(*waitingSince),
+            [&] { return QStringLiteral("the plan waits since ") + BrokenRules::number(*waitingSince); });
+        return f.list();
     }
 
     bool operator==(const MotionPlanner&) const = default;

@@ -3,7 +3,9 @@
 namespace nemi {
 
 // What the current clips can show. A value equal to `none()` means nothing is
-// known yet, which is not the same as every flag being false.
+// known yet, which is not the same as every flag being false. Seven flags
+// side by side are easily swapped: a value is built by naming the ones that
+// hold (`MotionCapabilities{.canWalk = true, .canTurn = true}`).
 struct MotionCapabilities {
     bool canWalk = false;
     bool canRun = false;
@@ -13,7 +15,7 @@ struct MotionCapabilities {
     bool hasSideView = false;
     bool turnsInPlace = false;
 
-    static constexpr MotionCapabilities none() { return {false, false, false, false, false, false, true}; }
+    static constexpr MotionCapabilities none() { return {.turnsInPlace = true}; }
 
     bool operator==(const MotionCapabilities&) const = default;
 };

@@ -16,6 +16,17 @@ bool isFallingPhase(PetPhase phase)
     return phase == PetPhase::falling || phase == PetPhase::thrown;
 }
 
+// A step that is not a positive finite number simulates no time at all.
+double clampedStep(double dt, double longest)
+{
+    double d = 0;
+    if (dt > 0 && std::isfinite(dt))
+        d = dt <= longest ? dt : longest;
+    if (!(d >= 0) || !std::isfinite(d))
+        d = 0;
+    return d;
+}
+
 } // namespace
 
 PetEngine::PetEngine(const PetConfig& config, Vec2 start, const std::vector<ScreenDesc>& screens, std::uint64_t seed)
@@ -23,8 +34,8 @@ PetEngine::PetEngine(const PetConfig& config, Vec2 start, const std::vector<Scre
     , m_rng(seed)
     , m_overlay(Scheduler().overlay, SeededGenerator(seed ^ overlaySeedMix))
     , m_feet(start)
-    , m_screens(screens)
 {
+    m_world.screens = screens;
     for (const Surface& floor : SurfaceExtractor::floors(screens)) {
         if (floor.containsX(start.x)) {
             m_feet.y = floor.y;
@@ -42,74 +53,52 @@ PetEngine::PetEngine(const PetConfig& config, Vec2 start, const std::vector<Scre
 PetSnapshot PetEngine::step(double dt, const std::vector<Surface>& surfaces, const std::vector<ScreenDesc>& screens,
     const EngineInput& input)
 {
-    // Sorted into storage kept from step to step: a step at rest allocates nothing.
-    m_windows.clear();
-    m_surfaces.clear();
-    for (const Surface& surface : surfaces)
-        (surface.windowId ? m_windows : m_surfaces).push_back(surface);
-
-    m_screens = screens;
+    m_world.take(surfaces, screens);
     m_now = input.now;
-    refreshPerch();
-    if (m_perch)
-        m_surfaces.push_back(*m_perch);
+    m_perch.refresh(m_world.screens);
+    if (m_perch.surface)
+        m_world.surfaces.push_back(*m_perch.surface);
 
-    m_canHop = input.capabilities.canHop && !input.capabilities.canWalk;
-    m_turnsInPlace = input.capabilities.turnsInPlace;
-    m_seated = input.seated;
-    m_readiness = input.gaitReadiness;
-    m_restIn.reset();
-    m_driveTarget = 0;
-    m_pendingHeading.reset();
-    const double halfWidth = m_config.catWidth * 0.5;
-    if (m_areaScreens != m_screens || m_area.halfWidth() != halfWidth) {
-        m_areaScreens = m_screens;
-        m_area = WalkArea(m_screens, halfWidth);
-    }
+    const StepContext step{clampedStep(dt, m_config.maxStep), input, m_world.windows,
+        input.pointerEvents.empty() ? input.pointerDown : input.pointerEvents.back().kind != PointerEvent::Kind::up};
+    m_drive.beginStep();
+    m_pointer.beginStep();
+    m_world.refreshArea(m_config.catWidth * 0.5);
 
-    m_scheduler.hopShare = m_canHop ? m_config.hop.share : 0;
+    m_scheduler.hopShare = step.canHop() ? m_config.hop.share : 0;
     m_scheduler.roams = m_config.roams;
     if (input.capabilities == MotionCapabilities::none())
         m_scheduler.capabilities.reset();
     else
         m_scheduler.capabilities = input.capabilities;
 
-    // A step that is not a positive finite number simulates no time at all.
-    double d = 0;
-    if (dt > 0 && std::isfinite(dt))
-        d = dt <= m_config.maxStep ? dt : m_config.maxStep;
-    if (!(d >= 0) || !std::isfinite(d))
-        d = 0;
-    m_stepDt = d;
-
-    const bool pressedNow = input.pointerEvents.empty() ? input.pointerDown
-                                                        : input.pointerEvents.back().kind != PointerEvent::Kind::up;
-    stepBody(d, input, pressedNow, m_windows);
-    m_wasPointerDown = pressedNow;
+    stepBody(step);
+    m_pointer.endStep(step.pressedNow);
 
     m_lastStepNow = input.now;
     m_pendingDiscontinuity = false;
     return m_snapshot;
 }
 
-void PetEngine::stepBody(double dt, const EngineInput& input, bool pressedNow, const std::vector<Surface>& windows)
+void PetEngine::stepBody(const StepContext& step)
 {
-    const bool interacted = handleInteraction(input, windows);
+    const double dt = step.dt;
+    const bool interacted = handleInteraction(step);
     if (isPhysical(m_phase))
-        m_coast.reset();
-    if (m_perch) {
-        const bool listed = std::any_of(m_surfaces.begin(), m_surfaces.end(),
-            [&](const Surface& s) { return s.id == m_perch->id; });
+        m_walk.coast.reset();
+    if (m_perch.surface) {
+        const bool listed = std::any_of(m_world.surfaces.begin(), m_world.surfaces.end(),
+            [&](const Surface& s) { return s.id == m_perch.surface->id; });
         if (!listed)
-            m_surfaces.push_back(*m_perch);
+            m_world.surfaces.push_back(*m_perch.surface);
     }
 
-    if (input.paused && m_phase != PetPhase::dragged) {
-        pausedStep(dt, input);
+    if (step.input.paused && m_phase != PetPhase::dragged) {
+        pausedStep(step);
         return;
     }
 
-    m_placedRemaining = std::max(m_placedRemaining - dt, 0.0);
+    m_perch.placedRemaining = std::max(m_perch.placedRemaining - dt, 0.0);
     m_mood.tick(dt, isLocomotion(m_personality) && m_phase == PetPhase::walking,
         m_personality == PersonalityState::sleep, interacted);
     m_mood.fullness = 1;
@@ -120,66 +109,64 @@ void PetEngine::stepBody(double dt, const EngineInput& input, bool pressedNow, c
     case PetPhase::standing:
     case PetPhase::walking:
         clampOnScreen();
-        commonBlock(dt, input);
+        commonBlock(step);
         break;
     case PetPhase::falling:
     case PetPhase::thrown:
-        commonBlock(dt, input);
+        commonBlock(step);
         break;
     case PetPhase::dragged:
         stopHopGait();
         clampOnScreen();
-        stepSwing(dt);
+        m_pointer.stepSwing(dt, m_now, m_config.dragSwing);
         break;
     }
 
     // The cat keeps facing the way it was grabbed until the button is up.
-    if (m_heldFacing) {
-        m_facing = *m_heldFacing;
-        if (!pressedNow)
-            m_heldFacing.reset();
-    }
+    if (const auto held = m_pointer.keepFacing(step.pressedNow))
+        m_facing = *held;
     locomotionStep(dt);
     m_snapshot = makeSnapshot();
 }
 
-void PetEngine::commonBlock(double dt, const EngineInput& input)
+void PetEngine::commonBlock(const StepContext& step)
 {
-    tickTurn(dt);
-    dropSurfaceGone(m_surfaces);
-    if (m_jumpUntil && *m_jumpUntil <= input.now)
-        m_jumpUntil.reset();
+    tickTurn(step.dt);
+    dropSurfaceGone(m_world.surfaces);
+    if (m_jump.until && *m_jump.until <= step.now())
+        m_jump.until.reset();
     if (isFallingPhase(m_phase)) {
-        fallingBlock(dt);
+        fallingBlock(step.dt);
         if (m_phase == PetPhase::falling
             && (m_personality == PersonalityState::jumpTakeoff || m_personality == PersonalityState::jumpAir))
             m_personality = PersonalityState::jumpAir;
-    } else if (!input.holdsStill) {
-        if (!m_gather)
-            tickPersonality(dt, m_surfaces, input);
+    } else if (!step.input.holdsStill) {
+        if (!m_jump.gather)
+            tickPersonality(step, m_world.surfaces);
         else
-            tickGather(dt, m_surfaces, input.now);
+            tickGather(step, m_world.surfaces);
     } else {
-        holdStill(dt, m_surfaces, input);
+        holdStill(step, m_world.surfaces);
     }
     clampOnScreen();
 }
 
 void PetEngine::fallingBlock(double dt)
 {
-    m_gather.reset();
-    dropWalkPlan();
+    m_jump.gather.reset();
+    m_walk.drop();
     stopHopGait();
-    integrateFall(dt, m_surfaces, m_now);
+    integrateFall(dt, m_world.surfaces, m_now);
 }
 
-void PetEngine::pausedStep(double dt, const EngineInput& input)
+void PetEngine::pausedStep(const StepContext& step)
 {
+    const double dt = step.dt;
     if (isOnGround(m_phase)) {
         clampOnScreen();
-        dropSurfaceGone(m_surfaces);
+        dropSurfaceGone(m_world.surfaces);
         if (isOnGround(m_phase))
-            stayOnSurface(m_surfaces);
+            stayOnSurface(m_world.surfaces, dt);
     }
     if (isFallingPhase(m_phase)) {
         fallingBlock(dt);
@@ -188,16 +175,16 @@ void PetEngine::pausedStep(double dt, const EngineInput& input)
     } else {
         // A hop in the air finishes; everything else stands still and every
         // deadline moves later by the paused time.
-        if (m_hop.inStage(HopGait::Stage::air)) {
-            m_hop.advance(dt);
-            m_feet.x = m_hop.x;
-            const bool stillAir = m_hop.inStage(HopGait::Stage::air) && m_hop.airtime > 0;
-            m_velocity = {stillAir ? m_hop.dx / m_hop.airtime : 0, 0};
+        if (m_hop.gait.inStage(HopGait::Stage::air)) {
+            m_hop.gait.advance(dt);
+            m_feet.x = m_hop.gait.x;
+            const bool stillAir = m_hop.gait.inStage(HopGait::Stage::air) && m_hop.gait.airtime > 0;
+            m_velocity = {stillAir ? m_hop.gait.dx / m_hop.gait.airtime : 0, 0};
             m_phase = PetPhase::standing;
             clampOnScreen();
             locomotionStep(dt);
         }
-        shiftDeadlines(m_lastStepNow ? input.now - *m_lastStepNow : 0);
+        shiftDeadlines(m_lastStepNow ? step.now() - *m_lastStepNow : 0);
     }
     m_snapshot = makeSnapshot();
 }
@@ -211,19 +198,19 @@ void PetEngine::locomotionStep(double dt)
 
 LocomotionFacts PetEngine::locomotionFacts() const
 {
-    const bool hopInAir = m_hop.inStage(HopGait::Stage::air);
+    const bool hopInAir = m_hop.gait.inStage(HopGait::Stage::air);
     LocomotionFacts facts;
     facts.held = m_phase == PetPhase::dragged;
     facts.airborne = isFallingPhase(m_phase) || hopInAir;
-    facts.crouching = (m_gather && m_gather->start) || m_hop.inStage(HopGait::Stage::crouch);
+    facts.crouching = (m_jump.gather && m_jump.gather->start) || m_hop.gait.inStage(HopGait::Stage::crouch);
     facts.landing = (m_phase == PetPhase::standing && m_personality == PersonalityState::jumpLand)
-        || m_hop.inStage(HopGait::Stage::land);
-    facts.turning = m_turn.has_value();
+        || m_hop.gait.inStage(HopGait::Stage::land);
+    facts.turning = m_drive.turn.has_value();
     facts.speed = isOnGround(m_phase) && !hopInAir ? std::abs(m_velocity.x) : 0;
-    facts.stopping = m_restIn.has_value();
-    facts.running = m_driveGait == GaitKind::run;
-    facts.targetSpeed = m_driveTarget;
-    facts.placed = m_placedRemaining > 0;
+    facts.stopping = m_drive.restIn.has_value();
+    facts.running = m_drive.gait == GaitKind::run;
+    facts.targetSpeed = m_drive.target;
+    facts.placed = m_perch.placedRemaining > 0;
     return facts;
 }
 
@@ -244,18 +231,18 @@ PetSnapshot PetEngine::makeSnapshot() const
         break;
     case PetPhase::standing:
     case PetPhase::walking:
-        s.animation = m_personality == PersonalityState::hop && (!m_hop.stage || m_hop.inStage(HopGait::Stage::pause))
+        s.animation = m_personality == PersonalityState::hop && (!m_hop.gait.stage || m_hop.gait.inStage(HopGait::Stage::pause))
             ? AnimationName::idle
             : animation(m_personality);
         break;
     }
-    if (m_hop.inStage(HopGait::Stage::air))
-        s.plannedJump = PlannedJump{m_hop.airtime, m_hop.elapsed};
-    else if (m_phase == PetPhase::falling && m_flight)
-        s.plannedJump = PlannedJump{m_flight->duration, m_flight->elapsed};
+    if (m_hop.gait.inStage(HopGait::Stage::air))
+        s.plannedJump = PlannedJump{m_hop.gait.airtime, m_hop.gait.elapsed};
+    else if (m_phase == PetPhase::falling && m_jump.flight)
+        s.plannedJump = PlannedJump{m_jump.flight->duration, m_jump.flight->elapsed};
 
     s.groundY = groundBelow();
-    const bool onItsPerch = m_perch && m_surfaceId == m_perch->id;
+    const bool onItsPerch = m_perch.is(m_surfaceId);
     if (onItsPerch && (!s.groundY || m_feet.y - *s.groundY > 0.5)) {
         s.surfaceKind = SurfaceKind::perch;
         s.realGroundY = s.groundY;
@@ -267,56 +254,52 @@ PetSnapshot PetEngine::makeSnapshot() const
     s.surfaceId = m_surfaceId;
     s.personality = m_personality;
     s.mood = m_mood;
-    s.jump = jumpIntent();
+    s.jump = m_jump.intent(m_now, m_feet);
     if (m_phase == PetPhase::dragged)
-        s.grabOffset = m_grabOffset;
-    s.landingImpact = m_personality == PersonalityState::jumpLand ? m_landingImpact : 0;
-    s.hopOffset = m_hop.offset;
-    s.dragTilt = m_phase == PetPhase::dragged ? m_swing.tilt : 0;
-    s.timeToRest = m_restIn;
+        s.grabOffset = m_pointer.grabOffset();
+    s.landingImpact = m_personality == PersonalityState::jumpLand ? m_jump.landingImpact : 0;
+    s.hopOffset = m_hop.gait.offset;
+    s.dragTilt = m_phase == PetPhase::dragged ? m_pointer.swing().tilt : 0;
+    s.timeToRest = m_drive.restIn;
     s.locomotion = m_loco.state;
-    if (m_turn) {
-        s.heading = m_turn->target;
-        s.turnProgress = std::min(m_turn->elapsed / std::max(m_turn->duration, 1e-9), 1.0);
-    } else {
-        s.heading = m_pendingHeading.value_or(m_facing);
-        s.turnProgress = 0;
-    }
-    s.targetSpeed = m_driveTarget;
-    if (m_trip)
-        s.distanceToGoal = std::abs(m_trip->target - m_feet.x);
-    s.coasting = m_coast.has_value();
+    s.heading = m_drive.heading(m_facing);
+    s.turnProgress = m_drive.turnProgress();
+    s.targetSpeed = m_drive.target;
+    if (m_walk.trip)
+        s.distanceToGoal = std::abs(m_walk.trip->target - m_feet.x);
+    s.coasting = m_walk.coast.has_value();
     s.discontinuity = m_pendingDiscontinuity;
     s.overlay = m_overlay.active;
     s.overlayProgress = m_overlay.progress();
+    s.tapped = m_pointer.tapped();
     return s;
 }
 
 void PetEngine::stand(Vec2 at, std::optional<Facing> facing, const std::optional<std::vector<ScreenDesc>>& screens)
 {
     if (screens)
-        m_screens = *screens;
-    m_gather.reset();
-    m_turn.reset();
-    m_flight.reset();
-    dropWalkPlan();
+        m_world.screens = *screens;
+    m_jump.gather.reset();
+    m_drive.turn.reset();
+    m_jump.flight.reset();
+    m_walk.drop();
     m_velocity = Vec2::zero();
-    resetDrive();
+    m_drive.stop();
     stopHopGait();
     m_followVelocity = 0;
-    m_placedRemaining = 0;
+    m_perch.placedRemaining = 0;
     m_pendingDiscontinuity = true;
-    landOnPerch(at, m_now, false);
+    landOnPerch(at, false);
     if (facing)
         m_facing = *facing;
-    const ScreenDesc* screen = onPerch() ? perchScreen() : nullptr;
+    const ScreenDesc* screen = onPerch() ? m_perch.screen(m_world.screens) : nullptr;
     if (screen) {
         // Never lower than the screen's usable bottom.
         const double lowest = std::min(screen->frame.y + 4, screen->visibleFrame.y);
-        m_perchLowest = lowest;
+        m_perch.lowest = lowest;
         if (m_feet.y < lowest) {
             m_feet.y = lowest;
-            m_perch->y = lowest;
+            m_perch.surface->y = lowest;
         }
     }
     m_loco.reset(locomotionFacts());
@@ -328,12 +311,12 @@ void PetEngine::place(Vec2 feet, Vec2 velocity, PetPhase phase, const std::optio
     m_feet = feet;
     m_velocity = velocity;
     m_phase = phase;
-    m_gather.reset();
-    m_turn.reset();
-    dropWalkPlan();
-    m_flight.reset();
+    m_jump.gather.reset();
+    m_drive.turn.reset();
+    m_walk.drop();
+    m_jump.flight.reset();
     stopHopGait();
-    m_placedRemaining = 0;
+    m_perch.placedRemaining = 0;
     m_pendingDiscontinuity = true;
     if (isPhysical(phase))
         m_surfaceId.reset();
@@ -364,26 +347,19 @@ void PetEngine::shiftDeadlines(double by)
     if (!(by > 0))
         return;
     m_holdUntil += by;
-    m_perchCooldownUntil += by;
-    if (m_jumpUntil)
-        *m_jumpUntil += by;
-    if (m_gather && m_gather->start)
-        *m_gather->start += by;
+    m_perch.cooldownUntil += by;
+    m_jump.shiftDeadlines(by);
 }
 
 void PetEngine::stopHopGait()
 {
-    if (m_hop.inStage(HopGait::Stage::air))
+    if (m_hop.stop())
         m_velocity = Vec2::zero();
-    m_hop.stage.reset();
-    m_hop.elapsed = 0;
-    m_hop.offset = 0;
-    m_hopEntryPending = false;
 }
 
 bool PetEngine::onPerch() const
 {
-    return m_perch && m_surfaceId == m_perch->id && isOnGround(m_phase);
+    return m_perch.is(m_surfaceId) && isOnGround(m_phase);
 }
 
 } // namespace nemi

@@ -8,19 +8,17 @@ namespace nemi {
 
 void PetEngine::enterPersonality(PersonalityState activity, double now, double duration)
 {
-    dropWalkPlan();
+    m_walk.drop();
     const PersonalityState current = m_personality;
     if (activity != current) {
         m_cooldowns[current] = now + m_scheduler.cooldown;
         m_locoHeading.reset();
-        m_chasePointerX.reset();
-        m_chaseFlipTime = 0;
-        m_chaseSinceReversal = std::numeric_limits<double>::infinity();
+        m_chase.reset();
         if (isLocomotion(current) && isLocomotion(activity)) {
             m_personality = activity;
             m_holdUntil = now + duration;
-            m_hopEntryPending = false;
-            m_hopStreak = 0;
+            m_hop.entryPending = false;
+            m_hop.streak = 0;
             return;
         }
         m_parkedFor = std::numeric_limits<double>::infinity();
@@ -28,9 +26,9 @@ void PetEngine::enterPersonality(PersonalityState activity, double now, double d
     m_personality = activity;
     m_holdUntil = now + duration;
     // Re-entering a hop keeps the streak and asks for the next hop.
-    m_hopEntryPending = activity == PersonalityState::hop;
+    m_hop.entryPending = activity == PersonalityState::hop;
     if (activity != PersonalityState::hop)
-        m_hopStreak = 0;
+        m_hop.streak = 0;
 }
 
 void PetEngine::forcePersonality(PersonalityState activity, double now, double duration)
@@ -40,17 +38,19 @@ void PetEngine::forcePersonality(PersonalityState activity, double now, double d
     m_snapshot = makeSnapshot();
 }
 
-void PetEngine::tickPersonality(double dt, const std::vector<Surface>& surfaces, const EngineInput& input)
+void PetEngine::tickPersonality(const StepContext& step, const std::vector<Surface>& surfaces)
 {
+    const double dt = step.dt;
+    const EngineInput& input = step.input;
     const double now = input.now;
     if (!m_lastUserInput)
         m_lastUserInput = now;
 
     bool hopping = false;
-    if (m_hop.stage) {
-        if (!m_canHop)
+    if (m_hop.gait.stage) {
+        if (!step.canHop())
             stopHopGait();
-        else if (!m_hop.inStage(HopGait::Stage::pause))
+        else if (!m_hop.gait.inStage(HopGait::Stage::pause))
             hopping = true;
     }
 
@@ -59,44 +59,44 @@ void PetEngine::tickPersonality(double dt, const std::vector<Surface>& surfaces,
             && m_personality != PersonalityState::sleep)
             enterPersonality(PersonalityState::sleep, now, m_scheduler.holdDuration(PersonalityState::sleep, m_rng));
 
-        if (m_holdUntil <= now && !m_coast) {
+        if (m_holdUntil <= now && !m_walk.coast) {
             Cooldowns barred = m_cooldowns;
-            if (m_hopStreak >= m_config.hop.maxConsecutive)
+            if (m_hop.streak >= m_config.hop.maxConsecutive)
                 barred[PersonalityState::hop] = std::numeric_limits<double>::infinity();
             const PersonalityState next = m_scheduler.choose(m_mood, now, barred, m_rng);
             const double hold = m_scheduler.holdDuration(next, m_rng);
             enterPersonality(next, now, hold);
-            m_wanderPending = next == PersonalityState::walk || next == PersonalityState::run;
+            m_walk.wanderPending = next == PersonalityState::walk || next == PersonalityState::run;
         }
         if (m_personality != PersonalityState::hop)
             stopHopGait();
     }
 
-    const auto surface = stayOnSurface(surfaces);
+    const auto surface = stayOnSurface(surfaces, dt);
     if (!surface) {
         stopHopGait();
         return;
     }
 
     if (hopping || m_personality == PersonalityState::hop) {
-        if (!m_hop.stage) {
-            const bool pending = m_hopEntryPending;
-            m_hopEntryPending = false;
-            if (!(pending && m_canHop && beginHop(*surface, now) && m_hop.stage)) {
-                settle(dt, *surface);
+        if (!m_hop.gait.stage) {
+            const bool pending = m_hop.entryPending;
+            m_hop.entryPending = false;
+            if (!(pending && step.canHop() && beginHop(*surface, now) && m_hop.gait.stage)) {
+                settle(step, *surface);
                 return;
             }
         }
-        m_hop.advance(dt);
-        m_feet.x = m_hop.x;
-        const bool inAir = m_hop.inStage(HopGait::Stage::air) && m_hop.airtime > 0;
-        m_velocity = {inAir ? m_hop.dx / m_hop.airtime : 0, 0};
+        m_hop.gait.advance(dt);
+        m_feet.x = m_hop.gait.x;
+        const bool inAir = m_hop.gait.inStage(HopGait::Stage::air) && m_hop.gait.airtime > 0;
+        m_velocity = {inAir ? m_hop.gait.dx / m_hop.gait.airtime : 0, 0};
         m_phase = PetPhase::standing;
         return;
     }
 
     if (m_config.roams && m_personality == PersonalityState::lookAtCursor
-        && !(input.capabilities.canTurn && !input.capabilities.hasSideView) && m_turnsInPlace && input.pointer
+        && !(input.capabilities.canTurn && !input.capabilities.hasSideView) && step.turnsInPlace() && input.pointer
         && !input.pointerDown && m_velocity.x == 0) {
         const Vec2 pointer = *input.pointer;
         if (std::abs(pointer.x - m_feet.x) > 12 && !paddedHitbox().contains(pointer)) {
@@ -111,13 +111,13 @@ void PetEngine::tickPersonality(double dt, const std::vector<Surface>& surfaces,
     switch (m_personality) {
     case PersonalityState::walk:
     case PersonalityState::run:
-        locomote(dt, *surface, surfaces, std::nullopt, now);
+        locomote(step, *surface, surfaces, std::nullopt);
         break;
     case PersonalityState::chaseCursor:
-        locomote(dt, *surface, surfaces, input.pointer, now);
+        locomote(step, *surface, surfaces, input.pointer);
         break;
     default:
-        settle(dt, *surface);
+        settle(step, *surface);
         break;
     }
 }

@@ -14,32 +14,36 @@ bool PetEngine::stopHeldBack() const
     return m_loco.state == LocomotionState::stop && m_loco.elapsed < m_config.stopMinDuration - 1e-9;
 }
 
-bool PetEngine::drive(double dt, const Surface& on, Facing heading, std::optional<GaitKind> gait,
-    std::optional<double> arriveAt, bool turns, bool anticipatesEdge, std::optional<double> cap)
+bool PetEngine::drive(const StepContext& step, const Surface& on, const Drive& request)
 {
+    const double dt = step.dt;
+    const Facing heading = request.heading;
+    const std::optional<GaitKind>& gait = request.gait;
+    const std::optional<double>& arriveAt = request.arriveAt;
+    const bool turns = request.turns;
     const double half = m_config.catWidth / 2;
     const double lo = on.x0 + half;
     const double hi = on.x1 - half;
-    const double margin = anticipatesEdge ? std::min(m_config.edgeAnticipation, std::max((hi - lo) / 4, 0.0)) : 0;
+    const double margin = request.anticipatesEdge ? std::min(m_config.edgeAnticipation, std::max((hi - lo) / 4, 0.0)) : 0;
     const double loIn = lo + margin;
     const double hiIn = hi - margin;
     const double dir = heading == Facing::right ? 1 : -1;
     const double v = m_velocity.x;
     const double x = m_feet.x;
 
-    if (v != m_driveSpeed) {
-        m_driveAccel = 0;
-        m_driveBraking = false;
+    if (v != m_drive.speed) {
+        m_drive.accel = 0;
+        m_drive.braking = false;
     }
-    if (turns && m_facing != heading && !m_turn && !m_turnsInPlace && v == 0 && m_seated)
+    if (turns && m_facing != heading && !m_drive.turn && !step.turnsInPlace() && v == 0 && step.seated())
         m_facing = heading;
-    const bool turning = m_config.turnMinDuration > 0 && (m_turn || (turns && m_facing != heading));
+    const bool turning = m_config.turnMinDuration > 0 && (m_drive.turn || (turns && m_facing != heading));
     if (turning)
-        m_pendingHeading = m_turn ? m_turn->target : heading;
+        m_drive.pendingHeading = m_drive.turn ? m_drive.turn->target : heading;
 
     const double moveDir = v != 0 ? (v > 0 ? 1 : -1) : dir;
     const double speed = std::abs(v);
-    const double a = moveDir * m_driveAccel;
+    const double a = moveDir * m_drive.accel;
     double newX = x;
     double newSpeed = speed;
     double newAccel = a;
@@ -47,15 +51,15 @@ bool PetEngine::drive(double dt, const Surface& on, Facing heading, std::optiona
         newX = at;
         newSpeed = 0;
         newAccel = 0;
-        m_driveBraking = false;
-        m_restIn.reset();
+        m_drive.braking = false;
+        m_drive.restIn.reset();
     };
 
     if (dt > 0) {
-        if (gait && *gait != m_driveGait) {
+        if (gait && *gait != m_drive.gait) {
             if (*gait == GaitKind::run) {
-                m_driveGait = GaitKind::run;
-            } else if (speed <= m_config.walkSpeed + 0.5 && !m_driveBraking) {
+                m_drive.gait = GaitKind::run;
+            } else if (speed <= m_config.walkSpeed + 0.5 && !m_drive.braking) {
                 // Drop to a walk only while the walk's braking can still stop in time.
                 double room = moveDir > 0 ? hiIn - x : x - loIn;
                 if (arriveAt) {
@@ -66,13 +70,13 @@ bool PetEngine::drive(double dt, const Surface& on, Facing heading, std::optiona
                 const GaitProfile walk = m_config.profile(GaitKind::walk);
                 const auto stop = SpeedProfile::of(walk).hardestStop(speed, a, 0.85 * walk.decel);
                 if (stop ? stop->distance() <= room - 3 : room - 3 >= 0)
-                    m_driveGait = GaitKind::walk;
+                    m_drive.gait = GaitKind::walk;
             }
         }
-        const GaitProfile driving = m_config.profile(m_driveGait);
+        const GaitProfile driving = m_config.profile(m_drive.gait);
         const double D = std::max(driving.decel, 1e-6);
         const double J = std::min(std::max(driving.jerk, 1e-6), 1e9);
-        const double A = std::max(m_config.profile(gait.value_or(m_driveGait)).accel, 1e-6);
+        const double A = std::max(m_config.profile(gait.value_or(m_drive.gait)).accel, 1e-6);
         const SpeedProfile profile{A, D, J};
         const auto restTime = [&](double fromSpeed, double fromAccel) {
             const auto stop = profile.hardestStop(fromSpeed, fromAccel, D);
@@ -88,11 +92,11 @@ bool PetEngine::drive(double dt, const Surface& on, Facing heading, std::optiona
                 newX = x + moveDir * dt * (speed + braked.speed) / 2;
                 newSpeed = braked.speed;
                 newAccel = braked.accel;
-                m_driveBraking = false;
-                m_restIn = restTime(newSpeed, newAccel);
+                m_drive.braking = false;
+                m_drive.restIn = restTime(newSpeed, newAccel);
             }
         } else if (turning) {
-            m_driveBraking = false;
+            m_drive.braking = false;
             beginTurn(heading);
             endAtRest(x);
         } else {
@@ -102,11 +106,11 @@ bool PetEngine::drive(double dt, const Surface& on, Facing heading, std::optiona
             const double goal = arriveAt && dir * (*arriveAt - limit) < 0 ? *arriveAt : limit;
             double target = 0;
             if (gait) {
-                target = allowedCruise(*gait == GaitKind::run ? m_config.runSpeed : m_config.walkSpeed);
-                if (cap)
-                    target = std::min(target, *cap);
+                target = allowedCruise(step, *gait == GaitKind::run ? m_config.runSpeed : m_config.walkSpeed);
+                if (request.cap)
+                    target = std::min(target, *request.cap);
             }
-            m_driveTarget = target;
+            m_drive.target = target;
             const SpeedApproach cruise = SpeedApproach::toward(speed, a, target, A, D, J, dt);
             if ((speed - target) * (cruise.speed - target) <= 0) {
                 newSpeed = target;
@@ -122,18 +126,18 @@ bool PetEngine::drive(double dt, const Surface& on, Facing heading, std::optiona
             if ((gait && target > 0) || forced) {
                 const auto stop = profile.hardestStop(newSpeed, newAccel, 0.85 * D);
                 const double stopDist = stop ? stop->distance() : 0;
-                m_driveBraking = forced || (room - dist - (m_driveBraking ? 3 : 0)) < stopDist;
+                m_drive.braking = forced || (room - dist - (m_drive.braking ? 3 : 0)) < stopDist;
             } else {
-                m_driveBraking = false;
+                m_drive.braking = false;
                 if (newSpeed > 0)
-                    m_restIn = restTime(newSpeed, newAccel);
+                    m_drive.restIn = restTime(newSpeed, newAccel);
             }
 
             bool settled = false;
             if (target > 0 && v == 0 && newSpeed == 0 && newAccel == 0 && room > 0 && room < 0.004) {
                 endAtRest(goal);
                 settled = true;
-            } else if (m_driveBraking) {
+            } else if (m_drive.braking) {
                 const auto plan = profile.stopPlan(speed, a, room, D);
                 if (!plan) {
                     const SpeedApproach braked = SpeedApproach::toward(speed, a, 0, A, D, J, dt);
@@ -144,14 +148,14 @@ bool PetEngine::drive(double dt, const Surface& on, Facing heading, std::optiona
                         newSpeed = braked.speed;
                         newAccel = braked.accel;
                         dist = dt * (speed + newSpeed) / 2;
-                        m_restIn = restTime(newSpeed, newAccel);
+                        m_drive.restIn = restTime(newSpeed, newAccel);
                     }
                 } else if (plan->stop.totalTime() > dt) {
                     const double next = profile.follow(plan->stop, a, dt);
                     newSpeed = std::max(speed + dt * (a + next) / 2, 0.0);
                     newAccel = next;
                     dist = dt * (speed + newSpeed) / 2;
-                    m_restIn = plan->stop.totalTime() - dt;
+                    m_drive.restIn = plan->stop.totalTime() - dt;
                 } else {
                     endAtRest(plan->exact ? goal : x + moveDir * plan->stop.distance());
                     settled = true;
@@ -172,39 +176,33 @@ bool PetEngine::drive(double dt, const Surface& on, Facing heading, std::optiona
     if (clamped == newX) {
         m_feet.x = newX;
         m_velocity = {moveDir * newSpeed, 0};
-        m_driveSpeed = m_velocity.x;
-        m_driveAccel = moveDir * newAccel;
-        if (m_driveBraking || m_restIn)
-            m_driveTarget = 0;
+        m_drive.speed = m_velocity.x;
+        m_drive.accel = moveDir * newAccel;
+        if (m_drive.braking || m_drive.restIn)
+            m_drive.target = 0;
     } else {
         m_feet.x = clamped;
         m_velocity = Vec2::zero();
-        resetDrive();
-        m_restIn.reset();
+        m_drive.stop();
+        m_drive.restIn.reset();
     }
     if (m_velocity.x != 0)
         return false;
     return dir > 0 ? m_feet.x >= hiIn - 0.5 : m_feet.x <= loIn + 0.5;
 }
 
-void PetEngine::resetDrive()
-{
-    m_driveAccel = 0;
-    m_driveSpeed = 0;
-    m_driveBraking = false;
-}
-
-double PetEngine::allowedCruise(double cruise) const
+double PetEngine::allowedCruise(const StepContext& step, double cruise) const
 {
     // A stop is never followed at once by a new start.
     if (m_velocity.x == 0 && stopHeldBack())
         return 0;
-    if (m_readiness.ready)
+    const GaitReadiness& readiness = step.readiness();
+    if (readiness.ready)
         return cruise;
-    const double carry = std::max(std::min(m_readiness.carry, cruise), 0.0);
+    const double carry = std::max(std::min(readiness.carry, cruise), 0.0);
     if (m_velocity.x == 0)
         return carry;
-    return std::max(carry, std::max(std::min(m_readiness.allowedSpeed, cruise), 0.0));
+    return std::max(carry, std::max(std::min(readiness.allowedSpeed, cruise), 0.0));
 }
 
 bool PetEngine::runsAtRunSpeed() const
@@ -214,31 +212,31 @@ bool PetEngine::runsAtRunSpeed() const
 
 void PetEngine::beginTurn(Facing facing)
 {
-    if (m_turn || m_turnQuiet > 0 || m_facing == facing || !(m_config.turnMinDuration > 0) || stopHeldBack())
+    if (m_drive.turn || m_drive.turnQuiet > 0 || m_facing == facing || !(m_config.turnMinDuration > 0) || stopHeldBack())
         return;
-    m_turn = Turn{facing, 0, m_config.turnMinDuration};
+    m_drive.turn = DriveState::Turn{facing, 0, m_config.turnMinDuration};
     m_velocity = Vec2::zero();
-    resetDrive();
+    m_drive.stop();
 }
 
 void PetEngine::tickTurn(double dt)
 {
-    if (!m_turn) {
-        m_turnQuiet = std::max(m_turnQuiet - dt, 0.0);
+    if (!m_drive.turn) {
+        m_drive.turnQuiet = std::max(m_drive.turnQuiet - dt, 0.0);
         return;
     }
     if (isPhysical(m_phase)) {
-        m_turn.reset();
+        m_drive.turn.reset();
         return;
     }
-    if (m_turn->elapsed + dt >= m_turn->duration - 1e-9) {
-        m_facing = m_turn->target;
-        m_turn.reset();
-        m_turnQuiet = m_config.turnCooldown;
+    if (m_drive.turn->elapsed + dt >= m_drive.turn->duration - 1e-9) {
+        m_facing = m_drive.turn->target;
+        m_drive.turn.reset();
+        m_drive.turnQuiet = m_config.turnCooldown;
         m_parkedFor = std::numeric_limits<double>::infinity();
         return;
     }
-    m_turn->elapsed += dt;
+    m_drive.turn->elapsed += dt;
 }
 
 } // namespace nemi

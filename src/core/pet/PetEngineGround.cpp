@@ -81,8 +81,8 @@ void PetEngine::integrateFall(double dt, const std::vector<Surface>& surfaces, d
         const double vx = k > 0 ? startVelocity.x * std::exp(-k * dt) : startVelocity.x;
         m_velocity = {vx, vy};
         m_feet = {driftX(start.x, startVelocity.x, k, dt), fall.heightAt(dt)};
-        if (m_flight)
-            m_flight->elapsed = std::min(m_flight->elapsed + dt, m_flight->duration);
+        if (m_jump.flight)
+            m_jump.flight->elapsed = std::min(m_jump.flight->elapsed + dt, m_jump.flight->duration);
     }
     const double step = std::max(dt, 0.0);
 
@@ -129,11 +129,11 @@ void PetEngine::integrateFall(double dt, const std::vector<Surface>& surfaces, d
 
 void PetEngine::land(const Surface& surface, double impact, double now)
 {
-    if (m_perch && m_perch->id != surface.id)
-        m_perch.reset();
-    m_lastImpact = impact;
-    m_placedRemaining = 0;
-    m_flight.reset();
+    if (m_perch.surface && !m_perch.is(surface.id))
+        m_perch.surface.reset();
+    m_jump.lastImpact = impact;
+    m_perch.placedRemaining = 0;
+    m_jump.flight.reset();
     m_pendingDiscontinuity = true;
     m_feet.y = surface.y;
     m_feet.x = std::clamp(m_feet.x, std::min(surface.x0, surface.x1), std::max(surface.x0, surface.x1));
@@ -143,7 +143,7 @@ void PetEngine::land(const Surface& surface, double impact, double now)
     if (m_personality == PersonalityState::jumpTakeoff || m_personality == PersonalityState::jumpAir
         || impact >= m_config.hardLanding) {
         m_personality = PersonalityState::jumpLand;
-        m_landingImpact = impact;
+        m_jump.landingImpact = impact;
         m_holdUntil = now + m_config.landingHold(impact);
     }
 }
@@ -165,7 +165,7 @@ bool PetEngine::isFloorAt(const Surface& s, Vec2 p)
 
 bool PetEngine::onFloor(Vec2 p) const
 {
-    return std::any_of(m_surfaces.begin(), m_surfaces.end(), [&](const Surface& s) { return isFloorAt(s, p); });
+    return std::any_of(m_world.surfaces.begin(), m_world.surfaces.end(), [&](const Surface& s) { return isFloorAt(s, p); });
 }
 
 std::optional<Surface> PetEngine::lowestFloor(const std::vector<Surface>& surfaces) const
@@ -183,7 +183,7 @@ std::optional<Surface> PetEngine::nearestFloor(double x, const std::vector<Surfa
     const Surface* best = nullptr;
     double bestDistance = 0;
     for (const Surface& s : surfaces) {
-        if (s.windowId || (m_perch && s.id == m_perch->id))
+        if (s.windowId || m_perch.is(s.id))
             continue;
         const double distance = std::max({x - s.x1, s.x0 - x, 0.0});
         if (!best || distance < bestDistance || (distance == bestDistance && s.y < best->y)) {
@@ -199,8 +199,8 @@ std::optional<double> PetEngine::realGroundBelow() const
     // Perches are the engine's own, not ground the cat could fall to.
     const Surface* best = nullptr;
     const Surface* lowest = nullptr;
-    for (const Surface& s : m_surfaces) {
-        if ((m_perch && s.id == m_perch->id) || s.id.startsWith(QLatin1String("perch-")))
+    for (const Surface& s : m_world.surfaces) {
+        if (m_perch.is(s.id) || s.id.startsWith(QLatin1String("perch-")))
             continue;
         if (s.containsX(m_feet.x) && s.y <= m_feet.y + 0.5 && (!best || s.y > best->y))
             best = &s;
@@ -216,7 +216,7 @@ std::optional<double> PetEngine::realGroundBelow() const
 
 std::optional<double> PetEngine::groundBelow() const
 {
-    const bool onItsPerch = m_perch && m_surfaceId == m_perch->id;
+    const bool onItsPerch = m_perch.is(m_surfaceId);
     if (isOnGround(m_phase) && !onItsPerch)
         return m_feet.y;
     return realGroundBelow();
@@ -224,7 +224,7 @@ std::optional<double> PetEngine::groundBelow() const
 
 std::optional<ScreenDesc> PetEngine::screenContaining(Vec2 p) const
 {
-    for (const ScreenDesc& screen : m_screens) {
+    for (const ScreenDesc& screen : m_world.screens) {
         if (screen.frame.contains(p))
             return screen;
     }
@@ -233,7 +233,7 @@ std::optional<ScreenDesc> PetEngine::screenContaining(Vec2 p) const
 
 std::optional<ScreenDesc> PetEngine::screenAt(double x, double y) const
 {
-    if (m_screens.empty())
+    if (m_world.screens.empty())
         return std::nullopt;
     // Of the screens in the column of x (the nearest one when none is), the
     // one nearest to y; clamping asks every step, so no list is made.
@@ -247,7 +247,7 @@ std::optional<ScreenDesc> PetEngine::screenAt(double x, double y) const
             bestDistance = distance;
         }
     };
-    for (const ScreenDesc& screen : m_screens) {
+    for (const ScreenDesc& screen : m_world.screens) {
         const Rect& v = screen.visibleFrame;
         if (v.x <= x && x <= v.x + v.w)
             consider(screen);
@@ -255,7 +255,7 @@ std::optional<ScreenDesc> PetEngine::screenAt(double x, double y) const
     if (!best) {
         const ScreenDesc* nearest = nullptr;
         double nearestDistance = 0;
-        for (const ScreenDesc& screen : m_screens) {
+        for (const ScreenDesc& screen : m_world.screens) {
             const Rect& v = screen.visibleFrame;
             const double distance = std::max(x - (v.x + v.w), v.x - x);
             if (!nearest || distance < nearestDistance) {
@@ -270,14 +270,14 @@ std::optional<ScreenDesc> PetEngine::screenAt(double x, double y) const
 
 void PetEngine::clampOnScreen()
 {
-    if (m_screens.empty())
+    if (m_world.screens.empty())
         return;
     const Vec2 before = m_feet;
-    m_feet.x = m_area.clampX(m_feet.x);
+    m_feet.x = m_world.area.clampX(m_feet.x);
     if (m_feet.x != before.x)
         m_velocity.x = 0;
     const auto screen = screenAt(m_feet.x, before.y);
-    double ceiling = m_area.ceiling();
+    double ceiling = m_world.area.ceiling();
     if (screen && !isOnGround(m_phase)) {
         // A flying or held cat never goes below the usable bottom of its screen.
         if (m_feet.y < screen->visibleFrame.y)
@@ -306,7 +306,7 @@ void PetEngine::dropSurfaceGone(const std::vector<Surface>& surfaces)
     m_surfaceId.reset();
 }
 
-std::optional<Surface> PetEngine::stayOnSurface(const std::vector<Surface>& surfaces)
+std::optional<Surface> PetEngine::stayOnSurface(const std::vector<Surface>& surfaces, double dt)
 {
     std::optional<Surface> found;
     if (m_surfaceId) {
@@ -321,39 +321,20 @@ std::optional<Surface> PetEngine::stayOnSurface(const std::vector<Surface>& surf
         found = surfaceUnder(m_feet, surfaces);
     if (!found) {
         m_phase = PetPhase::falling;
-        m_perch.reset();
+        m_perch.surface.reset();
         return std::nullopt;
     }
-    if (m_perch && m_perch->id != found->id)
-        m_perch.reset();
+    if (m_perch.surface && !m_perch.is(found->id))
+        m_perch.surface.reset();
     m_surfaceId = found->id;
-    followHeight(*found);
+    followHeight(*found, dt);
     return found;
-}
-
-const ScreenDesc* PetEngine::perchScreen() const
-{
-    if (!m_perchScreenId)
-        return nullptr;
-    const auto screen = std::find_if(m_screens.begin(), m_screens.end(),
-        [&](const ScreenDesc& s) { return s.id == *m_perchScreenId; });
-    return screen != m_screens.end() ? &*screen : nullptr;
-}
-
-void PetEngine::refreshPerch()
-{
-    const ScreenDesc* screen = m_perch ? perchScreen() : nullptr;
-    if (!screen)
-        return;
-    m_perch->x0 = screen->visibleFrame.x;
-    m_perch->x1 = screen->visibleFrame.x + screen->visibleFrame.w;
 }
 
 void PetEngine::dropFromHere()
 {
-    m_placedRemaining = 0;
-    m_perch.reset();
-    m_perchScreenId.reset();
+    m_perch.placedRemaining = 0;
+    m_perch.drop();
     m_phase = PetPhase::falling;
     m_surfaceId.reset();
 }

@@ -11,31 +11,32 @@ namespace nemi {
 
 void PetEngine::prepareJump(const JumpPlan& plan)
 {
-    dropWalkPlan();
+    m_walk.drop();
     // Climbs gather longer: up to 2.2 times the base for 480 points or more.
     const double climb = std::min(std::max(plan.target.y - m_feet.y, 0.0) / 480, 1.0) * 1.2;
     const double duration = (1 + climb) * m_config.jumpGather
         + m_config.jumpGatherPerDx * std::abs(plan.target.x - m_feet.x);
-    m_gather = Gather{plan, duration, std::nullopt};
+    m_jump.gather = JumpState::Gather{plan, duration, std::nullopt};
 }
 
-void PetEngine::tickGather(double dt, const std::vector<Surface>& surfaces, double now)
+void PetEngine::tickGather(const StepContext& step, const std::vector<Surface>& surfaces)
 {
-    if (!m_gather)
+    const double now = step.now();
+    if (!m_jump.gather)
         return;
-    const auto surface = stayOnSurface(surfaces);
+    const auto surface = stayOnSurface(surfaces, step.dt);
     if (!surface) {
-        m_gather.reset();
+        m_jump.gather.reset();
         return;
     }
-    const double toTarget = m_gather->plan.target.x - m_feet.x;
+    const double toTarget = m_jump.gather->plan.target.x - m_feet.x;
     const Facing heading = std::abs(toTarget) >= 8 ? (toTarget > 0 ? Facing::right : Facing::left) : m_facing;
-    if (!m_gather->start) {
+    if (!m_jump.gather->start) {
         const bool ready = m_velocity.x == 0 && m_facing == heading;
         if (!ready) {
-            drive(dt, *surface, heading, std::nullopt, std::nullopt, true, true, std::nullopt);
+            drive(step, *surface, {.heading = heading, .turns = true, .anticipatesEdge = true});
             const bool turned = m_facing == heading || !(m_config.turnMinDuration > 0);
-            if (!(m_velocity.x == 0 && !m_turn && turned)) {
+            if (!(m_velocity.x == 0 && !m_drive.turn && turned)) {
                 m_phase = m_velocity.x != 0 ? PetPhase::walking : PetPhase::standing;
                 return;
             }
@@ -45,18 +46,18 @@ void PetEngine::tickGather(double dt, const std::vector<Surface>& surfaces, doub
             return;
         }
         m_facing = heading;
-        m_gather->start = now;
+        m_jump.gather->start = now;
     }
     m_phase = PetPhase::standing;
     m_velocity = Vec2::zero();
     m_personality = PersonalityState::jumpTakeoff;
-    if (now - *m_gather->start >= m_gather->duration)
-        launch(m_gather->plan, surfaces, now);
+    if (now - *m_jump.gather->start >= m_jump.gather->duration)
+        launch(m_jump.gather->plan, surfaces, now);
 }
 
 void PetEngine::launch(const JumpPlan& plan, const std::vector<Surface>& surfaces, double now)
 {
-    m_gather.reset();
+    m_jump.gather.reset();
     const auto target = std::find_if(surfaces.begin(), surfaces.end(),
         [&](const Surface& s) { return s.id == plan.surfaceId; });
     if (target == surfaces.end()) {
@@ -67,55 +68,41 @@ void PetEngine::launch(const JumpPlan& plan, const std::vector<Surface>& surface
     const double low = target->x0 + half;
     const double high = target->x1 - half;
     const double landingX = low <= high ? std::clamp(plan.target.x, low, high) : (target->x0 + target->x1) / 2;
-    const auto arc = JumpSolver::solveClear(m_feet, {landingX, target->y}, m_config, m_surfaces, target->id, &m_area);
+    const auto arc = JumpSolver::solveClear(m_feet, {landingX, target->y}, m_config, m_world.surfaces, target->id, &m_world.area);
     if (!arc) {
         enterPersonality(PersonalityState::idle, now, 0.8);
         return;
     }
-    m_perchCooldownUntil = std::max(m_perchCooldownUntil, now + m_config.jumpCooldownMin);
+    m_perch.cooldownUntil = std::max(m_perch.cooldownUntil, now + m_config.jumpCooldownMin);
     m_velocity = {arc->vx, arc->vy};
-    m_flight = Flight{arc->duration, 0};
+    m_jump.flight = JumpState::Flight{arc->duration, 0};
     m_phase = PetPhase::falling;
     m_surfaceId.reset();
     m_personality = PersonalityState::jumpAir;
-    m_jumpUntil = now + arc->duration;
+    m_jump.until = now + arc->duration;
     m_holdUntil = now + arc->duration;
 }
 
-std::optional<JumpIntent> PetEngine::jumpIntent() const
+void PetEngine::landOnPerch(Vec2 p, bool settles)
 {
-    if (!m_gather || !m_gather->start)
-        return std::nullopt;
-    const double t = m_now - *m_gather->start;
-    const double duration = m_gather->duration;
-    JumpIntent intent;
-    intent.progress = t < 0 ? 0 : std::min(t / std::max(duration, 0.001), 1.0);
-    intent.remaining = t < 0 ? duration : std::max(duration - t, 0.0);
-    intent.offset = {m_gather->plan.target.x - m_feet.x, m_gather->plan.target.y - m_feet.y};
-    return intent;
-}
-
-void PetEngine::landOnPerch(Vec2 p, double, bool settles)
-{
-    m_gather.reset();
-    m_turn.reset();
+    m_jump.gather.reset();
+    m_drive.turn.reset();
     m_followVelocity = 0;
-    m_placedRemaining = settles ? m_config.placedHold : 0;
+    m_perch.placedRemaining = settles ? m_config.placedHold : 0;
 
     const auto isFloorHere = [&](const Surface& s) { return isFloorAt(s, p); };
     std::optional<Surface> floor;
-    const auto listed = std::find_if(m_surfaces.begin(), m_surfaces.end(), isFloorHere);
-    if (listed != m_surfaces.end()) {
+    const auto listed = std::find_if(m_world.surfaces.begin(), m_world.surfaces.end(), isFloorHere);
+    if (listed != m_world.surfaces.end()) {
         floor = *listed;
     } else {
-        const auto floors = SurfaceExtractor::floors(m_screens);
+        const auto floors = SurfaceExtractor::floors(m_world.screens);
         const auto found = std::find_if(floors.begin(), floors.end(), isFloorHere);
         if (found != floors.end())
             floor = *found;
     }
     if (floor) {
-        m_perch.reset();
-        m_perchScreenId.reset();
+        m_perch.drop();
         m_feet = {p.x, floor->y};
         m_phase = PetPhase::standing;
         m_surfaceId = floor->id;
@@ -123,13 +110,18 @@ void PetEngine::landOnPerch(Vec2 p, double, bool settles)
     }
 
     const auto screen = screenAt(p.x, p.y);
+    // Let go above the screen it is over (the screens changed while it was
+    // held), the cat perches at that screen's top: a perch above it would
+    // hold the cat against the ceiling with nothing under its feet.
+    if (screen)
+        p.y = std::min(p.y, screen->frame.y + screen->frame.h - WalkArea::headroom);
     const double x0 = screen ? screen->visibleFrame.x : p.x - 4000;
     const double x1 = screen ? screen->visibleFrame.x + screen->visibleFrame.w : p.x + 4000;
     const QString id = QStringLiteral("perch-") + QString::number(truncatedInt64(p.x).value_or(0)) + QLatin1Char('-')
         + QString::number(truncatedInt64(p.y).value_or(0));
-    m_perch = Surface{id, std::nullopt, p.y, x0, x1};
-    m_perchScreenId = screen ? std::optional<std::int64_t>(screen->id) : std::nullopt;
-    m_perchLowest.reset();
+    m_perch.surface = Surface{id, std::nullopt, p.y, x0, x1};
+    m_perch.screenId = screen ? std::optional<std::int64_t>(screen->id) : std::nullopt;
+    m_perch.lowest.reset();
     m_feet = p;
     m_phase = PetPhase::standing;
     m_surfaceId = id;
@@ -140,12 +132,12 @@ bool PetEngine::beginHop(const Surface& on, double now)
     const double half = m_config.catWidth / 2;
     double lo = on.x0 + half;
     double hi = on.x1 - half;
-    if (!m_screens.empty()) {
+    if (!m_world.screens.empty()) {
         std::optional<ScreenDesc> screen = screenContaining(m_feet);
         if (!screen) {
             const ScreenDesc* nearest = nullptr;
             double nearestDistance = 0;
-            for (const ScreenDesc& candidate : m_screens) {
+            for (const ScreenDesc& candidate : m_world.screens) {
                 const double distance = std::abs(candidate.frame.midX() - m_feet.x);
                 if (!nearest || distance < nearestDistance) {
                     nearest = &candidate;
@@ -185,9 +177,9 @@ bool PetEngine::beginHop(const Surface& on, double now)
     hop.startX = x;
     hop.dx = direction == Facing::right ? distance : -distance;
     hop.begin();
-    m_hop = hop;
+    m_hop.gait = hop;
 
-    ++m_hopStreak;
+    ++m_hop.streak;
     m_holdUntil = now + hop.crouch + hop.airtime + hop.landing + hop.pause;
     m_velocity = Vec2::zero();
     return true;

@@ -6,82 +6,88 @@
 
 namespace nemi {
 
-void PetEngine::locomote(double dt, const Surface& on, const std::vector<Surface>& surfaces,
-    std::optional<Vec2> toward, double now)
+void PetEngine::locomote(const StepContext& step, const Surface& on, const std::vector<Surface>& surfaces,
+    std::optional<Vec2> toward)
 {
-    if (!toward && m_wanderPending)
-        beginWander(on, now);
+    const double dt = step.dt;
+    const double now = step.now();
+    if (!toward && m_walk.wanderPending)
+        beginWander(step, on);
     if (!isLocomotion(m_personality)) {
-        settle(dt, on);
+        settle(step, on);
         return;
     }
     Facing heading = m_locoHeading.value_or(m_facing);
     const double x = m_feet.x;
     std::optional<double> arriveAt;
     if (!toward) {
-        if (m_trip)
-            arriveAt = m_trip->target;
+        if (m_walk.trip)
+            arriveAt = m_walk.trip->target;
         m_locoHeading = heading;
-        if (!runsAtRunSpeed() && m_trip && startsStop(*m_trip, heading)) {
+        if (!runsAtRunSpeed() && m_walk.trip && startsStop(step, *m_walk.trip, heading)) {
             // Hand over to the stop clip, which carries the cat the last stretch.
             endWander(now);
-            m_coast = Coast{heading, now, false};
-            settle(dt, on);
+            m_walk.coast = WalkPlan::Coast{heading, now, false};
+            settle(step, on);
             return;
         }
     } else {
-        if (!m_chasePointerX || m_velocity.x != 0 || std::abs(toward->x - *m_chasePointerX) > m_config.chaseRetarget)
-            m_chasePointerX = toward->x;
-        const double aim = *m_chasePointerX;
-        m_chaseSinceReversal += dt;
+        if (!m_chase.pointerX || m_velocity.x != 0 || std::abs(toward->x - *m_chase.pointerX) > m_config.chaseRetarget)
+            m_chase.pointerX = toward->x;
+        const double aim = *m_chase.pointerX;
+        m_chase.sinceReversal += dt;
         if (std::abs(aim - x) <= m_config.chaseStandoff + m_config.chaseDeadZone) {
-            m_chaseFlipTime = 0;
+            m_chase.flipTime = 0;
         } else {
             const Facing want = aim > x ? Facing::right : Facing::left;
             if (heading == want) {
-                m_chaseFlipTime = 0;
+                m_chase.flipTime = 0;
             } else {
                 // Reluctant to reverse, and more so shortly after a reversal.
-                m_chaseFlipTime += dt;
-                const double dwellTime = m_chaseSinceReversal < m_config.chaseRestlessWindow
+                m_chase.flipTime += dt;
+                const double dwellTime = m_chase.sinceReversal < m_config.chaseRestlessWindow
                     ? m_config.chaseRestlessDwell
                     : m_config.chaseReversalDwell;
-                if (m_chaseFlipTime >= dwellTime) {
-                    m_chaseFlipTime = 0;
-                    m_chaseSinceReversal = 0;
+                if (m_chase.flipTime >= dwellTime) {
+                    m_chase.flipTime = 0;
+                    m_chase.sinceReversal = 0;
                     heading = want;
                 }
             }
         }
         arriveAt = heading == Facing::right ? aim - m_config.chaseStandoff : aim + m_config.chaseStandoff;
-        if (m_velocity.x == 0 && !m_turn && m_parkedFor < 0.21)
+        if (m_velocity.x == 0 && !m_drive.turn && m_parkedFor < 0.21)
             arriveAt = x;
         m_locoHeading = heading;
     }
 
-    const bool atEnd = drive(dt, on, heading, runsAtRunSpeed() ? GaitKind::run : GaitKind::walk, arriveAt, true,
-        true, std::nullopt);
+    const bool atEnd = drive(step, on,
+        {.heading = heading,
+            .gait = runsAtRunSpeed() ? GaitKind::run : GaitKind::walk,
+            .arriveAt = arriveAt,
+            .turns = true,
+            .anticipatesEdge = true});
 
     bool lookForJump = atEnd;
-    if (m_trip && m_velocity.x == 0 && !m_turn && !atEnd && std::abs(m_feet.x - m_trip->target) <= 0.75) {
+    if (m_walk.trip && m_velocity.x == 0 && !m_drive.turn && !atEnd && std::abs(m_feet.x - m_walk.trip->target) <= 0.75) {
         endWander(now);
         return;
     }
     if (lookForJump) {
         const bool mayJump = (!m_scheduler.capabilities || m_scheduler.capabilities->canJump)
-            && !(m_perchCooldownUntil > now);
+            && !(m_perch.cooldownUntil > now);
         const auto plan = mayJump
-            ? JumpSolver::choose(m_feet, on.id, surfaces, m_config, heading == Facing::right, &m_area)
+            ? JumpSolver::choose(m_feet, on.id, surfaces, m_config, heading == Facing::right, &m_world.area)
             : std::nullopt;
         if (plan) {
             prepareJump(*plan);
             const double u = m_rng.unit();
-            m_perchCooldownUntil = now + m_config.jumpCooldownMin
+            m_perch.cooldownUntil = now + m_config.jumpCooldownMin
                 + u * (std::max(m_config.jumpCooldownMin, m_config.jumpCooldownMax) - m_config.jumpCooldownMin);
             return;
         }
         if (!toward) {
-            if (m_trip || !(m_turnsInPlace || m_seated)) {
+            if (m_walk.trip || !(step.turnsInPlace() || step.seated())) {
                 endWander(now);
                 return;
             }
@@ -89,7 +95,7 @@ void PetEngine::locomote(double dt, const Surface& on, const std::vector<Surface
         }
     }
 
-    if (m_velocity.x != 0 || atEnd || m_turn) {
+    if (m_velocity.x != 0 || atEnd || m_drive.turn) {
         m_parkedFor = 0;
         m_phase = PetPhase::walking;
     } else {
@@ -98,7 +104,7 @@ void PetEngine::locomote(double dt, const Surface& on, const std::vector<Surface
     }
 }
 
-void PetEngine::settle(double dt, const Surface& on)
+void PetEngine::settle(const StepContext& step, const Surface& on)
 {
     const double half = m_config.catWidth / 2;
     const double lo = on.x0 + half;
@@ -107,41 +113,45 @@ void PetEngine::settle(double dt, const Surface& on)
     if ((x < lo - 0.5 || x > hi + 0.5) && lo <= hi) {
         // Walk back onto the usable part of the surface.
         const double target = x < lo ? lo : hi;
-        drive(dt, on, target > x ? Facing::right : Facing::left, GaitKind::walk, target, true, false, std::nullopt);
+        drive(step, on,
+            {.heading = target > x ? Facing::right : Facing::left,
+                .gait = GaitKind::walk,
+                .arriveAt = target,
+                .turns = true});
         m_phase = PetPhase::walking;
         return;
     }
-    if (carryOn(dt, on)) {
+    if (carryOn(step, on)) {
         m_velocity.y = 0;
         return;
     }
     if (m_velocity.x != 0)
-        drive(dt, on, m_velocity.x > 0 ? Facing::right : Facing::left, std::nullopt, std::nullopt, false, true,
-            std::nullopt);
+        drive(step, on, {.heading = m_velocity.x > 0 ? Facing::right : Facing::left, .anticipatesEdge = true});
     m_velocity.y = 0;
     m_phase = m_velocity.x != 0 ? PetPhase::walking : PetPhase::standing;
 }
 
-bool PetEngine::carryOn(double dt, const Surface& on)
+bool PetEngine::carryOn(const StepContext& step, const Surface& on)
 {
-    if (!m_coast)
+    if (!m_walk.coast)
         return false;
-    const double carry = m_readiness.carry;
-    const double since = m_now - m_coast->since;
+    const double carry = step.readiness().carry;
+    const double since = m_now - m_walk.coast->since;
     bool atEnd = false;
-    if (carry > 0 || m_coast->carrying) {
+    if (carry > 0 || m_walk.coast->carrying) {
         if (!(carry > 0 && since <= 12 && m_velocity.x != 0)) {
             endCoast();
             return false;
         }
-        m_coast->carrying = true;
-        atEnd = drive(dt, on, m_coast->heading, GaitKind::walk, std::nullopt, false, true, carry);
+        m_walk.coast->carrying = true;
+        atEnd = drive(step, on,
+            {.heading = m_walk.coast->heading, .gait = GaitKind::walk, .anticipatesEdge = true, .cap = carry});
     } else {
         if (!(since <= std::max(m_config.footfallWait + 0.5, 1.5))) {
             endCoast();
             return false;
         }
-        atEnd = drive(dt, on, m_coast->heading, GaitKind::walk, std::nullopt, false, true, std::nullopt);
+        atEnd = drive(step, on, {.heading = m_walk.coast->heading, .gait = GaitKind::walk, .anticipatesEdge = true});
     }
     if (atEnd)
         endCoast();
@@ -151,22 +161,15 @@ bool PetEngine::carryOn(double dt, const Surface& on)
 
 void PetEngine::endCoast()
 {
-    if (!m_coast)
+    if (!m_walk.coast)
         return;
-    m_coast.reset();
+    m_walk.coast.reset();
     m_holdUntil = std::max(m_holdUntil, m_now + dwell());
 }
 
-void PetEngine::dropWalkPlan()
+bool PetEngine::startsStop(const StepContext& step, const WalkPlan::Trip& trip, Facing heading) const
 {
-    m_trip.reset();
-    m_wanderPending = false;
-    m_coast.reset();
-}
-
-bool PetEngine::startsStop(const Trip& trip, Facing heading) const
-{
-    if (!(m_config.stopCarry > 0) || m_velocity.x == 0 || m_turn || !m_readiness.ready)
+    if (!(m_config.stopCarry > 0) || m_velocity.x == 0 || m_drive.turn || !step.readiness().ready)
         return false;
     const double left = (heading == Facing::right ? 1 : -1) * (trip.target - m_feet.x);
     return left <= stopReach();
@@ -179,14 +182,13 @@ double PetEngine::stopReach() const
     return m_config.stopCarry + m_config.walkSpeed * (m_config.footfallWait / 2 + 0.16);
 }
 
-void PetEngine::followHeight(const Surface& surface)
+void PetEngine::followHeight(const Surface& surface, double dt)
 {
-    const bool isPerch = m_perch && surface.id == m_perch->id;
+    const bool isPerch = m_perch.is(surface.id);
     double y = surface.y;
-    if (const ScreenDesc* screen = isPerch ? perchScreen() : nullptr)
-        y = std::max(y, m_perchLowest.value_or(screen->visibleFrame.y));
+    if (const ScreenDesc* screen = isPerch ? m_perch.screen(m_world.screens) : nullptr)
+        y = std::max(y, m_perch.lowest.value_or(screen->visibleFrame.y));
     const double d = y - m_feet.y;
-    const double dt = m_stepDt;
     if (std::abs(d) <= 0.02) {
         m_feet.y = y;
         m_followVelocity = 0;
@@ -215,7 +217,7 @@ void PetEngine::followHeight(const Surface& surface)
         m_followVelocity = 0;
     }
     if (isPerch)
-        m_perch->y = m_feet.y;
+        m_perch.surface->y = m_feet.y;
 }
 
 std::optional<Surface> PetEngine::adoptableFloor(const std::vector<Surface>& surfaces) const

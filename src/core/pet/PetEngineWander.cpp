@@ -12,9 +12,10 @@ double PetEngine::dwell()
     return m_rng.range({wander.minDwell, std::max(wander.minDwell, wander.maxDwell)});
 }
 
-void PetEngine::beginWander(const Surface& on, double now)
+void PetEngine::beginWander(const StepContext& step, const Surface& on)
 {
-    m_wanderPending = false;
+    const double now = step.now();
+    m_walk.wanderPending = false;
     const WanderSettings& wander = m_config.wander;
     const double half = m_config.catWidth / 2;
     const double lo = on.x0 + half;
@@ -35,7 +36,7 @@ void PetEngine::beginWander(const Surface& on, double now)
         if (u3 >= wander.edgeChance)
             direction = opposite(direction);
     }
-    if (!m_turnsInPlace && !m_seated)
+    if (!step.turnsInPlace() && !step.seated())
         direction = m_facing;
 
     const double maxDistance = std::max(wander.minDistance, wander.maxDistance);
@@ -60,8 +61,8 @@ void PetEngine::beginWander(const Surface& on, double now)
 
 void PetEngine::setOff(double target, double now)
 {
-    m_trip = Trip{target};
-    m_wanderPending = false;
+    m_walk.trip = WalkPlan::Trip{target};
+    m_walk.wanderPending = false;
     const double x = m_feet.x;
     m_locoHeading = x <= target ? Facing::right : Facing::left;
     const double speed = runsAtRunSpeed() ? m_config.runSpeed : m_config.walkSpeed;
@@ -78,11 +79,11 @@ bool PetEngine::reachesAnotherSurface(const Surface& from, Facing heading, doubl
 {
     if (m_scheduler.capabilities && !m_scheduler.capabilities->canJump)
         return false;
-    if ((m_perch && m_perch->id == from.id) || m_perchCooldownUntil > m_now)
+    if (m_perch.is(from.id) || m_perch.cooldownUntil > m_now)
         return false;
     const double half = m_config.catWidth / 2;
     const Vec2 takeOff{heading == Facing::right ? from.x1 - half - edge : from.x0 + half + edge, from.y};
-    return JumpSolver::choose(takeOff, from.id, m_surfaces, m_config, heading == Facing::right, &m_area).has_value();
+    return JumpSolver::choose(takeOff, from.id, m_world.surfaces, m_config, heading == Facing::right, &m_world.area).has_value();
 }
 
 } // namespace nemi

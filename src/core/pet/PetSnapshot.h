@@ -51,6 +51,8 @@ struct PetSnapshot {
     bool discontinuity = false;
     std::optional<OverlayGesture> overlay;
     double overlayProgress = 0;
+    // The cat was tapped in this step: the caller acts on it once the step is done.
+    bool tapped = false;
 
     bool operator==(const PetSnapshot&) const = default;
 };

@@ -6,7 +6,7 @@
 namespace nemi {
 
 WalkArea::WalkArea(const std::vector<ScreenDesc>& screens, double halfWidth)
-    : m_ceiling(-8)
+    : m_ceiling(-headroom)
     , m_halfWidth(halfWidth)
 {
     std::vector<Interval> ranges;
@@ -24,7 +24,7 @@ WalkArea::WalkArea(const std::vector<ScreenDesc>& screens, double halfWidth)
         double top = screens.front().frame.y + screens.front().frame.h;
         for (const ScreenDesc& screen : screens)
             top = std::max(top, screen.frame.y + screen.frame.h);
-        m_ceiling = top - 8;
+        m_ceiling = top - headroom;
     }
 }
 

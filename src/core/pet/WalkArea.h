@@ -11,6 +11,9 @@ namespace nemi {
 // ranges merged, with the cat's centre kept half its width inside their ends.
 class WalkArea {
 public:
+    // How far below the top of the screens the feet stay.
+    static constexpr double headroom = 8;
+
     WalkArea() : WalkArea({}, 0) {}
     WalkArea(const std::vector<ScreenDesc>& screens, double halfWidth);
 

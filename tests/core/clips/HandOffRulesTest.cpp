@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -139,6 +141,37 @@ TEST(RequestVerdict, InterruptsPreemptAndLesserRequestsWait)
     EXPECT_EQ(requestClassFromRaw(2), RequestClass::commit);
     EXPECT_FALSE(requestClassFromRaw(4).has_value());
     EXPECT_FALSE(requestClassFromRaw(-1).has_value());
+}
+
+TEST(MotionPlanner, SaysWhatOfAPlanDoesNotBelongTogether)
+{
+    using Planner = MotionPlanner<int, QString>;
+    Planner whole;
+    EXPECT_TRUE(whole.validate().isEmpty());
+    whole.replace({1, 2}, QStringLiteral("sit"), RequestClass::respond, 5.0);
+    whole.hold(QStringLiteral("loaf"), RequestClass::calm);
+    EXPECT_TRUE(whole.validate().isEmpty());
+
+    struct Case {
+        const char* label;
+        std::function<void(Planner&)> breaks;
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"steps without a goal", [](Planner& p) { p.goal.reset(); }, {QStringLiteral("2 steps planned, but no goal")}},
+        {"steps without a class", [](Planner& p) { p.requestClass.reset(); },
+            {QStringLiteral("2 steps planned, but no request class")}},
+        {"a goal and class left behind", [](Planner& p) { p.steps.clear(); },
+            {QStringLiteral("0 steps planned, yet a goal"), QStringLiteral("0 steps planned, yet a request class"),
+                QStringLiteral("0 steps planned, yet a waiting time")}},
+        {"waiting since no time", [](Planner& p) { p.waitingSince = std::nan(""); },
+            {QStringLiteral("the plan waits since nan")}},
+    };
+    for (const Case& c : cases) {
+        Planner broken = whole;
+        c.breaks(broken);
+        EXPECT_EQ(broken.validate(), c.said) << c.label;
+    }
 }
 
 TEST(MotionPlanner, KeepsGoalAndClassWhileStepsRemain)

@@ -20,11 +20,7 @@ struct Harness {
     double now = 0;
     int taps = 0;
 
-    Harness()
-    {
-        engine.setOnTap([this] { ++taps; });
-        step();
-    }
+    Harness() { step(); }
 
     PetSnapshot step(std::vector<PointerEvent> events = {})
     {
@@ -37,7 +33,9 @@ struct Harness {
         }
         std::vector<Surface> surfaces = SurfaceExtractor::floors(screens);
         surfaces.insert(surfaces.end(), windows.begin(), windows.end());
-        return engine.step(stepLength, surfaces, screens, input);
+        const PetSnapshot snapshot = engine.step(stepLength, surfaces, screens, input);
+        taps += snapshot.tapped ? 1 : 0;
+        return snapshot;
     }
 
     // Picks the cat up at its middle and carries it to a point, slowly enough

@@ -172,7 +172,10 @@ TEST(PetEngine, ChaseKeepsItsStandOff)
 TEST(PetEngine, PausingMidHopFinishesTheHopAndMovesDeadlines)
 {
     Harness h;
-    h.input.capabilities = MotionCapabilities{false, false, true, false, true, true, true};
+    h.input.capabilities = MotionCapabilities{.canTurn = true,
+        .canHop = true,
+        .hasSideView = true,
+        .turnsInPlace = true};
     h.engine.forcePersonality(PersonalityState::hop, 0, 10);
     PetSnapshot s = h.stepUntil([](const PetSnapshot& snap) { return snap.hopOffset > 5; });
     ASSERT_GT(s.hopOffset, 5);

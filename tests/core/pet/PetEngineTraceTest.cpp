@@ -68,7 +68,12 @@ QStringList runTrace()
     config.releaseMode = ReleaseMode::toss;
     PetEngine engine(config, {700, 300}, screens, 1);
     EngineInput input;
-    input.capabilities = MotionCapabilities{true, true, true, true, false, true, true};
+    input.capabilities = MotionCapabilities{.canWalk = true,
+        .canRun = true,
+        .canTurn = true,
+        .canJump = true,
+        .hasSideView = true,
+        .turnsInPlace = true};
     input.seated = true;
 
     QStringList lines;
@@ -98,6 +103,8 @@ QStringList runTrace()
             input.pointer = Vec2{1200 - 0.5 * i, 200};
         }
         lines << line(i, engine.step(stepLength, surfaces, screens, input));
+        const QStringList broken = engine.validate();
+        EXPECT_TRUE(broken.isEmpty()) << "step " << i << ": " << broken.join(QLatin1Char('\n')).toStdString();
     }
     return lines;
 }

@@ -140,7 +140,10 @@ TEST(PetEngineWalking, NoMoreThanThreeHopsInARow)
     PetConfig config;
     config.hop.share = 0.9;
     Harness h(700, config);
-    h.input.capabilities = MotionCapabilities{false, false, true, false, true, true, true};
+    h.input.capabilities = MotionCapabilities{.canTurn = true,
+        .canHop = true,
+        .hasSideView = true,
+        .turnsInPlace = true};
     int run = 0;
     int longest = 0;
     int hops = 0;
@@ -167,7 +170,11 @@ TEST(PetEngineWalking, WandersStayWithinTheInnerEnds)
     config.roams = true;
     Harness h(500, config);
     h.floor.x1 = 1000;
-    h.input.capabilities = MotionCapabilities{true, true, true, false, false, true, true};
+    h.input.capabilities = MotionCapabilities{.canWalk = true,
+        .canRun = true,
+        .canTurn = true,
+        .hasSideView = true,
+        .turnsInPlace = true};
     h.input.pointer = Vec2{500, 600};
     int trips = 0;
     bool onTrip = false;

@@ -70,13 +70,20 @@ TEST(Scheduler, HopShareIsCappedAtNineTenths)
 TEST(Scheduler, CapabilitiesFullnessAndCooldownsShapeTheWeights)
 {
     Scheduler scheduler;
-    scheduler.capabilities = MotionCapabilities{false, false, true, true, false, true, true};
+    scheduler.capabilities = MotionCapabilities{.canTurn = true,
+        .canJump = true,
+        .hasSideView = true,
+        .turnsInPlace = true};
     auto w = scheduler.weights(usual, 0, {});
     EXPECT_FALSE(w.contains(P::walk));
     EXPECT_FALSE(w.contains(P::run));
     EXPECT_FALSE(w.contains(P::chaseCursor));
 
-    scheduler.capabilities = MotionCapabilities{true, true, true, true, false, true, false};
+    scheduler.capabilities = MotionCapabilities{.canWalk = true,
+        .canRun = true,
+        .canTurn = true,
+        .canJump = true,
+        .hasSideView = true};
     w = scheduler.weights(usual, 0, {});
     EXPECT_FALSE(w.contains(P::chaseCursor));
     EXPECT_NEAR(w.at(P::walk), 4.6 * 0.4, 1e-12);

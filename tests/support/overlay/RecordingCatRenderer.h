@@ -12,7 +12,7 @@ namespace nemi::test {
 
 // A renderer that draws nothing and remembers what the overlay asked of it;
 // a test sets the answers it gives back.
-class RecordingCatRenderer final : public CatRendering {
+class RecordingCatRenderer final : public CatRendering, public CatGait, public CatPoses, public CatActs {
 public:
     struct Shown {
         AnimationName animation;
@@ -110,6 +110,9 @@ public:
     }
     void detach() override { detached = true; }
     void mirror(const std::vector<CatMirrorPlacement>& placements) override { mirrored.push_back(placements); }
+    CatGait* gait() override { return this; }
+    CatPoses* poses() override { return this; }
+    CatActs* acts() override { return this; }
 
 private:
     mutable QPointer<QWidget> host_;

@@ -1,4 +1,6 @@
-#include "render/ClipCatRenderer.h"
+#include "render/BodyMotion.h"
+
+#include "render/CatLayerStack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,33 +31,32 @@ double finiteOr(double value, double otherwise)
 
 } // namespace
 
-void ClipCatRenderer::noteAgentState(AnimationName previous)
+void BodyMotion::noteAgentState(AnimationName previous, AnimationName now)
 {
-    if (isAgentState(m_animation) && !isAgentState(previous)) {
+    if (isAgentState(now) && !isAgentState(previous)) {
         m_bob = 0;
     }
 }
 
-bool ClipCatRenderer::mirrorReadyFor(const Clip& next)
+bool BodyMotion::mayGoOn(std::optional<bool> wanted, bool shownMirrored)
 {
-    const auto wanted = wantedMirror(next);
-    if (!wanted || (*wanted == m_shownMirrored && !m_turn)) {
+    if (!wanted || (*wanted == shownMirrored && !m_turn)) {
         return true;
     }
     m_flipRequest = *wanted;
     return false;
 }
 
-void ClipCatRenderer::stepBody(double dt)
+bool BodyMotion::step(double dt, const std::optional<CatMotion>& motion, double dustSpread, std::optional<bool> wanted,
+                      bool shownMirrored)
 {
-    const std::optional<CatMotion>& motion = m_motion;
     const Vec2 velocity = motion ? motion->velocity : Vec2{};
     const double impact = motion ? finiteOr(motion->landingImpact, 0) : 0;
     const bool held = motion && motion->grabOffset;
     const bool crouching = motion && motion->hopStage == HopStage::crouch;
 
     if (m_dynamics.step(dt, impact, velocity.x, velocity.y, held, crouching)) {
-        m_dust.burst(impact, m_shadowSize.width() * 0.5);
+        m_dust.burst(impact, dustSpread);
     }
     m_dust.step(dt);
     if (m_bob) {
@@ -69,21 +70,16 @@ void ClipCatRenderer::stepBody(double dt)
         m_swingPivot = QPointF(motion->grabOffset->x, motion->grabOffset->y);
     }
 
-    std::optional<bool> wanted = m_flipRequest;
-    if (!wanted && m_playing) {
-        wanted = wantedMirror(m_playing->clip);
-    }
-    if (!m_turn && wanted && *wanted != m_shownMirrored) {
+    if (!m_turn && wanted && *wanted != shownMirrored) {
         m_turn = 0;
     }
+    bool cameRound = false;
     double flip = 1;
     if (m_turn) {
         *m_turn += std::max(dt, 0.0);
         if (*m_turn >= turnSeconds - 1e-9) {
-            m_shownMirrored = !m_shownMirrored;
-            m_fadeMirrored = !m_fadeMirrored;
             m_turn.reset();
-            place();
+            cameRound = true;
         } else {
             flip = 1 - 2 * std::min(*m_turn / turnSeconds, 1.0);
         }
@@ -101,25 +97,26 @@ void ClipCatRenderer::stepBody(double dt)
     const bool atRest = std::abs(pose.scaleX - 1) < restScale && std::abs(pose.scaleY - 1) < restScale
         && std::abs(pose.lean) < restScale && std::abs(pose.lift) < restLift && std::abs(pose.swing) < restScale;
     if (atRest) {
-        m_bodyPose = BodyPose::rest();
+        m_pose = BodyPose::rest();
         m_swingPivot.reset();
     } else {
         pose.pivotOffset = m_swingPivot;
-        m_bodyPose = pose;
+        m_pose = pose;
     }
+    return cameRound;
 }
 
-void ClipCatRenderer::layoutDust(QPointF anchor)
+void BodyMotion::layOutDust(CatLayerStack& stack, QPointF anchor)
 {
     const auto live = std::count_if(m_dust.puffs.begin(), m_dust.puffs.end(), [](const DustPool::Puff& p) { return p.alive; });
     if (live == 0 && !m_dustVisible) {
         return;
     }
     m_dustVisible = live > 0;
-    const std::size_t count = std::min(m_stack.sprites.size(), m_dust.puffs.size());
+    const std::size_t count = std::min(stack.sprites.size(), m_dust.puffs.size());
     for (std::size_t i = 0; i < count; ++i) {
         const DustPool::Puff& puff = m_dust.puffs[i];
-        CatLayer& sprite = *m_stack.sprites[i];
+        CatLayer& sprite = *stack.sprites[i];
         sprite.hidden = !puff.alive;
         if (!puff.alive) {
             continue;

@@ -1,0 +1,329 @@
+#include "render/ClipSupply.h"
+
+#include "core/geometry/AnimationName.h"
+
+#include <QDebug>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cmath>
+
+namespace nemi {
+
+namespace {
+
+// Seconds the strike clips stay decoded after the last sign of computer use.
+constexpr double strikePinLife = 60;
+
+int wholePixels(double value)
+{
+    return std::isfinite(value) ? static_cast<int>(std::clamp(value, -1.0e9, 1.0e9)) : 0;
+}
+
+} // namespace
+
+ClipSupply::ClipSupply(const ClipLibrary& library, ClipDecoder decoder, Clip restClip, Arrivals arrivals)
+    : m_library(library)
+    , m_restClip(std::move(restClip))
+    , m_arrivals(std::move(arrivals))
+    , m_decoder(std::move(decoder))
+    , m_context(std::make_unique<QObject>())
+{
+}
+
+void ClipSupply::decodeFirst(double scale)
+{
+    QObject* context = m_context.get();
+    m_decodeQueue.submit([decoder = m_decoder, clip = m_restClip, scale, context, this] {
+        auto decoded = decodeTwice(decoder, clip, scale);
+        QMetaObject::invokeMethod(
+            context, [this, decoded] {
+                if (!m_detached) {
+                    m_arrivals.first(decoded);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+DecodeResult ClipSupply::decodeNow(const Clip& clip, double scale) const
+{
+    return decodeTwice(m_decoder, clip, scale);
+}
+
+void ClipSupply::request(const Clip& clip, bool pin)
+{
+    m_decoding.insert(clip.name);
+    QObject* context = m_context.get();
+    m_decodeQueue.submit([decoder = m_decoder, clip, scale = m_decodeScale, pin, context, this] {
+        auto decoded = decodeTwice(decoder, clip, scale);
+        // The queue's thread is stopped before the context goes, so the
+        // context is alive here; a posted result dies with it.
+        QMetaObject::invokeMethod(
+            context, [this, clip, decoded, pin] { m_arrivals.clip(clip, decoded, pin); }, Qt::QueuedConnection);
+    });
+}
+
+bool ClipSupply::mayRequest(const Clip& clip) const
+{
+    return !m_cache.contains(clip.name) && !m_decoding.contains(clip.name) && !m_failed.contains(clip.name)
+        && !m_detached && m_loadState != LoadState::loading;
+}
+
+void ClipSupply::prefetch(const Clip& clip)
+{
+    if (mayRequest(clip)) {
+        request(clip, false);
+    }
+}
+
+void ClipSupply::failLoading(QString why)
+{
+    m_loadFailure = std::move(why);
+    m_loadState = LoadState::failed;
+}
+
+bool ClipSupply::becomesReady()
+{
+    if (m_loadState != LoadState::showing || !m_pendingPins.empty()) {
+        return false;
+    }
+    m_loadState = LoadState::ready;
+    return true;
+}
+
+void ClipSupply::keepFirst(const std::shared_ptr<const DecodedClip>& decoded, bool provisional, QSizeF frame,
+                           std::optional<double> declared)
+{
+    m_restColour = decoded->colour;
+    checkConsistency(*decoded, declared, frame);
+    m_cache.insert(m_restClip.name, decoded);
+    m_pinned.insert(m_restClip.name);
+    if (provisional) {
+        m_provisional.insert(m_restClip.name);
+    }
+}
+
+void ClipSupply::requestPinned(bool firstIsFinal)
+{
+    for (const Clip& clip : pinnedClips()) {
+        if (firstIsFinal && clip.name == m_restClip.name) {
+            continue;
+        }
+        m_pendingPins.insert(clip.name);
+        request(clip, true);
+    }
+}
+
+bool ClipSupply::ended(const Clip& clip)
+{
+    if (m_detached) {
+        return false;
+    }
+    m_decoding.erase(clip.name);
+    return true;
+}
+
+bool ClipSupply::takeProvisional(const QString& clip)
+{
+    return m_provisional.erase(clip) > 0;
+}
+
+void ClipSupply::leaveOut(const Clip& clip, const Error& error)
+{
+    // Said once: a clip that failed is never asked for again.
+    qWarning().noquote() << QStringLiteral("Nemi: clip %1 is left out: %2").arg(clip.name, decodeFailure(clip, error));
+    m_failed.insert(clip.name);
+}
+
+void ClipSupply::store(const Clip& clip, const std::shared_ptr<const DecodedClip>& decoded, bool pin, QSizeF frame)
+{
+    if (pin) {
+        m_pinned.insert(clip.name);
+    }
+    checkConsistency(*decoded, std::nullopt, frame);
+    m_cache.insert(clip.name, decoded);
+}
+
+void ClipSupply::evict(std::set<QString> kept)
+{
+    kept.insert(m_pinned.begin(), m_pinned.end());
+    kept.insert(m_strikePins.begin(), m_strikePins.end());
+    m_cache.evict([&kept](const QString& name) { return kept.contains(name); });
+}
+
+std::vector<Clip> ClipSupply::strikeClips() const
+{
+    std::set<QString> poses;
+    for (const char* name : {"act-stand-hit-mid", "act-stand-hit-low"}) {
+        if (const auto act = m_library.act(QString::fromLatin1(name))) {
+            poses.insert(act->pose.value_or(QString()));
+        }
+    }
+    std::vector<Clip> clips;
+    if (poses.empty()) {
+        return clips;
+    }
+    for (const Clip& clip : m_library.clips()) {
+        if (!m_failed.contains(clip.name) && (clip.kind.isLoop() || clip.kind.isAct())
+            && poses.contains(clip.pose.value_or(QString()))) {
+            clips.push_back(clip);
+        }
+    }
+    return clips;
+}
+
+void ClipSupply::pinStrikeClips()
+{
+    if (m_loadState == LoadState::loading || m_loadState == LoadState::failed) {
+        return;
+    }
+    const std::vector<Clip> clips = strikeClips();
+    m_strikePins.clear();
+    for (const Clip& clip : clips) {
+        m_strikePins.insert(clip.name);
+    }
+    m_strikePinSeconds = strikePinLife;
+    for (const Clip& clip : clips) {
+        prefetch(clip);
+    }
+}
+
+void ClipSupply::keepStrikePins()
+{
+    if (!m_strikePins.empty()) {
+        m_strikePinSeconds = strikePinLife;
+    }
+}
+
+bool ClipSupply::countDownStrikePins(double dt)
+{
+    if (m_strikePinSeconds <= 0) {
+        return false;
+    }
+    m_strikePinSeconds -= dt;
+    if (m_strikePinSeconds > 0) {
+        return false;
+    }
+    m_strikePins.clear();
+    return true;
+}
+
+std::optional<Clip> ClipSupply::goalLoop(const QString& pose, const std::optional<QString>& keyword) const
+{
+    const auto loops = m_library.loops(pose);
+    if (loops.empty()) {
+        return std::nullopt;
+    }
+    if (keyword) {
+        for (const Clip& loop : loops) {
+            if (loop.variant.contains(*keyword)) {
+                return m_failed.contains(loop.name) ? fallbackLoop(pose) : loop;
+            }
+        }
+    }
+    if (auto entry = m_library.entryLoop(pose, m_failed)) {
+        return entry;
+    }
+    return fallbackLoop(pose);
+}
+
+Clip ClipSupply::fallbackLoop(const QString& pose) const
+{
+    for (const Clip& loop : m_library.loops(pose)) {
+        if (!m_failed.contains(loop.name)) {
+            return loop;
+        }
+    }
+    return m_restClip;
+}
+
+std::vector<Clip> ClipSupply::pinnedClips() const
+{
+    const QString& restPose = *m_restClip.pose;
+    std::vector<Clip> clips{m_restClip};
+    using A = AnimationName;
+    static const A listed[] = {A::jumpTakeoff, A::jumpAir, A::jumpLand, A::dragged, A::thrown, A::falling, A::land,
+                               A::thinking, A::working, A::waitingApproval, A::celebrate, A::confused, A::attend,
+                               A::pushLeft, A::pushRight, A::lookAtCursor, A::groom};
+    std::vector<QString> names;
+    for (const A a : listed) {
+        names.push_back(rawValue(a));
+    }
+    std::vector<QString> gaits{rawValue(A::walk), rawValue(A::run), rawValue(A::chaseCursor)};
+    std::sort(gaits.begin(), gaits.end());
+    names.insert(names.end(), gaits.begin(), gaits.end());
+    for (const QString& name : names) {
+        if (const auto goal = m_library.goal(name, std::nullopt, false)) {
+            if (auto loop = goalLoop(goal->pose, goal->keyword)) {
+                clips.push_back(*loop);
+            }
+        }
+    }
+    if (auto entry = m_library.entryLoop(restPose, {})) {
+        clips.push_back(*entry);
+    }
+    for (const Clip& act : m_library.acts(restPose)) {
+        clips.push_back(act);
+    }
+    for (const QString& gait : gaits) {
+        const auto goal = m_library.goal(gait, std::nullopt, false);
+        if (!goal) {
+            continue;
+        }
+        for (const auto& [from, to] : {std::pair{restPose, goal->pose}, std::pair{goal->pose, restPose}}) {
+            const auto path = m_library.path(from, to);
+            if (path && path->size() <= 2) {
+                clips.insert(clips.end(), path->begin(), path->end());
+            }
+        }
+    }
+    for (const JumpRole role : {JumpRole::gather, JumpRole::air, JumpRole::land}) {
+        if (auto jump = m_library.jump(role)) {
+            clips.push_back(*jump);
+        }
+    }
+    std::vector<Clip> unique;
+    std::set<QString> seen;
+    for (Clip& clip : clips) {
+        if (seen.insert(clip.name).second) {
+            unique.push_back(std::move(clip));
+        }
+    }
+    return unique;
+}
+
+void ClipSupply::checkConsistency(const DecodedClip& clip, std::optional<double> declared, QSizeF frame)
+{
+    const QString& name = clip.clip.name;
+    const double w = clip.sourceSize.width;
+    const double h = clip.sourceSize.height;
+    bool mismatch = false;
+    double packWidth = frame.width();
+    if (declared) {
+        mismatch = std::abs(w - *declared) > 0.5;
+        packWidth = *declared;
+    } else {
+        mismatch = std::abs(w - frame.width()) > 0.5 || std::abs(h - frame.height()) > 0.5;
+    }
+    if (mismatch && m_frameSizeMismatches.insert(name).second) {
+        qWarning().noquote() << QStringLiteral("Nemi: clip %1 is %2x%3 px but the pack's frame is %4 wide: it will be drawn at another scale")
+                                    .arg(name)
+                                    .arg(clip.sourceSize.width)
+                                    .arg(clip.sourceSize.height)
+                                    .arg(wholePixels(packWidth));
+    }
+    if (!clip.colour.isEmpty() && !m_restColour.isEmpty() && clip.colour != m_restColour
+        && m_colourMismatches.insert(name).second) {
+        qWarning().noquote() << QStringLiteral("Nemi: clip %1 is tagged %2 but the resting loop is %3: its colours will shift at every hand-off")
+                                    .arg(name, clip.colour, m_restColour);
+    }
+}
+
+void ClipSupply::detach()
+{
+    m_detached = true;
+    m_cache.clear();
+}
+
+} // namespace nemi

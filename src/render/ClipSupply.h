@@ -1,0 +1,148 @@
+#pragma once
+
+#include "core/clips/ClipLibrary.h"
+#include "render/ClipDecodeQueue.h"
+#include "render/ClipDecoder.h"
+#include "render/DecodeCache.h"
+
+#include <QObject>
+#include <QSizeF>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace nemi {
+
+// The decoded clips a renderer has at hand and the way more arrive: the
+// first quick picture of the resting loop, the clips always kept (pinned),
+// the decodes under way on the decode thread, the clips that failed for good,
+// the strike clips kept for a while after computer use began, and the cache
+// that lets the rest go. Decoding runs on the decode thread; everything else,
+// and every arrival, on the GUI thread.
+class ClipSupply {
+public:
+    enum class LoadState { loading, showing, ready, failed };
+
+    // Told on the GUI thread: the first picture's decode, and each later
+    // clip's with whether it is to be pinned. Never after detach().
+    struct Arrivals {
+        std::function<void(DecodeResult)> first;
+        std::function<void(const Clip&, DecodeResult, bool pin)> clip;
+    };
+
+    ClipSupply(const ClipLibrary& library, ClipDecoder decoder, Clip restClip, Arrivals arrivals);
+
+    // Decodes the resting loop at `scale` on the decode thread.
+    void decodeFirst(double scale);
+    // Decodes a clip here and now (a renderer that loads at once).
+    DecodeResult decodeNow(const Clip& clip, double scale) const;
+
+    LoadState loadState() const { return m_loadState; }
+    // Why the resting loop could not be decoded; empty unless loading failed.
+    const QString& loadFailure() const { return m_loadFailure; }
+    // A picture is shown: the renderer plans, cuts and plays acts.
+    bool shows() const { return m_loadState == LoadState::showing || m_loadState == LoadState::ready; }
+    void failLoading(QString why);
+    void beginShowing() { m_loadState = LoadState::showing; }
+    // Loaded at once: everything pinned is at hand.
+    void loadedAtOnce() { m_loadState = LoadState::ready; }
+    // True once, when the last pinned clip awaited has arrived.
+    bool becomesReady();
+
+    // The first picture arrived: it is kept for good, its tag is the one
+    // others are checked against, and `provisional` says a sharper decode
+    // will follow. `frame`: the pack's frame in source pixels; `declared`
+    // the width the pack declares, if any.
+    void keepFirst(const std::shared_ptr<const DecodedClip>& decoded, bool provisional, QSizeF frame,
+                   std::optional<double> declared);
+    // Asks for every pinned clip but the first picture (when `firstIsFinal`).
+    void requestPinned(bool firstIsFinal);
+
+    // Starts decoding a clip that is neither at hand, under way nor failed.
+    void prefetch(const Clip& clip);
+    // A decode came back: false when the supply was detached and it is to be dropped.
+    bool ended(const Clip& clip);
+    // A provisional decode of the clip was replaced or failed; true when it was one.
+    bool takeProvisional(const QString& clip);
+    // The clip failed for good: it is said once and never asked for again.
+    void leaveOut(const Clip& clip, const Error& error);
+    // Keeps a decoded clip; `frame`: the pack's frame in source pixels.
+    void store(const Clip& clip, const std::shared_ptr<const DecodedClip>& decoded, bool pin, QSizeF frame);
+    // A pinned clip awaited has been taken in, whether or not it decoded.
+    void pinArrived(const QString& clip) { m_pendingPins.erase(clip); }
+
+    // The cache holds more than its limit.
+    bool overLimit() const { return m_cache.total() > m_cache.limit; }
+    // Lets clips go until the cache is within its limit, keeping the pinned
+    // and strike clips and those named in `kept`.
+    void evict(std::set<QString> kept);
+    void setCacheLimit(std::int64_t bytes) { m_cache.limit = bytes; }
+
+    // Keeps the clips a paw strike needs decoded for a while, and decodes them.
+    void pinStrikeClips();
+    // A sign of computer use: the strike clips, if kept, stay for the full while again.
+    void keepStrikePins();
+    // True when the strike clips were let go in these dt seconds.
+    bool countDownStrikePins(double dt);
+
+    // The loop a pose's goal plays: the one with the keyword, else the
+    // pose's entry loop; none when the pose has no loops.
+    std::optional<Clip> goalLoop(const QString& pose, const std::optional<QString>& keyword) const;
+    // The pose's first loop that did not fail, else the resting loop.
+    Clip fallbackLoop(const QString& pose) const;
+    // The clips loaded right after the first picture, in decode order.
+    std::vector<Clip> pinnedClips() const;
+
+    // Drops every later arrival and the decoded clips.
+    void detach();
+
+    const Clip& restClip() const { return m_restClip; }
+    double decodeScale() const { return m_decodeScale; }
+    void setDecodeScale(double scale) { m_decodeScale = scale; }
+    const DecodeCache& cache() const { return m_cache; }
+    const std::set<QString>& failed() const { return m_failed; }
+    const std::set<QString>& decoding() const { return m_decoding; }
+    const std::set<QString>& pinned() const { return m_pinned; }
+    const std::set<QString>& provisional() const { return m_provisional; }
+    const std::set<QString>& pendingPins() const { return m_pendingPins; }
+    const std::set<QString>& strikePins() const { return m_strikePins; }
+
+private:
+    void request(const Clip& clip, bool pin);
+    bool mayRequest(const Clip& clip) const;
+    std::vector<Clip> strikeClips() const;
+    // Says once per clip when its frame or colour tag differs from the pack's.
+    void checkConsistency(const DecodedClip& clip, std::optional<double> declared, QSizeF frame);
+
+    const ClipLibrary& m_library;
+    const Clip m_restClip;
+    Arrivals m_arrivals;
+    LoadState m_loadState = LoadState::loading;
+    QString m_loadFailure;
+    double m_decodeScale = 1;
+    DecodeCache m_cache;
+    std::set<QString> m_pinned;
+    std::set<QString> m_decoding;
+    std::set<QString> m_failed;
+    std::set<QString> m_pendingPins;
+    std::set<QString> m_provisional;
+    // Strike clips kept decoded for a while after an agent begins computer use.
+    std::set<QString> m_strikePins;
+    double m_strikePinSeconds = 0;
+    std::set<QString> m_frameSizeMismatches;
+    std::set<QString> m_colourMismatches;
+    QString m_restColour;
+    bool m_detached = false;
+    ClipDecoder m_decoder;
+    // Guards results posted from the decode thread: they are dropped once
+    // the supply is gone. The queue, declared after it, stops its thread first.
+    std::unique_ptr<QObject> m_context;
+    ClipDecodeQueue m_decodeQueue;
+};
+
+} // namespace nemi

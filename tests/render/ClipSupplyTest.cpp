@@ -1,0 +1,156 @@
+#include "render/ClipSupply.h"
+
+#include "support/render/RendererHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace nemi {
+namespace {
+
+using test::pack;
+using test::q;
+
+// A supply over fake decodes whose arrivals are only noted.
+class ClipSupplyTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::testApplication(); }
+
+    ClipSupply& make(const ClipLibrary& library)
+    {
+        library_ = std::make_unique<ClipLibrary>(library);
+        const Clip rest = library_->loops(library_->goal(q("idle"), std::nullopt, false)->pose).front();
+        supply = std::make_unique<ClipSupply>(*library_, fakes.decoder(), rest,
+            ClipSupply::Arrivals{[this](DecodeResult) { ++firsts; },
+                [this](const Clip& clip, DecodeResult decoded, bool pin) {
+                    if (supply->ended(clip)) {
+                        arrived.push_back(clip.name);
+                        if (decoded) {
+                            supply->store(clip, *decoded, pin, QSizeF(200, 200));
+                        }
+                    }
+                }});
+        return *supply;
+    }
+
+    // Shows the resting loop's first decode, as the renderer does when it arrives.
+    void show(ClipSupply& clips)
+    {
+        clips.keepFirst(*clips.decodeNow(clips.restClip(), 0.25), false, QSizeF(200, 200), std::nullopt);
+        clips.beginShowing();
+    }
+
+    static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
+
+    // Declared before the decoder so that held decodes are let go first.
+    std::unique_ptr<ClipLibrary> library_;
+    std::unique_ptr<ClipSupply> supply;
+    test::FakeDecoder fakes;
+    int firsts = 0;
+    std::vector<QString> arrived;
+};
+
+TEST_F(ClipSupplyTest, AClipIsAskedForOnlyWhileShowingAndNeverOnceAtHandUnderWayOrFailed)
+{
+    ClipSupply& clips = make(pack(test::sitAndStand, "{}"));
+    const Clip stand = test::loopClip(q("idle-stand"), q("stand"));
+    clips.prefetch(stand);
+    EXPECT_TRUE(clips.decoding().empty()) << "nothing is decoded while the first picture loads";
+    show(clips);
+    fakes.hold(q("idle-stand"));
+    clips.prefetch(stand);
+    clips.prefetch(stand);
+    EXPECT_TRUE(clips.decoding().contains(q("idle-stand")));
+    fakes.release(q("idle-stand"));
+    ASSERT_TRUE(waitFor([&] { return clips.cache().contains(q("idle-stand")); }));
+    EXPECT_TRUE(clips.decoding().empty());
+    clips.prefetch(stand);
+    EXPECT_EQ(fakes.callsFor(q("idle-stand")).size(), 1U);
+
+    const Clip sitToStand = test::transitionClip(q("tr-sit-to-stand"), q("sit"), q("stand"));
+    clips.leaveOut(sitToStand, Error{q("broken")});
+    clips.prefetch(sitToStand);
+    EXPECT_TRUE(clips.failed().contains(q("tr-sit-to-stand")));
+    EXPECT_TRUE(fakes.callsFor(q("tr-sit-to-stand")).empty());
+
+    clips.detach();
+    EXPECT_EQ(clips.cache().size(), 0U);
+    EXPECT_FALSE(clips.ended(stand)) << "a late result after detach is dropped";
+}
+
+TEST_F(ClipSupplyTest, LoadingIsReadyOnceTheLastPinnedClipHasArrived)
+{
+    ClipSupply& clips = make(pack(test::sitAndStand, "{}"));
+    EXPECT_FALSE(clips.shows());
+    show(clips);
+    EXPECT_TRUE(clips.shows());
+    clips.requestPinned(true);
+    EXPECT_FALSE(clips.pendingPins().contains(clips.restClip().name)) << "the first picture is final";
+    ASSERT_GT(clips.pendingPins().size(), 1U);
+    ASSERT_TRUE(waitFor([&] { return arrived.size() == clips.pendingPins().size(); }));
+    for (std::size_t i = 0; i + 1 < arrived.size(); ++i) {
+        clips.pinArrived(arrived[i]);
+    }
+    EXPECT_FALSE(clips.becomesReady()) << "one pinned clip is still awaited";
+    clips.pinArrived(arrived.back());
+    EXPECT_TRUE(clips.becomesReady());
+    EXPECT_EQ(clips.loadState(), ClipSupply::LoadState::ready);
+    EXPECT_FALSE(clips.becomesReady()) << "told once";
+    EXPECT_TRUE(clips.pinned().contains(arrived.back()));
+}
+
+TEST_F(ClipSupplyTest, AGoalPlaysALoopThatDidNotFail)
+{
+    ClipSupply& clips = make(pack({"idle-sit", "idle-sit-tail", "idle-stand"}, "{}"));
+    EXPECT_EQ(clips.goalLoop(q("sit"), std::nullopt)->name, q("idle-sit"));
+    EXPECT_EQ(clips.goalLoop(q("sit"), q("tail"))->name, q("idle-sit-tail"));
+    EXPECT_FALSE(clips.goalLoop(q("lie"), std::nullopt)) << "a pose without loops";
+    clips.leaveOut(test::loopClip(q("idle-sit-tail"), q("sit"), q("tail")), Error{q("broken")});
+    EXPECT_EQ(clips.goalLoop(q("sit"), q("tail"))->name, q("idle-sit")) << "a failed keyword loop falls back";
+    clips.leaveOut(test::loopClip(q("idle-sit"), q("sit")), Error{q("broken")});
+    EXPECT_EQ(clips.goalLoop(q("sit"), std::nullopt)->name, clips.restClip().name) << "no loop left: the resting loop";
+    EXPECT_EQ(clips.fallbackLoop(q("stand")).name, q("idle-stand"));
+}
+
+TEST_F(ClipSupplyTest, StrikeClipsStayDecodedAMinuteAfterTheLastSignOfComputerUse)
+{
+    ClipSupply& clips = make(pack({"idle-sit", "idle-stand", "act-stand-hit-mid", "act-sit-groom"}, "{}"));
+    clips.pinStrikeClips();
+    EXPECT_TRUE(clips.strikePins().empty()) << "not while the first picture loads";
+    show(clips);
+    clips.pinStrikeClips();
+    EXPECT_EQ(clips.strikePins(), (std::set<QString>{q("act-stand-hit-mid"), q("idle-stand")}));
+    ASSERT_TRUE(waitFor([&] { return clips.cache().contains(q("act-stand-hit-mid")); }));
+    EXPECT_FALSE(clips.countDownStrikePins(50));
+    clips.keepStrikePins();
+    EXPECT_FALSE(clips.countDownStrikePins(50)) << "the while started again";
+    EXPECT_TRUE(clips.countDownStrikePins(11));
+    EXPECT_TRUE(clips.strikePins().empty());
+    EXPECT_FALSE(clips.countDownStrikePins(11)) << "let go once";
+    clips.keepStrikePins();
+    EXPECT_FALSE(clips.countDownStrikePins(100)) << "nothing kept, nothing to keep again";
+}
+
+TEST_F(ClipSupplyTest, EvictionKeepsThePinnedTheStrikeAndTheNamedClips)
+{
+    ClipSupply& clips = make(pack({"idle-sit", "idle-stand", "act-stand-hit-mid", "tr-sit-to-stand", "tr-stand-to-sit"}, "{}"));
+    show(clips);
+    clips.pinStrikeClips();
+    ASSERT_TRUE(waitFor([&] { return clips.decoding().empty(); }));
+    for (const char* name : {"tr-sit-to-stand", "tr-stand-to-sit"}) {
+        const Clip clip = *std::find_if(library_->clips().begin(), library_->clips().end(),
+            [name](const Clip& c) { return c.name == q(name); });
+        clips.store(clip, *clips.decodeNow(clip, 1), false, QSizeF(200, 200));
+    }
+    EXPECT_EQ(clips.cache().size(), 5U);
+    clips.setCacheLimit(1);
+    ASSERT_TRUE(clips.overLimit());
+    clips.evict({q("tr-stand-to-sit")});
+    EXPECT_EQ(clips.cache().size(), 4U);
+    EXPECT_FALSE(clips.cache().contains(q("tr-sit-to-stand")));
+    EXPECT_TRUE(clips.cache().contains(q("idle-sit"))) << "pinned";
+    EXPECT_TRUE(clips.cache().contains(q("idle-stand"))) << "kept for strikes";
+    EXPECT_TRUE(clips.cache().contains(q("tr-stand-to-sit"))) << "named";
+}
+
+} // namespace
+} // namespace nemi
