@@ -1,11 +1,15 @@
 #include "app/ComputerControl.h"
 
 #include "model/AppModel.h"
-#include "model/ports/ToastPort.h"
+#include "ui/design/NemiToastPresenter.h"
 
 namespace nemi {
 
-ComputerControl::ComputerControl(AppModel& model) : model_(&model) {}
+ComputerControl::ComputerControl(AppModel& model, NemiToastPresenter& toasts)
+    : model_(&model)
+    , toasts_(toasts)
+{
+}
 
 bool ComputerControl::isEnabled() const
 {
@@ -18,11 +22,8 @@ void ComputerControl::allow()
         return;
     }
     model_->setComputerControl(true);
-    NemiToastMessage toast;
-    toast.text = QStringLiteral("Nemi does things on its own now. You can switch that off in Settings.");
-    toast.systemImage = QStringLiteral("checkmark.circle.fill");
-    toast.tone = NemiTone::success;
-    model_->toasts().show(std::move(toast));
+    toasts_.show(QStringLiteral("Nemi does things on its own now. You can switch that off in Settings."),
+        QStringLiteral("checkmark.circle.fill"), NemiTone::success, std::nullopt, {}, toastInset);
 }
 
 } // namespace nemi

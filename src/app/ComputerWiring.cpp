@@ -1,6 +1,7 @@
 #include "app/ComputerWiring.h"
 
 #include "agent/AgentSession.h"
+#include "agent/DeviceToolHost.h"
 #include "computer/ComputerSession.h"
 #include "tools/ToolRouter.h"
 
@@ -30,6 +31,12 @@ void wireComputer(const std::shared_ptr<ComputerSession>& computer, ToolRouter& 
     agent.onKill = [weak] {
         if (const std::shared_ptr<ComputerSession> session = weak.lock()) {
             session->killed();
+        }
+    };
+    // Computer use's input is all that holds anything down.
+    agent.host().releaseHeldInput = [weak] {
+        if (const std::shared_ptr<ComputerSession> session = weak.lock()) {
+            session->releaseHeldInput();
         }
     };
 }

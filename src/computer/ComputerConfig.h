@@ -1,5 +1,6 @@
 #pragma once
 
+#include "computer/PerformTiming.h"
 #include "core/computer/ComputerMode.h"
 #include "core/protocol/JSONValue.h"
 #include "core/tools/Permission.h"
@@ -35,6 +36,7 @@ struct ComputerConfig {
     double shadowLinger = 2.0; // ... in shadow mode
     bool readsScreenText = true; // text recognition and page text may judge steps
     double mouseHoldLimit = 45; // seconds after which the watchdog lets held input go
+    PerformTiming timing; // of the input
 
     // A timing probe: stage name and seconds.
     std::function<void(const QString& stage, double seconds)> measure = [](const QString&, double) {};

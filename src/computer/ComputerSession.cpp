@@ -65,6 +65,7 @@ ComputerSession::ComputerSession(ComputerDependencies deps, ComputerConfig confi
     : deps_(std::move(deps))
     , config_(std::move(config))
     , guardian_(guardConfigOf(config_))
+    , performer_(deps_.input, deps_.clock, deps_.held, deps_.layout, deps_.pasteboard, deps_.later, config_.timing)
 {
 }
 
@@ -311,7 +312,8 @@ void ComputerSession::hud(const QString& title, AgentHUDState::Phase phase, cons
 
 void ComputerSession::releaseHeldInput()
 {
-    deps_.held.releaseAll();
+    deps_.held.releaseAll(*deps_.input);
+    deps_.input->stepEnded();
 }
 
 ToolReply ComputerSession::observe(

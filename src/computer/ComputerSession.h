@@ -1,5 +1,6 @@
 #pragma once
 
+#include "computer/ActionPerformer.h"
 #include "computer/ComputerConfig.h"
 #include "computer/ComputerDependencies.h"
 #include "computer/Waiter.h"
@@ -30,6 +31,7 @@ namespace nemi {
 class Accessibility;
 class ActionLog;
 class DesktopInspection;
+class SyntheticEvents;
 class WorkspaceSwitches;
 
 // Carries out the computer-use calls of the agent's tasks: "computer" and
@@ -120,8 +122,9 @@ public:
     struct LiveParts {
         std::shared_ptr<DesktopInspection> inspection;
         std::shared_ptr<Accessibility> accessibility;
-        std::shared_ptr<InputSynth> input;
-        std::shared_ptr<Pasteboarding> pasteboard;
+        // The one source of synthetic input, which the keyboard layout
+        // lends spare keys through.
+        std::shared_ptr<SyntheticEvents> events;
         std::shared_ptr<ComputerCardPresenting> cards;
         std::shared_ptr<AgentHUDPresenting> hud;
         std::shared_ptr<PointerMarking> pointer;
@@ -171,7 +174,8 @@ public:
     Layout currentLayout();
     // Shows the HUD for a live task, with its last status's step counter.
     void hud(const QString& title, AgentHUDState::Phase phase, const TaskState& state);
-    // Lets go of every key and button synthetic input holds.
+    // Lets go of every key and button synthetic input holds, through the
+    // input, and of the keys lent for characters the keyboard lacks.
     void releaseHeldInput();
     // The takeover pause's wait for Resume (true) or the kill switch
     // (false), at most `timeout` seconds or until the token is cancelled.
@@ -180,6 +184,9 @@ public:
     const ComputerDependencies& deps() const { return deps_; }
     const ComputerConfig& config() const { return config_; }
     const ActionGuard& guardian() const { return guardian_; }
+    // The acting road's hands, over the dependencies' input, clock, held
+    // input, layout and clipboard, with the configured timing.
+    ActionPerformer& performer() { return performer_; }
 
 private:
     // Under the lock.
@@ -197,6 +204,7 @@ private:
     const ComputerDependencies deps_;
     const ComputerConfig config_;
     const ActionGuard guardian_;
+    ActionPerformer performer_;
     std::mutex lock_;
     std::map<QString, std::shared_ptr<TaskState>> states_;
     std::optional<EpochTracker> epochs_;

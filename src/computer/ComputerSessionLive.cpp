@@ -1,6 +1,9 @@
 #include "computer/ComputerSession.h"
 
+#include "platform/linux/SystemKeyboardLayout.h"
+#include "platform/linux/SystemPasteboard.h"
 #include "platform/linux/TesseractRecognizer.h"
+#include "platform/linux/X11InputSynth.h"
 #include "platform/linux/X11ScreenGrabber.h"
 #include "platform/linux/X11WorkspaceSwitches.h"
 #include "system/DesktopScreenSource.h"
@@ -22,25 +25,27 @@ std::chrono::milliseconds millisecondsOf(double seconds)
 std::shared_ptr<ComputerSession> ComputerSession::live(LiveParts parts, ActionLog* log, std::function<void()> onStop)
 {
     std::shared_ptr<ScreenGrabber> grabber = X11ScreenGrabber::openForQt();
-    if (!parts.inspection || !parts.accessibility || !grabber) {
+    if (!parts.inspection || !parts.accessibility || !parts.events || !grabber) {
         return nullptr;
     }
     auto screen = std::make_shared<DesktopScreenSource>(parts.inspection, std::move(grabber));
     // Lives on the GUI thread; what is posted to it dies with it.
     auto gui = std::make_shared<QObject>();
     auto later = std::make_shared<TimerQueue>(QStringLiteral("app.vantel.pet.computer-later"), "computer-later");
+    const std::shared_ptr<SystemKeyboardLayout> layout = SystemKeyboardLayout::openForQt(parts.events);
     ComputerDependencies deps{
         .screen = screen,
-        .input = std::move(parts.input),
+        .input = std::make_shared<X11InputSynth>(
+            parts.events, [layout](std::uint16_t code) { return layout->keyCode(code); }),
         .desktop = std::make_shared<SystemDesktop>(parts.inspection),
         .ax = std::make_shared<SystemAXProbe>(std::move(parts.accessibility)),
         .labels = std::make_shared<LabelReader>(screen, std::make_shared<TesseractRecognizer>()),
-        .pasteboard = std::move(parts.pasteboard),
+        .pasteboard = std::make_shared<SystemPasteboard>(),
         .clock = std::make_shared<SystemClock>(),
         .cards = std::move(parts.cards),
         .hud = parts.hud,
         .pointer = std::move(parts.pointer),
-        .layout = std::make_shared<ANSILayout>(),
+        .layout = layout,
         .held = parts.held,
         .log = log,
         .onMain =

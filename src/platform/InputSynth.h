@@ -16,8 +16,9 @@ enum class PointerButton { left, right, middle };
 // The synthetic input of computer use: keys by the abstract key codes of the
 // key tables, the pointer and its buttons in global points, scrolling, and
 // text typed as it is. Every event it sends is marked as this program's own.
-// Each event carries the modifier flags given, whatever keys are held.
-// Called on the executor's thread.
+// Each event carries the modifier flags given, whatever keys it holds (a
+// person's held modifier may add to them). Called on the executor's thread,
+// and by the stops that let held input go from theirs.
 class InputSynth {
 public:
     using Flags = std::set<KeyModifier>;
@@ -35,6 +36,9 @@ public:
     virtual void scroll(int vertical, int horizontal, GlobalPoint at, const Flags& flags) = 0;
     // A key press and release that carry the text itself.
     virtual void typeUnicode(const QString& text, const Flags& flags) = 0;
+    // The step's input is over and the screen has settled: what was lent to
+    // type characters the keyboard lacks goes back.
+    virtual void stepEnded() = 0;
 };
 
 } // namespace nemi

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -34,8 +35,9 @@ public:
     // Grows with every change of the clipboard, ours and others'.
     virtual int changeCount() = 0;
     virtual PasteboardSnapshot snapshot() = 0;
-    // Replaces the contents with the text; the change count after it.
-    virtual int write(const QString& text) = 0;
+    // Replaces the contents with the text; the change count after it, or
+    // none when the text could not be put there (nothing was changed).
+    virtual std::optional<int> write(const QString& text) = 0;
     virtual ClipboardFacts clipboardFacts() = 0;
     virtual void restore(const PasteboardSnapshot& snapshot) = 0;
 };

@@ -1,43 +1,46 @@
 #pragma once
 
+#include "platform/InputSynth.h"
+
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <mutex>
 #include <vector>
 
 namespace nemi {
 
-class SyntheticEvents;
-
 // The keys and mouse buttons that computer use holds down, so that a stop
 // (the kill chord's among them) can let every one of them go, last pressed
-// first. Callable from any thread; the releases are sent outside the lock.
+// first. Each is held at most once: a second press makes it the latest, a
+// release forgets it. Callable from any thread; the lock guards only the
+// list, and nothing is sent under it.
 class HeldInput {
 public:
     struct Item {
         enum class Kind { key, button };
         Kind kind = Kind::key;
-        std::uint32_t code = 0; // the keysym of a key, X's number of a button
+        // A key's abstract key code; a button's number: 0 left, 1 right,
+        // 2 middle.
+        std::uint16_t code = 0;
+
+        static Item key(std::uint16_t code) { return {Kind::key, code}; }
+        static Item button(PointerButton button);
 
         bool operator==(const Item&) const = default;
     };
-    // Sends the key-up or button-up of one held item.
-    using Release = std::function<void(const Item&)>;
-    // Lets go through the one source of synthetic input.
-    static Release releasingThrough(std::shared_ptr<SyntheticEvents> events);
-
-    explicit HeldInput(Release release);
 
     void pressed(const Item& item);
     void released(const Item& item);
+    bool holds(const Item& item) const;
+    // Empties the list; what it held, oldest press first.
+    std::vector<Item> takeAll();
 
-    // Takes the whole list and lets go of each item, the last pressed first.
-    void releaseAll();
+    // Takes the whole list and lets go of each item through the input, the
+    // last pressed first: keys and buttons without modifier flags, buttons
+    // where the pointer is.
+    void releaseAll(InputSynth& input);
 
 private:
-    Release release_;
-    std::mutex lock_;
+    mutable std::mutex lock_;
     std::vector<Item> held_;
 };
 

@@ -1,7 +1,8 @@
 // The computer session wired into the program as start-up wires it, on the
 // stand-in service's socket: the service's computer calls reach it through
 // the tool host and the router, its statuses reach it and the overlay, its
-// progress goes out, and stopping the agent reaches its kill switch.
+// progress goes out, and stopping the agent reaches its kill switch and lets
+// go of what its input holds.
 
 #include "app/ComputerWiring.h"
 
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -152,6 +154,17 @@ TEST_F(ComputerWiringTest, StoppingTheAgentEndsTheTaskAndAPauseAsTheKillSwitchDo
     EXPECT_TRUE(state->ended());
     seams.runMain();
     EXPECT_GE(seams.cards->dismissals, 1) << "the windows were put away";
+
+    // A key computer use holds down, as a hold-key step leaves it: the tool
+    // host's stop lets go of it on its release queue, through the session.
+    seams.held.pressed(HeldInput::Item::key(56));
+    session.host().emergencyStop();
+    std::promise<void> released;
+    queues.release.post([&released] { released.set_value(); });
+    released.get_future().wait();
+    const RecordingInputSynth::Event keyUp{.kind = RecordingInputSynth::Event::Kind::key, .code = 56, .down = false};
+    EXPECT_NE(std::ranges::find(seams.input->events, keyUp), seams.input->events.end());
+    EXPECT_FALSE(seams.held.holds(HeldInput::Item::key(56)));
 }
 
 } // namespace

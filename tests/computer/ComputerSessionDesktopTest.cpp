@@ -5,6 +5,7 @@
 #include "computer/ComputerSession.h"
 
 #include "platform/linux/X11DesktopInspection.h"
+#include "platform/linux/X11SyntheticEvents.h"
 #include "platform/linux/X11WorkspaceSwitches.h"
 #include "support/computer/FakeSeams.h"
 #include "support/overlay/ForeignWindows.h"
@@ -33,8 +34,7 @@ protected:
             {
                 .inspection = X11DesktopInspection::openForQt(nullptr),
                 .accessibility = seams.accessibility,
-                .input = seams.input,
-                .pasteboard = seams.pasteboard,
+                .events = X11SyntheticEvents::open(session().displayName().toLocal8Bit()),
                 .cards = seams.cards,
                 .hud = seams.hud,
                 .pointer = seams.pointer,

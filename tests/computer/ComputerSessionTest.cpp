@@ -45,6 +45,21 @@ ToolCall screenshotOf(std::optional<QString> task)
     return callOf(QStringLiteral("computer"), R"({"action":"screenshot"})", std::move(task));
 }
 
+using Event = test::RecordingInputSynth::Event;
+
+// What letting go of held input sends: no flags, buttons where the pointer is.
+Event buttonUp(PointerButton button)
+{
+    return {.kind = Event::Kind::button, .down = false, .at = {}, .button = button, .clickState = 1};
+}
+
+Event keyUp(std::uint16_t code)
+{
+    return {.kind = Event::Kind::key, .code = code, .down = false};
+}
+
+const Event stepEnd{.kind = Event::Kind::stepEnd};
+
 ComputerStatus status(const QString& task, const char* label, std::optional<ComputerTaskState> state)
 {
     return ComputerStatus(task, 3, 20, QString::fromUtf8(label), state);
@@ -127,10 +142,11 @@ TEST_F(ComputerSessionTest, AnswersABadCallWithTheParsersSentenceAndAStoppedOneA
 
     // Cancelled on arrival: nothing is done, but the call's task is made and
     // every other task finished.
-    seams.held.pressed({HeldInput::Item::Kind::button, 1});
+    seams.held.pressed(HeldInput::Item::button(PointerButton::right));
     token->cancel();
     EXPECT_EQ(run(screenshotOf(QStringLiteral("B"))), ToolReply::cancelled());
-    EXPECT_EQ(seams.released.size(), 1u) << "task A was finished and let go of the button";
+    EXPECT_EQ(seams.input->events, (std::vector<Event>{buttonUp(PointerButton::right), stepEnd}))
+        << "task A was finished and let go of the button";
     EXPECT_TRUE(seams.screen->requests.empty());
     session->apply(status(QStringLiteral("A"), "Clicking", ComputerTaskState::acting));
     session->apply(status(QStringLiteral("B"), "Typing", ComputerTaskState::acting));
@@ -145,8 +161,8 @@ TEST_F(ComputerSessionTest, TheFirstCallOfAnotherTaskFinishesEveryOtherTask)
     a->setLease(TaskLease(QStringLiteral("A"), {QStringLiteral("org.gnome.texteditor")}, {}, std::nullopt));
     int watchdogCancels = 0;
     a->setWatchdog(ComputerSession::TaskState::Watchdog{[&watchdogCancels] { ++watchdogCancels; }});
-    seams.held.pressed({HeldInput::Item::Kind::key, 0xffe1});
-    seams.held.pressed({HeldInput::Item::Kind::button, 1});
+    seams.held.pressed(HeldInput::Item::key(56));
+    seams.held.pressed(HeldInput::Item::button(PointerButton::left));
 
     run(screenshotOf(QStringLiteral("A")));
     EXPECT_EQ(session->taskState(screenshotOf(QStringLiteral("A"))), a) << "the same task keeps its state";
@@ -157,9 +173,8 @@ TEST_F(ComputerSessionTest, TheFirstCallOfAnotherTaskFinishesEveryOtherTask)
     EXPECT_EQ(a->lease(), std::nullopt) << "ended and dropped";
     EXPECT_EQ(watchdogCancels, 1);
     EXPECT_TRUE(a->watchdog().has_value()) << "a cancelled watchdog stays stored";
-    EXPECT_EQ(seams.released, (std::vector<HeldInput::Item>{{HeldInput::Item::Kind::button, 1},
-                                  {HeldInput::Item::Kind::key, 0xffe1}}))
-        << "last pressed first";
+    EXPECT_EQ(seams.input->events, (std::vector<Event>{buttonUp(PointerButton::left), keyUp(56), stepEnd}))
+        << "last pressed first, through the input, and the lent keys given back";
 
     // A's statuses no longer reach the HUD, nor its roads' titles; B's do.
     EXPECT_TRUE(hudAfter([&] { session->apply(status(QStringLiteral("A"), "Clicking", ComputerTaskState::acting)); })

@@ -41,11 +41,12 @@ private:
     std::mutex mutex_;
 };
 
-// Synthetic input that goes nowhere: each event is kept in order.
+// Synthetic input that goes nowhere: each event is kept in order, with the
+// clock's time when one is given.
 class RecordingInputSynth : public InputSynth {
 public:
     struct Event {
-        enum class Kind { key, move, button, scroll, text };
+        enum class Kind { key, move, button, scroll, text, stepEnd };
         Kind kind = Kind::key;
         std::uint16_t code = 0;
         bool down = false;
@@ -60,44 +61,79 @@ public:
         bool operator==(const Event&) const = default;
     };
 
-    GlobalPoint location() override { return pointer; }
+    GlobalPoint location() override
+    {
+        const std::lock_guard lock(mutex_);
+        return pointer;
+    }
     void key(std::uint16_t code, bool down, const Flags& flags) override
     {
-        events.push_back({.kind = Event::Kind::key, .code = code, .down = down, .flags = flags});
+        note({.kind = Event::Kind::key, .code = code, .down = down, .flags = flags});
     }
     void mouseMove(GlobalPoint to, std::optional<PointerButton> dragging, const Flags& flags) override
     {
-        pointer = to;
-        events.push_back({.kind = Event::Kind::move, .at = to, .button = dragging, .flags = flags});
+        {
+            const std::lock_guard lock(mutex_);
+            pointer = to;
+        }
+        note({.kind = Event::Kind::move, .at = to, .button = dragging, .flags = flags});
     }
     void mouseButton(PointerButton button, bool down, GlobalPoint at, int clickState, const Flags& flags) override
     {
-        events.push_back({.kind = Event::Kind::button, .down = down, .at = at, .button = button,
-            .clickState = clickState, .flags = flags});
+        note({.kind = Event::Kind::button, .down = down, .at = at, .button = button, .clickState = clickState,
+            .flags = flags});
     }
     void scroll(int vertical, int horizontal, GlobalPoint at, const Flags& flags) override
     {
-        events.push_back({.kind = Event::Kind::scroll, .at = at, .vertical = vertical, .horizontal = horizontal,
-            .flags = flags});
+        note({.kind = Event::Kind::scroll, .at = at, .vertical = vertical, .horizontal = horizontal, .flags = flags});
     }
     void typeUnicode(const QString& text, const Flags& flags) override
     {
-        events.push_back({.kind = Event::Kind::text, .text = text, .flags = flags});
+        note({.kind = Event::Kind::text, .text = text, .flags = flags});
     }
+    void stepEnded() override { note({.kind = Event::Kind::stepEnd}); }
 
+    // Read once the input has stopped.
     GlobalPoint pointer;
     std::vector<Event> events;
+    std::vector<double> times; // one per event
+    std::shared_ptr<ComputerClock> clock;
+
+private:
+    void note(Event event)
+    {
+        const double time = clock ? clock->now() : 0;
+        const std::lock_guard lock(mutex_);
+        events.push_back(std::move(event));
+        times.push_back(time);
+    }
+
+    std::mutex mutex_;
 };
 
-// A clipboard in memory.
+// A clipboard in memory, which refuses writes while the test says so.
 class FakePasteboard : public Pasteboarding {
 public:
     int changeCount() override { return changes; }
     PasteboardSnapshot snapshot() override { return contents; }
-    int write(const QString& text) override
+    std::optional<int> write(const QString& text) override
     {
-        contents = {{{{{QStringLiteral("text/plain"), text.toUtf8()}}}}};
+        if (refusing) {
+            return std::nullopt;
+        }
+        contents = textOf(text);
         return ++changes;
+    }
+    // What a copy of the text leaves.
+    static PasteboardSnapshot textOf(const QString& text)
+    {
+        return {{{{{QStringLiteral("text/plain"), text.toUtf8()}}}}};
+    }
+    // The user copies.
+    void copy(const QString& text)
+    {
+        contents = textOf(text);
+        ++changes;
     }
     ClipboardFacts clipboardFacts() override { return facts; }
     void restore(const PasteboardSnapshot& snapshot) override
@@ -107,6 +143,7 @@ public:
     }
 
     int changes = 0;
+    bool refusing = false;
     PasteboardSnapshot contents;
     ClipboardFacts facts = ClipboardFacts::of(std::nullopt, false);
 };
@@ -166,9 +203,8 @@ public:
 
 // Every seam of the computer session as a test double: the desktop, its
 // accessibility and text recognition as the landed fakes under the real
-// readers, recording input and windows, a stepped clock, held input that
-// records what it lets go, and GUI-thread and later work that runs only
-// when the test says.
+// readers, recording input (stamped with the stepped clock's time) and
+// windows, and GUI-thread and later work that runs only when the test says.
 struct FakeSeams {
     std::shared_ptr<FakeScreen> screen = std::make_shared<FakeScreen>();
     std::shared_ptr<RecordingInputSynth> input = std::make_shared<RecordingInputSynth>();
@@ -181,8 +217,9 @@ struct FakeSeams {
     std::shared_ptr<RecordingHUD> hud = std::make_shared<RecordingHUD>();
     std::shared_ptr<RecordingPointerMark> pointer = std::make_shared<RecordingPointerMark>();
     std::shared_ptr<ANSILayout> layout = std::make_shared<ANSILayout>();
-    std::vector<HeldInput::Item> released;
-    HeldInput held{[this](const HeldInput::Item& item) { released.push_back(item); }};
+    HeldInput held;
+
+    FakeSeams() { input->clock = clock; }
 
     ComputerDependencies deps()
     {
@@ -244,6 +281,30 @@ struct FakeSeams {
         for (auto& [delay, work] : due) {
             work();
         }
+    }
+    // The delays of the later work waiting, oldest first.
+    std::vector<double> laterDelays()
+    {
+        const std::lock_guard lock(mutex_);
+        std::vector<double> delays;
+        for (const auto& [delay, work] : later_) {
+            delays.push_back(delay);
+        }
+        return delays;
+    }
+    // Runs the oldest later work only.
+    void runOneLater()
+    {
+        ComputerDependencies::Work work;
+        {
+            const std::lock_guard lock(mutex_);
+            if (later_.empty()) {
+                return;
+            }
+            work = std::move(later_.front().second);
+            later_.pop_front();
+        }
+        work();
     }
 
 private:

@@ -1,0 +1,116 @@
+#include "platform/linux/X11Input.h"
+
+#include "platform/linux/X11Display.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
+#include <array>
+
+namespace nemi::x11 {
+
+namespace {
+
+// Whether the window manager names the atom among the hints it supports.
+bool managerSupports(Display* display, Atom hint)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    bool supported = false;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False), 0,
+            4096, False, XA_ATOM, &type, &format, &count, &remaining, &data) == Success && data) {
+        if (type == XA_ATOM && format == 32) {
+            const auto* atoms = reinterpret_cast<const Atom*>(data);
+            for (unsigned long index = 0; index < count && !supported; ++index) {
+                supported = atoms[index] == hint;
+            }
+        }
+        XFree(data);
+    }
+    return supported;
+}
+
+} // namespace
+
+Result<RawEvents> openRawEvents(int rawEventType)
+{
+    const Result<Display*> opened = x11::openConnection();
+    if (!opened) {
+        return std::unexpected(opened.error());
+    }
+    Display* display = *opened;
+    int opcode = 0;
+    int firstEvent = 0;
+    int firstError = 0;
+    int major = 2;
+    // Since 2.1 raw events reach the root window even during grabs.
+    int minor = 1;
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &firstEvent, &firstError)
+        || XIQueryVersion(display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 1)) {
+        const QString name = QString::fromLocal8Bit(DisplayString(display));
+        XCloseDisplay(display);
+        return failure(QStringLiteral("the display \"%1\" has no XInput 2.1").arg(name));
+    }
+    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
+    XISetMask(bits.data(), rawEventType);
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
+    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    // Wait until the server has the selection, so nothing done right after
+    // opening (from any connection) goes unreported.
+    XSync(display, False);
+    return RawEvents{display, opcode};
+}
+
+std::optional<PointerState> queryPointer(Display* display)
+{
+    Window root = 0;
+    Window child = 0;
+    PointerState state;
+    int x = 0;
+    int y = 0;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &state.x, &state.y, &x, &y, &state.mask)) {
+        return std::nullopt;
+    }
+    return state;
+}
+
+bool leftButtonHeld()
+{
+    Display* display = x11::display();
+    if (!display) {
+        return false;
+    }
+    const std::optional<PointerState> pointer = queryPointer(display);
+    return pointer && (pointer->mask & Button1Mask) != 0;
+}
+
+void activateForPress(WindowId window, std::uint32_t time)
+{
+    Display* display = x11::display();
+    if (!display) {
+        return;
+    }
+    const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    if (!managerSupports(display, active)) {
+        XSetInputFocus(display, window, RevertToParent, time);
+        XFlush(display);
+        return;
+    }
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = active;
+    message.xclient.format = 32;
+    // Source 1: an application, asking for its own window after a press.
+    message.xclient.data.l[0] = 1;
+    message.xclient.data.l[1] = static_cast<long>(time);
+    message.xclient.data.l[2] = 0;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    XFlush(display);
+}
+
+} // namespace nemi::x11

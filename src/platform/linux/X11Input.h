@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/Result.h"
+
+#include <cstdint>
+#include <optional>
+
+typedef struct _XDisplay Display;
+
+namespace nemi::x11 {
+
+using WindowId = unsigned long;
+
+// A connection of its own on which the raw XInput 2 events of one type
+// (XI_RawMotion, XI_RawButtonPress) arrive from every master device,
+// selected on the root window: raw events reach it whatever window the
+// pointer is over, even while another program holds a grab. The caller
+// closes the display.
+struct RawEvents {
+    Display* display = nullptr;
+    // The extension's opcode, which its events carry.
+    int opcode = 0;
+};
+// Why not when the program is not on X11, the server refuses or it lacks
+// XInput 2.1.
+Result<RawEvents> openRawEvents(int rawEventType);
+
+// Where the pointer is on the root window (root pixels, which are Qt's
+// global pixels) and the buttons and modifiers held.
+struct PointerState {
+    int x = 0;
+    int y = 0;
+    unsigned int mask = 0;
+};
+std::optional<PointerState> queryPointer(Display* display);
+
+// Whether the left pointer button is held now, asked of the X server on Qt's
+// connection (a window manager moving a window keeps the toolkit from seeing
+// the release). False off X11.
+bool leftButtonHeld();
+
+// Gives one of the program's windows the keyboard for a key press made at
+// `time` on the server's clock: through the window manager when one runs
+// (_NET_ACTIVE_WINDOW, told that the request follows that press, so that
+// focus-stealing prevention lets it through), else directly. Qt's own
+// activation carries the time of the last event Qt saw, which for a hot key
+// grabbed on another connection is older than the press. Nothing off X11.
+void activateForPress(WindowId window, std::uint32_t time);
+
+} // namespace nemi::x11
