@@ -30,6 +30,9 @@ public:
 
     // Whether root plus id holds "cat.json" and every file its ".files" list names.
     virtual bool isDownloaded(const QString& id, const QUrl& root) const = 0;
+
+    // The failure of a cat whose id is not one safe folder name.
+    static QString refusedIdMessage() { return QStringLiteral("This cat can't be installed."); }
 };
 
 } // namespace nemi

@@ -1,7 +1,10 @@
 #include "cats/CatStore.h"
 
+#include "cats/CatsLog.h"
+#include "cats/RemoveEntry.h"
 #include "core/CodePointOrder.h"
 #include "core/SafePathSegment.h"
+#include "core/cats/PackManifest.h"
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -21,11 +24,8 @@ const QString CatStore::kActiveCatKey = QStringLiteral("activeCatID");
 
 namespace {
 
-Q_LOGGING_CATEGORY(storeLog, "nemi.cats")
-
 const QString kCatFile = QStringLiteral("cat.json");
 const QString kClipsFolder = QStringLiteral("Clips");
-const QString kStagingSuffix = QStringLiteral(".partial");
 constexpr int kMaxBaseDepth = 3;
 
 QUrl child(const QUrl& folder, const QString& name)
@@ -44,18 +44,6 @@ QStringList entriesOf(const QUrl& folder)
     return names;
 }
 
-// Removes a file or a folder with everything in it; a symbolic link is
-// removed itself, never what it points to.
-void removeEntry(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isDir()) {
-        QFile::remove(path);
-        return;
-    }
-    QDir(path).removeRecursively();
-}
-
 // The folder's "cat.json"; nothing when it has none, or a bad one, which is
 // logged with the field at fault so that whoever made the cat can mend it.
 std::optional<CatProfile> readProfile(const QUrl& folder)
@@ -66,13 +54,12 @@ std::optional<CatProfile> readProfile(const QUrl& folder)
         return std::nullopt;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(storeLog).noquote() << QDir::toNativeSeparators(path) + QStringLiteral(": the file can't be read.");
+        qCWarning(catsLog).noquote() << QDir::toNativeSeparators(path) + QStringLiteral(": the file can't be read.");
         return std::nullopt;
     }
     auto profile = CatProfile::decode(file.readAll());
     if (!profile) {
-        qCWarning(storeLog).noquote() << QDir::toNativeSeparators(path) + QStringLiteral(": ")
-                + profile.error().message;
+        qCWarning(catsLog).noquote() << QDir::toNativeSeparators(path) + QStringLiteral(": ") + profile.error().message;
         return std::nullopt;
     }
     return std::move(*profile);
@@ -98,7 +85,7 @@ QString nameFromFolder(const QString& id)
 void removeStaleStagingFolders(const QUrl& userRoot)
 {
     for (const QString& name : entriesOf(userRoot)) {
-        if (name.startsWith(QLatin1Char('.')) && name.endsWith(kStagingSuffix)) {
+        if (PackManifest::isStagingName(name)) {
             removeEntry(child(userRoot, name).toLocalFile());
         }
     }
@@ -248,10 +235,10 @@ void CatStore::install(const RemoteCat& remote, CatDownloader::Progress progress
     // The id names the cat's folder in the made cats folder, so it must stay
     // one name inside it.
     if (!isSafePathSegment(remote.id)) {
-        completion(failure(QStringLiteral("This cat can't be installed.")));
+        completion(failure(CatDownloader::refusedIdMessage()));
         return;
     }
-    const bool wasComplete = m_downloader.isDownloaded(remote.id, m_userRoot);
+    const bool wasComplete = isDownloaded(remote.id);
     const QPointer<CatStore> self(this);
     m_downloader.download(remote, m_userRoot, std::move(progress),
         [self, id = remote.id, wasComplete, completion = std::move(completion)](Result<QUrl> folder) {
@@ -269,6 +256,11 @@ void CatStore::install(const RemoteCat& remote, CatDownloader::Progress progress
             }
             completion(self->cat(id));
         });
+}
+
+bool CatStore::isDownloaded(const QString& id) const
+{
+    return isSafePathSegment(id) && m_downloader.isDownloaded(id, m_userRoot);
 }
 
 void CatStore::deleteCat(const QString& id)

@@ -71,6 +71,10 @@ public:
     // "cat.json") or the download's failure. Never changes the active cat.
     void install(const RemoteCat& remote, CatDownloader::Progress progress, InstallCompletion completion);
 
+    // Whether the made cat's folder is complete; false for an id that is not
+    // one safe folder name.
+    bool isDownloaded(const QString& id) const;
+
     // Removes a made cat's folder; built-in cats and unknown ids are left alone.
     void deleteCat(const QString& id);
 

@@ -1,5 +1,6 @@
 #include "cats/ClipPackLoader.h"
 
+#include "cats/CatsLog.h"
 #include "core/CodePointOrder.h"
 
 #include <QDir>
@@ -14,8 +15,6 @@ namespace nemi {
 
 namespace {
 
-Q_LOGGING_CATEGORY(packLog, "nemi.cats")
-
 // Movies a reason lists by name before it only counts the rest.
 constexpr qsizetype listedMovies = 6;
 
@@ -29,7 +28,7 @@ std::optional<ClipManifest> usableManifest(const QUrl& folder)
 {
     auto manifest = ClipPackLoader::readManifest(folder);
     if (!manifest) {
-        qCWarning(packLog).noquote() << manifest.error().message
+        qCWarning(catsLog).noquote() << manifest.error().message
                                      << QStringLiteral("(the folder's clips are read without it)");
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "cats/decoding/MovieCodecModule.h"
 
+#include "cats/CatsLog.h"
 #include "platform/linux/LoadedLibrary.h"
 
 #include <QDir>
@@ -7,10 +8,28 @@
 
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <malloc.h>
 
 namespace nemi {
+
+namespace {
+
+// The codec the module gives, or why it gives none.
+Result<const MovieCodec*> codecIn(const LoadedLibrary& library, const QString& path)
+{
+    const auto entry = reinterpret_cast<MovieCodecEntry>(library.symbol(kMovieCodecEntry));
+    if (entry == nullptr) {
+        return failure(path + QStringLiteral(": it has no entry point %1").arg(QLatin1String(kMovieCodecEntry)));
+    }
+    if (const MovieCodec* codec = entry(kMovieCodecVersion)) {
+        return codec;
+    }
+    return failure(path + QStringLiteral(": it does not speak version %1 of the codec").arg(kMovieCodecVersion));
+}
+
+} // namespace
 
 // Shared with the handles, which may outlive the module object.
 struct MovieCodecModule::State {
@@ -19,6 +38,9 @@ struct MovieCodecModule::State {
     const MovieCodec* codec = nullptr;
     int handles = 0;
     MovieCodecModule* owner = nullptr; // null once the module object is gone
+    // Why the last load failed, as logged; each load tries again, and the
+    // same reason is logged once.
+    QString fault;
 };
 
 QString MovieCodecModule::besideProgram()
@@ -57,15 +79,18 @@ Result<MovieCodecHandle> MovieCodecModule::acquire()
         // formats pull in, keeps an error record per thread), and the unload
         // runs elsewhere: each load would leave one behind on a thread that
         // stays. A thread that ends frees what its libraries gave it.
-        std::shared_ptr<LoadedLibrary> library;
+        Result<std::unique_ptr<LoadedLibrary>> library;
         std::thread([&] { library = LoadedLibrary::open(m_path); }).join();
-        const auto entry = library ? reinterpret_cast<MovieCodecEntry>(library->symbol(kMovieCodecEntry)) : nullptr;
-        const MovieCodec* codec = entry ? entry(kMovieCodecVersion) : nullptr;
-        if (codec == nullptr) {
+        const Result<const MovieCodec*> codec = library ? codecIn(**library, m_path) : std::unexpected(library.error());
+        if (!codec) {
+            if (std::exchange(m_state->fault, codec.error().message) != codec.error().message) {
+                qCWarning(catsLog).noquote() << "The video decoder can't be loaded:" << codec.error().message;
+            }
             return failure(QStringLiteral("The video decoder can't be loaded."));
         }
-        m_state->library = std::move(library);
-        m_state->codec = codec;
+        m_state->fault.clear();
+        m_state->library = std::move(*library);
+        m_state->codec = *codec;
     }
     ++m_state->handles;
     // The handle keeps the library itself, so that even an unload that

@@ -2,6 +2,7 @@
 
 #include "cats/decoding/DecodedClip.h"
 #include "support/platform/CoreApplication.h"
+#include "support/platform/LogCapture.h"
 #include "support/platform/ManualTimers.h"
 
 #include <QFile>
@@ -86,6 +87,42 @@ TEST(MovieCodecModule, AFileThatIsNotTheModuleGivesOneSentence)
         }
     }
     EXPECT_EQ(timers.pending(), 0U);
+}
+
+// The user's sentence stays the same; the log says which file failed and how,
+// once for as long as it fails the same way.
+TEST(MovieCodecModule, EachFailureIsLoggedOnceNamingTheFileAndWhy)
+{
+    QTemporaryDir dir;
+    Dl_info libc{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&std::fflush), &libc), 0);
+    const QString missing = dir.filePath(QStringLiteral("nemi-decoder.so"));
+    const QString libcPath = QString::fromUtf8(libc.dli_fname);
+    const QString old = QStringLiteral(NEMI_OLD_DECODER_MODULE);
+    const QString cannot = QStringLiteral("The video decoder can't be loaded: ");
+    const struct {
+        QString path;
+        QString line; // the whole line, or how the system's loader begins it
+    } cases[] = {
+        {missing, cannot + missing + QStringLiteral(": cannot open shared object file")},
+        {libcPath, cannot + libcPath + QStringLiteral(": it has no entry point nemi_movie_codec")},
+        {old, cannot + old + QStringLiteral(": it does not speak version 1 of the codec")},
+        {QStringLiteral("nemi-decoder.so"), cannot + QStringLiteral("\"nemi-decoder.so\" is not an absolute path")},
+    };
+    ManualTimers timers;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        MovieCodecModule module(c.path, timers);
+        const test::LogCapture log;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const auto codec = module.acquire();
+            ASSERT_FALSE(codec);
+            EXPECT_EQ(codec.error().message, QStringLiteral("The video decoder can't be loaded."));
+        }
+        const std::vector<QString> lines = log.lines();
+        ASSERT_EQ(lines.size(), 1U);
+        EXPECT_TRUE(lines.front().startsWith(c.line)) << lines.front().toStdString();
+    }
 }
 
 TEST(MovieCodecModule, LoadsForDecodingAndUnloadsWhenIdle)

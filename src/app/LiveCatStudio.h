@@ -1,0 +1,27 @@
+#pragma once
+
+#include "cats/CatStudio.h"
+#include "model/ports/CatStudioPort.h"
+
+namespace nemi {
+
+// The cat studio as the model and start-up use it. The studio outlives
+// this object.
+class LiveCatStudio final : public CatStudioPort {
+public:
+    explicit LiveCatStudio(CatStudio& studio)
+        : studio_(studio)
+    {
+        connect(&studio_, &CatStudio::catalogChanged, this, &CatStudioPort::catalogChanged);
+    }
+
+    std::optional<Catalog> catalog() const override { return studio_.catalog(); }
+    void sync() override { studio_.sync(); }
+    void jobChanged(const QString& jobID) override { studio_.jobChanged(jobID); }
+    void catReady(const QString& catID) override { studio_.catReady(catID); }
+
+private:
+    CatStudio& studio_;
+};
+
+} // namespace nemi

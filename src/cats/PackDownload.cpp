@@ -1,0 +1,142 @@
+#include "cats/PackDownload.h"
+
+#include "cats/FileFetch.h"
+#include "cats/RemoveEntry.h"
+#include "core/cats/PackManifest.h"
+#include "service/NemiAPI.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace nemi {
+
+namespace {
+
+Error notSaved()
+{
+    return Error{QStringLiteral("Couldn't save the cat's files.")};
+}
+
+} // namespace
+
+PackDownload::PackDownload(QNetworkAccessManager& network, RemoteCat cat, QString root, DownloadLimits limits,
+    CatDownloader::Progress progress, QObject* parent)
+    : QObject(parent)
+    , network_(network)
+    , cat_(std::move(cat))
+    , root_(std::move(root))
+    , limits_(limits)
+    , progress_(std::move(progress))
+{
+}
+
+PackDownload::~PackDownload()
+{
+    if (done_ && !staging_.isEmpty()) {
+        stopFetches();
+        removeEntry(staging_);
+    }
+}
+
+void PackDownload::start(Done done)
+{
+    done_ = std::move(done);
+    files_ = PackManifest::accepted(cat_.files);
+    const auto refused = std::find_if(
+        files_.begin(), files_.end(), [](const RemoteCat::File& file) { return !NemiAPI::mayTransfer(file.url); });
+    if (refused != files_.end()) {
+        end(std::unexpected(FileFetch::downloadFailure(refused->path)));
+        return;
+    }
+    const QString staging = QDir(root_).filePath(
+        PackManifest::stagingName(cat_.id, QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    if (!QDir().mkpath(staging)) {
+        end(std::unexpected(notSaved()));
+        return;
+    }
+    staging_ = staging;
+    if (files_.empty()) {
+        finish();
+        return;
+    }
+    for (std::size_t i = 0; i < kParallelFetches; ++i) {
+        fetchNext();
+    }
+}
+
+void PackDownload::fetchNext()
+{
+    if (next_ >= files_.size()) {
+        return;
+    }
+    const RemoteCat::File& file = files_[next_++];
+    auto* fetch = new FileFetch(
+        network_, file.url, file.path, staging_ + QLatin1Char('/') + file.path, limits_,
+        [this](std::int64_t bytes) {
+            packBytes_ += bytes;
+            return packBytes_ <= limits_.maxPackBytes;
+        },
+        this);
+    fetch->start([this, fetch](std::optional<Error> failure) {
+        fetch->deleteLater();
+        fileEnded(std::move(failure));
+    });
+}
+
+void PackDownload::fileEnded(std::optional<Error> failure)
+{
+    if (failure) {
+        end(std::unexpected(std::move(*failure)));
+        return;
+    }
+    ++completed_;
+    if (progress_) {
+        progress_(static_cast<double>(completed_) / static_cast<double>(files_.size()));
+    }
+    if (completed_ == files_.size()) {
+        finish();
+        return;
+    }
+    fetchNext();
+}
+
+void PackDownload::finish()
+{
+    QSaveFile manifest(QDir(staging_).filePath(PackManifest::fileName));
+    const QByteArray text = PackManifest::write(files_);
+    if (!manifest.open(QIODevice::WriteOnly) || manifest.write(text) != text.size() || !manifest.commit()) {
+        end(std::unexpected(notSaved()));
+        return;
+    }
+    const QString folder = QDir(root_).filePath(cat_.id);
+    removeEntry(folder);
+    if (!QDir().rename(staging_, folder)) {
+        end(std::unexpected(notSaved()));
+        return;
+    }
+    end(QUrl::fromLocalFile(folder));
+}
+
+void PackDownload::end(Result<QUrl> result)
+{
+    if (!done_) {
+        return;
+    }
+    stopFetches();
+    if (!staging_.isEmpty()) {
+        removeEntry(staging_);
+    }
+    std::exchange(done_, nullptr)(std::move(result));
+}
+
+void PackDownload::stopFetches()
+{
+    for (FileFetch* fetch : findChildren<FileFetch*>(Qt::FindDirectChildrenOnly)) {
+        fetch->cancel();
+    }
+}
+
+} // namespace nemi

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "cats/CatDownloader.h"
+#include "cats/DownloadLimits.h"
+#include "core/Result.h"
+#include "core/protocol/RemoteCat.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QNetworkAccessManager;
+
+namespace nemi {
+
+// One attempt at bringing a made cat's pack into its folder, all or nothing:
+// the files gather in a hidden staging folder beside the cats, at most six
+// fetched at once, started in list order; the list ".files" is written last,
+// and only then does the staging folder take the place of the cat's folder
+// (the old one removed, the new one renamed). Any failure stops the other
+// fetches, removes the staging folder and leaves the old folder as it was.
+// Files whose paths could leave the folder are dropped unnoticed; a URL that
+// is neither https nor http to this machine fails the attempt before
+// anything is written. GUI thread.
+class PackDownload final : public QObject {
+    Q_OBJECT
+
+public:
+    using Done = std::function<void(Result<QUrl> folder)>;
+
+    // The id must be one safe folder name (the caller checks it).
+    PackDownload(QNetworkAccessManager& network, RemoteCat cat, QString root, DownloadLimits limits,
+        CatDownloader::Progress progress, QObject* parent = nullptr);
+    // An attempt still running is dropped with its staging folder; `done` is
+    // not called.
+    ~PackDownload() override;
+
+    // Runs until `done` is called, once; that may happen before start returns.
+    void start(Done done);
+
+    static constexpr std::size_t kParallelFetches = 6;
+
+private:
+    void fetchNext();
+    void fileEnded(std::optional<Error> failure);
+    void finish();
+    void end(Result<QUrl> result);
+    void stopFetches();
+
+    QNetworkAccessManager& network_;
+    RemoteCat cat_;
+    QString root_;
+    DownloadLimits limits_;
+    CatDownloader::Progress progress_;
+    Done done_;
+    std::vector<RemoteCat::File> files_;
+    QString staging_;
+    std::size_t next_ = 0;
+    std::size_t completed_ = 0;
+    std::int64_t packBytes_ = 0;
+};
+
+} // namespace nemi

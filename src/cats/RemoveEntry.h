@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+namespace nemi {
+
+// Removes a file or a folder with everything in it; a symbolic link is
+// removed itself, never what it points to. Failures are left unreported: what
+// could not be removed stays.
+inline void removeEntry(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isDir()) {
+        QFile::remove(path);
+        return;
+    }
+    QDir(path).removeRecursively();
+}
+
+} // namespace nemi
