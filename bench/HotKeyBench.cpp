@@ -46,7 +46,7 @@ void BM_Hotkey(benchmark::State& state)
     if (!keyboard || !keys
         || !keys->grab({GlobalHotKeys::periodKey,
                            GlobalHotKeys::controlMask | GlobalHotKeys::optionMask | GlobalHotKeys::commandMask, true},
-            [&] { ++runs; })) {
+            [&](std::uint32_t) { ++runs; })) {
         state.SkipWithError("The private X server cannot be reached.");
         return;
     }

@@ -7,15 +7,16 @@
 #include "platform/QtKeyMonitoring.h"
 #include "platform/QtTimers.h"
 #include "platform/UnknownInputOrigin.h"
+#include "platform/linux/AlertAnnouncer.h"
 #include "platform/linux/DesktopAccessibility.h"
 #include "platform/linux/DesktopColorScheme.h"
-#include "platform/linux/SilentAnnouncer.h"
 #include "platform/linux/SilentHapticPerformer.h"
 #include "platform/linux/X11Compositor.h"
 #include "platform/linux/X11Display.h"
 #include "platform/linux/X11InputOrigin.h"
 #include "platform/linux/X11SyntheticEvents.h"
 #include "platform/linux/X11WindowShaper.h"
+#include "platform/linux/X11XTestWatch.h"
 #include "ui/approval/ApprovalController.h"
 #include "ui/approval/ApprovalPanel.h"
 #include "ui/design/Appearance.h"
@@ -93,18 +94,18 @@ int main(int argc, char** argv)
 
     X11WindowShaper shaper;
     const std::unique_ptr<X11Compositor> compositor = X11Compositor::open();
-    // Nothing here sends synthetic input, but the card tells XTest's
-    // devices apart through the same source the program uses.
+    // Nothing here sends synthetic input, but the card tells a person's
+    // input from XTest's as the program does.
     const std::unique_ptr<X11SyntheticEvents> synthetic = X11SyntheticEvents::openForQt();
     std::unique_ptr<InputOrigin> origin;
     if (synthetic) {
-        origin = X11InputOrigin::openForQt(*synthetic);
+        origin = X11InputOrigin::openForQt(*synthetic, X11XTestWatch::openForQt());
     }
     if (!origin) {
         origin = std::make_unique<UnknownInputOrigin>();
     }
     QtKeyMonitoring keys;
-    SilentAnnouncer announcer;
+    AlertAnnouncer announcer;
     NemiToastPresenter toasts{design, [] { return QCursor::pos(); },
         [&compositor] { return compositor && compositor->isRunning(); }};
 

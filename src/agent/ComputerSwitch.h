@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SettingsStore.h"
+#include "platform/UserSettings.h"
 
 #include <QString>
 
@@ -12,17 +12,15 @@ namespace nemi {
 // starts with the stored setting; start-up may replace both with the model's
 // own, which keeps the same setting.
 struct ComputerSwitch {
-    static inline const QString settingKey = QStringLiteral("computerControlEnabled");
-
     std::function<bool()> isEnabled = [] { return false; };
     std::function<void()> allow = [] {};
 
-    // The switch kept under settingKey; the store must outlive it.
+    // The switch kept in the user's settings; the store must outlive it.
     static ComputerSwitch stored(SettingsStore& defaults)
     {
         return ComputerSwitch{
-            .isEnabled = [&defaults] { return defaults.value(settingKey).toBool(); },
-            .allow = [&defaults] { defaults.setValue(settingKey, true); },
+            .isEnabled = [&defaults] { return UserSettings::computerControlEnabled.read(defaults); },
+            .allow = [&defaults] { UserSettings::computerControlEnabled.write(defaults, true); },
         };
     }
 };

@@ -3,6 +3,7 @@
 #include "core/policy/ComputerGate.h"
 #include "core/policy/SensitivePath.h"
 #include "core/text/Wording.h"
+#include "core/tools/ToolCatalog.h"
 #include "platform/SettingsStore.h"
 #include "tools/ActionLog.h"
 #include "platform/CancelToken.h"
@@ -40,13 +41,6 @@ DeviceToolHost::~DeviceToolHost()
     for (const auto& [id, timer] : m_permissionPolls) {
         m_timers.cancel(timer);
     }
-}
-
-const QSet<QString>& DeviceToolHost::fileReads()
-{
-    static const QSet<QString> tools{
-        QStringLiteral("read_file"), QStringLiteral("list_dir"), QStringLiteral("open_file"), QStringLiteral("search_files")};
-    return tools;
 }
 
 QString DeviceToolHost::installSalt(SettingsStore& defaults)
@@ -348,7 +342,7 @@ void DeviceToolHost::refreshHello(bool force)
 
 void DeviceToolHost::noteSensitiveRead(const Pending& pending, const ToolReply& reply)
 {
-    if (reply.code != ToolOutcome::ok || !fileReads().contains(pending.call.tool)) {
+    if (reply.code != ToolOutcome::ok || ToolCatalog::pathUse(pending.call.tool) != PathUse::reads) {
         return;
     }
     QStringList candidates = PolicyEngine::pathArguments(pending.call.args);

@@ -91,8 +91,6 @@ public:
         bool answeredCancelled = false;
     };
 
-    // The tools that read files; a sensitive place they read is noted.
-    static const QSet<QString>& fileReads();
     // How long a running tool may still answer after its call was cancelled.
     static constexpr std::chrono::milliseconds cancelGrace{250};
     static constexpr std::size_t cancelledTaskMemory = 32;

@@ -6,20 +6,10 @@
 
 #include "core/agent/ApprovalCard.h"
 #include "core/protocol/ClientMessage.h"
+#include "core/tools/ToolCatalog.h"
 #include "tools/ActionLog.h"
 
 namespace nemi {
-
-namespace {
-
-// Tools whose card, once approved, lets that one call act on screen (where
-// Accessibility allows) without switching computer use on.
-bool seenOnItsYes(const QString& tool)
-{
-    return tool == u"close_app" || tool == u"empty_trash";
-}
-
-} // namespace
 
 void DeviceToolHost::cardShown(const ApprovalItem& item)
 {
@@ -53,7 +43,9 @@ void DeviceToolHost::policyAnswer(const PolicyCard& card, const QString& word)
     if (card.decision.oncePerTask) {
         m_grants[key].insert(pending.call.tool);
     }
-    if (seenOnItsYes(pending.call.tool) && m_env.permissions().accessibility == PermissionState::granted
+    // A card shown for every call of its tool lets that one call act on
+    // screen (where Accessibility allows) without switching computer use on.
+    if (ToolCatalog::asksEveryCall(pending.call.tool) && m_env.permissions().accessibility == PermissionState::granted
         && pending.invocation) {
         pending.invocation->screenAllowed = true;
     }

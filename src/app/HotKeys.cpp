@@ -13,27 +13,28 @@ std::optional<std::uint32_t> HotKeys::registerKillSwitch(Action immediately, Act
     return add({GlobalHotKeys::periodKey, GlobalHotKeys::controlMask | GlobalHotKeys::optionMask
                        | GlobalHotKeys::commandMask,
                    true},
-        std::move(immediately), std::move(action));
+        std::move(immediately), [action = std::move(action)](std::uint32_t) { action(); });
 }
 
-std::optional<std::uint32_t> HotKeys::registerChat(Action action)
+std::optional<std::uint32_t> HotKeys::registerChat(TimedAction action)
 {
     return add({GlobalHotKeys::spaceKey, GlobalHotKeys::controlMask | GlobalHotKeys::optionMask, false}, {},
         std::move(action));
 }
 
-std::optional<std::uint32_t> HotKeys::add(const GlobalHotKeys::Chord& chord, Action immediately, Action action)
+std::optional<std::uint32_t> HotKeys::add(const GlobalHotKeys::Chord& chord, Action immediately, TimedAction action)
 {
     if (!keys_) {
         return std::nullopt;
     }
-    const bool taken = keys_->grab(chord, [this, immediately = std::move(immediately), action = std::move(action)] {
-        if (immediately) {
-            immediately();
-        }
-        // Dropped by Qt when this object is gone by then.
-        QMetaObject::invokeMethod(this, action, Qt::QueuedConnection);
-    });
+    const bool taken = keys_->grab(
+        chord, [this, immediately = std::move(immediately), action = std::move(action)](std::uint32_t pressTime) {
+            if (immediately) {
+                immediately();
+            }
+            // Dropped by Qt when this object is gone by then.
+            QMetaObject::invokeMethod(this, [action, pressTime] { action(pressTime); }, Qt::QueuedConnection);
+        });
     if (!taken) {
         return std::nullopt;
     }

@@ -21,6 +21,8 @@ class HotKeys final : public QObject {
 
 public:
     using Action = std::function<void()>;
+    // Given the window server's time of the key press.
+    using TimedAction = std::function<void(std::uint32_t pressTime)>;
 
     // Without keys (a display that has none) no hot key is registered.
     explicit HotKeys(std::unique_ptr<GlobalHotKeys> keys, QObject* parent = nullptr);
@@ -28,10 +30,10 @@ public:
 
     // `immediately` must be safe on any thread. None when the chord is taken.
     std::optional<std::uint32_t> registerKillSwitch(Action immediately, Action action);
-    std::optional<std::uint32_t> registerChat(Action action);
+    std::optional<std::uint32_t> registerChat(TimedAction action);
 
 private:
-    std::optional<std::uint32_t> add(const GlobalHotKeys::Chord& chord, Action immediately, Action action);
+    std::optional<std::uint32_t> add(const GlobalHotKeys::Chord& chord, Action immediately, TimedAction action);
 
     std::uint32_t registered_ = 0;
     // Last, so its thread ends before anything it calls goes.

@@ -65,8 +65,8 @@ void PresenceController::setAgent(std::optional<AnimationName> state, bool ranHe
     }
     agentState_ = state;
     if (isBusy(*state)) {
-        if (CatRendering* cat = context_.cat()) {
-            cat->prefetchStrikeClips();
+        if (CatActs* acts = actsOf(context_.cat())) {
+            acts->prefetchStrikeClips();
         }
     }
     if (*state == A::idle || isHomeGesture(*state)) {
@@ -94,8 +94,8 @@ void PresenceController::scheduleAgentClear(double after, std::chrono::steady_cl
     agentClear_ = timers_.schedule(delay, [this, since] {
         agentClear_.reset();
         // A gesture still playing keeps the pose a little longer, never for long.
-        CatRendering* cat = context_.cat();
-        if (cat && cat->isPlayingOneShot() && timers_.now() - since < seconds(agentClearLongest)) {
+        CatActs* acts = actsOf(context_.cat());
+        if (acts && acts->isPlayingOneShot() && timers_.now() - since < seconds(agentClearLongest)) {
             scheduleAgentClear(0.2, since);
             return;
         }
@@ -165,7 +165,8 @@ bool PresenceController::comeHome(bool entering, double dt)
     const std::optional<AnimationName> gesture = entering ? gesture_ : std::nullopt;
     const std::optional<QString> pose = homePose(gesture);
     CatRendering* cat = context_.cat();
-    const bool cut = !pose || (cat && cat->cut(*pose, home_.facing));
+    CatPoses* poses = posesOf(cat);
+    const bool cut = !pose || (poses && poses->cut(*pose, home_.facing));
 
     // After a strike the cat goes home at once; arriving to be seen, it waits
     // a little for a picture that can be drawn, and never shows a blank one.
@@ -183,9 +184,10 @@ bool PresenceController::comeHome(bool entering, double dt)
     if (entering) {
         gesture_.reset();
         const ClipLibrary* library = context_.library();
-        if (gesture && cat && library) {
+        CatActs* acts = actsOf(cat);
+        if (gesture && acts && library) {
             if (const auto goal = library->goal(rawValue(*gesture), std::nullopt, true); goal && goal->act) {
-                cat->play(goal->act->name, std::nullopt, {});
+                acts->play(goal->act->name, std::nullopt, {});
             }
         }
     }
@@ -209,8 +211,8 @@ std::optional<QString> PresenceController::homePose(std::optional<AnimationName>
     if (shown == A::hop) {
         shown = A::idle;
     }
-    CatRendering* cat = context_.cat();
-    const auto goal = library->goal(rawValue(shown), cat ? cat->currentPose() : std::nullopt, false);
+    CatPoses* poses = posesOf(context_.cat());
+    const auto goal = library->goal(rawValue(shown), poses ? poses->currentPose() : std::nullopt, false);
     return goal ? std::optional(goal->pose) : std::nullopt;
 }
 
@@ -228,9 +230,9 @@ AnimationName PresenceController::shownAnimation(const PetSnapshot& snapshot) co
 
 bool PresenceController::isInWorkingPose(AnimationName state) const
 {
-    CatRendering* cat = context_.cat();
+    CatPoses* poses = posesOf(context_.cat());
     const ClipLibrary* library = context_.library();
-    const std::optional<QString> current = cat ? cat->currentPose() : std::nullopt;
+    const std::optional<QString> current = poses ? poses->currentPose() : std::nullopt;
     if (!current || !library) {
         return false;
     }
@@ -251,8 +253,8 @@ bool PresenceController::cannotAnswer(AnimationName state) const
     if (!library) {
         return true;
     }
-    CatRendering* cat = context_.cat();
-    const auto goal = library->goal(rawValue(A::confused), cat ? cat->currentPose() : std::nullopt, true);
+    CatPoses* poses = posesOf(context_.cat());
+    const auto goal = library->goal(rawValue(A::confused), poses ? poses->currentPose() : std::nullopt, true);
     return !goal || !goal->act;
 }
 

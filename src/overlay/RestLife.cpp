@@ -79,6 +79,7 @@ void RestLife::advance(double now, double dt, Vec2 pointer, bool pressed)
         return;
     }
     HomeLife& life = *m_life;
+    CatPoses* poses = cat->poses();
     if (m_context.striking()) {
         life.onHeadSince.reset();
         return;
@@ -87,7 +88,9 @@ void RestLife::advance(double now, double dt, Vec2 pointer, bool pressed)
         life.onHeadSince.reset();
         if (!m_context.strikesQueued()) {
             life.poses.settle(life.poses.graph().hub());
-            cat->rest(life.poses.pose());
+            if (poses) {
+                poses->rest(life.poses.pose());
+            }
         }
         return;
     }
@@ -98,11 +101,16 @@ void RestLife::advance(double now, double dt, Vec2 pointer, bool pressed)
     const PetEngine& engine = *m_context.engine;
     if (engine.config().roams) {
         life.poses.settle(life.poses.graph().hub());
-    } else if (isLeftAlone() && engine.snapshot().personality == PersonalityState::idle && !cat->isPlayingOneShot()) {
-        const bool arrived = cat->currentPose() == life.poses.pose() && !cat->isBetweenPoses();
-        life.poses.step(dt, dayTime(now), arrived);
+    } else if (isLeftAlone() && engine.snapshot().personality == PersonalityState::idle) {
+        const CatActs* acts = cat->acts();
+        if (!acts || !acts->isPlayingOneShot()) {
+            const bool arrived = poses && poses->currentPose() == life.poses.pose() && !poses->isBetweenPoses();
+            life.poses.step(dt, dayTime(now), arrived);
+        }
     }
-    cat->rest(life.poses.pose());
+    if (poses) {
+        poses->rest(life.poses.pose());
+    }
     pet(life, now, pointer, pressed);
 }
 
@@ -136,8 +144,8 @@ void RestLife::pet(HomeLife& life, double now, Vec2 pointer, bool pressed)
     if (now - *life.onHeadSince < petDelay) {
         return;
     }
-    CatRendering* cat = m_context.cat();
-    const std::optional<QString> pose = cat && !cat->isBetweenPoses() ? cat->currentPose() : std::nullopt;
+    const CatPoses* poses = posesOf(m_context.cat());
+    const std::optional<QString> pose = poses && !poses->isBetweenPoses() ? poses->currentPose() : std::nullopt;
     const ClipLibrary* library = m_context.library();
     if (pose && library && library->petting(*pose)) {
         m_context.engine->pet(now, petSpan);
@@ -196,8 +204,11 @@ bool RestLife::perform(CatTrick trick)
     if (m_life) {
         m_life->poses.settle(*act->pose);
     }
-    cat->rest(*act->pose);
-    return cat->play(act->name, std::nullopt, {});
+    if (CatPoses* poses = cat->poses()) {
+        poses->rest(*act->pose);
+    }
+    CatActs* acts = cat->acts();
+    return acts && acts->play(act->name, std::nullopt, {});
 }
 
 } // namespace nemi

@@ -176,7 +176,9 @@ void StrikeDirector::begin(PendingStrike pending)
     run->finished = std::move(pending.finished);
     run_ = run;
     context_.beginPassThrough();
-    cat->prefetchStrikeClips();
+    if (CatActs* acts = cat->acts()) {
+        acts->prefetchStrikeClips();
+    }
     if (context_.announcer) {
         context_.announcer->announce(ActionCaption::announcement(run->kind, progressCaption_));
     }
@@ -184,8 +186,8 @@ void StrikeDirector::begin(PendingStrike pending)
 
 std::optional<ContactVector> StrikeDirector::contact(const QString& act) const
 {
-    CatRendering* cat = context_.cat();
-    const std::optional<Vec2> onScreen = cat ? cat->contactVector(act) : std::nullopt;
+    const CatActs* acts = actsOf(context_.cat());
+    const std::optional<Vec2> onScreen = acts ? acts->contactVector(act) : std::nullopt;
     if (!onScreen) {
         return std::nullopt;
     }
@@ -230,8 +232,8 @@ void StrikeDirector::popIn()
     }
     context_.standAway(run->plan.feet, run->plan.facing);
     // Until the pose's loop is decoded the cut fails; the presence asks again next frame.
-    CatRendering* cat = context_.cat();
-    if (cat && cat->cut(*clip->pose, run->plan.facing)) {
+    CatPoses* poses = posesOf(context_.cat());
+    if (poses && poses->cut(*clip->pose, run->plan.facing)) {
         pose(run);
     }
 }
@@ -269,8 +271,8 @@ void StrikeDirector::pose(const std::shared_ptr<StrikeRun>& run)
         }
         // The paw stays down until the real press is over (the renderer caps the hold).
         if (!r->machine.pressOver) {
-            if (CatRendering* cat = context_.cat()) {
-                cat->holdContact(true);
+            if (CatActs* acts = actsOf(context_.cat())) {
+                acts->holdContact(true);
             }
         }
     };
@@ -285,8 +287,8 @@ void StrikeDirector::pose(const std::shared_ptr<StrikeRun>& run)
             finish(r, landed ? StrikeOutcome::hit : StrikeOutcome::unsupported, false);
         }
     };
-    CatRendering* cat = context_.cat();
-    if (!cat || !cat->play(run->act, mirrored, std::move(hooks))) {
+    CatActs* acts = actsOf(context_.cat());
+    if (!acts || !acts->play(run->act, mirrored, std::move(hooks))) {
         finish(run, StrikeOutcome::unsupported, false);
     }
 }
@@ -310,8 +312,8 @@ void StrikeDirector::finish(std::shared_ptr<StrikeRun> run, StrikeOutcome outcom
     }
     context_.endPassThrough();
     if (abortAct && run->machine.hasPosed()) {
-        if (CatRendering* cat = context_.cat()) {
-            cat->cancelAct();
+        if (CatActs* acts = actsOf(context_.cat())) {
+            acts->cancelAct();
         }
     }
     progressCaption_.reset();
@@ -394,8 +396,8 @@ void StrikeDirector::releasePress(int id)
         return;
     }
     run_->machine.pressEnded();
-    if (CatRendering* cat = context_.cat()) {
-        cat->holdContact(false);
+    if (CatActs* acts = actsOf(context_.cat())) {
+        acts->holdContact(false);
     }
 }
 

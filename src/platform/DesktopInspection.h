@@ -29,8 +29,8 @@ struct WindowDescription {
 
 // What computer use reads of the desktop: its displays, its windows and the
 // apps that own them, the keyboard focus, and bringing an app to the front.
-// Every call reads the desktop afresh and may come from any thread, except
-// ownClickableWindows, which is for the GUI thread only.
+// Every call sees the desktop as it is now and may come from any thread,
+// except ownClickableWindows, which is for the GUI thread only.
 class DesktopInspection {
 public:
     virtual ~DesktopInspection() = default;
@@ -42,7 +42,7 @@ public:
     // empty when the list cannot be read.
     virtual std::vector<WindowDescription> windows() = 0;
     // At least the windows whose bounds hold one of the points, front to
-    // back, as freshly read: a desktop that can read fewer than all of them
+    // back, as they are now: a desktop that can give fewer than all of them
     // does, the others give every window.
     virtual std::vector<WindowDescription> windowsAt(const std::vector<GlobalPoint>& /*points*/) { return windows(); }
     virtual std::int32_t ownPID() const = 0;

@@ -27,8 +27,9 @@ public:
     static constexpr std::uint32_t controlMask = 0x1000;
 
     // Runs on a thread of the implementation's own, never the GUI thread,
-    // once per keystroke (a held key does not repeat it).
-    using Pressed = std::function<void()>;
+    // once per keystroke (a held key does not repeat it), with the window
+    // server's time of the press.
+    using Pressed = std::function<void(std::uint32_t pressTime)>;
 
     virtual ~GlobalHotKeys() = default;
 

@@ -77,6 +77,15 @@ struct Counts {
             immediateAtAction = immediate;
         };
     }
+    HotKeys::TimedAction timed()
+    {
+        return [this](std::uint32_t pressTime) {
+            ++actions;
+            pressTimes.push_back(pressTime);
+        };
+    }
+
+    std::vector<std::uint32_t> pressTimes;
 };
 
 class HotKeysDesktopTest : public test::X11Test {
@@ -136,7 +145,7 @@ TEST_F(HotKeysDesktopTest, ChordsReachTheProgramWhateverTheGUIThreadDoes)
         Counts chat;
         auto keys = open();
         EXPECT_EQ(keys->registerKillSwitch(kill.now(), kill.later()), std::nullopt);
-        EXPECT_EQ(keys->registerChat(chat.later()), 1U);
+        EXPECT_EQ(keys->registerChat(chat.timed()), 1U);
         keyboard.chord({XK_Control_L, XK_Alt_L, XK_space});
         EXPECT_TRUE(processEventsUntil([&] { return chat.actions == 1; }));
     }
@@ -147,7 +156,7 @@ TEST_F(HotKeysDesktopTest, ChordsReachTheProgramWhateverTheGUIThreadDoes)
     Counts chat;
     auto keys = open();
     EXPECT_EQ(keys->registerKillSwitch(kill.now(), kill.later()), 1U);
-    EXPECT_EQ(keys->registerChat(chat.later()), 2U);
+    EXPECT_EQ(keys->registerChat(chat.timed()), 2U);
 
     // The immediate closure runs while the GUI thread sleeps; the action waits
     // for the GUI thread.
@@ -161,6 +170,9 @@ TEST_F(HotKeysDesktopTest, ChordsReachTheProgramWhateverTheGUIThreadDoes)
     keyboard.chord({XK_Control_L, XK_Alt_L, XK_space});
     EXPECT_TRUE(processEventsUntil([&] { return chat.actions == 1; }));
     EXPECT_EQ(chat.immediate, 0);
+    // The press's own time, for the window the chord opens to take the keyboard.
+    ASSERT_EQ(chat.pressTimes.size(), 1U);
+    EXPECT_NE(chat.pressTimes[0], 0U);
     EXPECT_EQ(kill.actions, 1);
 
     // With Num Lock on.

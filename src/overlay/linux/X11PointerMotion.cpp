@@ -1,39 +1,22 @@
 #include "overlay/linux/X11PointerMotion.h"
 
-#include "platform/linux/X11Display.h"
+#include "overlay/OverlayLog.h"
+#include "platform/linux/X11Input.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
-
-#include <array>
 
 namespace nemi {
 
 std::unique_ptr<X11PointerMotion> X11PointerMotion::open()
 {
-    Display* display = x11::openConnection();
-    if (!display) {
+    const Result<x11::RawEvents> events = x11::openRawEvents(XI_RawMotion);
+    if (!events) {
+        qCWarning(overlayLog).noquote() << "Nemi can't follow the pointer while another window has it:"
+                                        << events.error().message;
         return nullptr;
     }
-    int opcode = 0;
-    int firstEvent = 0;
-    int firstError = 0;
-    int major = 2;
-    // Since 2.1 raw events reach the root window even during grabs.
-    int minor = 1;
-    if (!XQueryExtension(display, "XInputExtension", &opcode, &firstEvent, &firstError)
-        || XIQueryVersion(display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 1)) {
-        XCloseDisplay(display);
-        return nullptr;
-    }
-    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
-    XISetMask(bits.data(), XI_RawMotion);
-    XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
-    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
-    // Wait until the server has the selection, so no move made right after
-    // opening (from any connection) goes unreported.
-    XSync(display, False);
-    return std::unique_ptr<X11PointerMotion>(new X11PointerMotion(display, opcode));
+    return std::unique_ptr<X11PointerMotion>(new X11PointerMotion(events->display, events->opcode));
 }
 
 X11PointerMotion::X11PointerMotion(Display* display, int opcode)

@@ -1,5 +1,7 @@
 #include "platform/linux/X11GlobalHotKeys.h"
 
+#include "core/computer/KeyPositions.h"
+#include "platform/PlatformLog.h"
 #include "platform/linux/Xcb.h"
 
 #include <xcb/xcb.h>
@@ -19,12 +21,6 @@ namespace nemi {
 
 namespace {
 
-// The keys of the product's key codes, by their position names.
-constexpr std::array<std::pair<std::uint32_t, const char*>, 2> keyNames{{
-    {GlobalHotKeys::periodKey, "AB09"},
-    {GlobalHotKeys::spaceKey, "SPCE"},
-}};
-
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
@@ -38,14 +34,17 @@ Reply<T> owned(T* reply)
 
 std::unique_ptr<X11GlobalHotKeys> X11GlobalHotKeys::open(const QByteArray& displayName)
 {
-    const std::optional<xcb::Connection> screen = xcb::connect(displayName);
+    const char* const off = "Nemi's hot keys are off:";
+    const Result<xcb::Connection> screen = xcb::connect(displayName);
     if (!screen) {
+        qCWarning(platformLog).noquote() << off << screen.error().message;
         return nullptr;
     }
     xcb_connection_t* connection = screen->connection;
     if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
             XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr)) {
         xcb_disconnect(connection);
+        qCWarning(platformLog).noquote() << off << xcb::displayLabel(displayName) << "has no keyboard extension (XKB)";
         return nullptr;
     }
     const xcb_window_t root = screen->screen->root;
@@ -133,8 +132,9 @@ void X11GlobalHotKeys::readMapping()
     if (!keymap) {
         return;
     }
-    for (const auto& [product, name] : keyNames) {
-        const xkb_keycode_t code = xkb_keymap_key_by_name(keymap, name);
+    for (const std::uint32_t product : {GlobalHotKeys::periodKey, GlobalHotKeys::spaceKey}) {
+        const char* name = KeyPositions::xkbName(static_cast<std::uint16_t>(product));
+        const xkb_keycode_t code = name ? xkb_keymap_key_by_name(keymap, name) : XKB_KEYCODE_INVALID;
         if (code != XKB_KEYCODE_INVALID && code <= 255) {
             keyCodes_.emplace_back(product, static_cast<std::uint8_t>(code));
         }
@@ -275,7 +275,7 @@ void X11GlobalHotKeys::listen()
         switch (type) {
         case XCB_KEY_PRESS: {
             const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-            keyPressed(key->detail, key->state);
+            keyPressed(key->detail, key->state, key->time);
             break;
         }
         case XCB_KEY_RELEASE: {
@@ -299,7 +299,7 @@ void X11GlobalHotKeys::listen()
     }
 }
 
-void X11GlobalHotKeys::keyPressed(std::uint8_t keyCode, std::uint16_t state)
+void X11GlobalHotKeys::keyPressed(std::uint8_t keyCode, std::uint16_t state, std::uint32_t time)
 {
     Pressed pressed;
     {
@@ -318,7 +318,7 @@ void X11GlobalHotKeys::keyPressed(std::uint8_t keyCode, std::uint16_t state)
         }
     }
     if (pressed) {
-        pressed();
+        pressed(time);
     }
 }
 

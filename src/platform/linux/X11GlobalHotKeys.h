@@ -58,7 +58,7 @@ private:
     bool take(Grab& grab);
     void release(Grab& grab);
     std::uint16_t ignoredModifiers(const Grab& grab) const;
-    void keyPressed(std::uint8_t keyCode, std::uint16_t state);
+    void keyPressed(std::uint8_t keyCode, std::uint16_t state, std::uint32_t time);
     void mappingChanged();
 
     xcb_connection_t* connection_;

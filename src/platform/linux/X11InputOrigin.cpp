@@ -1,5 +1,6 @@
 #include "platform/linux/X11InputOrigin.h"
 
+#include "platform/PlatformLog.h"
 #include "platform/linux/X11Display.h"
 #include "platform/linux/Xcb.h"
 
@@ -12,6 +13,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace nemi {
@@ -65,18 +67,24 @@ std::uint32_t xButton(Qt::MouseButton button)
 
 } // namespace
 
-std::unique_ptr<X11InputOrigin> X11InputOrigin::openForQt(const SyntheticEvents& marker)
+std::unique_ptr<X11InputOrigin> X11InputOrigin::openForQt(
+    const SyntheticEvents& marker, std::unique_ptr<XTestWatch> watch)
 {
     xcb_connection_t* qt = qtConnection();
     const std::optional<std::uint8_t> opcode = qt ? inputOpcode(qt) : std::nullopt;
     if (!opcode) {
+        qCWarning(platformLog).noquote() << "Nemi can't tell a person's input from its own:"
+                                         << (qt ? QStringLiteral("the display has no XInput extension")
+                                                : x11::notOnX11());
         return nullptr;
     }
-    return std::unique_ptr<X11InputOrigin>(new X11InputOrigin(marker, qt, *opcode));
+    return std::unique_ptr<X11InputOrigin>(new X11InputOrigin(marker, std::move(watch), qt, *opcode));
 }
 
-X11InputOrigin::X11InputOrigin(const SyntheticEvents& marker, xcb_connection_t* qt, std::uint8_t qtInput)
+X11InputOrigin::X11InputOrigin(
+    const SyntheticEvents& marker, std::unique_ptr<XTestWatch> watch, xcb_connection_t* qt, std::uint8_t qtInput)
     : marker_(marker)
+    , watch_(std::move(watch))
     , qt_(qt)
     , qtInput_(qtInput)
 {
@@ -94,21 +102,13 @@ X11InputOrigin::~X11InputOrigin()
     }
 }
 
-InputOrigin::Source X11InputOrigin::judge(std::optional<std::pair<int, int>> deviceAndSource,
-    const std::optional<SyntheticEvents::Devices>& synthetic, bool markerUp)
+InputOrigin::Source X11InputOrigin::judge(const Facts& facts)
 {
-    if (deviceAndSource && synthetic) {
-        for (const int id : {deviceAndSource->first, deviceAndSource->second}) {
-            if (id == synthetic->pointer || id == synthetic->keyboard) {
-                return Source::ours;
-            }
-        }
-    }
-    if (markerUp) {
+    if (facts.xtestDevice || facts.faked || facts.markerUp) {
         return Source::ours;
     }
-    // Not knowing XTest's devices, nothing can be said to be no XTest device.
-    if (!deviceAndSource || deviceAndSource->second == 0 || !synthetic) {
+    // Not knowing what XTest sent, nothing can be said to be a person's.
+    if (!facts.deviceAndSource || facts.deviceAndSource->second == 0 || !facts.watched) {
         return Source::unknown;
     }
     return Source::person;
@@ -148,32 +148,40 @@ void X11InputOrigin::remember(std::deque<Seen>& seen, const Seen& event)
 }
 
 InputOrigin::Source X11InputOrigin::match(
-    const std::deque<Seen>& seen, std::uint32_t time, std::uint32_t detail, bool press) const
+    const std::deque<Seen>& seen, std::uint32_t time, std::uint32_t detail, bool press, bool key)
 {
-    for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
-        if (it->time == time && it->detail == detail && it->press == press) {
-            return judge(std::pair(it->device, it->source), marker_.devices(), it->markerUp || marker_.inFlight());
+    Facts facts{.markerUp = marker_.inFlight()};
+    // The server made the event, and told of what led to it, before Qt had it.
+    facts.watched = watch_ && watch_->catchUp();
+    const auto found = std::find_if(seen.rbegin(), seen.rend(),
+        [&](const Seen& event) { return event.time == time && event.detail == detail && event.press == press; });
+    if (found != seen.rend()) {
+        facts.deviceAndSource = std::pair(found->device, found->source);
+        facts.markerUp = facts.markerUp || found->markerUp;
+        if (facts.watched) {
+            facts.xtestDevice = watch_->isXTestDevice(found->device) || watch_->isXTestDevice(found->source);
+            facts.faked = watch_->wasFaked({.device = found->source, .key = key, .press = press, .time = time});
         }
     }
-    return judge(std::nullopt, marker_.devices(), marker_.inFlight());
+    return judge(facts);
 }
 
 InputOrigin::Source X11InputOrigin::ofMouse(const QMouseEvent& event)
 {
     const bool press = event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick;
-    return match(buttons_, static_cast<std::uint32_t>(event.timestamp()), xButton(event.button()), press);
+    return match(buttons_, static_cast<std::uint32_t>(event.timestamp()), xButton(event.button()), press, false);
 }
 
 InputOrigin::Source X11InputOrigin::ofKey(const QKeyEvent& event)
 {
     if (!watching_) {
-        return judge(std::nullopt, marker_.devices(), marker_.inFlight());
+        return judge(Facts{.markerUp = marker_.inFlight()});
     }
     // The server made the raw event before the key Qt got; after a round
     // trip on this connection it has been read.
     readKeys(true);
     return match(keyEvents_, static_cast<std::uint32_t>(event.timestamp()), event.nativeScanCode(),
-        event.type() == QEvent::KeyPress);
+        event.type() == QEvent::KeyPress, true);
 }
 
 bool X11InputOrigin::openKeyConnection()
@@ -181,8 +189,9 @@ bool X11InputOrigin::openKeyConnection()
     if (keys_) {
         return true;
     }
-    const std::optional<xcb::Connection> opened = xcb::connect(x11::displayName());
+    const Result<xcb::Connection> opened = xcb::connect(x11::displayName());
     if (!opened) {
+        qCWarning(platformLog).noquote() << "Nemi can't watch the keyboard:" << opened.error().message;
         return false;
     }
     xcb_connection_t* connection = opened->connection;
@@ -209,14 +218,8 @@ void X11InputOrigin::watchKeys(bool on)
     if (on == watching_ || (on && !openKeyConnection()) || !keys_) {
         return;
     }
-    struct {
-        xcb_input_event_mask_t head;
-        std::uint32_t mask;
-    } select{};
-    select.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
-    select.head.mask_len = 1;
-    select.mask = on ? XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE : 0;
-    xcb_input_xi_select_events(keys_, root_, 1, &select.head);
+    xcb::selectInputEvents(keys_, root_, XCB_INPUT_DEVICE_ALL_MASTER,
+        on ? XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE : 0);
     watching_ = on;
     keyEvents_.clear();
     // Keys pressed from now on are read.

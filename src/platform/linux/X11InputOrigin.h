@@ -2,6 +2,7 @@
 
 #include "platform/InputOrigin.h"
 #include "platform/SyntheticEvents.h"
+#include "platform/linux/XTestWatch.h"
 
 #include <QAbstractNativeEventFilter>
 
@@ -15,20 +16,24 @@ struct xcb_connection_t;
 
 namespace nemi {
 
-// Tells a person's input from this program's own on X11. Qt's mouse events
+// Tells a person's input from synthetic input on X11. Qt's mouse events
 // name only the master pointer, but the XI2 press behind each one, read on
 // Qt's connection as it arrives, names the device it came from. Keys reach
 // Qt as core events without a device; the XI2 raw key events, selected on a
 // connection of its own while keys are watched, carry the device and the
 // key's server time. A Qt event is matched to its X event by time and
 // button or key code. An event counts as a person's only when its device is
-// known and is none of XTest's, and the program's synthetic input was not
-// in flight.
+// known and XTest sends through none of its devices, no program asked XTest
+// for it in its device's name, and this program's synthetic input was not
+// in flight. Any other program's XTest input counts as ours: X11 cannot
+// tell the two apart.
 class X11InputOrigin final : public InputOrigin, private QAbstractNativeEventFilter {
 public:
     // marker: the program's one source of synthetic input, which outlives
-    // this. Nothing when the program does not run on X11.
-    static std::unique_ptr<X11InputOrigin> openForQt(const SyntheticEvents& marker);
+    // this. watch: what the server tells of XTest's input; without one
+    // nothing is known to be a person's. Nothing when the program does not
+    // run on X11.
+    static std::unique_ptr<X11InputOrigin> openForQt(const SyntheticEvents& marker, std::unique_ptr<XTestWatch> watch);
 
     X11InputOrigin(const X11InputOrigin&) = delete;
     X11InputOrigin& operator=(const X11InputOrigin&) = delete;
@@ -38,10 +43,21 @@ public:
     Source ofKey(const QKeyEvent& event) override;
     void watchKeys(bool on) override;
 
-    // The rule, given the devices the X event named (none when no event was
-    // found) and XTest's devices (none when unknown).
-    static Source judge(std::optional<std::pair<int, int>> deviceAndSource,
-        const std::optional<SyntheticEvents::Devices>& synthetic, bool markerUp);
+    // What is known of the event being judged.
+    struct Facts {
+        // The device and source device the X event named; none when no
+        // event was found.
+        std::optional<std::pair<int, int>> deviceAndSource;
+        // XTest sends through either of them.
+        bool xtestDevice = false;
+        // A program asked XTest for it in its device's name.
+        bool faked = false;
+        // XTest's devices and requests are known up to the event.
+        bool watched = false;
+        // This program's synthetic input was in flight.
+        bool markerUp = false;
+    };
+    static Source judge(const Facts& facts);
 
 private:
     // One X event, as much of it as the rule needs.
@@ -54,15 +70,17 @@ private:
         bool markerUp = false;
     };
 
-    X11InputOrigin(const SyntheticEvents& marker, xcb_connection_t* qt, std::uint8_t qtInput);
+    X11InputOrigin(
+        const SyntheticEvents& marker, std::unique_ptr<XTestWatch> watch, xcb_connection_t* qt, std::uint8_t qtInput);
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     bool openKeyConnection();
     void readKeys(bool waitForServer);
     static void remember(std::deque<Seen>& seen, const Seen& event);
-    Source match(const std::deque<Seen>& seen, std::uint32_t time, std::uint32_t detail, bool press) const;
+    Source match(const std::deque<Seen>& seen, std::uint32_t time, std::uint32_t detail, bool press, bool key);
 
     const SyntheticEvents& marker_;
+    std::unique_ptr<XTestWatch> watch_;
     xcb_connection_t* qt_;
     std::uint8_t qtInput_;
     // The connection that reads raw keys, made when keys are first watched.

@@ -1,12 +1,12 @@
 #include "platform/linux/X11SyntheticEvents.h"
 
+#include "platform/PlatformLog.h"
 #include "platform/linux/X11Display.h"
 #include "platform/linux/Xcb.h"
 
-#include <xcb/xcb.h>
-#include <xcb/xinput.h>
-#include <xcb/xtest.h>
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <cmath>
 #include <thread>
@@ -23,38 +23,6 @@ constexpr std::uint32_t returnKeysym = 0xFF0D;
 constexpr std::uint32_t tabKeysym = 0xFF09;
 // Keysyms for characters beyond Latin-1.
 constexpr std::uint32_t unicodeKeysyms = 0x01000000;
-
-std::optional<SyntheticEvents::Devices> xtestDevices(xcb_connection_t* connection)
-{
-    bool late = false;
-    const xcb::Deadline deadline = xcb::deadlineIn(serverWait);
-    // The server lists XI2 devices only to a client that said it speaks XI2.
-    const auto version = xcb::replyBy<xcb_input_xi_query_version_reply_t>(
-        connection, xcb_input_xi_query_version(connection, 2, 2), deadline, late);
-    if (!version) {
-        return std::nullopt;
-    }
-    const auto list = xcb::replyBy<xcb_input_xi_query_device_reply_t>(
-        connection, xcb_input_xi_query_device(connection, XCB_INPUT_DEVICE_ALL), deadline, late);
-    if (!list) {
-        return std::nullopt;
-    }
-    SyntheticEvents::Devices devices;
-    for (auto it = xcb_input_xi_query_device_infos_iterator(list.get()); it.rem > 0;
-         xcb_input_xi_device_info_next(&it)) {
-        const QByteArray name(
-            xcb_input_xi_device_info_name(it.data), xcb_input_xi_device_info_name_length(it.data));
-        if (name == "Virtual core XTEST pointer") {
-            devices.pointer = it.data->deviceid;
-        } else if (name == "Virtual core XTEST keyboard") {
-            devices.keyboard = it.data->deviceid;
-        }
-    }
-    if (devices.pointer == 0 || devices.keyboard == 0) {
-        return std::nullopt;
-    }
-    return devices;
-}
 
 } // namespace
 
@@ -99,8 +67,10 @@ struct X11SyntheticEvents::Mapping {
 
 std::unique_ptr<X11SyntheticEvents> X11SyntheticEvents::open(const QByteArray& displayName)
 {
-    const std::optional<xcb::Connection> opened = xcb::connect(displayName);
+    const char* const off = "Nemi can't click or type for you:";
+    const Result<xcb::Connection> opened = xcb::connect(displayName);
     if (!opened) {
+        qCWarning(platformLog).noquote() << off << opened.error().message;
         return nullptr;
     }
     xcb_connection_t* connection = opened->connection;
@@ -109,17 +79,21 @@ std::unique_ptr<X11SyntheticEvents> X11SyntheticEvents::open(const QByteArray& d
         connection, xcb_test_get_version(connection, 2, 2), xcb::deadlineIn(serverWait), late);
     if (!version) {
         xcb_disconnect(connection);
+        qCWarning(platformLog).noquote() << off << xcb::displayLabel(displayName)
+                                         << (late ? "did not answer in time" : "has no XTEST extension");
         return nullptr;
     }
-    std::unique_ptr<X11SyntheticEvents> events(new X11SyntheticEvents(connection, opened->screen->root));
-    events->devices_ = xtestDevices(connection);
-    return events;
+    return std::unique_ptr<X11SyntheticEvents>(new X11SyntheticEvents(connection, opened->screen->root));
 }
 
 std::unique_ptr<X11SyntheticEvents> X11SyntheticEvents::openForQt()
 {
     Display* qt = x11::display();
-    return qt ? open(DisplayString(qt)) : nullptr;
+    if (!qt) {
+        qCWarning(platformLog).noquote() << "Nemi can't click or type for you:" << x11::notOnX11();
+        return nullptr;
+    }
+    return open(DisplayString(qt));
 }
 
 X11SyntheticEvents::X11SyntheticEvents(xcb_connection_t* connection, std::uint32_t root)
@@ -130,6 +104,18 @@ X11SyntheticEvents::X11SyntheticEvents(xcb_connection_t* connection, std::uint32
 
 X11SyntheticEvents::~X11SyntheticEvents()
 {
+    {
+        // The keyboard's mapping goes back as it was: keys still held are let
+        // go first.
+        const std::lock_guard lock(mutex_);
+        for (auto& [keysym, lent] : lent_) {
+            if (lent.down) {
+                post(XCB_KEY_RELEASE, lent.keycode);
+                lent.down = false;
+            }
+        }
+        giveBack(mapping().width);
+    }
     xcb_disconnect(connection_);
 }
 
@@ -202,26 +188,92 @@ bool X11SyntheticEvents::remap(std::uint8_t keycode, std::uint32_t keysym, int w
 bool X11SyntheticEvents::key(std::uint32_t keysym, bool press)
 {
     const std::lock_guard lock(mutex_);
-    const Mapping map = mapping();
     if (const auto lent = lent_.find(keysym); lent != lent_.end()) {
-        if (press) {
-            return post(XCB_KEY_PRESS, lent->second);
-        }
-        const std::uint8_t keycode = lent->second;
-        lent_.erase(lent);
-        const bool sent = post(XCB_KEY_RELEASE, keycode);
-        std::this_thread::sleep_for(spareHold);
-        return remap(keycode, noSymbol, map.width) && sent;
+        const bool sent = post(press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, lent->second.keycode);
+        lent->second.down = press;
+        lent->second.used = std::chrono::steady_clock::now();
+        return sent;
     }
+    const Mapping map = mapping();
     if (const auto found = map.find(keysym)) {
         return post(press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, found->first);
     }
-    const std::optional<std::uint8_t> spare = map.spare();
-    if (!press || !spare || !remap(*spare, keysym, map.width)) {
+    const std::optional<std::uint8_t> spare = press ? spareFor(map) : std::nullopt;
+    if (!spare || !remap(*spare, keysym, map.width)) {
         return false;
     }
-    lent_[keysym] = *spare;
-    return post(XCB_KEY_PRESS, *spare);
+    std::erase_if(lent_, [&](const auto& entry) { return entry.second.keycode == *spare; });
+    const bool sent = post(XCB_KEY_PRESS, *spare);
+    lent_[keysym] = Lent{*spare, true, std::chrono::steady_clock::now()};
+    return sent;
+}
+
+bool X11SyntheticEvents::keyCode(std::uint8_t code, bool press)
+{
+    const std::lock_guard lock(mutex_);
+    return post(press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code);
+}
+
+std::optional<std::uint8_t> X11SyntheticEvents::spareFor(const Mapping& map)
+{
+    // Lent keys have their keysym, so they are not among the free ones.
+    if (const std::optional<std::uint8_t> free = map.spare()) {
+        return free;
+    }
+    auto oldest = lent_.end();
+    for (auto entry = lent_.begin(); entry != lent_.end(); ++entry) {
+        if (!entry->second.down && (oldest == lent_.end() || entry->second.used < oldest->second.used)) {
+            oldest = entry;
+        }
+    }
+    return oldest == lent_.end() ? std::nullopt : std::optional(oldest->second.keycode);
+}
+
+void X11SyntheticEvents::returnSpareKeys()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        std::optional<std::chrono::steady_clock::time_point> latest;
+        for (const auto& [keysym, lent] : lent_) {
+            if (!lent.down && (!latest || lent.used > *latest)) {
+                latest = lent.used;
+            }
+        }
+        if (!latest) {
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= *latest + spareHold) {
+            break;
+        }
+        // Not under the lock: the keyboard layout asks for the lent keys
+        // from the GUI thread. A key used meanwhile is waited for again.
+        lock.unlock();
+        std::this_thread::sleep_until(*latest + spareHold);
+        lock.lock();
+    }
+    giveBack(mapping().width);
+}
+
+void X11SyntheticEvents::giveBack(int width)
+{
+    for (auto entry = lent_.begin(); entry != lent_.end();) {
+        if (entry->second.down) {
+            ++entry;
+            continue;
+        }
+        remap(entry->second.keycode, noSymbol, width);
+        entry = lent_.erase(entry);
+    }
+}
+
+std::set<std::uint8_t> X11SyntheticEvents::lentKeys() const
+{
+    const std::lock_guard lock(mutex_);
+    std::set<std::uint8_t> keycodes;
+    for (const auto& [keysym, lent] : lent_) {
+        keycodes.insert(lent.keycode);
+    }
+    return keycodes;
 }
 
 bool X11SyntheticEvents::type(char32_t character)
@@ -229,7 +281,8 @@ bool X11SyntheticEvents::type(char32_t character)
     const std::uint32_t keysym = keysymOf(character);
     {
         const std::lock_guard lock(mutex_);
-        const Mapping map = mapping();
+        // A lent key is pressed as lent, so it is kept as long as it is used.
+        const Mapping map = lent_.contains(keysym) ? Mapping{} : mapping();
         if (const auto found = map.find(keysym)) {
             const auto shift = found->second == 1 ? map.find(shiftKeysym) : std::nullopt;
             if (found->second == 1 && !shift) {
@@ -247,7 +300,7 @@ bool X11SyntheticEvents::type(char32_t character)
             return sent;
         }
     }
-    // On a spare key, lent for the press.
+    // On a spare key lent to it.
     return key(keysym, true) && key(keysym, false);
 }
 
@@ -267,15 +320,21 @@ bool X11SyntheticEvents::moveTo(GlobalPoint point)
         static_cast<std::int16_t>(std::lround(point.y)));
 }
 
+std::optional<GlobalPoint> X11SyntheticEvents::pointer()
+{
+    bool late = false;
+    const auto got = xcb::replyBy<xcb_query_pointer_reply_t>(
+        connection_, xcb_query_pointer(connection_, root_), xcb::deadlineIn(serverWait), late);
+    if (!got) {
+        return std::nullopt;
+    }
+    return GlobalPoint{static_cast<double>(got->root_x), static_cast<double>(got->root_y)};
+}
+
 bool X11SyntheticEvents::inFlight() const
 {
     const auto last = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(lastPost_.load()));
     return lastPost_.load() != 0 && std::chrono::steady_clock::now() - last < inFlightTime;
-}
-
-std::optional<SyntheticEvents::Devices> X11SyntheticEvents::devices() const
-{
-    return devices_;
 }
 
 } // namespace nemi

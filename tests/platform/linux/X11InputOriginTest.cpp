@@ -1,9 +1,12 @@
 #include "platform/linux/X11InputOrigin.h"
 #include "platform/linux/X11SyntheticEvents.h"
+#include "platform/linux/X11XTestWatch.h"
 
+#include "support/overlay/OtherProgramInput.h"
 #include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
 #include "support/platform/FakeSyntheticEvents.h"
+#include "support/platform/FakeXTestWatch.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace nemi {
@@ -21,28 +26,27 @@ namespace {
 
 using Source = InputOrigin::Source;
 
-TEST(X11InputOriginRule, OnlyAKnownDeviceThatIsNoneOfXTestsWhileNothingOfOursIsInFlightIsAPerson)
+TEST(X11InputOriginRule, OnlyAKnownDeviceWithNoXTestInItAndNoXTestRequestForItIsAPerson)
 {
-    const SyntheticEvents::Devices xtest{.pointer = 4, .keyboard = 5};
-    const std::optional<std::pair<int, int>> none;
+    using Facts = X11InputOrigin::Facts;
     const struct {
         const char* name;
-        std::optional<std::pair<int, int>> deviceAndSource;
-        std::optional<SyntheticEvents::Devices> synthetic;
-        bool markerUp;
+        Facts facts;
         Source source;
     } cases[] = {
-        {"a mouse", std::pair(2, 8), xtest, false, Source::person},
-        {"XTest's pointer", std::pair(2, 4), xtest, false, Source::ours},
-        {"XTest's keyboard as the device", std::pair(5, 5), xtest, false, Source::ours},
-        {"a mouse while ours is in flight", std::pair(2, 8), xtest, true, Source::ours},
-        {"no event found", none, xtest, false, Source::unknown},
-        {"no event found while ours is in flight", none, xtest, true, Source::ours},
-        {"a device without a source", std::pair(2, 0), xtest, false, Source::unknown},
-        {"XTest's devices unknown", std::pair(2, 8), std::nullopt, false, Source::unknown},
+        {"a mouse", {.deviceAndSource = std::pair(2, 8), .watched = true}, Source::person},
+        {"an XTest device", {.deviceAndSource = std::pair(2, 4), .xtestDevice = true, .watched = true}, Source::ours},
+        {"XTest in the mouse's name", {.deviceAndSource = std::pair(2, 8), .faked = true, .watched = true},
+            Source::ours},
+        {"a mouse while ours is in flight", {.deviceAndSource = std::pair(2, 8), .watched = true, .markerUp = true},
+            Source::ours},
+        {"no event found", {.watched = true}, Source::unknown},
+        {"no event found while ours is in flight", {.watched = true, .markerUp = true}, Source::ours},
+        {"a device without a source", {.deviceAndSource = std::pair(2, 0), .watched = true}, Source::unknown},
+        {"XTest unwatched", {.deviceAndSource = std::pair(2, 8)}, Source::unknown},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(X11InputOrigin::judge(c.deviceAndSource, c.synthetic, c.markerUp), c.source) << c.name;
+        EXPECT_EQ(X11InputOrigin::judge(c.facts), c.source) << c.name;
     }
 }
 
@@ -65,58 +69,117 @@ private:
     InputOrigin& origin_;
 };
 
-class X11InputOriginTest : public test::X11Test {};
+class X11InputOriginTest : public test::X11Test {
+protected:
+    void SetUp() override
+    {
+        test::X11Test::SetUp();
+        const QByteArray name = session().displayName().toUtf8();
+        xtest = X11SyntheticEvents::open(name);
+        ASSERT_NE(xtest, nullptr);
+        serversWatch = X11XTestWatch::open(name);
+        ASSERT_NE(serversWatch, nullptr);
+        other = std::make_unique<test::OtherProgramInput>(name);
+        ASSERT_TRUE(other->isOpen());
+        auto owned = std::make_unique<test::FakeXTestWatch>();
+        watch = owned.get();
+        origin = X11InputOrigin::openForQt(marker, std::move(owned));
+        ASSERT_NE(origin, nullptr);
+        probe = std::make_unique<OriginProbe>(*origin);
+        probe->setGeometry(100, 100, 200, 200);
+        probe->show();
+        ASSERT_TRUE(processEventsUntil([&] { return probe->windowHandle() && probe->windowHandle()->isExposed(); }));
+        probe->activateWindow();
+        ASSERT_TRUE(processEventsUntil([&] { return probe->hasFocus(); }));
+        origin->watchKeys(true);
+    }
+
+    // What the probe made of a click and of a key, each made as given.
+    std::pair<std::optional<Source>, std::optional<Source>> judged(
+        const std::function<void(QPoint)>& click, const std::function<void()>& key)
+    {
+        probe->mouse.reset();
+        probe->key.reset();
+        click(QPoint(200, 200));
+        EXPECT_TRUE(processEventsUntil([&] { return probe->mouse.has_value(); }));
+        key();
+        EXPECT_TRUE(processEventsUntil([&] { return probe->key.has_value(); }));
+        return {probe->mouse, probe->key};
+    }
+
+    void typeThroughXTest()
+    {
+        ASSERT_TRUE(xtest->key('a', true));
+        ASSERT_TRUE(xtest->key('a', false));
+    }
+
+    test::FakeSyntheticEvents marker;
+    std::unique_ptr<X11SyntheticEvents> xtest;
+    std::unique_ptr<X11XTestWatch> serversWatch;
+    std::unique_ptr<test::OtherProgramInput> other;
+    test::FakeXTestWatch* watch = nullptr;
+    std::unique_ptr<X11InputOrigin> origin;
+    std::unique_ptr<OriginProbe> probe;
+};
 
 TEST_F(X11InputOriginTest, ReadsTheDeviceBehindEachClickAndKey)
 {
-    const auto xtest = X11SyntheticEvents::open(session().displayName().toUtf8());
-    ASSERT_NE(xtest, nullptr);
-    ASSERT_TRUE(xtest->devices().has_value());
-    test::FakeSyntheticEvents marker;
-    const auto origin = X11InputOrigin::openForQt(marker);
-    ASSERT_NE(origin, nullptr);
-    OriginProbe probe(*origin);
-    probe.setGeometry(100, 100, 200, 200);
-    probe.show();
-    ASSERT_TRUE(processEventsUntil([&] { return probe.windowHandle() && probe.windowHandle()->isExposed(); }));
-    probe.activateWindow();
-    ASSERT_TRUE(processEventsUntil([&] { return probe.hasFocus(); }));
-    origin->watchKeys(true);
-
+    const auto ourClick = [this](QPoint at) { test::X11Probe::click(session().display(), at); };
+    const auto ourKey = [this] { typeThroughXTest(); };
     const struct {
         const char* name;
-        std::optional<SyntheticEvents::Devices> named;
+        bool everyDeviceIsXTest;
+        bool watching;
         bool markerUp;
         Source source;
     } cases[] = {
-        {"named as XTest's", xtest->devices(), false, Source::ours},
-        {"named as another's", SyntheticEvents::Devices{.pointer = 90, .keyboard = 91}, false, Source::person},
-        {"while in flight", SyntheticEvents::Devices{.pointer = 90, .keyboard = 91}, true, Source::ours},
-        {"with XTest's devices unknown", std::nullopt, false, Source::unknown},
+        {"through XTest", true, true, false, Source::ours},
+        {"through a device of a person's", false, true, false, Source::person},
+        {"while ours is in flight", false, true, true, Source::ours},
+        {"with XTest unwatched", false, false, false, Source::unknown},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        marker.named = c.named;
+        watch->everyDeviceIsXTest = c.everyDeviceIsXTest;
+        watch->watching = c.watching;
         marker.sending = c.markerUp;
-        probe.mouse.reset();
-        probe.key.reset();
-        test::X11Probe::click(session().display(), QPoint(200, 200));
-        ASSERT_TRUE(processEventsUntil([&] { return probe.mouse.has_value(); }));
-        EXPECT_EQ(*probe.mouse, c.source);
-        ASSERT_TRUE(xtest->key('a', true));
-        ASSERT_TRUE(xtest->key('a', false));
-        ASSERT_TRUE(processEventsUntil([&] { return probe.key.has_value(); }));
-        EXPECT_EQ(*probe.key, c.source);
+        EXPECT_EQ(judged(ourClick, ourKey), std::pair(std::optional(c.source), std::optional(c.source)));
     }
     // Keys are not read while nobody watches them.
     origin->watchKeys(false);
-    marker.named = SyntheticEvents::Devices{.pointer = 90, .keyboard = 91};
+    watch->everyDeviceIsXTest = false;
+    watch->watching = true;
     marker.sending = false;
-    probe.key.reset();
-    ASSERT_TRUE(xtest->key('a', true));
-    ASSERT_TRUE(xtest->key('a', false));
-    ASSERT_TRUE(processEventsUntil([&] { return probe.key.has_value(); }));
-    EXPECT_EQ(*probe.key, Source::unknown);
+    probe->key.reset();
+    typeThroughXTest();
+    ASSERT_TRUE(processEventsUntil([&] { return probe->key.has_value(); }));
+    EXPECT_EQ(*probe->key, Source::unknown);
+}
+
+TEST_F(X11InputOriginTest, AnotherProgramsXTestInputIsNeverAPersonsWhateverDeviceItNames)
+{
+    watch->server = serversWatch.get();
+    const std::pair ours(std::optional(Source::ours), std::optional(Source::ours));
+    EXPECT_EQ(
+        judged([this](QPoint at) { test::X11Probe::click(session().display(), at); }, [this] { typeThroughXTest(); }),
+        ours)
+        << "through the core XTest devices";
+    EXPECT_EQ(judged([this](QPoint at) { other->clickAs("Xvfb mouse", at); },
+                  [this] { other->typeAs("Xvfb keyboard", {0x61}); }),
+        ours)
+        << "in the name of the server's mouse and keyboard";
+    for (const bool dropped : {false, true}) {
+        ASSERT_TRUE(other->takeAMasterOfItsOwn("Spy"));
+        probe->mouse.reset();
+        other->click(QPoint(200, 200));
+        if (dropped) {
+            other->dropItsMaster();
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return probe->mouse.has_value(); }));
+        EXPECT_EQ(*probe->mouse, Source::ours)
+            << "through the XTest pointer of a master of its own" << (dropped ? ", gone before it was judged" : "");
+        other->dropItsMaster();
+    }
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 #include "support/platform/PrivateSessionBus.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -36,6 +39,24 @@ inline Result<void> useAccessibilityBus()
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     return {};
 }
+
+// A fixture (one with processEventsUntil) whose application starts on the
+// accessibility bus above, with Qt speaking to it. Its tests need a process
+// of their own: the application must not exist before.
+template <class Fixture>
+class OnAccessibilityBus : public Fixture {
+protected:
+    void SetUp() override
+    {
+        if (QCoreApplication::instance()) {
+            GTEST_SKIP() << "Needs a process of its own: the application must start on the test's session bus.";
+        }
+        const Result<void> bus = useAccessibilityBus();
+        ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
+        Fixture::SetUp();
+        ASSERT_TRUE(Fixture::processEventsUntil([] { return QAccessible::isActive(); }));
+    }
+};
 
 // The objects an alert was posted for while it lives.
 class AlertRecorder {

@@ -21,12 +21,12 @@ public:
         return true;
     }
 
-    // Presses the chord of the key; false when none was grabbed.
-    bool press(std::uint32_t keyCode)
+    // Presses the chord of the key at that server time; false when none was grabbed.
+    bool press(std::uint32_t keyCode, std::uint32_t pressTime = 0)
     {
         for (const auto& [chord, pressed] : grabs) {
             if (chord.keyCode == keyCode) {
-                std::thread(pressed).join();
+                std::thread(pressed, pressTime).join();
                 return true;
             }
         }

@@ -7,7 +7,6 @@
 #include "support/platform/AccessibilityBus.h"
 
 #include <QAccessible>
-#include <QCoreApplication>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -20,19 +19,7 @@ namespace {
 
 // The application starts on a session bus of its own with the
 // accessibility bus, so that alerts are posted at all.
-class SignInAlertTest : public test::SignInFixture {
-protected:
-    void SetUp() override
-    {
-        if (QCoreApplication::instance()) {
-            GTEST_SKIP() << "Needs a process of its own: the application must start on the test's session bus.";
-        }
-        const Result<void> bus = test::useAccessibilityBus();
-        ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
-        SignInFixture::SetUp();
-        ASSERT_TRUE(processEventsUntil([] { return QAccessible::isActive(); }));
-    }
-};
+using SignInAlertTest = test::OnAccessibilityBus<test::SignInFixture>;
 
 TEST_F(SignInAlertTest, AFailureWithASentenceIsAnnouncedOnceFromItsNoticeAndACalledOffOneNotAtAll)
 {

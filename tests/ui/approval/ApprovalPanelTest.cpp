@@ -3,6 +3,7 @@
 #include "platform/QtKeyMonitoring.h"
 #include "platform/linux/X11InputOrigin.h"
 #include "platform/linux/X11SyntheticEvents.h"
+#include "platform/linux/X11XTestWatch.h"
 #include "platform/linux/X11WindowShaper.h"
 #include "ui/approval/ApprovalCardView.h"
 #include "ui/approval/ApprovalController.h"
@@ -19,10 +20,12 @@
 #include "ui/approval/ArrivedInput.h"
 #include "support/design/TestDesign.h"
 #include "support/overlay/ForeignWindows.h"
+#include "support/overlay/OtherProgramInput.h"
 #include "support/overlay/ScreenGrab.h"
 #include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
 #include "support/platform/FakeSyntheticEvents.h"
+#include "support/platform/FakeXTestWatch.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -41,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 
@@ -67,8 +71,9 @@ protected:
         test::X11Test::SetUp();
         xtest = X11SyntheticEvents::open(session().displayName().toUtf8());
         ASSERT_NE(xtest, nullptr);
-        ASSERT_TRUE(xtest->devices().has_value());
-        origin = X11InputOrigin::openForQt(marker);
+        auto owned = std::make_unique<test::FakeXTestWatch>();
+        watch = owned.get();
+        origin = X11InputOrigin::openForQt(marker, std::move(owned));
         ASSERT_NE(origin, nullptr);
         // Both watch the application, which exists from here on.
         keys = std::make_unique<QtKeyMonitoring>();
@@ -98,15 +103,14 @@ protected:
         seen.reset();
     }
 
-    // Input through XTest counts as a person's: the marker names other
-    // devices as the program's own.
+    // Input through XTest counts as a person's: the watch knows of no XTest.
     void actAsAPerson(bool markerUp = false)
     {
-        marker.named = SyntheticEvents::Devices{.pointer = 90, .keyboard = 91};
+        watch->everyDeviceIsXTest = false;
         marker.sending = markerUp;
     }
     // Input through XTest is the program's own, as it is in use.
-    void actAsOurselves() { marker.named = xtest->devices(); }
+    void actAsOurselves() { watch->everyDeviceIsXTest = true; }
 
     // Asks, and lets the panel come in on the design's clock.
     ApprovalPanel& ask(const QString& risk, bool computer, const QString& preview = QStringLiteral("list_dir path=~/Documents"))
@@ -233,6 +237,7 @@ protected:
     X11WindowShaper shaper;
     std::unique_ptr<QtKeyMonitoring> keys;
     test::FakeSyntheticEvents marker;
+    test::FakeXTestWatch* watch = nullptr;
     std::unique_ptr<X11SyntheticEvents> xtest;
     std::unique_ptr<X11InputOrigin> origin;
     QuietAnnouncer announcer;
@@ -333,6 +338,45 @@ TEST_F(ApprovalPanelTest, ApproveOnAClickOnlyCardTakesOnlyAPersonsClick)
         clickApprove();
         EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("approve")});
     }
+}
+
+TEST_F(ApprovalPanelTest, AnotherProgramsXTestInputApprovesNothingWhateverDeviceItNames)
+{
+    const std::unique_ptr<X11XTestWatch> serversWatch = X11XTestWatch::open(session().displayName().toUtf8());
+    ASSERT_NE(serversWatch, nullptr);
+    watch->server = serversWatch.get();
+    test::OtherProgramInput program(session().displayName().toUtf8());
+    ASSERT_TRUE(program.isOpen());
+
+    ask(QStringLiteral("low"), true);
+    ApprovalState& state = controller->card()->state();
+    QSignalSpy notices(&state, &ApprovalState::clickNoticeChanged);
+    const auto clickApproveAs = [&](const std::function<void(QPoint)>& click) {
+        NemiPillButton& approve = controller->card()->approveButton();
+        const int before = seen->buttons;
+        click(approve.mapToGlobal(approve.visualRect().center().toPoint()));
+        EXPECT_TRUE(processEventsUntil([&] { return seen->buttons > before; }));
+    };
+    clickApproveAs([&](QPoint at) { program.clickAs("Xvfb mouse", at); });
+    EXPECT_TRUE(decisions.empty()) << "a click in the name of the server's mouse";
+    EXPECT_EQ(notices.count(), 1);
+    ASSERT_TRUE(program.takeAMasterOfItsOwn("Spy"));
+    clickApproveAs([&](QPoint at) {
+        program.click(at);
+        program.dropItsMaster();
+    });
+    EXPECT_TRUE(decisions.empty()) << "a click through the XTest pointer of a master of its own, gone at once";
+    EXPECT_EQ(notices.count(), 2);
+    EXPECT_FALSE(state.outcome().has_value());
+
+    // Nor do keys in the name of the server's keyboard approve a card that
+    // keys may answer.
+    ask(QStringLiteral("low"), false);
+    focusPanel();
+    const int before = seen->keys;
+    program.typeAs("Xvfb keyboard", {controlKey, returnKey});
+    EXPECT_TRUE(processEventsUntil([&] { return seen->keys >= before + 2; }));
+    EXPECT_TRUE(decisions.empty());
 }
 
 TEST_F(ApprovalPanelTest, ThePanelComesInOnEveryWorkspaceGrowsWithTheCardAndHoldsItsAnswerBeforeFadingOut)

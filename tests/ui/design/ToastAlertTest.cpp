@@ -5,7 +5,6 @@
 #include "support/platform/AccessibilityBus.h"
 
 #include <QAccessible>
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -17,19 +16,7 @@ namespace {
 
 // The application starts on a session bus of its own with the
 // accessibility bus, so that alerts are posted at all.
-class ToastAlertTest : public test::X11Test {
-protected:
-    void SetUp() override
-    {
-        if (QCoreApplication::instance()) {
-            GTEST_SKIP() << "Needs a process of its own: the application must start on the test's session bus.";
-        }
-        const Result<void> bus = test::useAccessibilityBus();
-        ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
-        test::X11Test::SetUp();
-        ASSERT_TRUE(processEventsUntil([] { return QAccessible::isActive(); }));
-    }
-};
+using ToastAlertTest = test::OnAccessibilityBus<test::X11Test>;
 
 TEST_F(ToastAlertTest, AToastIsAnnouncedOnceWhenItShows)
 {
