@@ -1,11 +1,11 @@
 #include "app/AppShell.h"
 
-#include "app/ChatBarPanel.h"
 #include "app/HotKeys.h"
 #include "app/ShellSession.h"
 #include "app/menubar/MenuBarController.h"
 #include "model/AppModel.h"
 #include "model/ports/CatStudioPort.h"
+#include "model/ports/ChatBarPort.h"
 #include "model/ports/ConversationStorePort.h"
 #include "model/ports/DesktopCatPort.h"
 #include "model/ports/HomeWindowPort.h"
@@ -28,7 +28,7 @@ AppShell::AppShell(Parts parts, QObject* parent)
     , toggle_(parts.chat, parts.timers)
     , reminders_(parts.model, parts.notifier)
     , links_(parts.model, parts.home)
-    , computer_(parts.model)
+    , computer_(parts.model, parts.floatingToasts)
     , undo_(QStringLiteral("Undo"))
 {
     undo_.setShortcut(QKeySequence::Undo);
@@ -154,7 +154,7 @@ void AppShell::wireWindows()
 void AppShell::registerHotKeys()
 {
     p_.hotKeys.registerKillSwitch([this] { stop_.emergencyStop(); }, [this] { stop_.stopEverything(); });
-    p_.hotKeys.registerChat([this] { toggle_.toggle(); });
+    p_.hotKeys.registerChat([this](std::uint32_t pressTime) { toggle_.toggle(pressTime); });
 }
 
 void AppShell::scheduleOnboarding()

@@ -17,11 +17,12 @@ namespace nemi {
 class AccountService;
 class AppModel;
 class AppNotifications;
-class ChatBarPanel;
+class ChatBarPort;
 class DesignContext;
 class HomeWindowPort;
 class HotKeys;
 class MenuBarController;
+class NemiToastPresenter;
 class Notifier;
 class SettingsStore;
 class ShellSession;
@@ -45,7 +46,7 @@ public:
         AccountService& account;
         TokenStore& tokens;
         HomeWindowPort& home;
-        ChatBarPanel& chat;
+        ChatBarPort& chat;
         // The desktop cat's tap slot, and the stop button of computer use.
         std::function<void()>& catTapped;
         std::function<void()>& computerStop;
@@ -56,6 +57,8 @@ public:
         HotKeys& hotKeys;
         StatusItem& tray;
         const DesignContext& design;
+        // Notes that come while no window may be open.
+        NemiToastPresenter& floatingToasts;
         SettingsStore& settings;
         Timers& timers;
     };

@@ -1,20 +1,20 @@
 #include "app/ChatBarToggle.h"
 
-#include "app/ChatBarPanel.h"
+#include "model/ports/ChatBarPort.h"
 #include "platform/Timers.h"
 
 #include <chrono>
 
 namespace nemi {
 
-ChatBarToggle::ChatBarToggle(ChatBarPanel& chat, const Timers& clock) : chat_(chat), clock_(clock) {}
+ChatBarToggle::ChatBarToggle(ChatBarPort& chat, const Timers& clock) : chat_(chat), clock_(clock) {}
 
-void ChatBarToggle::toggle()
+void ChatBarToggle::toggle(std::optional<std::uint32_t> pressTime)
 {
     if (chat_.isOpen()) {
         chat_.hide();
     } else {
-        chat_.show();
+        chat_.show(pressTime);
     }
 }
 
@@ -22,7 +22,7 @@ void ChatBarToggle::catTapped()
 {
     const std::chrono::duration<double> now = clock_.now().time_since_epoch();
     if (taps_.accept(now.count())) {
-        toggle();
+        toggle(std::nullopt);
     }
 }
 

@@ -2,9 +2,12 @@
 
 #include "core/app/CatTapRule.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace nemi {
 
-class ChatBarPanel;
+class ChatBarPort;
 class Timers;
 
 // Opens the chat bar when it is closed and closes it when it is open, for
@@ -12,13 +15,14 @@ class Timers;
 class ChatBarToggle {
 public:
     // Both outlive this object.
-    ChatBarToggle(ChatBarPanel& chat, const Timers& clock);
+    ChatBarToggle(ChatBarPort& chat, const Timers& clock);
 
-    void toggle();
+    // pressTime: the window server's time of the chord's key press.
+    void toggle(std::optional<std::uint32_t> pressTime);
     void catTapped();
 
 private:
-    ChatBarPanel& chat_;
+    ChatBarPort& chat_;
     const Timers& clock_;
     CatTapRule taps_;
 };

@@ -35,8 +35,6 @@ public:
 
     // The task running now, if any.
     virtual std::optional<QString> currentTask() const = 0;
-    // Ends the running task: the service is told, its calls cancelled.
-    virtual void cancel() = 0;
     // Cancels every running tool call and lets go of held input at once;
     // any thread.
     virtual void emergencyStop() = 0;

@@ -17,11 +17,17 @@ ConversationStore::ConversationStore(NemiAPI api, Clock now, QObject* parent)
 
 std::vector<ChatMessage> ConversationStore::currentMessages() const
 {
+    return currentMessageList();
+}
+
+const std::vector<ChatMessage>& ConversationStore::currentMessageList() const
+{
+    static const std::vector<ChatMessage> none;
     if (!m_current) {
-        return {};
+        return none;
     }
     const auto found = m_messages.find(*m_current);
-    return found == m_messages.end() ? std::vector<ChatMessage>() : found->second;
+    return found == m_messages.end() ? none : found->second;
 }
 
 void ConversationStore::setCurrentConversationID(const std::optional<QString>& id)
@@ -108,13 +114,14 @@ void ConversationStore::agentMessage(const QString& task, const std::optional<QS
     } else {
         newText = (message != messages.end() ? message->text : QString()) + delta.value_or(QString());
     }
+    touch(*chat, newText);
     if (message != messages.end()) {
         message->text = newText;
         message->isStreaming = !text;
-    } else {
-        messages.push_back(ChatMessage{id, QStringLiteral("assistant"), newText, m_now(), {}, !text});
+        Q_EMIT messageChanged(*chat, id);
+        return;
     }
-    touch(*chat, newText);
+    messages.push_back(ChatMessage{id, QStringLiteral("assistant"), newText, m_now(), {}, !text});
     Q_EMIT changed();
 }
 

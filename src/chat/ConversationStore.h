@@ -20,7 +20,10 @@ namespace nemi {
 // one the service does not know yet, the loading flags, one error text for
 // loading and one notice for failed deletes and renames. The prompt and the
 // streamed answer of a running task land in its chat. Nothing is kept on
-// disk and nothing polls. GUI thread only; every change emits changed().
+// disk and nothing polls. GUI thread only. A piece of a streamed answer, or
+// its end, changes one message in place: that emits messageChanged() naming
+// it (the chat's preview and time follow it); every other change emits
+// changed().
 class ConversationStore final : public QObject {
     Q_OBJECT
 
@@ -48,6 +51,8 @@ public:
     bool isDraftChat() const { return m_draft; }
     // The open chat's messages; empty with no open chat or none cached.
     std::vector<ChatMessage> currentMessages() const;
+    // The same without a copy, valid until the store next changes.
+    const std::vector<ChatMessage>& currentMessageList() const;
 
     // The views may write these too (a retry clears the error first).
     void setCurrentConversationID(const std::optional<QString>& id);
@@ -73,6 +78,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // One message's text or streaming flag changed, and nothing else but its
+    // chat's preview and time.
+    void messageChanged(const QString& conversation, const QString& messageID);
     void actionNoticeChanged();
 
 private:

@@ -9,19 +9,12 @@
 #include "model/ports/DesktopCatPort.h"
 #include "model/ports/ToastPort.h"
 #include "platform/SettingsStore.h"
+#include "platform/UserSettings.h"
 #include "service/TokenStore.h"
 
 #include <QPointer>
 
 namespace nemi {
-
-namespace {
-
-const QString hopAroundKey = QStringLiteral("hopAround");
-const QString tossCatKey = QStringLiteral("tossCat");
-const QString computerControlKey = QStringLiteral("computerControlEnabled");
-
-} // namespace
 
 const QString AppModel::kHomeTabKey = QStringLiteral("nemi.homeTab");
 const QString AppModel::kOnboardingCompletedKey = QStringLiteral("nemi.onboarding.completed");
@@ -40,9 +33,9 @@ AppModel::AppModel(Neighbours neighbours, AppearancePreference appearancePrefere
     tab_ = storedTab.value_or(signedIn_ ? HomeTab::chats : HomeTab::cats);
     showsOnboarding_ = !n_.defaults.value(kOnboardingCompletedKey).toBool();
 
-    computerControl_ = n_.defaults.value(computerControlKey).toBool();
-    hopAround_ = n_.defaults.value(hopAroundKey).toBool();
-    tossCat_ = n_.defaults.value(tossCatKey).toBool();
+    computerControl_ = UserSettings::computerControlEnabled.read(n_.defaults);
+    hopAround_ = UserSettings::hopAround.read(n_.defaults);
+    tossCat_ = UserSettings::tossCat.read(n_.defaults);
     catSize_ = n_.desktopCat.catSize();
 
     appearance_ = appearancePreference_.choice();
@@ -99,13 +92,13 @@ void AppModel::setDebugSurfaces(bool shows)
 
 void AppModel::setHopAround(bool hops)
 {
-    n_.defaults.setValue(hopAroundKey, hops);
+    UserSettings::hopAround.write(n_.defaults, hops);
     update(hopAround_, hops, &AppModel::hopAroundChanged);
 }
 
 void AppModel::setTossCat(bool tosses)
 {
-    n_.defaults.setValue(tossCatKey, tosses);
+    UserSettings::tossCat.write(n_.defaults, tosses);
     n_.desktopCat.setReleaseMode(tosses ? ReleaseMode::toss : ReleaseMode::stay);
     update(tossCat_, tosses, &AppModel::tossCatChanged);
 }
@@ -127,7 +120,7 @@ void AppModel::setAppearance(AppearanceChoice choice)
 
 void AppModel::setComputerControl(bool allowed)
 {
-    n_.defaults.setValue(computerControlKey, allowed);
+    UserSettings::computerControlEnabled.write(n_.defaults, allowed);
     update(computerControl_, allowed, &AppModel::computerControlChanged);
 }
 

@@ -100,8 +100,8 @@ public:
     bool debugSurfaces() const { return debugSurfaces_; }
     void setDebugSurfaces(bool shows);
 
-    // Stored: "hopAround", "tossCat", "computerControlEnabled",
-    // "nemi.appearance", "nemi.homeTab"; the desktop cat keeps "catSize".
+    // Stored: the user's settings (UserSettings), the appearance and the
+    // tab; the desktop cat keeps the size.
     bool hopAround() const { return hopAround_; }
     void setHopAround(bool hops);
     bool tossCat() const { return tossCat_; }

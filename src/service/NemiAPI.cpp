@@ -167,6 +167,12 @@ bool NemiAPI::mayCarryToken(const QUrl& url)
     return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
 }
 
+bool NemiAPI::mayTransfer(const QUrl& url)
+{
+    const QString scheme = url.scheme();
+    return (scheme == QLatin1String("https") || scheme == QLatin1String("http")) && mayCarryToken(url);
+}
+
 std::optional<QString> NemiAPI::pathSegment(const QString& id)
 {
     if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.contains(QLatin1String("..")) || id.contains(QLatin1Char('?'))
@@ -254,6 +260,10 @@ void NemiAPI::sendDocument(const QString& method, const QString& path, const Que
 void NemiAPI::upload(const QByteArray& bytes, const QUrl& to, const QString& contentType,
     Completion<std::monostate> done) const
 {
+    if (!mayTransfer(to)) {
+        done(std::unexpected(uploadFailure()));
+        return;
+    }
     QNetworkRequest request(to);
     request.setTransferTimeout(uploadTimeoutMs);
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType.toUtf8());
@@ -266,7 +276,7 @@ void NemiAPI::upload(const QByteArray& bytes, const QUrl& to, const QString& con
             return;
         }
         if (!status || *status < 200 || *status > 299) {
-            done(std::unexpected(Failure{QStringLiteral("The upload didn't go through. Try again."), 0, std::nullopt}));
+            done(std::unexpected(uploadFailure()));
             return;
         }
         done(std::monostate{});

@@ -71,6 +71,10 @@ public:
     // Whether a bearer token may travel to this URL: only encrypted, or in
     // the clear to this machine.
     static bool mayCarryToken(const QUrl& url);
+    // Whether files may be fetched from or sent to this URL: https, or http
+    // to this machine (file:, qrc: and data: would reach what no service
+    // should).
+    static bool mayTransfer(const QUrl& url);
 
     // A token is stored but the address may not carry it (plain http to
     // another machine): the service cannot know who asks.
@@ -104,7 +108,8 @@ public:
         });
     }
 
-    // PUT of raw bytes to a presigned URL, with neither client nor bearer header.
+    // PUT of raw bytes to a presigned URL, with neither client nor bearer
+    // header; a URL that may not be sent to fails as a refused upload.
     void upload(const QByteArray& bytes, const QUrl& to, const QString& contentType, Completion<std::monostate> done) const;
 
     // Account.
@@ -135,17 +140,20 @@ public:
     void cat(const QString& id, Completion<RemoteCat> done) const;
 
     static QString connectionFailureMessage() { return QStringLiteral("Can't reach Nemi right now. Check your connection."); }
+    static Failure uploadFailure()
+    {
+        return Failure{QStringLiteral("The upload didn't go through. Try again."), 0, std::nullopt};
+    }
+    static Failure unexpectedReply(int status)
+    {
+        return Failure{QStringLiteral("Unexpected reply from Nemi."), status, std::nullopt};
+    }
 
 private:
     struct Reply {
         int status = 0;
         QJsonValue document;
     };
-
-    static Failure unexpectedReply(int status)
-    {
-        return Failure{QStringLiteral("Unexpected reply from Nemi."), status, std::nullopt};
-    }
 
     void sendDocument(const QString& method, const QString& path, const Query& query,
         const std::optional<QJsonObject>& body, std::function<void(Result<Reply, Failure>)> done) const;

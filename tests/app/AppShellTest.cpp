@@ -4,6 +4,7 @@
 #include "core/chat/ReminderMarker.h"
 #include "model/AppModel.h"
 #include "platform/AppNotifications.h"
+#include "ui/design/NemiToastPresenter.h"
 
 #include "support/app/FakeShellSession.h"
 #include "support/app/ModelHarness.h"
@@ -64,6 +65,7 @@ protected:
             .hotKeys = *hotKeys,
             .tray = tray,
             .design = design.context,
+            .floatingToasts = floatingToasts,
             .settings = harness.settings,
             .timers = harness.timers,
         });
@@ -88,7 +90,7 @@ protected:
     test::ModelHarness harness;
     test::FakeShellSession session;
     test::RecordingHomeWindow home;
-    test::RecordingChatBarPanel chat;
+    test::RecordingChatBar chat;
     std::function<void()> catTapped;
     std::function<void()> computerStop;
     int news = 0;
@@ -96,6 +98,7 @@ protected:
     test::RecordingNotifier notifier;
     test::RecordingStatusItem tray;
     test::TestDesign design;
+    NemiToastPresenter floatingToasts{design.context, [] { return QPoint(200, 200); }, [] { return false; }};
     test::FakeGlobalHotKeys* keys = nullptr;
     std::unique_ptr<HotKeys> hotKeys;
     std::unique_ptr<AppShell> shell;
@@ -156,12 +159,13 @@ TEST_F(AppShellTest, TapsOnTheCatToggleTheChatBarAndABounceIsDropped)
 TEST_F(AppShellTest, TheChatChordTogglesOnEveryPressWithItsActionOnTheGUIThread)
 {
     launch();
-    ASSERT_TRUE(keys->press(GlobalHotKeys::spaceKey));
+    ASSERT_TRUE(keys->press(GlobalHotKeys::spaceKey, 4242));
     EXPECT_TRUE(chat.changes.empty()) << "the action is queued for the GUI thread";
     settle();
     ASSERT_TRUE(keys->press(GlobalHotKeys::spaceKey));
     settle();
     EXPECT_EQ(chat.changes, (std::vector<bool>{true, false}));
+    EXPECT_EQ(chat.pressTimes, (std::vector<std::optional<std::uint32_t>>{4242})) << "the press's time opens the bar";
     EXPECT_EQ(session.emergencyStops, 0);
 }
 
@@ -172,12 +176,12 @@ TEST_F(AppShellTest, WithTheKillChordTakenTheChatKeyGetsTheFirstID)
     ASSERT_EQ(keys->grabs.size(), 1U);
     HotKeys other(std::make_unique<test::FakeGlobalHotKeys>());
     EXPECT_EQ(other.registerKillSwitch({}, [] {}), 1U);
-    EXPECT_EQ(other.registerChat([] {}), 2U);
+    EXPECT_EQ(other.registerChat([](std::uint32_t) {}), 2U);
     auto refusing = std::make_unique<test::FakeGlobalHotKeys>();
     refusing->takenKeys = {GlobalHotKeys::periodKey};
     HotKeys withoutKill(std::move(refusing));
     EXPECT_EQ(withoutKill.registerKillSwitch({}, [] {}), std::nullopt);
-    EXPECT_EQ(withoutKill.registerChat([] {}), 1U);
+    EXPECT_EQ(withoutKill.registerChat([](std::uint32_t) {}), 1U);
 }
 
 TEST_F(AppShellTest, TheThreeStopPathsAgree)
@@ -274,13 +278,15 @@ TEST_F(AppShellTest, SwitchingComputerUseOnSaysSoOnceAndOnlyWhenItWasOff)
     computer.allow();
     EXPECT_TRUE(computer.isEnabled());
     EXPECT_TRUE(harness.model->computerControl());
-    ASSERT_TRUE(harness.toastCenter.current());
-    EXPECT_EQ(harness.toastCenter.current()->text,
-        q("Nemi does things on its own now. You can switch that off in Settings."));
-    const QUuid shown = harness.toastCenter.current()->id;
+    // In the floating panel: the home window's toasts may have no window.
+    EXPECT_FALSE(harness.toastCenter.current());
+    ASSERT_TRUE(floatingToasts.message());
+    EXPECT_EQ(
+        floatingToasts.message()->text, q("Nemi does things on its own now. You can switch that off in Settings."));
+    EXPECT_EQ(floatingToasts.message()->tone, NemiTone::success);
+    const QUuid shown = floatingToasts.message()->id;
     computer.allow();
-    EXPECT_EQ(harness.toastCenter.current()->id, shown);
-    EXPECT_FALSE(harness.toastCenter.waiting()) << "already on: no second toast";
+    EXPECT_EQ(floatingToasts.message()->id, shown) << "already on: no second toast";
 }
 
 TEST_F(AppShellTest, ARefusedSocketSignsOutOnlyWhenItCarriedTheToken)

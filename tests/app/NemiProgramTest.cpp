@@ -11,15 +11,30 @@
 #include "support/platform/PrivateSessionBus.h"
 #include "support/service/MemoryTokenStore.h"
 #include "support/service/StandInAgentSocket.h"
+#include "support/service/StandInService.h"
+#include "ui/chat/ChatBarController.h"
+#include "ui/chat/ChatBarState.h"
+#include "ui/chat/ChatBarSurface.h"
+#include "ui/chat/ChatBarView.h"
+#include "ui/chat/ChatTextView.h"
+#include "ui/chat/ReplyText.h"
+#include "ui/chat/RowView.h"
+#include "ui/chat/TranscriptView.h"
+#include "ui/design/NemiPillField.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QTest>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
-#include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -60,6 +75,16 @@ protected:
 
     QString path(const char* folder) const { return home.path(folder); }
 
+    // The program in this process, signed in with the token in memory.
+    std::unique_ptr<LiveApp> launchApp(MemoryTokenStore& tokens)
+    {
+        auto app = std::make_unique<LiveApp>(LiveApp::Surroundings{.tokens = &tokens,
+            .displayName = session().displayName().toLatin1(),
+            .decoderModule = QStringLiteral(NEMI_DECODER_MODULE)});
+        app->launch(std::nullopt);
+        return app;
+    }
+
     static void keepScreenshot(const QString& name)
     {
         const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
@@ -87,10 +112,8 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
         plan.close();
         MemoryTokenStore tokens;
         tokens.saveToken(QStringLiteral("tok-e2e"));
-        LiveApp app(LiveApp::Surroundings{.tokens = &tokens,
-            .displayName = session().displayName().toLatin1(),
-            .decoderModule = QStringLiteral(NEMI_DECODER_MODULE)});
-        app.launch(std::nullopt);
+        const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+        LiveApp& app = *launched;
         // The service sees the socket a moment before the client may send on it.
         ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }))
             << "the socket did not open";
@@ -190,6 +213,151 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
     for (const QString& line : said.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         EXPECT_FALSE(line.startsWith(QLatin1Char('['))) << line.toStdString();
     }
+}
+
+// The chat bar as a person uses it in the program: the prompt typed into the
+// real bar goes out in "task.start", the streamed answer shows piece by piece
+// with the caret, opening the chat mid-answer (the service does not have the
+// answer yet) cuts nothing, and the whole text ends the caret.
+TEST_F(NemiProgramTest, TheChatBarSendsThePromptAndStreamsTheAnswerThroughAReloadOfItsChat)
+{
+    StandInService service;
+    StandInAgentSocket agent;
+    agent.setAnswersPings(true);
+    // The socket on the service's own port, as the service has it.
+    QObject::connect(&service, &QAbstractHttpServer::newWebSocketConnection, &agent, [&] {
+        while (service.hasPendingWebSocketConnections()) {
+            agent.adopt(service.nextPendingWebSocketConnection().release());
+        }
+    });
+    service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"),
+        {200, R"({"conversations":[{"id":"c1","title":"Trip","updatedAt":"2026-03-01T10:00:00Z","preview":"p"}]})"});
+    // The chat as the service holds it mid-answer: the prompt, no answer yet.
+    service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations/c1"),
+        {200, R"({"id":"c1","title":"Trip","createdAt":"2026-03-01T10:00:00Z","updatedAt":"2026-03-01T10:00:00Z",
+                  "messages":[{"id":"m1","role":"user","text":"Plan a trip to Oslo","createdAt":"2026-03-01T10:00:00Z"}]})"});
+    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
+    MemoryTokenStore tokens;
+    tokens.saveToken(QStringLiteral("tok-bar"));
+    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    LiveApp& app = *launched;
+    ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }))
+        << "the socket did not open";
+
+    ChatBarController& bar = app.chatBar();
+    bar.show(std::nullopt);
+    ASSERT_TRUE(processEventsUntil([&] { return bar.phase() == ChatBarPhase::visible; }));
+    ASSERT_TRUE(processEventsUntil([&] { return app.conversations().conversations().size() == 1; }))
+        << "the bar fetches the chats as it first shows";
+    ChatBarSurface& surface = bar.view()->surface();
+    QWidget* field = surface.field().editor();
+    ASSERT_TRUE(processEventsUntil([&] { return field->hasFocus(); })) << "the field has the keyboard";
+    QTest::keyClicks(field, QStringLiteral("Plan a trip to Oslo"));
+    QTest::keyClick(field, Qt::Key_Return);
+
+    QString task;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (const QString& frame : agent.latest().received) {
+            const QJsonObject sent = QJsonDocument::fromJson(frame.toUtf8()).object();
+            if (sent.value(u"type").toString() == u"task.start") {
+                task = sent.value(u"task").toString();
+                return sent.value(u"prompt").toString() == u"Plan a trip to Oslo";
+            }
+        }
+        return false;
+    })) << "no task.start with the prompt";
+    const auto send = [&](const QString& type, const QString& fields) {
+        agent.sendText(QStringLiteral(R"({"v":1,"type":"%1","task":"%2",%3})").arg(type, task, fields));
+    };
+    send(QStringLiteral("agent.state"), QStringLiteral(R"("state":"working","label":"")"));
+    send(QStringLiteral("agent.conversation"), QStringLiteral(R"("conversation":"c1","title":"Trip")"));
+    ASSERT_TRUE(processEventsUntil([&] { return app.conversations().currentConversationID() == u"c1"; }));
+
+    // The answer's row as the bar shows it.
+    const auto answer = [&]() -> ReplyText* {
+        TranscriptView* transcript = surface.transcript();
+        if (!transcript || transcript->rowViews().empty()) {
+            return nullptr;
+        }
+        return transcript->rowViews().back()->reply();
+    };
+    const auto shows = [&](const QString& text) {
+        return processEventsUntil([&] { return answer() && answer()->text() == text; });
+    };
+    send(QStringLiteral("agent.message"), QStringLiteral(R"("delta":"Oslo in spring: ")"));
+    ASSERT_TRUE(shows(QStringLiteral("Oslo in spring: ")));
+    EXPECT_NE(answer()->caretHolder(), nullptr) << "the caret while it streams";
+    send(QStringLiteral("agent.message"), QStringLiteral(R"("delta":"fjords, ")"));
+    ASSERT_TRUE(shows(QStringLiteral("Oslo in spring: fjords, ")));
+    keepScreenshot(QStringLiteral("chat-bar-streaming"));
+
+    // The person opens the chat from the menu meanwhile.
+    const std::size_t requests = service.requests().size();
+    QMenu& menu = surface.moreMenu();
+    const QList<QAction*> items = menu.actions();
+    const auto chat = std::find_if(items.begin(), items.end(), [](QAction* item) { return item->data().toString() == u"c1"; });
+    ASSERT_NE(chat, items.end()) << "the chat is in the menu";
+    (*chat)->trigger();
+    ASSERT_TRUE(processEventsUntil([&] {
+        return service.requests().size() > requests && service.requests().back().path == u"/v1/conversations/c1"
+            && !app.conversations().loadingConversation();
+    }));
+    EXPECT_TRUE(shows(QStringLiteral("Oslo in spring: fjords, "))) << "the reload cut the answer";
+
+    send(QStringLiteral("agent.message"), QStringLiteral(R"("delta":"museums.")"));
+    ASSERT_TRUE(shows(QStringLiteral("Oslo in spring: fjords, museums.")));
+    EXPECT_NE(answer()->caretHolder(), nullptr);
+    send(QStringLiteral("agent.message"), QStringLiteral(R"("text":"Oslo in spring: fjords, museums.")"));
+    EXPECT_TRUE(processEventsUntil([&] { return answer() && !answer()->caretHolder(); })) << "the whole text ends the caret";
+    EXPECT_EQ(answer()->text(), QStringLiteral("Oslo in spring: fjords, museums."));
+    send(QStringLiteral("task.done"), QStringLiteral(R"("summary":"","conversation":"c1")"));
+    processEventsUntil([] { return false; }, 300);
+    keepScreenshot(QStringLiteral("chat-bar-answered"));
+    app.model().setAppearance(AppearanceChoice::dark);
+    processEventsUntil([] { return false; }, 300);
+    keepScreenshot(QStringLiteral("chat-bar-answered-dark"));
+}
+
+TEST_F(NemiProgramTest, ACatLinkDownloadsTheFinishedCatIntoTheMadeCatsFolder)
+{
+    // The service's record of the cat and its pack, served beside it.
+    StandInService service;
+    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
+    QJsonArray files;
+    for (const auto& [path, bytes] : {std::pair{"cat.json", QByteArray(R"({"id":"abc","name":"Abby","source":"generated"})")},
+             std::pair{"Clips/idle-sit.mov", QByteArray("not a movie")}}) {
+        const QString served = QStringLiteral("/packs/abc/") + QString::fromLatin1(path);
+        service.script(QStringLiteral("GET"), served, {200, bytes, "application/octet-stream"});
+        files.append(QJsonObject{{QStringLiteral("path"), QString::fromLatin1(path)},
+            {QStringLiteral("url"), service.baseURL().resolved(QUrl(served)).toString()}});
+    }
+    const QJsonObject record{{QStringLiteral("id"), QStringLiteral("abc")}, {QStringLiteral("name"), QStringLiteral("Abby")},
+        {QStringLiteral("createdAt"), QStringLiteral("2026-01-02T03:04:05Z")}, {QStringLiteral("files"), files}};
+    service.script(QStringLiteral("GET"), QStringLiteral("/v1/cats/abc"),
+        {200, QJsonDocument(record).toJson(QJsonDocument::Compact)});
+
+    MemoryTokenStore tokens;
+    tokens.saveToken(QStringLiteral("tok-e2e"));
+    LiveApp app(LiveApp::Surroundings{.tokens = &tokens,
+        .displayName = session().displayName().toLatin1(),
+        .decoderModule = QStringLiteral(NEMI_DECODER_MODULE)});
+    app.launch(QStringLiteral("nemi://cat/abc"));
+    const CatStore& store = app.model().store();
+    ASSERT_TRUE(processEventsUntil([&] { return store.cat(QStringLiteral("abc")).has_value(); }, 15000))
+        << "the cat never arrived";
+    EXPECT_EQ(store.cat(QStringLiteral("abc"))->name, QStringLiteral("Abby"));
+    const QDir made(store.userRoot().toLocalFile());
+    EXPECT_TRUE(made.path().startsWith(home.path("data"))) << made.path().toStdString();
+    EXPECT_EQ(made.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("abc")});
+    QFile list(made.filePath(QStringLiteral("abc/.files")));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(list.readAll(), QByteArray("cat.json\nClips/idle-sit.mov"));
+    const auto asked = std::find_if(service.requests().begin(), service.requests().end(),
+        [](const auto& request) { return request.path == QLatin1String("/v1/cats/abc"); });
+    ASSERT_NE(asked, service.requests().end());
+    EXPECT_EQ(asked->header("Authorization"), QByteArray("Bearer tok-e2e"));
+    // A pack that cannot walk is kept off the desktop.
+    EXPECT_EQ(store.activeID(), CatStore::kDefaultCatID);
 }
 
 } // namespace

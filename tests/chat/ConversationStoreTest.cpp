@@ -7,6 +7,7 @@
 #include "support/service/TestEventLoop.h"
 
 #include <QNetworkAccessManager>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,26 @@ TEST_F(ConversationStoreTest, APromptAndItsStreamedAnswerLandInTheTasksChat)
     store.setCurrentConversationID(std::nullopt);
     store.agentMessage(QStringLiteral("V"), std::nullopt, QStringLiteral("lost"));
     EXPECT_EQ(messagesOf(QStringLiteral("a")).size(), 2u);
+}
+
+// A view that shows messages lays out only the one a streamed piece changed:
+// the first piece adds a message (the chat changed), the next ones name it.
+TEST_F(ConversationStoreTest, APieceOfAStreamedAnswerNamesItsMessageInsteadOfChangingTheChat)
+{
+    store.taskStarted(QStringLiteral("T"), QStringLiteral("Plan"), QStringLiteral("a"));
+    QSignalSpy changes(&store, &ConversationStore::changed);
+    QSignalSpy named(&store, &ConversationStore::messageChanged);
+    store.agentMessage(QStringLiteral("T"), std::nullopt, QStringLiteral("One"));
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_TRUE(named.empty());
+    store.agentMessage(QStringLiteral("T"), std::nullopt, QStringLiteral(" two"));
+    store.agentMessage(QStringLiteral("T"), QStringLiteral("One two."), std::nullopt);
+    EXPECT_EQ(changes.size(), 1);
+    ASSERT_EQ(named.size(), 2);
+    EXPECT_EQ(named[0], (QVariantList{u"a"_s, u"stream-T"_s}));
+    EXPECT_EQ(store.currentMessageList().back().text, QStringLiteral("One two."));
+    store.setCurrentConversationID(std::nullopt);
+    EXPECT_TRUE(store.currentMessageList().empty());
 }
 
 TEST_F(ConversationStoreTest, TheSamePromptWithinThreeSecondsIsOneMessage)

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace nemi;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
-    const StyledText styled = InlineMarkdown::parse(text);
+    const SpannedText styled = InlineMarkdown::parse(text);
     require(styled.text.size() <= text.size());
     qsizetype lastStart = 0;
     for (const StyledSpan& span : styled.spans) {

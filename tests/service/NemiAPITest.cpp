@@ -4,10 +4,12 @@
 #include "support/service/StandInService.h"
 #include "support/service/TestEventLoop.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -92,23 +94,31 @@ TEST(NemiAPIConfiguration, SocketURLAndRequestURLs)
     EXPECT_EQ(api.socketURL(), QUrl(QStringLiteral("ws://127.0.0.1:8787/v1/agent")));
 }
 
-TEST(NemiAPIConfiguration, TheTokenTravelsOnlyEncryptedOrToThisMachine)
+TEST(NemiAPIConfiguration, TheTokenAndFilesTravelOnlyEncryptedOrToThisMachine)
 {
     const struct {
         const char* url;
-        bool allowed;
+        bool token;
+        bool files;
     } cases[] = {
-        {"https://nemi.test/v1/me", true},
-        {"wss://nemi.test/v1/agent", true},
-        {"http://127.0.0.1:8787/v1/me", true},
-        {"ws://localhost:8787/v1/agent", true},
-        {"http://[::1]:8787/v1/me", true},
-        {"http://nemi.test/v1/me", false},
-        {"ws://192.168.1.5/v1/agent", false},
-        {"ftp://127.0.0.1/x", false},
+        {"https://nemi.test/v1/me", true, true},
+        {"wss://nemi.test/v1/agent", true, false},
+        {"http://127.0.0.1:8787/v1/me", true, true},
+        {"ws://localhost:8787/v1/agent", true, false},
+        {"http://[::1]:8787/v1/me", true, true},
+        {"http://localhost/pack/cat.json", true, true},
+        {"http://nemi.test/v1/me", false, false},
+        {"ws://192.168.1.5/v1/agent", false, false},
+        {"ftp://127.0.0.1/x", false, false},
+        {"file:///home/me/.bashrc", false, false},
+        {"file://localhost/etc/passwd", false, false},
+        {"qrc:/Pets/vantel-cat/cat.json", false, false},
+        {"data:text/plain,hello", false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(NemiAPI::mayCarryToken(QUrl(QString::fromLatin1(c.url))), c.allowed) << c.url;
+        const QUrl url(QString::fromLatin1(c.url));
+        EXPECT_EQ(NemiAPI::mayCarryToken(url), c.token) << c.url;
+        EXPECT_EQ(NemiAPI::mayTransfer(url), c.files) << c.url;
     }
 }
 
@@ -504,6 +514,21 @@ TEST_F(NemiAPITest, UploadsPutBytesWithoutOurHeaders)
         api.upload(QByteArray("x"), target, QStringLiteral("image/jpeg"), done);
     })),
         "The upload didn't go through. Try again. (0, no code)");
+
+    // A slot the photo must not go to: a local file would be written, plain
+    // http elsewhere would carry the photo in the clear.
+    const QTemporaryDir folder;
+    const QString local = folder.filePath(QStringLiteral("written"));
+    const std::size_t before = service.requests().size();
+    for (const QUrl& slot : {QUrl::fromLocalFile(local), QUrl(QStringLiteral("http://nemi.test/upload/photo"))}) {
+        EXPECT_EQ(outcome(await<std::monostate>([&](auto done) {
+            api.upload(QByteArray("x"), slot, QStringLiteral("image/jpeg"), done);
+        })),
+            "The upload didn't go through. Try again. (0, no code)")
+            << slot.toString().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(local));
+    EXPECT_EQ(service.requests().size(), before);
 }
 
 } // namespace

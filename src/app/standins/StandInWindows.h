@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/ChatBarPanel.h"
 #include "model/AppModel.h"
 #include "model/ports/HomeWindowPort.h"
 #include "ui/account/SignInSheetHost.h"
@@ -29,16 +28,6 @@ public:
 private:
     AppModel& model_;
     SignInSheetHost signIn_;
-};
-
-class StandInChatBar final : public ChatBarPanel {
-public:
-    void show() override { open_ = true; }
-    bool isOpen() const override { return open_; }
-    void hide() override { open_ = false; }
-
-private:
-    bool open_ = false;
 };
 
 } // namespace nemi

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/geometry/AnimationName.h"
+
 #include <QDateTime>
 
 #include <optional>
@@ -14,6 +16,28 @@ inline bool isBusy(ChatBarActivity activity)
 {
     return activity == ChatBarActivity::thinking || activity == ChatBarActivity::working
         || activity == ChatBarActivity::waitingApproval;
+}
+
+// The agent's pose as the chat shows it; any other pose, or none, is idle.
+inline ChatBarActivity chatBarActivity(const std::optional<AnimationName>& pose)
+{
+    if (!pose) {
+        return ChatBarActivity::idle;
+    }
+    switch (*pose) {
+    case AnimationName::thinking:
+        return ChatBarActivity::thinking;
+    case AnimationName::working:
+        return ChatBarActivity::working;
+    case AnimationName::waitingApproval:
+        return ChatBarActivity::waitingApproval;
+    case AnimationName::celebrate:
+        return ChatBarActivity::done;
+    case AnimationName::confused:
+        return ChatBarActivity::failed;
+    default:
+        return ChatBarActivity::idle;
+    }
 }
 
 // When the current run began and ended, kept by the chat bar as its activity

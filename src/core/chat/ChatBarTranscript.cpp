@@ -1,6 +1,7 @@
 #include "core/chat/ChatBarTranscript.h"
 
 #include "core/chat/ReminderMarker.h"
+#include "core/text/Graphemes.h"
 
 #include <algorithm>
 
@@ -53,6 +54,23 @@ std::optional<ChatBarReply> ChatBarReply::parse(const QString& reply)
         return std::nullopt;
     }
     return ChatBarReply{text, isReminder};
+}
+
+std::optional<QString> ChatBarReply::spoken(const std::optional<QString>& reply)
+{
+    const std::optional<ChatBarReply> parsed = parse(reply.value_or(QString()));
+    if (!parsed) {
+        return std::nullopt;
+    }
+    const std::vector<QString> characters = graphemes(parsed->text);
+    if (characters.size() <= spokenLimit) {
+        return parsed->text;
+    }
+    QString cut;
+    for (std::size_t index = 0; index < spokenLimit; ++index) {
+        cut += characters[index];
+    }
+    return cut;
 }
 
 std::vector<ChatBarRow> ChatBarTranscript::rows(const std::vector<ChatBarRow>& messages,

@@ -28,6 +28,11 @@ struct ChatBarReply {
     // None for a reply that is blank once trimmed.
     static std::optional<ChatBarReply> parse(const QString& reply);
 
+    // What a screen reader says of a finished answer: the parsed text cut to
+    // its first 240 user-perceived characters; none when nothing is left.
+    static std::optional<QString> spoken(const std::optional<QString>& reply);
+    static constexpr std::size_t spokenLimit = 240;
+
     bool operator==(const ChatBarReply&) const = default;
 };
 

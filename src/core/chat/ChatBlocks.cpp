@@ -92,7 +92,7 @@ std::vector<QString> ChatBlocks::paragraphs(QStringView text)
     return result;
 }
 
-StyledText ChatBlocks::attributed(QStringView text)
+SpannedText ChatBlocks::attributed(QStringView text)
 {
     return InlineMarkdown::parse(text);
 }

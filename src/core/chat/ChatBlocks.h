@@ -42,7 +42,7 @@ struct ChatBlocks {
 
     // The prose with its inline markdown styled and every space and line
     // break kept.
-    static StyledText attributed(QStringView text);
+    static SpannedText attributed(QStringView text);
 };
 
 } // namespace nemi

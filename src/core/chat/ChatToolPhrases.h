@@ -23,17 +23,9 @@ struct ChatToolPhrase {
     bool operator==(const ChatToolPhrase&) const = default;
 };
 
-// Readers of the action log's one-line argument summary: 'key=value' items
-// joined by single spaces, keys in sorted order, values that may hold spaces.
+// The chips' wording of logged steps, from the tool catalogue and the
+// argument summary the action log keeps.
 struct ChatToolPhrases {
-    // The value after the first "key=" that starts the summary or follows a
-    // space, up to the next " name=" item; none when it is missing or blank.
-    static std::optional<QString> value(QStringView key, QStringView summary);
-
-    // The count of a batch move, such as "3 files", from its "moves" value
-    // ("3 files: a → b; c → d").
-    static std::optional<QString> files(QStringView summary);
-
     // None for a tool whose steps show no chip.
     static std::optional<ChatToolPhrase> phrase(QStringView tool, QStringView summary);
 };

@@ -52,7 +52,7 @@ public:
     {
     }
 
-    StyledText run() &&
+    SpannedText run() &&
     {
         while (position_ < source_.size()) {
             step();
@@ -514,12 +514,12 @@ private:
         return none;
     }
 
-    StyledText output()
+    SpannedText output()
     {
         for (const Delimiter& delimiter : delimiters_) {
             pieces_[static_cast<std::size_t>(delimiter.piece)].text = QString(delimiter.count, delimiter.character);
         }
-        StyledText result;
+        SpannedText result;
         std::vector<qsizetype> offsets;
         offsets.reserve(pieces_.size() + 1);
         for (const Piece& piece : pieces_) {
@@ -554,7 +554,7 @@ private:
 
 } // namespace
 
-StyledText InlineMarkdown::parse(QStringView markdown)
+SpannedText InlineMarkdown::parse(QStringView markdown)
 {
     return InlineParser(markdown).run();
 }

@@ -23,11 +23,11 @@ struct StyledSpan {
 // Text as shown, markup dropped, with its styled stretches. Stretches may
 // nest (a strong word inside an emphasised sentence, code inside a link); they
 // are ordered by start, the outer one first.
-struct StyledText {
+struct SpannedText {
     QString text;
     std::vector<StyledSpan> spans;
 
-    bool operator==(const StyledText&) const = default;
+    bool operator==(const SpannedText&) const = default;
 };
 
 // The inline markdown of a chat message: *emphasis* and _emphasis_, **strong**,
@@ -39,7 +39,7 @@ struct StyledText {
 // plain text so a reply can never hand it to the desktop's opener.
 class InlineMarkdown {
 public:
-    static StyledText parse(QStringView markdown);
+    static SpannedText parse(QStringView markdown);
 
     // Whether an address may be opened from a chat message.
     static bool isOpenableLink(const QString& target);

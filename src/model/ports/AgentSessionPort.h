@@ -25,6 +25,8 @@ public:
     // `confused` through onState before this returns; the id is answered all
     // the same.
     virtual QString start(const QString& prompt, const std::optional<QString>& conversation) = 0;
+    // Ends the running task: the service is told, its calls cancelled.
+    virtual void cancel() = 0;
 
     // The rows of the action log of the session's tool host, copied under
     // the log's lock.

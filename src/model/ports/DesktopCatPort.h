@@ -2,6 +2,7 @@
 
 #include "core/geometry/AnimationName.h"
 #include "core/geometry/Facing.h"
+#include "core/pet/CatHome.h"
 #include "core/pet/CatSize.h"
 #include "core/pet/CatTrick.h"
 #include "core/pet/ReleaseMode.h"
@@ -18,6 +19,10 @@ public:
     virtual ~DesktopCatPort() = default;
 
     virtual void setPaused(bool paused) = 0;
+    // The chat bar is showing or shown: the cat keeps out of sight meanwhile.
+    virtual void setChatOpen(bool open) = 0;
+    // Where the cat lives on the desktop, its feet in desktop points.
+    virtual HomeSpot home() const = 0;
     // The cat may play sounds.
     virtual void setSoundEnabled(bool enabled) = 0;
     // Outlines the walkable surfaces; a window whose outline does not change
@@ -26,7 +31,7 @@ public:
 
     // The size the cat is shown at.
     virtual CatSize catSize() const = 0;
-    // Stores the size under "catSize"; only a size other than the one shown
+    // Stores the size in the user's settings; only a size other than the one shown
     // reloads the cat.
     virtual void setCatSize(CatSize size) = 0;
     // What a released cat does, from now on.

@@ -28,12 +28,22 @@
 
 namespace nemi {
 
+// The sunken pill's room around the text; a plain field keeps less and
+// draws neither pill nor ring.
+struct FieldMetrics {
+    double paddingX = 18;
+    double paddingY = 12;
+    double minHeight = 48;
+    double room = focusRingReach;
+};
+
 namespace {
 
-constexpr double paddingX = 18;
-constexpr double paddingY = 12;
+constexpr FieldMetrics sunkenMetrics{};
+// A line of the body text is taller here than the 22 points a 44-point
+// field leaves it with 11 above and below: 10 keeps one line at 44.
+constexpr FieldMetrics plainMetrics{4, 10, 44, 0};
 constexpr double spacing = 12;
-constexpr double minHeight = 48;
 constexpr double cornerCap = 28;
 // The leading symbol at the normal text size; the reveal eye is a point larger.
 constexpr double baseGlyph = 15;
@@ -50,11 +60,6 @@ const NemiPillShape fieldShape{cornerCap, 0};
 constexpr int scrollBarWidth = 10;
 constexpr int scrollThumbWidth = 6;
 constexpr double thumbOpacity = 0.5;
-
-double room()
-{
-    return focusRingReach;
-}
 
 // The height of one line of the editor, as it lays its text out.
 double lineHeight(const QFont& font)
@@ -217,7 +222,10 @@ void NemiPillField::setText(const QString& text)
     if (line_) {
         line_->setText(text);
     } else {
+        // With the caret at the end, as a line edit leaves it: a draft put
+        // back is typed on, not typed before.
         lines_->setPlainText(text);
+        lines_->moveCursor(QTextCursor::End);
     }
 }
 
@@ -354,7 +362,7 @@ double NemiPillField::trailingWidth() const
 
 double NemiPillField::editorWidthFor(double fieldWidth) const
 {
-    return std::max(1.0, fieldWidth - 2 * room() - 2 * paddingX - leadingWidth() - trailingWidth());
+    return std::max(1.0, fieldWidth - 2 * metrics().room - 2 * metrics().paddingX - leadingWidth() - trailingWidth());
 }
 
 double NemiPillField::contentHeightFor(double editorWidth) const
@@ -379,13 +387,13 @@ double NemiPillField::contentHeightFor(double editorWidth) const
 
 QSize NemiPillField::sizeHint() const
 {
-    const double width = naturalEditorWidth + 2 * room() + 2 * paddingX + leadingWidth() + trailingWidth();
+    const double width = naturalEditorWidth + 2 * metrics().room + 2 * metrics().paddingX + leadingWidth() + trailingWidth();
     return {static_cast<int>(std::ceil(width)), heightForWidth(static_cast<int>(std::ceil(width)))};
 }
 
 QSize NemiPillField::minimumSizeHint() const
 {
-    const double width = 2 * room() + 2 * paddingX + leadingWidth() + trailingWidth() + 24;
+    const double width = 2 * metrics().room + 2 * metrics().paddingX + leadingWidth() + trailingWidth() + 24;
     return {static_cast<int>(std::ceil(width)), heightForWidth(static_cast<int>(std::ceil(width)))};
 }
 
@@ -396,13 +404,13 @@ bool NemiPillField::hasHeightForWidth() const
 
 int NemiPillField::heightForWidth(int width) const
 {
-    const double pill = std::max(minHeight, contentHeightFor(editorWidthFor(width)) + 2 * paddingY);
-    return static_cast<int>(std::ceil(pill + 2 * room()));
+    const double pill = std::max(metrics().minHeight, contentHeightFor(editorWidthFor(width)) + 2 * metrics().paddingY);
+    return static_cast<int>(std::ceil(pill + 2 * metrics().room));
 }
 
 QRectF NemiPillField::pillRect() const
 {
-    return QRectF(rect()).adjusted(room(), room(), -room(), -room());
+    return QRectF(rect()).adjusted(metrics().room, metrics().room, -metrics().room, -metrics().room);
 }
 
 void NemiPillField::resizeEvent(QResizeEvent* event)
@@ -415,22 +423,38 @@ void NemiPillField::layOut()
 {
     const QRectF pill = pillRect();
     const double editorWidth = editorWidthFor(width());
-    const double left = pill.left() + paddingX + leadingWidth();
+    const double left = pill.left() + metrics().paddingX + leadingWidth();
     double editorHeight = 0;
     if (line_) {
         editorHeight = singleLineHeight();
     } else {
-        editorHeight = std::min(contentHeightFor(editorWidth), pill.height() - 2 * paddingY);
+        editorHeight = std::min(contentHeightFor(editorWidth), pill.height() - 2 * metrics().paddingY);
     }
     editor()->setGeometry(QRectF(left, pill.center().y() - editorHeight / 2, editorWidth, editorHeight).toRect());
     if (reveal_) {
-        const double right = pill.right() - paddingX + revealIntoTrailing;
+        const double right = pill.right() - metrics().paddingX + revealIntoTrailing;
         reveal_->move(QPointF(right - revealSide, pill.center().y() - revealSide / 2).toPoint());
     }
 }
 
+void NemiPillField::setPlain(bool plain)
+{
+    plain_ = plain;
+    updateGeometry();
+    layOut();
+    update();
+}
+
+const FieldMetrics& NemiPillField::metrics() const
+{
+    return plain_ ? plainMetrics : sunkenMetrics;
+}
+
 void NemiPillField::paintEvent(QPaintEvent*)
 {
+    if (plain_) {
+        return;
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme scheme = design_.scheme();
@@ -441,7 +465,7 @@ void NemiPillField::paintEvent(QPaintEvent*)
     if (!systemImage_.isEmpty()) {
         const double glyph = glyphSize();
         SymbolCatalog::paint(painter, systemImage_,
-            QRectF(pill.left() + paddingX, pill.center().y() - glyph / 2, glyph, glyph),
+            QRectF(pill.left() + metrics().paddingX, pill.center().y() - glyph / 2, glyph, glyph),
             toQColor(NemiPalette::inkSecondary, scheme));
     }
     if (binding_->value()) {

@@ -14,6 +14,7 @@ class QPlainTextEdit;
 namespace nemi {
 
 class DesignContext;
+struct FieldMetrics;
 class NemiFocusBinding;
 
 // The reveal button of a password field: an eye that shows or hides the
@@ -70,6 +71,11 @@ public:
     void setSystemImage(const QString& name);
     // How many lines a vertical field shows, growing from the first to the last.
     void setLineLimit(int fewest, int most);
+    // A plain field draws no pill and no ring of its own, for a surface that
+    // is the field's look itself (the chat bar); its text keeps 4 points from
+    // the sides and it is at least 44 points tall.
+    void setPlain(bool plain);
+    bool isPlain() const { return plain_; }
     // Run when the person presses Return, which then goes no further. A
     // one-line field without it lets Return on to its window.
     void setOnSubmit(std::function<void()> onSubmit) { onSubmit_ = std::move(onSubmit); }
@@ -108,6 +114,7 @@ private:
     void submit();
     void followBinding(bool focused);
     void layOut();
+    const FieldMetrics& metrics() const;
     double glyphSize() const;
     double singleLineHeight() const;
     // The widths taken by the symbol and the reveal button beside the editor.
@@ -132,6 +139,7 @@ private:
     QPlainTextEdit* lines_ = nullptr;
     NemiRevealButton* reveal_ = nullptr;
     bool revealed_ = false;
+    bool plain_ = false;
 };
 
 } // namespace nemi

@@ -51,6 +51,13 @@ void NemiText::setOneLine(Qt::TextElideMode elide)
     update();
 }
 
+void NemiText::setLineLimit(int lines)
+{
+    lineLimit_ = lines;
+    updateGeometry();
+    update();
+}
+
 void NemiText::setAlignment(Qt::Alignment alignment)
 {
     alignment_ = alignment;
@@ -62,6 +69,11 @@ StyledText NemiText::styled() const
     return StyledText(text_, typeSetting(style_, weight_, design_.accessibility().textScale()));
 }
 
+StyledText NemiText::shown(double width) const
+{
+    return lineLimit_ && !oneLine_ ? styled().limited(width, *lineLimit_) : styled();
+}
+
 QSize NemiText::sizeHint() const
 {
     return styled().naturalSize().toSize();
@@ -69,14 +81,14 @@ QSize NemiText::sizeHint() const
 
 int NemiText::heightForWidth(int width) const
 {
-    return static_cast<int>(std::ceil(styled().wrappedSize(width).height()));
+    return static_cast<int>(std::ceil(shown(width).wrappedSize(width).height()));
 }
 
 void NemiText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    styled().draw(painter, QRectF(rect()), toQColor(color_, design_.scheme()), alignment_, !oneLine_,
+    shown(width()).draw(painter, QRectF(rect()), toQColor(color_, design_.scheme()), alignment_, !oneLine_,
         oneLine_.value_or(Qt::ElideRight));
 }
 

@@ -29,6 +29,9 @@ public:
     // Keeps the text on one line, cut with "…" where elide says when it does
     // not fit.
     void setOneLine(Qt::TextElideMode elide);
+    // Wraps onto at most that many lines, the last one ending in "…" when
+    // the text goes on.
+    void setLineLimit(int lines);
 
     // How its lines sit across its width (leading unless told).
     void setAlignment(Qt::Alignment alignment);
@@ -46,6 +49,8 @@ protected:
 
 private:
     StyledText styled() const;
+    // What shows of it at that width.
+    StyledText shown(double width) const;
 
     const DesignContext& design_;
     QString text_;
@@ -53,6 +58,7 @@ private:
     std::optional<NemiFontWeight> weight_;
     NemiPalette color_;
     std::optional<Qt::TextElideMode> oneLine_;
+    std::optional<int> lineLimit_;
     Qt::Alignment alignment_ = Qt::AlignLeft;
     bool heading_ = false;
 };

@@ -78,6 +78,22 @@ StyledText StyledText::scaled(double factor) const
     return StyledText(text_, setting);
 }
 
+StyledText StyledText::limited(double width, int lines) const
+{
+    QTextLayout layout(text_, font_);
+    const Lines laid = layOut(layout, std::max(1.0, width), setting_.lineSpacing, Qt::AlignLeft);
+    if (lines < 1 || laid.lines.size() <= static_cast<std::size_t>(lines)) {
+        return *this;
+    }
+    const int lastStart = laid.lines[static_cast<std::size_t>(lines) - 1].textStart();
+    QString last = QFontMetricsF(font_).elidedText(text_.mid(lastStart), Qt::ElideRight, width, Qt::TextSingleLine);
+    if (last.isEmpty()) {
+        // Too narrow even for a letter: the ellipsis says that text goes on.
+        last = QString(QChar(0x2026));
+    }
+    return StyledText(text_.left(lastStart) + last, setting_);
+}
+
 StyledText StyledText::fitted(double width, double minimumScaleFactor) const
 {
     const double natural = naturalSize().width();

@@ -28,6 +28,9 @@ public:
 
     // The same text at a fraction of its size, for labels that must fit.
     StyledText scaled(double factor) const;
+    // The same text cut to what fits in that many lines of that width, its
+    // last line ending in "…" when more would follow.
+    StyledText limited(double width, int lines) const;
     // A one-line label for that width: shrunk as far as it needs, down to the
     // smallest scale; drawn into the width, what still does not fit ends in "…".
     StyledText fitted(double width, double minimumScaleFactor) const;

@@ -57,8 +57,10 @@ TEST(ChatToolPhrases, WordsAStepWithTheDetailsOfItsSummary)
         {QStringLiteral("trash_file"), QStringLiteral("path=/Users/me/Documents/Plan.pdf"),
             ChatToolPhrase{QStringLiteral("trash.fill"), QStringLiteral("Moving Plan.pdf to the Trash…"),
                 QStringLiteral("Moved Plan.pdf to the Trash")}},
+        // A moved file has one symbol wherever it shows.
         {QStringLiteral("move_file"), QStringLiteral("from=/tmp/a.txt to=/tmp/b"),
-            ChatToolPhrase{QStringLiteral("folder.fill"), QStringLiteral("Moving a.txt…"), QStringLiteral("Moved a.txt")}},
+            ChatToolPhrase{QStringLiteral("arrow.right.doc.on.clipboard"), QStringLiteral("Moving a.txt…"),
+                QStringLiteral("Moved a.txt")}},
         {QStringLiteral("list_dir"), QStringLiteral("path=/home/me/Projects/"),
             ChatToolPhrase{QStringLiteral("folder.fill"), QStringLiteral("Looking through Projects…"),
                 QStringLiteral("Looked through Projects")}},

@@ -49,7 +49,7 @@ TEST(InlineMarkdown, StylesInlineMarkupAndKeepsEverythingElse)
         {"\\*not\\* \\a", "*not* \\a", {}},
     };
     for (const auto& c : cases) {
-        const StyledText styled = InlineMarkdown::parse(QString::fromUtf8(c.markdown));
+        const SpannedText styled = InlineMarkdown::parse(QString::fromUtf8(c.markdown));
         EXPECT_EQ(styled.text, QString::fromUtf8(c.text)) << c.markdown;
         EXPECT_EQ(styled.spans, c.spans) << c.markdown;
     }
@@ -84,7 +84,7 @@ TEST(InlineMarkdown, LinksOnlyToWebAndMailAddresses)
         {"[[in](https://a.org)](https://b.org)", "[in](https://b.org)", {span(Style::link, 1, 2, "https://a.org")}},
     };
     for (const auto& c : cases) {
-        const StyledText styled = InlineMarkdown::parse(QString::fromUtf8(c.markdown));
+        const SpannedText styled = InlineMarkdown::parse(QString::fromUtf8(c.markdown));
         EXPECT_EQ(styled.text, QString::fromUtf8(c.text)) << c.markdown;
         EXPECT_EQ(styled.spans, c.spans) << c.markdown;
     }

@@ -25,9 +25,12 @@ public:
         return task;
     }
 
+    void cancel() override { ++cancels; }
+
     std::vector<ActionLogEntry> actionLogRows() const override { return rows; }
 
     bool sendFails = false;
+    int cancels = 0;
     std::vector<std::pair<QString, std::optional<QString>>> starts;
     std::vector<ActionLogEntry> rows;
 };

@@ -24,7 +24,7 @@ AppModel& ModelHarness::make()
             .tokens = tokens,
             .store = *store,
             .studio = studio,
-            .conversations = conversations,
+            .conversations = chatsPort ? *chatsPort : conversations,
             .toasts = toasts,
             .permissions = permissions,
             .defaults = settings,

@@ -63,6 +63,9 @@ struct ModelHarness {
     FakeAgentSession session;
     FakeCatStudio studio;
     FakeConversationStore conversations;
+    // The chats the model is made over, when not the fake above (the real
+    // store, for the views that read it).
+    ConversationStorePort* chatsPort = nullptr;
     FakePermissionsMonitor permissions;
     ManualTimers timers;
     NemiToastCenter toastCenter{timers, [] { return false; }};

@@ -12,6 +12,8 @@ namespace nemi::test {
 class RecordingDesktopCat final : public DesktopCatPort {
 public:
     void setPaused(bool value) override { paused = value; }
+    void setChatOpen(bool value) override { chatOpen.push_back(value); }
+    HomeSpot home() const override { return homeSpot; }
     void setSoundEnabled(bool value) override { sound = value; }
     void setShowsDebugSurfaces(bool value) override { debugSurfaces = value; }
     CatSize catSize() const override { return size; }
@@ -39,6 +41,9 @@ public:
     void setFacing(Facing value) override { facingNow = value; }
 
     bool paused = false;
+    // Each value written, in order.
+    std::vector<bool> chatOpen;
+    HomeSpot homeSpot;
     bool sound = false;
     bool debugSurfaces = false;
     CatSize size = CatSize::regular;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/ChatBarPanel.h"
 #include "model/ports/ChatBarPort.h"
 #include "model/ports/HomeWindowPort.h"
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -34,18 +34,13 @@ public:
     std::function<void()> onSignIn;
 };
 
+// A chat bar that opens and closes on paper, noting each change.
 class RecordingChatBar final : public ChatBarPort {
 public:
-    void show() override { ++shows; }
-
-    int shows = 0;
-};
-
-// A chat bar that opens and closes on paper, noting each change.
-class RecordingChatBarPanel final : public ChatBarPanel {
-public:
-    void show() override
+    void show(std::optional<std::uint32_t> pressTime) override
     {
+        ++shows;
+        pressTimes.push_back(pressTime);
         open = true;
         changes.push_back(true);
     }
@@ -56,6 +51,8 @@ public:
         changes.push_back(false);
     }
 
+    int shows = 0;
+    std::vector<std::optional<std::uint32_t>> pressTimes;
     bool open = false;
     // true for each show, false for each hide.
     std::vector<bool> changes;

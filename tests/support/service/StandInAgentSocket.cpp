@@ -14,30 +14,35 @@ StandInAgentSocket::StandInAgentSocket()
     m_port = m_server.serverPort();
     QObject::connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
         while (QWebSocket* socket = m_server.nextPendingConnection()) {
-            socket->setParent(this);
-            auto connection = std::make_unique<Connection>();
-            const QNetworkRequest request = socket->request();
-            connection->path = request.url().path();
-            connection->authorization = request.rawHeader("Authorization");
-            connection->client = request.rawHeader("X-Nemi-Client");
-            if (request.hasRawHeader("X-Resume-Token")) {
-                connection->resumeToken = request.rawHeader("X-Resume-Token");
-            }
-            connection->socket = socket;
-            Connection* raw = connection.get();
-            QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, raw](const QString& text) {
-                if (m_swallowsFrames) {
-                    return;
-                }
-                raw->received.push_back(text);
-                if (m_answersPings && text == QLatin1String(R"({"type":"ping","v":1})")) {
-                    raw->socket->sendTextMessage(QStringLiteral(R"({"type":"pong","v":1})"));
-                }
-            });
-            QObject::connect(socket, &QWebSocket::disconnected, this, [raw] { raw->closed = true; });
-            m_connections.push_back(std::move(connection));
+            adopt(socket);
         }
     });
+}
+
+void StandInAgentSocket::adopt(QWebSocket* socket)
+{
+    socket->setParent(this);
+    auto connection = std::make_unique<Connection>();
+    const QNetworkRequest request = socket->request();
+    connection->path = request.url().path();
+    connection->authorization = request.rawHeader("Authorization");
+    connection->client = request.rawHeader("X-Nemi-Client");
+    if (request.hasRawHeader("X-Resume-Token")) {
+        connection->resumeToken = request.rawHeader("X-Resume-Token");
+    }
+    connection->socket = socket;
+    Connection* raw = connection.get();
+    QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, raw](const QString& text) {
+        if (m_swallowsFrames) {
+            return;
+        }
+        raw->received.push_back(text);
+        if (m_answersPings && text == QLatin1String(R"({"type":"ping","v":1})")) {
+            raw->socket->sendTextMessage(QStringLiteral(R"({"type":"pong","v":1})"));
+        }
+    });
+    QObject::connect(socket, &QWebSocket::disconnected, this, [raw] { raw->closed = true; });
+    m_connections.push_back(std::move(connection));
 }
 
 StandInAgentSocket::~StandInAgentSocket()

@@ -34,6 +34,9 @@ public:
 
     // A base URL whose socket URL points here.
     QUrl baseURL() const;
+    // Takes a connection made elsewhere (the upgrades the HTTP stand-in takes
+    // on its own port); it is this object's from now on.
+    void adopt(QWebSocket* socket);
 
     const std::vector<std::unique_ptr<Connection>>& connections() const { return m_connections; }
     bool waitForConnections(std::size_t count, int timeoutMs = 5000) const;

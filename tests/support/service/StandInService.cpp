@@ -5,6 +5,8 @@
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <memory>
@@ -81,6 +83,12 @@ bool StandInService::waitForRequests(std::size_t count, int timeoutMs) const
 
 bool StandInService::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
+    // An upgrade to a web socket goes on to whoever takes the server's socket
+    // connections: a reply written here would reach the client before the
+    // handshake. Unclaimed, the server drops it.
+    if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
+        return true;
+    }
     Request recorded{methodName(request.method()), request.url().path(QUrl::FullyEncoded),
         request.url().query(QUrl::FullyEncoded), request.headers(), request.body()};
     Reply reply{404, QByteArray(R"({"error":"Not scripted."})")};
@@ -89,15 +97,48 @@ bool StandInService::handleRequest(const QHttpServerRequest& request, QTcpSocket
     }
     m_requests.push_back(std::move(recorded));
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-    const auto respond = [responder, reply] {
-        responder->write(reply.body, reply.contentType, static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    std::function<void()> respond = [responder, reply, client = QPointer<QTcpSocket>(socket)] {
+        if (!client) {
+            return;
+        }
+        const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
+        if (reply.headers.isEmpty()) {
+            responder->write(reply.body, reply.contentType, status);
+            return;
+        }
+        responder->writeStatusLine(status);
+        responder->writeHeader("Content-Type", reply.contentType);
+        responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+        for (const auto& [name, value] : reply.headers) {
+            responder->writeHeader(name, value);
+        }
+        responder->writeBody(reply.body);
     };
+    if (reply.held) {
+        respond = [this, respond = std::move(respond)] { m_held.push_back(respond); };
+    }
     if (reply.delayMs > 0) {
         QTimer::singleShot(reply.delayMs, this, respond);
     } else {
         respond();
     }
     return true;
+}
+
+void StandInService::releaseOne()
+{
+    if (!m_held.empty()) {
+        const std::function<void()> respond = std::move(m_held.front());
+        m_held.pop_front();
+        respond();
+    }
+}
+
+void StandInService::releaseAll()
+{
+    while (!m_held.empty()) {
+        releaseOne();
+    }
 }
 
 void StandInService::missingHandler(const QHttpServerRequest&, QTcpSocket*)

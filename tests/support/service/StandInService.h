@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -14,7 +16,8 @@ namespace nemi {
 
 // A local stand-in for the Nemi service, on 127.0.0.1 and a free port. Each
 // test scripts its replies by method and path and reads back the requests
-// it received. Unscripted requests get 404.
+// it received. Unscripted requests get 404. Upgrades to a web socket are
+// neither recorded nor answered: they go to newWebSocketConnection.
 class StandInService : public QAbstractHttpServer {
     Q_OBJECT
 
@@ -36,6 +39,10 @@ public:
         QByteArray body = "{}";
         QByteArray contentType = "application/json";
         int delayMs = 0;
+        // Kept unanswered until released (after the delay, if any).
+        bool held = false;
+        // Sent after the content headers (a redirect's "Location", say).
+        QList<QPair<QByteArray, QByteArray>> headers;
     };
 
     StandInService();
@@ -49,6 +56,12 @@ public:
     // Waits until this many requests have arrived.
     bool waitForRequests(std::size_t count, int timeoutMs = 5000) const;
 
+    // Held replies not yet released, and answering them, oldest first; a
+    // reply whose client went away meanwhile is dropped.
+    std::size_t heldReplies() const { return m_held.size(); }
+    void releaseOne();
+    void releaseAll();
+
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -57,6 +70,7 @@ private:
     quint16 m_port = 0;
     std::map<QString, Reply> m_replies;
     std::vector<Request> m_requests;
+    std::deque<std::function<void()>> m_held;
 };
 
 } // namespace nemi

@@ -1,4 +1,5 @@
 #include "ui/design/NemiText.h"
+#include "ui/design/StyledText.h"
 
 #include "support/design/DesignApplication.h"
 #include "support/design/TestDesign.h"
@@ -30,6 +31,30 @@ TEST(NemiText, ANewTextIsReadAndMeasuredAsItNowStands)
     text.setOneLine(Qt::ElideMiddle);
     EXPECT_FALSE(text.hasHeightForWidth());
     EXPECT_EQ(text.sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+}
+
+TEST(NemiText, ALineLimitEndsTheLastLineInAnEllipsisAndStillReadsTheWholeText)
+{
+    test::designApplication();
+    test::TestDesign design;
+    const QString words = QStringLiteral("Napping. The cat is paused, and it will not wake before you say so.");
+    NemiText text(design.context, words, NemiTextStyle::caption);
+    // Two words, one on each line.
+    const int twoLines = NemiText(design.context, QStringLiteral("A B"), NemiTextStyle::caption).heightForWidth(1);
+    const int width = 90;
+    ASSERT_GT(text.heightForWidth(width), twoLines) << "unlimited, the text takes more than two lines";
+    const int oneLine = text.heightForWidth(2000);
+
+    text.setLineLimit(2);
+    EXPECT_EQ(text.heightForWidth(width), twoLines);
+    EXPECT_EQ(text.heightForWidth(2000), oneLine) << "a text that fits is left as it is";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&text)->text(QAccessible::Name), words);
+
+    const StyledText styled(words, typeSetting(NemiTextStyle::caption, std::nullopt, 1));
+    const QString shown = styled.limited(width, 2).text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(words.startsWith(shown.chopped(1).trimmed())) << shown.toStdString();
+    EXPECT_EQ(styled.limited(2000, 2).text(), words);
 }
 
 } // namespace

@@ -1,0 +1,62 @@
+// One streamed piece of an answer, from the chat store to the chat bar's
+// painted pixels: the store names the changed message, the bar makes its
+// snapshot, lays out the answer's row again and paints. A chat of 500
+// messages against one of 6 (the rows the bar shows): the time must not grow
+// with the chat.
+#include "ui/chat/ChatBarPanel.h"
+#include "ui/chat/ChatBarState.h"
+#include "ui/chat/ChatBarSurface.h"
+#include "ui/chat/ChatBarView.h"
+#include "ui/chat/ChatBarHarness.h"
+
+#include "GuiBenchMain.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace nemi {
+namespace {
+
+void tokenIntoChat(benchmark::State& state)
+{
+    test::ChatBarHarness chat;
+    ConversationStore& store = chat.chats;
+    const QString conversation = QStringLiteral("c1");
+    // Each earlier task leaves a prompt and its answer.
+    for (std::int64_t task = 0; task < state.range(0) / 2; ++task) {
+        const QString id = QStringLiteral("T%1").arg(task);
+        store.taskStarted(id, QStringLiteral("Question %1 about the files in my projects").arg(task), conversation);
+        store.agentMessage(id, QStringLiteral("Answer %1: I moved **3 files** to `~/Archive`.").arg(task), std::nullopt);
+    }
+    store.setCurrentConversationID(conversation);
+    store.taskStarted(QStringLiteral("now"), QStringLiteral("And now?"), conversation);
+    store.agentMessage(QStringLiteral("now"), std::nullopt, QStringLiteral("Here "));
+
+    ChatBarController& bar = chat.bar();
+    bar.show(std::nullopt);
+    chat.advance(std::chrono::milliseconds(500));
+    bar.state().setExpanded(true);
+    ChatBarPanel& panel = *bar.panel();
+    QImage pixels(panel.size() * panel.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    pixels.setDevicePixelRatio(panel.devicePixelRatio());
+
+    for (auto _ : state) {
+        store.agentMessage(QStringLiteral("now"), std::nullopt, QStringLiteral("word "));
+        pixels.fill(Qt::transparent);
+        QPainter painter(&pixels);
+        panel.render(&painter);
+    }
+    state.counters["messages"] = static_cast<double>(store.currentMessageList().size());
+}
+BENCHMARK(tokenIntoChat)->Arg(6)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+} // namespace
+} // namespace nemi
+
+int main(int argc, char** argv)
+{
+    return nemi::bench::runGuiBenchmarks<QApplication>(argc, argv);
+}

@@ -1,0 +1,149 @@
+#include "ui/chat/ChatBarDrag.h"
+
+#include "ui/design/DesignContext.h"
+#include "ui/design/NemiColors.h"
+#include "ui/design/SurfacePainter.h"
+#include "ui/design/SymbolCatalog.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWindow>
+
+namespace nemi {
+
+namespace {
+
+constexpr double dotSide = 3;
+constexpr double dotGap = 3;
+constexpr double circleSide = 32;
+constexpr double glyphSide = 15;
+constexpr double pressedOpacity = 0.85;
+
+} // namespace
+
+ChatBarDragArea::ChatBarDragArea(std::function<void()> starting, bool showsHand, QWidget* parent)
+    : QWidget(parent)
+    , starting_(std::move(starting))
+    , showsHand_(showsHand)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    if (showsHand) {
+        setCursor(Qt::OpenHandCursor);
+    }
+}
+
+void ChatBarDragArea::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    if (starting_) {
+        starting_();
+    }
+    QWindow* handle = window()->windowHandle();
+    if (!handle || !handle->startSystemMove()) {
+        grab_ = event->globalPosition().toPoint() - window()->pos();
+    }
+}
+
+void ChatBarDragArea::mouseMoveEvent(QMouseEvent* event)
+{
+    if (grab_ && (event->buttons() & Qt::LeftButton)) {
+        window()->move(event->globalPosition().toPoint() - *grab_);
+    }
+    event->accept();
+}
+
+void ChatBarDragArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    grab_.reset();
+    event->accept();
+}
+
+ChatBarGrip::ChatBarGrip(const DesignContext& design, std::function<void()> starting, QWidget* parent)
+    : ChatBarDragArea(std::move(starting), true, parent)
+    , design_(design)
+{
+    design.repaintOnSchemeChange(*this);
+    setToolTip(QStringLiteral("Drag to move"));
+    setAccessibleName(QString());
+    setFixedSize(sizeHint());
+}
+
+void ChatBarGrip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(toQColor(NemiPalette::inkSecondary, design_.scheme()));
+    const double blockWidth = 2 * dotSide + dotGap;
+    const double blockHeight = 3 * dotSide + 2 * dotGap;
+    const QPointF origin((width() - blockWidth) / 2, (height() - blockHeight) / 2);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            painter.drawEllipse(QRectF(origin.x() + column * (dotSide + dotGap), origin.y() + row * (dotSide + dotGap),
+                dotSide, dotSide));
+        }
+    }
+}
+
+ChatBarQuietButton::ChatBarQuietButton(
+    const DesignContext& design, const QString& symbol, const QString& label, QWidget* parent)
+    : QAbstractButton(parent)
+    , design_(design)
+    , symbol_(symbol)
+{
+    design.repaintOnSchemeChange(*this);
+    setAccessibleName(label);
+    setFocusPolicy(Qt::TabFocus);
+    setFixedSize(sizeHint());
+    setAttribute(Qt::WA_Hover);
+}
+
+QRectF ChatBarQuietButton::circleRect() const
+{
+    const QPointF centre = QRectF(rect()).center();
+    return {centre.x() - circleSide / 2, centre.y() - circleSide / 2, circleSide, circleSide};
+}
+
+void ChatBarQuietButton::enterEvent(QEnterEvent* event)
+{
+    hovering_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void ChatBarQuietButton::leaveEvent(QEvent* event)
+{
+    hovering_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void ChatBarQuietButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme scheme = design_.scheme();
+    painter.setOpacity(isDown() ? pressedOpacity : 1.0);
+    const QRectF circle = circleRect();
+    if (hovering_ || isDown()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(toQColor(NemiPalette::bgSunken, scheme));
+        painter.drawEllipse(circle);
+    }
+    const QPointF centre = circle.center();
+    SymbolCatalog::paint(painter, symbol_,
+        QRectF(centre.x() - glyphSide / 2, centre.y() - glyphSide / 2, glyphSide, glyphSide),
+        toQColor(NemiPalette::inkSecondary, scheme));
+    if (hasFocus()) {
+        QPainterPath ring;
+        ring.addEllipse(circle.adjusted(-2, -2, 2, 2));
+        paintFocusRing(painter, ring, scheme);
+    }
+}
+
+} // namespace nemi

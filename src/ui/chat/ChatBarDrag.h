@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace nemi {
+
+class DesignContext;
+
+// An area that moves the whole panel when pressed and dragged: the window
+// manager moves it when one runs (`startSystemMove`), else the area moves it
+// by hand while the button is held. `starting` runs at each press, before
+// any move. The first click on a panel without the keyboard already drags.
+class ChatBarDragArea : public QWidget {
+    Q_OBJECT
+
+public:
+    ChatBarDragArea(std::function<void()> starting, bool showsHand, QWidget* parent = nullptr);
+
+    bool showsHand() const { return showsHand_; }
+    // Whether the area moves the window itself (no window manager took it).
+    bool movesByHand() const { return grab_.has_value(); }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void()> starting_;
+    bool showsHand_;
+    // Where the press was, from the window's corner, while moving by hand.
+    std::optional<QPoint> grab_;
+};
+
+// The six-dot handle at the bar's leading end: two columns of three dots,
+// an open hand over it, and dragging there moves the panel. Not spoken.
+class ChatBarGrip final : public ChatBarDragArea {
+    Q_OBJECT
+
+public:
+    ChatBarGrip(const DesignContext& design, std::function<void()> starting, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override { return {20, 44}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const DesignContext& design_;
+};
+
+// The bar's small round buttons (close, "more"): a 32-point circle that
+// shows the sunken fill while hovered or pressed, dims while pressed, and
+// draws its own focus ring 2 points outside; 44 points tall for clicks.
+class ChatBarQuietButton final : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    ChatBarQuietButton(const DesignContext& design, const QString& symbol, const QString& label, QWidget* parent = nullptr);
+
+    const QString& symbol() const { return symbol_; }
+    bool isHovered() const { return hovering_; }
+    // The circle, centred in the button.
+    QRectF circleRect() const;
+
+    // Wider than the circle by the focus ring's reach, so the ring is never cut.
+    QSize sizeHint() const override { return {40, 44}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    const DesignContext& design_;
+    QString symbol_;
+    bool hovering_ = false;
+};
+
+} // namespace nemi

@@ -1,0 +1,139 @@
+#include "ui/chat/ChatBarPanel.h"
+
+#include "core/design/NemiMotion.h"
+#include "overlay/linux/X11Desktop.h"
+#include "platform/AccessibilitySettings.h"
+#include "platform/WindowShaper.h"
+#include "platform/linux/X11Display.h"
+#include "platform/linux/X11Input.h"
+#include "ui/chat/ChatBarSurface.h"
+#include "ui/design/DesignContext.h"
+#include "ui/design/GlassEnvironment.h"
+#include "ui/design/NemiColors.h"
+
+#include <QPainter>
+#include <QEvent>
+#include <QShortcut>
+
+#include <algorithm>
+
+namespace nemi {
+
+ChatBarPanel::ChatBarPanel(const DesignContext& design, WindowShaper& shaper, bool compositing)
+    : design_(design)
+    , shaper_(shaper)
+    , compositing_(compositing)
+    , motion_(design.timers())
+{
+    setWindowFlag(Qt::NoDropShadowWindowHint);
+    // Clear wherever nothing is drawn; without a compositor the window is
+    // cut to what is drawn instead.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowTitle(QStringLiteral("Nemi"));
+    setAccessibleName(QStringLiteral("Chat with Nemi"));
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (onEscape) {
+            onEscape();
+        }
+    });
+    // Made now, so that its window exists for the shapes.
+    winId();
+    setCompositing(compositing);
+}
+
+void ChatBarPanel::setSurface(ChatBarSurface* surface)
+{
+    surface_ = surface;
+    surface_->setParent(this);
+    surface_->setGeometry(rect());
+    connect(surface_, &ChatBarSurface::shapeChanged, this, &ChatBarPanel::reshape);
+    reshape();
+}
+
+void ChatBarPanel::setCompositing(bool compositing)
+{
+    compositing_ = compositing;
+    setGlassModeOverride(*this, compositing ? std::nullopt : std::optional(NemiGlassMode::opaque));
+    if (!compositing) {
+        motion_.stop();
+        setWindowOpacity(1);
+    }
+    reshape();
+    update();
+}
+
+void ChatBarPanel::reshape()
+{
+    const QRegion drawn = surface_ ? surface_->drawnRegion() : QRegion();
+    shaper_.setInputRegion(winId(), drawn);
+    shaper_.setVisibleRegion(winId(), compositing_ ? std::nullopt : std::optional(drawn));
+}
+
+void ChatBarPanel::present(std::optional<std::uint32_t> pressTime)
+{
+    // A window manager forgets these while the window is hidden.
+    if (Display* display = x11::display()) {
+        x11::keepOnEveryWorkspace(display, winId());
+    }
+    if (compositing_ && !isVisible()) {
+        setWindowOpacity(0);
+    }
+    show();
+    raise();
+    if (pressTime) {
+        x11::activateForPress(winId(), *pressTime);
+    } else {
+        activateWindow();
+    }
+}
+
+void ChatBarPanel::fade(bool in)
+{
+    if (!compositing_) {
+        return;
+    }
+    const double from = windowOpacity();
+    const double to = in ? 1.0 : 0.0;
+    motion_.start(motionCurve(in ? NemiMotion::pop : NemiMotion::fade, design_.accessibility().reducesMotion()),
+        [this, from, to](double progress) { setWindowOpacity(std::clamp(from + (to - from) * progress, 0.0, 1.0)); });
+}
+
+void ChatBarPanel::moveEvent(QMoveEvent* event)
+{
+    NemiKeyPanel::moveEvent(event);
+    if (onMoved) {
+        onMoved();
+    }
+}
+
+void ChatBarPanel::resizeEvent(QResizeEvent* event)
+{
+    NemiKeyPanel::resizeEvent(event);
+    if (surface_) {
+        surface_->setGeometry(rect());
+    }
+}
+
+void ChatBarPanel::changeEvent(QEvent* event)
+{
+    NemiKeyPanel::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && onDeactivated) {
+        onDeactivated();
+    }
+}
+
+void ChatBarPanel::paintEvent(QPaintEvent*)
+{
+    if (compositing_ || !surface_) {
+        return;
+    }
+    // Behind the smoothed edges of what is drawn, so that they blend into
+    // paper rather than into black.
+    QPainter painter(this);
+    painter.setClipRegion(surface_->drawnRegion());
+    painter.fillRect(rect(), toQColor(NemiPalette::bgElevated, design_.scheme()));
+}
+
+} // namespace nemi

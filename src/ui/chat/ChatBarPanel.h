@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ui/design/MotionTimeline.h"
+#include "ui/design/NemiKeyPanel.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace nemi {
+
+class ChatBarSurface;
+class DesignContext;
+class WindowShaper;
+
+// The chat bar's floating window: the surface with a clear margin around
+// it, on every workspace, taking the keyboard when shown. Only what the
+// surface draws takes clicks: a click in the margin reaches the window
+// below. With a compositor it is translucent and fades in and out; without
+// one, clear pixels would show black, so it is also cut to what it draws,
+// takes the opaque look and does not fade. Esc closes it through `onEscape`.
+class ChatBarPanel final : public NemiKeyPanel {
+    Q_OBJECT
+
+public:
+    ChatBarPanel(const DesignContext& design, WindowShaper& shaper, bool compositing);
+
+    // Takes the surface as its content, filling the panel.
+    void setSurface(ChatBarSurface* surface);
+    ChatBarSurface* surface() const { return surface_; }
+
+    void setCompositing(bool compositing);
+    bool isCutToContent() const { return !compositing_; }
+
+    // Onto the screen, above other windows, on every workspace, with the
+    // keyboard: for a key press at pressTime (the window server's clock) when
+    // one asked for it.
+    void present(std::optional<std::uint32_t> pressTime);
+    // Fades in or out (at once without a compositor, or under reduced motion
+    // a plain fade).
+    void fade(bool in);
+
+    std::function<void()> onEscape;
+    // The window moved, by the person or by us.
+    std::function<void()> onMoved;
+    // The window lost the keyboard to another.
+    std::function<void()> onDeactivated;
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void reshape();
+
+    const DesignContext& design_;
+    WindowShaper& shaper_;
+    bool compositing_;
+    ChatBarSurface* surface_ = nullptr;
+    MotionTimeline motion_;
+};
+
+} // namespace nemi

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "platform/Timers.h"
+#include "ui/chat/ChatBarActions.h"
+#include "ui/chat/ChatBarSnapshot.h"
+
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QMenu;
+
+namespace nemi {
+
+class Announcer;
+class ChatBarDragArea;
+class ChatBarGrip;
+class ChatBarQuietButton;
+class ChatBarState;
+class DesignContext;
+class FittingScroll;
+class NemiChip;
+class NemiPillButton;
+class NemiPillField;
+class NoticePill;
+class TranscriptView;
+
+// The chat bar as drawn, inside the panel's clear margin and growing upward
+// from its bottom edge: the bar (a glass pill with the grip, the field, the
+// "more" menu, close, and send, stop or sign in), above it the card with the
+// transcript, the tool chips and a copy button for the last reply, and above
+// that the notice pill. It turns clicks and keys into changes of the bar's
+// state and calls of its actions; everything it shows comes from the
+// snapshot and the state. Main thread only.
+class ChatBarSurface final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int margin = 48;
+    static constexpr int contentWidth = 360;
+    static constexpr int stackSpacing = 8;
+
+    // now: the wall clock, for the time a prompt was sent.
+    ChatBarSurface(const DesignContext& design, ChatBarState& state, ChatBarActions actions, Announcer& announcer,
+        std::function<QDateTime()> now, QWidget* parent = nullptr);
+    ~ChatBarSurface() override;
+
+    // Draws the snapshot; only what differs from the last one is laid out again.
+    void setSnapshot(const ChatBarSnapshot& snapshot);
+    const ChatBarSnapshot& snapshot() const { return snapshot_; }
+
+    // Runs when the person starts dragging the panel.
+    std::function<void()> onDragStart;
+
+    // The height of what is drawn, from the notice's top to the bar's bottom.
+    int contentHeight() const { return contentHeight_; }
+    // Where each drawn part is, in the surface: what takes clicks and, without
+    // a compositor, what shows.
+    QRegion drawnRegion() const;
+    QRect barRect() const;
+    std::optional<QRect> cardRect() const;
+    std::optional<QRect> noticeRect() const;
+
+    // The sendable draft goes, as Return does.
+    void send();
+
+    // For tests and the panel.
+    NemiPillField& field() const { return *field_; }
+    // The trailing control: "Stop", "Sign in" or "Send".
+    NemiPillButton& trailing() const { return *trailing_; }
+    ChatBarQuietButton& moreButton() const { return *more_; }
+    ChatBarQuietButton& closeButton() const { return *close_; }
+    ChatBarGrip& grip() const { return *grip_; }
+    NoticePill* notice() const { return notice_; }
+    TranscriptView* transcript() const { return transcript_; }
+    FittingScroll* scroller() const { return scroller_; }
+    const std::vector<NemiChip*>& chips() const { return chips_; }
+    NemiPillButton* copyButton() const { return copy_; }
+    // The "more" menu as it would open now.
+    QMenu& moreMenu();
+
+Q_SIGNALS:
+    // The drawn height changed; the panel grows or shrinks with it.
+    void contentHeightChanged(int height);
+    // What is drawn covers another region (drawnRegion()).
+    void shapeChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void render();
+    void renderNotice(const std::optional<ChatBarNotice>& notice);
+    void renderCard(const std::vector<ChatBarRow>& rows, const std::vector<ChatToolChip>& chips, bool busy);
+    void renderChips(const std::vector<ChatToolChip>& chips);
+    void renderFooter(const std::optional<QString>& reply);
+    void renderBar(bool busy);
+    void renderTrailing(bool busy);
+    void buildMenu();
+    void copyReply();
+    bool recall();
+    void layOut();
+    int barHeight() const;
+    int cardHeight() const;
+    std::optional<ChatBarNotice> shownNotice() const;
+
+    const DesignContext& design_;
+    ChatBarState& state_;
+    ChatBarActions actions_;
+    Announcer& announcer_;
+    std::function<QDateTime()> now_;
+    ChatBarSnapshot snapshot_;
+    bool rendered_ = false;
+    int focusToken_ = 0;
+    std::optional<ChatBarNotice> lastNotice_;
+
+    ChatBarDragArea* barDrag_;
+    ChatBarGrip* grip_;
+    NemiPillField* field_;
+    ChatBarQuietButton* more_;
+    ChatBarQuietButton* close_;
+    NemiPillButton* trailing_ = nullptr;
+    enum class Trailing { none, stop, signIn, send } trailingKind_ = Trailing::none;
+    QMenu* menu_;
+
+    NoticePill* notice_ = nullptr;
+    ChatBarDragArea* cardDrag_ = nullptr;
+    TranscriptView* transcript_ = nullptr;
+    FittingScroll* scroller_ = nullptr;
+    QWidget* chipBox_ = nullptr;
+    std::vector<NemiChip*> chips_;
+    std::vector<ChatToolChip> shownChips_;
+    NemiPillButton* copy_ = nullptr;
+    std::optional<QString> footerReply_;
+    std::vector<Timers::Token> copyResets_;
+    bool hasCard_ = false;
+    int contentHeight_ = 0;
+    QRegion drawn_;
+};
+
+} // namespace nemi

@@ -1,0 +1,315 @@
+#include "ui/chat/ChatTextView.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace nemi {
+
+namespace {
+
+void applyStyle(QTextCharFormat& format, const StyledSpan& span, const ChatTextView::Look& look)
+{
+    switch (span.style) {
+    case StyledSpan::Style::emphasis:
+        format.setFontItalic(true);
+        break;
+    case StyledSpan::Style::strong:
+        format.setFontWeight(QFont::Bold);
+        break;
+    case StyledSpan::Style::code:
+        format.setFontFamilies(look.monoFont.families());
+        format.setFontFixedPitch(true);
+        format.setProperty(QTextFormat::FontPixelSize, look.monoFont.pixelSize());
+        format.setBackground(look.codeFill);
+        break;
+    case StyledSpan::Style::strikethrough:
+        format.setFontStrikeOut(true);
+        break;
+    case StyledSpan::Style::link:
+        format.setAnchor(true);
+        format.setAnchorHref(span.target);
+        format.setForeground(look.link);
+        format.setFontUnderline(true);
+        break;
+    }
+}
+
+} // namespace
+
+const QString ChatTextView::caretText = QStringLiteral(" \u258D");
+
+ChatTextView::ChatTextView(QWidget* parent) : QWidget(parent)
+{
+    document_.setDocumentMargin(0);
+    document_.setUndoRedoEnabled(false);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred, QSizePolicy::Label));
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+bool ChatTextView::setContent(const SpannedText& text, const Look& look)
+{
+    if (text == text_ && look == look_) {
+        return false;
+    }
+    text_ = text;
+    look_ = look;
+    anchor_ = cursor_ = -1;
+    rebuild();
+    return true;
+}
+
+void ChatTextView::setCaret(std::optional<QColor> color)
+{
+    if (color == caretColor_) {
+        return;
+    }
+    caretColor_ = color;
+    rebuild();
+}
+
+void ChatTextView::setCaretVisible(bool visible)
+{
+    if (visible == caretVisible_) {
+        return;
+    }
+    caretVisible_ = visible;
+    if (const std::optional<QRectF> caret = caretRect()) {
+        update(caret->toAlignedRect());
+    }
+}
+
+void ChatTextView::setSelectable(bool selectable)
+{
+    selectable_ = selectable;
+    if (!selectable) {
+        anchor_ = cursor_ = -1;
+        update();
+    }
+}
+
+void ChatTextView::rebuild()
+{
+    document_.clear();
+    document_.setDefaultFont(look_.font);
+    QTextCursor cursor(&document_);
+    QTextBlockFormat block;
+    if (look_.lineSpacing > 0) {
+        block.setLineHeight(look_.lineSpacing, QTextBlockFormat::LineDistanceHeight);
+    }
+    cursor.setBlockFormat(block);
+    QTextCharFormat base;
+    base.setFont(look_.font);
+    base.setForeground(look_.ink);
+
+    // Spans nest: each piece between two span edges takes the formats of
+    // every span over it, the outer one first.
+    const qsizetype length = text_.text.size();
+    std::set<qsizetype> edges{0, length};
+    for (const StyledSpan& span : text_.spans) {
+        edges.insert(std::clamp<qsizetype>(span.start, 0, length));
+        edges.insert(std::clamp<qsizetype>(span.start + span.length, 0, length));
+    }
+    for (auto edge = edges.begin(); std::next(edge) != edges.end(); ++edge) {
+        const qsizetype from = *edge;
+        const qsizetype to = *std::next(edge);
+        QTextCharFormat format = base;
+        for (const StyledSpan& span : text_.spans) {
+            if (span.start <= from && to <= span.start + span.length) {
+                applyStyle(format, span, look_);
+            }
+        }
+        cursor.insertText(text_.text.sliced(from, to - from), format);
+    }
+    if (caretColor_) {
+        QTextCharFormat caret = base;
+        caret.setForeground(*caretColor_);
+        cursor.insertText(caretText, caret);
+    }
+    document_.setTextWidth(width());
+    updateGeometry();
+    update();
+}
+
+int ChatTextView::heightForWidth(int width) const
+{
+    if (document_.textWidth() != width) {
+        document_.setTextWidth(width);
+    }
+    const int height = static_cast<int>(std::ceil(document_.size().height()));
+    if (document_.textWidth() != this->width()) {
+        document_.setTextWidth(this->width());
+    }
+    return height;
+}
+
+int ChatTextView::naturalWidth() const
+{
+    document_.setTextWidth(-1);
+    const int natural = static_cast<int>(std::ceil(document_.idealWidth()));
+    document_.setTextWidth(width());
+    return natural;
+}
+
+QSize ChatTextView::sizeHint() const
+{
+    const int width = std::max(this->width(), 1);
+    return {width, heightForWidth(width)};
+}
+
+std::optional<QRectF> ChatTextView::caretRect() const
+{
+    if (!caretColor_) {
+        return std::nullopt;
+    }
+    // The caret's glyph is the document's last character.
+    const int position = static_cast<int>(text_.text.size() + caretText.size() - 1);
+    const QTextBlock block = document_.findBlock(position);
+    const QTextLayout* layout = block.layout();
+    if (!layout) {
+        return std::nullopt;
+    }
+    const int inBlock = position - block.position();
+    const QTextLine line = layout->lineForTextPosition(inBlock);
+    if (!line.isValid()) {
+        return std::nullopt;
+    }
+    const QRectF box = document_.documentLayout()->blockBoundingRect(block);
+    const double left = line.cursorToX(inBlock);
+    const double right = line.cursorToX(inBlock + 1);
+    return QRectF(box.left() + left, box.top() + line.y(), right - left, line.height());
+}
+
+QString ChatTextView::selectedText() const
+{
+    if (anchor_ < 0 || anchor_ == cursor_) {
+        return {};
+    }
+    QTextCursor selection(&document_);
+    selection.setPosition(anchor_);
+    selection.setPosition(cursor_, QTextCursor::KeepAnchor);
+    // Paragraph separators become line breaks.
+    return selection.selectedText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+std::optional<QString> ChatTextView::linkAt(QPointF point) const
+{
+    const QString target = document_.documentLayout()->anchorAt(point);
+    return target.isEmpty() ? std::nullopt : std::optional(target);
+}
+
+int ChatTextView::positionAt(QPointF point) const
+{
+    const int position = document_.documentLayout()->hitTest(point, Qt::FuzzyHit);
+    return std::clamp(position, 0, static_cast<int>(text_.text.size()));
+}
+
+void ChatTextView::open(const QString& target) const
+{
+    // Checked again at the click: only web and mail addresses ever leave.
+    if (InlineMarkdown::isOpenableLink(target)) {
+        QDesktopServices::openUrl(QUrl(target));
+    }
+}
+
+void ChatTextView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, look_.ink);
+    if (anchor_ >= 0 && anchor_ != cursor_) {
+        QAbstractTextDocumentLayout::Selection selection;
+        selection.cursor = QTextCursor(&document_);
+        selection.cursor.setPosition(anchor_);
+        selection.cursor.setPosition(cursor_, QTextCursor::KeepAnchor);
+        selection.format.setBackground(look_.selection);
+        selection.format.setForeground(look_.selectedInk);
+        context.selections.append(selection);
+    }
+    if (const std::optional<QRectF> caret = caretRect(); caret && !caretVisible_) {
+        painter.setClipRegion(QRegion(rect()).subtracted(QRegion(caret->toAlignedRect())));
+    }
+    document_.documentLayout()->draw(&painter, context);
+}
+
+void ChatTextView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    document_.setTextWidth(width());
+}
+
+void ChatTextView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    pressedLink_ = linkAt(event->position());
+    dragged_ = false;
+    if (selectable_) {
+        anchor_ = cursor_ = positionAt(event->position());
+        setFocus(Qt::MouseFocusReason);
+        update();
+    }
+    event->accept();
+}
+
+void ChatTextView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton)) {
+        setCursor(linkAt(event->position()) ? Qt::PointingHandCursor
+                : selectable_              ? Qt::IBeamCursor
+                                           : Qt::ArrowCursor);
+        return;
+    }
+    if (selectable_ && anchor_ >= 0) {
+        const int position = positionAt(event->position());
+        if (position != cursor_) {
+            cursor_ = position;
+            dragged_ = true;
+            update();
+        }
+    }
+    event->accept();
+}
+
+void ChatTextView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const std::optional<QString> pressed = std::exchange(pressedLink_, std::nullopt);
+    if (pressed && !dragged_ && linkAt(event->position()) == pressed) {
+        open(*pressed);
+    }
+    event->accept();
+}
+
+void ChatTextView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy) && !selectedText().isEmpty()) {
+        QGuiApplication::clipboard()->setText(selectedText());
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace nemi

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/chat/InlineMarkdown.h"
+
+#include <QColor>
+#include <QFont>
+#include <QTextDocument>
+#include <QWidget>
+
+#include <optional>
+
+namespace nemi {
+
+// One stretch of a chat message drawn as text: its styled spans as formats
+// (emphasis, strong, code, strikethrough, links), wrapped to the width,
+// selectable with the pointer and copied with the usual key, optionally
+// followed by the streaming caret. A click on a link, and only a click,
+// opens it: the address is checked again then (http, https or mailto) and
+// handed to the desktop's opener; nothing else ever opens one. Used by the
+// chat bar and the Chats tab.
+class ChatTextView final : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Look {
+        QFont font;
+        // Inline code.
+        QFont monoFont;
+        QColor ink;
+        QColor link;
+        QColor codeFill;
+        QColor selection;
+        QColor selectedInk;
+        // Space added between lines.
+        double lineSpacing = 0;
+        bool operator==(const Look&) const = default;
+    };
+
+    explicit ChatTextView(QWidget* parent = nullptr);
+
+    // Lays the text out again only when something in it changed; says whether
+    // it did.
+    bool setContent(const SpannedText& text, const Look& look);
+    const QString& text() const { return text_.text; }
+
+    // The caret after the text, in its colour; none for no caret. A caret
+    // that blinks off keeps its room, so the text never moves.
+    void setCaret(std::optional<QColor> color);
+    void setCaretVisible(bool visible);
+    bool hasCaret() const { return caretColor_.has_value(); }
+    bool caretVisible() const { return caretColor_ && caretVisible_; }
+    // The caret's rectangle in the view, when there is one.
+    std::optional<QRectF> caretRect() const;
+
+    // Selection with the pointer and copying; links work either way.
+    void setSelectable(bool selectable);
+    bool isSelectable() const { return selectable_; }
+    QString selectedText() const;
+
+    // The link's address under a point of the view, if any.
+    std::optional<QString> linkAt(QPointF point) const;
+
+    // The width the text takes unwrapped (its longest line).
+    int naturalWidth() const;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+    // The caret: a space and U+258D.
+    static const QString caretText;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void rebuild();
+    int positionAt(QPointF point) const;
+    void open(const QString& target) const;
+
+    SpannedText text_;
+    Look look_;
+    std::optional<QColor> caretColor_;
+    bool caretVisible_ = true;
+    bool selectable_ = true;
+    mutable QTextDocument document_;
+    int anchor_ = -1;
+    int cursor_ = -1;
+    std::optional<QString> pressedLink_;
+    bool dragged_ = false;
+};
+
+} // namespace nemi

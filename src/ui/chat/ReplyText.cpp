@@ -1,0 +1,244 @@
+#include "ui/chat/ReplyText.h"
+
+#include "platform/AccessibilitySettings.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/DesignContext.h"
+#include "ui/design/NemiColors.h"
+#include "ui/design/NemiFonts.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace nemi {
+
+namespace {
+
+constexpr int blockSpacing = 8;
+constexpr int wellPadding = 12;
+constexpr double wellCorner = 16;
+constexpr std::chrono::milliseconds blinkHalf{500};
+
+// Code in a sunken, rounded well edged with the hairline.
+class CodeWell final : public QWidget {
+public:
+    CodeWell(const DesignContext& design, QWidget* parent) : QWidget(parent), design_(design), text_(new ChatTextView(this))
+    {
+        design.repaintOnSchemeChange(*this);
+    }
+
+    ChatTextView* text() const { return text_; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return text_->heightForWidth(std::max(1, width - 2 * wellPadding)) + 2 * wellPadding;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        text_->setGeometry(rect().adjusted(wellPadding, wellPadding, -wellPadding, -wellPadding));
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ColorScheme scheme = design_.scheme();
+        painter.setBrush(toQColor(NemiPalette::bgSunken, scheme));
+        painter.setPen(QPen(toQColor(NemiPalette::hairline, scheme), 1));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), wellCorner, wellCorner);
+    }
+
+private:
+    const DesignContext& design_;
+    ChatTextView* text_;
+};
+
+bool isProse(const ChatBlock& block)
+{
+    return std::holds_alternative<ChatTextBlock>(block);
+}
+
+} // namespace
+
+ChatTextView::Look ReplyText::proseLook(const DesignContext& design)
+{
+    const ColorScheme scheme = design.scheme();
+    const double scale = design.accessibility().textScale();
+    const NemiTypeSetting body = typeSetting(NemiTextStyle::body, std::nullopt, scale);
+    return {
+        .font = nemiFont(body),
+        .monoFont = nemiFont(NemiTextStyle::mono, std::nullopt, scale),
+        .ink = toQColor(NemiPalette::ink, scheme),
+        .link = toQColor(NemiPalette::brandText, scheme),
+        .codeFill = toQColor(NemiPalette::bgSunken, scheme),
+        .selection = toQColor(NemiPalette::brandFill, scheme),
+        .selectedInk = toQColor(NemiPalette::onBrandFill, scheme),
+        .lineSpacing = body.lineSpacing,
+    };
+}
+
+ChatTextView::Look ReplyText::codeLook(const DesignContext& design)
+{
+    ChatTextView::Look look = proseLook(design);
+    look.font = look.monoFont;
+    look.lineSpacing = 0;
+    return look;
+}
+
+ReplyText::ReplyText(const DesignContext& design, QWidget* parent)
+    : FlowingWidget(parent)
+    , design_(design)
+    , prose_(proseLook(design))
+    , code_(codeLook(design))
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    connect(&design.appearance(), &Appearance::changed, this, [this] {
+        prose_ = proseLook(design_);
+        code_ = codeLook(design_);
+        for (Block& block : blocks_) {
+            fill(block);
+        }
+        applyCaret();
+        layOut();
+    });
+}
+
+ReplyText::~ReplyText()
+{
+    if (blink_) {
+        design_.timers().cancel(*blink_);
+    }
+}
+
+ReplyText::Block ReplyText::make(const ChatBlock& source)
+{
+    Block block{source, nullptr, nullptr};
+    if (isProse(source)) {
+        block.text = new ChatTextView(this);
+        block.view = block.text;
+    } else {
+        auto* well = new CodeWell(design_, this);
+        block.text = well->text();
+        block.view = well;
+    }
+    block.view->show();
+    return block;
+}
+
+void ReplyText::fill(Block& block)
+{
+    if (const auto* prose = std::get_if<ChatTextBlock>(&block.source)) {
+        block.text->setContent(ChatBlocks::attributed(prose->text), prose_);
+    } else {
+        block.text->setContent(SpannedText{std::get<ChatCodeBlock>(block.source).body, {}}, code_);
+    }
+}
+
+bool ReplyText::setText(const QString& text, bool streaming)
+{
+    if (text == text_ && streaming == streaming_) {
+        return false;
+    }
+    text_ = text;
+    streaming_ = streaming;
+    const std::vector<ChatBlock> parsed = ChatBlocks::parse(text);
+    for (std::size_t index = 0; index < parsed.size(); ++index) {
+        if (index < blocks_.size() && blocks_[index].source == parsed[index]) {
+            continue;
+        }
+        if (index < blocks_.size() && isProse(blocks_[index].source) == isProse(parsed[index])) {
+            blocks_[index].source = parsed[index];
+        } else {
+            if (index < blocks_.size()) {
+                delete blocks_[index].view;
+                blocks_[index] = make(parsed[index]);
+            } else {
+                blocks_.push_back(make(parsed[index]));
+            }
+        }
+        fill(blocks_[index]);
+    }
+    while (blocks_.size() > parsed.size()) {
+        delete blocks_.back().view;
+        blocks_.pop_back();
+    }
+    applyCaret();
+    layOut();
+    return true;
+}
+
+ChatTextView* ReplyText::caretHolder() const
+{
+    for (const Block& block : blocks_) {
+        if (block.text->hasCaret()) {
+            return block.text;
+        }
+    }
+    return nullptr;
+}
+
+void ReplyText::applyCaret()
+{
+    const bool reduced = design_.accessibility().reducesMotion();
+    const std::optional<QColor> caret = toQColor(NemiPalette::brandText, design_.scheme());
+    for (std::size_t index = 0; index < blocks_.size(); ++index) {
+        Block& block = blocks_[index];
+        const bool holds = streaming_ && index + 1 == blocks_.size() && isProse(block.source);
+        block.text->setCaret(holds ? caret : std::nullopt);
+        // A blinking caret keeps the text from being selected; a steady one does not.
+        block.text->setSelectable(!holds || reduced);
+        block.text->setCaretVisible(true);
+    }
+    if (caretHolder() && !reduced) {
+        scheduleBlink();
+    } else if (blink_) {
+        design_.timers().cancel(*blink_);
+        blink_.reset();
+    }
+}
+
+void ReplyText::scheduleBlink()
+{
+    if (blink_) {
+        return;
+    }
+    blink_ = design_.timers().schedule(blinkHalf, [this] {
+        blink_.reset();
+        if (ChatTextView* holder = caretHolder()) {
+            // On in the first half of every second, off in the second.
+            const double twice = std::floor(2 * design_.clockSeconds());
+            holder->setCaretVisible(std::fmod(twice, 2.0) == 0);
+            scheduleBlink();
+        }
+    });
+}
+
+int ReplyText::heightForWidth(int width) const
+{
+    int height = 0;
+    for (const Block& block : blocks_) {
+        height += block.view->heightForWidth(width);
+    }
+    if (!blocks_.empty()) {
+        height += blockSpacing * static_cast<int>(blocks_.size() - 1);
+    }
+    return height;
+}
+
+void ReplyText::layOut()
+{
+    int y = 0;
+    for (const Block& block : blocks_) {
+        const int height = block.view->heightForWidth(width());
+        block.view->setGeometry(0, y, width(), height);
+        y += height + blockSpacing;
+    }
+    updateGeometry();
+}
+
+} // namespace nemi

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ui/chat/FlowingWidget.h"
+
+#include "core/chat/ChatBlocks.h"
+#include "platform/Timers.h"
+#include "ui/chat/ChatTextView.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace nemi {
+
+class DesignContext;
+
+// The agent's text as the chat shows it: prose and fenced code cut into
+// blocks, the prose styled from its inline markdown, the code in sunken
+// wells in the mono face, and while the text streams in a caret after the
+// last block when that block is prose. The caret blinks once a second
+// (steady under reduced motion, when the text stays selectable). A new text
+// lays out again only the blocks that changed, so a streamed piece costs
+// the last block's layout. Used by the chat bar and the Chats tab.
+class ReplyText final : public FlowingWidget {
+    Q_OBJECT
+
+public:
+    explicit ReplyText(const DesignContext& design, QWidget* parent = nullptr);
+    ~ReplyText() override;
+
+    // False when the text and flag are what they were: nothing is done.
+    bool setText(const QString& text, bool streaming);
+    const QString& text() const { return text_; }
+
+    // The prose view that shows the caret, if any.
+    ChatTextView* caretHolder() const;
+    std::size_t blockCount() const { return blocks_.size(); }
+    // The views of the blocks in order: prose text views, or code wells.
+    QWidget* blockView(std::size_t index) const { return blocks_.at(index).view; }
+
+    // The looks of prose and code in the design's body and mono styles.
+    static ChatTextView::Look proseLook(const DesignContext& design);
+    static ChatTextView::Look codeLook(const DesignContext& design);
+
+    int heightForWidth(int width) const override;
+
+protected:
+    void layOut() override;
+
+private:
+    struct Block {
+        ChatBlock source;
+        // The prose view itself, or the well around the code's text.
+        QWidget* view = nullptr;
+        ChatTextView* text = nullptr;
+    };
+
+    Block make(const ChatBlock& source);
+    void fill(Block& block);
+    void applyCaret();
+    void scheduleBlink();
+
+    const DesignContext& design_;
+    QString text_;
+    bool streaming_ = false;
+    std::vector<Block> blocks_;
+    ChatTextView::Look prose_;
+    ChatTextView::Look code_;
+    std::optional<Timers::Token> blink_;
+};
+
+} // namespace nemi

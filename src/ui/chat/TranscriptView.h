@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/chat/ChatBarActivity.h"
+#include "core/chat/ChatBarRow.h"
+
+#include <QWidget>
+
+#include <vector>
+
+namespace nemi {
+
+class DesignContext;
+class RowView;
+
+// The rows of the chat bar's card, oldest first, one view per row id: a row
+// whose id stays keeps its view, and only rows whose text or flags changed
+// are laid out again.
+class TranscriptView final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int spacing = 12;
+    static constexpr int paddingX = 16;
+    static constexpr int paddingY = 12;
+
+    explicit TranscriptView(const DesignContext& design, QWidget* parent = nullptr);
+
+    // How many rows had to be laid out again.
+    int setRows(const std::vector<ChatBarRow>& rows, ChatBarActivity activity);
+    const std::vector<RowView*>& rowViews() const { return views_; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layOut();
+
+    const DesignContext& design_;
+    std::vector<RowView*> views_;
+    // Each row's height at the width last laid out, so an unchanged row is
+    // not measured again.
+    mutable std::vector<int> heights_;
+    mutable int measuredWidth_ = -1;
+};
+
+} // namespace nemi

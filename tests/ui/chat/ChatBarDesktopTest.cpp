@@ -1,0 +1,176 @@
+// The chat bar's panel on a private X server: what the server holds of it,
+// and presses and drags made through XTest as a person makes them.
+
+#include "overlay/OverlayWindow.h"
+#include "platform/linux/X11ClickMonitor.h"
+#include "platform/linux/X11Input.h"
+#include "platform/linux/X11WindowShaper.h"
+#include "ui/chat/ChatBarPanel.h"
+#include "ui/chat/ChatBarState.h"
+#include "ui/chat/ChatBarSurface.h"
+#include "ui/chat/ChatBarView.h"
+#include "ui/design/NemiPillField.h"
+
+#include "support/overlay/ForeignWindows.h"
+#include "support/overlay/X11Probe.h"
+#include "support/overlay/X11Session.h"
+#include "ui/chat/ChatBarHarness.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace nemi {
+namespace {
+
+namespace X11Probe = test::X11Probe;
+
+class ChatBarDesktopTest : public test::X11Test {
+protected:
+    void SetUp() override
+    {
+        X11Test::SetUp();
+        clicks = X11ClickMonitor::open();
+        ASSERT_NE(clicks, nullptr) << "the server has XInput 2";
+        chat = std::make_unique<test::ChatBarHarness>();
+        chat->windowShaper = &shaper;
+        chat->clickSource = clicks.get();
+        chat->buttons = &x11::leftButtonHeld;
+        // The cat lives in the middle of the screen.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        chat->harness.desktopCat.homeSpot.feet = {screen.width() / 2.0, screen.height() / 2.0};
+    }
+
+    ChatBarController& bar() { return chat->bar(); }
+
+    void open()
+    {
+        bar().show(std::nullopt);
+        chat->advance(500ms);
+        ASSERT_EQ(bar().phase(), ChatBarPhase::visible);
+        ASSERT_TRUE(processEventsUntil([&] { return bar().panel()->windowHandle()->isExposed(); }));
+    }
+
+    // Presses and lets go at the point; true when the bar began to close.
+    bool closesOnClickAt(QPoint global)
+    {
+        X11Probe::click(display(), global);
+        return processEventsUntil([&] { return bar().phase() == ChatBarPhase::hiding; }, 2000);
+    }
+
+    void closeFully()
+    {
+        bar().hide();
+        chat->advance(bar().hideDelay());
+    }
+
+    QRect barOnScreen()
+    {
+        return bar().view()->surface().barRect().translated(bar().panel()->geometry().topLeft());
+    }
+
+    X11WindowShaper shaper;
+    std::unique_ptr<X11ClickMonitor> clicks;
+    std::unique_ptr<test::ChatBarHarness> chat;
+};
+
+TEST_F(ChatBarDesktopTest, OnlyTheDrawnBarTakesPressesAndOneOutsideClosesItButNotOneOnAnotherPanelOfOurs)
+{
+    open();
+    const QRect bar = barOnScreen();
+    const QRect panel = this->bar().panel()->geometry();
+    std::vector<QRect> input = X11Probe::inputRegion(display(), this->bar().panel()->winId());
+    QRegion taken;
+    for (const QRect& rect : input) {
+        taken += rect;
+    }
+    EXPECT_EQ(taken.boundingRect(), bar.translated(-panel.topLeft())) << "the input region is the bar";
+
+    // A press on the bar itself keeps it open.
+    EXPECT_FALSE(closesOnClickAt(bar.center() + QPoint(-60, 0)));
+
+    // A toast of ours over the margin: its press is its own.
+    QWidget toast(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    toast.setGeometry(panel.left() - 150, bar.top(), 170, 40);
+    toast.show();
+    ASSERT_TRUE(processEventsUntil([&] { return toast.windowHandle()->isExposed(); }));
+    EXPECT_FALSE(closesOnClickAt(QPoint(panel.left() + 10, bar.top() + 20)));
+    toast.hide();
+
+    // The clear margin lets the press through, and it counts as outside.
+    EXPECT_TRUE(closesOnClickAt(QPoint(panel.left() + 10, bar.center().y())));
+    closeFully();
+
+    // Another application's window.
+    open();
+    test::ForeignWindows others(session().displayName().toUtf8());
+    const unsigned long other = others.create(QRect(10, 10, 200, 150));
+    ASSERT_NE(other, 0UL);
+    EXPECT_TRUE(closesOnClickAt(QPoint(60, 60)));
+    closeFully();
+
+    // The cat: an overlay window of ours, yet no panel.
+    open();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    OverlayWindow cat(screen, shaper);
+    cat.setGeometry(screen->geometry());
+    cat.show();
+    ASSERT_TRUE(processEventsUntil([&] { return cat.windowHandle()->isExposed(); }));
+    const QRect catSpot(300, 40, 80, 60);
+    shaper.setInputRegion(cat.winId(), QRegion(catSpot));
+    shaper.sync();
+    EXPECT_TRUE(closesOnClickAt(catSpot.center()));
+}
+
+TEST_F(ChatBarDesktopTest, DraggingTheGripMovesThePanelAndTheSpotIsKeptForTheNextOpening)
+{
+    open();
+    const QRect before = bar().panel()->geometry();
+    ChatBarSurface& surface = bar().view()->surface();
+    const QPoint grip = surface.mapToGlobal(surface.barRect().topLeft()) + QPoint(16, 24);
+    X11Probe::press(display(), grip);
+    ASSERT_TRUE(processEventsUntil([&] { return bar().position().dragging(); }, 3000));
+    for (int step = 1; step <= 6; ++step) {
+        X11Probe::movePointer(display(), grip + QPoint(-20 * step, -15 * step));
+        processEventsUntil([] { return false; }, 30);
+    }
+    EXPECT_TRUE(processEventsUntil([&] { return bar().panel()->geometry().topLeft() == before.topLeft() + QPoint(-120, -90); }))
+        << "at " << bar().panel()->geometry().x() << ", " << bar().panel()->geometry().y();
+    X11Probe::release(display(), grip + QPoint(-120, -90));
+    processEventsUntil([] { return false; }, 100);
+    chat->advance(50ms);
+    EXPECT_FALSE(bar().position().dragging()) << "the poll found the button up";
+    const QRect moved = bar().panel()->geometry();
+    EXPECT_EQ(moved.topLeft(), before.topLeft() + QPoint(-120, -90));
+    const QVariantMap spots = chat->harness.settings.value(ChatBarSpots::key()).toMap();
+    EXPECT_EQ(spots.size(), 1);
+
+    // Reopened from hidden, it stands where it was left.
+    closeFully();
+    chat->harness.desktopCat.homeSpot.feet = {40, 40};
+    open();
+    EXPECT_EQ(bar().panel()->geometry(), moved);
+}
+
+TEST_F(ChatBarDesktopTest, AKeyPressTimeGivesTheFieldTheKeyboard)
+{
+    QWidget other;
+    other.setGeometry(600, 400, 200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return other.isActiveWindow(); }));
+    // 0 is the server's "now".
+    bar().show(0U);
+    chat->advance(500ms);
+    EXPECT_TRUE(processEventsUntil([&] { return bar().panel()->isActiveWindow(); }));
+    EXPECT_TRUE(bar().view()->surface().field().editor()->hasFocus());
+}
+
+} // namespace
+} // namespace nemi

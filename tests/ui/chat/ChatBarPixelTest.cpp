@@ -1,0 +1,287 @@
+// What the chat bar draws, read back from its pixels offscreen.
+
+#include "core/chat/ChatBarActivity.h"
+#include "core/design/NemiChipStyle.h"
+#include "core/design/NemiPillStyle.h"
+#include "ui/chat/ChatBarPanel.h"
+#include "ui/chat/ChatBarState.h"
+#include "ui/chat/ChatBarSurface.h"
+#include "ui/chat/ChatBarView.h"
+#include "ui/chat/ChatTextView.h"
+#include "ui/chat/FittingScroll.h"
+#include "ui/chat/ReplyText.h"
+#include "ui/chat/RowView.h"
+#include "ui/chat/TranscriptView.h"
+#include "ui/design/NemiCard.h"
+#include "ui/design/NemiChip.h"
+#include "ui/design/NemiColors.h"
+#include "ui/design/NemiPillButton.h"
+#include "ui/design/NemiPillField.h"
+
+#include "support/design/DesignApplication.h"
+#include "support/design/PixelProbe.h"
+#include "ui/chat/ChatBarHarness.h"
+
+#include <QPainter>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace nemi {
+namespace {
+
+using test::closeTo;
+using test::pixelAt;
+
+QImage picture(QWidget& widget)
+{
+    return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+class ChatBarPixelTest : public ::testing::Test {
+protected:
+    // Composited: the panel is translucent where nothing is drawn.
+    ChatBarSurface& openSurface()
+    {
+        chat.compositor.setRunning(true);
+        chat.bar().show(std::nullopt);
+        chat.advance(500ms);
+        return chat.bar().view()->surface();
+    }
+
+    QApplication& app = test::designApplication();
+    test::ChatBarHarness chat;
+};
+
+TEST_F(ChatBarPixelTest, AnIdleBarStandsAloneFortyEightPointsHighAndOnlyItTakesClicks)
+{
+    ChatBarSurface& surface = openSurface();
+    EXPECT_EQ(surface.contentHeight(), 48);
+    EXPECT_FALSE(surface.cardRect());
+    EXPECT_EQ(surface.notice(), nullptr);
+    const QRect bar = surface.barRect();
+    EXPECT_EQ(bar, QRect(48, surface.height() - 48 - 48, 360, 48));
+    EXPECT_EQ(chat.bar().panel()->size(), QSize(456, 144));
+
+    // The window as a whole: the surface fills it.
+    const QImage image = picture(*chat.bar().panel());
+    // Beside the bar only the faint edge of its shadow; the glass lets a
+    // little of the desktop through.
+    EXPECT_LT(qAlpha(image.pixel(bar.left() + 60, bar.top() - 4)), 16) << "nothing above the bar";
+    EXPECT_LT(qAlpha(image.pixel(20, bar.center().y())), 16) << "the clear margin";
+    EXPECT_GT(qAlpha(image.pixel(bar.left() + 30, bar.center().y())), 150) << "the bar's glass";
+
+    // Clicks reach the bar only: the margin lets them through.
+    const auto input = chat.shaper.input.find(chat.bar().panel()->winId());
+    ASSERT_NE(input, chat.shaper.input.end());
+    ASSERT_TRUE(input->second);
+    EXPECT_EQ(input->second->boundingRect(), bar);
+    EXPECT_FALSE(input->second->contains(QPoint(20, bar.center().y())));
+    EXPECT_FALSE(chat.shaper.visible.at(chat.bar().panel()->winId()).has_value()) << "composited: whole";
+
+    // Without a compositor clear pixels would show black: the window is cut
+    // to what it draws.
+    chat.compositor.setRunning(false);
+    const auto cut = chat.shaper.visible.at(chat.bar().panel()->winId());
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->boundingRect(), bar);
+}
+
+TEST_F(ChatBarPixelTest, EachStepStatusHasItsChipColour)
+{
+    ChatBarSurface& surface = openSurface();
+    ChatBarSnapshot snapshot = surface.snapshot();
+    snapshot.activity = ChatBarActivity::working;
+    using Status = ChatToolChip::Status;
+    snapshot.chips = {{0, QStringLiteral("macwindow"), QStringLiteral("Opening Files…"), Status::running},
+        {1, QStringLiteral("folder.fill"), QStringLiteral("Moved a.txt"), Status::done},
+        {2, QStringLiteral("trash.fill"), QStringLiteral("Skipped: moving b.txt"), Status::skipped}};
+    surface.setSnapshot(snapshot);
+    ASSERT_EQ(surface.chips().size(), 3U);
+    const std::vector<NemiChipStyle> styles{NemiChipStyle::soft(NemiAccent::tangerine),
+        NemiChipStyle::accent(NemiAccent::mint), NemiChipStyle::outline()};
+    QImage image = picture(surface);
+    std::vector<QColor> seen;
+    for (std::size_t index = 0; index < 3; ++index) {
+        NemiChip& chip = *surface.chips()[index];
+        EXPECT_EQ(chip.chipStyle(), styles[index]) << index;
+        const QRectF pill = chip.pillRect().translated(chip.mapTo(&surface, QPoint(0, 0)));
+        seen.push_back(pixelAt(image, QPointF(pill.left() + 5, pill.center().y())));
+    }
+    const QColor paper = toQColor(NemiPalette::bgElevated, chat.design.context.scheme());
+    EXPECT_TRUE(closeTo(seen[2], paper, 6)) << "an outlined chip shows the card's paper: " << seen[2];
+    EXPECT_TRUE(closeTo(seen[1], toQColor(*chipLook(styles[1]).fill, chat.design.context.scheme()), 6)) << seen[1];
+    EXPECT_FALSE(closeTo(seen[0], seen[1], 20));
+    EXPECT_FALSE(closeTo(seen[0], paper, 6)) << "a running step's chip is washed in its accent";
+
+    // A failed step's chip takes the warning tone.
+    snapshot.chips = {{0, QStringLiteral("macwindow"), QStringLiteral("Didn't finish: opening Files"), Status::failed}};
+    surface.setSnapshot(snapshot);
+    ASSERT_EQ(surface.chips().size(), 1U);
+    EXPECT_EQ(surface.chips()[0]->chipStyle(), NemiChipStyle::tone(NemiTone::warning));
+}
+
+TEST_F(ChatBarPixelTest, TheSendButtonIsPrimaryOnlyWithSomethingToSend)
+{
+    ASSERT_TRUE(chat.harness.signIn(QStringLiteral("me@example.com")));
+    ChatBarSurface& surface = openSurface();
+    const auto centre = [&] {
+        NemiPillButton& send = surface.trailing();
+        const QImage image = picture(surface);
+        const QRectF pill = send.visualRect().translated(send.mapTo(&surface, QPoint(0, 0)));
+        return pixelAt(image, QPointF(pill.left() + 4, pill.center().y()));
+    };
+    EXPECT_EQ(surface.trailing().accessibleName(), QStringLiteral("Send"));
+    EXPECT_EQ(surface.trailing().pillStyle().role, NemiPillRole::secondary);
+    EXPECT_FALSE(surface.trailing().isEnabled());
+    const QColor empty = centre();
+
+    chat.bar().state().setDraft(QStringLiteral(" \n "));
+    EXPECT_FALSE(surface.trailing().isEnabled()) << "blank is nothing to send";
+    chat.bar().state().setDraft(QStringLiteral("hi"));
+    EXPECT_EQ(surface.trailing().pillStyle().role, NemiPillRole::primary);
+    EXPECT_TRUE(surface.trailing().isEnabled());
+    const QColor ready = centre();
+    EXPECT_FALSE(closeTo(empty, ready, 30)) << empty << " " << ready;
+    EXPECT_GT(ready.hsvSaturation(), empty.hsvSaturation()) << "the primary pill is the coloured one";
+
+    // Busy: the stop button takes its place.
+    chat.harness.model->agentChanged(AnimationName::thinking);
+    EXPECT_EQ(surface.trailing().accessibleName(), QStringLiteral("Stop"));
+    surface.trailing().click();
+    EXPECT_EQ(chat.harness.session.cancels, 1);
+    EXPECT_FALSE(chat.harness.desktopCat.paused);
+    EXPECT_EQ(chat.harness.desktopCat.strikesEnded, std::vector<StrikeOutcome>{StrikeOutcome::cancelled});
+}
+
+TEST_F(ChatBarPixelTest, TheCaretFollowsTheLastProseBlockAndNeverCode)
+{
+    ReplyText reply(chat.design.context);
+    reply.resize(300, 10);
+    reply.setText(QStringLiteral("Here you go:\n```\nls ~\n```\nThat lists it"), true);
+    ASSERT_EQ(reply.blockCount(), 3U);
+    ASSERT_NE(reply.caretHolder(), nullptr);
+    EXPECT_EQ(reply.caretHolder(), reply.blockView(2));
+    reply.resize(300, reply.heightForWidth(300));
+    const std::optional<QRectF> caret = reply.caretHolder()->caretRect();
+    ASSERT_TRUE(caret);
+    const QImage image = picture(reply);
+    // The caret's glyph fills the left three eighths of its cell.
+    const QPointF onCaret = reply.caretHolder()->mapTo(
+        &reply, QPointF(caret->left() + caret->width() * 3 / 16, caret->center().y()).toPoint());
+    EXPECT_TRUE(closeTo(pixelAt(image, onCaret), toQColor(NemiPalette::brandText, chat.design.context.scheme()), 40))
+        << pixelAt(image, onCaret);
+    EXPECT_FALSE(reply.caretHolder()->isSelectable()) << "a blinking caret";
+
+    // It blinks: off in the second half of each second, and the text stays.
+    const QString before = reply.caretHolder()->text();
+    bool blinkedOff = false;
+    for (int half = 0; half < 3; ++half) {
+        chat.advance(500ms);
+        blinkedOff = blinkedOff || !reply.caretHolder()->caretVisible();
+    }
+    EXPECT_TRUE(blinkedOff);
+    EXPECT_EQ(reply.caretHolder()->text(), before);
+
+    reply.setText(QStringLiteral("Here you go:\n```\nls ~\n```"), true);
+    EXPECT_EQ(reply.caretHolder(), nullptr) << "no caret after code";
+    reply.setText(QStringLiteral("All done."), false);
+    EXPECT_EQ(reply.caretHolder(), nullptr) << "no caret once whole";
+
+    chat.design.accessibility.reduces = true;
+    reply.setText(QStringLiteral("Steady"), true);
+    ASSERT_NE(reply.caretHolder(), nullptr);
+    EXPECT_TRUE(reply.caretHolder()->isSelectable()) << "a steady caret leaves the text selectable";
+    chat.advance(2s);
+    EXPECT_TRUE(reply.caretHolder()->caretVisible());
+}
+
+// Content of a fixed height, its bottom row marked.
+class Tall final : public QWidget {
+public:
+    explicit Tall(int height) : height_(height) {}
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override { return height_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.fillRect(QRect(0, height() - 10, width(), 10), Qt::red);
+    }
+
+private:
+    int height_;
+};
+
+TEST_F(ChatBarPixelTest, TheTranscriptIsAsTallAsItsContentUpToItsLimitAndShowsTheBottom)
+{
+    const struct {
+        int content;
+        int shown;
+    } cases[] = {{0, 1}, {40, 40}, {500, 300}};
+    for (const auto& c : cases) {
+        FittingScroll scroll(chat.design.context, new Tall(c.content));
+        scroll.setMaxHeight(300);
+        EXPECT_EQ(scroll.fittingHeight(360), c.shown) << c.content;
+        scroll.resize(360, c.shown);
+        scroll.refit();
+        EXPECT_TRUE(scroll.atBottom()) << c.content;
+        if (c.content == 500) {
+            const QImage image = picture(scroll);
+            EXPECT_TRUE(closeTo(pixelAt(image, QPointF(100, 295)), Qt::red, 10)) << "the bottom shows";
+            // Scrolled up by the person, a new token brings the bottom back;
+            // a refit without one leaves the person where they are.
+            scroll.verticalScrollBar()->setValue(0);
+            scroll.refit();
+            EXPECT_FALSE(scroll.atBottom());
+            scroll.setChangeToken(QStringLiteral("reply42"));
+            scroll.refit();
+            EXPECT_TRUE(scroll.atBottom());
+        }
+    }
+}
+
+TEST_F(ChatBarPixelTest, AStreamedPieceLaysOutOnlyItsOwnRow)
+{
+    TranscriptView transcript(chat.design.context);
+    transcript.resize(360, 10);
+    using Role = ChatBarRow::Role;
+    std::vector<ChatBarRow> rows{{QStringLiteral("m1"), Role::you, QStringLiteral("Plan a trip"), false, false, false},
+        {QStringLiteral("m2"), Role::nemi, QStringLiteral("Sure"), true, false, false}};
+    EXPECT_EQ(transcript.setRows(rows, ChatBarActivity::working), 2);
+    const std::vector<RowView*> views = transcript.rowViews();
+    rows[1].text += QStringLiteral(", where to?");
+    EXPECT_EQ(transcript.setRows(rows, ChatBarActivity::working), 1);
+    EXPECT_EQ(transcript.rowViews(), views) << "the views stay";
+    EXPECT_EQ(transcript.setRows(rows, ChatBarActivity::working), 0);
+    ASSERT_NE(views[1]->reply(), nullptr);
+    EXPECT_EQ(views[1]->reply()->text(), QStringLiteral("Sure, where to?"));
+    EXPECT_NE(views[0]->bubble(), nullptr);
+    EXPECT_EQ(views[0]->accessibleName(), QStringLiteral("You: Plan a trip"));
+}
+
+TEST_F(ChatBarPixelTest, ALongWordOfThePersonsLeavesRoomBeforeItsBubble)
+{
+    RowView row(chat.design.context);
+    row.resize(328, 10);
+    row.setRow({QStringLiteral("m1"), ChatBarRow::Role::you, QString(80, u'w'), false, false, false}, ChatBarActivity::idle);
+    row.resize(328, row.heightForWidth(328));
+    ASSERT_NE(row.bubble(), nullptr);
+    EXPECT_GE(row.bubble()->geometry().left(), RowView::leadingRoom);
+
+    row.setRow({QStringLiteral("typing"), ChatBarRow::Role::nemi, QString(), false, false, true},
+        ChatBarActivity::waitingApproval);
+    EXPECT_EQ(row.accessibleName(), QStringLiteral("Waiting for your OK…"));
+    ASSERT_NE(row.typing(), nullptr);
+    row.setRow({QStringLiteral("reply"), ChatBarRow::Role::nemi, QStringLiteral("Stretch time!"), false, true, false},
+        ChatBarActivity::idle);
+    ASSERT_NE(row.reminderChip(), nullptr);
+    EXPECT_EQ(row.reminderChip()->title(), QStringLiteral("Reminder"));
+}
+
+} // namespace
+} // namespace nemi
