@@ -6,12 +6,12 @@
 
 namespace nemi::bench {
 
-// Runs the benchmarks of a program that draws: text needs the font
-// database, which needs an application, here on the offscreen platform.
-inline int runGuiBenchmarks(int argc, char** argv)
+// Runs the benchmarks under a Qt application, for code that needs an event
+// loop or Qt's globals.
+template <typename Application>
+int runBenchmarksIn(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -19,6 +19,16 @@ inline int runGuiBenchmarks(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+// Runs the benchmarks of a program that draws: text needs the font
+// database, which needs an application, here on the offscreen platform.
+// Widgets need a QApplication.
+template <typename Application = QGuiApplication>
+int runGuiBenchmarks(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return runBenchmarksIn<Application>(argc, argv);
 }
 
 } // namespace nemi::bench

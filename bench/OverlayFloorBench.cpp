@@ -107,7 +107,7 @@ public:
     }
 
     const ClipLibrary& library() const { return m_library; }
-    QString restClip() const { return m_renderer->playing()->clip.name; }
+    QString restClip() const { return m_renderer->playback().playing()->clip.name; }
 
     // The clip's decoded frames, each placed from the feet, and its rate.
     Result<floor::Clip> frames(const QString& name) const
@@ -117,7 +117,7 @@ public:
         if (clip == m_library.clips().end()) {
             return failure(QStringLiteral("The built-in cat has no ") + name + QLatin1Char('.'));
         }
-        const DecodeResult decoded = decodeTwice(movieDecoder(test::builtMovieCodecs()), *clip, m_renderer->decodeScale());
+        const DecodeResult decoded = decodeTwice(movieDecoder(test::builtMovieCodecs()), *clip, m_renderer->supply().decodeScale());
         if (!decoded) {
             return std::unexpected(decoded.error());
         }
@@ -125,15 +125,15 @@ public:
         // Decoded pixels from the feet: the crop's corner less the anchor, both
         // in decoded pixels, then at the backing scale.
         const double perSource = static_cast<double>(frames.pixelSize.width) / frames.sourceSize.width;
-        const double toDevice = m_renderer->pointsPerSourcePixel() / perSource * backingScale;
+        const double toDevice = m_renderer->placement().pointsPerSourcePixel() / perSource * backingScale;
         floor::Clip out;
         out.fps = frames.fps;
         for (const QImage& image : frames.frames) {
             floor::Frame frame;
             frame.left = static_cast<std::int32_t>(
-                std::lround((frames.crop.x - m_renderer->anchor().x() * perSource) * toDevice));
+                std::lround((frames.crop.x - m_renderer->placement().anchor().x() * perSource) * toDevice));
             frame.top = static_cast<std::int32_t>(
-                std::lround((frames.crop.y - m_renderer->anchor().y() * perSource) * toDevice));
+                std::lround((frames.crop.y - m_renderer->placement().anchor().y() * perSource) * toDevice));
             frame.width = image.width();
             frame.height = image.height();
             frame.pixels.resize(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));

@@ -23,9 +23,9 @@
 // every second.
 
 #include "app/MallocArenas.h"
-#include "app/UnavailableCatDownloader.h"
 #include "cats/CatStore.h"
 #include "cats/CodecClipDurationReader.h"
+#include "cats/NetworkCatDownloader.h"
 #include "cats/decoding/MovieCodecModule.h"
 #include "overlay/MediaTime.h"
 #include "overlay/OverlayManager.h"
@@ -39,6 +39,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QTimer>
 
 #include <algorithm>
@@ -89,7 +90,9 @@ int main(int argc, char* argv[])
         : std::nullopt;
 
     nemi::QtSettingsStore settings;
-    nemi::UnavailableCatDownloader downloader;
+    // As the program has it, though nothing downloads here.
+    QNetworkAccessManager network;
+    nemi::NetworkCatDownloader downloader(network);
     nemi::CatStore catStore(nemi::CatStore::defaultBundleRoot(), nemi::CatStore::defaultUserRoot(), settings,
         downloader);
     const nemi::LinuxPowerMode powerMode;
@@ -151,9 +154,9 @@ int main(int argc, char* argv[])
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!report.isEmpty() && cat) {
-            const QByteArray line = QByteArray::number(static_cast<qint64>(cat->cache().total())) + ' '
-                + QByteArray::number(static_cast<qint64>(cat->cache().residentBytes())) + ' '
-                + QByteArray::number(static_cast<qint64>(cat->cache().peak())) + '\n';
+            const QByteArray line = QByteArray::number(static_cast<qint64>(cat->supply().cache().total())) + ' '
+                + QByteArray::number(static_cast<qint64>(cat->supply().cache().residentBytes())) + ' '
+                + QByteArray::number(static_cast<qint64>(cat->supply().cache().peak())) + '\n';
             if (line != reported) {
                 QFile out(report);
                 if (out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(line) == line.size()) {
@@ -168,7 +171,7 @@ int main(int argc, char* argv[])
         }
         const bool loaded = !cat || cat->loadState() == nemi::ClipCatRenderer::LoadState::ready;
         if (cat) {
-            const std::pair cacheNow{cat->cache().size(), cat->cache().total()};
+            const std::pair cacheNow{cat->supply().cache().size(), cat->supply().cache().total()};
             quiet = cacheNow == cacheSeen ? quiet + 1 : 0;
             cacheSeen = cacheNow;
         }

@@ -7,12 +7,15 @@
 #include "overlay/PanelFrames.h"
 #include "overlay/linux/X11WindowScan.h"
 #include "platform/linux/AppIdAliases.h"
+#include "platform/linux/X11ClickMonitor.h"
 #include "platform/linux/X11DesktopInspection.h"
 #include "platform/linux/X11Display.h"
 #include "platform/UnknownInputOrigin.h"
 #include "platform/linux/X11GlobalHotKeys.h"
+#include "platform/linux/X11Input.h"
 #include "platform/linux/X11InputOrigin.h"
 #include "platform/linux/X11SyntheticEvents.h"
+#include "platform/linux/X11XTestWatch.h"
 #include "render/ClipRendererFactory.h"
 #include "ui/approval/ApprovalPanel.h"
 
@@ -45,30 +48,14 @@ std::unique_ptr<SystemDesktop> desktopFor(const Workspace& workspace)
     return inspection ? std::make_unique<SystemDesktop>(std::move(inspection)) : nullptr;
 }
 
-// Held input is let go through the one source of synthetic input; off X11
-// nothing can be held.
-HeldInput::Release releaseThrough(const std::shared_ptr<SyntheticEvents>& events)
-{
-    if (!events) {
-        return [](const HeldInput::Item&) {};
-    }
-    return HeldInput::releasingThrough(events);
-}
-
 // Off X11 nothing tells a person's input from ours.
 std::unique_ptr<InputOrigin> inputOriginOf(const std::shared_ptr<SyntheticEvents>& events)
 {
-    std::unique_ptr<InputOrigin> origin = events ? X11InputOrigin::openForQt(*events) : nullptr;
-    return origin ? std::move(origin) : std::make_unique<UnknownInputOrigin>();
-}
-
-std::unique_ptr<GlobalHotKeys> hotKeysOn(const QByteArray& displayName)
-{
-    auto keys = X11GlobalHotKeys::open(displayOf(displayName));
-    if (!keys) {
-        std::fputs("Nemi's hot keys are off: the display has no keyboard extension.\n", stderr);
+    if (!events) {
+        return std::make_unique<UnknownInputOrigin>();
     }
-    return keys;
+    std::unique_ptr<InputOrigin> origin = X11InputOrigin::openForQt(*events, X11XTestWatch::openForQt());
+    return origin ? std::move(origin) : std::make_unique<UnknownInputOrigin>();
 }
 
 } // namespace
@@ -87,6 +74,7 @@ LiveApp::LiveApp(Surroundings surroundings)
               environment.powerMode = &powerMode_;
               environment.reducedMotion = &reducedMotion_;
               environment.computerActivity = &computerActivity_;
+              environment.announcer = &announcer_;
               environment.makeRenderer = clipRendererFactory(catStore_, durations_, reducedMotion_, decoder_.source());
               environment.windowScan = x11WindowScan();
               return environment;
@@ -103,7 +91,6 @@ LiveApp::LiveApp(Surroundings surroundings)
     , syntheticEvents_(X11SyntheticEvents::openForQt())
     , deviceTools_(
           files_, workspace_, displayOf(surroundings.displayName), overlay_, desktopCat_, queues_, syntheticEvents_)
-    , heldInput_(releaseThrough(syntheticEvents_))
     , account_(api_, &AccountService::openWithXdgOpen)
     , toastCenter_(timers_, [this] { return accessibility_.screenReaderRunning(); })
     , compositor_(X11Compositor::open())
@@ -155,7 +142,22 @@ LiveApp::LiveApp(Surroundings surroundings)
               .defaults = settings_,
           },
           AppearancePreference(settings_), applyingTo(appearance_))
-    , hotKeys_(hotKeysOn(surroundings.displayName))
+    , clicks_(X11ClickMonitor::open())
+    , chat_({
+          .model = model_,
+          .conversations = conversationStore_,
+          .design = design_,
+          .settings = settings_,
+          .shaper = shaper_,
+          .compositor = compositor_.get(),
+          .announcer = announcer_,
+          .clicks = clicks_.get(),
+          .leftButtonHeld = &x11::leftButtonHeld,
+          .now = [] { return QDateTime::currentDateTimeUtc(); },
+          .openApp = [this] { home_.show(HomeTab::chats, conversationStore_.currentConversationID()); },
+          .signIn = [this] { home_.showSignIn(); },
+      })
+    , hotKeys_(X11GlobalHotKeys::open(displayOf(surroundings.displayName)))
     , shell_(AppShell::Parts{
           .model = model_,
           .session = session_,
@@ -171,6 +173,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           .hotKeys = hotKeys_,
           .tray = tray_,
           .design = design_,
+          .floatingToasts = toastPresenter_,
           .settings = settings_,
           .timers = timers_,
       })
@@ -178,13 +181,11 @@ LiveApp::LiveApp(Surroundings surroundings)
 {
     overlay_.panelFrames = ownPanelFrames;
     deviceTools_.plug(agent_.host());
-    agent_.host().releaseHeldInput = [this] { heldInput_.releaseAll(); };
     computer_ = ComputerSession::live(
         {
             .inspection = deviceTools_.inspection(),
             .accessibility = deviceTools_.accessibility(),
-            .input = std::make_shared<StandInInputSynth>(),
-            .pasteboard = std::make_shared<StandInPasteboard>(),
+            .events = syntheticEvents_,
             .cards = std::make_shared<StandInComputerCard>(),
             .hud = std::make_shared<StandInAgentHUD>(),
             .pointer = std::make_shared<StandInPointerMark>(),

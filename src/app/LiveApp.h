@@ -4,16 +4,18 @@
 #include "app/AgentShellSession.h"
 #include "app/AppShell.h"
 #include "app/HotKeys.h"
+#include "app/LiveCatStudio.h"
 #include "app/LiveConversationStore.h"
 #include "app/AppDeviceTools.h"
 #include "app/OverlayDesktopCat.h"
 #include "app/PermissionCenterMonitor.h"
 #include "app/ToastCenterPort.h"
-#include "app/UnavailableCatDownloader.h"
-#include "app/standins/StandInStores.h"
 #include "app/standins/StandInWindows.h"
 #include "cats/CatStore.h"
+#include "cats/CatStudio.h"
+#include "cats/ClipPackLoader.h"
 #include "cats/CodecClipDurationReader.h"
+#include "cats/NetworkCatDownloader.h"
 #include "cats/decoding/MovieCodecModule.h"
 #include "chat/ActionNoticeRelay.h"
 #include "computer/ComputerSession.h"
@@ -22,9 +24,11 @@
 #include "model/AppModel.h"
 #include "overlay/OverlayManager.h"
 #include "platform/AppNotifications.h"
+#include "platform/ClickMonitor.h"
 #include "platform/InputOrigin.h"
 #include "platform/QtKeyMonitoring.h"
 #include "platform/QtTimers.h"
+#include "platform/linux/AlertAnnouncer.h"
 #include "platform/linux/DBusNotifier.h"
 #include "platform/linux/DesktopAccessibility.h"
 #include "platform/linux/DesktopColorScheme.h"
@@ -35,7 +39,6 @@
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/QtSettingsStore.h"
 #include "platform/linux/SchemeHandlerRegistration.h"
-#include "platform/linux/SilentAnnouncer.h"
 #include "platform/linux/SilentHapticPerformer.h"
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/WalkFileIndex.h"
@@ -53,6 +56,7 @@
 #include "tools/PermissionCenter.h"
 #include "tools/SafeTools.h"
 #include "ui/approval/ApprovalController.h"
+#include "ui/chat/ChatBarController.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiHaptics.h"
@@ -94,6 +98,8 @@ public:
 
     AppShell& shell() { return shell_; }
     AppModel& model() { return model_; }
+    ChatBarController& chatBar() { return chat_; }
+    ConversationStore& conversations() { return conversationStore_; }
     AgentSession& session() { return agent_; }
     const AgentClient& agentClient() const { return client_; }
     const NemiAPI& api() const { return api_; }
@@ -101,18 +107,22 @@ public:
 private:
     QtSettingsStore settings_;
     QtTimers timers_;
-    UnavailableCatDownloader downloader_;
+    // Before the cat downloads and every service call, which it outlives.
+    QNetworkAccessManager network_;
+    NetworkCatDownloader downloader_{network_};
     CatStore catStore_;
     const LinuxPowerMode powerMode_;
     // Before everything that decodes, which it outlives.
     MovieCodecModule decoder_;
     const CodecClipDurationReader durations_{decoder_.source()};
+    const ClipPackLoader clipLoader_{durations_};
     const GSettingsReducedMotion reducedMotion_;
     // Computer use tells it around each step's input, from its own thread.
     ComputerActivity computerActivity_;
+    // The paw's captions and the approval cards are said through it.
+    AlertAnnouncer announcer_;
     OverlayManager overlay_;
     OverlayDesktopCat desktopCat_{overlay_};
-    QNetworkAccessManager network_;
     std::unique_ptr<KeychainTokenStore> keychain_;
     TokenStore& tokens_;
     NemiAPI api_;
@@ -124,10 +134,10 @@ private:
     SafeTools files_;
     // None off X11.
     std::unique_ptr<SystemDesktop> desktop_;
-    // The one source of synthetic input (none off X11): what computer use
-    // holds down is let go through it by the emergency stop on the release
-    // queue, before the queues for that reason; approvals tell its input
-    // from a person's.
+    // The one source of synthetic input (none off X11): computer use's input
+    // goes through it, and what that holds down is let go by the emergency
+    // stop on the release queue, before the queues for that reason;
+    // approvals tell its input from a person's.
     const std::shared_ptr<SyntheticEvents> syntheticEvents_;
     // The device tools with the cat; before the queues, which run them.
     AppDeviceTools deviceTools_;
@@ -136,7 +146,8 @@ private:
     ExecutorQueues queues_;
     AgentClient client_{api_, timers_};
     AccountService account_;
-    StandInCatStudio studio_;
+    CatStudio catStudio_{api_, catStore_, clipLoader_, timers_};
+    LiveCatStudio studio_{catStudio_};
     ConversationStore conversationStore_{api_};
     LiveConversationStore conversations_{conversationStore_};
     DesktopColorScheme colorScheme_;
@@ -151,7 +162,6 @@ private:
     X11WindowShaper shaper_;
     QtKeyMonitoring keyMonitor_;
     const std::unique_ptr<InputOrigin> inputOrigin_;
-    SilentAnnouncer announcer_;
     NemiToastPresenter toastPresenter_;
     ApprovalController approval_;
     ToastCenterPort toasts_{toastCenter_};
@@ -164,7 +174,10 @@ private:
     AppModel model_;
     ActiveCatReloads reloads_{catStore_, desktopCat_};
     StandInHomeWindow home_{model_, design_};
-    StandInChatBar chat_;
+    // Presses anywhere on the desktop, which close the chat bar; none
+    // without XInput 2.
+    const std::unique_ptr<ClickMonitor> clicks_;
+    ChatBarController chat_;
     // The stop button of computer use, when it is built.
     std::function<void()> computerStop_;
     // The session the router hands computer-use calls to; none off X11.

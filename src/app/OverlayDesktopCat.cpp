@@ -2,6 +2,7 @@
 
 #include "overlay/OverlayManager.h"
 #include "overlay/OverlayView.h"
+#include "overlay/PresenceController.h"
 #include "overlay/OverlayWindow.h"
 
 namespace nemi {
@@ -9,6 +10,16 @@ namespace nemi {
 void OverlayDesktopCat::setPaused(bool paused)
 {
     overlay_.isPaused = paused;
+}
+
+void OverlayDesktopCat::setChatOpen(bool open)
+{
+    overlay_.setChatOpen(open);
+}
+
+HomeSpot OverlayDesktopCat::home() const
+{
+    return overlay_.presence().home();
 }
 
 void OverlayDesktopCat::setSoundEnabled(bool) {}
@@ -54,17 +65,17 @@ void OverlayDesktopCat::cancelStrike(StrikeOutcome outcome)
 
 std::vector<CatTrick> OverlayDesktopCat::tricks() const
 {
-    return {};
+    return overlay_.tricks();
 }
 
-bool OverlayDesktopCat::canPerform(CatTrick) const
+bool OverlayDesktopCat::canPerform(CatTrick trick) const
 {
-    return false;
+    return overlay_.canPerform(trick);
 }
 
-bool OverlayDesktopCat::perform(CatTrick)
+bool OverlayDesktopCat::perform(CatTrick trick)
 {
-    return false;
+    return overlay_.perform(trick);
 }
 
 void OverlayDesktopCat::showAnimation(AnimationName animation, double seconds)

@@ -7,13 +7,15 @@ namespace nemi {
 class OverlayManager;
 
 // The desktop cat of the model and the menu, played by the overlay. What the
-// overlay cannot do yet (sounds, tricks) does nothing here.
+// overlay cannot do (sounds) does nothing here.
 class OverlayDesktopCat final : public DesktopCatPort {
 public:
     // The overlay outlives this object.
     explicit OverlayDesktopCat(OverlayManager& overlay) : overlay_(overlay) {}
 
     void setPaused(bool paused) override;
+    void setChatOpen(bool open) override;
+    HomeSpot home() const override;
     void setSoundEnabled(bool enabled) override;
     void setShowsDebugSurfaces(bool shows) override;
     CatSize catSize() const override;

@@ -41,9 +41,9 @@ void OverlayPet::react(AnimationName pose, double seconds)
     cat_.showAnimation(pose, seconds);
 }
 
-void OverlayPet::cancelStrike(int)
+void OverlayPet::cancelStrike(int strike)
 {
-    overlay_.cancelStrike(StrikeOutcome::cancelled);
+    overlay_.cancelStrike(strike, StrikeOutcome::cancelled);
 }
 
 } // namespace nemi

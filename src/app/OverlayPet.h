@@ -20,8 +20,6 @@ public:
     const std::optional<BattedScene>& battedScene() const override;
     void markWorkDone(int strike) override;
     void react(AnimationName pose, double seconds) override;
-    // Strikes come one at a time from the device tools' one executor, so
-    // ending them all ends the one asked for.
     void cancelStrike(int strike) override;
 
 private:

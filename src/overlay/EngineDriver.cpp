@@ -22,11 +22,13 @@ void EngineDriver::advance(const EngineInput& frame, double dt, const std::vecto
     adoptExternalChanges();
     const StepPlan plan = stepper_.advance(dt);
     lastPlan_ = plan;
+    tapped_ = false;
     if (plan.count >= 1) {
         stepInputs(frame, plan.count, stepper_.step(), pointerEvents_.takeAll(), stepInputs_);
         for (const EngineInput& input : stepInputs_) {
             std::swap(previousSnapshot_, latestSnapshot_);
             latestSnapshot_ = engine_.step(stepper_.step(), surfaces, screens, input);
+            tapped_ = tapped_ || latestSnapshot_.tapped;
         }
     }
     drawnSnapshot_ = FixedStepper::interpolate(previousSnapshot_, latestSnapshot_, plan.alpha);

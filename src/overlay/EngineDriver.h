@@ -50,6 +50,8 @@ public:
     const PointerEventQueue& pointerEvents() const { return pointerEvents_; }
 
     const PetSnapshot& drawnSnapshot() const { return drawnSnapshot_; }
+    // The cat was tapped in one of the last frame's steps.
+    bool tapped() const { return tapped_; }
     // Where the feet are drawn: the drawn snapshot's, smoothed while held.
     Vec2 displayFeet() const { return displayFeet_; }
     const StepPlan& lastPlan() const { return lastPlan_; }
@@ -73,6 +75,7 @@ private:
     PetSnapshot drawnSnapshot_;
     Vec2 displayFeet_;
     StepPlan lastPlan_{0, 1, false};
+    bool tapped_ = false;
     std::vector<EngineInput> stepInputs_;
 };
 

@@ -12,9 +12,8 @@ class PetEngine;
 
 // The person's switches that change how the cat moves.
 struct MotionSettings {
-    // "tossCat": a released cat flies on with the throw instead of staying put.
+    // As UserSettings::tossCat and UserSettings::roams say.
     bool tossCat = false;
-    // "roams": the cat chooses among all its activities on its own.
     bool roams = false;
 
     bool operator==(const MotionSettings&) const = default;

@@ -12,6 +12,7 @@
 #include "overlay/HitTesting.h"
 #include "overlay/MediaTime.h"
 #include "overlay/MotionTuning.h"
+#include "overlay/OverlayLog.h"
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
 #include "overlay/PlaceholderCatRenderer.h"
@@ -24,6 +25,7 @@
 #include "platform/QtTimers.h"
 #include "platform/ReducedMotion.h"
 #include "platform/SettingsStore.h"
+#include "platform/UserSettings.h"
 #include "platform/linux/SilentAnnouncer.h"
 #include "platform/linux/X11Compositor.h"
 #include "platform/linux/X11PictureWindows.h"
@@ -41,8 +43,6 @@
 namespace nemi {
 
 namespace {
-
-Q_LOGGING_CATEGORY(overlayLog, "nemi.overlay")
 
 // Seconds a pointer near the cat keeps the frame rate up.
 constexpr double pointerWake = 1.0;
@@ -153,11 +153,6 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     rebuild();
     installRenderer();
 
-    driver_.engine().setOnTap([this] {
-        if (onTap) {
-            onTap();
-        }
-    });
     hitTesting_ = std::make_unique<HitTesting>([this] { return catFrame_; },
         [this](bool ignores) { windows_.applyClickThrough(ignores); }, env_.pointerLocation, env_.pointerMotion());
     hitTesting_->onPointerNearCat = [this] {
@@ -190,6 +185,10 @@ OverlayManager::~OverlayManager()
     // A scan still running would hand its result to a manager being torn down.
     scanner_.reset();
     stopClock();
+    // The file tools' strikes still waiting are answered as the director
+    // goes; without the choreography they only answer, and ask nothing of
+    // the presence, which goes first.
+    choreography_.reset();
     presence_.reset();
     strikes_.reset();
     if (cat_) {
@@ -230,8 +229,8 @@ void OverlayManager::rebuild()
         hitTesting_->capturesMouse = false;
     }
     strikes_->cancelAll(StrikeOutcome::unsupported);
-    if (cat_ && cat_->isPlayingOneShot()) {
-        cat_->cancelAct();
+    if (CatActs* acts = actsOf(cat_.get()); acts && acts->isPlayingOneShot()) {
+        acts->cancelAct();
     }
 
     // The renderer keeps its view across the windows it is shown in.
@@ -321,15 +320,20 @@ void OverlayManager::tick(double now, double dt)
     input.paused = isPaused || presence_->presence().alpha <= 0;
     input.now = now;
     input.capabilities = capabilities();
+    const CatGait* gait = gaitOf(cat_.get());
     const std::optional<GaitReadiness> rendererHold
-        = cat_ && cat_->holdsGait() ? std::optional(cat_->gaitReadiness()) : std::nullopt;
+        = gait && gait->holdsGait() ? std::optional(gait->gaitReadiness()) : std::nullopt;
     const GaitReadiness held = gaitHold_.readiness(now, rendererHold);
     input.gaitReadiness = {held.ready, held.timeUntilReady, held.allowedSpeed,
-        (cat_ ? cat_->carriedSpeed() : 0) * multiplier(catSizeStep_)};
+        (gait ? gait->carriedSpeed() : 0) * multiplier(catSizeStep_)};
     input.hitRect = catFrame_;
-    input.seated = cat_ ? cat_->showsSeated() : true;
+    const CatPoses* poses = posesOf(cat_.get());
+    input.seated = poses ? poses->showsSeated() : true;
     input.holdsStill = strikes_->running() || choreography_->battedScene() || presence_->agentState();
     driver_.advance(input, dt, *frameSurfaces_, screens);
+    if (driver_.tapped() && onTap) {
+        onTap();
+    }
     presence_->noteWhereThePersonPutTheCat();
     life_->advance(now, dt, pointer, driver_.pointerDown());
 
@@ -369,7 +373,8 @@ void OverlayManager::frameRate(double now)
     inputs.pointerAwake = env_.eventClock() < pointerWakeUntil_;
     inputs.displayMaxRate = window ? window->maxRefreshRate() : 60;
     inputs.fading = presence_->presence().alpha > 0 && presence_->presence().alpha < 1;
-    inputs.hurrying = cat_ && cat_->isHurrying();
+    const CatGait* gait = gaitOf(cat_.get());
+    inputs.hurrying = gait && gait->isHurrying();
     inputs.flying = choreography_->madeFlights() && choreography_->madeFlights()->moving();
     clock_->setRate(governor_.update(FrameRatePolicy::rate(inputs), now));
 }
@@ -390,7 +395,7 @@ void OverlayManager::applyMotionTuning()
 
 void OverlayManager::setCatSize(CatSize size)
 {
-    preferences_.defaults().setValue(QStringLiteral("catSize"), multiplier(size));
+    UserSettings::catSize.write(preferences_.defaults(), size);
     if (catSizeStep_ == size) {
         return;
     }
@@ -430,8 +435,9 @@ void OverlayManager::showCat()
         OverlayView& view = host->overlayView();
         cat_->attach(view);
         const double t = env_.eventClock();
+        const CatActs* acts = cat_->acts();
         const bool requested = !isPhysical(snap.phase) && debugAnimation
-            && (t < debugUntil || (t < debugUntil + requestedGrace && cat_->isPlayingOneShot()));
+            && (t < debugUntil || (t < debugUntil + requestedGrace && acts && acts->isPlayingOneShot()));
         AnimationName animation = requested ? *debugAnimation : presence_->shownAnimation(snap);
         if (animation == AnimationName::hop) {
             animation = AnimationName::idle;
@@ -673,7 +679,7 @@ void OverlayManager::makePresence()
     presence.library = [this] { return catLibrary_.get(); };
     presence.snapshot = [this]() -> const PetSnapshot& { return driver_.engine().snapshot(); };
     presence.stand = [this](Vec2 feet, Facing facing) { driver_.engine().stand(feet, facing); };
-    presence.chatOpen = [this] { return chatOpen; };
+    presence.chatOpen = [this] { return chatOpen_; };
     presence.reducesMotion = [this] { return env_.reducedMotion && env_.reducedMotion->reducesMotion(); };
     presence.eventClock = env_.eventClock;
     presence.screens = [this] { return frameScreens_; };
@@ -703,7 +709,7 @@ void OverlayManager::makeLife()
     life.striking = [this] { return strikes_->running() != nullptr; };
     life.strikesQueued = [this] { return strikes_->queued() > 0; };
     life.catAway = [this] { return presence_->catAway(); };
-    life.chatOpen = [this] { return chatOpen; };
+    life.chatOpen = [this] { return chatOpen_; };
     life.agentPose = [this] { return presence_->agentState().has_value(); };
     life.paused = [this] { return isPaused; };
     life.requestedAnimation = [this] { return debugUntil > env_.eventClock(); };
@@ -736,6 +742,11 @@ void OverlayManager::cancelStrike(StrikeOutcome outcome)
     strikes_->cancelAll(outcome);
 }
 
+void OverlayManager::cancelStrike(int strike, StrikeOutcome outcome)
+{
+    strikes_->cancel(strike, outcome);
+}
+
 PawStriking& OverlayManager::pawStriking()
 {
     return *strikes_;
@@ -766,8 +777,8 @@ void OverlayManager::makeChoreography()
         present();
     };
     context.staysInPose = [this](bool stays) {
-        if (cat_) {
-            cat_->setStaysInPose(stays);
+        if (CatPoses* poses = posesOf(cat_.get())) {
+            poses->setStaysInPose(stays);
         }
     };
     context.flightProviders = [this] {

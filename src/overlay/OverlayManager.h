@@ -104,8 +104,8 @@ public:
         std::optional<std::uint64_t> lifeSeed;
     };
 
-    // preferences: the user's settings ("catSize", "tossCat", "roams",
-    // "hopAround", "nemi.catHome"); they outlive the manager.
+    // preferences: the user's settings (UserSettings, and where the cat
+    // lives); they outlive the manager.
     OverlayManager(Environment environment, SettingsStore& preferences);
     OverlayManager(const OverlayManager&) = delete;
     OverlayManager& operator=(const OverlayManager&) = delete;
@@ -120,8 +120,6 @@ public:
     // by the next present().
     std::optional<AnimationName> debugAnimation;
     double debugUntil = 0;
-    // Set while the chat bar is open: the cat keeps out of sight.
-    bool chatOpen = false;
     // The app's own visible panels (desktop points), which a cat striking keeps clear of.
     std::function<std::vector<Rect>()> panelFrames;
 
@@ -130,8 +128,14 @@ public:
     void setAgent(std::optional<AnimationName> state, bool ranHere);
     void noteAgentNews();
     void noteStatus(const ComputerStatus& status);
+    // Written by the chat bar as it opens and closes: while it is open the
+    // cat keeps out of sight.
+    void setChatOpen(bool open) { chatOpen_ = open; }
+    bool chatOpen() const { return chatOpen_; }
     // Ends the running paw strike and every queued one (a stop, a rebuild).
     void cancelStrike(StrikeOutcome outcome);
+    // Ends that one strike, running or queued; an unknown id changes nothing.
+    void cancelStrike(int strike, StrikeOutcome outcome);
     // The blocking paw strike, for computer use.
     PawStriking& pawStriking();
     // The file tools' choreography: the paw strike on a file's icon and its flight.
@@ -250,6 +254,7 @@ private:
     // Counts installations, so a failure reported by a replaced renderer is ignored.
     std::uint64_t rendererGeneration_ = 0;
     bool rebuildPending_ = false;
+    bool chatOpen_ = false;
     std::unique_ptr<FileChoreography> choreography_;
 };
 

@@ -18,6 +18,10 @@ public:
     // Whether the pointer can reach the window at all; without input every
     // click falls through to the windows below.
     virtual void setTakesInput(WId window, bool takesInput) = 0;
+    // Where the pointer reaches the window, in its own device pixels: clicks
+    // beside the region fall through to the windows below. No region takes
+    // them everywhere.
+    virtual void setInputRegion(WId window, const std::optional<QRegion>& region) = 0;
 
     // Shows only a region of the window, in its own device pixels (an empty
     // region shows nothing); no region shows the whole window.

@@ -20,7 +20,8 @@ namespace nemi {
 // The live view of the desktop that computer use relies on: the displays,
 // the app in front, the app whose window a click at a point would reach, the
 // display to photograph, and whether this program holds the keyboard.
-// Nothing is cached: every call reads the desktop afresh. Callable from any
+// Every call sees the desktop as it is now (a window list the server told
+// no change of is not read again). Callable from any
 // thread; what only the GUI thread may read is waited for at most mainWait,
 // so a busy GUI thread (the overlay draws on it) never stalls a step.
 class SystemDesktop {

@@ -127,7 +127,7 @@ TEST_F(OverlayDesktopCatTest, PauseAndReleaseModeReachTheOverlayAndItsEngine)
     EXPECT_EQ(overlay->engine().config().releaseMode, ReleaseMode::toss);
     cat->setReleaseMode(ReleaseMode::stay);
     EXPECT_EQ(overlay->engine().config().releaseMode, ReleaseMode::stay);
-    EXPECT_TRUE(cat->tricks().empty()) << "no tricks until the overlay has them";
+    EXPECT_TRUE(cat->tricks().empty()) << "the placeholder knows no tricks";
     EXPECT_FALSE(cat->perform(CatTrick::highFive));
 }
 
@@ -138,6 +138,17 @@ TEST_F(OverlayDesktopCatTest, TheAgentsStateReachesTheCatsPresence)
     EXPECT_FALSE(overlay->presence().wantsShown()) << "out of sight while a task started here runs";
     cat->setAgent(std::nullopt, false);
     EXPECT_TRUE(overlay->presence().wantsShown());
+}
+
+TEST_F(OverlayDesktopCatTest, TheChatBarKeepsTheCatOutOfSightAndReadsItsHome)
+{
+    cat->setChatOpen(true);
+    EXPECT_FALSE(overlay->presence().wantsShown()) << "out of sight while the chat bar is open";
+    cat->setChatOpen(false);
+    EXPECT_TRUE(overlay->presence().wantsShown());
+    EXPECT_EQ(cat->home(), overlay->presence().home());
+    ASSERT_FALSE(overlay->windows().empty());
+    EXPECT_GT(cat->home().feet.x, 0) << "a spot on the screen";
 }
 
 TEST_F(OverlayDesktopCatTest, AnAskedAnimationLastsOnTheEventClockAndATurnShowsAtOnce)

@@ -78,6 +78,19 @@ TEST_F(EngineDriverTest, AFrameShorterThanAStepKeepsItsEventsForTheNextStep)
     EXPECT_TRUE(driver.pointerEvents().empty()) << "the step took them";
 }
 
+TEST_F(EngineDriverTest, ATapInTheFirstOfAFramesStepsIsReportedForTheFrameOnly)
+{
+    frame(1.0 / 60);
+    driver.press(onCat, now + 0.001);
+    driver.release(onCat, now + 0.002);
+    frame(1.0 / 60);
+    ASSERT_EQ(driver.lastPlan().count, 2);
+    EXPECT_TRUE(driver.tapped()) << "told though the frame's last step saw no tap";
+    EXPECT_FALSE(driver.engine().snapshot().tapped);
+    frame(1.0 / 60);
+    EXPECT_FALSE(driver.tapped());
+}
+
 TEST_F(EngineDriverTest, AStallRunsAtMostThirtyStepsAndDrawsTheLatestSnapshot)
 {
     frame(1.0 / 60);

@@ -64,7 +64,11 @@ protected:
                 ++installs;
                 reportFailure = std::move(failed);
                 return Result<CatInstallation>(CatInstallation{std::move(made), tuning,
-                    [](bool hopsAround) { return MotionCapabilities{true, false, true, true, hopsAround, true, false}; },
+                    [](bool hopsAround) { return MotionCapabilities{.canWalk = true,
+                        .canTurn = true,
+                        .canJump = true,
+                        .canHop = hopsAround,
+                        .hasSideView = true}; },
                     library});
             };
         }
@@ -338,7 +342,9 @@ TEST_F(OverlayManagerTest, AFailedRendererGivesWayToThePlaceholderUnlessItWasRep
     EXPECT_TRUE(frames->invalidated) << "the old clock was stopped";
     ASSERT_NE(manager->clock(), nullptr);
     EXPECT_TRUE(manager->windows()[0]->overlayView().showsPlaceholder());
-    EXPECT_EQ(manager->capabilities(), (MotionCapabilities{false, false, true, false, false, true, true}));
+    EXPECT_EQ(manager->capabilities(), (MotionCapabilities{.canTurn = true,
+        .hasSideView = true,
+        .turnsInPlace = true}));
     EXPECT_EQ(manager->engine().config(), MotionTuning::of(CatSize::regular, std::nullopt, {}).config);
     EXPECT_DOUBLE_EQ(manager->engine().scheduler().minHold, 1.0) << "the placeholder's holds, as at start-up";
     EXPECT_DOUBLE_EQ(manager->engine().scheduler().maxHold, 2.6);
@@ -349,7 +355,10 @@ TEST_F(OverlayManagerTest, ThePlaceholderHopsOnlyWhenTheUserAllowsIt)
     auto manager = make();
     EXPECT_FALSE(manager->capabilities().canHop);
     settings.setValue(QStringLiteral("hopAround"), true);
-    EXPECT_EQ(manager->capabilities(), (MotionCapabilities{false, false, true, false, true, true, true}));
+    EXPECT_EQ(manager->capabilities(), (MotionCapabilities{.canTurn = true,
+        .canHop = true,
+        .hasSideView = true,
+        .turnsInPlace = true}));
 }
 
 TEST_F(OverlayManagerTest, TheSizeThePacksNumbersAndTheSettingsShapeTheEngine)

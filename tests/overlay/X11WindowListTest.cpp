@@ -18,6 +18,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <chrono>
@@ -281,9 +282,8 @@ TEST_F(X11WindowListTest, AReadingAtNoWaitIsTheKeptOneOnlyWhileNothingChanged)
     EXPECT_FALSE(list->windowsIfUnchanged(1080)) << "a reading a second old is read whole again";
 }
 
-// The windows under points are read without reading every window whole:
-// what comes back must be what the whole reading holds there, with and
-// without a window manager's list.
+// The windows under points are those the whole reading holds there, with
+// and without a window manager's list.
 TEST_F(X11WindowListTest, TheWindowsUnderPointsAreThoseOfTheWholeReadingThatHoldThem)
 {
     // A frame of a window manager that puts one around its client.
@@ -330,6 +330,60 @@ TEST_F(X11WindowListTest, TheWindowsUnderPointsAreThoseOfTheWholeReadingThatHold
         [&](const WindowDescription& w) { return w.number == static_cast<std::int64_t>(reparented); });
     ASSERT_NE(client, whole.end());
     EXPECT_EQ(client->bounds, (GlobalRect{300, 600, 200, 120})) << "the frame's place, the client's frame around it";
+}
+
+// The reading as a click meets the windows is kept too: every change, the
+// pop-ups' included, shows in the next one.
+TEST_F(X11WindowListTest, EveryChangeShowsInTheNextReadingAsAClickMeetsTheWindows)
+{
+    Display* other = others->display();
+    const unsigned long window = others->create({100, 100, 400, 300});
+    others->setStacking({window});
+    const unsigned long menu = others->create({120, 150, 80, 200}, {.overrideRedirect = true, .className = "Menu"});
+    const auto shown = [&](unsigned long id) -> std::optional<WindowDescription> {
+        const std::vector<WindowDescription> all = list->globalWindows();
+        const auto found = std::find_if(all.begin(), all.end(),
+            [&](const WindowDescription& w) { return w.number == static_cast<std::int64_t>(id); });
+        return found != all.end() ? std::optional(*found) : std::nullopt;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::optional<GlobalRect> menu;
+        QString windowClass;
+    };
+    const std::vector<Step> steps{
+        {"as made", [] {}, GlobalRect{120, 150, 80, 200}, QStringLiteral("Other")},
+        {"the menu moved", [&] { XMoveWindow(other, menu, 140, 160); }, GlobalRect{140, 160, 80, 200},
+            QStringLiteral("Other")},
+        {"the window renamed",
+            [&] {
+                char instance[] = "renamed";
+                char name[] = "Renamed";
+                XClassHint hint{instance, name};
+                XSetClassHint(other, window, &hint);
+            },
+            GlobalRect{140, 160, 80, 200}, QStringLiteral("Renamed")},
+        {"the menu closed", [&] { XUnmapWindow(other, menu); }, std::nullopt, QStringLiteral("Renamed")},
+        {"the menu open again", [&] { XMapWindow(other, menu); }, GlobalRect{140, 160, 80, 200},
+            QStringLiteral("Renamed")},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        XSync(other, False);
+        for (const char* when : {"read", "read again"}) {
+            const std::optional<WindowDescription> shownMenu = shown(menu);
+            EXPECT_EQ(shownMenu ? shownMenu->bounds : std::nullopt, step.menu) << step.what << ", " << when;
+            const std::optional<WindowDescription> shownWindow = shown(window);
+            ASSERT_TRUE(shownWindow) << step.what;
+            EXPECT_EQ(shownWindow->ownerName, step.windowClass) << step.what << ", " << when;
+            const std::vector<WindowDescription> under = list->globalWindowsAt({{150, 200}});
+            EXPECT_EQ(std::any_of(under.begin(), under.end(),
+                          [&](const WindowDescription& w) { return w.number == static_cast<std::int64_t>(menu); }),
+                step.menu.has_value())
+                << step.what << ", " << when;
+        }
+    }
 }
 
 TEST_F(X11WindowListTest, TheScanFindsWindowTopsAndTheCoveredScreenButNeverItsOwnWindows)

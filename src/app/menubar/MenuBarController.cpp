@@ -35,7 +35,7 @@ MenuBarController::MenuBarController(Neighbours neighbours)
 MenuBarMenu::Commands MenuBarController::commands()
 {
     MenuBarMenu::Commands c;
-    c.askCat = [this] { n_.chat.show(); };
+    c.askCat = [this] { n_.chat.show(std::nullopt); };
     c.openHome = [this] { n_.home.show(std::nullopt, std::nullopt); };
     c.openCats = [this] { n_.home.show(HomeTab::cats, std::nullopt); };
     c.openSettings = [this] { n_.home.show(HomeTab::settings, std::nullopt); };

@@ -53,6 +53,7 @@ MenuBarHeader::MenuBarHeader(const DesignContext& design, std::function<void()> 
     design.repaintOnSchemeChange(*this);
     setAttribute(Qt::WA_TranslucentBackground);
     title_->setOneLine(Qt::ElideMiddle);
+    sentence_->setLineLimit(2);
     signIn_->setText(QStringLiteral("Sign in"));
     signIn_->setToolTip(QStringLiteral("Sign in to Nemi"));
     connect(signIn_, &NemiPillButton::clicked, this, [onSignIn = std::move(onSignIn)] { onSignIn(); });

@@ -1,6 +1,7 @@
 #include "platform/linux/X11WindowList.h"
 
 #include "core/geometry/Coordinates.h"
+#include "platform/PlatformLog.h"
 #include "platform/linux/Xcb.h"
 
 #include <QByteArrayList>
@@ -182,8 +183,6 @@ struct Candidate {
     // The outline is a child of the root, whose geometry already gives its
     // place on the root: no translation is asked.
     bool topLevel = false;
-    // Read already in this reading, while the points were looked for.
-    std::optional<Shape> shape;
 };
 
 struct ShapeRequests {
@@ -195,7 +194,7 @@ struct ShapeRequests {
 // What one window's record is read from.
 struct Requests {
     xcb_get_window_attributes_cookie_t attributes;
-    std::optional<ShapeRequests> shape;
+    ShapeRequests shape;
     xcb_get_property_cookie_t state;
     xcb_get_property_cookie_t desktop;
     xcb_get_property_cookie_t type;
@@ -209,9 +208,8 @@ struct Requests {
 // all of a step's requests go out before its first reply is read.
 class Reader {
 public:
-    // watched: none while the readings are not kept, so no events pile up.
     Reader(xcb_connection_t* connection, Replies& replies, xcb_window_t root, const std::vector<std::uint32_t>& atoms,
-        Watched* watched)
+        Watched& watched)
         : c_(connection)
         , replies_(replies)
         , root_(root)
@@ -220,9 +218,8 @@ public:
     {
     }
 
-    // Front to back; with points, only the windows whose outline holds one
-    // of them (none given: every window).
-    std::vector<WindowDescription> read(bool withPopUps, const std::vector<GlobalPoint>* points)
+    // Front to back.
+    std::vector<WindowDescription> read(bool withPopUps)
     {
         const auto stackingCookie = xcb_get_property(c_, 0, root_, atoms_[clientListStacking], XCB_ATOM_WINDOW, 0,
             std::numeric_limits<std::uint32_t>::max() / 4);
@@ -241,31 +238,21 @@ public:
             for (int i = 0; i < count; ++i) {
                 // A window manager that puts no frame around its clients
                 // leaves them children of the root.
-                candidates.push_back({list[i], list[i], true, false,
-                    std::binary_search(sortedTops.begin(), sortedTops.end(), list[i]), std::nullopt});
+                candidates.push_back(
+                    {list[i], list[i], true, false, std::binary_search(sortedTops.begin(), sortedTops.end(), list[i])});
             }
-            const Attributes popUpQuestion = withPopUps ? askAttributes(tops) : Attributes{};
-            // The pop-ups' attributes come in the same round trip. Pop-ups are
-            // few and read whole; the last cut leaves out those elsewhere.
-            if (points) {
-                candidates = narrow(std::move(candidates), *points);
+            if (withPopUps) {
+                const std::vector<Candidate> popUps = overrideRedirected(askAttributes(tops));
+                candidates.insert(candidates.end(), popUps.begin(), popUps.end());
             }
-            const std::vector<Candidate> popUps = overrideRedirected(popUpQuestion);
-            candidates.insert(candidates.end(), popUps.begin(), popUps.end());
         } else {
             for (const xcb_window_t window : tops) {
-                candidates.push_back({window, window, false, false, true, std::nullopt});
-            }
-            if (points) {
-                candidates = narrow(std::move(candidates), *points);
+                candidates.push_back({window, window, false, false, true});
             }
             candidates = topLevels(std::move(candidates));
         }
 
         std::vector<WindowDescription> windows = records(candidates, desktop);
-        if (points) {
-            std::erase_if(windows, [&](const WindowDescription& w) { return !holdsAny(*w.bounds, *points); });
-        }
         // Both lists run from the bottom of the stack up.
         std::reverse(windows.begin(), windows.end());
         return windows;
@@ -276,11 +263,8 @@ private:
     // go out: a change after the answers is then told.
     void watch(xcb_window_t window, std::uint32_t events)
     {
-        if (!watched_) {
-            return;
-        }
-        Watched::Window& asked = watched_->windows[window];
-        asked.reading = watched_->reading;
+        Watched::Window& asked = watched_.windows[window];
+        asked.reading = watched_.reading;
         if ((asked.events | events) != asked.events) {
             asked.events |= events;
             xcb_change_window_attributes(c_, window, XCB_CW_EVENT_MASK, &asked.events);
@@ -317,29 +301,6 @@ private:
             frame.size() == 4 ? std::move(frame) : std::vector<std::uint32_t>()};
     }
 
-    // The candidates whose outline, with any frame it may have, holds one of
-    // the points: two or three small requests a window, against the nine of
-    // a whole record.
-    std::vector<Candidate> narrow(std::vector<Candidate> candidates, const std::vector<GlobalPoint>& points)
-    {
-        std::vector<ShapeRequests> asked;
-        asked.reserve(candidates.size());
-        for (const Candidate& candidate : candidates) {
-            asked.push_back(askShape(candidate));
-        }
-        std::vector<Candidate> kept;
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
-            std::optional<Shape> shape = readShape(asked[i]);
-            // Full-screen or not is left to the whole record: the frame
-            // counts here, which can only widen the outline.
-            if (shape && holdsAny(shape->framed(), points)) {
-                candidates[i].shape = std::move(shape);
-                kept.push_back(std::move(candidates[i]));
-            }
-        }
-        return kept;
-    }
-
     // Windows whose attributes are asked, their replies not yet read.
     struct Attributes {
         std::vector<xcb_window_t> windows;
@@ -365,7 +326,7 @@ private:
             const auto attributes = replies_.get<xcb_get_window_attributes_reply_t>(tops.asked[i]);
             if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE
                 && attributes->_class != XCB_WINDOW_CLASS_INPUT_ONLY) {
-                popUps.push_back({tops.windows[i], tops.windows[i], false, true, true, std::nullopt});
+                popUps.push_back({tops.windows[i], tops.windows[i], false, true, true});
             }
         }
         return popUps;
@@ -435,8 +396,7 @@ private:
             const xcb_window_t client = candidate.client;
             watch(client, windowEvents);
             watch(candidate.outline, windowEvents);
-            asked.push_back({xcb_get_window_attributes(c_, client),
-                candidate.shape ? std::nullopt : std::optional(askShape(candidate)),
+            asked.push_back({xcb_get_window_attributes(c_, client), askShape(candidate),
                 askProperty(c_, client, atoms_[netWmState]), askProperty(c_, client, atoms_[wmDesktop], 1),
                 askProperty(c_, client, atoms_[wmWindowType]), askProperty(c_, client, atoms_[wmPid], 1),
                 askProperty(c_, client, XCB_ATOM_WM_CLASS, classLength),
@@ -457,7 +417,7 @@ private:
     {
         // Every reply is read, so none is left waiting in the connection.
         const auto attributes = replies_.get<xcb_get_window_attributes_reply_t>(asked.attributes);
-        const std::optional<Shape> shape = asked.shape ? readShape(*asked.shape) : candidate.shape;
+        const std::optional<Shape> shape = readShape(asked.shape);
         const std::vector<std::uint32_t> states = valuesOf(replies_, asked.state, XCB_ATOM_ATOM);
         const std::optional<std::uint32_t> desktop = firstValue(replies_, asked.desktop, XCB_ATOM_CARDINAL);
         const std::vector<std::uint32_t> types = valuesOf(replies_, asked.type, XCB_ATOM_ATOM);
@@ -533,15 +493,16 @@ private:
     Replies& replies_;
     xcb_window_t root_;
     const std::vector<std::uint32_t>& atoms_;
-    Watched* watched_;
+    Watched& watched_;
 };
 
 } // namespace
 
 std::unique_ptr<X11WindowList> X11WindowList::open(const QByteArray& displayName)
 {
-    std::optional<xcb::NamedConnection> named = xcb::connect(displayName, atomNames);
+    Result<xcb::NamedConnection> named = xcb::connect(displayName, atomNames);
     if (!named) {
+        qCWarning(platformLog).noquote() << "Nemi can't see the desktop's windows:" << named.error().message;
         return nullptr;
     }
     return std::unique_ptr<X11WindowList>(
@@ -578,7 +539,12 @@ std::vector<WindowRecord> recordsOf(const std::vector<WindowDescription>& window
 
 std::vector<WindowRecord> X11WindowList::windows(double primaryHeight)
 {
-    return recordsOf(whole(), primaryHeight);
+    return recordsOf(whole(false), primaryHeight);
+}
+
+bool X11WindowList::Kept::holds(std::chrono::steady_clock::time_point now) const
+{
+    return windows && !changed && now - at < keptReading;
 }
 
 std::optional<std::vector<WindowRecord>> X11WindowList::windowsIfUnchanged(double primaryHeight)
@@ -600,8 +566,8 @@ std::optional<std::vector<WindowRecord>> X11WindowList::windowsIfUnchanged(doubl
     if (!question_) {
         ask();
     }
-    const bool holds = answered && kept_ && !changed_ && std::chrono::steady_clock::now() - keptAt_ < keptReading;
-    return holds ? std::optional(recordsOf(*kept_, primaryHeight)) : std::nullopt;
+    const bool holds = answered && layer_.holds(std::chrono::steady_clock::now());
+    return holds ? std::optional(recordsOf(*layer_.windows, primaryHeight)) : std::nullopt;
 }
 
 void X11WindowList::ask()
@@ -615,15 +581,17 @@ void X11WindowList::ask()
 
 std::vector<WindowDescription> X11WindowList::globalWindows()
 {
-    return read(true, nullptr);
+    return whole(true);
 }
 
 std::vector<WindowDescription> X11WindowList::globalWindowsAt(const std::vector<GlobalPoint>& points)
 {
-    return read(true, &points);
+    std::vector<WindowDescription> windows = whole(true);
+    std::erase_if(windows, [&](const WindowDescription& w) { return !holdsAny(*w.bounds, points); });
+    return windows;
 }
 
-std::vector<WindowDescription> X11WindowList::whole()
+std::vector<WindowDescription> X11WindowList::whole(bool withPopUps)
 {
     const std::lock_guard lock(mutex_);
     if (xcb_connection_has_error(connection_)) {
@@ -634,9 +602,10 @@ std::vector<WindowDescription> X11WindowList::whole()
         watching_ = true;
         xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
     }
+    Kept& kept = withPopUps ? global_ : layer_;
     Replies replies(connection_, xcb::deadlineIn(serverWait));
     const auto now = std::chrono::steady_clock::now();
-    if (kept_ && !changed_ && now - keptAt_ < keptReading) {
+    if (kept.holds(now)) {
         // Events come in order with replies: once this one is in, so is
         // every change the server made before it.
         replies.get<xcb_get_input_focus_reply_t>(xcb_get_input_focus(connection_));
@@ -644,66 +613,55 @@ std::vector<WindowDescription> X11WindowList::whole()
             return {};
         }
         noteEvents();
-        if (!changed_) {
+        if (!kept.changed) {
             ask();
-            return *kept_;
+            return *kept.windows;
         }
     }
     // Changes told from here on were made after, or while, this reading.
     noteEvents();
-    changed_ = false;
-    kept_.reset();
+    kept.changed = false;
+    kept.windows.reset();
     ++watched_.reading;
-    std::vector<WindowDescription> windows
-        = Reader(connection_, replies, root_, atoms_, &watched_).read(false, nullptr);
+    std::vector<WindowDescription> windows = Reader(connection_, replies, root_, atoms_, watched_).read(withPopUps);
     if (replies.late()) {
-        changed_ = true;
+        kept.changed = true;
         return {};
     }
-    // A whole reading meets every window there is: those it did not are gone.
-    std::erase_if(watched_.windows, [&](const auto& entry) { return entry.second.reading != watched_.reading; });
-    kept_ = windows;
-    keptAt_ = now;
+    // Between them the last readings of both kinds meet every window there
+    // is: those neither did are gone.
+    kept.reading = watched_.reading;
+    std::erase_if(watched_.windows, [&](const auto& entry) {
+        return entry.second.reading != layer_.reading && entry.second.reading != global_.reading;
+    });
+    kept.windows = windows;
+    kept.at = now;
     ask();
     return windows;
 }
 
 void X11WindowList::noteEvents()
 {
+    bool changed = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
         const int kind = event->response_type & 0x7f;
         if (kind == XCB_PROPERTY_NOTIFY) {
             // Only the properties a reading looks at; a focused window's
             // user time changes with every key.
             const xcb_atom_t atom = reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom;
-            changed_ = changed_ || atom == XCB_ATOM_WM_CLASS
+            changed = changed || atom == XCB_ATOM_WM_CLASS
                 || std::find(atoms_.begin(), atoms_.begin() + typeDesktop, atom) != atoms_.begin() + typeDesktop;
         } else {
             if (kind == XCB_DESTROY_NOTIFY) {
                 watched_.windows.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
             }
             // Moves, maps, restacking, and errors of windows gone.
-            changed_ = true;
+            changed = true;
         }
         std::free(event);
     }
-}
-
-std::vector<WindowDescription> X11WindowList::read(bool withPopUps, const std::vector<GlobalPoint>* points)
-{
-    const std::lock_guard lock(mutex_);
-    if (xcb_connection_has_error(connection_)) {
-        return {};
-    }
-    noteEvents();
-    Replies replies(connection_, xcb::deadlineIn(serverWait));
-    std::vector<WindowDescription> windows
-        = Reader(connection_, replies, root_, atoms_, watching_ ? &watched_ : nullptr).read(withPopUps, points);
-    // A reading the server cut short would leave windows out.
-    if (replies.late()) {
-        return {};
-    }
-    return windows;
+    layer_.changed = layer_.changed || changed;
+    global_.changed = global_.changed || changed;
 }
 
 } // namespace nemi

@@ -57,10 +57,11 @@ public:
     // The same windows in global points (y down), as a click meets them:
     // under a window manager the root's viewable override-redirect windows
     // (open menus, pop-ups, tooltips), which its stacking list leaves out, lie
-    // on top of its list. A window without _NET_WM_PID has no pid.
+    // on top of its list. A window without _NET_WM_PID has no pid. Kept as
+    // the other reading is, so the several readings of one step of work
+    // read the windows once.
     std::vector<WindowDescription> globalWindows();
-    // Those of them whose bounds hold one of the points, read at a fraction
-    // of the cost: only those windows are read whole.
+    // Those of them whose bounds hold one of the points.
     std::vector<WindowDescription> globalWindowsAt(const std::vector<GlobalPoint>& points);
 
     // The windows whose changes the server is asked to tell, with the events
@@ -75,10 +76,21 @@ public:
     };
 
 private:
+    // A whole reading, kept while no change was told and for a second at most.
+    struct Kept {
+        std::optional<std::vector<WindowDescription>> windows;
+        std::chrono::steady_clock::time_point at;
+        bool changed = true;
+        // Its number among the readings (Watched::reading).
+        std::uint64_t reading = 0;
+
+        bool holds(std::chrono::steady_clock::time_point now) const;
+    };
+
     X11WindowList(xcb_connection_t* connection, std::uint32_t root, std::vector<std::uint32_t> atoms);
-    std::vector<WindowDescription> read(bool withPopUps, const std::vector<GlobalPoint>* points);
-    // The whole reading without pop-ups: the kept one while no change was heard of.
-    std::vector<WindowDescription> whole();
+    // The whole reading with or without pop-ups: the kept one while no
+    // change was heard of.
+    std::vector<WindowDescription> whole(bool withPopUps);
     // Takes the events the server sent: whether a window read may have changed.
     void noteEvents();
     // Asks the server a question whose answer says that every change it made
@@ -94,9 +106,9 @@ private:
     // kept, so a list read now and then piles up no events.
     bool watching_ = false;
     Watched watched_;
-    std::optional<std::vector<WindowDescription>> kept_;
-    std::chrono::steady_clock::time_point keptAt_;
-    bool changed_ = true;
+    // The application windows, and those with the pop-ups over them.
+    Kept layer_;
+    Kept global_;
     // The request whose reply is the answer, while it is awaited.
     std::optional<unsigned int> question_;
 };

@@ -38,7 +38,17 @@ void X11WindowShaper::setTakesInput(WId window, bool takesInput)
     xcb_flush(c);
 }
 
+void X11WindowShaper::setInputRegion(WId window, const std::optional<QRegion>& region)
+{
+    cut(XCB_SHAPE_SK_INPUT, window, region);
+}
+
 void X11WindowShaper::setVisibleRegion(WId window, const std::optional<QRegion>& region)
+{
+    cut(XCB_SHAPE_SK_BOUNDING, window, region);
+}
+
+void X11WindowShaper::cut(std::uint8_t kind, WId window, const std::optional<QRegion>& region)
 {
     xcb_connection_t* c = connection();
     if (!c) {
@@ -46,7 +56,7 @@ void X11WindowShaper::setVisibleRegion(WId window, const std::optional<QRegion>&
     }
     const auto id = static_cast<xcb_window_t>(window);
     if (!region) {
-        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE);
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, kind, id, 0, 0, XCB_NONE);
         xcb_flush(c);
         return;
     }
@@ -55,7 +65,7 @@ void X11WindowShaper::setVisibleRegion(WId window, const std::optional<QRegion>&
         rectangles_.push_back({static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
             static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())});
     }
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, id, 0, 0,
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_YX_BANDED, id, 0, 0,
         static_cast<std::uint32_t>(rectangles_.size()), rectangles_.data());
     xcb_flush(c);
 }

@@ -4,6 +4,8 @@
 
 #include <xcb/xproto.h>
 
+#include <cstdint>
+
 #include <vector>
 
 namespace nemi {
@@ -16,11 +18,15 @@ namespace nemi {
 class X11WindowShaper final : public WindowShaper {
 public:
     void setTakesInput(WId window, bool takesInput) override;
+    void setInputRegion(WId window, const std::optional<QRegion>& region) override;
     void setVisibleRegion(WId window, const std::optional<QRegion>& region) override;
     void moveVisibleRegion(WId window, QPoint by, const QRegion& moved) override;
     void sync() override;
 
 private:
+    // kind: the bounding or the input region, as the Shape extension names them.
+    void cut(std::uint8_t kind, WId window, const std::optional<QRegion>& region);
+
     // Qt's connection, found once: finding it goes through the toolkit's
     // native interfaces, and the overlay is cut in every frame.
     xcb_connection_t* connection();

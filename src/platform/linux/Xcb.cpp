@@ -3,12 +3,25 @@
 #include <QList>
 
 #include <xcb/xcbext.h>
+#include <xcb/xinput.h>
 
 #include <algorithm>
 #include <cstring>
 #include <poll.h>
 
 namespace nemi::xcb {
+
+void selectInputEvents(xcb_connection_t* connection, std::uint32_t window, std::uint16_t device, std::uint32_t mask)
+{
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t mask;
+    } select{};
+    select.head.deviceid = device;
+    select.head.mask_len = 1;
+    select.mask = mask;
+    xcb_input_xi_select_events(connection, window, 1, &select.head);
+}
 
 std::vector<std::uint32_t> values(xcb_connection_t* connection, xcb_get_property_cookie_t cookie, xcb_atom_t type)
 {
@@ -109,14 +122,43 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
     return intern(connection, std::span(&name, 1)).front();
 }
 
-std::optional<Connection> connect(const QByteArray& displayName)
+QString displayLabel(const QByteArray& displayName)
+{
+    const QByteArray name = displayName.isEmpty() ? qgetenv("DISPLAY") : displayName;
+    return QStringLiteral("the display \"%1\"").arg(QString::fromLocal8Bit(name));
+}
+
+namespace {
+
+// What xcb's error code of a broken connection means.
+QString connectionFault(int code)
+{
+    switch (code) {
+    case XCB_CONN_ERROR:
+        return QStringLiteral("can't be reached");
+    case XCB_CONN_CLOSED_EXT_NOTSUPPORTED:
+        return QStringLiteral("lacks an extension the connection needs");
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
+        return QStringLiteral("can't be connected to: out of memory");
+    case XCB_CONN_CLOSED_PARSE_ERR:
+        return QStringLiteral("is not a display name");
+    case XCB_CONN_CLOSED_INVALID_SCREEN:
+        return QStringLiteral("has no such screen");
+    default:
+        return QStringLiteral("closed the connection (xcb error %1)").arg(code);
+    }
+}
+
+} // namespace
+
+Result<Connection> connect(const QByteArray& displayName)
 {
     int screenNumber = 0;
     xcb_connection_t* connection
         = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    if (xcb_connection_has_error(connection)) {
+    if (const int fault = xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
-        return std::nullopt;
+        return failure(displayLabel(displayName) + u' ' + connectionFault(fault));
     }
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
@@ -124,21 +166,21 @@ std::optional<Connection> connect(const QByteArray& displayName)
     }
     if (screens.rem == 0) {
         xcb_disconnect(connection);
-        return std::nullopt;
+        return failure(displayLabel(displayName) + u' ' + connectionFault(XCB_CONN_CLOSED_INVALID_SCREEN));
     }
     return Connection{connection, screens.data};
 }
 
-std::optional<NamedConnection> connect(const QByteArray& displayName, std::span<const char* const> atomNames)
+Result<NamedConnection> connect(const QByteArray& displayName, std::span<const char* const> atomNames)
 {
-    const std::optional<Connection> opened = connect(displayName);
+    const Result<Connection> opened = connect(displayName);
     if (!opened) {
-        return std::nullopt;
+        return std::unexpected(opened.error());
     }
     std::vector<xcb_atom_t> atoms = intern(opened->connection, atomNames);
     if (std::ranges::find(atoms, xcb_atom_t{XCB_NONE}) != atoms.end()) {
         xcb_disconnect(opened->connection);
-        return std::nullopt;
+        return failure(displayLabel(displayName) + QStringLiteral(" did not name its atoms"));
     }
     return NamedConnection{*opened, std::move(atoms)};
 }

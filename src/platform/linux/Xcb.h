@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -103,20 +105,28 @@ std::vector<xcb_atom_t> intern(xcb_connection_t* connection, std::span<const cha
 // request failed.
 xcb_atom_t atom(xcb_connection_t* connection, const char* name);
 
-// A new connection and the root window of its screen; nothing when the
-// server cannot be reached. The caller disconnects.
+// Asks for the XInput 2 events of the mask (XCB_INPUT_XI_EVENT_MASK_...) of
+// a device, or of a set of them (XCB_INPUT_DEVICE_ALL...), on a window; no
+// mask stops them. The connection must have said it speaks XInput 2.
+void selectInputEvents(xcb_connection_t* connection, std::uint32_t window, std::uint16_t device, std::uint32_t mask);
+
+// A new connection and the root window of its screen; why not, naming the
+// display, when the server cannot be reached. The caller disconnects.
 struct Connection {
     xcb_connection_t* connection = nullptr;
     const xcb_screen_t* screen = nullptr;
 };
-std::optional<Connection> connect(const QByteArray& displayName);
+Result<Connection> connect(const QByteArray& displayName);
 
 // A new connection as above, with the atoms of the names in their order;
-// nothing when the server cannot be reached or did not give every atom.
+// why not when the server cannot be reached or did not give every atom.
 struct NamedConnection {
     Connection opened;
     std::vector<xcb_atom_t> atoms;
 };
-std::optional<NamedConnection> connect(const QByteArray& displayName, std::span<const char* const> atomNames);
+Result<NamedConnection> connect(const QByteArray& displayName, std::span<const char* const> atomNames);
+
+// The display as a log line names it: its name, or the one $DISPLAY gives.
+QString displayLabel(const QByteArray& displayName);
 
 } // namespace nemi::xcb

@@ -123,6 +123,20 @@ TEST_F(MenuBarControllerTest, SignedOutTheIconCarriesTheDotAndTheHeaderOffersSig
     EXPECT_FALSE(controller->menu().reviewItem()->isVisible());
 }
 
+TEST_F(MenuBarControllerTest, AtLargeTextTheHeadersSentenceTakesTwoLinesAtMost)
+{
+    design.accessibility.scale = 1.6;
+    make();
+    const MenuBarHeader& header = *controller->menu().header();
+    const NemiText& sentence = header.sentence();
+    EXPECT_EQ(sentence.text(), q("Sign in to start chatting."));
+    const int twoLines = NemiText(design.context, q("A B"), NemiTextStyle::caption).heightForWidth(1);
+    const NemiText unlimited(design.context, sentence.text(), NemiTextStyle::caption);
+    ASSERT_GT(unlimited.heightForWidth(sentence.width()), twoLines) << "the whole sentence would take more lines";
+    EXPECT_EQ(sentence.height(), twoLines);
+    EXPECT_EQ(header.height(), header.fittingHeight());
+}
+
 TEST_F(MenuBarControllerTest, PausedWhileTheAgentWorksTheIconDimsAndKeepsStill)
 {
     harness->tokens.saveToken(q("tok"));

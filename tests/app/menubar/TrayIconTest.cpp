@@ -120,16 +120,20 @@ protected:
         }
     }
 
-    // Waits until the menu is on the screen, painted, its header with it,
-    // and the header's face done fading in.
+    // Waits until the menu is on the screen, painted, its header with it in
+    // the face of the status shown. The face's fade runs on the wall clock,
+    // which a loaded machine stretches: what is waited for is the face the
+    // header was given.
     void openedWithHeader()
     {
         ASSERT_TRUE(processEventsUntil([&] { return menu().isVisible(); })) << "the menu did not open";
         MenuBarHeader* header = controller->menu().header();
         ASSERT_NE(header, nullptr);
-        ASSERT_TRUE(processEventsUntil([&] { return header->isVisible() && header->mark().fadeProgress() >= 1; }))
-            << "menu shown " << menu().isVisible() << ", header shown " << header->isVisible() << ", face faded in "
-            << header->mark().fadeProgress();
+        ASSERT_TRUE(controller->shownStatus().has_value());
+        const NemiExpression face = controller->shownStatus()->expression();
+        ASSERT_TRUE(processEventsUntil([&] { return header->isVisible() && header->mark().expression() == face; }))
+            << "menu shown " << menu().isVisible() << ", header shown " << header->isVisible() << ", its face "
+            << static_cast<int>(header->mark().expression()) << " for " << static_cast<int>(face);
         EXPECT_EQ(header->width(), 296);
         // The root window is black until the menu is painted over it.
         const QPoint edge = menu().geometry().topRight() + QPoint(-3, menu().height() / 2);
