@@ -1,24 +1,42 @@
 // One streamed piece of an answer, from the chat store to the chat bar's
 // painted pixels: the store names the changed message, the bar makes its
-// snapshot, lays out the answer's row again and paints. A chat of 500
-// messages against one of 6 (the rows the bar shows): the time must not grow
-// with the chat.
+// snapshot and lays out the answer's row again, and the event loop paints
+// what that made dirty into the shown panel's backing store, as on screen. A
+// chat of 500 messages against one of 6 (the rows the bar shows): the time
+// must not grow with the chat.
 #include "ui/chat/ChatBarPanel.h"
 #include "ui/chat/ChatBarState.h"
 #include "ui/chat/ChatBarSurface.h"
 #include "ui/chat/ChatBarView.h"
+#include "ui/chat/ChatTextView.h"
+#include "ui/chat/ReplyText.h"
+#include "ui/chat/RowView.h"
+#include "ui/chat/TranscriptView.h"
+
 #include "ui/chat/ChatBarHarness.h"
 
 #include "GuiBenchMain.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 namespace nemi {
 namespace {
+
+// Counts the paints a widget gets.
+struct PaintCount final : QObject {
+    explicit PaintCount(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return false;
+    }
+    std::int64_t count = 0;
+};
 
 void tokenIntoChat(benchmark::State& state)
 {
@@ -40,14 +58,20 @@ void tokenIntoChat(benchmark::State& state)
     chat.advance(std::chrono::milliseconds(500));
     bar.state().setExpanded(true);
     ChatBarPanel& panel = *bar.panel();
-    QImage pixels(panel.size() * panel.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
-    pixels.setDevicePixelRatio(panel.devicePixelRatio());
+    while (!panel.windowHandle() || !panel.windowHandle()->isExposed()) {
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
 
+    // The answer's text, where each piece must show.
+    ChatTextView* answer = bar.view()->surface().transcript()->rowViews().back()->reply()->caretHolder();
+    PaintCount painted(*answer);
     for (auto _ : state) {
         store.agentMessage(QStringLiteral("now"), std::nullopt, QStringLiteral("word "));
-        pixels.fill(Qt::transparent);
-        QPainter painter(&pixels);
-        panel.render(&painter);
+        QCoreApplication::processEvents();
+    }
+    if (painted.count < state.iterations()) {
+        state.SkipWithError("a piece of the answer was not painted");
     }
     state.counters["messages"] = static_cast<double>(store.currentMessageList().size());
 }

@@ -3,9 +3,8 @@
 #include "overlay/IdleBackingStore.h"
 #include "overlay/OverlayView.h"
 #include "overlay/ScreenMapping.h"
-#include "overlay/linux/X11Desktop.h"
 #include "platform/WindowShaper.h"
-#include "platform/linux/X11Display.h"
+#include "platform/linux/X11EveryWorkspace.h"
 
 #include <QResizeEvent>
 #include <QScreen>
@@ -86,9 +85,7 @@ void OverlayWindow::setIgnoresMouseEvents(bool ignores)
 void OverlayWindow::orderFront()
 {
     if (!isVisible()) {
-        if (Display* display = x11::display()) {
-            x11::keepOnEveryWorkspace(display, winId());
-        }
+        x11::keepOnEveryWorkspace(winId());
         show();
     }
     raise();

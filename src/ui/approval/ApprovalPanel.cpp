@@ -7,8 +7,7 @@
 #include "platform/AccessibilitySettings.h"
 #include "platform/Compositor.h"
 #include "platform/WindowShaper.h"
-#include "platform/linux/X11Display.h"
-#include "overlay/linux/X11Desktop.h"
+#include "platform/linux/X11EveryWorkspace.h"
 #include "ui/approval/ApprovalCardView.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiColors.h"
@@ -101,9 +100,7 @@ void ApprovalPanel::present(QPoint pointer)
     setWindowOpacity(0);
     move(start_);
     // A card asks whichever workspace the user is on.
-    if (Display* display = x11::display()) {
-        x11::keepOnEveryWorkspace(display, winId());
-    }
+    x11::keepOnEveryWorkspace(winId());
     show();
     raise();
     motion_.start(ApprovalMotion::entrance(reduced), [this](double progress) {

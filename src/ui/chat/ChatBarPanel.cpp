@@ -1,10 +1,9 @@
 #include "ui/chat/ChatBarPanel.h"
 
 #include "core/design/NemiMotion.h"
-#include "overlay/linux/X11Desktop.h"
 #include "platform/AccessibilitySettings.h"
 #include "platform/WindowShaper.h"
-#include "platform/linux/X11Display.h"
+#include "platform/linux/X11EveryWorkspace.h"
 #include "platform/linux/X11Input.h"
 #include "ui/chat/ChatBarSurface.h"
 #include "ui/design/DesignContext.h"
@@ -74,9 +73,7 @@ void ChatBarPanel::reshape()
 void ChatBarPanel::present(std::optional<std::uint32_t> pressTime)
 {
     // A window manager forgets these while the window is hidden.
-    if (Display* display = x11::display()) {
-        x11::keepOnEveryWorkspace(display, winId());
-    }
+    x11::keepOnEveryWorkspace(winId());
     if (compositing_ && !isVisible()) {
         setWindowOpacity(0);
     }

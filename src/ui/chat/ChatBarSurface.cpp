@@ -570,12 +570,20 @@ void ChatBarSurface::layOut()
         notice_->setGeometry(margin - room.left(), top - stackSpacing - pillHeight - room.top(), width, height);
         top -= stackSpacing + pillHeight;
     }
-    update();
     const int content = bar.bottom() + 1 - top;
     if (content != contentHeight_) {
         contentHeight_ = content;
         Q_EMIT contentHeightChanged(content);
     }
+    // A streamed piece mostly changes one row's text, which repaints only
+    // itself: the bar and the card behind it are painted again, and the
+    // shape made again, only once they move or change size.
+    const DrawnFrames frames{bar, cardRect(), noticeRect()};
+    if (frames == drawnFrames_) {
+        return;
+    }
+    drawnFrames_ = frames;
+    update();
     QRegion drawn = drawnRegion();
     if (drawn != drawn_) {
         drawn_ = std::move(drawn);

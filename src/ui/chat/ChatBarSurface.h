@@ -141,6 +141,14 @@ private:
     std::vector<Timers::Token> copyResets_;
     bool hasCard_ = false;
     int contentHeight_ = 0;
+    // What the drawn region was made from.
+    struct DrawnFrames {
+        QRect bar;
+        std::optional<QRect> card;
+        std::optional<QRect> notice;
+        bool operator==(const DrawnFrames&) const = default;
+    };
+    std::optional<DrawnFrames> drawnFrames_;
     QRegion drawn_;
 };
 

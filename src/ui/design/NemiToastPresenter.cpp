@@ -2,6 +2,7 @@
 
 #include "core/design/NemiToastPlacement.h"
 #include "platform/AccessibilitySettings.h"
+#include "platform/linux/X11EveryWorkspace.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiToastPanel.h"
 
@@ -118,6 +119,8 @@ void NemiToastPresenter::show(const QString& text, const QString& systemImage, s
     const QPoint start = reduced ? target : target + QPoint(0, entranceRise);
     panel->setWindowOpacity(0);
     panel->move(start);
+    // The toast speaks to whichever workspace the person is on.
+    x11::keepOnEveryWorkspace(panel->winId());
     panel->show();
     panel->raise();
     auto* entrance = new QParallelAnimationGroup(panel);

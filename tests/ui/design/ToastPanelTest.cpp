@@ -105,6 +105,22 @@ TEST_F(ToastPanelTest, StandsNinetySixAboveTheVisibleBottomAndLetsPlainClicksThr
     ASSERT_TRUE(processEventsUntil([&] { return below->presses == 1; }));
 }
 
+TEST_F(ToastPanelTest, EveryToastShowsOnEveryWorkspaceOutOfTaskBars)
+{
+    // Each toast is a window of its own: the second, with an action, is kept
+    // on every workspace as the first was.
+    for (const std::optional<QString>& action : {std::optional<QString>(), std::optional(QStringLiteral("Undo"))}) {
+        SCOPED_TRACE(action.value_or(QStringLiteral("plain")).toStdString());
+        NemiToastPanel& panel = show(action, [] {});
+        EXPECT_EQ(X11Probe::cardinal(display(), panel.winId(), "_NET_WM_DESKTOP"), 0xFFFFFFFFul);
+        const QStringList states = X11Probe::atomNames(display(), panel.winId(), "_NET_WM_STATE");
+        for (const char* state : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
+                 "_NET_WM_STATE_SKIP_PAGER"}) {
+            EXPECT_EQ(states.count(QString::fromLatin1(state)), 1) << state << " in " << states.join(u' ').toStdString();
+        }
+    }
+}
+
 TEST_F(ToastPanelTest, TheActionButtonTakesTheFirstClickWithoutActivatingThePanel)
 {
     int runs = 0;

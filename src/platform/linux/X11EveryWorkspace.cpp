@@ -1,4 +1,6 @@
-#include "overlay/linux/X11Desktop.h"
+#include "platform/linux/X11EveryWorkspace.h"
+
+#include "platform/linux/X11Display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -17,8 +19,12 @@ Atom atom(Display* display, const char* name)
 
 } // namespace
 
-void keepOnEveryWorkspace(Display* display, WindowId window)
+void keepOnEveryWorkspace(WindowId window)
 {
+    Display* display = x11::display();
+    if (!display) {
+        return;
+    }
     // EWMH: 0xFFFFFFFF is "all desktops".
     const unsigned long allDesktops = 0xFFFFFFFFul;
     XChangeProperty(display, window, atom(display, "_NET_WM_DESKTOP"), XA_CARDINAL, 32, PropModeReplace,
