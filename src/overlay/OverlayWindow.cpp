@@ -45,7 +45,7 @@ std::optional<QPoint> moveBetween(const QRegion& from, const QRegion& to)
 
 OverlayWindow::OverlayWindow(QScreen* screen, WindowShaper& shaper)
     : QWidget(nullptr,
-          Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+          Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus
               | Qt::NoDropShadowWindowHint)
     , shaper_(shaper)
     , overlayView_(new OverlayView(this,
@@ -85,13 +85,15 @@ void OverlayWindow::setIgnoresMouseEvents(bool ignores)
 
 void OverlayWindow::orderFront()
 {
+    // A window shown goes on top by itself, and is put back below the
+    // panels by the program's stacking; raising one already shown would lift
+    // the cat over a panel.
     if (!isVisible()) {
         if (Display* display = x11::display()) {
             x11::keepOnEveryWorkspace(display, winId());
         }
         show();
     }
-    raise();
 }
 
 void OverlayWindow::orderOut()
