@@ -6,6 +6,9 @@
 #include <X11/Xlib.h>
 
 #include <string>
+#include <string_view>
+
+#include <unistd.h>
 
 namespace nemi::test {
 
@@ -33,15 +36,30 @@ bool waitFor(Display* display, bool wanted)
 
 } // namespace
 
-Result<std::unique_ptr<CompositingManager>> CompositingManager::start(Display* display)
+std::vector<std::string> withDisplay(Display* display)
 {
-    auto process = ChildProcess::start({"xcompmgr", "-d", DisplayString(display)});
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        if (std::string_view(*entry).substr(0, 8) != "DISPLAY=") {
+            environment.emplace_back(*entry);
+        }
+    }
+    environment.push_back(std::string("DISPLAY=") + DisplayString(display));
+    return environment;
+}
+
+Result<std::unique_ptr<CompositingManager>> CompositingManager::start(Display* display, std::vector<std::string> command)
+{
+    if (command.empty()) {
+        command = {"xcompmgr"};
+    }
+    auto process = ChildProcess::start(command, withDisplay(display));
     if (!process) {
         return std::unexpected(process.error());
     }
     std::unique_ptr<CompositingManager> manager(new CompositingManager(display, std::move(*process)));
     if (!waitFor(display, true)) {
-        return failure(QStringLiteral("xcompmgr did not take the compositing selection."));
+        return failure(QString::fromStdString(command.front() + " did not take the compositing selection."));
     }
     return manager;
 }
