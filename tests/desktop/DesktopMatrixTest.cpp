@@ -336,8 +336,14 @@ TEST_P(DesktopMatrixTest, ClicksReachTheWindowsBelowTheCatAndTheCardAndNothingIs
     EXPECT_TRUE(processEventsUntil([&] { return compositing->isRunning() && desktopShowsBesides(overlay); }, 3000))
         << "no black once the compositor starts again";
     keepShot(QStringLiteral("compositor-again"));
+    // The pointer left on Approve may be over the cat, whose window then
+    // takes clicks: it moves off first, as a person's would before clicking.
+    X11Probe::movePointer(display(), QPoint(1260, 1040));
+    EXPECT_TRUE(processEventsUntil([&] { return overlay.windows()[0]->ignoresMouseEvents(); }));
+    const int presses = below->presses;
     X11Probe::click(display(), QPoint(1260, 1040));
-    EXPECT_TRUE(processEventsUntil([&] { return below->presses == 2; })) << "a click beside the cat still passes";
+    EXPECT_TRUE(processEventsUntil([&] { return below->presses == presses + 1; }))
+        << "a click beside the cat still passes, " << presses << " before";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopMatrixTest, ::testing::ValuesIn(cells()),

@@ -59,6 +59,7 @@ std::unique_ptr<X11TopStacking> X11TopStacking::open()
 
 X11TopStacking::X11TopStacking(xcb_connection_t* connection, std::uint32_t root)
     : connection_(connection)
+    , root_(root)
     , notifier_(xcb_get_file_descriptor(connection), QSocketNotifier::Read)
 {
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -75,35 +76,29 @@ X11TopStacking::~X11TopStacking()
 
 void X11TopStacking::drain()
 {
-    bool restack = false;
+    bool check = false;
     while (xcb::Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
         switch (event->response_type & 0x7f) {
+        case XCB_CREATE_NOTIFY: {
+            const auto* create = reinterpret_cast<const xcb_create_notify_event_t*>(event.get());
+            if (create->override_redirect) {
+                unmanaged_.insert(create->window);
+            }
+            break;
+        }
         case XCB_MAP_NOTIFY: {
-            // Another program's menu stays above ours; a window of ours that
-            // is shown again is stacked among the others once more.
             const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event.get());
-            if (!map->override_redirect) {
-                restack = true;
-            } else {
-                const std::vector<std::uint32_t> ours = oursBottomToTop();
-                restack = restack || std::find(ours.begin(), ours.end(), map->window) != ours.end();
+            if (map->override_redirect) {
+                unmanaged_.insert(map->window);
             }
+            check = true;
             break;
         }
-        case XCB_CONFIGURE_NOTIFY: {
-            const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get());
-            if (configure->override_redirect) {
-                break;
-            }
-            const auto [at, added] = above_.try_emplace(configure->window, configure->above_sibling);
-            if (added || at->second != configure->above_sibling) {
-                at->second = configure->above_sibling;
-                restack = true;
-            }
+        case XCB_CONFIGURE_NOTIFY:
+            check = check || !reinterpret_cast<const xcb_configure_notify_event_t*>(event.get())->override_redirect;
             break;
-        }
         case XCB_DESTROY_NOTIFY:
-            above_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event.get())->window);
+            unmanaged_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event.get())->window);
             break;
         default:
             // Among them the errors for a window of ours gone before it was
@@ -111,15 +106,46 @@ void X11TopStacking::drain()
             break;
         }
     }
-    if (restack) {
-        raiseOurs();
+    if (check) {
+        restackIfCovered();
     }
 }
 
-void X11TopStacking::raiseOurs()
+void X11TopStacking::restackIfCovered()
 {
+    const std::vector<std::uint32_t> ours = oursBottomToTop();
+    if (ours.empty()) {
+        return;
+    }
+    // A server that another client grabbed must not hold the GUI thread.
+    bool late = false;
+    const xcb::Reply<xcb_query_tree_reply_t> tree = xcb::replyBy<xcb_query_tree_reply_t>(
+        connection_, xcb_query_tree(connection_, root_), xcb::deadlineIn(0.25), late);
+    if (!tree) {
+        return;
+    }
+    // The root's children bottom to top; ours must come last among the
+    // managed ones, in their order. Other programs' unmanaged windows are
+    // passed over: they may lie anywhere.
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    std::size_t next = 0;
+    bool covered = false;
+    for (int i = 0; i < count && !covered; ++i) {
+        const std::uint32_t child = children[i];
+        if (next < ours.size() && child == ours[next]) {
+            ++next;
+        } else if (std::find(ours.begin(), ours.end(), child) != ours.end()) {
+            covered = true; // one of ours out of its order
+        } else if (next > 0 && !unmanaged_.contains(child)) {
+            covered = true; // a managed window above one of ours
+        }
+    }
+    if (!covered && next == ours.size()) {
+        return;
+    }
     const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-    for (const std::uint32_t window : oursBottomToTop()) {
+    for (const std::uint32_t window : ours) {
         xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     }
     xcb_flush(connection_);

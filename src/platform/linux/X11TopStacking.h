@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <unordered_set>
 
 struct xcb_connection_t;
 
@@ -34,12 +34,15 @@ public:
 private:
     X11TopStacking(xcb_connection_t* connection, std::uint32_t root);
     void drain();
-    void raiseOurs();
+    // Raises ours when a managed window lies above one of them or ours are
+    // out of their order; a window moved or resized changes neither.
+    void restackIfCovered();
 
     xcb_connection_t* connection_;
-    // The window each managed window was last stacked above: a move or a
-    // resize keeps it, so only a real change of order raises ours again.
-    std::unordered_map<std::uint32_t, std::uint32_t> above_;
+    std::uint32_t root_;
+    // Other programs' unmanaged windows made or shown since this started
+    // (menus, tool tips), which may stay above ours.
+    std::unordered_set<std::uint32_t> unmanaged_;
     QSocketNotifier notifier_;
 };
 

@@ -30,7 +30,7 @@ protected:
         Window parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
-        XQueryTree(other.display(), DefaultRootWindow(other.display()), &root, &parent, &children, &count);
+        XQueryTree(others->display(), DefaultRootWindow(others->display()), &root, &parent, &children, &count);
         std::vector<unsigned long> order(children, children + count);
         if (children) {
             XFree(children);
@@ -55,7 +55,13 @@ protected:
         return processEventsUntil([&] { return window.windowHandle()->isExposed(); });
     }
 
-    test::ForeignWindows other{session().displayName().toUtf8()};
+    void SetUp() override
+    {
+        test::X11Test::SetUp();
+        others = std::make_unique<test::ForeignWindows>(session().displayName().toUtf8());
+    }
+
+    std::unique_ptr<test::ForeignWindows> others;
 };
 
 TEST_F(X11TopStackingTest, RaisesTheOverlayAndThenThePanelsAboveAManagedWindowButNotAboveAnotherProgramsMenu)
@@ -72,24 +78,24 @@ TEST_F(X11TopStackingTest, RaisesTheOverlayAndThenThePanelsAboveAManagedWindowBu
     EXPECT_TRUE(processEventsUntil([&] { return place(overlayId) < place(panelId); })) << "the overlay below the panel";
 
     // A managed window mapped on top, then one raised: ours go above each.
-    const unsigned long managed = other.create(QRect(0, 0, 300, 300));
-    XSync(other.display(), False);
+    const unsigned long managed = others->create(QRect(0, 0, 300, 300));
+    XSync(others->display(), False);
     EXPECT_TRUE(processEventsUntil([&] { return place(managed) < place(overlayId) && place(overlayId) < place(panelId); }))
         << "above a window mapped later";
-    const unsigned long second = other.create(QRect(50, 50, 300, 300));
-    XSync(other.display(), False);
+    const unsigned long second = others->create(QRect(50, 50, 300, 300));
+    XSync(others->display(), False);
     ASSERT_TRUE(processEventsUntil([&] { return place(second) < place(overlayId); }));
-    XRaiseWindow(other.display(), managed);
-    XSync(other.display(), False);
+    XRaiseWindow(others->display(), managed);
+    XSync(others->display(), False);
     EXPECT_TRUE(processEventsUntil([&] { return place(managed) < place(overlayId) && place(overlayId) < place(panelId); }))
         << "above a window raised";
 
     // Moving a window changes no order and raises nothing; another
     // program's menu stays above ours.
-    const unsigned long menu = other.create(QRect(400, 400, 100, 100), {.overrideRedirect = true});
-    XSync(other.display(), False);
-    XMoveWindow(other.display(), managed, 20, 20);
-    XSync(other.display(), False);
+    const unsigned long menu = others->create(QRect(400, 400, 100, 100), {.overrideRedirect = true});
+    XSync(others->display(), False);
+    XMoveWindow(others->display(), managed, 20, 20);
+    XSync(others->display(), False);
     processEventsUntil([] { return false; }, 200);
     EXPECT_GT(place(menu), place(panelId)) << "the other program's menu stays on top";
 }

@@ -14,8 +14,6 @@ namespace nemi::test {
 
 namespace {
 
-constexpr int waitMs = 10000;
-
 bool owned(Display* display)
 {
     const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
@@ -24,8 +22,15 @@ bool owned(Display* display)
 
 bool waitFor(Display* display, bool wanted)
 {
-    const QDeadlineTimer deadline(waitMs);
-    while (owned(display) != wanted) {
+    return waitUntil([&] { return owned(display) == wanted; });
+}
+
+} // namespace
+
+bool waitUntil(const std::function<bool()>& condition)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!condition()) {
         if (deadline.hasExpired()) {
             return false;
         }
@@ -33,8 +38,6 @@ bool waitFor(Display* display, bool wanted)
     }
     return true;
 }
-
-} // namespace
 
 std::vector<std::string> withDisplay(Display* display)
 {

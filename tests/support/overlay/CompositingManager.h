@@ -3,6 +3,7 @@
 #include "core/Result.h"
 #include "support/platform/ChildProcess.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ namespace nemi::test {
 // A real compositing manager (xcompmgr unless told another) on a test's
 // private X server, which the test starts and stops as a person's desktop
 // might.
+// Polls the condition until it holds (true) or ten seconds have passed
+// (false), for what another program does on the server.
+bool waitUntil(const std::function<bool()>& condition);
+
 // The test's environment with $DISPLAY naming the display, for the programs
 // a test starts on it.
 std::vector<std::string> withDisplay(Display* display);

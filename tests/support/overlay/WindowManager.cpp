@@ -2,7 +2,6 @@
 
 #include "support/overlay/CompositingManager.h"
 
-#include <QDeadlineTimer>
 #include <QThread>
 
 #include <X11/Xatom.h>
@@ -36,18 +35,6 @@ bool managed(Display* display)
     return checked;
 }
 
-bool waitFor(Display* display, bool wanted)
-{
-    const QDeadlineTimer deadline(10000);
-    while (managed(display) != wanted) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 } // namespace
 
 Result<std::unique_ptr<WindowManager>> WindowManager::start(Display* display, std::vector<std::string> command)
@@ -57,9 +44,13 @@ Result<std::unique_ptr<WindowManager>> WindowManager::start(Display* display, st
         return std::unexpected(process.error());
     }
     std::unique_ptr<WindowManager> manager(new WindowManager(display, std::move(*process)));
-    if (!waitFor(display, true)) {
+    if (!waitUntil([&] { return managed(display); })) {
         return failure(QString::fromStdString(command.front() + " did not take the screen."));
     }
+    // openbox names its check window before it takes the windows already
+    // there and starts handling requests; a window mapped in between was
+    // at times left unshown.
+    QThread::msleep(500);
     return manager;
 }
 
@@ -73,10 +64,7 @@ WindowManager::~WindowManager()
 {
     process_.reset();
     const std::string name = "WM_S" + std::to_string(DefaultScreen(display_));
-    const QDeadlineTimer deadline(10000);
-    while (XGetSelectionOwner(display_, XInternAtom(display_, name.c_str(), False)) != None && !deadline.hasExpired()) {
-        QThread::msleep(5);
-    }
+    waitUntil([&] { return XGetSelectionOwner(display_, XInternAtom(display_, name.c_str(), False)) == None; });
 }
 
 } // namespace nemi::test
