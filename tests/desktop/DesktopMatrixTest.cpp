@@ -9,6 +9,7 @@
 #include "ui/approval/ApprovalCardView.h"
 #include "ui/approval/ApprovalController.h"
 #include "ui/approval/ApprovalPanel.h"
+#include "ui/design/NemiColors.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiToastPresenter.h"
 #include "agent/ApprovalState.h"
@@ -25,6 +26,7 @@
 #include "support/platform/MemorySettingsStore.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -121,6 +123,12 @@ protected:
         below->setWindowFlag(Qt::FramelessWindowHint);
         below->paintWhite();
         below->show();
+        // openbox just started now and then leaves a window shown at that
+        // moment unmapped; shown again, it maps it.
+        if (!processEventsUntil([&] { return below->windowHandle()->isExposed(); }, 3000)) {
+            below->hide();
+            below->show();
+        }
         ASSERT_TRUE(processEventsUntil([&] { return below->windowHandle()->isExposed(); }));
     }
 
@@ -316,6 +324,15 @@ TEST_P(DesktopMatrixTest, ClicksReachTheWindowsBelowTheCatAndTheCardAndNothingIs
     design.system.set(ColorScheme::dark);
     processEventsUntil([] { return false; }, 100);
     keepShot(QStringLiteral("card-dark"));
+    // The request's text turns light with the card, or it is lost on the dark well.
+    const QLabel* request = nullptr;
+    for (const QLabel* label : card.findChildren<QLabel*>()) {
+        if (label->text() == QLatin1String("list_dir path=~/Documents")) {
+            request = label;
+        }
+    }
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->palette().color(QPalette::WindowText), toQColor(NemiPalette::ink, ColorScheme::dark));
     design.system.set(ColorScheme::light);
     click(card.approveButton());
     EXPECT_TRUE(processEventsUntil([&] { return !decisions.empty(); })) << "Approve took the click";
