@@ -249,7 +249,7 @@ TEST_F(NemiProgramTest, StopEverythingDeniesTheServicesPendingRequestsAndTakesTh
 
     QAction* stop = nullptr;
     for (QAction* action : app.shell().menuBar()->menu().menu().actions()) {
-        if (action->text() == QLatin1String("Stop everything")) {
+        if (action->text().section(u'\t', 0, 0) == QLatin1String("Stop everything")) {
             stop = action;
         }
     }
