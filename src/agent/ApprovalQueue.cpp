@@ -90,4 +90,26 @@ void ApprovalQueue::withdraw(const QString& call)
     }
 }
 
+void ApprovalQueue::stop(const QString& word)
+{
+    std::vector<ApprovalItem> requests;
+    if (m_awaiting && !m_awaiting->call) {
+        m_presenter.onDecision = nullptr;
+        m_presenter.dismiss();
+        requests.push_back(std::move(*m_awaiting));
+        m_awaiting.reset();
+    }
+    for (ApprovalItem& item : m_queued) {
+        if (!item.call) {
+            requests.push_back(std::move(item));
+        }
+    }
+    m_queued.clear();
+    for (const ApprovalItem& item : requests) {
+        if (item.answered) {
+            item.answered(word);
+        }
+    }
+}
+
 } // namespace nemi

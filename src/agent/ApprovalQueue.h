@@ -45,8 +45,12 @@ public:
     // Withdraws every card of the call, queued or shown, and runs their
     // `dropped` in queue order, the shown one last; then shows the next.
     void withdraw(const QString& call);
-    // Forgets the queued cards without running anything; the shown one stays.
-    void clearQueued() { m_queued.clear(); }
+    // Everything stops: the service's own requests, queued or shown, are
+    // answered with the word at once (the shown one first), and the queued
+    // cards of calls are forgotten without running anything, since each
+    // call's own end answers for it; a call's card on screen stays for its
+    // call's end to withdraw. Shows no other card.
+    void stop(const QString& word);
 
     const std::deque<ApprovalItem>& queued() const { return m_queued; }
     const std::optional<ApprovalItem>& awaiting() const { return m_awaiting; }

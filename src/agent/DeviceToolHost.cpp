@@ -1,5 +1,6 @@
 #include "agent/DeviceToolHost.h"
 
+#include "core/agent/ApprovalCard.h"
 #include "core/policy/ComputerGate.h"
 #include "core/policy/SensitivePath.h"
 #include "core/text/Wording.h"
@@ -265,7 +266,7 @@ void DeviceToolHost::cancelAll(const std::optional<QString>& task)
     for (const auto& [key, pending] : m_pending) {
         snapshot.push_back(pending);
     }
-    m_approvals.clearQueued();
+    m_approvals.stop(ApprovalDecision::deny());
     for (const auto& pending : snapshot) {
         cancel(*pending);
     }

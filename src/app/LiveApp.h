@@ -43,6 +43,7 @@
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/WalkFileIndex.h"
 #include "platform/linux/X11Compositor.h"
+#include "platform/linux/X11TopStacking.h"
 #include "platform/linux/X11WindowShaper.h"
 #include "service/AccountService.h"
 #include "service/AgentClient.h"
@@ -121,6 +122,9 @@ private:
     ComputerActivity computerActivity_;
     // The paw's captions and the approval cards are said through it.
     AlertAnnouncer announcer_;
+    // Raises the program's unmanaged windows again over a window the window
+    // manager raises; none off X11.
+    const std::unique_ptr<X11TopStacking> stacking_ = X11TopStacking::open();
     OverlayManager overlay_;
     OverlayDesktopCat desktopCat_{overlay_};
     std::unique_ptr<KeychainTokenStore> keychain_;

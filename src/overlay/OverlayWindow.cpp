@@ -44,7 +44,7 @@ std::optional<QPoint> moveBetween(const QRegion& from, const QRegion& to)
 
 OverlayWindow::OverlayWindow(QScreen* screen, WindowShaper& shaper)
     : QWidget(nullptr,
-          Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+          Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus
               | Qt::NoDropShadowWindowHint)
     , shaper_(shaper)
     , overlayView_(new OverlayView(this,
@@ -84,11 +84,13 @@ void OverlayWindow::setIgnoresMouseEvents(bool ignores)
 
 void OverlayWindow::orderFront()
 {
+    // A window shown goes on top by itself, and is put back below the
+    // panels by the program's stacking; raising one already shown would lift
+    // the cat over a panel.
     if (!isVisible()) {
         x11::keepOnEveryWorkspace(winId());
         show();
     }
-    raise();
 }
 
 void OverlayWindow::orderOut()

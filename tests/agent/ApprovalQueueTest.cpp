@@ -200,5 +200,30 @@ TEST_F(DeviceToolHostApprovalTest, TheServicesOwnRequestsAreAnsweredByThePolicyO
     EXPECT_TRUE(progress().empty()) << "a request has no call to extend";
 }
 
+// Stopping everything leaves no request of the service hanging: the shown
+// and the waiting ones are denied, a waiting call's card goes with its call.
+TEST_F(DeviceToolHostApprovalTest, StoppingEverythingDeniesTheServicesRequestsShownOrWaiting)
+{
+    host.handleApprovalRequest(u"r1"_s, u"empty_trash"_s, u"low"_s, u"Empty the Trash"_s);
+    ToolCall highCall = call(u"c1"_s, u"list_dir"_s, {{u"path"_s, JSONValue(u"~/Projects"_s)}});
+    highCall.risk = u"high"_s;
+    highCall.task = u"T"_s;
+    host.handle(highCall);
+    host.handleApprovalRequest(u"r2"_s, u"empty_trash"_s, u"low"_s, u"Empty the Trash"_s);
+    ASSERT_EQ(approval.cards.size(), 1u);
+    ASSERT_EQ(host.approvals().queued().size(), 2u);
+
+    host.cancelAll(u"T"_s);
+    EXPECT_EQ(approval.dismissals, 1) << "the request's card is taken away";
+    EXPECT_FALSE(approval.showing);
+    EXPECT_EQ(approval.cards.size(), 1u) << "no other card shows";
+    EXPECT_FALSE(host.approvals().awaiting());
+    EXPECT_TRUE(host.approvals().queued().empty());
+    EXPECT_EQ(transport.sentOf<ClientMessage::ApprovalResponse>(),
+        (std::vector<ClientMessage::ApprovalResponse>{{u"r1"_s, u"deny"_s}, {u"r2"_s, u"deny"_s}}));
+    ASSERT_EQ(results().size(), 1u);
+    EXPECT_EQ(results()[0].code, ToolOutcome::cancelled) << "the waiting call ends cancelled";
+}
+
 } // namespace
 } // namespace nemi::test

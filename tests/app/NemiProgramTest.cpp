@@ -4,6 +4,8 @@
 #include "app/menubar/MenuBarHeader.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/account/SignInSheet.h"
+#include "ui/approval/ApprovalPanel.h"
+#include "agent/DeviceToolHost.h"
 
 #include "support/overlay/X11Session.h"
 #include "support/overlay/XTray.h"
@@ -213,6 +215,58 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
     for (const QString& line : said.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         EXPECT_FALSE(line.startsWith(QLatin1Char('['))) << line.toStdString();
     }
+}
+
+// "Stop everything" while the service waits on its own approval request:
+// the card goes at once and the service hears "deny", as it does for every
+// request still waiting its turn.
+TEST_F(NemiProgramTest, StopEverythingDeniesTheServicesPendingRequestsAndTakesTheirCardAway)
+{
+    StandInAgentSocket agent;
+    qputenv("NEMI_API", agent.baseURL().toString().toUtf8());
+    MemoryTokenStore tokens;
+    tokens.saveToken(QStringLiteral("tok-stop"));
+    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    LiveApp& app = *launched;
+    ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }))
+        << "the socket did not open";
+    const auto request = [&](const char* id) {
+        agent.sendText(QStringLiteral(R"({"v":1,"type":"approval.request","id":"%1","action":"close_app",)"
+                                      R"("risk":"high","preview":"Close Firefox"})")
+                .arg(QLatin1String(id)));
+    };
+    request("req-shown");
+    request("req-queued");
+    const auto shownCards = [] {
+        int shown = 0;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            shown += qobject_cast<ApprovalPanel*>(window) && window->isVisible();
+        }
+        return shown;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return shownCards() == 1 && app.session().host().approvals().queued().size() == 1; }))
+        << "the first request shows its card, the second waits";
+
+    QAction* stop = nullptr;
+    for (QAction* action : app.shell().menuBar()->menu().menu().actions()) {
+        if (action->text().section(u'\t', 0, 0) == QLatin1String("Stop everything")) {
+            stop = action;
+        }
+    }
+    ASSERT_NE(stop, nullptr);
+    stop->trigger();
+
+    EXPECT_EQ(shownCards(), 0) << "the card is gone at once";
+    EXPECT_FALSE(app.session().host().approvals().awaiting().has_value());
+    EXPECT_TRUE(app.session().host().approvals().queued().empty());
+    const auto denied = [&](const char* id) {
+        return std::any_of(agent.latest().received.begin(), agent.latest().received.end(), [&](const QString& frame) {
+            return frame.contains(u"approval.response") && frame.contains(QLatin1String(id))
+                && frame.contains(u"\"deny\"");
+        });
+    };
+    EXPECT_TRUE(processEventsUntil([&] { return denied("req-shown") && denied("req-queued"); }))
+        << "the service hears deny for both";
 }
 
 // The chat bar as a person uses it in the program: the prompt typed into the

@@ -43,11 +43,12 @@ TEST_F(OverlayWindowTest, CoversItsScreenAboveEverythingOnEveryWorkspaceWithoutF
 
     EXPECT_EQ(X11Probe::cardinal(display(), window.winId(), "_NET_WM_DESKTOP"), 0xFFFFFFFFul);
     const QStringList states = X11Probe::atomNames(display(), window.winId(), "_NET_WM_STATE");
-    for (const char* state : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
-             "_NET_WM_STATE_SKIP_PAGER"}) {
+    for (const char* state : {"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
         EXPECT_EQ(states.count(QString::fromLatin1(state)), 1) << state << " in " << states.join(u' ').toStdString();
     }
     EXPECT_EQ(X11Probe::acceptsFocus(display(), window.winId()), false);
+    // No window manager frames it, focuses it or moves it between workspaces.
+    EXPECT_TRUE(X11Probe::overrideRedirect(display(), window.winId()));
 }
 
 TEST_F(OverlayWindowTest, ClicksFallThroughToTheWindowBelowUntilTheOverlayTakesThem)

@@ -2,39 +2,12 @@
 
 #include "platform/linux/X11Display.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
 #include <array>
 
 namespace nemi::x11 {
-
-namespace {
-
-// Whether the window manager names the atom among the hints it supports.
-bool managerSupports(Display* display, Atom hint)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    bool supported = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False), 0,
-            4096, False, XA_ATOM, &type, &format, &count, &remaining, &data) == Success && data) {
-        if (type == XA_ATOM && format == 32) {
-            const auto* atoms = reinterpret_cast<const Atom*>(data);
-            for (unsigned long index = 0; index < count && !supported; ++index) {
-                supported = atoms[index] == hint;
-            }
-        }
-        XFree(data);
-    }
-    return supported;
-}
-
-} // namespace
 
 Result<RawEvents> openRawEvents(int rawEventType)
 {
@@ -94,22 +67,7 @@ void activateForPress(WindowId window, std::uint32_t time)
     if (!display) {
         return;
     }
-    const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    if (!managerSupports(display, active)) {
-        XSetInputFocus(display, window, RevertToParent, time);
-        XFlush(display);
-        return;
-    }
-    XEvent message{};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = window;
-    message.xclient.message_type = active;
-    message.xclient.format = 32;
-    // Source 1: an application, asking for its own window after a press.
-    message.xclient.data.l[0] = 1;
-    message.xclient.data.l[1] = static_cast<long>(time);
-    message.xclient.data.l[2] = 0;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    XSetInputFocus(display, window, RevertToParent, time);
     XFlush(display);
 }
 

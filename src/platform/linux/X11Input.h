@@ -40,11 +40,10 @@ std::optional<PointerState> queryPointer(Display* display);
 bool leftButtonHeld();
 
 // Gives one of the program's windows the keyboard for a key press made at
-// `time` on the server's clock: through the window manager when one runs
-// (_NET_ACTIVE_WINDOW, told that the request follows that press, so that
-// focus-stealing prevention lets it through), else directly. Qt's own
-// activation carries the time of the last event Qt saw, which for a hot key
-// grabbed on another connection is older than the press. Nothing off X11.
+// `time` on the server's clock. The program's windows are not the window
+// manager's, so the focus is set directly. Qt's own activation carries the
+// time of the last event Qt saw, which for a hot key grabbed on another
+// connection is older than the press, and would be refused. Nothing off X11.
 void activateForPress(WindowId window, std::uint32_t time);
 
 } // namespace nemi::x11

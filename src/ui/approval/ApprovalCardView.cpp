@@ -8,6 +8,7 @@
 #include "ui/approval/ApprovalCountdownView.h"
 #include "ui/approval/KeyHint.h"
 #include "ui/approval/RevealBox.h"
+#include "ui/design/Appearance.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/GlassEnvironment.h"
 #include "ui/design/NemiCard.h"
@@ -375,10 +376,15 @@ void ApprovalCardView::buildDetails(QWidget& body)
     text->setFont(nemiFont(NemiTextStyle::mono, std::nullopt, design_.accessibility().textScale()));
     text->setContentsMargins(detailsPadding, detailsPadding, detailsPadding, detailsPadding);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette ink = text->palette();
-    ink.setColor(QPalette::WindowText, toQColor(NemiPalette::ink, design_.scheme()));
-    ink.setColor(QPalette::Window, Qt::transparent);
-    text->setPalette(ink);
+    // The well's ink follows the scheme, which can change while the card is up.
+    const auto inkText = [this, text] {
+        QPalette ink = text->palette();
+        ink.setColor(QPalette::WindowText, toQColor(NemiPalette::ink, design_.scheme()));
+        ink.setColor(QPalette::Window, Qt::transparent);
+        text->setPalette(ink);
+    };
+    inkText();
+    connect(&design_.appearance(), &Appearance::changed, text, inkText);
     text->setAutoFillBackground(false);
     scroll->setWidget(text);
     well->addWidget(scroll);

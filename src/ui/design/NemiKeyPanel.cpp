@@ -3,7 +3,7 @@
 namespace nemi {
 
 NemiKeyPanel::NemiKeyPanel(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint)
 {
     setFocusPolicy(Qt::StrongFocus);
 }

@@ -4,9 +4,10 @@
 
 namespace nemi {
 
-// The chat bar's window: borderless and floating above the app's other
-// windows, and able to take the keyboard when shown, without becoming the
-// app's main window (it is a tool window of the app).
+// The window of a floating panel that takes the keyboard (the chat bar, the
+// approval card): borderless and outside the window manager's care, so it is
+// never framed, listed or focused by the manager; the program stacks it
+// above other windows (X11TopStacking) and gives it the keyboard itself.
 class NemiKeyPanel : public QWidget {
     Q_OBJECT
 

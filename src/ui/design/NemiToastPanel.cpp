@@ -14,7 +14,7 @@ namespace nemi {
 NemiToastPanel::NemiToastPanel(
     const DesignContext& design, const NemiToastMessage& message, bool compositing, std::function<void()> onAction)
     : QWidget(nullptr,
-          Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+          Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus
               | Qt::NoDropShadowWindowHint)
     , toast_(new NemiToast(design, message, this))
     , cut_(!compositing)

@@ -6,12 +6,13 @@
 #include <X11/Xlib.h>
 
 #include <string>
+#include <string_view>
+
+#include <unistd.h>
 
 namespace nemi::test {
 
 namespace {
-
-constexpr int waitMs = 10000;
 
 bool owned(Display* display)
 {
@@ -21,8 +22,15 @@ bool owned(Display* display)
 
 bool waitFor(Display* display, bool wanted)
 {
-    const QDeadlineTimer deadline(waitMs);
-    while (owned(display) != wanted) {
+    return waitUntil([&] { return owned(display) == wanted; });
+}
+
+} // namespace
+
+bool waitUntil(const std::function<bool()>& condition)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!condition()) {
         if (deadline.hasExpired()) {
             return false;
         }
@@ -31,17 +39,30 @@ bool waitFor(Display* display, bool wanted)
     return true;
 }
 
-} // namespace
-
-Result<std::unique_ptr<CompositingManager>> CompositingManager::start(Display* display)
+std::vector<std::string> withDisplay(Display* display)
 {
-    auto process = ChildProcess::start({"xcompmgr", "-d", DisplayString(display)});
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        if (std::string_view(*entry).substr(0, 8) != "DISPLAY=") {
+            environment.emplace_back(*entry);
+        }
+    }
+    environment.push_back(std::string("DISPLAY=") + DisplayString(display));
+    return environment;
+}
+
+Result<std::unique_ptr<CompositingManager>> CompositingManager::start(Display* display, std::vector<std::string> command)
+{
+    if (command.empty()) {
+        command = {"xcompmgr"};
+    }
+    auto process = ChildProcess::start(command, withDisplay(display));
     if (!process) {
         return std::unexpected(process.error());
     }
     std::unique_ptr<CompositingManager> manager(new CompositingManager(display, std::move(*process)));
     if (!waitFor(display, true)) {
-        return failure(QStringLiteral("xcompmgr did not take the compositing selection."));
+        return failure(QString::fromStdString(command.front() + " did not take the compositing selection."));
     }
     return manager;
 }

@@ -3,18 +3,33 @@
 #include "core/Result.h"
 #include "support/platform/ChildProcess.h"
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 typedef struct _XDisplay Display;
 
 namespace nemi::test {
 
-// A real compositing manager (xcompmgr) on a test's private X server, which
-// the test starts and stops as a person's desktop might.
+// A real compositing manager (xcompmgr unless told another) on a test's
+// private X server, which the test starts and stops as a person's desktop
+// might.
+// Polls the condition until it holds (true) or ten seconds have passed
+// (false), for what another program does on the server.
+bool waitUntil(const std::function<bool()>& condition);
+
+// The test's environment with $DISPLAY naming the display, for the programs
+// a test starts on it.
+std::vector<std::string> withDisplay(Display* display);
+
 class CompositingManager {
 public:
     // Returns once the manager owns the screen's compositing selection.
-    static Result<std::unique_ptr<CompositingManager>> start(Display* display);
+    // command: the program and its arguments, the display given through
+    // $DISPLAY; xcompmgr when empty.
+    static Result<std::unique_ptr<CompositingManager>> start(
+        Display* display, std::vector<std::string> command = {});
 
     // Ends the process and returns once the selection has no owner.
     void stop();

@@ -81,6 +81,12 @@ std::optional<bool> acceptsFocus(Display* display, unsigned long window)
     return accepts;
 }
 
+bool overrideRedirect(Display* display, unsigned long window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) && attributes.override_redirect;
+}
+
 std::vector<QRect> inputRegion(Display* display, unsigned long window)
 {
     return region(display, window, ShapeInput);

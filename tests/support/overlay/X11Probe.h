@@ -21,6 +21,8 @@ QStringList atomNames(Display* display, unsigned long window, const char* proper
 std::optional<unsigned long> cardinal(Display* display, unsigned long window, const char* property);
 // Whether the window's WM_HINTS say it takes keyboard focus.
 std::optional<bool> acceptsFocus(Display* display, unsigned long window);
+// Whether the window is kept out of the window manager's care.
+bool overrideRedirect(Display* display, unsigned long window);
 
 // The rectangles of the window's input or bounding region, in its pixels.
 std::vector<QRect> inputRegion(Display* display, unsigned long window);
