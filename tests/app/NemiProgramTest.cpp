@@ -20,6 +20,7 @@
 #include "ui/chat/ReplyText.h"
 #include "ui/chat/RowView.h"
 #include "ui/chat/TranscriptView.h"
+#include "ui/computer/AgentHUDView.h"
 #include "ui/design/NemiPillField.h"
 
 #include <QAction>
@@ -316,6 +317,49 @@ TEST_F(NemiProgramTest, TheChatBarSendsThePromptAndStreamsTheAnswerThroughAReloa
     app.model().setAppearance(AppearanceChoice::dark);
     processEventsUntil([] { return false; }, 300);
     keepScreenshot(QStringLiteral("chat-bar-answered-dark"));
+}
+
+TEST_F(NemiProgramTest, TheServicesComputerStatusShowsTheHUDAtTheTopOfTheScreenAndAFinalOneHidesIt)
+{
+    StandInService service;
+    StandInAgentSocket agent;
+    agent.setAnswersPings(true);
+    QObject::connect(&service, &QAbstractHttpServer::newWebSocketConnection, &agent, [&] {
+        while (service.hasPendingWebSocketConnections()) {
+            agent.adopt(service.nextPendingWebSocketConnection().release());
+        }
+    });
+    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
+    MemoryTokenStore tokens;
+    tokens.saveToken(QStringLiteral("tok-hud"));
+    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && launched->agentClient().isConnected(); }))
+        << "the socket did not open";
+
+    // The capsule shown on the primary screen, if any.
+    const auto shown = []() -> AgentHUDView* {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* view = window->findChild<AgentHUDView*>();
+            if (view && window->isVisible()) {
+                return view;
+            }
+        }
+        return nullptr;
+    };
+    agent.sendText(QStringLiteral(R"({"v":1,"type":"computer.status","task":"t1","step":2,"maxSteps":9,)"
+                                  R"("label":"Opening Files","state":"acting"})"));
+    ASSERT_TRUE(processEventsUntil([&] { return shown() != nullptr; })) << "no HUD on the screen";
+    AgentHUDView* view = shown();
+    const QRect capsule = view->capsuleRect().toAlignedRect().translated(view->window()->pos());
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(capsule.top(), available.top() + 10);
+    EXPECT_LE(std::abs(capsule.center().x() - available.center().x()), 1);
+    processEventsUntil([] { return false; }, 300);
+    keepScreenshot(QStringLiteral("program-hud"));
+
+    agent.sendText(QStringLiteral(R"({"v":1,"type":"computer.status","task":"t1","step":9,"maxSteps":9,)"
+                                  R"("label":"","state":"done"})"));
+    EXPECT_TRUE(processEventsUntil([&] { return shown() == nullptr; })) << "a finished task's HUD goes";
 }
 
 TEST_F(NemiProgramTest, ACatLinkDownloadsTheFinishedCatIntoTheMadeCatsFolder)
