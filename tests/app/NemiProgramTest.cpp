@@ -76,6 +76,18 @@ protected:
 
     QString path(const char* folder) const { return home.path(folder); }
 
+    // The agent socket on the service's own port, as the service has it,
+    // answering pings.
+    static void serveAgent(StandInService& service, StandInAgentSocket& agent)
+    {
+        agent.setAnswersPings(true);
+        QObject::connect(&service, &QAbstractHttpServer::newWebSocketConnection, &agent, [&service, &agent] {
+            while (service.hasPendingWebSocketConnections()) {
+                agent.adopt(service.nextPendingWebSocketConnection().release());
+            }
+        });
+    }
+
     // The program in this process, signed in with the token in memory.
     std::unique_ptr<LiveApp> launchApp(MemoryTokenStore& tokens)
     {
@@ -224,13 +236,7 @@ TEST_F(NemiProgramTest, TheChatBarSendsThePromptAndStreamsTheAnswerThroughAReloa
 {
     StandInService service;
     StandInAgentSocket agent;
-    agent.setAnswersPings(true);
-    // The socket on the service's own port, as the service has it.
-    QObject::connect(&service, &QAbstractHttpServer::newWebSocketConnection, &agent, [&] {
-        while (service.hasPendingWebSocketConnections()) {
-            agent.adopt(service.nextPendingWebSocketConnection().release());
-        }
-    });
+    serveAgent(service, agent);
     service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"),
         {200, R"({"conversations":[{"id":"c1","title":"Trip","updatedAt":"2026-03-01T10:00:00Z","preview":"p"}]})"});
     // The chat as the service holds it mid-answer: the prompt, no answer yet.
@@ -323,12 +329,7 @@ TEST_F(NemiProgramTest, TheServicesComputerStatusShowsTheHUDAtTheTopOfTheScreenA
 {
     StandInService service;
     StandInAgentSocket agent;
-    agent.setAnswersPings(true);
-    QObject::connect(&service, &QAbstractHttpServer::newWebSocketConnection, &agent, [&] {
-        while (service.hasPendingWebSocketConnections()) {
-            agent.adopt(service.nextPendingWebSocketConnection().release());
-        }
-    });
+    serveAgent(service, agent);
     qputenv("NEMI_API", service.baseURL().toString().toUtf8());
     MemoryTokenStore tokens;
     tokens.saveToken(QStringLiteral("tok-hud"));
