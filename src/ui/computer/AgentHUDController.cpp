@@ -71,6 +71,13 @@ AgentHUDController::AgentHUDController(
     if (moves) {
         moves->setOnMove([this](QPoint pointer, bool synthetic) { updateClickability(pointer, synthetic); });
     }
+    if (compositor_) {
+        // A panel is translucent or cut for good: new ones suit the new desktop.
+        connect(compositor_, &Compositor::runningChanged, this, [this] {
+            panels_.clear();
+            layoutPanels();
+        });
+    }
 }
 
 AgentHUDController::~AgentHUDController() = default;

@@ -56,7 +56,17 @@ PointerMarkController::PointerMarkController(WindowShaper& shaper, const Composi
     , compositor_(compositor)
 {
     hideTimer_.setSingleShot(true);
+    // A coarse timer may fire a little early; the ring stays its whole time.
+    hideTimer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&hideTimer_, &QTimer::timeout, [this] { hide(); });
+    if (compositor_) {
+        // The ring is translucent or cut for good: the next showing makes one
+        // that suits the new desktop.
+        QObject::connect(compositor_, &Compositor::runningChanged, &hideTimer_, [this] {
+            hide();
+            window_.reset();
+        });
+    }
 }
 
 PointerMarkController::~PointerMarkController() = default;

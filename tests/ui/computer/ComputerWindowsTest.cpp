@@ -169,13 +169,13 @@ TEST_F(ComputerWindowsTest, TheRingLetsClicksThroughAndGoesAMomentAfterItsLastPl
     QElapsedTimer clock;
     clock.start();
     processEventsUntil([&] { return clock.elapsed() >= 300; }, 1000);
-    ring.show(GlobalPoint{420, 310}, 0.6);
     const qint64 second = clock.elapsed();
+    ring.show(GlobalPoint{420, 310}, 0.6);
     EXPECT_EQ(window->pos(), QPoint(398, 288));
     processEventsUntil([&] { return clock.elapsed() >= second + 450; }, 1000);
     EXPECT_TRUE(window->isVisible()) << "the first placing's time is no longer what counts";
     EXPECT_TRUE(processEventsUntil([&] { return !window->isVisible(); }, 2000));
-    EXPECT_GE(clock.elapsed(), second + 580);
+    EXPECT_GE(clock.elapsed(), second + 600);
 
     ring.show(GlobalPoint{10, 10}, 5);
     ring.hide();
