@@ -14,6 +14,7 @@
 #include "platform/linux/X11GlobalHotKeys.h"
 #include "platform/linux/X11Input.h"
 #include "platform/linux/X11InputOrigin.h"
+#include "platform/linux/X11PointerMoves.h"
 #include "platform/linux/X11SyntheticEvents.h"
 #include "platform/linux/X11XTestWatch.h"
 #include "render/ClipRendererFactory.h"
@@ -58,6 +59,18 @@ std::unique_ptr<InputOrigin> inputOriginOf(const std::shared_ptr<SyntheticEvents
     return origin ? std::move(origin) : std::make_unique<UnknownInputOrigin>();
 }
 
+std::unique_ptr<PointerMoves> pointerMovesOf(const std::shared_ptr<SyntheticEvents>& events)
+{
+    return events ? X11PointerMoves::open(*events, X11XTestWatch::openForQt()) : nullptr;
+}
+
+// Owned here: the session only borrows it.
+template <typename Seam>
+std::shared_ptr<Seam> borrowed(Seam& seam)
+{
+    return std::shared_ptr<Seam>(std::shared_ptr<void>(), &seam);
+}
+
 } // namespace
 
 const QString LiveApp::serviceURLKey = QStringLiteral("NemiAPIURL");
@@ -95,6 +108,9 @@ LiveApp::LiveApp(Surroundings surroundings)
     , toastCenter_(timers_, [this] { return accessibility_.screenReaderRunning(); })
     , compositor_(X11Compositor::open())
     , inputOrigin_(inputOriginOf(syntheticEvents_))
+    , pointerMoves_(pointerMovesOf(syntheticEvents_))
+    , hud_(design_, shaper_, compositor_.get(), pointerMoves_.get())
+    , pointerMark_(shaper_, compositor_.get())
     , toastPresenter_(design_, [] { return QCursor::pos(); }, [this] { return compositor_ && compositor_->isRunning(); })
     , approval_({
           .design = design_,
@@ -187,8 +203,8 @@ LiveApp::LiveApp(Surroundings surroundings)
             .accessibility = deviceTools_.accessibility(),
             .events = syntheticEvents_,
             .cards = std::make_shared<StandInComputerCard>(),
-            .hud = std::make_shared<StandInAgentHUD>(),
-            .pointer = std::make_shared<StandInPointerMark>(),
+            .hud = borrowed<AgentHUDPresenting>(hud_),
+            .pointer = borrowed<PointerMarking>(pointerMark_),
             .held = heldInput_,
             .open = [this](const QString& tool, const JSONObject& args) {
                 return files_.run(tool, args, PolicyEngine::defaultBlocklist());

@@ -26,6 +26,7 @@
 #include "platform/AppNotifications.h"
 #include "platform/ClickMonitor.h"
 #include "platform/InputOrigin.h"
+#include "platform/PointerMoves.h"
 #include "platform/QtKeyMonitoring.h"
 #include "platform/QtTimers.h"
 #include "platform/linux/AlertAnnouncer.h"
@@ -58,6 +59,8 @@
 #include "tools/SafeTools.h"
 #include "ui/approval/ApprovalController.h"
 #include "ui/chat/ChatBarController.h"
+#include "ui/computer/AgentHUDController.h"
+#include "ui/computer/PointerMarkController.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiHaptics.h"
@@ -166,6 +169,11 @@ private:
     X11WindowShaper shaper_;
     QtKeyMonitoring keyMonitor_;
     const std::unique_ptr<InputOrigin> inputOrigin_;
+    // Computer use's windows: the HUD, which takes clicks only near a
+    // person's pointer (none tells it without XInput 2), and the ring.
+    const std::unique_ptr<PointerMoves> pointerMoves_;
+    AgentHUDController hud_;
+    PointerMarkController pointerMark_;
     NemiToastPresenter toastPresenter_;
     ApprovalController approval_;
     ToastCenterPort toasts_{toastCenter_};

@@ -316,12 +316,6 @@ void ComputerSession::releaseHeldInput()
     deps_.input->stepEnded();
 }
 
-ToolReply ComputerSession::observe(
-    const GuardedAction&, const ComputerAction&, const ToolCall&, TaskState&, const std::shared_ptr<CancelToken>&)
-{
-    return ToolReply::failed(QStringLiteral("Looking at the screen is not available on this computer yet."));
-}
-
 ToolReply ComputerSession::act(
     const GuardedAction&, const ToolCall&, TaskState&, const std::shared_ptr<CancelToken>&)
 {

@@ -6,6 +6,7 @@
 #include "computer/Waiter.h"
 #include "core/computer/AgentHUDState.h"
 #include "core/computer/LoopDetector.h"
+#include "core/computer/SettleDetector.h"
 #include "core/computer/TakeoverDetector.h"
 #include "core/policy/ActionGuard.h"
 #include "core/policy/GuardedAction.h"
@@ -14,12 +15,14 @@
 #include "core/protocol/ScreenMeta.h"
 #include "core/protocol/ToolProgress.h"
 #include "core/system/DisplayLayout.h"
+#include "core/system/ResolvedAction.h"
 #include "tools/ComputerExecuting.h"
 
 #include <QObject>
 #include <QString>
 
 #include <deque>
+#include <expected>
 #include <functional>
 #include <map>
 #include <memory>
@@ -58,6 +61,37 @@ class ComputerSession final : public ComputerExecuting, public std::enable_share
 public:
     // Ended task ids kept.
     static constexpr std::size_t endedLimit = 16;
+    // The longest screenshot text sent, in Base64 characters.
+    static constexpr std::int64_t maxImageLength = 716'800;
+
+    // A building block's outcome: go on with a value, or answer the call at
+    // once with the reply.
+    template <typename T>
+    using Step = std::expected<T, ToolReply>;
+
+    // One screenshot for the model: the JPEG as Base64, where it lies, its
+    // grey thumbnail for the loop judge, the app in front when it was taken,
+    // and the pointer in its pixels (none when the pointer is on another
+    // display).
+    struct Shot {
+        QString image;
+        ScreenMeta meta;
+        std::optional<LumaFrame> luma;
+        std::optional<AppContext> frontmost;
+        std::optional<PixelPoint> cursor;
+    };
+
+    // How a wait for the screen to hold still ended: the judge's last word
+    // (none without a baseline, or when frames could not be had), and
+    // whether the call was stopped meanwhile.
+    struct Settling {
+        std::optional<SettleStatus> status;
+        bool cancelled = false;
+    };
+
+    // The wait before a screenshot: shorter than after a step, which has
+    // its own effect to wait for.
+    static SettleConfig screenshotSettle();
 
     // One agent task's computer use: what was approved, the last screenshot the
     // model saw and the app in front then, the service's last status, the hold
@@ -174,6 +208,33 @@ public:
     Layout currentLayout();
     // Shows the HUD for a live task, with its last status's step counter.
     void hud(const QString& title, AgentHUDState::Phase phase, const TaskState& state);
+    // Model pixels of any step turned into global points on the display of
+    // the task's last screenshot: nothing for a step without points; a
+    // reply when there is no screenshot, it belongs to an older layout (a
+    // fresh one then, and the step is not done) or a point is off it.
+    Step<std::optional<ResolvedAction>> mapping(const ComputerAction& action, TaskState& state, const Layout& now);
+    // A 64 x 40 grey picture of the display now; none on any failure.
+    std::optional<LumaFrame> thumbnail(const DisplayInfo& display);
+    // Waits until the screen holds still after the baseline, at most the
+    // configuration's maxWait; without a baseline only a short pause.
+    Settling settle(const std::optional<LumaFrame>& baseline, const DisplayInfo& display, const SettleConfig& config,
+        CancelToken& cancel);
+    // One picture of the display for the model, the taint of what it shows
+    // recorded; the callers store it as the task's frame.
+    Step<Shot> shoot(const DisplayInfo& display, std::int64_t epoch, TaskState& state);
+    // The app in front, with its page's host when it is a browser.
+    std::optional<AppContext> frontmostContext();
+    ToolReply captureFailure(const CaptureFailure& failure);
+    // "Other displays: ..." for every display but `except`; empty for none.
+    static QString displayList(const DisplayLayout& layout, std::optional<std::int64_t> except);
+    // The display of the front app's window, else the pointer's, else the
+    // main one. The layout holds at least one display.
+    DisplayInfo preferredDisplay(const DisplayLayout& layout);
+    // The display the task's screenshots show.
+    DisplayInfo shotDisplay(const TaskState& state, const DisplayLayout& layout);
+    // The pointer's cell in a thumbnail of the display; none off it.
+    std::optional<CellPoint> cursorCell(const DisplayInfo& display);
+
     // Lets go of every key and button synthetic input holds, through the
     // input, and of the keys lent for characters the keyboard lacks.
     void releaseHeldInput();
@@ -196,6 +257,9 @@ private:
 
     ToolReply observe(const GuardedAction& guarded, const ComputerAction& action, const ToolCall& call,
         TaskState& state, const std::shared_ptr<CancelToken>& cancel);
+    ToolReply screenshot(std::optional<std::int64_t> display, TaskState& state, const Layout& now, CancelToken& cancel);
+    ToolReply zoom(const ZoomCrop& crop, const ScreenMeta& frame, const DisplayInfo& display, TaskState& state);
+    void recordTaint(const QImage& image, const std::optional<AppContext>& frontmost, TaskState& state);
     ToolReply act(const GuardedAction& guarded, const ToolCall& call, TaskState& state,
         const std::shared_ptr<CancelToken>& cancel);
     ToolReply open(const GuardedAction& guarded, const ToolCall& call, TaskState& state,

@@ -109,6 +109,7 @@ protected:
 
 TEST_F(ComputerWiringTest, TheServicesCallsAndStatusesReachTheSessionAndItsProgressGoesOut)
 {
+    seams.inspection->displayList = {DisplayInfo{1, 1440, 900, 1, 0, 0, true}};
     const QString task = startTask();
     socket.sendText(QStringLiteral(R"({"v":1,"type":"tool.call","id":"shot-1","tool":"computer",)"
                                    R"("args":{"action":"screenshot"},"risk":"t0","task":"%1"})")
@@ -116,8 +117,8 @@ TEST_F(ComputerWiringTest, TheServicesCallsAndStatusesReachTheSessionAndItsProgr
     ASSERT_TRUE(spinUntil([&] { return !receivedOf<ToolResult>().empty(); }));
     const ToolResult result = receivedOf<ToolResult>().front();
     EXPECT_EQ(result.id, QStringLiteral("shot-1"));
-    EXPECT_EQ(result.output, QStringLiteral("Looking at the screen is not available on this computer yet."))
-        << "the session's observing road answered";
+    EXPECT_TRUE(result.output.startsWith(QStringLiteral("Screenshot of display 1, 1280 by 800 pixels")))
+        << "the session's observing road answered: " << result.output.toStdString();
 
     socket.sendText(QStringLiteral(R"({"v":1,"type":"computer.status","task":"%1","step":3,"maxSteps":20,)"
                                    R"("label":"Clicking","state":"acting"})")
@@ -126,7 +127,9 @@ TEST_F(ComputerWiringTest, TheServicesCallsAndStatusesReachTheSessionAndItsProgr
     EXPECT_EQ(overlayStatuses.front(), ComputerStatus(task, 3, 20, QStringLiteral("Clicking"), ComputerTaskState::acting));
     seams.runMain();
     EXPECT_EQ(seams.hud->shown,
-        (std::vector<AgentHUDState>{{QStringLiteral("Clicking"), 3, 20, AgentHUDState::Phase::acting}}));
+        (std::vector<AgentHUDState>{
+            {QStringLiteral("Watching the screen"), std::nullopt, std::nullopt, AgentHUDState::Phase::acting},
+            {QStringLiteral("Clicking"), 3, 20, AgentHUDState::Phase::acting}}));
 
     // From the executor's side, as a step waiting for a card sends it.
     std::thread([&] {

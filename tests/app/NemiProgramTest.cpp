@@ -22,6 +22,7 @@
 #include "ui/chat/ReplyText.h"
 #include "ui/chat/RowView.h"
 #include "ui/chat/TranscriptView.h"
+#include "ui/computer/AgentHUDView.h"
 #include "ui/design/NemiPillField.h"
 
 #include <QAction>
@@ -76,6 +77,18 @@ protected:
     }
 
     QString path(const char* folder) const { return home.path(folder); }
+
+    // The agent socket on the service's own port, as the service has it,
+    // answering pings.
+    static void serveAgent(StandInService& service, StandInAgentSocket& agent)
+    {
+        agent.setAnswersPings(true);
+        QObject::connect(&service, &QAbstractHttpServer::newWebSocketConnection, &agent, [&service, &agent] {
+            while (service.hasPendingWebSocketConnections()) {
+                agent.adopt(service.nextPendingWebSocketConnection().release());
+            }
+        });
+    }
 
     // The program in this process, signed in with the token in memory.
     std::unique_ptr<LiveApp> launchApp(MemoryTokenStore& tokens)
@@ -277,13 +290,7 @@ TEST_F(NemiProgramTest, TheChatBarSendsThePromptAndStreamsTheAnswerThroughAReloa
 {
     StandInService service;
     StandInAgentSocket agent;
-    agent.setAnswersPings(true);
-    // The socket on the service's own port, as the service has it.
-    QObject::connect(&service, &QAbstractHttpServer::newWebSocketConnection, &agent, [&] {
-        while (service.hasPendingWebSocketConnections()) {
-            agent.adopt(service.nextPendingWebSocketConnection().release());
-        }
-    });
+    serveAgent(service, agent);
     service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"),
         {200, R"({"conversations":[{"id":"c1","title":"Trip","updatedAt":"2026-03-01T10:00:00Z","preview":"p"}]})"});
     // The chat as the service holds it mid-answer: the prompt, no answer yet.
@@ -370,6 +377,44 @@ TEST_F(NemiProgramTest, TheChatBarSendsThePromptAndStreamsTheAnswerThroughAReloa
     app.model().setAppearance(AppearanceChoice::dark);
     processEventsUntil([] { return false; }, 300);
     keepScreenshot(QStringLiteral("chat-bar-answered-dark"));
+}
+
+TEST_F(NemiProgramTest, TheServicesComputerStatusShowsTheHUDAtTheTopOfTheScreenAndAFinalOneHidesIt)
+{
+    StandInService service;
+    StandInAgentSocket agent;
+    serveAgent(service, agent);
+    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
+    MemoryTokenStore tokens;
+    tokens.saveToken(QStringLiteral("tok-hud"));
+    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && launched->agentClient().isConnected(); }))
+        << "the socket did not open";
+
+    // The capsule shown on the primary screen, if any.
+    const auto shown = []() -> AgentHUDView* {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* view = window->findChild<AgentHUDView*>();
+            if (view && window->isVisible()) {
+                return view;
+            }
+        }
+        return nullptr;
+    };
+    agent.sendText(QStringLiteral(R"({"v":1,"type":"computer.status","task":"t1","step":2,"maxSteps":9,)"
+                                  R"("label":"Opening Files","state":"acting"})"));
+    ASSERT_TRUE(processEventsUntil([&] { return shown() != nullptr; })) << "no HUD on the screen";
+    AgentHUDView* view = shown();
+    const QRect capsule = view->capsuleRect().toAlignedRect().translated(view->window()->pos());
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(capsule.top(), available.top() + 10);
+    EXPECT_LE(std::abs(capsule.center().x() - available.center().x()), 1);
+    processEventsUntil([] { return false; }, 300);
+    keepScreenshot(QStringLiteral("program-hud"));
+
+    agent.sendText(QStringLiteral(R"({"v":1,"type":"computer.status","task":"t1","step":9,"maxSteps":9,)"
+                                  R"("label":"","state":"done"})"));
+    EXPECT_TRUE(processEventsUntil([&] { return shown() == nullptr; })) << "a finished task's HUD goes";
 }
 
 TEST_F(NemiProgramTest, ACatLinkDownloadsTheFinishedCatIntoTheMadeCatsFolder)

@@ -1,6 +1,7 @@
 // The live session on a private X server whose window manager the test
 // plays: it reads the server's displays, a switch of workspace raises the
-// layout's epoch, and the HUD's buttons reach the session and the stop.
+// layout's epoch, the HUD's buttons reach the session and the stop, and it
+// looks at the server's screen.
 
 #include "computer/ComputerSession.h"
 
@@ -9,6 +10,7 @@
 #include "platform/linux/X11WorkspaceSwitches.h"
 #include "support/computer/FakeSeams.h"
 #include "support/overlay/ForeignWindows.h"
+#include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
 
 #include <QGuiApplication>
@@ -78,6 +80,40 @@ TEST_F(ComputerSessionDesktopTest, ReadsTheServersDisplaysAndRaisesTheEpochAtEac
     windowManager->setCurrentDesktop(1);
     EXPECT_EQ(epochOnceSwitchedTo(2, 3), 3);
     EXPECT_EQ(epochOnceSwitchedTo(0, 4), 4);
+}
+
+TEST_F(ComputerSessionDesktopTest, TakesARealThumbnailAndAScreenshotOfTheServersScreenWithThePointer)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_EQ(screen.size(), QSize(1920, 1080));
+    test::X11Probe::movePointer(display(), QPoint(960, 540));
+    const ComputerSession::Layout now = computer->currentLayout();
+    ASSERT_EQ(now.layout.displays.size(), 1u);
+    const std::optional<LumaFrame> thumbnail = computer->thumbnail(now.layout.displays.front());
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->width, 64);
+    EXPECT_EQ(thumbnail->height, 40);
+
+    ToolCall call;
+    call.id = QStringLiteral("shot");
+    call.tool = QStringLiteral("computer");
+    call.task = QStringLiteral("A");
+    call.args = JSONObject{{QStringLiteral("action"), JSONValue(QStringLiteral("screenshot"))}};
+    // On a thread of its own, as on the executor, while the GUI thread runs.
+    auto answered = std::async(std::launch::async, [&] {
+        return computer->process(ToolInvocation{call, {}, {}, false}, std::make_shared<CancelToken>());
+    });
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
+    const ToolReply reply = answered.get();
+    ASSERT_EQ(reply.code, ToolOutcome::ok) << reply.output.toStdString();
+    EXPECT_EQ(reply.screen->width, 1280);
+    EXPECT_EQ(reply.screen->height, 720);
+    EXPECT_EQ(reply.cursor, (PixelPoint{640, 360}));
+    EXPECT_TRUE(reply.output.contains(QStringLiteral("The pointer is at (640, 360).")));
+    const QImage sent = QImage::fromData(QByteArray::fromBase64(reply.image.value_or(QString()).toLatin1()), "JPEG");
+    EXPECT_EQ(sent.size(), QSize(1280, 720));
+    EXPECT_TRUE(reply.settled.has_value()) << "the screen was waited for";
 }
 
 TEST_F(ComputerSessionDesktopTest, RunsWindowWorkOnALaterTurnOfTheGUIThreadAndTimedWorkOffIt)

@@ -19,7 +19,9 @@ namespace {
 
 using test::object;
 
-const ToolReply observed = ToolReply::failed(QStringLiteral("Looking at the screen is not available on this computer yet."));
+// What the observing road answers a zoom or a pointer question before any screenshot.
+const ToolReply observed = ToolReply::refused(ToolOutcome::outOfBounds,
+    QStringLiteral("There is no screenshot yet, so coordinates mean nothing. Take a screenshot first."));
 const ToolReply acted
     = ToolReply::failed(QStringLiteral("Using the mouse and keyboard is not available on this computer yet."));
 const ToolReply opened = ToolReply::failed(
@@ -74,9 +76,10 @@ protected:
 
     ToolReply run(const ToolCall& call) { return session->process(ToolInvocation{call, {}, {}, false}, token); }
 
-    // What the HUD showed after the GUI thread ran the posted work.
+    // What the HUD showed after the GUI thread ran the work the change posted.
     std::vector<AgentHUDState> hudAfter(const std::function<void()>& change)
     {
+        seams.runMain();
         const std::size_t before = seams.hud->shown.size();
         change();
         seams.runMain();
@@ -96,7 +99,6 @@ TEST_F(ComputerSessionTest, SendsEachStepDownItsRoad)
         const char* args;
         const ToolReply& road;
     } cases[] = {
-        {computer, R"({"action":"screenshot"})", observed},
         {computer, R"({"action":"zoom","region":[0,0,10,10]})", observed},
         {computer, R"({"action":"cursor_position"})", observed},
         {QStringLiteral("open_url"), R"({"url":"https://example.com"})", opened},
@@ -120,6 +122,9 @@ TEST_F(ComputerSessionTest, SendsEachStepDownItsRoad)
     for (const auto& c : cases) {
         EXPECT_EQ(run(callOf(c.tool, c.args)), c.road) << c.tool.toStdString() << " " << c.args;
     }
+    const ToolReply screenshot = run(screenshotOf(QStringLiteral("A")));
+    EXPECT_EQ(screenshot.code, ToolOutcome::ok);
+    EXPECT_TRUE(screenshot.output.startsWith(QStringLiteral("Screenshot of display 1, "))) << screenshot.output.toStdString();
 }
 
 TEST_F(ComputerSessionTest, AnswersABadCallWithTheParsersSentenceAndAStoppedOneAsStopped)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/protocol/ToolOutcome.h"
+#include "core/text/Wording.h"
 
 #include <QString>
 
@@ -17,7 +18,7 @@ struct MappingFailure {
     static MappingFailure screenChanged()
     {
         return {ToolOutcome::screenChanged,
-            QStringLiteral("the screen changed since the last screenshot (display setup, resolution or Space)")};
+            Wording::forLinux(u"the screen changed since the last screenshot (display setup, resolution or Space)")};
     }
     static MappingFailure displayChanged()
     {

@@ -9,6 +9,8 @@ namespace {
 constexpr std::array replacements{
     WordingReplacement{u"macOS applies it only after Nemi restarts", u"it applies only after Nemi restarts"},
     WordingReplacement{u"System Settings, Privacy & Security", u"Settings"},
+    WordingReplacement{u"resolution or Space)", u"resolution or workspace)"},
+    WordingReplacement{u"Current Space only.", u"Current workspace only."},
     WordingReplacement{u"System Settings", u"Settings"},
     WordingReplacement{u"this Mac", u"this computer"},
     WordingReplacement{u"Finder", u"Files"},

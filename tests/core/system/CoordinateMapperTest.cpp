@@ -141,7 +141,7 @@ TEST(CoordinateMapper, RefusesAScreenshotOfAnotherEpochBeforeReadingTheLayout)
     rescaled.displays[0].scale = 1;
     rescaled.displays[0].main = false;
     const std::string changedScreen
-        = "screen_changed: the screen changed since the last screenshot (display setup, resolution or Space)";
+        = "screen_changed: the screen changed since the last screenshot (display setup, resolution or workspace)";
     const std::string changedDisplay = "screen_changed: the display in the last screenshot changed or was removed";
     const struct {
         DisplayLayout layout;

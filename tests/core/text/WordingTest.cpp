@@ -24,6 +24,10 @@ TEST(Wording, ReplacesEachMacNameWithItsLinuxWords)
         {QStringLiteral("Saved. macOS applies it only after Nemi restarts."),
             QStringLiteral("Saved. it applies only after Nemi restarts.")},
         {QStringLiteral("Finder's window, the Mac's disk"), QStringLiteral("Files's window, the computer's disk")},
+        {QStringLiteral("The pointer is at (1, 2). Current Space only."),
+            QStringLiteral("The pointer is at (1, 2). Current workspace only.")},
+        {QStringLiteral("since the last screenshot (display setup, resolution or Space)"),
+            QStringLiteral("since the last screenshot (display setup, resolution or workspace)")},
         // Whole words only.
         {QStringLiteral("Machine, iMac, MacBook, Finders"), QStringLiteral("Machine, iMac, MacBook, Finders")},
         {QString(), QString()},

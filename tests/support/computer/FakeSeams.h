@@ -18,16 +18,28 @@
 namespace nemi::test {
 
 // Pictures of the screen that the test sets: the same one for every
-// request, or a failure; every request is kept.
+// request, or a failure, or what `answer` gives each request in turn;
+// every request is kept.
 class FakeScreen : public ScreenSource {
 public:
+    using Answer = std::function<std::expected<QImage, CaptureFailure>(const CaptureRequest&, std::size_t index)>;
+
     std::expected<QImage, CaptureFailure> capture(const CaptureRequest& request) override
     {
         const std::lock_guard lock(mutex_);
         requests.push_back(request);
+        if (answer) {
+            return answer(request, requests.size() - 1);
+        }
         if (failure) {
             return std::unexpected(*failure);
         }
+        return filled(request, colour);
+    }
+
+    // A picture of the size asked in one colour.
+    static QImage filled(const CaptureRequest& request, QColor colour)
+    {
         QImage image(static_cast<int>(request.width), static_cast<int>(request.height), QImage::Format_RGB32);
         image.fill(colour);
         return image;
@@ -35,6 +47,7 @@ public:
 
     QColor colour = Qt::white;
     std::optional<CaptureFailure> failure;
+    Answer answer;
     std::vector<CaptureRequest> requests;
 
 private:

@@ -1,0 +1,142 @@
+// The model's screenshot as the computer session answers it, on a still
+// 1920 x 1080 private X screen: the baseline thumbnail, the settle frames
+// every 0.04 s until the screen counts as still, the capture fitted to
+// 1280 x 720 and the JPEG in Base64. Beside it, in the same run, the capture
+// and the encoding alone, which is what the wait for the screen adds to.
+
+#include "computer/ComputerSession.h"
+#include "platform/linux/X11DesktopInspection.h"
+#include "platform/linux/X11ScreenGrabber.h"
+#include "system/DesktopScreenSource.h"
+#include "system/FrameEncoder.h"
+
+#include "support/computer/FakeSeams.h"
+#include "support/overlay/XvfbDisplay.h"
+
+#include <QGuiApplication>
+
+#include <X11/Xlib.h>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+using namespace nemi;
+
+constexpr int screenWidth = 1920;
+constexpr int screenHeight = 1080;
+
+QByteArray serverName;
+std::shared_ptr<X11DesktopInspection> inspection;
+std::shared_ptr<X11ScreenGrabber> grabber;
+
+// The session's screen source, counting the thumbnails it is asked for.
+class CountingScreen final : public ScreenSource {
+public:
+    explicit CountingScreen(std::shared_ptr<ScreenSource> screen)
+        : screen_(std::move(screen))
+    {
+    }
+
+    std::expected<QImage, CaptureFailure> capture(const CaptureRequest& request) override
+    {
+        if (!request.fresh) {
+            ++thumbnails;
+        }
+        return screen_->capture(request);
+    }
+
+    std::atomic<int> thumbnails = 0;
+
+private:
+    std::shared_ptr<ScreenSource> screen_;
+};
+
+void BM_ScreenshotRoad(benchmark::State& state)
+{
+    test::FakeSeams seams;
+    auto screen = std::make_shared<CountingScreen>(std::make_shared<DesktopScreenSource>(inspection, grabber));
+    ComputerDependencies deps = seams.deps();
+    deps.screen = screen;
+    deps.desktop = std::make_shared<SystemDesktop>(inspection);
+    deps.clock = std::make_shared<SystemClock>();
+    seams.input->pointer = {960, 540};
+    ComputerSession session(std::move(deps), ComputerConfig{});
+    ToolCall call;
+    call.id = QStringLiteral("shot");
+    call.tool = QStringLiteral("computer");
+    call.task = QStringLiteral("bench");
+    call.args = JSONObject{{QStringLiteral("action"), JSONValue(QStringLiteral("screenshot"))}};
+    const auto cancel = std::make_shared<CancelToken>();
+    for (auto _ : state) {
+        screen->thumbnails = 0;
+        const ToolReply reply = session.process(ToolInvocation{call, {}, {}, false}, cancel);
+        if (reply.code != ToolOutcome::ok || reply.settled != true) {
+            state.SkipWithError("The screenshot did not settle.");
+            return;
+        }
+        benchmark::DoNotOptimize(reply);
+        // The baseline is one of them.
+        state.counters["settleFrames"] = screen->thumbnails - 1;
+        seams.runMain();
+    }
+}
+
+void BM_CaptureAndEncodeOnly(benchmark::State& state)
+{
+    DesktopScreenSource source(inspection, grabber);
+    const std::int64_t display = inspection->displays().front().display;
+    for (auto _ : state) {
+        const auto image = source.capture({display, 1280, 720, std::nullopt, true});
+        std::optional<QString> text
+            = image ? FrameEncoder::jpegBase64(*image, ComputerSession::maxImageLength) : std::nullopt;
+        if (!text) {
+            state.SkipWithError("The capture failed.");
+            return;
+        }
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+BENCHMARK(BM_ScreenshotRoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly();
+BENCHMARK(BM_CaptureAndEncodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    auto xvfb = test::XvfbDisplay::start(screenWidth, screenHeight);
+    if (!xvfb) {
+        std::fprintf(stderr, "%s\n", xvfb.error().message.toLocal8Bit().constData());
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    serverName = (*xvfb)->name().toLocal8Bit();
+    inspection = X11DesktopInspection::open(serverName, nullptr);
+    grabber = X11ScreenGrabber::open(serverName);
+    if (!inspection || !grabber) {
+        std::fprintf(stderr, "The private X server cannot be reached.\n");
+        return 1;
+    }
+    // The server's first reads of its new framebuffer are many times slower
+    // than the rest: read it a few times before either side is timed.
+    DesktopScreenSource warming(inspection, grabber);
+    const std::int64_t display = inspection->displays().front().display;
+    for (int i = 0; i < 5; ++i) {
+        static_cast<void>(warming.capture({display, screenWidth, screenHeight, std::nullopt, true}));
+    }
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    inspection.reset();
+    grabber.reset();
+    return 0;
+}
