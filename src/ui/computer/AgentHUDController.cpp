@@ -1,11 +1,10 @@
 #include "ui/computer/AgentHUDController.h"
 
 #include "core/computer/AgentHUDLook.h"
-#include "overlay/linux/X11Desktop.h"
+#include "platform/linux/X11EveryWorkspace.h"
 #include "platform/Compositor.h"
 #include "platform/PointerMoves.h"
 #include "platform/WindowShaper.h"
-#include "platform/linux/X11Display.h"
 #include "ui/computer/AgentHUDView.h"
 
 #include <QGuiApplication>
@@ -139,7 +138,7 @@ void AgentHUDController::layoutPanels()
         if (!slot) {
             slot = std::make_unique<Panel>();
             slot->window = std::make_unique<QWidget>(nullptr,
-                Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+                Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
                     | Qt::NoDropShadowWindowHint);
             QWidget& window = *slot->window;
             window.setAttribute(Qt::WA_ShowWithoutActivating);
@@ -160,9 +159,9 @@ void AgentHUDController::layoutPanels()
             takeClicks(*slot, false);
         }
         place(*slot, screen);
-        if (Display* display = x11::display(); display && !slot->window->isVisible()) {
+        if (!slot->window->isVisible()) {
             // Window managers drop these while a window is hidden.
-            x11::keepOnEveryWorkspace(display, slot->window->winId());
+            x11::keepOnEveryWorkspace(slot->window->winId());
         }
         slot->window->show();
         slot->window->raise();

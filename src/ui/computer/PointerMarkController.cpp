@@ -1,9 +1,8 @@
 #include "ui/computer/PointerMarkController.h"
 
-#include "overlay/linux/X11Desktop.h"
+#include "platform/linux/X11EveryWorkspace.h"
 #include "platform/Compositor.h"
 #include "platform/WindowShaper.h"
-#include "platform/linux/X11Display.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -24,7 +23,7 @@ class Ring final : public QWidget {
 public:
     Ring()
         : QWidget(nullptr,
-              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+              Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
                   | Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint)
     {
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -99,9 +98,9 @@ void PointerMarkController::show(GlobalPoint at, double lingering)
     QWidget& window = made();
     window.move(static_cast<int>(std::lround(at.x)) - size / 2, static_cast<int>(std::lround(at.y)) - size / 2);
     window.setWindowOpacity(1);
-    if (Display* display = x11::display(); display && !window.isVisible()) {
+    if (!window.isVisible()) {
         // Window managers drop these while a window is hidden.
-        x11::keepOnEveryWorkspace(display, window.winId());
+        x11::keepOnEveryWorkspace(window.winId());
     }
     window.show();
     window.raise();
