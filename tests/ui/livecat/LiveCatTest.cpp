@@ -119,10 +119,12 @@ TEST_F(LiveCatTest, AGreetingPlaysFiveSecondsThenTheCatRestsBeforeTheRotationGoe
         ASSERT_TRUE(harness.frame(step.at));
         EXPECT_EQ(cat->stage().animation(), step.shown) << "at " << step.at;
     }
-    // One that outlasts the change: the rotation moves on when it ends, and stays.
+    // One that outlasts the change due at 117.7: the rotation moves on as it
+    // ends ("idle" again, its third rest) and keeps its own next change, 7 s on.
+    harness.now = 114;
     cat->greet(AnimationName::celebrate);
-    for (const Step& step : std::vector<Step>{{115.6, AnimationName::celebrate}, {115.8, AnimationName::idle},
-             {115.9, AnimationName::idle}}) {
+    for (const Step& step : std::vector<Step>{{118.9, AnimationName::celebrate}, {119.1, AnimationName::idle},
+             {124.3, AnimationName::idle}, {126.2, AnimationName::groom}}) {
         ASSERT_TRUE(harness.frame(step.at));
         EXPECT_EQ(cat->stage().animation(), step.shown) << "at " << step.at;
     }
