@@ -24,7 +24,7 @@ namespace nemi::test {
 struct FinishedViewModel {
     // The model's toasts go straight to the centre, as start-up's port sends them.
     struct CenterToasts final : ToastPort {
-        explicit CenterToasts(NemiToastCenter& center) : center(center) {}
+        explicit CenterToasts(NemiToastCenter& shownBy) : center(shownBy) {}
         void show(NemiToastMessage message) override { center.show(std::move(message)); }
         void withdraw(const QString& group) override { center.withdraw(group); }
         NemiToastCenter& center;

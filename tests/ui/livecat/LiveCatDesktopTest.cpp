@@ -5,6 +5,7 @@
 #include "core/cats/CatAbilities.h"
 #include "core/cats/CatCopy.h"
 #include "render/ClipCatRenderer.h"
+#include "ui/design/NemiBackground.h"
 #include "ui/livecat/CatStageView.h"
 #include "ui/livecat/LiveCat.h"
 #include "ui/livecat/LiveCatStage.h"
@@ -14,6 +15,8 @@
 #include "support/livecat/BuiltInCatSurroundings.h"
 #include "support/overlay/X11Session.h"
 
+
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -30,19 +33,23 @@ protected:
 
     std::unique_ptr<test::BuiltInCatSurroundings> cats;
 };
-    ClipPackLoader loader{durations};
-    test::TestDesign design;
-    std::unique_ptr<LiveCatEnvironment> environment;
-};
 
 TEST_F(LiveCatDesktopTest, TheBuiltInCatStandsOnItsStageAndAPressMakesItReact)
 {
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         cats->design.system.set(scheme);
-        LiveCatStage stage(cats->design.context, cats->environment, CatStore::kDefaultCatID, QStringLiteral("Nemi"), QSizeF(300, 260));
-        stage.move(100, 100);
-        stage.show();
-        ASSERT_TRUE(processEventsUntil([&] { return stage.cat().status() == LiveCatStatus::showing; }));
+        NemiBackground window(cats->design.context, true);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(24, 24, 24, 24);
+        auto* shown = new LiveCatStage(
+            cats->design.context, cats->environment, CatStore::kDefaultCatID, QStringLiteral("Nemi"), QSizeF(300, 260));
+        LiveCatStage& stage = *shown;
+        layout->addWidget(shown);
+        window.show();
+        ASSERT_TRUE(processEventsUntil([&] {
+            const ClipCatRenderer* renderer = stage.cat().stage().renderer();
+            return renderer && renderer->picture() == CatPicture::full;
+        }, 60000));
         // A few frames of the cat at rest.
         processEventsUntil([] { return false; }, 600);
         const QImage withCat = stage.grab().toImage();
@@ -56,7 +63,7 @@ TEST_F(LiveCatDesktopTest, TheBuiltInCatStandsOnItsStageAndAPressMakesItReact)
             }
         }
         EXPECT_GT(catPixels, 500) << "the cat is drawn on the stage";
-        test::BuiltInCatSurroundings::keep(withCat, scheme == ColorScheme::dark ? QStringLiteral("stage-dark.png") : QStringLiteral("stage-light.png"));
+        test::BuiltInCatSurroundings::keep(window.grab().toImage(), scheme == ColorScheme::dark ? QStringLiteral("stage-dark.png") : QStringLiteral("stage-light.png"));
 
         const QPoint middle = stage.mapToGlobal(stage.rect().center());
         test::X11Probe::click(display(), middle);
@@ -74,8 +81,11 @@ TEST_F(LiveCatDesktopTest, TheBuiltInCatsAbilitiesAndTagline)
     const auto library = cats->loader.open(cats->store.clipLayers(CatStore::kDefaultCatID, 0));
     ASSERT_TRUE(library.has_value());
     const CatAbilities abilities(&*library);
-    EXPECT_EQ(CatCopy::abilities(abilities).join(QStringLiteral(", ")).toStdString(), "?");
-    EXPECT_EQ(CatCopy::tagline(CatSource::preset, abilities).toStdString(), "?");
+    EXPECT_EQ(CatCopy::abilities(abilities).join(QStringLiteral(", ")),
+        QStringLiteral("sits, loafs, lies like a sphinx, curls up to sleep, grooms, yawns, looks around, high five, "
+                       "stands, taps with one paw"));
+    EXPECT_EQ(CatCopy::tagline(CatSource::preset, abilities),
+        QStringLiteral("Comes with Nemi · pops up by a file, a Skip button or an app's window and taps it with one paw"));
 }
 
 } // namespace

@@ -17,6 +17,9 @@
 #include <QBoxLayout>
 #include <QScrollArea>
 
+#include <algorithm>
+#include <vector>
+
 namespace nemi {
 
 namespace {
@@ -26,6 +29,52 @@ constexpr int sideBySideSpacing = 32;
 constexpr int stackedSpacing = 20;
 constexpr int detailsMinimum = 240;
 constexpr double cardPadding = 24;
+
+// Pills side by side with a gap between the pills themselves: each pill's
+// widget keeps room around it for its shadow and focus ring, which a box
+// layout would add to the gap.
+class PillRow final : public QWidget {
+public:
+    PillRow(std::initializer_list<NemiPillButton*> pills, int spacing)
+        : pills_(pills)
+        , spacing_(spacing)
+    {
+        for (NemiPillButton* pill : pills_) {
+            pill->setParent(this);
+        }
+        setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        int width = 0;
+        int height = 0;
+        const QMargins room = pills_.front()->overdrawMargins();
+        for (const NemiPillButton* pill : pills_) {
+            width += pill->frameSizeHint().width() + (width > 0 ? spacing_ : 0);
+            height = std::max(height, pill->frameSizeHint().height());
+        }
+        return QSize(width + room.left() + pills_.back()->overdrawMargins().right(), height + room.top() + room.bottom());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const QMargins room = pills_.front()->overdrawMargins();
+        int x = room.left();
+        for (NemiPillButton* pill : pills_) {
+            const QSize frame = pill->frameSizeHint();
+            const QRect placed(QPoint(x, (height() - frame.height()) / 2), frame);
+            pill->setGeometry(placed.marginsAdded(pill->overdrawMargins()));
+            x += frame.width() + spacing_;
+        }
+    }
+
+private:
+    std::vector<NemiPillButton*> pills_;
+    int spacing_;
+};
 
 } // namespace
 
@@ -41,15 +90,18 @@ FinishedView::FinishedView(
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
+    // Transparent through the palette's refusal to fill: the window's background shows.
+    scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     auto* page = new QWidget;
-    page->setAttribute(Qt::WA_TranslucentBackground);
     auto* pageColumn = new QVBoxLayout(page);
     pageColumn->setContentsMargins(0, 4, 0, 4);
     card_ = new NemiCard(design, NemiCardKind::hero, cardPadding, NemiElevation::e2);
     pageColumn->addWidget(card_);
     pageColumn->addStretch();
     scroll->setWidget(page);
+    // The scroll area fills what it is given; the page lets the window show.
+    page->setAutoFillBackground(false);
     auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
     whole->addWidget(scroll);
@@ -78,15 +130,11 @@ FinishedView::FinishedView(
         NemiChipStyle::tone(NemiTone::success));
     column->addWidget(chip_, 0, Qt::AlignLeft);
     // A plain row: the kit has no glass group to merge the two pills' surfaces.
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
     primary_ = new NemiPillButton(design, NemiPillButtonStyle{NemiPillRole::primary, NemiPillSize::large});
     secondary_ = new NemiPillButton(design, NemiPillButtonStyle{NemiPillRole::secondary, NemiPillSize::large});
     secondary_->setText(QStringLiteral("Make another"));
-    buttons->addWidget(primary_, 0, Qt::AlignVCenter);
-    buttons->addWidget(secondary_, 0, Qt::AlignVCenter);
-    buttons->addStretch();
-    column->addLayout(buttons);
+    buttons_ = new PillRow({primary_, secondary_}, 12);
+    column->addWidget(buttons_, 0, Qt::AlignLeft);
     column->addStretch();
     sides_->addWidget(stage_);
     sides_->addWidget(details);
@@ -152,6 +200,8 @@ void FinishedView::showWhereTheCatIs()
     const bool here = onDesktop();
     chip_->setVisible(here);
     primary_->setText(here ? QStringLiteral("See my cats") : QStringLiteral("Adopt ") + cat_.name);
+    buttons_->updateGeometry();
+    buttons_->resize(buttons_->sizeHint());
 }
 
 void FinishedView::resizeEvent(QResizeEvent* event)

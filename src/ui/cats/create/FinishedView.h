@@ -72,6 +72,7 @@ private:
     NemiChip* chip_;
     NemiPillButton* primary_;
     NemiPillButton* secondary_;
+    QWidget* buttons_;
     Timers::Token firstBurst_;
 };
 

@@ -3,6 +3,9 @@
 // folder for its pictures.
 
 #include "ui/cats/create/FinishedView.h"
+#include "render/ClipCatRenderer.h"
+#include "ui/design/NemiBackground.h"
+#include "ui/livecat/CatStageView.h"
 #include "ui/livecat/LiveCat.h"
 #include "ui/livecat/LiveCatStage.h"
 
@@ -10,6 +13,8 @@
 #include "support/livecat/BuiltInCatSurroundings.h"
 #include "support/overlay/X11Session.h"
 
+
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -26,10 +31,6 @@ protected:
 
     std::unique_ptr<test::BuiltInCatSurroundings> cats;
 };
-    ClipPackLoader loader{durations};
-    test::TestDesign design;
-    std::unique_ptr<LiveCatEnvironment> environment;
-};
 
 TEST_F(FinishedViewDesktopTest, TheFinishedStepShowsTheNewCatAliveInBothSchemes)
 {
@@ -38,17 +39,22 @@ TEST_F(FinishedViewDesktopTest, TheFinishedStepShowsTheNewCatAliveInBothSchemes)
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         cats->design.system.set(scheme);
         for (const int width : {900, 560}) {
-            FinishedView view(cats->design.context, harness.model, cats->environment, cat);
-            view.resize(width, width == 900 ? 420 : 760);
-            QPalette palette = view.palette();
-            palette.setColor(QPalette::Window, scheme == ColorScheme::dark ? QColor(24, 26, 34) : QColor(246, 244, 240));
-            view.setPalette(palette);
-            view.setAutoFillBackground(true);
-            view.show();
-            ASSERT_TRUE(processEventsUntil([&] { return view.stage().cat().status() == LiveCatStatus::showing; }));
+            // The wide one still to be adopted, the narrow one on the desktop already.
+            cats->store.setActiveID(width == 900 ? QStringLiteral("another-cat") : cat.id);
+            NemiBackground window(cats->design.context, true);
+            auto* view = new FinishedView(cats->design.context, harness.model, cats->environment, cat);
+            auto* layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(20, 20, 20, 20);
+            layout->addWidget(view);
+            window.resize(width, width == 900 ? 420 : 760);
+            window.show();
+            ASSERT_TRUE(processEventsUntil([&] {
+                const ClipCatRenderer* renderer = view->stage().cat().stage().renderer();
+                return renderer && renderer->picture() == CatPicture::full;
+            }, 60000));
             processEventsUntil([] { return false; }, 800);
-            EXPECT_EQ(view.isSideBySide(), width == 900);
-            test::BuiltInCatSurroundings::keep(view.grab().toImage(), QStringLiteral("finished-%1-%2.png")
+            EXPECT_EQ(view->isSideBySide(), width == 900);
+            test::BuiltInCatSurroundings::keep(window.grab().toImage(), QStringLiteral("finished-%1-%2.png")
                                             .arg(scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"))
                                             .arg(width));
         }
