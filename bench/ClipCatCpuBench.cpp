@@ -481,8 +481,8 @@ public:
 
 private:
     QTemporaryDir made_;
-    test::MemorySettingsStore settings_;
-    test::FakeCatDownloader downloader_;
+    MemorySettingsStore settings_;
+    FakeCatDownloader downloader_;
     CatStore store_{QUrl::fromLocalFile(QStringLiteral(NEMI_BUILT_IN_PETS)), QUrl::fromLocalFile(made_.path()), settings_,
         downloader_};
     QtTimers timers_;
@@ -523,14 +523,18 @@ void BM_BuiltInCatStageCpu(benchmark::State& state)
             return;
         }
         // Past the decoder module's unloading.
-        bench->run(4000);
+        bench->settleUntil([] { return false; }, 4);
         test::PaintCount painted;
         QWidget* catView = stage.cat().stage().findChild<CatView*>();
         if (catView) {
             catView->installEventFilter(&painted);
         }
+        const double advancedBefore = stage.cat().stage().renderer()->clock();
         bench::OverlayBenchApp::report(state, bench->cpuPerWallSecond(static_cast<int>(state.range(0))));
         state.counters["draws_per_second"] = static_cast<double>(painted.paints) / static_cast<double>(state.range(0));
+        // Seconds the cat's clips moved on per second: 1 while its clock runs.
+        state.counters["advanced_per_second"] =
+            (stage.cat().stage().renderer()->clock() - advancedBefore) / static_cast<double>(state.range(0));
         state.counters["resident_mb"] = StageBench::residentMegabytes();
         state.counters["cache_peak_bytes"] = static_cast<double>(stage.cat().stage().renderer()->supply().cache().peak());
     }
@@ -568,7 +572,7 @@ void BM_StageCatSwitchStall(benchmark::State& state)
                 stage.setCat(QStringLiteral("nemi-copy"), QStringLiteral("Copy"));
                 call = std::max(call, static_cast<double>(timed.nsecsElapsed()) / 1e6);
                 longest = std::max(longest, StageBench::longestStall(300));
-                stageShows(*bench, stage);
+                bench->settleUntil([&] { return stage.cat().status() != LiveCatStatus::loading; }, 20);
             } else {
                 auto library = stages.loader().open(stages.store().clipLayers(CatStore::kDefaultCatID, 0));
                 auto renderer = ClipCatRenderer::make(std::move(*library), 150.8, 1,
@@ -605,7 +609,7 @@ void BM_StageOpenAfterUnloadStall(benchmark::State& state)
     for (auto _ : state) {
         for (int round = 0; round < 3; ++round) {
             // Past any unloading of the module.
-            bench->run(4000);
+            bench->settleUntil([] { return false; }, 4);
             if (state.range(0) == 1) {
                 std::unique_ptr<LiveCatStage> stage;
                 longest = std::max(longest, StageBench::longestStall(1500, [&] {
