@@ -54,6 +54,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdint>
@@ -514,9 +515,14 @@ void BM_BuiltInCatStageCpu(benchmark::State& state)
         return;
     }
     StageBench stages;
-    LiveCatStage stage(stages.design().context, stages.environment(), CatStore::kDefaultCatID, QStringLiteral("Nemi"),
-        QSizeF(300, 260));
-    stage.show();
+    // In a window, as the app shows it.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* shown = new LiveCatStage(stages.design().context, stages.environment(), CatStore::kDefaultCatID,
+        QStringLiteral("Nemi"), QSizeF(300, 260));
+    LiveCatStage& stage = *shown;
+    layout->addWidget(shown);
+    window.show();
     for (auto _ : state) {
         if (!stageShows(*bench, stage)) {
             state.SkipWithError("the stage's cat did not load");

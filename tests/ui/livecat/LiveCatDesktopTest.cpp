@@ -50,8 +50,10 @@ TEST_F(LiveCatDesktopTest, TheBuiltInCatStandsOnItsStageAndAPressMakesItReact)
             const ClipCatRenderer* renderer = stage.cat().stage().renderer();
             return renderer && renderer->picture() == CatPicture::full;
         }, 60000));
-        // A few frames of the cat at rest.
+        // A few frames of the cat at rest, on the stage's own clock.
+        const double advanced = stage.cat().stage().renderer()->clock();
         processEventsUntil([] { return false; }, 600);
+        EXPECT_GT(stage.cat().stage().renderer()->clock() - advanced, 0.3);
         const QImage withCat = stage.grab().toImage();
         stage.cat().hide();
         const QImage cardOnly = stage.grab().toImage();
