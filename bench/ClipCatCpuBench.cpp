@@ -535,6 +535,9 @@ void BM_BuiltInCatStageCpu(benchmark::State& state)
         if (catView) {
             catView->installEventFilter(&painted);
         }
+        // Each run of the application ends by quitting it, which closes its
+        // windows; the stage shows again, as it does when its window reopens.
+        window.show();
         const double advancedBefore = stage.cat().stage().renderer()->clock();
         bench::OverlayBenchApp::report(state, bench->cpuPerWallSecond(static_cast<int>(state.range(0))));
         state.counters["draws_per_second"] = static_cast<double>(painted.paints) / static_cast<double>(state.range(0));
