@@ -25,16 +25,36 @@
 #include "render/CatView.h"
 #include "render/ClipCatRenderer.h"
 #include "render/TurnedPictures.h"
+#include "cats/CatStore.h"
+#include "cats/ClipPackLoader.h"
+#include "cats/CodecClipDurationReader.h"
+#include "cats/decoding/MovieCodecModule.h"
+#include "platform/QtTimers.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/DesignContext.h"
+#include "ui/design/NemiHaptics.h"
+#include "ui/livecat/CatStageView.h"
+#include "ui/livecat/LiveCat.h"
+#include "ui/livecat/LiveCatStage.h"
+
+#include "support/cats/FakeCatDownloader.h"
+#include "support/design/TestDesign.h"
+#include "support/platform/MemorySettingsStore.h"
 
 #include "support/render/ClipOverlayEnvironment.h"
 #include "support/render/CountingPictureWindows.h"
 #include "support/render/PaintCount.h"
 #include "support/render/TestClipPack.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdint>
@@ -403,6 +423,220 @@ void BM_CatViewLeaningShape(benchmark::State& state)
 }
 
 BENCHMARK(BM_CatViewLeaningShape)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->MinTime(2);
+
+
+// The live cat's stage, as a window of the app shows it: the built-in cat
+// (and "nemi-copy", a made cat built on it) opened, decoded and drawn as
+// the program does, with the decoder module beside the program, which
+// unloads 3 s after its last decode. Run beside the desktop cat's measures
+// above, in the same program.
+class StageBench {
+public:
+    StageBench()
+    {
+        const QDir cat(made_.filePath(QStringLiteral("nemi-copy")));
+        cat.mkpath(QStringLiteral("Clips"));
+        QFile json(cat.filePath(QStringLiteral("cat.json")));
+        json.open(QIODevice::WriteOnly);
+        json.write(R"({"id":"nemi-copy","name":"Copy","source":"generated","base":"vantel-cat"})");
+    }
+
+    LiveCatEnvironment& environment() { return environment_; }
+    const ClipPackLoader& loader() const { return loader_; }
+    const CatStore& store() const { return store_; }
+    test::TestDesign& design() { return design_; }
+
+    // Runs the event loop for that long; the longest the GUI thread went
+    // without turning it, in milliseconds (a timer asks at every turn).
+    static double longestStall(int milliseconds, const std::function<void()>& meanwhile = {})
+    {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = clock.nsecsElapsed();
+        qint64 longest = 0;
+        QTimer turns;
+        QObject::connect(&turns, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        turns.start(0);
+        if (meanwhile) {
+            QTimer::singleShot(20, meanwhile);
+        }
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+        return static_cast<double>(longest) / 1e6;
+    }
+
+    static double residentMegabytes()
+    {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly)) {
+            return 0;
+        }
+        const QList<QByteArray> fields = statm.readAll().split(' ');
+        return fields.size() > 1 ? fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+    }
+
+private:
+    QTemporaryDir made_;
+    MemorySettingsStore settings_;
+    FakeCatDownloader downloader_;
+    CatStore store_{QUrl::fromLocalFile(QStringLiteral(NEMI_BUILT_IN_PETS)), QUrl::fromLocalFile(made_.path()), settings_,
+        downloader_};
+    QtTimers timers_;
+    MovieCodecModule module_{QStringLiteral(NEMI_DECODER_MODULE), timers_};
+    CodecClipDurationReader durations_{module_.source()};
+    ClipPackLoader loader_{durations_};
+    test::TestDesign design_;
+    LiveCatEnvironment environment_ =
+        LiveCatEnvironment::live(store_, loader_, movieDecoder(module_.source()), design_.accessibility);
+};
+
+bool stageShows(bench::OverlayBenchApp& bench, const LiveCatStage& stage)
+{
+    return bench.settleUntil(
+        [&] {
+            const ClipCatRenderer* cat = stage.cat().stage().renderer();
+            return cat && cat->loadState() == ClipCatRenderer::LoadState::ready;
+        },
+        60);
+}
+
+// One idle stage of 300 x 260 points with the built-in cat: CPU per second
+// of wall time once its clips are in and the decoder module has unloaded,
+// and the process's resident size with the stage open.
+void BM_BuiltInCatStageCpu(benchmark::State& state)
+{
+    auto bench = bench::OverlayBenchApp::start(state, "nemi_bench_clip_cat");
+    if (!bench) {
+        return;
+    }
+    StageBench stages;
+    // In a window, as the app shows it.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* shown = new LiveCatStage(stages.design().context, stages.environment(), CatStore::kDefaultCatID,
+        QStringLiteral("Nemi"), QSizeF(300, 260));
+    LiveCatStage& stage = *shown;
+    layout->addWidget(shown);
+    window.show();
+    for (auto _ : state) {
+        if (!stageShows(*bench, stage)) {
+            state.SkipWithError("the stage's cat did not load");
+            return;
+        }
+        // Past the decoder module's unloading.
+        bench->settleUntil([] { return false; }, 4);
+        test::PaintCount painted;
+        QWidget* catView = stage.cat().stage().findChild<CatView*>();
+        if (catView) {
+            catView->installEventFilter(&painted);
+        }
+        // Each run of the application ends by quitting it, which closes its
+        // windows; the stage shows again, as it does when its window reopens.
+        window.show();
+        const double advancedBefore = stage.cat().stage().renderer()->clock();
+        bench::OverlayBenchApp::report(state, bench->cpuPerWallSecond(static_cast<int>(state.range(0))));
+        state.counters["draws_per_second"] = static_cast<double>(painted.paints) / static_cast<double>(state.range(0));
+        // Seconds the cat's clips moved on per second: 1 while its clock runs.
+        state.counters["advanced_per_second"] =
+            (stage.cat().stage().renderer()->clock() - advancedBefore) / static_cast<double>(state.range(0));
+        state.counters["resident_mb"] = StageBench::residentMegabytes();
+        state.counters["cache_peak_bytes"] = static_cast<double>(stage.cat().stage().renderer()->supply().cache().peak());
+    }
+}
+
+BENCHMARK(BM_BuiltInCatStageCpu)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The longest the GUI thread stalls when a stage switches to another cat
+// while the first cat's resting loop is decoding (arg 1), beside dropping a
+// renderer there and then as the overlay does, which waits for the decode
+// under way (arg 0).
+void BM_StageCatSwitchStall(benchmark::State& state)
+{
+    auto bench = bench::OverlayBenchApp::start(state, "nemi_bench_clip_cat");
+    if (!bench) {
+        return;
+    }
+    StageBench stages;
+    const bool retires = state.range(0) == 1;
+    double longest = 0;
+    double call = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < 5; ++round) {
+            if (retires) {
+                LiveCatStage stage(stages.design().context, stages.environment(), CatStore::kDefaultCatID,
+                    QStringLiteral("Nemi"), QSizeF(300, 260));
+                stage.show();
+                if (!bench->settleUntil([&] { return stage.cat().stage().renderer() != nullptr; }, 30)) {
+                    state.SkipWithError("the stage's pack did not open");
+                    return;
+                }
+                // The resting loop is decoding now.
+                QElapsedTimer timed;
+                timed.start();
+                stage.setCat(QStringLiteral("nemi-copy"), QStringLiteral("Copy"));
+                call = std::max(call, static_cast<double>(timed.nsecsElapsed()) / 1e6);
+                longest = std::max(longest, StageBench::longestStall(300));
+                bench->settleUntil([&] { return stage.cat().status() != LiveCatStatus::loading; }, 20);
+            } else {
+                auto library = stages.loader().open(stages.store().clipLayers(CatStore::kDefaultCatID, 0));
+                auto renderer = ClipCatRenderer::make(std::move(*library), 150.8, 1,
+                    stages.environment().decoder, ClipCatRenderer::Loading::background);
+                QTimer::singleShot(5, [&] {
+                    QElapsedTimer timed;
+                    timed.start();
+                    renderer->detach();
+                    renderer.reset();
+                    call = std::max(call, static_cast<double>(timed.nsecsElapsed()) / 1e6);
+                });
+                longest = std::max(longest, StageBench::longestStall(300));
+            }
+        }
+    }
+    state.counters["switch_call_ms"] = call;
+    state.counters["longest_stall_ms"] = longest;
+}
+
+BENCHMARK(BM_StageCatSwitchStall)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The longest the GUI thread stalls while a stage opens after the decoder
+// module unloaded (arg 1: the pack opened elsewhere, as the stage does),
+// beside opening the pack on the GUI thread (arg 0), which loads the module
+// there to read the clips' lengths.
+void BM_StageOpenAfterUnloadStall(benchmark::State& state)
+{
+    auto bench = bench::OverlayBenchApp::start(state, "nemi_bench_clip_cat");
+    if (!bench) {
+        return;
+    }
+    StageBench stages;
+    double longest = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < 3; ++round) {
+            // Past any unloading of the module.
+            bench->settleUntil([] { return false; }, 4);
+            if (state.range(0) == 1) {
+                std::unique_ptr<LiveCatStage> stage;
+                longest = std::max(longest, StageBench::longestStall(1500, [&] {
+                    stage = std::make_unique<LiveCatStage>(stages.design().context, stages.environment(),
+                        CatStore::kDefaultCatID, QStringLiteral("Nemi"), QSizeF(300, 260));
+                    stage->show();
+                }));
+            } else {
+                longest = std::max(longest, StageBench::longestStall(1500, [&] {
+                    benchmark::DoNotOptimize(stages.loader().open(stages.store().clipLayers(CatStore::kDefaultCatID, 0)));
+                }));
+            }
+        }
+    }
+    state.counters["longest_stall_ms"] = longest;
+}
+
+BENCHMARK(BM_StageOpenAfterUnloadStall)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

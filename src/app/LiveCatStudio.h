@@ -19,6 +19,7 @@ public:
     void sync() override { studio_.sync(); }
     void jobChanged(const QString& jobID) override { studio_.jobChanged(jobID); }
     void catReady(const QString& catID) override { studio_.catReady(catID); }
+    void reset() override { studio_.reset(); }
 
 private:
     CatStudio& studio_;

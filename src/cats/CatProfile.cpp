@@ -13,11 +13,6 @@ QDateTime CatProfile::distantPast()
     return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
 }
 
-QString rawValue(CatProfile::Source source)
-{
-    return source == CatProfile::Source::preset ? QStringLiteral("preset") : QStringLiteral("generated");
-}
-
 Result<CatProfile> CatProfile::decode(const QByteArray& json)
 {
     QJsonParseError parseError;

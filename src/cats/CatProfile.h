@@ -1,21 +1,20 @@
 #pragma once
 
-#include "core/RawValue.h"
 #include "core/Result.h"
+#include "core/cats/CatSource.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 
-#include <array>
 #include <optional>
 
 namespace nemi {
 
 // One installed cat, as its "cat.json" describes it.
 struct CatProfile {
-    enum class Source { preset, generated };
+    using Source = CatSource;
 
     QString id;
     QString name;
@@ -38,11 +37,5 @@ struct CatProfile {
 
     bool operator==(const CatProfile&) const = default;
 };
-
-template <>
-inline constexpr std::array<CatProfile::Source, 2> allCases<CatProfile::Source> = {
-    CatProfile::Source::preset, CatProfile::Source::generated};
-
-QString rawValue(CatProfile::Source source);
 
 } // namespace nemi

@@ -40,17 +40,22 @@ void CatViews::reveal()
 
 void CatViews::attach(OverlayView& host)
 {
+    attach(static_cast<QWidget&>(host));
+    host.setShowsPlaceholder(false);
+}
+
+void CatViews::attach(QWidget& host)
+{
     CatView& cat = view();
     if (cat.parentWidget() != &host) {
         // A widget without a parent would be a window of its own, so the
-        // view is shown only once it sits in an overlay view.
+        // view is shown only once it sits in a host.
         cat.setParent(&host);
         cat.setVisible(m_visible);
     }
-    host.setShowsPlaceholder(false);
     // The cat is attached in every frame; its window's scale is read when it
-    // comes into another overlay view (the views are made again when the
-    // screens change), and until that view's window exists.
+    // comes into another host (the overlay's views are made again when the
+    // screens change), and until that host's window exists.
     if (m_scaleHost == &host) {
         return;
     }

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QSizeF>
+#include <QWidget>
 
 #include <map>
 #include <memory>
@@ -36,6 +37,9 @@ public:
     void reveal();
     // Moves the view into that overlay view unless it is there already.
     void attach(OverlayView& host);
+    // Moves the view into a plain widget unless it is there already: drawn
+    // by the toolkit, without a picture window.
+    void attach(QWidget& host);
     // Puts the view's top-left at `origin` with that size.
     void place(QPointF origin, QSizeF size);
     void refresh();
@@ -69,8 +73,8 @@ private:
     bool m_visible = false;
     double m_alpha = 1;
     double m_pixelScale;
-    // The overlay view whose window m_pixelScale was read from.
-    QPointer<OverlayView> m_scaleHost;
+    // The view whose window m_pixelScale was read from.
+    QPointer<QWidget> m_scaleHost;
     std::map<OverlayView*, Twin> m_twins;
 };
 

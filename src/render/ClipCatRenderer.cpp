@@ -258,6 +258,21 @@ void ClipCatRenderer::attach(OverlayView& host)
     m_views.attach(host);
 }
 
+void ClipCatRenderer::attach(QWidget& host)
+{
+    m_views.attach(host);
+}
+
+void ClipCatRenderer::retire(std::unique_ptr<ClipCatRenderer> renderer)
+{
+    if (!renderer) {
+        return;
+    }
+    renderer->detach();
+    ClipCatRenderer* retired = renderer.release();
+    retired->m_supply.whenDecodesEnd([retired] { delete retired; });
+}
+
 void ClipCatRenderer::detach()
 {
     m_acts.abort();

@@ -60,6 +60,11 @@ public:
                                                  ClipDecoder decoder, Loading loading);
     ~ClipCatRenderer() override;
 
+    // Detaches the renderer and deletes it on the GUI thread once the decode
+    // under way on its thread is over, dropping the decodes not yet begun,
+    // so that the caller does not wait for a decode it no longer wants.
+    static void retire(std::unique_ptr<ClipCatRenderer> renderer);
+
     // Told of showing, ready and failed, on the GUI thread.
     std::function<void(LoadState)> onLoad;
     // The desktop's wish for less motion, asked on every use.
@@ -95,6 +100,9 @@ public:
     void render(double) override {}
     Rect globalHitbox(Vec2 feet) const override;
     void attach(OverlayView& view) override;
+    // Shows the cat in a plain widget, drawn by the toolkit; `feetInView`
+    // of show() is then in that widget's coordinates.
+    void attach(QWidget& host);
     CatPicture picture() const override;
     void detach() override;
     void mirror(const std::vector<CatMirrorPlacement>& placements) override;

@@ -1,5 +1,7 @@
 #include "render/ClipDecodeQueue.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 
 namespace nemi {
@@ -17,6 +19,11 @@ ClipDecodeQueue::~ClipDecodeQueue()
 {
     m_thread.quit();
     m_thread.wait();
+}
+
+void ClipDecodeQueue::dropPending()
+{
+    QCoreApplication::removePostedEvents(m_worker, QEvent::MetaCall);
 }
 
 void ClipDecodeQueue::submit(std::function<void()> work)

@@ -18,6 +18,8 @@ public:
     ClipDecodeQueue& operator=(const ClipDecodeQueue&) = delete;
 
     void submit(std::function<void()> work);
+    // Drops the work not yet begun; the work under way goes on.
+    void dropPending();
 
     // The worker's thread, for tests that check where work runs.
     const QThread& thread() const { return m_thread; }

@@ -2,6 +2,7 @@
 
 #include "core/geometry/AnimationName.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
 
@@ -324,6 +325,14 @@ void ClipSupply::detach()
 {
     m_detached = true;
     m_cache.clear();
+}
+
+void ClipSupply::whenDecodesEnd(std::function<void()> then)
+{
+    m_decodeQueue.dropPending();
+    m_decodeQueue.submit([then = std::move(then)]() mutable {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(then), Qt::QueuedConnection);
+    });
 }
 
 } // namespace nemi

@@ -20,7 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each folder of src/ with its layer, lowest first; folders of one layer may
-// include each other's headers.
+// include each other's headers. A folder inside another takes its own layer
+// when it is listed, else the nearest listed folder's around it.
 const std::map<std::string, int>& layers()
 {
     static const std::map<std::string, int> table{
@@ -37,16 +38,28 @@ const std::map<std::string, int>& layers()
         {"computer", 2},
         {"overlay", 3},
         {"render", 4},
-        {"ui", 5},
-        {"app", 6},
+        {"ui/design", 5},
+        // The live cat, below every window that shows one.
+        {"ui/livecat", 6},
+        {"ui", 7},
+        {"app", 8},
     };
     return table;
 }
 
-std::optional<int> layerOf(const std::string& folder)
+// The layer of a path below src/ (a folder, or a file in one).
+std::optional<int> layerOf(const std::string& path)
 {
-    const auto found = layers().find(folder);
-    return found == layers().end() ? std::nullopt : std::optional<int>(found->second);
+    for (std::string folder = path;;) {
+        if (const auto found = layers().find(folder); found != layers().end()) {
+            return found->second;
+        }
+        const std::size_t slash = folder.rfind('/');
+        if (slash == std::string::npos) {
+            return std::nullopt;
+        }
+        folder.resize(slash);
+    }
 }
 
 std::string firstPart(const std::string& path)
@@ -68,7 +81,7 @@ std::vector<std::string> upwardIncludes(const std::string& folder, std::istream&
             continue;
         }
         const std::string target = match[1].str();
-        const std::optional<int> layer = layerOf(firstPart(target));
+        const std::optional<int> layer = layerOf(target);
         if (layer && *layer > own) {
             found.push_back(std::to_string(number) + ": " + target);
         }
@@ -92,6 +105,12 @@ TEST(LayerOrder, AnIncludeMayPointDownOrSidewaysButNeverUp)
         std::vector<std::string>{"3: render/CatView.h"});
     EXPECT_EQ(upwardIncludes("core", "#include \"platform/Timers.h\"\n"), std::vector<std::string>{"1: platform/Timers.h"});
     EXPECT_TRUE(upwardIncludes("core", "// #include \"app/main.h\"\n").empty()) << "a line comment";
+    EXPECT_TRUE(upwardIncludes("ui/chat/ChatBarView.cpp", "#include \"ui/livecat/LiveCat.h\"\n#include \"ui/design/NemiText.h\"\n")
+                    .empty());
+    EXPECT_EQ(upwardIncludes("ui/livecat/LiveCat.cpp", "#include \"ui/design/NemiText.h\"\n#include \"ui/home/Home.h\"\n"),
+        std::vector<std::string>{"2: ui/home/Home.h"})
+        << "a folder listed inside another has its own layer";
+    EXPECT_EQ(upwardIncludes("ui/design", "#include \"ui/livecat/LiveCat.h\"\n"), std::vector<std::string>{"1: ui/livecat/LiveCat.h"});
 }
 
 TEST(LayerOrder, NoSourceFileIncludesAHigherLayer)
@@ -106,14 +125,13 @@ TEST(LayerOrder, NoSourceFileIncludesAHigherLayer)
             continue;
         }
         const std::string relative = fs::relative(entry.path(), source).generic_string();
-        const std::string folder = firstPart(relative);
-        if (!layerOf(folder)) {
-            faults.push_back("src/" + relative + ": src/" + folder + " has no layer; give it one in this test");
+        if (!layerOf(relative)) {
+            faults.push_back("src/" + relative + ": src/" + firstPart(relative) + " has no layer; give it one in this test");
             continue;
         }
         std::ifstream text(entry.path());
-        for (const std::string& include : upwardIncludes(folder, text)) {
-            faults.push_back("src/" + relative + ":" + include + " is in a higher layer than " + folder);
+        for (const std::string& include : upwardIncludes(relative, text)) {
+            faults.push_back("src/" + relative + ":" + include + " is in a higher layer than its folder");
         }
         ++files;
     }

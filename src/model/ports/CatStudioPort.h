@@ -28,6 +28,9 @@ public:
     virtual void jobChanged(const QString& jobID) = 0;
     // Installs the finished cat on this computer.
     virtual void catReady(const QString& catID) = 0;
+    // Forgets the finished cat and the current job (deleted on the service
+    // while it is still worked on), so the Create tab starts afresh.
+    virtual void reset() = 0;
 
 Q_SIGNALS:
     void catalogChanged();

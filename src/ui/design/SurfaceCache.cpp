@@ -155,22 +155,58 @@ const SurfaceCache::Picture& SurfaceCache::shadow(
     blurAlpha(alpha, sigma);
     ++blurs_;
 
-    QImage shadow(pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage shadow = tinted(alpha, color);
+    shadow.setDevicePixelRatio(dpr);
+    return shadows_.keep(key, Picture{shadow, QPointF(-pad / dpr, -pad / dpr + spec.y)});
+}
+
+QImage SurfaceCache::tinted(const QImage& alpha, const QColor& color)
+{
+    QImage picture(alpha.size(), QImage::Format_ARGB32_Premultiplied);
     const double r = color.redF();
     const double g = color.greenF();
     const double b = color.blueF();
     const double opacity = color.alphaF();
-    for (int y = 0; y < pixels.height(); ++y) {
+    for (int y = 0; y < alpha.height(); ++y) {
         const uchar* in = alpha.constScanLine(y);
-        auto* out = reinterpret_cast<QRgb*>(shadow.scanLine(y));
-        for (int x = 0; x < pixels.width(); ++x) {
+        auto* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < alpha.width(); ++x) {
             const double a = in[x] / 255.0 * opacity;
             out[x] = qRgba(static_cast<int>(std::lround(r * a * 255)), static_cast<int>(std::lround(g * a * 255)),
                 static_cast<int>(std::lround(b * a * 255)), static_cast<int>(std::lround(a * 255)));
         }
     }
+    return picture;
+}
+
+const SurfaceCache::Picture& SurfaceCache::groundShadow(QSizeF size, NemiRGBA colour, double blurRadius, double dpr)
+{
+    dpr = dpr > 0 ? dpr : 1.0;
+    const QColor color = toQColor(colour);
+    const auto quarters = [dpr](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1e6) * dpr * 4)); };
+    const ShadowKey key{quarters(size.width()), quarters(size.height()), 0, -2, quarters(blurRadius), 0, color.rgba(),
+        static_cast<int>(std::lround(dpr * 100))};
+    if (const Picture* found = groundShadows_.find(key)) {
+        return *found;
+    }
+    const double sigma = sigmaOf(blurRadius) * dpr;
+    const int pad = static_cast<int>(std::ceil(3 * sigma));
+    const QSize pixels(static_cast<int>(std::ceil(size.width() * dpr)) + 2 * pad,
+        static_cast<int>(std::ceil(size.height() * dpr)) + 2 * pad);
+    QImage alpha(pixels, QImage::Format_Alpha8);
+    alpha.fill(0);
+    {
+        QPainter painter(&alpha);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(QRectF(pad, pad, size.width() * dpr, size.height() * dpr));
+    }
+    blurAlpha(alpha, sigma);
+    ++blurs_;
+    QImage shadow = tinted(alpha, color);
     shadow.setDevicePixelRatio(dpr);
-    return shadows_.keep(key, Picture{shadow, QPointF(-pad / dpr, -pad / dpr + spec.y)});
+    return groundShadows_.keep(key, Picture{shadow, QPointF(-pad / dpr, -pad / dpr)});
 }
 
 namespace {

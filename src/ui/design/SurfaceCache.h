@@ -33,6 +33,10 @@ public:
     const Picture& surface(QSizeF size, const NemiSurfaceShape& shape, const NemiSurfaceRecipe& recipe,
         ColorScheme scheme, double devicePixelRatio);
 
+    // A soft shadow on the ground: an ellipse of that size in one colour,
+    // blurred with that radius, the ellipse's top-left at the offset.
+    const Picture& groundShadow(QSizeF size, NemiRGBA color, double blurRadius, double devicePixelRatio);
+
     // How many shadows were blurred and surfaces painted so far.
     int blurs() const { return blurs_; }
     int paints() const { return paints_; }
@@ -65,7 +69,11 @@ private:
     // The shadow of the outline the shape gives a rectangle of that size.
     const Picture& shadow(QSizeF size, const NemiSurfaceShape& shape, const NemiElevationSpec& spec, double devicePixelRatio);
 
+    // A blurred alpha mask in one colour.
+    static QImage tinted(const QImage& alpha, const QColor& color);
+
     Pictures<ShadowKey> shadows_;
+    Pictures<ShadowKey> groundShadows_;
     Pictures<QString> surfaces_;
     int blurs_ = 0;
     int paints_ = 0;

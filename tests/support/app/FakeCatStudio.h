@@ -7,7 +7,7 @@
 
 namespace nemi::test {
 
-// A cat studio whose catalog the test sets; it counts synchronisations.
+// A cat studio whose catalog the test sets; it counts synchronisations and resets.
 class FakeCatStudio final : public CatStudioPort {
 public:
     std::optional<Catalog> catalog() const override { return catalog_; }
@@ -20,6 +20,13 @@ public:
     }
     void jobChanged(const QString& jobID) override { changedJobs.push_back(jobID); }
     void catReady(const QString& catID) override { readyCats.push_back(catID); }
+    void reset() override
+    {
+        ++resets;
+        if (onReset) {
+            onReset();
+        }
+    }
 
     void setCatalog(std::optional<Catalog> catalog)
     {
@@ -28,6 +35,8 @@ public:
     }
 
     int syncs = 0;
+    int resets = 0;
+    std::function<void()> onReset;
     std::vector<QString> changedJobs;
     std::vector<QString> readyCats;
     std::function<void()> onSync;

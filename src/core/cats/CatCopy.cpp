@@ -1,0 +1,58 @@
+#include "core/cats/CatCopy.h"
+
+#include <map>
+
+namespace nemi {
+
+namespace {
+
+const std::map<QString, QString>& lyingWords()
+{
+    static const std::map<QString, QString> words{
+        {QStringLiteral("loaf"), QStringLiteral("loafs")},
+        {QStringLiteral("sphinx"), QStringLiteral("lies like a sphinx")},
+        {QStringLiteral("curled"), QStringLiteral("curls up to sleep")},
+        {QStringLiteral("lie"), QStringLiteral("lies down")},
+    };
+    return words;
+}
+
+} // namespace
+
+QStringList CatCopy::abilities(const CatAbilities& abilities)
+{
+    QStringList phrases{QStringLiteral("sits")};
+    for (const QString& pose : abilities.lies) {
+        if (const auto found = lyingWords().find(pose); found != lyingWords().end()) {
+            phrases.append(found->second);
+        }
+    }
+    const std::pair<bool, const char*> flagged[] = {
+        {abilities.grooms, "grooms"},
+        {abilities.yawns, "yawns"},
+        {abilities.looks, "looks around"},
+        {abilities.highFives, "high five"},
+        {abilities.stands, "stands"},
+        {abilities.taps, "taps with one paw"},
+    };
+    for (const auto& [can, phrase] : flagged) {
+        if (can) {
+            phrases.append(QString::fromUtf8(phrase));
+        }
+    }
+    return phrases;
+}
+
+QString CatCopy::tagline(CatSource source, const CatAbilities& abilities)
+{
+    const QString opening = source == CatSource::preset ? QStringLiteral("Comes with Nemi") : QStringLiteral("Made by you");
+    if (abilities.taps) {
+        return opening + QStringLiteral(" · pops up by a file, a Skip button or an app's window and taps it with one paw");
+    }
+    if (abilities.stands) {
+        return opening + QStringLiteral(" · stands up, but cannot tap the screen");
+    }
+    return opening + QStringLiteral(" · cannot tap a file or a button for you");
+}
+
+} // namespace nemi

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/cats/CatAbilities.h"
+#include "core/cats/CatSource.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace nemi {
+
+// The words the Cats tab shows for a cat: its abilities as short phrases and
+// a one-line tagline of where it came from and what it can do for the person.
+struct CatCopy {
+    CatCopy() = delete;
+
+    // "sits" first, then the lying poses, the gestures, the high five,
+    // standing and tapping, each when the cat can.
+    static QStringList abilities(const CatAbilities& abilities);
+    // "Comes with Nemi" or "Made by you", then what the cat can do on the
+    // desktop: tap, else stand, else neither.
+    static QString tagline(CatSource source, const CatAbilities& abilities);
+};
+
+} // namespace nemi

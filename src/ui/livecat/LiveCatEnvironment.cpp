@@ -1,0 +1,37 @@
+#include "ui/livecat/LiveCatEnvironment.h"
+
+#include "overlay/MediaTime.h"
+#include "overlay/TimerDisplayLink.h"
+#include "render/DecodeCache.h"
+
+#include <QRunnable>
+#include <QThreadPool>
+
+#include <random>
+
+namespace nemi {
+
+LiveCatEnvironment LiveCatEnvironment::live(
+    const CatStore& store, const ClipPackLoader& loader, ClipDecoder decoder, const ReducedMotion& reducedMotion)
+{
+    return LiveCatEnvironment{
+        .store = store,
+        .loader = loader,
+        .decoder = std::move(decoder),
+        .reducedMotion = reducedMotion,
+        .random =
+            [] {
+                static thread_local std::mt19937_64 source{std::random_device{}()};
+                // 53 random bits over 2^53 - 1, so that both ends can come.
+                return static_cast<double>(source() >> 11) / static_cast<double>((std::uint64_t{1} << 53) - 1);
+            },
+        .makeLink = [](QWidget& view) -> std::unique_ptr<DisplayLink> { return std::make_unique<TimerDisplayLink>(&view); },
+        .now = mediaTime,
+        .elsewhere = [](std::function<void()> chore) { QThreadPool::globalInstance()->start(std::move(chore)); },
+        // A stage plays a handful of resting clips and two reactions; the
+        // desktop cat's bound holds them with room to spare.
+        .cacheLimit = DecodeCache::desktopLimit,
+    };
+}
+
+} // namespace nemi

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "overlay/DisplayLink.h"
+#include "render/ClipDecoder.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace nemi {
+
+class CatStore;
+class ClipPackLoader;
+class ReducedMotion;
+
+// What every live cat in a window stands on: the installed cats, how their
+// packs are opened and decoded, the wish for less motion, the random draws
+// that vary its rests and reactions, its own frame clock and its time.
+// Start-up makes one; tests give fakes. Everything referenced outlives the
+// live cats, and any library still being opened elsewhere.
+struct LiveCatEnvironment {
+    const CatStore& store;
+    const ClipPackLoader& loader;
+    ClipDecoder decoder;
+    const ReducedMotion& reducedMotion;
+    // Draws from 0 to 1, both ends included.
+    std::function<double()> random;
+    // The display link of a stage view (a timer at the view's screen's rate in the program).
+    std::function<std::unique_ptr<DisplayLink>(QWidget& view)> makeLink;
+    // Seconds on the clock of the link's timestamps.
+    std::function<double()> now;
+    // Runs a chore on a thread other than the GUI thread: opening a pack
+    // reads its clips' lengths through the decoder module, which may have to
+    // be loaded first.
+    std::function<void(std::function<void()>)> elsewhere;
+    // The bound of each live cat's decoded clips.
+    std::int64_t cacheLimit;
+
+    // The program's: a timer link, the monotonic media time, the toolkit's
+    // shared thread pool, the system's random source.
+    static LiveCatEnvironment live(const CatStore& store, const ClipPackLoader& loader, ClipDecoder decoder,
+        const ReducedMotion& reducedMotion);
+};
+
+} // namespace nemi
