@@ -37,7 +37,8 @@ int main(int argc, char** argv)
     const nemi::DesignContext design(appearance, accessibility, haptics, timers);
 
     for (const auto& written : {nemi::gallery::writeGallery(design, arguments.at(1)),
-             nemi::gallery::writeChatsSheets(design, arguments.at(1), QStringLiteral(NEMI_DECODER_MODULE))}) {
+             nemi::gallery::writeChatsSheets(design, arguments.at(1),
+                 {.pets = QStringLiteral(NEMI_BUILT_IN_PETS), .decoderModule = QStringLiteral(NEMI_DECODER_MODULE)})}) {
         if (!written) {
             std::fprintf(stderr, "%s\n", qPrintable(written.error().message));
             return 1;

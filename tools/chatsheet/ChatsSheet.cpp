@@ -1,5 +1,6 @@
 #include "chatsheet/ChatsSheet.h"
 
+#include "gallery/Gallery.h"
 #include "gallery/Stage.h"
 
 #include "app/LiveConversationStore.h"
@@ -121,9 +122,10 @@ void settle(const std::function<bool()>& done)
 // The whole stand-in world of one sheet: the built-in cats, chats kept only
 // in memory (the service's address answers nothing) and the model.
 struct World {
-    World(const DesignContext& design, const QString& decoderModule)
-        : design(design)
-        , decoder(decoderModule, design.timers())
+    World(const DesignContext& context, const Folders& folders)
+        : design(context)
+        , cats(QUrl::fromLocalFile(folders.pets), QUrl::fromLocalFile(folder.path()), settings, downloader)
+        , decoder(folders.decoderModule, context.timers())
     {
         account = std::make_unique<AccountService>(api, [](const QUrl&) {});
         model = std::make_unique<AppModel>(
@@ -151,7 +153,7 @@ struct World {
     QNetworkAccessManager network;
     NemiAPI api{QUrl(QStringLiteral("http://127.0.0.1:9")), NemiAPI::clientTag(), &tokens, &network};
     NetworkCatDownloader downloader{network};
-    CatStore cats{CatStore::defaultBundleRoot(), QUrl::fromLocalFile(folder.path()), settings, downloader};
+    CatStore cats;
     MovieCodecModule decoder;
     CodecClipDurationReader durations{decoder.source()};
     ClipPackLoader clips{durations};
@@ -182,10 +184,10 @@ const QString answer = QStringLiteral(
 
 } // namespace
 
-QImage chatsSheet(const DesignContext& design, ColorScheme scheme, const QString& decoderModule)
+QImage chatsSheet(const DesignContext& design, ColorScheme scheme, const Folders& folders)
 {
     const SchemeScope inScheme(design, scheme);
-    World world(design, decoderModule);
+    World world(design, folders);
     const auto shoot = [&](const QString& label, const std::function<void()>& arrange, Sheet& sheet) {
         arrange();
         ChatsDetail pane(ChatsDetail::Parts{
@@ -248,12 +250,12 @@ QImage chatsSheet(const DesignContext& design, ColorScheme scheme, const QString
     return sheet.finish();
 }
 
-Result<QStringList> writeChatsSheets(const DesignContext& design, const QString& folder, const QString& decoderModule)
+Result<QStringList> writeChatsSheets(const DesignContext& design, const QString& folder, const Folders& folders)
 {
     QStringList written;
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         const QString path = QDir(folder).filePath(QStringLiteral("chats-") + nameOf(scheme) + QStringLiteral(".png"));
-        if (!chatsSheet(design, scheme, decoderModule).save(path, "PNG")) {
+        if (!chatsSheet(design, scheme, folders).save(path, "PNG")) {
             return failure(QStringLiteral("Could not write %1.").arg(path));
         }
         written.push_back(path);

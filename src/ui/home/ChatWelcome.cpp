@@ -8,6 +8,7 @@
 #include "ui/design/NemiFlowLayout.h"
 #include "ui/design/NemiMark.h"
 #include "ui/design/NemiText.h"
+#include "ui/home/CentredRow.h"
 
 #include <QVBoxLayout>
 
@@ -62,7 +63,7 @@ ChatWelcome::ChatWelcome(const DesignContext& design, Content content, QWidget* 
     }
     stack->addWidget(chipBox, 0, Qt::AlignHCenter);
     card->setContent(inside);
-    column->addWidget(card, 0, Qt::AlignHCenter);
+    column->addLayout(centredRow(card));
     column->addStretch(1);
 }
 

@@ -6,8 +6,12 @@
 #include "ui/design/NemiMark.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiText.h"
+#include "ui/home/CentredRow.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace nemi {
 
@@ -15,12 +19,25 @@ SignedOutCard::SignedOutCard(const DesignContext& design, Content content, QWidg
     : QWidget(parent)
     , button_(new NemiPillButton(design, {.role = NemiPillRole::primary, .size = NemiPillSize::large}))
 {
-    auto* outer = new QVBoxLayout(this);
+    // A pane too short for the card scrolls it rather than squeezing it.
+    auto* scroller = new QScrollArea;
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->viewport()->setAutoFillBackground(false);
+    auto* page = new QWidget;
+    page->setAutoFillBackground(false);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(scroller);
+    auto* outer = new QVBoxLayout(page);
     outer->setContentsMargins(24, 24, 24, 24);
+    outer->addStretch(1);
     auto* card = new NemiCard(design, NemiCardKind::hero, 32, NemiElevation::e1);
-    card->setMaximumWidth(520);
+    // The card is at most 520 wide and its column at most 420.
+    const QMargins room = card->overdrawMargins();
+    card->setMaximumWidth(std::min(520, 420 + 2 * 32) + room.left() + room.right());
     auto* inside = new QWidget;
-    inside->setMaximumWidth(420);
     auto* stack = new QVBoxLayout(inside);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(16);
@@ -41,7 +58,9 @@ SignedOutCard::SignedOutCard(const DesignContext& design, Content content, QWidg
     connect(button_, &QAbstractButton::clicked, this, [signIn = std::move(content.signIn)] { signIn(); });
     stack->addWidget(button_, 0, Qt::AlignHCenter);
     card->setContent(inside);
-    outer->addWidget(card, 0, Qt::AlignCenter);
+    outer->addLayout(centredRow(card));
+    outer->addStretch(1);
+    scroller->setWidget(page);
 }
 
 } // namespace nemi

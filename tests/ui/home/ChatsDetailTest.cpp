@@ -16,6 +16,7 @@
 #include "ui/home/ChatWelcome.h"
 #include "ui/home/ChatsComposer.h"
 #include "ui/home/ComposerArea.h"
+#include "ui/home/SignedOutCard.h"
 
 #include "support/design/DesignApplication.h"
 #include "support/service/TestEventLoop.h"
@@ -233,6 +234,19 @@ TEST_F(ChatsDetailTest, SignedOutTheCardAsksToSignInAndTheComposerWaits)
     chat.harness.model->accountChanged();
     ASSERT_TRUE(spinUntil([&] { return !chat.harness.model->signedIn(); }));
     EXPECT_EQ(pane.content(), Content::signedOut);
+    // The card's parts stand apart, however its text wraps.
+    pane.resize(760, 620);
+    QApplication::sendPostedEvents();
+    auto* card = qobject_cast<SignedOutCard*>(pane.contentView());
+    ASSERT_NE(card, nullptr);
+    const auto placed = [card](QWidget* part) { return QRect(part->mapTo(card, QPoint()), part->size()); };
+    const QList<NemiText*> texts = card->findChildren<NemiText*>();
+    ASSERT_EQ(texts.size(), 2);
+    const QRect mark = placed(card->findChild<NemiMark*>());
+    EXPECT_EQ(mark.size(), QSize(120, 120));
+    EXPECT_LE(mark.bottom(), placed(texts[0]).top()) << "the mark covers the title";
+    EXPECT_LE(placed(texts[0]).bottom(), placed(texts[1]).top());
+    EXPECT_LE(placed(texts[1]).bottom(), placed(card->signInButton()).top());
     EXPECT_FALSE(pane.composerArea().field().isEnabled());
     EXPECT_EQ(pane.composerArea().field().placeholder(), QStringLiteral("Sign in to chat with Nemi."));
     ASSERT_TRUE(pane.composerArea().signInButton()->isVisibleTo(&pane));
