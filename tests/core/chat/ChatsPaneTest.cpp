@@ -68,8 +68,9 @@ TEST(ChatsPaneTest, TheFirstMatchingStateFillsThePaneAndTheComposerFollows)
 
 TEST(ChatsPaneTest, TheHeaderNamesTheChatOrInvitesAQuestion)
 {
-    const ConversationSummary trip{.id = "c1", .title = "Trip", .updatedAt = QDateTime(QDate(2026, 3, 4), QTime(15, 7), QTimeZone::UTC)};
-    const ConversationSummary untitled{.id = "c2", .title = "", .updatedAt = trip.updatedAt};
+    const ConversationSummary trip{
+        .id = QStringLiteral("c1"), .title = QStringLiteral("Trip"), .updatedAt = QDateTime(QDate(2026, 3, 4), QTime(15, 7), Qt::UTC)};
+    const ConversationSummary untitled{.id = QStringLiteral("c2"), .title = QString(), .updatedAt = trip.updatedAt};
     const std::vector<ConversationSummary> list{trip, untitled};
     EXPECT_EQ(ChatsPane::title(std::nullopt, std::nullopt), QStringLiteral("New chat"));
     EXPECT_EQ(ChatsPane::title(QStringLiteral("c1"), ChatsPane::summaryOf(list, QStringLiteral("c1"))), QStringLiteral("Trip"));
@@ -85,22 +86,22 @@ TEST(ChatsPaneTest, TheHeaderNamesTheChatOrInvitesAQuestion)
     EXPECT_TRUE(dated.startsWith(english.toString(local.date(), QLocale::ShortFormat))) << dated.toStdString();
 }
 
-ChatMessage message(const char* role, const QString& text, bool streaming = false)
+ChatMessage message(QStringView role, const QString& text, bool streaming = false)
 {
-    return ChatMessage{.id = QString::fromLatin1(role) + text, .role = QString::fromLatin1(role), .text = text, .isStreaming = streaming};
+    return ChatMessage{.id = role.toString() + text, .role = role.toString(), .text = text, .isStreaming = streaming};
 }
 
 TEST(ChatsPaneTest, AnAnswerFinishesOnceItStopsStreamingAndIsAnnouncedCut)
 {
-    const ChatMessage asked = message("user", "Hi");
+    const ChatMessage asked = message(u"user", QStringLiteral("Hi"));
     EXPECT_FALSE(ChatsPane::streamingFinished({}));
     EXPECT_FALSE(ChatsPane::streamingFinished({asked}));
-    EXPECT_FALSE(ChatsPane::streamingFinished({asked, message("assistant", "He", true)}));
-    EXPECT_TRUE(ChatsPane::streamingFinished({asked, message("assistant", "Hello")}));
-    EXPECT_TRUE(ChatsPane::streamingFinished({message("system", "")})) << "any role but the person's";
+    EXPECT_FALSE(ChatsPane::streamingFinished({asked, message(u"assistant", QStringLiteral("He"), true)}));
+    EXPECT_TRUE(ChatsPane::streamingFinished({asked, message(u"assistant", QStringLiteral("Hello"))}));
+    EXPECT_TRUE(ChatsPane::streamingFinished({message(u"system", QString())})) << "any role but the person's";
 
     EXPECT_TRUE(ChatsPane::showsTyping(true, {asked}));
-    EXPECT_FALSE(ChatsPane::showsTyping(true, {asked, message("assistant", "", true)})) << "even an empty answer ends it";
+    EXPECT_FALSE(ChatsPane::showsTyping(true, {asked, message(u"assistant", QStringLiteral(""), true)})) << "even an empty answer ends it";
     EXPECT_FALSE(ChatsPane::showsTyping(false, {asked}));
     EXPECT_FALSE(ChatsPane::showsTyping(true, {}));
 
@@ -118,9 +119,9 @@ TEST(ChatsPaneTest, AnAnswerFinishesOnceItStopsStreamingAndIsAnnouncedCut)
 TEST(ChatsPaneTest, TheUpArrowRecallsThePersonsLastMessage)
 {
     EXPECT_EQ(ChatsPane::lastUserPrompt({}), std::nullopt);
-    EXPECT_EQ(ChatsPane::lastUserPrompt({message("assistant", "Hello")}), std::nullopt);
-    EXPECT_EQ(ChatsPane::lastUserPrompt({message("user", "one"), message("assistant", "a"), message("user", "two"),
-                  message("assistant", "b")}),
+    EXPECT_EQ(ChatsPane::lastUserPrompt({message(u"assistant", QStringLiteral("Hello"))}), std::nullopt);
+    EXPECT_EQ(ChatsPane::lastUserPrompt({message(u"user", QStringLiteral("one")), message(u"assistant", QStringLiteral("a")), message(u"user", QStringLiteral("two")),
+                  message(u"assistant", QStringLiteral("b"))}),
         QStringLiteral("two"));
 }
 
