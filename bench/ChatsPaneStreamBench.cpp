@@ -17,8 +17,10 @@
 namespace nemi {
 namespace {
 
+// painted: 1 paints the whole pane after each piece, 0 stops at the layout.
 void tokenIntoPane(benchmark::State& state)
 {
+    const bool painted = state.range(1) != 0;
     test::ChatsPaneHarness chat;
     chat.harness.signIn(QStringLiteral("ada@example.org"));
     ConversationStore& store = chat.chats;
@@ -42,13 +44,19 @@ void tokenIntoPane(benchmark::State& state)
 
     for (auto _ : state) {
         store.agentMessage(QStringLiteral("now"), std::nullopt, QStringLiteral("word "));
-        QPainter painter(&pixels);
-        pane.render(&painter);
+        if (painted) {
+            QPainter painter(&pixels);
+            pane.render(&painter);
+        }
     }
     state.counters["messages"] = static_cast<double>(store.currentMessageList().size());
     state.counters["rows made"] = static_cast<double>(pane.transcript().madeRows());
 }
-BENCHMARK(tokenIntoPane)->Arg(6)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(tokenIntoPane)
+    ->ArgsProduct({{6, 500}, {0, 1}})
+    ->ArgNames({"messages", "painted"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(400);
 
 } // namespace
 } // namespace nemi
