@@ -26,7 +26,6 @@ SignedOutCard::SignedOutCard(const DesignContext& design, Content content, QWidg
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->viewport()->setAutoFillBackground(false);
     auto* page = new QWidget;
-    page->setAutoFillBackground(false);
     auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
     whole->addWidget(scroller);
@@ -61,6 +60,8 @@ SignedOutCard::SignedOutCard(const DesignContext& design, Content content, QWidg
     outer->addLayout(centredRow(card));
     outer->addStretch(1);
     scroller->setWidget(page);
+    // Taking the page made it paint its background; the pane's shows through.
+    page->setAutoFillBackground(false);
 }
 
 } // namespace nemi
