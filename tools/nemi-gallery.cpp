@@ -2,6 +2,7 @@
 // schemes and every glass mode, into PNG sheets in FOLDER. It draws offscreen
 // unless told another Qt platform.
 
+#include "chatsheet/ChatsSheet.h"
 #include "gallery/Gallery.h"
 #include "platform/QtTimers.h"
 #include "platform/linux/DesktopAccessibility.h"
@@ -35,13 +36,16 @@ int main(int argc, char** argv)
     nemi::NemiHaptics haptics(timers, performer);
     const nemi::DesignContext design(appearance, accessibility, haptics, timers);
 
-    const auto written = nemi::gallery::writeGallery(design, arguments.at(1));
-    if (!written) {
-        std::fprintf(stderr, "%s\n", qPrintable(written.error().message));
-        return 1;
-    }
-    for (const QString& path : *written) {
-        std::printf("%s\n", qPrintable(path));
+    for (const auto& written : {nemi::gallery::writeGallery(design, arguments.at(1)),
+             nemi::gallery::writeChatsSheets(design, arguments.at(1),
+                 {.pets = QStringLiteral(NEMI_BUILT_IN_PETS), .decoderModule = QStringLiteral(NEMI_DECODER_MODULE)})}) {
+        if (!written) {
+            std::fprintf(stderr, "%s\n", qPrintable(written.error().message));
+            return 1;
+        }
+        for (const QString& path : *written) {
+            std::printf("%s\n", qPrintable(path));
+        }
     }
     return 0;
 }

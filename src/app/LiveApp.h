@@ -107,6 +107,9 @@ public:
     AgentSession& session() { return agent_; }
     const AgentClient& agentClient() const { return client_; }
     const NemiAPI& api() const { return api_; }
+    CatStore& catStore() { return catStore_; }
+    const ClipPackLoader& clipLoader() const { return clipLoader_; }
+    const DesignContext& design() const { return design_; }
 
 private:
     QtSettingsStore settings_;

@@ -186,6 +186,13 @@ bool AppModel::ask(const QString& prompt, const std::optional<QString>& conversa
     return true;
 }
 
+void AppModel::stopAsking()
+{
+    n_.session.cancel();
+    setPaused(false);
+    n_.desktopCat.cancelStrike(StrikeOutcome::cancelled);
+}
+
 void AppModel::deleteChat(const QString& id)
 {
     deletions_->deleteChat(id);

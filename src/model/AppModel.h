@@ -160,6 +160,9 @@ public:
     // nothing, for a blank prompt, a busy agent, or a request that could not
     // go out (the session has said why in the reply).
     bool ask(const QString& prompt, const std::optional<QString>& conversation = std::nullopt);
+    // What every chat surface's Stop does: the task cancelled, the cat
+    // unpaused and any paw strike ended.
+    void stopAsking();
     // Hides the chat and offers it back for as long as its undo toast lasts.
     void deleteChat(const QString& id);
     // Puts the open chat's title into editing on the Chats tab.

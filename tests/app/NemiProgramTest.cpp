@@ -318,14 +318,8 @@ TEST_F(NemiProgramTest, TheChatBarSendsThePromptAndStreamsTheAnswerThroughAReloa
 
     QString task;
     ASSERT_TRUE(processEventsUntil([&] {
-        for (const QString& frame : agent.latest().received) {
-            const QJsonObject sent = QJsonDocument::fromJson(frame.toUtf8()).object();
-            if (sent.value(u"type").toString() == u"task.start") {
-                task = sent.value(u"task").toString();
-                return sent.value(u"prompt").toString() == u"Plan a trip to Oslo";
-            }
-        }
-        return false;
+        task = agent.startedTask(QStringLiteral("Plan a trip to Oslo")).value_or(QString());
+        return !task.isEmpty();
     })) << "no task.start with the prompt";
     const auto send = [&](const QString& type, const QString& fields) {
         agent.sendText(QStringLiteral(R"({"v":1,"type":"%1","task":"%2",%3})").arg(type, task, fields));

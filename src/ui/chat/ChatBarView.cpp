@@ -3,8 +3,6 @@
 #include "chat/ConversationStore.h"
 #include "core/chat/ChatBarTranscript.h"
 #include "model/AppModel.h"
-#include "model/ports/AgentSessionPort.h"
-#include "model/ports/DesktopCatPort.h"
 #include "platform/Announcer.h"
 #include "ui/chat/ChatBarState.h"
 #include "ui/chat/ChatBarSurface.h"
@@ -155,12 +153,7 @@ ChatBarActions ChatBarView::actions()
 {
     return {
         .send = [this](const QString& text) { ask(text); },
-        .stop =
-            [this] {
-                p_.model.session().cancel();
-                p_.model.setPaused(false);
-                p_.model.desktopCat().cancelStrike(StrikeOutcome::cancelled);
-            },
+        .stop = [this] { p_.model.stopAsking(); },
         .newChat =
             [this] {
                 p_.conversations.newChat();

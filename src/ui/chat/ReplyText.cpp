@@ -19,17 +19,20 @@ constexpr int wellPadding = 12;
 constexpr double wellCorner = 16;
 constexpr std::chrono::milliseconds blinkHalf{500};
 
-// Code in a sunken, rounded well edged with the hairline.
-class CodeWell final : public QWidget {
+// Code in a sunken, rounded well edged with the hairline, wrapped to its width.
+class CodeWell final : public CodeWellView {
 public:
-    CodeWell(const DesignContext& design, QWidget* parent) : QWidget(parent), design_(design), text_(new ChatTextView(this))
+    CodeWell(const DesignContext& design, QWidget* parent) : CodeWellView(parent), design_(design), text_(new ChatTextView(this))
     {
         design.repaintOnSchemeChange(*this);
     }
 
-    ChatTextView* text() const { return text_; }
+    ChatTextView* text() const override { return text_; }
+    void setCode(const std::optional<QString>&, const QString& body, const ChatTextView::Look& look) override
+    {
+        text_->setContent(SpannedText{body, {}}, look);
+    }
 
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
     {
         return text_->heightForWidth(std::max(1, width - 2 * wellPadding)) + 2 * wellPadding;
@@ -88,9 +91,10 @@ ChatTextView::Look ReplyText::codeLook(const DesignContext& design)
     return look;
 }
 
-ReplyText::ReplyText(const DesignContext& design, QWidget* parent)
+ReplyText::ReplyText(const DesignContext& design, QWidget* parent, CodeWellMaker makeWell)
     : FlowingWidget(parent)
     , design_(design)
+    , makeWell_(std::move(makeWell))
     , prose_(proseLook(design))
     , code_(codeLook(design))
 {
@@ -122,7 +126,7 @@ ReplyText::Block ReplyText::make(const ChatBlock& source)
         block.text = new ChatTextView(this);
         block.view = block.text;
     } else {
-        auto* well = new CodeWell(design_, this);
+        CodeWellView* well = makeWell_ ? makeWell_(this) : new CodeWell(design_, this);
         block.text = well->text();
         block.view = well;
     }
@@ -135,7 +139,8 @@ void ReplyText::fill(Block& block)
     if (const auto* prose = std::get_if<ChatTextBlock>(&block.source)) {
         block.text->setContent(ChatBlocks::attributed(prose->text), prose_);
     } else {
-        block.text->setContent(SpannedText{std::get<ChatCodeBlock>(block.source).body, {}}, code_);
+        const auto& code = std::get<ChatCodeBlock>(block.source);
+        static_cast<CodeWellView*>(block.view)->setCode(code.language, code.body, code_);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/chat/ChatBlocks.h"
 #include "platform/Timers.h"
 #include "ui/chat/ChatTextView.h"
+#include "ui/chat/CodeWellView.h"
 
 #include <QWidget>
 
@@ -26,7 +27,8 @@ class ReplyText final : public FlowingWidget {
     Q_OBJECT
 
 public:
-    explicit ReplyText(const DesignContext& design, QWidget* parent = nullptr);
+    // The code wells come from makeWell when given; else they wrap the code.
+    explicit ReplyText(const DesignContext& design, QWidget* parent = nullptr, CodeWellMaker makeWell = {});
     ~ReplyText() override;
 
     // False when the text and flag are what they were: nothing is done.
@@ -62,6 +64,7 @@ private:
     void scheduleBlink();
 
     const DesignContext& design_;
+    CodeWellMaker makeWell_;
     QString text_;
     bool streaming_ = false;
     std::vector<Block> blocks_;

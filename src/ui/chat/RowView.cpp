@@ -23,7 +23,9 @@ namespace {
 
 constexpr int stackSpacing = 8;
 
-ChatTextView::Look bubbleLookOf(const DesignContext& design)
+} // namespace
+
+ChatTextView::Look RowView::bubbleLookOf(const DesignContext& design)
 {
     const NemiBubbleLook bubble = bubbleLook(NemiBubbleRole::you);
     ChatTextView::Look look = ReplyText::proseLook(design);
@@ -31,8 +33,6 @@ ChatTextView::Look bubbleLookOf(const DesignContext& design)
     look.ink = toQColor(bubble.textColor, design.scheme());
     return look;
 }
-
-} // namespace
 
 RowView::RowView(const DesignContext& design, QWidget* parent) : FlowingWidget(parent), design_(design)
 {

@@ -4,6 +4,7 @@
 
 #include "core/chat/ChatBarActivity.h"
 #include "core/chat/ChatBarRow.h"
+#include "ui/chat/ChatTextView.h"
 
 #include <QWidget>
 
@@ -32,6 +33,9 @@ public:
     // False when the row and activity draw what they drew: nothing is done.
     bool setRow(const ChatBarRow& row, ChatBarActivity activity);
     const ChatBarRow& row() const { return row_; }
+
+    // The look of the person's text in their bubble.
+    static ChatTextView::Look bubbleLookOf(const DesignContext& design);
 
     // What the pill says while the agent is at work.
     static QString typingLabel(ChatBarActivity activity);

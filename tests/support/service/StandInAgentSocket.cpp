@@ -2,6 +2,8 @@
 
 #include "support/service/TestEventLoop.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QWebSocket>
 
 namespace nemi {
@@ -62,6 +64,20 @@ QUrl StandInAgentSocket::baseURL() const
 bool StandInAgentSocket::waitForConnections(std::size_t count, int timeoutMs) const
 {
     return spinUntil([&] { return m_connections.size() >= count; }, timeoutMs);
+}
+
+std::optional<QString> StandInAgentSocket::startedTask(const QString& prompt) const
+{
+    if (m_connections.empty()) {
+        return std::nullopt;
+    }
+    for (const QString& frame : m_connections.back()->received) {
+        const QJsonObject sent = QJsonDocument::fromJson(frame.toUtf8()).object();
+        if (sent.value(u"type").toString() == u"task.start" && sent.value(u"prompt").toString() == prompt) {
+            return sent.value(u"task").toString();
+        }
+    }
+    return std::nullopt;
 }
 
 void StandInAgentSocket::sendText(const QString& text)

@@ -42,6 +42,9 @@ public:
     bool waitForConnections(std::size_t count, int timeoutMs = 5000) const;
     Connection& latest() { return *m_connections.back(); }
 
+    // The task id of the newest connection's "task.start" with this prompt.
+    std::optional<QString> startedTask(const QString& prompt) const;
+
     void sendText(const QString& text);
     void sendBinary(const QByteArray& bytes);
     void close(int code, const QString& reason = {});

@@ -1,0 +1,118 @@
+#include "core/chat/ChatsPane.h"
+
+#include "core/text/Graphemes.h"
+
+#include <algorithm>
+
+namespace nemi {
+
+namespace {
+
+const QString userRole = QStringLiteral("user");
+
+} // namespace
+
+ChatsPane::Content ChatsPane::content(const Inputs& in)
+{
+    if (!in.signedIn) {
+        return Content::signedOut;
+    }
+    if (in.loadingConversation && !in.hasMessages) {
+        return Content::opening;
+    }
+    if (in.loadError && in.chatOpen && !in.hasMessages) {
+        return Content::loadError;
+    }
+    if (!in.hasMessages && in.agentBusy) {
+        return Content::thinking;
+    }
+    if (in.hasMessages) {
+        return Content::transcript;
+    }
+    return Content::welcome;
+}
+
+ChatsPane::Notice ChatsPane::notice(const Inputs& in)
+{
+    if (!in.signedIn) {
+        return Notice::none;
+    }
+    if (in.sendFailed) {
+        return Notice::sendFailed;
+    }
+    // With an open chat and nothing to show, the error fills the pane instead.
+    if (in.loadError && !in.noticeDismissed && !(in.chatOpen && !in.hasMessages)) {
+        return Notice::loadFailed;
+    }
+    return Notice::none;
+}
+
+ChatsPane::Control ChatsPane::control(const Inputs& in)
+{
+    if (in.agentBusy) {
+        return Control::stop;
+    }
+    return in.signedIn ? Control::send : Control::signIn;
+}
+
+QString ChatsPane::title(const std::optional<QString>& open, const std::optional<ConversationSummary>& summary)
+{
+    if (!open) {
+        return QStringLiteral("New chat");
+    }
+    if (summary && !summary->title.isEmpty()) {
+        return summary->title;
+    }
+    return QStringLiteral("Chat");
+}
+
+QString ChatsPane::subtitle(const std::optional<ConversationSummary>& summary, const QString& catName, const QLocale& locale)
+{
+    if (!summary) {
+        return QStringLiteral("Ask ") + catName + QStringLiteral(" anything.");
+    }
+    const QDateTime local = summary->updatedAt.toLocalTime();
+    return locale.toString(local.date(), QLocale::ShortFormat) + QStringLiteral(", ")
+        + locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+std::optional<ConversationSummary> ChatsPane::summaryOf(
+    const std::vector<ConversationSummary>& list, const std::optional<QString>& open)
+{
+    if (!open) {
+        return std::nullopt;
+    }
+    const auto found = std::ranges::find(list, *open, &ConversationSummary::id);
+    return found == list.end() ? std::nullopt : std::optional<ConversationSummary>(*found);
+}
+
+bool ChatsPane::streamingFinished(const std::vector<ChatMessage>& messages)
+{
+    return !messages.empty() && messages.back().role != userRole && !messages.back().isStreaming;
+}
+
+bool ChatsPane::showsTyping(bool agentBusy, const std::vector<ChatMessage>& messages)
+{
+    return agentBusy && !messages.empty() && messages.back().role == userRole;
+}
+
+std::optional<QString> ChatsPane::announcement(const QString& catName, const QString& answer)
+{
+    if (answer.isEmpty()) {
+        return std::nullopt;
+    }
+    const std::vector<QString> characters = graphemes(answer);
+    QString cut;
+    for (std::size_t index = 0; index < characters.size() && index < announcedGraphemes; ++index) {
+        cut += characters[index];
+    }
+    return catName + QStringLiteral(" replied. ") + cut;
+}
+
+std::optional<QString> ChatsPane::lastUserPrompt(const std::vector<ChatMessage>& messages)
+{
+    const auto found = std::ranges::find(messages.rbegin(), messages.rend(), userRole, &ChatMessage::role);
+    return found == messages.rend() ? std::nullopt : std::optional<QString>(found->text);
+}
+
+} // namespace nemi

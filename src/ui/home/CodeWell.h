@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ui/chat/CodeWellView.h"
+
+#include <functional>
+
+class QScrollArea;
+
+namespace nemi {
+
+class DesignContext;
+class NemiPillButton;
+class NemiText;
+
+// A code block of an answer on the Chats tab: a header with the language
+// ("Code" without one) and a "Copy" button, then the code in the mono face,
+// never wrapped, scrolled sideways when it is wider than the well; all in a
+// sunken rounded well edged with the hairline.
+class CodeWell final : public CodeWellView {
+    Q_OBJECT
+
+public:
+    static constexpr int padding = 12;
+    static constexpr int spacing = 4;
+    static constexpr int codeBottom = 4;
+
+    // copy: what the button does with the code.
+    CodeWell(const DesignContext& design, std::function<void(const QString&)> copy, QWidget* parent = nullptr);
+
+    ChatTextView* text() const override { return text_; }
+    void setCode(const std::optional<QString>& language, const QString& body, const ChatTextView::Look& look) override;
+
+    NemiText* label() const { return label_; }
+    NemiPillButton* copyButton() const { return copy_; }
+    QScrollArea* scroller() const { return scroller_; }
+    // The code's width on one line each, with its padding.
+    int naturalWidth() const;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int headerHeight() const;
+    int scrollBarHeight(int width) const;
+    void layOut();
+
+    const DesignContext& design_;
+    QString body_;
+    NemiText* label_;
+    NemiPillButton* copy_;
+    QScrollArea* scroller_;
+    ChatTextView* text_;
+};
+
+} // namespace nemi

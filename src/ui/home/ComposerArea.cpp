@@ -1,0 +1,195 @@
+#include "ui/home/ComposerArea.h"
+
+#include "core/chat/HomeComposer.h"
+#include "core/design/NemiFieldKind.h"
+#include "ui/account/StatusNoticePill.h"
+#include "ui/design/NemiPillButton.h"
+#include "ui/design/NemiPillField.h"
+#include "ui/home/ChatsComposer.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+
+namespace nemi {
+
+namespace {
+
+constexpr int paddingX = 24;
+constexpr int paddingTop = 8;
+constexpr int paddingBottom = 16;
+constexpr int noticeGap = 8;
+constexpr int controlGap = 12;
+
+} // namespace
+
+bool ComposerArea::State::operator==(const State& other) const
+{
+    const auto tie = [](const State& s) {
+        const ChatsPane::Inputs& in = s.pane;
+        return std::tuple(in.signedIn, in.loadingConversation, in.loadError, in.chatOpen, in.hasMessages, in.agentBusy,
+            in.sendFailed, in.noticeDismissed, s.catName);
+    };
+    return tie(*this) == tie(other);
+}
+
+ComposerArea::ComposerArea(const DesignContext& design, ChatsComposer& composer, std::function<void()> signIn, QWidget* parent)
+    : QWidget(parent)
+    , design_(design)
+    , composer_(composer)
+    , field_(new NemiPillField(design, QStringLiteral("Message"), NemiFieldKind::text, Qt::Vertical, this))
+    , stop_(new NemiPillButton(design, {.role = NemiPillRole::primary, .size = NemiPillSize::regular}, this))
+    , signIn_(new NemiPillButton(design, {.role = NemiPillRole::primary, .size = NemiPillSize::regular}, this))
+    , send_(new NemiIconButton(design, QStringLiteral("arrow.up"), QStringLiteral("Send"), NemiPillRole::primary,
+          NemiPillSize::regular, this))
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    field_->setLineLimit(1, 6);
+    field_->setSystemImage(QStringLiteral("pawprint.fill"));
+    field_->setText(composer.prompt());
+    field_->setOnSubmit([this] { composer_.send(); });
+    field_->editor()->installEventFilter(this);
+    connect(field_, &NemiPillField::textChanged, &composer, &ChatsComposer::setPrompt);
+    connect(&composer, &ChatsComposer::promptReplaced, this, [this] { field_->setText(composer_.prompt()); });
+    connect(&composer, &ChatsComposer::changed, this,
+        [this] { send_->setEnabled(HomeComposer::canSend(state_.pane.signedIn, state_.pane.agentBusy, composer_.prompt())); });
+
+    stop_->setText(QStringLiteral("Stop"));
+    stop_->setSymbol(QStringLiteral("stop.fill"));
+    stop_->setToolTip(QStringLiteral("Stop (Ctrl+Alt+Super+.)"));
+    connect(stop_, &QAbstractButton::clicked, &composer, &ChatsComposer::stop);
+    signIn_->setText(QStringLiteral("Sign in"));
+    connect(signIn_, &QAbstractButton::clicked, this, [signIn = std::move(signIn)] { signIn(); });
+    connect(send_, &QAbstractButton::clicked, &composer, &ChatsComposer::send);
+    setState(State{});
+}
+
+void ComposerArea::setState(const State& state)
+{
+    if (applied_ && state == state_) {
+        return;
+    }
+    applied_ = true;
+    state_ = state;
+    const ChatsPane::Inputs& in = state.pane;
+    field_->setAccessibleName(QStringLiteral("Message ") + state.catName);
+    field_->setPrompt(HomeComposer::placeholder(state.catName, in.signedIn, in.agentBusy));
+    field_->setEnabled(in.signedIn);
+    const ChatsPane::Control shown = ChatsPane::control(in);
+    stop_->setVisible(shown == ChatsPane::Control::stop);
+    signIn_->setVisible(shown == ChatsPane::Control::signIn);
+    send_->setVisible(shown == ChatsPane::Control::send);
+    send_->setEnabled(HomeComposer::canSend(in.signedIn, in.agentBusy, composer_.prompt()));
+    showNotice(ChatsPane::notice(in));
+    layOut();
+    updateGeometry();
+}
+
+void ComposerArea::showNotice(ChatsPane::Notice kind)
+{
+    if (kind == noticeKind_) {
+        return;
+    }
+    noticeKind_ = kind;
+    delete notice_;
+    notice_ = nullptr;
+    if (kind == ChatsPane::Notice::none) {
+        return;
+    }
+    const bool sendFailed = kind == ChatsPane::Notice::sendFailed;
+    notice_ = new StatusNoticePill(design_,
+        {
+            .tone = NemiTone::danger,
+            .text = ChatsPane::unreachableText(),
+            .actionTitle = QStringLiteral("Retry"),
+            .action = sendFailed ? std::function<void()>([this] { composer_.retrySend(); })
+                                 : std::function<void()>([this] { composer_.retry(); }),
+            .dismiss = sendFailed ? std::function<void()>([this] { composer_.dismissSendNotice(); })
+                                  : std::function<void()>([this] { composer_.dismissLoadNotice(); }),
+        },
+        this);
+    notice_->show();
+}
+
+QWidget* ComposerArea::control() const
+{
+    switch (ChatsPane::control(state_.pane)) {
+    case ChatsPane::Control::stop:
+        return stop_;
+    case ChatsPane::Control::signIn:
+        return signIn_;
+    case ChatsPane::Control::send:
+        break;
+    }
+    return send_;
+}
+
+int ComposerArea::columnWidth(int width) const
+{
+    return std::max(1, std::min(width, maxWidth) - 2 * paddingX);
+}
+
+int ComposerArea::heightForWidth(int width) const
+{
+    const int column = columnWidth(width);
+    const QSize button = control()->sizeHint();
+    int height = paddingTop + std::max(field_->heightForWidth(column - controlGap - button.width()), button.height()) + paddingBottom;
+    if (notice_) {
+        height += notice_->heightForWidth(column) + noticeGap;
+    }
+    return height;
+}
+
+QSize ComposerArea::sizeHint() const
+{
+    return {maxWidth, heightForWidth(maxWidth)};
+}
+
+void ComposerArea::resizeEvent(QResizeEvent*)
+{
+    layOut();
+}
+
+void ComposerArea::layOut()
+{
+    const int column = columnWidth(width());
+    const int x = (width() - std::min(width(), maxWidth)) / 2 + paddingX;
+    int y = paddingTop;
+    if (notice_) {
+        const int height = notice_->heightForWidth(column);
+        notice_->setGeometry(x, y, column, height);
+        y += height + noticeGap;
+    }
+    QWidget* button = control();
+    const QSize size = button->sizeHint();
+    const int fieldWidth = column - controlGap - size.width();
+    const int fieldHeight = field_->heightForWidth(fieldWidth);
+    const int row = std::max(fieldHeight, size.height());
+    field_->setGeometry(x, y + row - fieldHeight, fieldWidth, fieldHeight);
+    // Send sits 2 higher than the field's bottom.
+    const int lift = button == send_ ? 2 : 0;
+    button->setGeometry(x + column - size.width(), y + row - size.height() - lift, size.width(), size.height());
+}
+
+bool ComposerArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == field_->editor() && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Up && composer_.recallLastPrompt()) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ComposerArea::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        // The field grew or shrank a line.
+        layOut();
+        updateGeometry();
+    }
+    return QWidget::event(event);
+}
+
+} // namespace nemi

@@ -1,0 +1,188 @@
+// The Chats pane over the program's own pieces: the stand-in service and
+// its socket, the real agent client, session, chat store and model, on a
+// private X server. A person asks in a new chat and the answer streams in.
+
+#include "app/LiveApp.h"
+#include "ui/chat/ChatTextView.h"
+#include "ui/chat/ReplyText.h"
+#include "ui/design/NemiPillField.h"
+#include "ui/design/NemiText.h"
+#include "ui/home/ChatTranscriptView.h"
+#include "ui/home/ChatsDetail.h"
+#include "ui/home/ComposerArea.h"
+
+#include "support/overlay/X11Session.h"
+#include "support/platform/PrivateHome.h"
+#include "support/platform/PrivateSessionBus.h"
+#include "support/platform/RecordingAnnouncer.h"
+#include "support/service/MemoryTokenStore.h"
+#include "support/service/StandInAgentSocket.h"
+#include "support/service/StandInService.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace nemi {
+namespace {
+
+class ChatsPaneProgramTest : public test::X11Test {
+protected:
+    void SetUp() override
+    {
+        if (QCoreApplication::instance()) {
+            GTEST_SKIP() << "Needs a process of its own: the application must start in the test's home.";
+        }
+        ASSERT_TRUE(home.enter());
+        qputenv("NO_AT_BRIDGE", "1");
+        qputenv("GSETTINGS_BACKEND", "memory");
+        static auto bus = test::PrivateSessionBus::start(test::PrivateSessionBus::Services::none, QString());
+        ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", (*bus)->address().toUtf8());
+        X11Test::SetUp();
+    }
+
+    static void keepScreenshot(QWidget& window, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
+        if (!folder.isEmpty() && QDir().mkpath(folder)) {
+            window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        }
+    }
+
+    test::PrivateHome home;
+};
+
+TEST_F(ChatsPaneProgramTest, AQuestionInANewChatBecomesItsTranscriptAndTheAnswerStreamsIntoIt)
+{
+    StandInService service;
+    StandInAgentSocket agent;
+    agent.setAnswersPings(true);
+    QObject::connect(&service, &QAbstractHttpServer::newWebSocketConnection, &agent, [&] {
+        while (service.hasPendingWebSocketConnections()) {
+            agent.adopt(service.nextPendingWebSocketConnection().release());
+        }
+    });
+    service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"), {200, R"({"conversations":[]})"});
+    service.script(QStringLiteral("PATCH"), QStringLiteral("/v1/conversations/c1"), {200, "{}"});
+    service.script(QStringLiteral("DELETE"), QStringLiteral("/v1/conversations/c1"), {200, "{}"});
+    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
+    MemoryTokenStore tokens;
+    tokens.saveToken(QStringLiteral("tok-pane"));
+    LiveApp app(LiveApp::Surroundings{.tokens = &tokens,
+        .displayName = session().displayName().toLatin1(),
+        .decoderModule = QStringLiteral(NEMI_DECODER_MODULE)});
+    app.launch(std::nullopt);
+    ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return app.model().signedIn(); }));
+
+    test::RecordingAnnouncer announcer;
+    ChatsDetail pane(ChatsDetail::Parts{
+        .model = app.model(),
+        .conversations = app.conversations(),
+        .store = app.catStore(),
+        .clips = app.clipLoader(),
+        .design = app.design(),
+        .announcer = announcer,
+        .makeStage =
+            [&](const QString&, const QString& name, QSize size, QWidget* parent) {
+                auto* stage = new QLabel(name, parent);
+                stage->resize(size);
+                return stage;
+            },
+        .now = [] { return QDateTime::currentDateTime(); },
+    });
+    pane.resize(900, 700);
+    pane.show();
+    pane.activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return pane.windowHandle() && pane.windowHandle()->isExposed(); }));
+    ASSERT_EQ(pane.content(), ChatsPane::Content::welcome);
+    const QString cat = app.model().activeCatName();
+    keepScreenshot(pane, QStringLiteral("chats-welcome"));
+
+    QWidget* field = pane.composerArea().field().editor();
+    ASSERT_TRUE(processEventsUntil([&] { return field->hasFocus(); })) << "the field has the keyboard";
+    QTest::keyClicks(field, QStringLiteral("Plan a trip to Oslo"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QString task;
+    ASSERT_TRUE(processEventsUntil([&] {
+        task = agent.startedTask(QStringLiteral("Plan a trip to Oslo")).value_or(QString());
+        return !task.isEmpty();
+    })) << "no task.start with the prompt";
+    const auto send = [&](const QString& type, const QString& fields) {
+        agent.sendText(QStringLiteral(R"({"v":1,"type":"%1","task":"%2",%3})").arg(type, task, fields));
+    };
+    send(QStringLiteral("agent.state"), QStringLiteral(R"("state":"thinking","label":"")"));
+    ASSERT_TRUE(processEventsUntil([&] { return pane.content() == ChatsPane::Content::thinking; }));
+
+    service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"),
+        {200, R"({"conversations":[{"id":"c1","title":"Trip","updatedAt":"2026-03-02T10:00:00Z","preview":"p"}]})"});
+    send(QStringLiteral("agent.conversation"), QStringLiteral(R"("conversation":"c1","title":"Trip")"));
+    ASSERT_TRUE(processEventsUntil([&] { return pane.content() == ChatsPane::Content::transcript; }));
+    EXPECT_EQ(pane.title().text(), QStringLiteral("Trip"));
+    EXPECT_NE(pane.transcript().rowWidget(ChatTranscriptView::typingID), nullptr);
+
+    const QString answerID = ConversationStore::streamingID(task);
+    const auto shows = [&](const QString& text) {
+        return processEventsUntil([&] {
+            MessageRow* row = pane.transcript().messageRow(answerID);
+            return row && row->reply() && row->reply()->text() == text;
+        });
+    };
+    const auto caretAtBottom = [&] {
+        MessageRow* row = pane.transcript().messageRow(answerID);
+        ChatTextView* holder = row->reply()->caretHolder();
+        if (!holder || !holder->caretRect()) {
+            return false;
+        }
+        const QRect caret = holder->caretRect()->toAlignedRect().translated(holder->mapTo(&pane.transcript(), QPoint()));
+        return pane.transcript().rect().contains(caret) && pane.transcript().atBottom();
+    };
+    QString answer = QStringLiteral("Oslo in spring: ");
+    send(QStringLiteral("agent.message"), QStringLiteral(R"("delta":"Oslo in spring: ")"));
+    ASSERT_TRUE(shows(answer));
+    EXPECT_EQ(pane.transcript().rowWidget(ChatTranscriptView::typingID), nullptr);
+    EXPECT_TRUE(caretAtBottom());
+    for (int piece = 0; piece < 40; ++piece) {
+        const QString words = QStringLiteral("fjords and museums %1, ").arg(piece);
+        answer += words;
+        send(QStringLiteral("agent.message"), QStringLiteral(R"("delta":"%1")").arg(words));
+    }
+    ASSERT_TRUE(shows(answer));
+    EXPECT_TRUE(caretAtBottom()) << "the caret stays in view as the answer grows";
+    EXPECT_TRUE(announcer.said.isEmpty()) << "nothing said while it streams";
+
+    answer += QStringLiteral("\n\n```\nlet plan = trip(\"Oslo\")\n```");
+    send(QStringLiteral("agent.message"), QStringLiteral(R"("text":%1)").arg(
+        QString::fromUtf8(QJsonDocument(QJsonArray{answer}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
+    send(QStringLiteral("task.done"), QStringLiteral(R"("summary":"","conversation":"c1")"));
+    ASSERT_TRUE(processEventsUntil([&] { return !announcer.said.isEmpty(); }));
+    processEventsUntil([] { return false; }, 300);
+    ASSERT_EQ(announcer.said.size(), 1) << "announced once: " << announcer.said.join(u'|').toStdString();
+    EXPECT_EQ(announcer.said.front(), cat + QStringLiteral(" replied. ") + answer.left(140));
+    keepScreenshot(pane, QStringLiteral("chats-code-well"));
+    app.model().setAppearance(AppearanceChoice::dark);
+    processEventsUntil([] { return false; }, 300);
+    keepScreenshot(pane, QStringLiteral("chats-code-well-dark"));
+    app.model().setAppearance(AppearanceChoice::light);
+
+    // A rename retitles the header; deleting the open chat leaves a new chat.
+    app.model().renameChat(QStringLiteral("c1"), QStringLiteral("Oslo in spring"));
+    EXPECT_TRUE(processEventsUntil([&] { return pane.title().text() == u"Oslo in spring"; }));
+    bool deleted = false;
+    app.conversations().deleteConversation(QStringLiteral("c1"), [&] { deleted = true; });
+    ASSERT_TRUE(processEventsUntil([&] { return deleted; }));
+    EXPECT_EQ(pane.content(), ChatsPane::Content::welcome);
+    EXPECT_EQ(pane.title().text(), QStringLiteral("New chat"));
+}
+
+} // namespace
+} // namespace nemi
