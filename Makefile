@@ -28,8 +28,13 @@ MEMCHECK_FILTER := -PackArtTest.*:PoseCurveTest.*:BuiltInCatTest.*:DesktopBuiltI
 
 .PHONY: bootstrap configure-release run test memcheck bench fuzz release debug clean
 
+# Each stage of `make test` ends with one line giving its wall time
+# (scripts/stage): bootstrap, configure, compile, tests, memcheck configure,
+# memcheck build and memcheck run.
+STAGE := @scripts/stage
+
 bootstrap:
-	@scripts/bootstrap
+	$(STAGE) bootstrap scripts/bootstrap
 
 configure-release: bootstrap
 	cmake -S . -B build/release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DNEMI_TESTS=OFF -DNEMI_BENCH=ON
@@ -38,8 +43,8 @@ release: configure-release
 	cmake --build build/release -j $(JOBS)
 
 debug: bootstrap
-	cmake -S . -B build/debug $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DNEMI_SANITIZE=ON $(CI_FLAGS)
-	cmake --build build/debug -j $(JOBS)
+	$(STAGE) configure cmake -S . -B build/debug $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DNEMI_SANITIZE=ON $(CI_FLAGS)
+	$(STAGE) compile cmake --build build/debug -j $(JOBS)
 
 # Only the program: the benchmarks are built by `make bench`.
 run: configure-release
@@ -47,7 +52,7 @@ run: configure-release
 	exec build/release/src/app/nemi
 
 test: debug
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	$(STAGE) tests env ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build/debug --output-on-failure -j $(JOBS) --timeout 300
 	@$(MAKE) --no-print-directory memcheck
 
@@ -56,10 +61,10 @@ test: debug
 # from Debian, and our own code runs briefly here. The filter leaves out the
 # suites that open the built-in cat, so it is not drawn.
 memcheck: bootstrap
-	cmake -S . -B build/memcheck $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	$(STAGE) "memcheck configure" cmake -S . -B build/memcheck $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DNEMI_DRAW_CAT_FOR_TESTS=OFF $(CI_FLAGS)
-	cmake --build build/memcheck -j $(JOBS) $(addprefix --target ,$(MEMCHECK_SUITES) nemi_memcheck_preload)
-	scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/memcheck/tests/libnemi_memcheck_preload.so \
+	$(STAGE) "memcheck build" cmake --build build/memcheck -j $(JOBS) $(addprefix --target ,$(MEMCHECK_SUITES) nemi_memcheck_preload)
+	$(STAGE) "memcheck run" scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/memcheck/tests/libnemi_memcheck_preload.so \
 	  '$(MEMCHECK_FILTER)' $(addprefix build/memcheck/tests/,$(MEMCHECK_SUITES))
 
 bench: release
