@@ -9,10 +9,10 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -67,20 +67,53 @@ std::string firstPart(const std::string& path)
     return path.substr(0, path.find('/'));
 }
 
+// The path a line includes ("#include <path>" or "#include \"path\"", blanks
+// allowed around the '#'), or none. Read by hand: a regular expression per
+// line made this the slowest test of a sanitizer build.
+std::optional<std::string> includedPath(std::string_view line)
+{
+    const auto skipBlanks = [&line] {
+        line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    };
+    const auto take = [&line](std::string_view word) {
+        if (!line.starts_with(word)) {
+            return false;
+        }
+        line.remove_prefix(word.size());
+        return true;
+    };
+    skipBlanks();
+    if (!take("#")) {
+        return std::nullopt;
+    }
+    skipBlanks();
+    if (!take("include")) {
+        return std::nullopt;
+    }
+    skipBlanks();
+    if (!take("\"") && !take("<")) {
+        return std::nullopt;
+    }
+    const std::size_t end = line.find_first_of("\">");
+    if (end == 0 || end == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::string(line.substr(0, end));
+}
+
 // The includes of one file of `folder` that point to a higher layer, as
 // "line: path".
 std::vector<std::string> upwardIncludes(const std::string& folder, std::istream& text)
 {
-    static const std::regex include(R"(^\s*#\s*include\s*["<]([^">]+)[">])");
     std::vector<std::string> found;
     const int own = layerOf(folder).value_or(0);
     std::string line;
     for (int number = 1; std::getline(text, line); ++number) {
-        std::smatch match;
-        if (!std::regex_search(line, match, include)) {
+        const std::optional<std::string> included = includedPath(line);
+        if (!included) {
             continue;
         }
-        const std::string target = match[1].str();
+        const std::string& target = *included;
         const std::optional<int> layer = layerOf(target);
         if (layer && *layer > own) {
             found.push_back(std::to_string(number) + ": " + target);
@@ -111,6 +144,9 @@ TEST(LayerOrder, AnIncludeMayPointDownOrSidewaysButNeverUp)
         std::vector<std::string>{"2: ui/home/Home.h"})
         << "a folder listed inside another has its own layer";
     EXPECT_EQ(upwardIncludes("ui/design", "#include \"ui/livecat/LiveCat.h\"\n"), std::vector<std::string>{"1: ui/livecat/LiveCat.h"});
+    EXPECT_EQ(upwardIncludes("core", "#\tinclude\t\"app/A.h\"\n#include_next <app/B.h>\n#include \"\"\n"),
+        std::vector<std::string>{"1: app/A.h"})
+        << "tabs; another directive; an empty path";
 }
 
 TEST(LayerOrder, NoSourceFileIncludesAHigherLayer)
