@@ -19,8 +19,6 @@ namespace {
 
 constexpr std::u16string_view ownBundlePrefix = u"com.nemi.";
 
-// Long labels are judged on their beginning.
-constexpr qsizetype labelLength = 2000;
 constexpr qsizetype devToolsLabelLength = 200;
 // A typed text is searched for a link scheme on its beginning, once the white
 // space and invisible characters a browser trims in front are skipped.
@@ -276,7 +274,7 @@ bool ActionGuard::Evaluation::secureInputUnexplained() const
     if (focused->isSecureField() || !focused->label) {
         return true;
     }
-    return FoldedText(unicodeScalarPrefix(*focused->label, labelLength)).isBlank();
+    return FoldedText(unicodeScalarPrefix(*focused->label, PointSignals::labelLength)).isBlank();
 }
 
 std::optional<GuardDecision> ActionGuard::Evaluation::keyboardBlock() const

@@ -14,8 +14,6 @@ namespace nemi {
 
 namespace {
 
-// Labels and dialog texts are judged on their beginning.
-constexpr qsizetype labelLength = 2000;
 // Typed text is searched for host names on its beginning.
 constexpr qsizetype typedHostLength = 2000;
 
@@ -207,7 +205,7 @@ std::optional<GuardDecision> ActionGuard::Evaluation::keyAsk() const
     const bool activates = activatesByKeys();
     const std::optional<ElementProbe>& focused = m_input.focused;
     if ((activates || opens) && focused && focused->label) {
-        const FoldedText label(unicodeScalarPrefix(*focused->label, labelLength));
+        const FoldedText label(unicodeScalarPrefix(*focused->label, PointSignals::labelLength));
         if (ContextVocabulary::containsExtension(label, ContextVocabulary::executableExtensions())) {
             return question(GuardReason::executableFile, clean(focused->label));
         }
@@ -232,7 +230,7 @@ std::optional<GuardDecision> ActionGuard::Evaluation::focusedControlAsk() const
     }
     const std::optional<QString> defaultButton = focused->sheet ? focused->sheet->defaultButton : std::nullopt;
     if (defaultButton && pressesReturn()) {
-        const FoldedText title(unicodeScalarPrefix(*defaultButton, labelLength));
+        const FoldedText title(unicodeScalarPrefix(*defaultButton, PointSignals::labelLength));
         const std::vector<CommitClass> classes = PointSignals::commitClasses(title, true, true);
         if (!classes.empty()) {
             return question(GuardReason::defaultButton, clean(defaultButton), classes.front());
@@ -245,7 +243,7 @@ std::optional<GuardDecision> ActionGuard::Evaluation::focusedControlAsk() const
         }
     }
     if ((!focused->role || focused->isActionable()) && focused->label) {
-        const FoldedText label(unicodeScalarPrefix(*focused->label, labelLength));
+        const FoldedText label(unicodeScalarPrefix(*focused->label, PointSignals::labelLength));
         const std::vector<CommitClass> classes = PointSignals::commitClasses(label, true, true);
         if (!classes.empty()) {
             return commitQuestion(classes.front(), clean(focused->label));
