@@ -72,6 +72,7 @@ public:
     void sync() override {}
     void jobChanged(const QString&) override {}
     void catReady(const QString&) override {}
+    void reset() override {}
 };
 
 class NoPermissions final : public PermissionsMonitorPort {
