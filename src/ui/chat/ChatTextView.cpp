@@ -47,6 +47,34 @@ void applyStyle(QTextCharFormat& format, const StyledSpan& span, const ChatTextV
     }
 }
 
+// How much of the shown text, with its runs, the new one keeps unchanged.
+template<typename Run>
+qsizetype keptLength(const QString& old, const std::vector<Run>& oldRuns, const QString& fresh,
+    const std::vector<Run>& freshRuns)
+{
+    const qsizetype most = std::min(old.size(), fresh.size());
+    qsizetype same = 0;
+    while (same < most && old[same] == fresh[same]) {
+        ++same;
+    }
+    // Never keep half of a surrogate pair.
+    if (same > 0 && old[same - 1].isHighSurrogate()) {
+        --same;
+    }
+    qsizetype position = 0;
+    std::size_t inOld = 0;
+    std::size_t inFresh = 0;
+    while (position < same) {
+        if (oldRuns[inOld].format != freshRuns[inFresh].format) {
+            return position;
+        }
+        position = std::min({oldRuns[inOld].end, freshRuns[inFresh].end, same});
+        inOld += oldRuns[inOld].end == position ? 1 : 0;
+        inFresh += freshRuns[inFresh].end == position ? 1 : 0;
+    }
+    return same;
+}
+
 } // namespace
 
 const QString ChatTextView::caretText = QStringLiteral(" \u258D");
@@ -68,10 +96,11 @@ bool ChatTextView::setContent(const SpannedText& text, const Look& look)
     if (text == text_ && look == look_) {
         return false;
     }
+    const bool restyled = look != look_;
     text_ = text;
     look_ = look;
     anchor_ = cursor_ = -1;
-    rebuild();
+    rebuild(restyled);
     return true;
 }
 
@@ -81,7 +110,7 @@ void ChatTextView::setCaret(std::optional<QColor> color)
         return;
     }
     caretColor_ = color;
-    rebuild();
+    rebuild(false);
 }
 
 void ChatTextView::setCaretVisible(bool visible)
@@ -104,16 +133,8 @@ void ChatTextView::setSelectable(bool selectable)
     }
 }
 
-void ChatTextView::rebuild()
+std::vector<ChatTextView::Run> ChatTextView::runs() const
 {
-    document_.clear();
-    document_.setDefaultFont(look_.font);
-    QTextCursor cursor(&document_);
-    QTextBlockFormat block;
-    if (look_.lineSpacing > 0) {
-        block.setLineHeight(look_.lineSpacing, QTextBlockFormat::LineDistanceHeight);
-    }
-    cursor.setBlockFormat(block);
     QTextCharFormat base;
     base.setFont(look_.font);
     base.setForeground(look_.ink);
@@ -126,6 +147,7 @@ void ChatTextView::rebuild()
         edges.insert(std::clamp<qsizetype>(span.start, 0, length));
         edges.insert(std::clamp<qsizetype>(span.start + span.length, 0, length));
     }
+    std::vector<Run> runs;
     for (auto edge = edges.begin(); std::next(edge) != edges.end(); ++edge) {
         const qsizetype from = *edge;
         const qsizetype to = *std::next(edge);
@@ -135,27 +157,71 @@ void ChatTextView::rebuild()
                 applyStyle(format, span, look_);
             }
         }
-        cursor.insertText(text_.text.sliced(from, to - from), format);
+        runs.push_back({to, format});
     }
     if (caretColor_) {
         QTextCharFormat caret = base;
         caret.setForeground(*caretColor_);
-        cursor.insertText(caretText, caret);
+        runs.push_back({length + caretText.size(), caret});
     }
-    document_.setTextWidth(width());
+    return runs;
+}
+
+void ChatTextView::rebuild(bool restyled)
+{
+    const QString shown = caretColor_ ? text_.text + caretText : text_.text;
+    std::vector<Run> fresh = runs();
+    // The document folds "\r\n" into one paragraph break, so with a '\r' its
+    // positions are not the text's: such text is filled afresh.
+    const bool afresh = restyled || shown.contains(u'\r') || shown_.contains(u'\r');
+    if (afresh) {
+        document_.clear();
+        document_.setDefaultFont(look_.font);
+    }
+    QTextCursor cursor(&document_);
+    // One edit, so the document is laid out once, not once per run.
+    cursor.beginEditBlock();
+    qsizetype kept = 0;
+    if (afresh) {
+        QTextBlockFormat block;
+        if (look_.lineSpacing > 0) {
+            block.setLineHeight(look_.lineSpacing, QTextBlockFormat::LineDistanceHeight);
+        }
+        cursor.setBlockFormat(block);
+    } else {
+        kept = keptLength(shown_, shownRuns_, shown, fresh);
+        cursor.setPosition(static_cast<int>(kept));
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    qsizetype from = 0;
+    for (const Run& run : fresh) {
+        const qsizetype start = std::max(from, kept);
+        if (start < run.end) {
+            cursor.insertText(shown.sliced(start, run.end - start), run.format);
+        }
+        from = run.end;
+    }
+    cursor.endEditBlock();
+    shown_ = shown;
+    shownRuns_ = std::move(fresh);
+    fitWidth(width());
     updateGeometry();
     update();
 }
 
-int ChatTextView::heightForWidth(int width) const
+void ChatTextView::fitWidth(int width) const
 {
     if (document_.textWidth() != width) {
         document_.setTextWidth(width);
     }
+}
+
+int ChatTextView::heightForWidth(int width) const
+{
+    fitWidth(width);
     const int height = static_cast<int>(std::ceil(document_.size().height()));
-    if (document_.textWidth() != this->width()) {
-        document_.setTextWidth(this->width());
-    }
+    fitWidth(this->width());
     return height;
 }
 
@@ -251,7 +317,7 @@ void ChatTextView::paintEvent(QPaintEvent*)
 void ChatTextView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    document_.setTextWidth(width());
+    fitWidth(width());
 }
 
 void ChatTextView::mousePressEvent(QMouseEvent* event)

@@ -4,10 +4,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QTextCharFormat>
 #include <QTextDocument>
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 namespace nemi {
 
@@ -78,7 +80,21 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void rebuild();
+    // A stretch of the document's text in one format.
+    struct Run {
+        qsizetype end = 0;
+        QTextCharFormat format;
+    };
+
+    // Brings the document to the text, spans and caret: a new look fills it
+    // afresh; otherwise only what follows the first character whose text or
+    // format changed is replaced, so a streamed piece re-lays only the
+    // paragraph it lands in, not the ones before it.
+    void rebuild(bool restyled);
+    std::vector<Run> runs() const;
+    // Lays the document out at the width, unless it already is: setting it
+    // re-lays every paragraph.
+    void fitWidth(int width) const;
     int positionAt(QPointF point) const;
     void open(const QString& target) const;
 
@@ -88,6 +104,9 @@ private:
     bool caretVisible_ = true;
     bool selectable_ = true;
     mutable QTextDocument document_;
+    // What the document holds: its text and runs, caret included.
+    QString shown_;
+    std::vector<Run> shownRuns_;
     int anchor_ = -1;
     int cursor_ = -1;
     std::optional<QString> pressedLink_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace nemi {
 
@@ -21,7 +22,8 @@ int TranscriptView::setRows(const std::vector<ChatBarRow>& rows, ChatBarActivity
         kept.emplace(view->row().id, view);
     }
     std::vector<RowView*> views;
-    std::vector<int> heights;
+    // Where each new row's height was before, if it still holds.
+    std::vector<std::optional<std::size_t>> keptHeights;
     int laidOut = 0;
     for (const ChatBarRow& row : rows) {
         RowView* view = nullptr;
@@ -38,33 +40,42 @@ int TranscriptView::setRows(const std::vector<ChatBarRow>& rows, ChatBarActivity
         if (changed) {
             ++laidOut;
         }
-        heights.push_back(!changed && before != views_.end() && measuredWidth_ == width()
-                ? heights_[static_cast<std::size_t>(before - views_.begin())]
-                : -1);
+        keptHeights.push_back(!changed && before != views_.end()
+                ? std::optional(static_cast<std::size_t>(before - views_.begin()))
+                : std::nullopt);
         views.push_back(view);
     }
     for (const auto& [id, view] : kept) {
         delete view;
     }
+    for (auto& [width, heights] : heights_) {
+        std::vector<int> moved;
+        for (const std::optional<std::size_t>& from : keptHeights) {
+            moved.push_back(from ? heights[*from] : -1);
+        }
+        heights = std::move(moved);
+    }
     views_ = std::move(views);
-    heights_ = std::move(heights);
     layOut();
     return laidOut;
 }
 
 int TranscriptView::heightForWidth(int width) const
 {
-    if (width != measuredWidth_) {
-        std::ranges::fill(heights_, -1);
-        measuredWidth_ = width;
+    if (!heights_.contains(width)) {
+        if (heights_.size() >= 2) {
+            heights_.clear();
+        }
+        heights_[width].assign(views_.size(), -1);
     }
+    std::vector<int>& heights = heights_[width];
     const int inner = std::max(1, width - 2 * paddingX);
     int height = 2 * paddingY;
     for (std::size_t index = 0; index < views_.size(); ++index) {
-        if (heights_[index] < 0) {
-            heights_[index] = views_[index]->heightForWidth(inner);
+        if (heights[index] < 0) {
+            heights[index] = views_[index]->heightForWidth(inner);
         }
-        height += heights_[index];
+        height += heights[index];
     }
     if (!views_.empty()) {
         height += spacing * static_cast<int>(views_.size() - 1);
@@ -81,11 +92,12 @@ void TranscriptView::resizeEvent(QResizeEvent* event)
 void TranscriptView::layOut()
 {
     heightForWidth(width());
+    const std::vector<int>& heights = heights_.at(width());
     const int inner = std::max(1, width() - 2 * paddingX);
     int y = paddingY;
     for (std::size_t index = 0; index < views_.size(); ++index) {
-        views_[index]->setGeometry(paddingX, y, inner, heights_[index]);
-        y += heights_[index] + spacing;
+        views_[index]->setGeometry(paddingX, y, inner, heights[index]);
+        y += heights[index] + spacing;
     }
 }
 

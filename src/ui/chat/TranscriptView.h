@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <map>
 #include <vector>
 
 namespace nemi {
@@ -40,10 +41,11 @@ private:
 
     const DesignContext& design_;
     std::vector<RowView*> views_;
-    // Each row's height at the width last laid out, so an unchanged row is
-    // not measured again.
-    mutable std::vector<int> heights_;
-    mutable int measuredWidth_ = -1;
+    // Each row's height (-1 until measured) at the widths last asked, so an
+    // unchanged row is not measured again. Two widths are kept: a scroller
+    // measures its content at its own width and lays it out at its
+    // viewport's, narrower by the scroll bar.
+    mutable std::map<int, std::vector<int>> heights_;
 };
 
 } // namespace nemi

@@ -198,6 +198,62 @@ TEST_F(ChatBarPixelTest, TheCaretFollowsTheLastProseBlockAndNeverCode)
     EXPECT_TRUE(reply.caretHolder()->caretVisible());
 }
 
+// A streamed answer replaces only what changed in its text views; what it
+// shows must be what the same text shows laid out afresh.
+TEST_F(ChatBarPixelTest, AStreamedAnswerLooksAsItsWholeTextLaidOutAfresh)
+{
+    struct Case {
+        const char* name;
+        std::vector<QString> pieces;
+        bool streaming;
+    };
+    const std::vector<Case> cases{
+        {"a strong span closes at the tail",
+            {QStringLiteral("I moved **3 fi"), QStringLiteral("I moved **3 files**"), QStringLiteral("I moved **3 files** to")},
+            true},
+        {"inline code and a link open and close",
+            {QStringLiteral("Run `ls"), QStringLiteral("Run `ls ~` or see [the do"),
+                QStringLiteral("Run `ls ~` or see [the docs](https://example.com) now")},
+            true},
+        {"a new paragraph, then a code fence opens",
+            {QStringLiteral("First line"), QStringLiteral("First line\n\nSecond"),
+                QStringLiteral("First line\n\nSecond\n```\nls"), QStringLiteral("First line\n\nSecond\n```\nls ~\n```\nAfter")},
+            true},
+        {"the text is cut back and ends", {QStringLiteral("Here is *a long* answer"), QStringLiteral("Here is *a")}, false},
+        {"a line break in Windows style", {QStringLiteral("one\r"), QStringLiteral("one\r\ntwo")}, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ReplyText streamed(chat.design.context);
+        streamed.resize(240, 10);
+        for (const QString& piece : test.pieces) {
+            streamed.setText(piece, true);
+            streamed.resize(240, streamed.heightForWidth(240));
+        }
+        streamed.setText(test.pieces.back(), test.streaming);
+        ReplyText afresh(chat.design.context);
+        afresh.resize(240, 10);
+        afresh.setText(test.pieces.back(), test.streaming);
+        ASSERT_EQ(streamed.heightForWidth(240), afresh.heightForWidth(240));
+        streamed.resize(240, streamed.heightForWidth(240));
+        afresh.resize(240, afresh.heightForWidth(240));
+        EXPECT_EQ(picture(streamed), picture(afresh));
+    }
+
+    // A span that changes over text that stays: the text is redone from it.
+    using Style = StyledSpan::Style;
+    const ChatTextView::Look look = ReplyText::proseLook(chat.design.context);
+    const QString words = QStringLiteral("plain words then more");
+    ChatTextView restyled;
+    restyled.resize(240, 60);
+    restyled.setContent({words, {{Style::code, 6, 5, {}}}}, look);
+    restyled.setContent({words, {{Style::code, 6, 10, {}}, {Style::strong, 12, 4, {}}}}, look);
+    ChatTextView afresh;
+    afresh.resize(240, 60);
+    afresh.setContent({words, {{Style::code, 6, 10, {}}, {Style::strong, 12, 4, {}}}}, look);
+    EXPECT_EQ(picture(restyled), picture(afresh));
+}
+
 // Content of a fixed height, its bottom row marked.
 class Tall final : public QWidget {
 public:
