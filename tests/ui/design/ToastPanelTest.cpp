@@ -108,14 +108,14 @@ TEST_F(ToastPanelTest, StandsNinetySixAboveTheVisibleBottomAndLetsPlainClicksThr
 TEST_F(ToastPanelTest, EveryToastShowsOnEveryWorkspaceOutOfTaskBars)
 {
     // Each toast is a window of its own: the second, with an action, is kept
-    // on every workspace as the first was.
+    // on every workspace as the first was. It is kept above other windows by
+    // the program's own stacking, not by asking a window manager.
     for (const std::optional<QString>& action : {std::optional<QString>(), std::optional(QStringLiteral("Undo"))}) {
         SCOPED_TRACE(action.value_or(QStringLiteral("plain")).toStdString());
         NemiToastPanel& panel = show(action, [] {});
         EXPECT_EQ(X11Probe::cardinal(display(), panel.winId(), "_NET_WM_DESKTOP"), 0xFFFFFFFFul);
         const QStringList states = X11Probe::atomNames(display(), panel.winId(), "_NET_WM_STATE");
-        for (const char* state : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
-                 "_NET_WM_STATE_SKIP_PAGER"}) {
+        for (const char* state : {"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
             EXPECT_EQ(states.count(QString::fromLatin1(state)), 1) << state << " in " << states.join(u' ').toStdString();
         }
     }
