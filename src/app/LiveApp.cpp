@@ -88,6 +88,7 @@ LiveApp::LiveApp(Surroundings surroundings)
               environment.reducedMotion = &reducedMotion_;
               environment.computerActivity = &computerActivity_;
               environment.announcer = &announcer_;
+              environment.drawnRegions = drawnRegions_.get();
               environment.makeRenderer = clipRendererFactory(catStore_, durations_, reducedMotion_, decoder_.source());
               environment.windowScan = x11WindowScan();
               return environment;
@@ -213,6 +214,7 @@ LiveApp::LiveApp(Surroundings surroundings)
             .sensitiveReadsRecent = [reads = agent_.host().sensitiveReads()] {
                 return reads->recent(QDateTime::currentDateTimeUtc());
             },
+            .drawnRegions = drawnRegions_,
         },
         &log_, [this] {
             if (computerStop_) {

@@ -50,6 +50,7 @@
 #include "service/AgentClient.h"
 #include "service/KeychainTokenStore.h"
 #include "service/NemiAPI.h"
+#include "system/DrawnRegions.h"
 #include "system/SystemDesktop.h"
 #include "tools/ActionLog.h"
 #include "tools/ComputerActivity.h"
@@ -128,6 +129,9 @@ private:
     ComputerActivity computerActivity_;
     // The paw's captions and the approval cards are said through it.
     AlertAnnouncer announcer_;
+    // Where the overlay's windows draw, which they tell and computer use's
+    // captures read.
+    const std::shared_ptr<DrawnRegions> drawnRegions_ = std::make_shared<DrawnRegions>();
     // Raises the program's unmanaged windows again over a window the window
     // manager raises; none off X11.
     const std::unique_ptr<X11TopStacking> stacking_ = X11TopStacking::open();

@@ -34,6 +34,7 @@ namespace nemi {
 class Accessibility;
 class ActionLog;
 class DesktopInspection;
+class DrawnRegions;
 class SyntheticEvents;
 class WorkspaceSwitches;
 
@@ -168,6 +169,9 @@ public:
         // Notes, on the GUI thread, a permission that works only after a restart.
         std::function<void(Permission)> markNeedsRestart;
         std::function<bool()> sensitiveReadsRecent;
+        // Where the program's own windows draw, for those that keep a whole
+        // shape; without it captures read every window's shape.
+        std::shared_ptr<const DrawnRegions> drawnRegions;
     };
 
     ComputerSession(ComputerDependencies deps, ComputerConfig config);

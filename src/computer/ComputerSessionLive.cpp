@@ -7,6 +7,7 @@
 #include "platform/linux/X11ScreenGrabber.h"
 #include "platform/linux/X11WorkspaceSwitches.h"
 #include "system/DesktopScreenSource.h"
+#include "system/DrawnRegions.h"
 #include "tools/TimerQueue.h"
 
 #include <cmath>
@@ -29,6 +30,9 @@ std::shared_ptr<ComputerSession> ComputerSession::live(LiveParts parts, ActionLo
         return nullptr;
     }
     auto screen = std::make_shared<DesktopScreenSource>(parts.inspection, std::move(grabber));
+    if (parts.drawnRegions) {
+        screen->setDrawnRegion([regions = parts.drawnRegions](std::int64_t window) { return regions->of(window); });
+    }
     // Lives on the GUI thread; what is posted to it dies with it.
     auto gui = std::make_shared<QObject>();
     auto later = std::make_shared<TimerQueue>(QStringLiteral("app.vantel.pet.computer-later"), "computer-later");

@@ -112,7 +112,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     , driver_(makeEngine(frameScreens_), BaseEngineConfig::stepper(), BaseEngineConfig::dragFollow())
     , windows_(env_.shaper ? *env_.shaper : defaults_->shaper,
           env_.compositor ? env_.compositor : defaults_->compositor.get(),
-          env_.pictureWindows ? env_.pictureWindows : &defaults_->pictureWindows)
+          env_.pictureWindows ? env_.pictureWindows : &defaults_->pictureWindows, env_.drawnRegions)
 {
     WindowScanner::Hooks hooks;
     hooks.screens = [this] {

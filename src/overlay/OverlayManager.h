@@ -39,6 +39,7 @@ class ClipLibrary;
 class Compositor;
 class ComputerActivity;
 class DisplayLink;
+class DrawnRegions;
 class FileChoreography;
 class FrameClock;
 class HitTesting;
@@ -98,6 +99,8 @@ public:
         const Compositor* compositor = nullptr;
         Announcer* announcer = nullptr;
         PictureWindows* pictureWindows = nullptr;
+        // Told where each window draws, for the screen captures; nobody when absent.
+        DrawnRegions* drawnRegions = nullptr;
         // The wall clock in the local zone, for the rest life's night; the system's when absent.
         std::function<QDateTime()> localTime;
         // Seeds the rest life's walk; a random one when absent.

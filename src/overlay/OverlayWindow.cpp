@@ -5,6 +5,7 @@
 #include "overlay/ScreenMapping.h"
 #include "platform/WindowShaper.h"
 #include "platform/linux/X11EveryWorkspace.h"
+#include "system/DrawnRegions.h"
 
 #include <QResizeEvent>
 #include <QScreen>
@@ -40,13 +41,28 @@ std::optional<QPoint> moveBetween(const QRegion& from, const QRegion& to)
     return moved ? std::optional(by) : std::nullopt;
 }
 
+// The view draws in Qt's scaled points; the server works in device pixels.
+QRegion inPixels(const QRegion& points, double ratio)
+{
+    if (ratio == 1) {
+        // Rebuilding the region rectangle by rectangle costs a union per rectangle.
+        return points;
+    }
+    QRegion pixels;
+    for (const QRect& rect : points) {
+        pixels += QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio).toAlignedRect();
+    }
+    return pixels;
+}
+
 } // namespace
 
-OverlayWindow::OverlayWindow(QScreen* screen, WindowShaper& shaper)
+OverlayWindow::OverlayWindow(QScreen* screen, WindowShaper& shaper, DrawnRegions* published)
     : QWidget(nullptr,
           Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus
               | Qt::NoDropShadowWindowHint)
     , shaper_(shaper)
+    , published_(published)
     , overlayView_(new OverlayView(this,
           ScreenMapping::toDesktop(screen ? screen->geometry() : QRect(), ScreenMapping::primaryHeight())))
     , maxRefreshRate_(refreshRateOf(screen))
@@ -60,11 +76,19 @@ OverlayWindow::OverlayWindow(QScreen* screen, WindowShaper& shaper)
         setGeometry(screen->geometry());
     }
     // The native window must exist before its input region can be emptied.
+    windowID_ = static_cast<std::int64_t>(winId());
     shaper_.setTakesInput(winId(), false);
     overlayView_->setGeometry(rect());
     // Hands over the view's empty region at once, which shapes the new window.
     overlayView_->setOnDrawnRegionChanged([this](const QRegion& region) { setDrawnRegion(region); });
     new IdleBackingStore(*this);
+}
+
+OverlayWindow::~OverlayWindow()
+{
+    if (published_) {
+        published_->forget(windowID_);
+    }
 }
 
 void OverlayWindow::resizeEvent(QResizeEvent* event)
@@ -119,22 +143,11 @@ void OverlayWindow::setCompositing(bool compositing)
 
 void OverlayWindow::applyDrawnRegion()
 {
-    std::optional<QRegion> wanted;
-    if (!compositing_) {
-        // The view draws in Qt's scaled points; the server cuts in device pixels.
-        const double ratio = devicePixelRatioF();
-        if (ratio == 1) {
-            // Rebuilding the cut rectangle by rectangle costs a union per rectangle.
-            wanted = drawnRegion_;
-        } else {
-            QRegion pixels;
-            for (const QRect& rect : drawnRegion_) {
-                pixels += QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio)
-                              .toAlignedRect();
-            }
-            wanted = pixels;
-        }
+    const QRegion pixels = inPixels(drawnRegion_, devicePixelRatioF());
+    if (published_) {
+        published_->set(windowID_, pixels.translated(originInPixels()));
     }
+    const std::optional<QRegion> wanted = compositing_ ? std::nullopt : std::optional(pixels);
     if (shapeKnown_ && wanted == shape_) {
         return;
     }
@@ -146,6 +159,15 @@ void OverlayWindow::applyDrawnRegion()
     }
     shape_ = wanted;
     shapeKnown_ = true;
+}
+
+QPoint OverlayWindow::originInPixels() const
+{
+    // Qt keeps a screen's origin where the server has it and scales only
+    // what lies within the screen.
+    const QScreen* on = screen();
+    const QPoint origin = on ? on->geometry().topLeft() : QPoint();
+    return origin + (QPointF(geometry().topLeft() - origin) * devicePixelRatioF()).toPoint();
 }
 
 } // namespace nemi

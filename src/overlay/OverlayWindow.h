@@ -3,12 +3,14 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <cstdint>
 #include <optional>
 
 class QScreen;
 
 namespace nemi {
 
+class DrawnRegions;
 class OverlayView;
 class WindowShaper;
 
@@ -18,8 +20,12 @@ class WindowShaper;
 class OverlayWindow final : public QWidget {
 public:
     // shaper: cuts the window to what it draws and to where it takes
-    // clicks; it outlives the window.
-    OverlayWindow(QScreen* screen, WindowShaper& shaper);
+    // clicks; published: told where the window draws, in global pixels, for
+    // screen captures (none tells nobody). Both outlive the window.
+    OverlayWindow(QScreen* screen, WindowShaper& shaper, DrawnRegions* published = nullptr);
+    OverlayWindow(const OverlayWindow&) = delete;
+    OverlayWindow& operator=(const OverlayWindow&) = delete;
+    ~OverlayWindow() override;
 
     // The view that fills the window.
     OverlayView& overlayView() const { return *overlayView_; }
@@ -51,8 +57,13 @@ protected:
 
 private:
     void applyDrawnRegion();
+    // The window's top left corner in the server's global pixels.
+    QPoint originInPixels() const;
 
     WindowShaper& shaper_;
+    DrawnRegions* published_;
+    // The native window's id, kept to be forgotten with it.
+    std::int64_t windowID_ = 0;
     OverlayView* overlayView_;
     int maxRefreshRate_ = 60;
     bool ignoresMouseEvents_ = true;

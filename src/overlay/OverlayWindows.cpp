@@ -28,9 +28,11 @@ bool intersects(const Rect& a, const Rect& b)
 
 } // namespace
 
-OverlayWindows::OverlayWindows(WindowShaper& shaper, const Compositor* compositor, PictureWindows* pictures)
+OverlayWindows::OverlayWindows(
+    WindowShaper& shaper, const Compositor* compositor, PictureWindows* pictures, DrawnRegions* published)
     : shaper_(shaper)
     , pictures_(pictures)
+    , published_(published)
     , compositing_(compositor && compositor->isRunning())
 {
     if (compositor) {
@@ -49,7 +51,7 @@ void OverlayWindows::rebuild(OverlayInteraction& interaction, const std::functio
     windows_.clear();
     frames_.clear();
     for (QScreen* screen : QGuiApplication::screens()) {
-        auto window = std::make_unique<OverlayWindow>(screen, shaper_);
+        auto window = std::make_unique<OverlayWindow>(screen, shaper_, published_);
         window->setCompositing(compositing_);
         window->overlayView().setInteraction(&interaction);
         window->overlayView().setPointerLocation(pointerLocation);

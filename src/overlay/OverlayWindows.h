@@ -15,6 +15,7 @@
 namespace nemi {
 
 class Compositor;
+class DrawnRegions;
 class OverlayInteraction;
 class OverlayWindow;
 class PictureWindows;
@@ -26,9 +27,11 @@ class WindowShaper;
 // window is made whole or cut again. GUI thread only.
 class OverlayWindows {
 public:
-    // All outlive this; without a compositor the windows are always cut, and
-    // without picture windows the cat is painted by the toolkit.
-    OverlayWindows(WindowShaper& shaper, const Compositor* compositor, PictureWindows* pictures = nullptr);
+    // All outlive this; without a compositor the windows are always cut,
+    // without picture windows the cat is painted by the toolkit, and the
+    // windows tell published where they draw.
+    OverlayWindows(WindowShaper& shaper, const Compositor* compositor, PictureWindows* pictures = nullptr,
+        DrawnRegions* published = nullptr);
     OverlayWindows(const OverlayWindows&) = delete;
     OverlayWindows& operator=(const OverlayWindows&) = delete;
     ~OverlayWindows();
@@ -87,6 +90,7 @@ private:
 
     WindowShaper& shaper_;
     PictureWindows* pictures_;
+    DrawnRegions* published_;
     bool compositing_ = false;
     QMetaObject::Connection compositorWatch_;
     std::vector<std::unique_ptr<OverlayWindow>> windows_;

@@ -8,16 +8,21 @@
 #include "platform/linux/X11DesktopInspection.h"
 #include "platform/linux/X11SyntheticEvents.h"
 #include "platform/linux/X11WorkspaceSwitches.h"
+#include "system/DesktopScreenSource.h"
+#include "system/DrawnRegions.h"
 #include "support/computer/FakeSeams.h"
+#include "support/overlay/ClickTarget.h"
 #include "support/overlay/ForeignWindows.h"
 #include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -44,6 +49,7 @@ protected:
                 .open = [](const QString&, const JSONObject&) { return ToolReply::ok(QString()); },
                 .markNeedsRestart = [this](Permission permission) { restarts.push_back(permission); },
                 .sensitiveReadsRecent = [] { return false; },
+                .drawnRegions = drawnRegions,
             },
             nullptr, [this] { ++stops; });
         ASSERT_TRUE(computer);
@@ -57,7 +63,25 @@ protected:
         return computer->currentLayout().epoch;
     }
 
+    // A screenshot taken on a thread of its own, as on the executor, while
+    // the GUI thread runs.
+    ToolReply screenshot()
+    {
+        ToolCall call;
+        call.id = QStringLiteral("shot");
+        call.tool = QStringLiteral("computer");
+        call.task = QStringLiteral("A");
+        call.args = JSONObject{{QStringLiteral("action"), JSONValue(QStringLiteral("screenshot"))}};
+        auto answered = std::async(std::launch::async, [&] {
+            return computer->process(ToolInvocation{call, {}, {}, false}, std::make_shared<CancelToken>());
+        });
+        EXPECT_TRUE(processEventsUntil(
+            [&] { return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
+        return answered.get();
+    }
+
     test::FakeSeams seams;
+    const std::shared_ptr<DrawnRegions> drawnRegions = std::make_shared<DrawnRegions>();
     std::unique_ptr<test::ForeignWindows> windowManager;
     std::shared_ptr<ComputerSession> computer;
     int stops = 0;
@@ -94,18 +118,7 @@ TEST_F(ComputerSessionDesktopTest, TakesARealThumbnailAndAScreenshotOfTheServers
     EXPECT_EQ(thumbnail->width, 64);
     EXPECT_EQ(thumbnail->height, 40);
 
-    ToolCall call;
-    call.id = QStringLiteral("shot");
-    call.tool = QStringLiteral("computer");
-    call.task = QStringLiteral("A");
-    call.args = JSONObject{{QStringLiteral("action"), JSONValue(QStringLiteral("screenshot"))}};
-    // On a thread of its own, as on the executor, while the GUI thread runs.
-    auto answered = std::async(std::launch::async, [&] {
-        return computer->process(ToolInvocation{call, {}, {}, false}, std::make_shared<CancelToken>());
-    });
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
-    const ToolReply reply = answered.get();
+    const ToolReply reply = screenshot();
     ASSERT_EQ(reply.code, ToolOutcome::ok) << reply.output.toStdString();
     EXPECT_EQ(reply.screen->width, 1280);
     EXPECT_EQ(reply.screen->height, 720);
@@ -114,6 +127,32 @@ TEST_F(ComputerSessionDesktopTest, TakesARealThumbnailAndAScreenshotOfTheServers
     const QImage sent = QImage::fromData(QByteArray::fromBase64(reply.image.value_or(QString()).toLatin1()), "JPEG");
     EXPECT_EQ(sent.size(), QSize(1280, 720));
     EXPECT_TRUE(reply.settled.has_value()) << "the screen was waited for";
+}
+
+// The program's own windows are left out where they say they draw (the
+// overlay's whole window under a compositor), not by their whole shape.
+TEST_F(ComputerSessionDesktopTest, AScreenshotFillsTheProgramsWindowsOnlyWhereTheySayTheyDraw)
+{
+    test::ClickTarget own(QGuiApplication::primaryScreen()->geometry());
+    own.paintWhite();
+    own.show();
+    ASSERT_TRUE(processEventsUntil([&] { return own.windowHandle()->isExposed(); }));
+    drawnRegions->set(static_cast<std::int64_t>(own.winId()), QRegion(300, 300, 600, 300));
+    test::X11Probe::movePointer(display(), QPoint(1800, 100));
+
+    const ToolReply reply = screenshot();
+    ASSERT_EQ(reply.code, ToolOutcome::ok) << reply.output.toStdString();
+    const QImage sent = QImage::fromData(QByteArray::fromBase64(reply.image.value_or(QString()).toLatin1()), "JPEG");
+    ASSERT_EQ(sent.size(), QSize(1280, 720));
+    // Two thirds of the screen's pixels, as the picture is scaled; the JPEG
+    // blurs colours a little.
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12
+            && std::abs(a.blue() - b.blue()) <= 12;
+    };
+    EXPECT_TRUE(near(sent.pixelColor(400, 300), DesktopScreenSource::fill())) << "inside the region told";
+    EXPECT_TRUE(near(sent.pixelColor(800, 600), Qt::white)) << "the window outside it";
+    EXPECT_TRUE(near(sent.pixelColor(100, 100), Qt::white));
 }
 
 TEST_F(ComputerSessionDesktopTest, RunsWindowWorkOnALaterTurnOfTheGUIThreadAndTimedWorkOffIt)

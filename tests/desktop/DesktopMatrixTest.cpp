@@ -101,7 +101,7 @@ protected:
     {
         test::X11Test::SetUp();
         const Cell& cell = GetParam();
-        if ((!cell.manager.empty() || !cell.compositor.empty()) && !nameReachesThisServer()) {
+        if ((!cell.manager.empty() || !cell.compositor.empty()) && !test::nameReachesServer(display())) {
             GTEST_SKIP() << "The display's name reaches another X server here (sandboxes sharing abstract "
                             "sockets); a window manager started by name would manage that one.";
         }
@@ -144,25 +144,6 @@ protected:
         stacking.reset();
         compositing.reset();
         XSync(display(), False);
-    }
-
-    // Whether a program given the display's name connects to this test's
-    // server: a property set on the root here must read back there.
-    bool nameReachesThisServer()
-    {
-        const Atom property = XInternAtom(display(), "NEMI_MATRIX_MARKER", False);
-        const long value = static_cast<long>(getpid());
-        XChangeProperty(display(), DefaultRootWindow(display()), property, XA_CARDINAL, 32, PropModeReplace,
-            reinterpret_cast<const unsigned char*>(&value), 1);
-        XSync(display(), False);
-        Display* other = XOpenDisplay(DisplayString(display()));
-        if (!other) {
-            return false;
-        }
-        const std::optional<unsigned long> seen
-            = X11Probe::cardinal(other, DefaultRootWindow(other), "NEMI_MATRIX_MARKER");
-        XCloseDisplay(other);
-        return seen == static_cast<unsigned long>(value);
     }
 
     void startManager(const Command& command)

@@ -1,8 +1,11 @@
 #include "support/overlay/CompositingManager.h"
 
+#include "support/overlay/X11Probe.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <string>
@@ -26,6 +29,22 @@ bool waitFor(Display* display, bool wanted)
 }
 
 } // namespace
+
+bool nameReachesServer(Display* display)
+{
+    const Atom property = XInternAtom(display, "NEMI_REACH_MARKER", False);
+    const long value = static_cast<long>(getpid());
+    XChangeProperty(display, DefaultRootWindow(display), property, XA_CARDINAL, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(display, False);
+    Display* other = XOpenDisplay(DisplayString(display));
+    if (!other) {
+        return false;
+    }
+    const std::optional<unsigned long> seen = X11Probe::cardinal(other, DefaultRootWindow(other), "NEMI_REACH_MARKER");
+    XCloseDisplay(other);
+    return seen == static_cast<unsigned long>(value);
+}
 
 bool waitUntil(const std::function<bool()>& condition)
 {

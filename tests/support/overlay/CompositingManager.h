@@ -23,6 +23,11 @@ bool waitUntil(const std::function<bool()>& condition);
 // a test starts on it.
 std::vector<std::string> withDisplay(Display* display);
 
+// Whether a program given the display's name connects to this test's server
+// (in sandboxes sharing abstract sockets it may reach another one): a
+// property set on the root here must read back there.
+bool nameReachesServer(Display* display);
+
 class CompositingManager {
 public:
     // Returns once the manager owns the screen's compositing selection.
