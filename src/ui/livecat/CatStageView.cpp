@@ -2,7 +2,7 @@
 
 #include "cats/CatStore.h"
 #include "cats/ClipPackLoader.h"
-#include "core/clips/RequestClass.h"
+#include "overlay/CatPresentation.h"
 #include "overlay/FrameClock.h"
 #include "platform/ReducedMotion.h"
 #include "render/ClipCatRenderer.h"
@@ -23,32 +23,6 @@ namespace {
 constexpr std::array<AnimationName, 8> idleRotation{AnimationName::idle, AnimationName::sit, AnimationName::idle,
     AnimationName::groom, AnimationName::lookAtCursor, AnimationName::idle, AnimationName::yawn, AnimationName::sit};
 constexpr std::array<AnimationName, 3> clickReactions{AnimationName::celebrate, AnimationName::petted, AnimationName::sit};
-
-// How urgently each animation a stage asks for replaces the one playing.
-RequestClass requestClassOf(AnimationName animation)
-{
-    switch (animation) {
-    case AnimationName::jumpTakeoff:
-    case AnimationName::jumpAir:
-    case AnimationName::jumpLand:
-    case AnimationName::dragged:
-    case AnimationName::thrown:
-    case AnimationName::falling:
-    case AnimationName::land:
-        return RequestClass::interrupt;
-    case AnimationName::thinking:
-    case AnimationName::working:
-    case AnimationName::waitingApproval:
-    case AnimationName::celebrate:
-    case AnimationName::confused:
-    case AnimationName::attend:
-    case AnimationName::pushLeft:
-    case AnimationName::pushRight:
-        return RequestClass::respond;
-    default:
-        return RequestClass::calm;
-    }
-}
 
 // A pixel density to decode for before the view has a window.
 constexpr double densityBeforeAWindow = 2.0;
@@ -237,7 +211,8 @@ void CatStageView::tick(double now, double dt)
     // The host's coordinates are y down: the feet 2 points above the bottom edge.
     renderer_->attach(*static_cast<QWidget*>(this));
     renderer_->show(animation_, Facing::right, QPointF(width() / 2.0, height() - 2.0), std::nullopt,
-        requestClassOf(animation_));
+        // A stage has no assistant state to make a calm animation respond.
+        CatPresentation::requestClass(animation_, false));
     renderer_->advance(dt);
 }
 
