@@ -5,7 +5,6 @@
 
 #include "app/LiveConversationStore.h"
 #include "app/ToastCenterPort.h"
-#include "cats/CatPictures.h"
 #include "cats/CatStore.h"
 #include "cats/ClipPackLoader.h"
 #include "cats/CodecClipDurationReader.h"
@@ -23,8 +22,11 @@
 #include "service/TokenStore.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiToastCenter.h"
-#include "ui/home/CatPictureStage.h"
 #include "ui/home/ChatsDetail.h"
+#include "ui/livecat/CatStageView.h"
+#include "ui/livecat/LiveCat.h"
+#include "ui/livecat/LiveCatEnvironment.h"
+#include "ui/livecat/LiveCatStage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -158,7 +160,8 @@ struct World {
     MovieCodecModule decoder;
     CodecClipDurationReader durations{decoder.source()};
     ClipPackLoader clips{durations};
-    CatPictures pictures{cats, clips, decoder.source()};
+    LiveCatEnvironment liveCats =
+        LiveCatEnvironment::live(cats, clips, movieDecoder(decoder.source()), design.accessibility());
     StillCat cat;
     QuietSession session;
     NoStudio studio;
@@ -198,18 +201,16 @@ QImage chatsSheet(const DesignContext& design, ColorScheme scheme, const Folders
             .clips = world.clips,
             .design = design,
             .announcer = world.announcer,
-            .makeStage =
-                [&](const QString& id, const QString& name, QSize size, QWidget* parent) {
-                    auto* stage = new CatPictureStage(design, world.pictures.thumbnail(id), name, parent);
-                    stage->resize(size);
-                    return stage;
-                },
+            .makeStage = LiveCatStage::factory(design, world.liveCats),
             .now = [] { return sheetNow(); },
             .locale = QLocale(QLocale::English, QLocale::UnitedStates),
         });
         pane.resize(760, 620);
         pane.show();
-        settle([&] { return !world.chats.loadingConversation(); });
+        settle([&] {
+            const auto* stage = pane.findChild<LiveCatStage*>();
+            return !world.chats.loadingConversation() && (!stage || stage->cat().status() != LiveCatStatus::loading);
+        });
         QApplication::processEvents();
         sheet.row(label, {{QString(), pane.grab().toImage()}});
     };
