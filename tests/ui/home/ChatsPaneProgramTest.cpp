@@ -29,7 +29,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -53,6 +52,21 @@ protected:
         ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
         qputenv("DBUS_SESSION_BUS_ADDRESS", (*bus)->address().toUtf8());
         X11Test::SetUp();
+    }
+
+    // The pane over the program's pieces, its live cat stages among them.
+    static ChatsDetail::Parts paneOver(LiveApp& app, Announcer& announcer)
+    {
+        return {
+            .model = app.model(),
+            .conversations = app.conversations(),
+            .store = app.catStore(),
+            .clips = app.clipLoader(),
+            .design = app.design(),
+            .announcer = announcer,
+            .makeStage = app.catStages(),
+            .now = [] { return QDateTime::currentDateTime(); },
+        };
     }
 
     static void keepScreenshot(QWidget& window, const QString& name)
@@ -90,21 +104,7 @@ TEST_F(ChatsPaneProgramTest, AQuestionInANewChatBecomesItsTranscriptAndTheAnswer
     ASSERT_TRUE(processEventsUntil([&] { return app.model().signedIn(); }));
 
     test::RecordingAnnouncer announcer;
-    ChatsDetail pane(ChatsDetail::Parts{
-        .model = app.model(),
-        .conversations = app.conversations(),
-        .store = app.catStore(),
-        .clips = app.clipLoader(),
-        .design = app.design(),
-        .announcer = announcer,
-        .makeStage =
-            [&](const QString&, const QString& name, QSize size, QWidget* parent) {
-                auto* stage = new QLabel(name, parent);
-                stage->resize(size);
-                return stage;
-            },
-        .now = [] { return QDateTime::currentDateTime(); },
-    });
+    ChatsDetail pane(paneOver(app, announcer));
     pane.resize(900, 700);
     pane.show();
     pane.activateWindow();
@@ -204,16 +204,7 @@ TEST_F(ChatsPaneProgramTest, TheWelcomeShowsTheActiveCatLiveOnTheProgramsStage)
     ASSERT_TRUE(processEventsUntil([&] { return app.model().signedIn(); }));
 
     test::RecordingAnnouncer announcer;
-    ChatsDetail pane(ChatsDetail::Parts{
-        .model = app.model(),
-        .conversations = app.conversations(),
-        .store = app.catStore(),
-        .clips = app.clipLoader(),
-        .design = app.design(),
-        .announcer = announcer,
-        .makeStage = app.catStages(),
-        .now = [] { return QDateTime::currentDateTime(); },
-    });
+    ChatsDetail pane(paneOver(app, announcer));
     pane.resize(900, 700);
     pane.show();
     ASSERT_TRUE(processEventsUntil([&] { return pane.windowHandle() && pane.windowHandle()->isExposed(); }));
