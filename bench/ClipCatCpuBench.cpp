@@ -53,6 +53,7 @@
 #include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -442,6 +443,14 @@ public:
     }
 
     LiveCatEnvironment& environment() { return environment_; }
+    // The same, but opening packs on the toolkit's shared pool, as stages
+    // did before they had a pool of their own.
+    LiveCatEnvironment onSharedPool() const
+    {
+        LiveCatEnvironment shared = environment_;
+        shared.elsewhere = [](std::function<void()> chore) { QThreadPool::globalInstance()->start(std::move(chore)); };
+        return shared;
+    }
     const ClipPackLoader& loader() const { return loader_; }
     const CatStore& store() const { return store_; }
     test::TestDesign& design() { return design_; }
@@ -552,9 +561,10 @@ void BM_BuiltInCatStageCpu(benchmark::State& state)
 BENCHMARK(BM_BuiltInCatStageCpu)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The longest the GUI thread stalls when a stage switches to another cat
-// while the first cat's resting loop is decoding (arg 1), beside dropping a
-// renderer there and then as the overlay does, which waits for the decode
-// under way (arg 0).
+// while the first cat's resting loop is decoding: dropping a renderer there
+// and then as the overlay does, which waits for the decode under way (arg
+// 0), beside the stage's switch with the new pack opened on the toolkit's
+// shared pool (arg 1) and on the stage's own pool, as the program does (arg 2).
 void BM_StageCatSwitchStall(benchmark::State& state)
 {
     auto bench = bench::OverlayBenchApp::start(state, "nemi_bench_clip_cat");
@@ -562,13 +572,14 @@ void BM_StageCatSwitchStall(benchmark::State& state)
         return;
     }
     StageBench stages;
-    const bool retires = state.range(0) == 1;
+    const LiveCatEnvironment shared = stages.onSharedPool();
+    const LiveCatEnvironment& environment = state.range(0) == 1 ? shared : stages.environment();
     double longest = 0;
     double call = 0;
     for (auto _ : state) {
         for (int round = 0; round < 5; ++round) {
-            if (retires) {
-                LiveCatStage stage(stages.design().context, stages.environment(), CatStore::kDefaultCatID,
+            if (state.range(0) > 0) {
+                LiveCatStage stage(stages.design().context, environment, CatStore::kDefaultCatID,
                     QStringLiteral("Nemi"), QSizeF(300, 260));
                 stage.show();
                 if (!bench->settleUntil([&] { return stage.cat().stage().renderer() != nullptr; }, 30)) {
@@ -601,12 +612,15 @@ void BM_StageCatSwitchStall(benchmark::State& state)
     state.counters["longest_stall_ms"] = longest;
 }
 
-BENCHMARK(BM_StageCatSwitchStall)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StageCatSwitchStall)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The longest the GUI thread stalls while a stage opens after the decoder
-// module unloaded (arg 1: the pack opened elsewhere, as the stage does),
-// beside opening the pack on the GUI thread (arg 0), which loads the module
-// there to read the clips' lengths.
+// module unloaded: opening the pack on the GUI thread (arg 0), which loads
+// the module there to read the clips' lengths, beside a stage opening it on
+// the toolkit's shared pool (arg 1) and on its own pool, as the program does
+// (arg 2). The stage opens in a window already on screen, which has shown
+// one before, as a home window has drawn its words and pictures; its card,
+// of a size not shown before, is painted as it opens.
 void BM_StageOpenAfterUnloadStall(benchmark::State& state)
 {
     auto bench = bench::OverlayBenchApp::start(state, "nemi_bench_clip_cat");
@@ -614,18 +628,38 @@ void BM_StageOpenAfterUnloadStall(benchmark::State& state)
         return;
     }
     StageBench stages;
+    const LiveCatEnvironment shared = stages.onSharedPool();
+    const LiveCatEnvironment& environment = state.range(0) == 1 ? shared : stages.environment();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    window.resize(400, 320);
+    window.show();
+    std::unique_ptr<LiveCatStage> stage;
+    // Each stage of another size, whose card has not been painted yet.
+    QSizeF size(280, 220);
+    const auto open = [&] {
+        stage = std::make_unique<LiveCatStage>(
+            stages.design().context, environment, CatStore::kDefaultCatID, QStringLiteral("Nemi"), size);
+        layout->addWidget(stage.get());
+        size += QSizeF(4, 4);
+    };
+    open();
+    if (!stageShows(*bench, *stage)) {
+        state.SkipWithError("the stage's cat did not load");
+        return;
+    }
     double longest = 0;
     for (auto _ : state) {
         for (int round = 0; round < 3; ++round) {
+            stage.reset();
             // Past any unloading of the module.
             bench->settleUntil([] { return false; }, 4);
-            if (state.range(0) == 1) {
-                std::unique_ptr<LiveCatStage> stage;
-                longest = std::max(longest, StageBench::longestStall(1500, [&] {
-                    stage = std::make_unique<LiveCatStage>(stages.design().context, stages.environment(),
-                        CatStore::kDefaultCatID, QStringLiteral("Nemi"), QSizeF(300, 260));
-                    stage->show();
-                }));
+            // Each run of the application ends by quitting it, which closes
+            // its windows: shown again, and mapped before the measure.
+            window.show();
+            StageBench::longestStall(300);
+            if (state.range(0) > 0) {
+                longest = std::max(longest, StageBench::longestStall(1500, open));
             } else {
                 longest = std::max(longest, StageBench::longestStall(1500, [&] {
                     benchmark::DoNotOptimize(stages.loader().open(stages.store().clipLayers(CatStore::kDefaultCatID, 0)));
@@ -636,7 +670,31 @@ void BM_StageOpenAfterUnloadStall(benchmark::State& state)
     state.counters["longest_stall_ms"] = longest;
 }
 
-BENCHMARK(BM_StageOpenAfterUnloadStall)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StageOpenAfterUnloadStall)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of the stall measures: the longest the GUI thread goes without
+// turning its event loop with nothing to do but a window on screen, on this
+// machine as loaded now.
+void BM_IdleLoopStall(benchmark::State& state)
+{
+    auto bench = bench::OverlayBenchApp::start(state, "nemi_bench_clip_cat");
+    if (!bench) {
+        return;
+    }
+    QWidget window;
+    window.resize(400, 320);
+    double longest = 0;
+    for (auto _ : state) {
+        window.show();
+        StageBench::longestStall(300);
+        for (int round = 0; round < 3; ++round) {
+            longest = std::max(longest, StageBench::longestStall(1500));
+        }
+    }
+    state.counters["longest_stall_ms"] = longest;
+}
+
+BENCHMARK(BM_IdleLoopStall)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // schemes and every glass mode, into PNG sheets in FOLDER. It draws offscreen
 // unless told another Qt platform.
 
+#include "catsheet/CatSheet.h"
 #include "chatsheet/ChatsSheet.h"
 #include "gallery/Gallery.h"
 #include "platform/QtTimers.h"
@@ -36,9 +37,11 @@ int main(int argc, char** argv)
     nemi::NemiHaptics haptics(timers, performer);
     const nemi::DesignContext design(appearance, accessibility, haptics, timers);
 
+    const nemi::gallery::Folders built{
+        .pets = QStringLiteral(NEMI_BUILT_IN_PETS), .decoderModule = QStringLiteral(NEMI_DECODER_MODULE)};
     for (const auto& written : {nemi::gallery::writeGallery(design, arguments.at(1)),
-             nemi::gallery::writeChatsSheets(design, arguments.at(1),
-                 {.pets = QStringLiteral(NEMI_BUILT_IN_PETS), .decoderModule = QStringLiteral(NEMI_DECODER_MODULE)})}) {
+             nemi::gallery::writeChatsSheets(design, arguments.at(1), built),
+             nemi::gallery::writeLiveCatSheets(design, arguments.at(1), built)}) {
         if (!written) {
             std::fprintf(stderr, "%s\n", qPrintable(written.error().message));
             return 1;

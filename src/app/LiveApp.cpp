@@ -78,7 +78,9 @@ const QString LiveApp::serviceURLKey = QStringLiteral("NemiAPIURL");
 LiveApp::LiveApp() : LiveApp(Surroundings{}) {}
 
 LiveApp::LiveApp(Surroundings surroundings)
-    : catStore_(CatStore::defaultBundleRoot(), CatStore::defaultUserRoot(), settings_, downloader_)
+    : catStore_(surroundings.builtInCats.isEmpty() ? CatStore::defaultBundleRoot()
+                                                   : std::optional(QUrl::fromLocalFile(surroundings.builtInCats)),
+          CatStore::defaultUserRoot(), settings_, downloader_)
     , decoder_(surroundings.decoderModule.isEmpty() ? MovieCodecModule::besideProgram() : surroundings.decoderModule,
           timers_)
     , overlay_(

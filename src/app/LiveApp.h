@@ -67,6 +67,8 @@
 #include "ui/design/NemiHaptics.h"
 #include "ui/design/NemiToastCenter.h"
 #include "ui/design/NemiToastPresenter.h"
+#include "ui/livecat/LiveCatEnvironment.h"
+#include "ui/livecat/LiveCatStage.h"
 
 #include <QNetworkAccessManager>
 
@@ -90,6 +92,8 @@ public:
         QByteArray displayName;
         // The decoder module's file; the one beside the program when empty.
         QString decoderModule;
+        // The built-in cats' folder; the one beside the program when empty.
+        QString builtInCats;
     };
 
     LiveApp();
@@ -111,6 +115,8 @@ public:
     CatStore& catStore() { return catStore_; }
     const ClipPackLoader& clipLoader() const { return clipLoader_; }
     const DesignContext& design() const { return design_; }
+    // The live stages of the home window's panes.
+    CatStageFactory catStages() const { return LiveCatStage::factory(design_, liveCats_); }
 
 private:
     QtSettingsStore settings_;
@@ -170,6 +176,9 @@ private:
     SilentHapticPerformer hapticPerformer_;
     NemiHaptics haptics_{timers_, hapticPerformer_};
     DesignContext design_{appearance_, accessibility_, haptics_, timers_};
+    // What the live cats of the windows stand on; it outlives them all.
+    const LiveCatEnvironment liveCats_ =
+        LiveCatEnvironment::live(catStore_, clipLoader_, movieDecoder(decoder_.source()), reducedMotion_);
     NemiToastCenter toastCenter_;
     // The approval cards, which the session asks through.
     const std::unique_ptr<X11Compositor> compositor_;

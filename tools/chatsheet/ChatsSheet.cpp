@@ -1,176 +1,20 @@
 #include "chatsheet/ChatsSheet.h"
 
+#include "chatsheet/SheetWorld.h"
 #include "gallery/Gallery.h"
 #include "gallery/Stage.h"
 
-#include "app/LiveConversationStore.h"
-#include "app/ToastCenterPort.h"
-#include "cats/CatPictures.h"
-#include "cats/CatStore.h"
-#include "cats/ClipPackLoader.h"
-#include "cats/CodecClipDurationReader.h"
-#include "cats/NetworkCatDownloader.h"
-#include "cats/decoding/MovieCodecModule.h"
-#include "chat/ConversationStore.h"
-#include "model/AppModel.h"
-#include "model/ports/AgentSessionPort.h"
-#include "model/ports/CatStudioPort.h"
-#include "model/ports/DesktopCatPort.h"
-#include "model/ports/PermissionsMonitorPort.h"
-#include "platform/Announcer.h"
-#include "platform/SettingsStore.h"
-#include "service/AccountService.h"
-#include "service/TokenStore.h"
-#include "ui/design/DesignContext.h"
-#include "ui/design/NemiToastCenter.h"
-#include "ui/home/CatPictureStage.h"
 #include "ui/home/ChatsDetail.h"
+#include "ui/livecat/CatStageView.h"
+#include "ui/livecat/LiveCat.h"
+#include "ui/livecat/LiveCatStage.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QNetworkAccessManager>
-#include <QTemporaryDir>
 
 namespace nemi::gallery {
 
 namespace {
-
-// The neighbours of the model that the pane never reaches: a cat that
-// stands still, a session that starts nothing, no studio, no permissions.
-class StillCat final : public DesktopCatPort {
-public:
-    void setPaused(bool) override {}
-    void setChatOpen(bool) override {}
-    HomeSpot home() const override { return {}; }
-    void setSoundEnabled(bool) override {}
-    void setShowsDebugSurfaces(bool) override {}
-    CatSize catSize() const override { return CatSize::regular; }
-    void setCatSize(CatSize) override {}
-    void setReleaseMode(ReleaseMode) override {}
-    void reloadCat() override {}
-    void setAgent(std::optional<AnimationName>, bool) override {}
-    void cancelStrike(StrikeOutcome) override {}
-    std::vector<CatTrick> tricks() const override { return {}; }
-    bool canPerform(CatTrick) const override { return false; }
-    bool perform(CatTrick) override { return false; }
-    void showAnimation(AnimationName, double) override {}
-    Facing facing() const override { return Facing::right; }
-    void setFacing(Facing) override {}
-};
-
-class QuietSession final : public AgentSessionPort {
-public:
-    QString start(const QString&, const std::optional<QString>&) override { return QStringLiteral("sheet"); }
-    void cancel() override {}
-    std::vector<ActionLogEntry> actionLogRows() const override { return {}; }
-};
-
-class NoStudio final : public CatStudioPort {
-public:
-    std::optional<Catalog> catalog() const override { return std::nullopt; }
-    void sync() override {}
-    void jobChanged(const QString&) override {}
-    void catReady(const QString&) override {}
-    void reset() override {}
-};
-
-class NoPermissions final : public PermissionsMonitorPort {
-public:
-    DevicePermissions snapshot() const override { return {}; }
-};
-
-class KeptToken final : public TokenStore {
-public:
-    std::optional<QString> token() const override { return token_; }
-    void saveToken(const QString& token) override { token_ = token; }
-    void clear() override { token_.reset(); }
-
-private:
-    std::optional<QString> token_ = QStringLiteral("sheet");
-};
-
-class KeptSettings final : public SettingsStore {
-public:
-    QVariant value(const QString& key) const override { return values_.value(key); }
-    void setValue(const QString& key, const QVariant& value) override { values_.insert(key, value); }
-    void remove(const QString& key) override { values_.remove(key); }
-
-private:
-    QVariantMap values_;
-};
-
-class Unheard final : public Announcer {
-public:
-    void announce(const QString&) override {}
-};
-
-// A fixed morning, so that the sheet reads the same every time.
-QDateTime sheetNow()
-{
-    return QDateTime(QDate(2026, 3, 2), QTime(10, 30));
-}
-
-void settle(const std::function<bool()>& done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 3000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-}
-
-// The whole stand-in world of one sheet: the built-in cats, chats kept only
-// in memory (the service's address answers nothing) and the model.
-struct World {
-    World(const DesignContext& context, const Folders& folders)
-        : design(context)
-        , cats(QUrl::fromLocalFile(folders.pets), QUrl::fromLocalFile(folder.path()), settings, downloader)
-        , decoder(folders.decoderModule, context.timers())
-    {
-        account = std::make_unique<AccountService>(api, [](const QUrl&) {});
-        model = std::make_unique<AppModel>(
-            AppModel::Neighbours{
-                .desktopCat = cat,
-                .session = session,
-                .account = *account,
-                .tokens = tokens,
-                .store = cats,
-                .studio = studio,
-                .conversations = chatsPort,
-                .toasts = toasts,
-                .permissions = permissions,
-                .defaults = settings,
-            },
-            AppearancePreference(settings), [](AppearanceChoice) {});
-        model->accountChanged();
-        model->setShowsOnboarding(false);
-    }
-
-    const DesignContext& design;
-    QTemporaryDir folder;
-    KeptSettings settings;
-    KeptToken tokens;
-    QNetworkAccessManager network;
-    NemiAPI api{QUrl(QStringLiteral("http://127.0.0.1:9")), NemiAPI::clientTag(), &tokens, &network};
-    NetworkCatDownloader downloader{network};
-    CatStore cats;
-    MovieCodecModule decoder;
-    CodecClipDurationReader durations{decoder.source()};
-    ClipPackLoader clips{durations};
-    CatPictures pictures{cats, clips, decoder.source()};
-    StillCat cat;
-    QuietSession session;
-    NoStudio studio;
-    NoPermissions permissions;
-    ConversationStore chats{api, [] { return sheetNow(); }};
-    LiveConversationStore chatsPort{chats};
-    NemiToastCenter toastCenter{design.timers(), [] { return false; }};
-    ToastCenterPort toasts{toastCenter};
-    Unheard announcer;
-    std::unique_ptr<AccountService> account;
-    std::unique_ptr<AppModel> model;
-};
 
 const QString answer = QStringLiteral(
     "Here's a plan for **three days in Oslo**:\n\n"
@@ -198,18 +42,16 @@ QImage chatsSheet(const DesignContext& design, ColorScheme scheme, const Folders
             .clips = world.clips,
             .design = design,
             .announcer = world.announcer,
-            .makeStage =
-                [&](const QString& id, const QString& name, QSize size, QWidget* parent) {
-                    auto* stage = new CatPictureStage(design, world.pictures.thumbnail(id), name, parent);
-                    stage->resize(size);
-                    return stage;
-                },
+            .makeStage = LiveCatStage::factory(design, world.liveCats),
             .now = [] { return sheetNow(); },
             .locale = QLocale(QLocale::English, QLocale::UnitedStates),
         });
         pane.resize(760, 620);
         pane.show();
-        settle([&] { return !world.chats.loadingConversation(); });
+        settle([&] {
+            const auto* stage = pane.findChild<LiveCatStage*>();
+            return !world.chats.loadingConversation() && (!stage || stage->cat().status() != LiveCatStatus::loading);
+        });
         QApplication::processEvents();
         sheet.row(label, {{QString(), pane.grab().toImage()}});
     };

@@ -19,10 +19,10 @@ struct Folders {
 };
 
 // The Chats tab's pane over stand-in chats, drawn offscreen in each of its
-// looks: the welcome with the cat's picture on its stage, a transcript with
-// markdown, tool chips and a code well, a streaming answer, the full-size
-// load error and the signed-out card. The built-in cat's picture stands on
-// the welcome's stage.
+// looks: the welcome with the cat on its stage, a transcript with markdown,
+// tool chips and a code well, a streaming answer, the full-size load error
+// and the signed-out card. The built-in cat stands live on the welcome's
+// stage.
 QImage chatsSheet(const DesignContext& design, ColorScheme scheme, const Folders& folders);
 
 // Writes the sheet in both schemes into the folder; the names written.

@@ -36,8 +36,8 @@ ChatWelcome::ChatWelcome(const DesignContext& design, Content content, QWidget* 
         stage_ = new NemiMark(design, NemiExpression::happy, QStringLiteral("Nemi"), this);
         stage_->setFixedSize(markSide, markSide);
     } else {
+        // The stage keeps room around its card for the focus ring.
         stage_ = content.makeStage(content.catID, content.catName, stageSize, this);
-        stage_->setFixedSize(stageSize);
     }
     column->addWidget(stage_, 0, Qt::AlignHCenter);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/livecat/LiveCatStage.h"
+
 #include <QSize>
 #include <QWidget>
 
@@ -10,10 +12,6 @@ namespace nemi {
 
 class DesignContext;
 class NemiChip;
-
-// Makes the framed live stage of a cat for a window: (cat id, its name, the
-// stage's size, the parent). The host window gives it.
-using CatStageFactory = std::function<QWidget*(const QString& catID, const QString& name, QSize size, QWidget* parent)>;
 
 // What an empty chat shows: the cat on its stage (or, for a cat without
 // clips, the happy brand mark), and a card that greets the person with

@@ -4,7 +4,6 @@
 #include "overlay/TimerDisplayLink.h"
 #include "render/DecodeCache.h"
 
-#include <QRunnable>
 #include <QThreadPool>
 
 #include <random>
@@ -27,7 +26,12 @@ LiveCatEnvironment LiveCatEnvironment::live(
             },
         .makeLink = [](QWidget& view) -> std::unique_ptr<DisplayLink> { return std::make_unique<TimerDisplayLink>(&view); },
         .now = mediaTime,
-        .elsewhere = [](std::function<void()> chore) { QThreadPool::globalInstance()->start(std::move(chore)); },
+        // A pool of its own, not the toolkit's shared one: the GUI thread
+        // hands that one the pieces of large image conversions and fills
+        // and waits for them, and a pack's opening (the decoder module's
+        // load first) would hold them up for as long as it takes.
+        .elsewhere = [pool = std::make_shared<QThreadPool>()](
+                         std::function<void()> chore) { pool->start(std::move(chore)); },
         // A stage plays a handful of resting clips and two reactions; the
         // desktop cat's bound holds them with room to spare.
         .cacheLimit = DecodeCache::desktopLimit,

@@ -38,8 +38,8 @@ struct LiveCatEnvironment {
     // The bound of each live cat's decoded clips.
     std::int64_t cacheLimit;
 
-    // The program's: a timer link, the monotonic media time, the toolkit's
-    // shared thread pool, the system's random source.
+    // The program's: a timer link, the monotonic media time, a thread pool
+    // of its own, the system's random source.
     static LiveCatEnvironment live(const CatStore& store, const ClipPackLoader& loader, ClipDecoder decoder,
         const ReducedMotion& reducedMotion);
 };

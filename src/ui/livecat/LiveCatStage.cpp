@@ -109,6 +109,13 @@ LiveCatStage::LiveCatStage(const DesignContext& design, const LiveCatEnvironment
     design.repaintOnSchemeChange(*this);
 }
 
+CatStageFactory LiveCatStage::factory(const DesignContext& design, const LiveCatEnvironment& environment)
+{
+    return [&design, &environment](const QString& catID, const QString& name, QSize size, QWidget* parent) -> QWidget* {
+        return new LiveCatStage(design, environment, catID, name, QSizeF(size), parent);
+    };
+}
+
 void LiveCatStage::setCat(const QString& catID, const QString& name)
 {
     name_ = name;

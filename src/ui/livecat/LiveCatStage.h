@@ -2,14 +2,21 @@
 
 #include "ui/livecat/LiveCatEnvironment.h"
 
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 namespace nemi {
 
 class DesignContext;
 class LiveCat;
+
+// Makes the framed live stage of a cat for a window: (cat id, its name, the
+// card's size, the parent). The host window gives it to the views that show one.
+using CatStageFactory = std::function<QWidget*(const QString& catID, const QString& name, QSize size, QWidget* parent)>;
 
 // The framed little stage a live cat stands on: a rounded card in the cat
 // stage gradient edged with the hairline, a soft shadow under the cat's
@@ -28,6 +35,9 @@ public:
 
     LiveCatStage(const DesignContext& design, const LiveCatEnvironment& environment, const QString& catID,
         const QString& name, QSizeF size, QWidget* parent = nullptr);
+
+    // Stages over the design and the environment, which outlive every stage made.
+    static CatStageFactory factory(const DesignContext& design, const LiveCatEnvironment& environment);
 
     // Another cat loads in place of the one shown.
     void setCat(const QString& catID, const QString& name);

@@ -1,8 +1,10 @@
 // The Chats pane over the program's own pieces: the stand-in service and
 // its socket, the real agent client, session, chat store and model, on a
-// private X server. A person asks in a new chat and the answer streams in.
+// private X server. A person asks in a new chat and the answer streams in;
+// an empty chat shows the active cat live on the program's stage.
 
 #include "app/LiveApp.h"
+#include "render/ClipCatRenderer.h"
 #include "ui/chat/ChatTextView.h"
 #include "ui/chat/ReplyText.h"
 #include "ui/design/NemiPillField.h"
@@ -10,6 +12,9 @@
 #include "ui/home/ChatTranscriptView.h"
 #include "ui/home/ChatsDetail.h"
 #include "ui/home/ComposerArea.h"
+#include "ui/livecat/CatStageView.h"
+#include "ui/livecat/LiveCat.h"
+#include "ui/livecat/LiveCatStage.h"
 
 #include "support/overlay/X11Session.h"
 #include "support/platform/PrivateHome.h"
@@ -24,7 +29,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -48,6 +52,21 @@ protected:
         ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
         qputenv("DBUS_SESSION_BUS_ADDRESS", (*bus)->address().toUtf8());
         X11Test::SetUp();
+    }
+
+    // The pane over the program's pieces, its live cat stages among them.
+    static ChatsDetail::Parts paneOver(LiveApp& app, Announcer& announcer)
+    {
+        return {
+            .model = app.model(),
+            .conversations = app.conversations(),
+            .store = app.catStore(),
+            .clips = app.clipLoader(),
+            .design = app.design(),
+            .announcer = announcer,
+            .makeStage = app.catStages(),
+            .now = [] { return QDateTime::currentDateTime(); },
+        };
     }
 
     static void keepScreenshot(QWidget& window, const QString& name)
@@ -85,21 +104,7 @@ TEST_F(ChatsPaneProgramTest, AQuestionInANewChatBecomesItsTranscriptAndTheAnswer
     ASSERT_TRUE(processEventsUntil([&] { return app.model().signedIn(); }));
 
     test::RecordingAnnouncer announcer;
-    ChatsDetail pane(ChatsDetail::Parts{
-        .model = app.model(),
-        .conversations = app.conversations(),
-        .store = app.catStore(),
-        .clips = app.clipLoader(),
-        .design = app.design(),
-        .announcer = announcer,
-        .makeStage =
-            [&](const QString&, const QString& name, QSize size, QWidget* parent) {
-                auto* stage = new QLabel(name, parent);
-                stage->resize(size);
-                return stage;
-            },
-        .now = [] { return QDateTime::currentDateTime(); },
-    });
+    ChatsDetail pane(paneOver(app, announcer));
     pane.resize(900, 700);
     pane.show();
     pane.activateWindow();
@@ -182,6 +187,52 @@ TEST_F(ChatsPaneProgramTest, AQuestionInANewChatBecomesItsTranscriptAndTheAnswer
     ASSERT_TRUE(processEventsUntil([&] { return deleted; }));
     EXPECT_EQ(pane.content(), ChatsPane::Content::welcome);
     EXPECT_EQ(pane.title().text(), QStringLiteral("New chat"));
+}
+
+TEST_F(ChatsPaneProgramTest, TheWelcomeShowsTheActiveCatLiveOnTheProgramsStage)
+{
+    StandInService service;
+    service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"), {200, R"({"conversations":[]})"});
+    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
+    MemoryTokenStore tokens;
+    tokens.saveToken(QStringLiteral("tok-stage"));
+    LiveApp app(LiveApp::Surroundings{.tokens = &tokens,
+        .displayName = session().displayName().toLatin1(),
+        .decoderModule = QStringLiteral(NEMI_DECODER_MODULE),
+        .builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
+    app.launch(std::nullopt);
+    ASSERT_TRUE(processEventsUntil([&] { return app.model().signedIn(); }));
+
+    test::RecordingAnnouncer announcer;
+    ChatsDetail pane(paneOver(app, announcer));
+    pane.resize(900, 700);
+    pane.show();
+    ASSERT_TRUE(processEventsUntil([&] { return pane.windowHandle() && pane.windowHandle()->isExposed(); }));
+    ASSERT_EQ(pane.content(), ChatsPane::Content::welcome);
+    auto* welcome = qobject_cast<ChatWelcome*>(pane.contentView());
+    ASSERT_NE(welcome, nullptr);
+    auto* stage = qobject_cast<LiveCatStage*>(welcome->stage());
+    ASSERT_NE(stage, nullptr) << "the built-in cat stands on a live stage, not the mark";
+    EXPECT_EQ(stage->cardRect().size(), QSizeF(ChatWelcome::stageSize));
+    EXPECT_EQ(stage->accessibleLabel(), app.model().activeCatName() + QStringLiteral(", your cat"));
+
+    // The program's decoder draws the cat, and its clock moves it on.
+    ASSERT_TRUE(processEventsUntil([&] {
+        const ClipCatRenderer* renderer = stage->cat().stage().renderer();
+        return renderer && renderer->picture() == CatPicture::full;
+    }, 60000));
+    EXPECT_EQ(stage->cat().status(), LiveCatStatus::showing);
+    const double advanced = stage->cat().stage().renderer()->clock();
+    processEventsUntil([] { return false; }, 500);
+    EXPECT_GT(stage->cat().stage().renderer()->clock() - advanced, 0.2);
+    keepScreenshot(pane, QStringLiteral("chats-welcome-live"));
+    app.model().setAppearance(AppearanceChoice::dark);
+    processEventsUntil([] { return false; }, 300);
+    keepScreenshot(pane, QStringLiteral("chats-welcome-live-dark"));
+    app.model().setAppearance(AppearanceChoice::light);
+
+    stage->greet();
+    EXPECT_EQ(stage->cat().stage().animation(), AnimationName::celebrate);
 }
 
 } // namespace

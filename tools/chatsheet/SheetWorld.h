@@ -1,0 +1,144 @@
+#pragma once
+
+#include "chatsheet/ChatsSheet.h"
+
+#include "app/LiveConversationStore.h"
+#include "app/ToastCenterPort.h"
+#include "cats/CatStore.h"
+#include "cats/ClipPackLoader.h"
+#include "cats/CodecClipDurationReader.h"
+#include "cats/NetworkCatDownloader.h"
+#include "cats/decoding/MovieCodecModule.h"
+#include "chat/ConversationStore.h"
+#include "model/AppModel.h"
+#include "model/ports/AgentSessionPort.h"
+#include "model/ports/CatStudioPort.h"
+#include "model/ports/DesktopCatPort.h"
+#include "model/ports/PermissionsMonitorPort.h"
+#include "platform/AccessibilitySettings.h"
+#include "platform/Announcer.h"
+#include "platform/SettingsStore.h"
+#include "service/AccountService.h"
+#include "service/TokenStore.h"
+#include "ui/design/DesignContext.h"
+#include "ui/design/NemiToastCenter.h"
+#include "ui/livecat/LiveCatEnvironment.h"
+
+#include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace nemi::gallery {
+
+// The neighbours of the model that the sheets' views never reach: a cat
+// that stands still, a session that starts nothing, no studio, no
+// permissions.
+class StillCat final : public DesktopCatPort {
+public:
+    void setPaused(bool) override {}
+    void setChatOpen(bool) override {}
+    HomeSpot home() const override { return {}; }
+    void setSoundEnabled(bool) override {}
+    void setShowsDebugSurfaces(bool) override {}
+    CatSize catSize() const override { return CatSize::regular; }
+    void setCatSize(CatSize) override {}
+    void setReleaseMode(ReleaseMode) override {}
+    void reloadCat() override {}
+    void setAgent(std::optional<AnimationName>, bool) override {}
+    void cancelStrike(StrikeOutcome) override {}
+    std::vector<CatTrick> tricks() const override { return {}; }
+    bool canPerform(CatTrick) const override { return false; }
+    bool perform(CatTrick) override { return false; }
+    void showAnimation(AnimationName, double) override {}
+    Facing facing() const override { return Facing::right; }
+    void setFacing(Facing) override {}
+};
+
+class QuietSession final : public AgentSessionPort {
+public:
+    QString start(const QString&, const std::optional<QString>&) override { return QStringLiteral("sheet"); }
+    void cancel() override {}
+    std::vector<ActionLogEntry> actionLogRows() const override { return {}; }
+};
+
+class NoStudio final : public CatStudioPort {
+public:
+    std::optional<Catalog> catalog() const override { return std::nullopt; }
+    void sync() override {}
+    void jobChanged(const QString&) override {}
+    void catReady(const QString&) override {}
+    void reset() override {}
+};
+
+class NoPermissions final : public PermissionsMonitorPort {
+public:
+    DevicePermissions snapshot() const override { return {}; }
+};
+
+class KeptToken final : public TokenStore {
+public:
+    std::optional<QString> token() const override { return token_; }
+    void saveToken(const QString& token) override { token_ = token; }
+    void clear() override { token_.reset(); }
+
+private:
+    std::optional<QString> token_ = QStringLiteral("sheet");
+};
+
+class KeptSettings final : public SettingsStore {
+public:
+    QVariant value(const QString& key) const override { return values_.value(key); }
+    void setValue(const QString& key, const QVariant& value) override { values_.insert(key, value); }
+    void remove(const QString& key) override { values_.remove(key); }
+
+private:
+    QVariantMap values_;
+};
+
+class Unheard final : public Announcer {
+public:
+    void announce(const QString&) override {}
+};
+
+// A fixed morning, so that the sheets read the same every time.
+QDateTime sheetNow();
+
+// Turns the event loop until done holds, for 3 s at most.
+void settle(const std::function<bool()>& done);
+
+// The whole stand-in world of one sheet: the built-in cats and their live
+// stages' environment, chats kept only in memory (the service's address
+// answers nothing) and the model.
+struct World {
+    World(const DesignContext& context, const Folders& folders);
+
+    const DesignContext& design;
+    QTemporaryDir folder;
+    KeptSettings settings;
+    KeptToken tokens;
+    QNetworkAccessManager network;
+    NemiAPI api{QUrl(QStringLiteral("http://127.0.0.1:9")), NemiAPI::clientTag(), &tokens, &network};
+    NetworkCatDownloader downloader{network};
+    CatStore cats;
+    MovieCodecModule decoder;
+    CodecClipDurationReader durations{decoder.source()};
+    ClipPackLoader clips{durations};
+    LiveCatEnvironment liveCats =
+        LiveCatEnvironment::live(cats, clips, movieDecoder(decoder.source()), design.accessibility());
+    StillCat cat;
+    QuietSession session;
+    NoStudio studio;
+    NoPermissions permissions;
+    ConversationStore chats{api, [] { return sheetNow(); }};
+    LiveConversationStore chatsPort{chats};
+    NemiToastCenter toastCenter{design.timers(), [] { return false; }};
+    ToastCenterPort toasts{toastCenter};
+    Unheard announcer;
+    std::unique_ptr<AccountService> account;
+    std::unique_ptr<AppModel> model;
+};
+
+} // namespace nemi::gallery
