@@ -17,7 +17,8 @@ std::unexpected<Error> lineFailure(int line, const QString& why)
 // "call TOOL RISK ARGS" after the word "call".
 Result<ChatStep> readCall(const QString& rest, int line)
 {
-    const QString usage = QStringLiteral("\"call\" needs a tool, a risk (t0, t1, t2 or t3) and a JSON object of arguments");
+    const QString usage = QStringLiteral(
+        "\"call\" needs a tool, a risk (t0, t1, t2 or t3) and a JSON object of arguments");
     static const QRegularExpression parts(QStringLiteral(R"(^(\S+)\s+(\S+)\s+(.+)$)"));
     const QRegularExpressionMatch found = parts.match(rest);
     if (!found.hasMatch()) {
@@ -25,7 +26,8 @@ Result<ChatStep> readCall(const QString& rest, int line)
     }
     const QString tool = found.captured(1);
     const QString risk = found.captured(2);
-    static const QStringList risks{QStringLiteral("t0"), QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3")};
+    static const QStringList risks{
+        QStringLiteral("t0"), QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3")};
     if (!risks.contains(risk)) {
         return lineFailure(line, QStringLiteral("the risk \"%1\" is none of t0, t1, t2 and t3").arg(risk));
     }

@@ -25,7 +25,7 @@ class HttpService : public QAbstractHttpServer {
 public:
     struct Request {
         QString method;
-        QString path; // as sent, percent-encoding kept
+        QString path;  // as sent, percent-encoding kept
         QString query; // as sent, without "?"; empty when there was none
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;

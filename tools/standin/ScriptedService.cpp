@@ -97,23 +97,24 @@ HttpService::Reply ScriptedService::chatDetail(const Chat& chat) const
         messages.append(QJsonObject{{QStringLiteral("id"), message.id}, {QStringLiteral("role"), message.role},
             {QStringLiteral("text"), message.text}, {QStringLiteral("createdAt"), stamp(message.createdAt)}});
     }
-    return {200, json({{QStringLiteral("id"), chat.id}, {QStringLiteral("title"), chat.title},
-                     {QStringLiteral("createdAt"), stamp(chat.createdAt)},
-                     {QStringLiteral("updatedAt"), stamp(chat.updatedAt)}, {QStringLiteral("messages"), messages}})};
+    return {200,
+        json({{QStringLiteral("id"), chat.id}, {QStringLiteral("title"), chat.title},
+            {QStringLiteral("createdAt"), stamp(chat.createdAt)}, {QStringLiteral("updatedAt"), stamp(chat.updatedAt)},
+            {QStringLiteral("messages"), messages}})};
 }
 
-ScriptedService::Chat& ScriptedService::chatFor(const std::optional<QString>& id, const QString& prompt)
+ScriptedService::Chat* ScriptedService::findChat(const QString& id)
 {
-    if (id) {
-        for (Chat& chat : m_chats) {
-            if (chat.id == *id) {
-                return chat;
-            }
-        }
-    }
+    const auto found = std::ranges::find(m_chats, id, &Chat::id);
+    return found != m_chats.end() ? &*found : nullptr;
+}
+
+ScriptedService::Chat& ScriptedService::newChat(const QString& prompt)
+{
     const QDateTime now = QDateTime::currentDateTimeUtc();
     Chat& chat = m_chats.emplace_back(
         Chat{QStringLiteral("chat-%1").arg(m_chats.size() + 1), titleOf(prompt), now, now, {}});
+    // A deque keeps its elements in place as it grows.
     m_http.route(QStringLiteral("GET"), QStringLiteral("/v1/conversations/") + chat.id,
         [this, &chat](const HttpService::Request&) { return chatDetail(chat); });
     return chat;
@@ -153,30 +154,28 @@ void ScriptedService::start(AgentSocket::Connection& connection, const QString& 
         finish(QStringLiteral("Cancelled"));
     }
     log(QStringLiteral("task %1: %2").arg(task, prompt));
-    const bool known = conversation && std::ranges::any_of(m_chats, [&](const Chat& chat) { return chat.id == *conversation; });
-    Chat& chat = chatFor(conversation, prompt);
-    chat.messages.push_back(Message{QStringLiteral("m-%1-user").arg(task), QStringLiteral("user"), prompt,
-        QDateTime::currentDateTimeUtc()});
+    Chat* named = conversation ? findChat(*conversation) : nullptr;
+    Chat& chat = named ? *named : newChat(prompt);
+    chat.messages.push_back(Message{
+        QStringLiteral("m-%1-user").arg(task), QStringLiteral("user"), prompt, QDateTime::currentDateTimeUtc()});
     ++m_runs;
-    m_run = Run{.connection = &connection, .task = task, .chat = chat.id, .steps = {}, .answer = {},
-        .awaiting = std::nullopt};
+    m_run = Run{
+        .connection = &connection, .task = task, .chat = chat.id, .steps = {}, .answer = {}, .awaiting = std::nullopt};
     if (const ChatRule* rule = m_script.match(prompt)) {
         m_run->steps.assign(rule->steps.begin(), rule->steps.end());
     } else {
-        m_run->steps.push_back(ChatStep{.kind = ChatStep::Kind::say, .text = QStringLiteral("The script has no answer to that.")});
+        m_run->steps.push_back(
+            ChatStep{.kind = ChatStep::Kind::say, .text = QStringLiteral("The script has no answer to that.")});
     }
-    if (!known) {
+    if (!named) {
         send(connection, QStringLiteral("agent.conversation"),
-            {{QStringLiteral("task"), task}, {QStringLiteral("conversation"), chat.id}, {QStringLiteral("title"), chat.title}});
+            {{QStringLiteral("task"), task}, {QStringLiteral("conversation"), chat.id},
+                {QStringLiteral("title"), chat.title}});
     }
     send(connection, QStringLiteral("agent.state"),
-        {{QStringLiteral("task"), task}, {QStringLiteral("state"), QStringLiteral("working")}, {QStringLiteral("label"), QString()}});
-    const std::uint64_t run = m_runs;
-    QTimer::singleShot(stepPause, this, [this, run] {
-        if (m_run && m_runs == run) {
-            step();
-        }
-    });
+        {{QStringLiteral("task"), task}, {QStringLiteral("state"), QStringLiteral("working")},
+            {QStringLiteral("label"), QString()}});
+    stepLater();
 }
 
 void ScriptedService::step()
@@ -199,10 +198,16 @@ void ScriptedService::step()
     }
     const QString piece = run.answer.isEmpty() ? next.text : QStringLiteral("\n\n") + next.text;
     run.answer += piece;
-    send(*run.connection, QStringLiteral("agent.message"), {{QStringLiteral("task"), run.task}, {QStringLiteral("delta"), piece}});
-    const std::uint64_t current = m_runs;
-    QTimer::singleShot(stepPause, this, [this, current] {
-        if (m_run && m_runs == current) {
+    send(*run.connection, QStringLiteral("agent.message"),
+        {{QStringLiteral("task"), run.task}, {QStringLiteral("delta"), piece}});
+    stepLater();
+}
+
+void ScriptedService::stepLater()
+{
+    const std::uint64_t run = m_runs;
+    QTimer::singleShot(stepPause, this, [this, run] {
+        if (m_run && m_runs == run) {
             step();
         }
     });
@@ -213,21 +218,21 @@ void ScriptedService::finish(const QString& summary)
     Run run = std::move(*m_run);
     m_run.reset();
     ++m_runs;
-    for (Chat& chat : m_chats) {
-        if (chat.id == run.chat && !run.answer.isEmpty()) {
-            chat.messages.push_back(Message{QStringLiteral("m-%1-nemi").arg(run.task), QStringLiteral("assistant"),
-                run.answer, QDateTime::currentDateTimeUtc()});
-            chat.updatedAt = QDateTime::currentDateTimeUtc();
-        }
+    if (Chat* chat = findChat(run.chat); chat && !run.answer.isEmpty()) {
+        chat->updatedAt = QDateTime::currentDateTimeUtc();
+        chat->messages.push_back(Message{
+            QStringLiteral("m-%1-nemi").arg(run.task), QStringLiteral("assistant"), run.answer, chat->updatedAt});
     }
     if (run.connection->closed) {
         return;
     }
     if (!run.answer.isEmpty()) {
-        send(*run.connection, QStringLiteral("agent.message"), {{QStringLiteral("task"), run.task}, {QStringLiteral("text"), run.answer}});
+        send(*run.connection, QStringLiteral("agent.message"),
+            {{QStringLiteral("task"), run.task}, {QStringLiteral("text"), run.answer}});
     }
     send(*run.connection, QStringLiteral("task.done"),
-        {{QStringLiteral("task"), run.task}, {QStringLiteral("summary"), summary}, {QStringLiteral("conversation"), run.chat}});
+        {{QStringLiteral("task"), run.task}, {QStringLiteral("summary"), summary},
+            {QStringLiteral("conversation"), run.chat}});
     log(QStringLiteral("task %1 done").arg(run.task));
 }
 

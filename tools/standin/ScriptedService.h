@@ -69,14 +69,17 @@ private:
     HttpService::Reply me() const;
     HttpService::Reply chatList() const;
     HttpService::Reply chatDetail(const Chat& chat) const;
-    // The chat a task goes to: the one it names when known, else a new one.
-    Chat& chatFor(const std::optional<QString>& id, const QString& prompt);
+    Chat* findChat(const QString& id);
+    // A new chat named after its first prompt, served from now on.
+    Chat& newChat(const QString& prompt);
 
     void received(AgentSocket::Connection& connection, const QString& text);
     void start(AgentSocket::Connection& connection, const QString& task, const QString& prompt,
         const std::optional<QString>& conversation);
     // Runs the next step, or ends the task when none is left.
     void step();
+    // The next step after the pause, unless the run has ended by then.
+    void stepLater();
     void finish(const QString& summary);
     void send(AgentSocket::Connection& connection, const QString& type, QJsonObject payload);
     void log(const QString& line) const;
