@@ -4,6 +4,8 @@
 # make memcheck - build without sanitizers the test programs that call into C
 #              libraries, and run them under Valgrind
 # make bench - install what is missing, build a release with the benchmarks, run them
+# make standin - build and start nemi-standin, a stand-in for the Nemi service
+#              on 127.0.0.1:8787, answering chat from STANDIN_SCRIPT
 # make fuzz  - build the libFuzzer programs with clang and run each for FUZZ_SECONDS
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
@@ -26,7 +28,7 @@ FUZZERS := server_message computer_action chat_text host_rules tool_policy key_c
 MEMCHECK_SUITES := nemi_cats_tests nemi_render_tests nemi_catgen_tests
 MEMCHECK_FILTER := -PackArtTest.*:PoseCurveTest.*:BuiltInCatTest.*:DesktopBuiltInCatTest.*
 
-.PHONY: bootstrap configure-release run test memcheck bench fuzz release debug clean
+.PHONY: bootstrap configure-release run standin test memcheck bench fuzz release debug clean
 
 # Each stage of `make test` ends with one line giving its wall time
 # (scripts/stage): bootstrap, configure, compile, tests, memcheck configure,
@@ -50,6 +52,11 @@ debug: bootstrap
 run: configure-release
 	cmake --build build/release -j $(JOBS) --target nemi
 	exec build/release/src/app/nemi
+
+STANDIN_SCRIPT ?= tools/standin/sample.script
+standin: configure-release
+	cmake --build build/release -j $(JOBS) --target nemi-standin
+	exec build/release/tools/nemi-standin $(STANDIN_SCRIPT)
 
 test: debug
 	$(STAGE) tests env ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \

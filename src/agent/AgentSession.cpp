@@ -203,6 +203,9 @@ std::optional<AnimationName> AgentSession::ending(const std::optional<QString>& 
 void AgentSession::agentClientDidConnect(AgentTransport&)
 {
     m_host->connectionRestored();
+    if (onLink) {
+        onLink(true);
+    }
 }
 
 void AgentSession::agentClientDidFailToSend(AgentTransport&, const ClientMessage& message)
@@ -212,7 +215,12 @@ void AgentSession::agentClientDidFailToSend(AgentTransport&, const ClientMessage
     }
 }
 
-void AgentSession::agentClientDidDisconnect(AgentTransport&) {}
+void AgentSession::agentClientDidDisconnect(AgentTransport&)
+{
+    if (onLink) {
+        onLink(false);
+    }
+}
 
 void AgentSession::agentClientNeedsSignIn(AgentTransport&)
 {

@@ -87,6 +87,8 @@ public:
     std::function<void(const QString& job, const QString& cat)> onCatReady;
     std::function<void()> onAccountChanged;
     std::function<void()> onNeedsSignIn;
+    // The agent socket opened (true) or went, dropped or never opened (false).
+    std::function<void(bool open)> onLink;
     std::function<void(const ComputerStatus&)> onComputerStatus;
     std::function<void(const QString& task)> onTaskEnded;
 

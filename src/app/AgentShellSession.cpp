@@ -43,6 +43,7 @@ AgentShellSession::AgentShellSession(
     session_.onCatReady = forward(onCatReady);
     session_.onAccountChanged = forward(onAccountChanged);
     session_.onNeedsSignIn = forward(onNeedsSignIn);
+    session_.onLink = forward(onLink);
     session_.onConversation = forward(onConversation);
     session_.onAgentMessage = forward(onAgentMessage);
     session_.onTaskDone = forward(onTaskDone);

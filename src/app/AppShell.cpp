@@ -120,6 +120,11 @@ void AppShell::wireSession()
     session.computerSwitch().isEnabled = [this] { return computer_.isEnabled(); };
     session.computerSwitch().allow = [this] { computer_.allow(); };
     session.onAccountChanged = [&account = p_.account] { account.refresh(); };
+    session.onLink = [weakModel](bool open) {
+        if (weakModel) {
+            weakModel->linkChanged(open);
+        }
+    };
     session.onNeedsSignIn = [weakModel, &session, &tokens = p_.tokens] {
         // A socket that withheld the token was refused for that, not for
         // the token, which stays.

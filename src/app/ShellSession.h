@@ -26,6 +26,8 @@ public:
     std::function<void()> onAccountChanged;
     // The service refused the session for sign-in.
     std::function<void()> onNeedsSignIn;
+    // The agent socket opened (true) or failed to open or went (false).
+    std::function<void(bool open)> onLink;
     // A task's chat: named by the service, a piece or the whole of the
     // answer, and the task's end.
     std::function<void(const QString& task, const QString& conversation, const QString& title)> onConversation;

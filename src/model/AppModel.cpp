@@ -231,6 +231,11 @@ void AppModel::agentChanged(std::optional<AnimationName> state)
     update(actions_, n_.session.actionLogRows(), &AppModel::actionsChanged);
 }
 
+void AppModel::linkChanged(bool open)
+{
+    update(serviceUnreachable_, !open, &AppModel::serviceUnreachableChanged);
+}
+
 void AppModel::replyChanged(const QString& text)
 {
     update(reply_, text.isEmpty() ? std::nullopt : std::optional<QString>(text), &AppModel::replyTextChanged);

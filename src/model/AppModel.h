@@ -55,6 +55,7 @@ class AppModel final : public QObject {
     Q_PROPERTY(bool creationOpen READ creationOpen NOTIFY creationOpenChanged)
     Q_PROPERTY(std::optional<QString> reply READ reply NOTIFY replyTextChanged)
     Q_PROPERTY(std::optional<nemi::AnimationName> agentState READ agentState NOTIFY agentStateChanged)
+    Q_PROPERTY(bool serviceUnreachable READ serviceUnreachable NOTIFY serviceUnreachableChanged)
     Q_PROPERTY(std::vector<nemi::ActionLogEntry> actions READ actions NOTIFY actionsChanged)
     Q_PROPERTY(nemi::HomeTab tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(bool showsOnboarding READ showsOnboarding WRITE setShowsOnboarding NOTIFY showsOnboardingChanged)
@@ -123,6 +124,8 @@ public:
     const std::optional<QString>& reply() const { return reply_; }
     // None while the agent is idle.
     const std::optional<AnimationName>& agentState() const { return agentState_; }
+    // The agent's socket failed to open or went, and has not opened since.
+    bool serviceUnreachable() const { return serviceUnreachable_; }
     const std::vector<ActionLogEntry>& actions() const { return actions_; }
 
     bool showsOnboarding() const { return showsOnboarding_; }
@@ -176,6 +179,8 @@ public:
     void agentChanged(std::optional<AnimationName> state);
     // The reply so far; empty is none.
     void replyChanged(const QString& text);
+    // The agent's socket opened, or failed to open or went.
+    void linkChanged(bool open);
     // Rereads the sign-in state after anything that may have changed it.
     void accountChanged();
 
@@ -204,6 +209,7 @@ Q_SIGNALS:
     void creationOpenChanged();
     void replyTextChanged();
     void agentStateChanged();
+    void serviceUnreachableChanged();
     void actionsChanged();
     void tabChanged();
     void showsOnboardingChanged();
@@ -239,6 +245,7 @@ private:
     bool creationOpen_ = true;
     std::optional<QString> reply_;
     std::optional<AnimationName> agentState_;
+    bool serviceUnreachable_ = false;
     std::vector<ActionLogEntry> actions_;
     HomeTab tab_ = HomeTab::cats;
     bool showsOnboarding_ = true;

@@ -9,7 +9,7 @@
 #include "support/agent/TempHomeTools.h"
 #include "support/platform/FakePermissionProbes.h"
 #include "support/service/MemoryTokenStore.h"
-#include "support/service/StandInAgentSocket.h"
+#include "support/service/StandInService.h"
 #include "support/service/TestEventLoop.h"
 #include "tools/PermissionCenter.h"
 

@@ -14,7 +14,7 @@
 #include "support/agent/TempHomeTools.h"
 #include "support/computer/FakeSeams.h"
 #include "support/service/MemoryTokenStore.h"
-#include "support/service/StandInAgentSocket.h"
+#include "support/service/StandInService.h"
 #include "support/service/TestEventLoop.h"
 #include "tools/LiveToolRouter.h"
 

@@ -7,12 +7,13 @@
 #include "ui/approval/ApprovalPanel.h"
 #include "agent/DeviceToolHost.h"
 
+#include "standin/ChatScript.h"
+#include "standin/ScriptedService.h"
 #include "support/overlay/X11Session.h"
 #include "support/overlay/XTray.h"
 #include "support/platform/PrivateHome.h"
 #include "support/platform/PrivateSessionBus.h"
 #include "support/service/MemoryTokenStore.h"
-#include "support/service/StandInAgentSocket.h"
 #include "support/service/StandInService.h"
 #include "ui/chat/ChatBarController.h"
 #include "ui/chat/ChatBarState.h"
@@ -24,6 +25,7 @@
 #include "ui/chat/TranscriptView.h"
 #include "ui/computer/AgentHUDView.h"
 #include "ui/design/NemiPillField.h"
+#include "ui/design/NemiText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,11 +85,7 @@ protected:
     static void serveAgent(StandInService& service, StandInAgentSocket& agent)
     {
         agent.setAnswersPings(true);
-        QObject::connect(&service, &QAbstractHttpServer::newWebSocketConnection, &agent, [&service, &agent] {
-            while (service.hasPendingWebSocketConnections()) {
-                agent.adopt(service.nextPendingWebSocketConnection().release());
-            }
-        });
+        agent.serveOn(service);
     }
 
     // The program in this process, signed in with the token in memory.
@@ -409,6 +407,92 @@ TEST_F(NemiProgramTest, TheServicesComputerStatusShowsTheHUDAtTheTopOfTheScreenA
     agent.sendText(QStringLiteral(R"({"v":1,"type":"computer.status","task":"t1","step":9,"maxSteps":9,)"
                                   R"("label":"","state":"done"})"));
     EXPECT_TRUE(processEventsUntil([&] { return shown() == nullptr; })) << "a finished task's HUD goes";
+}
+
+// Nemi against nemi-standin's service, as a person tries it by hand: signs
+// in with any address, which the profile read shows in the tray's header; a
+// prompt runs the script's rule, whose tool call the device answers, and the
+// whole answer ends the chat's turn.
+TEST_F(NemiProgramTest, AgainstTheStandInServiceAPersonSignsInChatsAndTheScriptsToolCallIsAnswered)
+{
+    QDir().mkpath(QDir::home().filePath(QStringLiteral("Projects")));
+    QFile plan(QDir::home().filePath(QStringLiteral("Projects/plan.txt")));
+    ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
+    plan.close();
+    Result<standin::ChatScript> script = standin::ChatScript::parse(QStringLiteral(
+        "when projects\nsay Let me look.\ncall list_dir t0 {\"path\":\"~/Projects\"}\nsay That is all of it.\n"
+        "when *\nsay Hello.\n"));
+    ASSERT_TRUE(script.has_value()) << script.error().message.toStdString();
+    standin::ScriptedService service(std::move(*script));
+    ASSERT_TRUE(service.listenOnLoopback(0));
+    std::vector<QString> said;
+    service.onLog = [&](const QString& line) { said.push_back(line); };
+    const auto saidLine = [&](const QString& start) {
+        return std::find_if(said.begin(), said.end(), [&](const QString& line) { return line.startsWith(start); });
+    };
+    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
+    MemoryTokenStore tokens;
+    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    LiveApp& app = *launched;
+
+    std::optional<bool> signedIn;
+    app.model().logIn(QStringLiteral("mia@example.test"), QStringLiteral("any password"),
+        [&](const Result<void, NemiAPI::Failure>& result) { signedIn = result.has_value(); });
+    ASSERT_TRUE(processEventsUntil([&] { return signedIn.has_value(); })) << "the sign-in was never answered";
+    ASSERT_TRUE(*signedIn);
+    EXPECT_TRUE(tokens.token().has_value());
+    EXPECT_NE(saidLine(QStringLiteral("profile of mia@example.test")), said.end()) << "no /v1/me";
+    EXPECT_TRUE(processEventsUntil([&] { return app.model().email() == u"mia@example.test"; }));
+    ASSERT_TRUE(processEventsUntil([&] { return app.agentClient().isConnected(); })) << "the socket did not open";
+
+    ASSERT_TRUE(app.model().ask(QStringLiteral("What is in my projects?")));
+    const auto answered = [&] {
+        const std::vector<ChatMessage> messages = app.conversations().currentMessages();
+        return !messages.empty() && messages.back().role == u"assistant" && !messages.back().isStreaming
+            && !app.session().currentTask().has_value();
+    };
+    ASSERT_TRUE(processEventsUntil(answered, 10000)) << "the turn never ended";
+    EXPECT_EQ(app.conversations().currentMessages().back().text, QStringLiteral("Let me look.\n\nThat is all of it."));
+    const auto result = saidLine(QStringLiteral("result call-1: ok"));
+    ASSERT_NE(result, said.end()) << "the call was never answered";
+    EXPECT_TRUE(result->contains(u"plan.txt")) << result->toStdString();
+
+    // The chat as the service keeps it, read back by the Chats list.
+    EXPECT_TRUE(processEventsUntil([&] {
+        return app.conversations().conversations().size() == 1
+            && app.conversations().conversations().front().title == u"What is in my projects?";
+    }));
+}
+
+// Nothing answers at the service's address: the tray's header says so in
+// place of "Ready when you are.", and goes back to it once the socket opens.
+TEST_F(NemiProgramTest, TheTrayHeaderSaysTheServiceIsOutOfReachUntilItsSocketOpens)
+{
+    StandInAgentSocket agent;
+    agent.stopListening();
+    qputenv("NEMI_API", agent.baseURL().toString().toUtf8());
+    MemoryTokenStore tokens;
+    tokens.saveToken(QStringLiteral("tok-away"));
+    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    MenuBarMenu& menu = launched->shell().menuBar()->menu();
+    const auto sentence = [&] {
+        return menu.header() ? menu.header()->sentence().text() : menu.sentenceItem()->text();
+    };
+    const QString away = QStringLiteral("Can't reach Nemi right now. Try again in a moment?");
+    ASSERT_TRUE(processEventsUntil([&] { return sentence() == away; })) << sentence().toStdString();
+    for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
+        launched->model().setAppearance(scheme);
+        menu.menu().popup(QPoint(40, 40));
+        processEventsUntil([] { return false; }, 400); // drawn
+        keepScreenshot(scheme == AppearanceChoice::light ? QStringLiteral("tray-header-unreachable")
+                                                         : QStringLiteral("tray-header-unreachable-dark"));
+        menu.menu().hide();
+    }
+
+    ASSERT_TRUE(agent.resumeListening());
+    EXPECT_TRUE(processEventsUntil([&] { return launched->agentClient().isConnected(); }, 20000))
+        << "the socket never opened once the service answered";
+    EXPECT_TRUE(processEventsUntil([&] { return sentence() == u"Ready when you are."; })) << sentence().toStdString();
 }
 
 TEST_F(NemiProgramTest, ACatLinkDownloadsTheFinishedCatIntoTheMadeCatsFolder)

@@ -2,7 +2,7 @@
 
 #include "support/platform/ManualTimers.h"
 #include "support/service/MemoryTokenStore.h"
-#include "support/service/StandInAgentSocket.h"
+#include "support/service/StandInService.h"
 #include "support/service/TestEventLoop.h"
 
 #include <QTcpServer>

@@ -59,6 +59,7 @@ MenuBarStatus MenuBarController::status(const AppModel& model)
         .paused = model.paused(),
         .busy = model.agentBusy(),
         .waitingApproval = model.agentState() == AnimationName::waitingApproval,
+        .unreachable = model.serviceUnreachable(),
     };
 }
 

@@ -13,6 +13,9 @@ QString MenuBarStatus::sentence() const
     if (busy) {
         return QStringLiteral("Working on it…");
     }
+    if (signedIn && unreachable) {
+        return QStringLiteral("Can't reach Nemi right now. Try again in a moment?");
+    }
     if (signedIn) {
         return QStringLiteral("Ready when you are.");
     }
@@ -44,6 +47,9 @@ NemiExpression MenuBarStatus::expression() const
     }
     if (busy) {
         return NemiExpression::working;
+    }
+    if (signedIn && unreachable) {
+        return NemiExpression::worried;
     }
     return NemiExpression::happy;
 }

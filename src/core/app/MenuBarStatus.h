@@ -19,9 +19,11 @@ struct MenuBarStatus {
     // The agent thinks, works or waits for an approval.
     bool busy = false;
     bool waitingApproval = false;
+    // The agent's link to the service failed and has not opened since.
+    bool unreachable = false;
 
     // One short sentence, by the first rule that holds: waiting, paused,
-    // busy, signed in, signed out.
+    // busy, signed in with the service out of reach, signed in, signed out.
     QString sentence() const;
     // "Nemi. " and the sentence.
     QString toolTip() const;

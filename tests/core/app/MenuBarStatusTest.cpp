@@ -27,6 +27,13 @@ TEST(MenuBarStatus, TheFirstRuleThatHoldsNamesTheSentenceAndTheFace)
             true},
         {{.paused = true, .busy = true, .waitingApproval = true}, "Waiting for your OK", NemiExpression::thinking,
             false},
+        // Nothing answers at the service's address: said only where "ready" would be.
+        {{.signedIn = true, .unreachable = true}, "Can't reach Nemi right now. Try again in a moment?",
+            NemiExpression::worried, false},
+        {{.signedIn = false, .unreachable = true}, "Sign in to start chatting.", NemiExpression::happy, false},
+        {{.signedIn = true, .busy = true, .unreachable = true}, "Working on it…", NemiExpression::working, true},
+        {{.signedIn = true, .paused = true, .unreachable = true}, "Napping. The cat is paused.", NemiExpression::sleepy,
+            false},
     };
     for (const Case& c : cases) {
         const QString sentence = QString::fromUtf8(c.sentence);

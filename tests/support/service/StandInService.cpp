@@ -2,147 +2,28 @@
 
 #include "support/service/TestEventLoop.h"
 
-#include <QHostAddress>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QPointer>
-#include <QTcpSocket>
-#include <QTimer>
-
-#include <memory>
-
 namespace nemi {
-
-namespace {
-
-QString methodName(QHttpServerRequest::Method method)
-{
-    switch (method) {
-    case QHttpServerRequest::Method::Get:
-        return QStringLiteral("GET");
-    case QHttpServerRequest::Method::Put:
-        return QStringLiteral("PUT");
-    case QHttpServerRequest::Method::Delete:
-        return QStringLiteral("DELETE");
-    case QHttpServerRequest::Method::Post:
-        return QStringLiteral("POST");
-    case QHttpServerRequest::Method::Patch:
-        return QStringLiteral("PATCH");
-    default:
-        return QStringLiteral("OTHER");
-    }
-}
-
-QString key(const QString& method, const QString& path)
-{
-    return method + QLatin1Char(' ') + path;
-}
-
-} // namespace
-
-bool StandInService::Request::hasHeader(const QByteArray& name) const
-{
-    for (const auto& [headerName, value] : headers) {
-        if (headerName.compare(name, Qt::CaseInsensitive) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-QByteArray StandInService::Request::header(const QByteArray& name) const
-{
-    for (const auto& [headerName, value] : headers) {
-        if (headerName.compare(name, Qt::CaseInsensitive) == 0) {
-            return value;
-        }
-    }
-    return {};
-}
 
 StandInService::StandInService()
 {
     testApplication();
-    m_port = listen(QHostAddress::LocalHost, 0);
-}
-
-QUrl StandInService::baseURL() const
-{
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
-}
-
-void StandInService::script(const QString& method, const QString& path, Reply reply)
-{
-    m_replies.insert_or_assign(key(method, path), std::move(reply));
+    listenOnLoopback();
 }
 
 bool StandInService::waitForRequests(std::size_t count, int timeoutMs) const
 {
-    return spinUntil([&] { return m_requests.size() >= count; }, timeoutMs);
+    return spinUntil([&] { return requests().size() >= count; }, timeoutMs);
 }
 
-bool StandInService::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
+StandInAgentSocket::StandInAgentSocket()
 {
-    // An upgrade to a web socket goes on to whoever takes the server's socket
-    // connections: a reply written here would reach the client before the
-    // handshake. Unclaimed, the server drops it.
-    if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
-        return true;
-    }
-    Request recorded{methodName(request.method()), request.url().path(QUrl::FullyEncoded),
-        request.url().query(QUrl::FullyEncoded), request.headers(), request.body()};
-    Reply reply{404, QByteArray(R"({"error":"Not scripted."})")};
-    if (const auto scripted = m_replies.find(key(recorded.method, recorded.path)); scripted != m_replies.end()) {
-        reply = scripted->second;
-    }
-    m_requests.push_back(std::move(recorded));
-    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-    std::function<void()> respond = [responder, reply, client = QPointer<QTcpSocket>(socket)] {
-        if (!client) {
-            return;
-        }
-        const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
-        if (reply.headers.isEmpty()) {
-            responder->write(reply.body, reply.contentType, status);
-            return;
-        }
-        responder->writeStatusLine(status);
-        responder->writeHeader("Content-Type", reply.contentType);
-        responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-        for (const auto& [name, value] : reply.headers) {
-            responder->writeHeader(name, value);
-        }
-        responder->writeBody(reply.body);
-    };
-    if (reply.held) {
-        respond = [this, respond = std::move(respond)] { m_held.push_back(respond); };
-    }
-    if (reply.delayMs > 0) {
-        QTimer::singleShot(reply.delayMs, this, respond);
-    } else {
-        respond();
-    }
-    return true;
+    testApplication();
+    listenOnLoopback();
 }
 
-void StandInService::releaseOne()
+bool StandInAgentSocket::waitForConnections(std::size_t count, int timeoutMs) const
 {
-    if (!m_held.empty()) {
-        const std::function<void()> respond = std::move(m_held.front());
-        m_held.pop_front();
-        respond();
-    }
-}
-
-void StandInService::releaseAll()
-{
-    while (!m_held.empty()) {
-        releaseOne();
-    }
-}
-
-void StandInService::missingHandler(const QHttpServerRequest&, QTcpSocket*)
-{
+    return spinUntil([&] { return connections().size() >= count; }, timeoutMs);
 }
 
 } // namespace nemi

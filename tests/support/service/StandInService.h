@@ -1,76 +1,28 @@
 #pragma once
 
-#include <QAbstractHttpServer>
-#include <QByteArray>
-#include <QList>
-#include <QPair>
-#include <QString>
-#include <QUrl>
+#include "standin/AgentSocket.h"
+#include "standin/HttpService.h"
 
-#include <deque>
-#include <functional>
-#include <map>
-#include <vector>
+#include <cstddef>
 
 namespace nemi {
 
-// A local stand-in for the Nemi service, on 127.0.0.1 and a free port. Each
-// test scripts its replies by method and path and reads back the requests
-// it received. Unscripted requests get 404. Upgrades to a web socket are
-// neither recorded nor answered: they go to newWebSocketConnection.
-class StandInService : public QAbstractHttpServer {
-    Q_OBJECT
-
+// The stand-in service as a test has it: listening on a free loopback port
+// once the test's application exists, and waited on by the test.
+class StandInService : public standin::HttpService {
 public:
-    struct Request {
-        QString method;
-        QString path; // as sent, percent-encoding kept
-        QString query; // as sent, without "?"; empty when there was none
-        QList<QPair<QByteArray, QByteArray>> headers;
-        QByteArray body;
-
-        // Header names compare without regard to case.
-        bool hasHeader(const QByteArray& name) const;
-        QByteArray header(const QByteArray& name) const;
-    };
-
-    struct Reply {
-        int status = 200;
-        QByteArray body = "{}";
-        QByteArray contentType = "application/json";
-        int delayMs = 0;
-        // Kept unanswered until released (after the delay, if any).
-        bool held = false;
-        // Sent after the content headers (a redirect's "Location", say).
-        QList<QPair<QByteArray, QByteArray>> headers;
-    };
-
     StandInService();
 
-    QUrl baseURL() const;
-
-    // The reply to every following request with this method and path.
-    void script(const QString& method, const QString& path, Reply reply);
-
-    const std::vector<Request>& requests() const { return m_requests; }
     // Waits until this many requests have arrived.
     bool waitForRequests(std::size_t count, int timeoutMs = 5000) const;
+};
 
-    // Held replies not yet released, and answering them, oldest first; a
-    // reply whose client went away meanwhile is dropped.
-    std::size_t heldReplies() const { return m_held.size(); }
-    void releaseOne();
-    void releaseAll();
+// The stand-in agent socket on a free loopback port of its own.
+class StandInAgentSocket : public standin::AgentSocket {
+public:
+    StandInAgentSocket();
 
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
-
-private:
-    quint16 m_port = 0;
-    std::map<QString, Reply> m_replies;
-    std::vector<Request> m_requests;
-    std::deque<std::function<void()>> m_held;
+    bool waitForConnections(std::size_t count, int timeoutMs = 5000) const;
 };
 
 } // namespace nemi

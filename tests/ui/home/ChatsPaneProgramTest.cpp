@@ -21,7 +21,6 @@
 #include "support/platform/PrivateSessionBus.h"
 #include "support/platform/RecordingAnnouncer.h"
 #include "support/service/MemoryTokenStore.h"
-#include "support/service/StandInAgentSocket.h"
 #include "support/service/StandInService.h"
 
 #include <QDir>
@@ -85,11 +84,7 @@ TEST_F(ChatsPaneProgramTest, AQuestionInANewChatBecomesItsTranscriptAndTheAnswer
     StandInService service;
     StandInAgentSocket agent;
     agent.setAnswersPings(true);
-    QObject::connect(&service, &QAbstractHttpServer::newWebSocketConnection, &agent, [&] {
-        while (service.hasPendingWebSocketConnections()) {
-            agent.adopt(service.nextPendingWebSocketConnection().release());
-        }
-    });
+    agent.serveOn(service);
     service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"), {200, R"({"conversations":[]})"});
     service.script(QStringLiteral("PATCH"), QStringLiteral("/v1/conversations/c1"), {200, "{}"});
     service.script(QStringLiteral("DELETE"), QStringLiteral("/v1/conversations/c1"), {200, "{}"});

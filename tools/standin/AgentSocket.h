@@ -5,17 +5,22 @@
 #include <QUrl>
 #include <QWebSocketServer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWebSocket;
 
-namespace nemi {
+namespace nemi::standin {
 
-// The stand-in service's agent WebSocket on 127.0.0.1 and a free port. Tests
-// read each connection's upgrade request and the frames it sent, and talk
+class HttpService;
+
+// The stand-in service's agent WebSocket: on a port of its own on 127.0.0.1,
+// or taking the upgrades of an HttpService's port as the service does. It
+// keeps each connection's upgrade request and the frames it sent, and talks
 // back through the newest connection.
-class StandInAgentSocket : public QObject {
+class AgentSocket : public QObject {
     Q_OBJECT
 
 public:
@@ -29,17 +34,19 @@ public:
         bool closed = false;
     };
 
-    StandInAgentSocket();
-    ~StandInAgentSocket() override;
+    AgentSocket();
+    ~AgentSocket() override;
 
+    // Listens on the loopback address only; port 0 takes a free one.
+    bool listenOnLoopback(quint16 port = 0);
     // A base URL whose socket URL points here.
     QUrl baseURL() const;
-    // Takes a connection made elsewhere (the upgrades the HTTP stand-in takes
-    // on its own port); it is this object's from now on.
+    // Takes every web socket upgrade made to the service's own port.
+    void serveOn(HttpService& service);
+    // Takes a connection made elsewhere; it is this object's from now on.
     void adopt(QWebSocket* socket);
 
     const std::vector<std::unique_ptr<Connection>>& connections() const { return m_connections; }
-    bool waitForConnections(std::size_t count, int timeoutMs = 5000) const;
     Connection& latest() { return *m_connections.back(); }
 
     // The task id of the newest connection's "task.start" with this prompt.
@@ -53,6 +60,8 @@ public:
     void setAnswersPings(bool answers) { m_answersPings = answers; }
     // Frames that arrive meanwhile are lost on the way: neither kept nor answered.
     void setSwallowsFrames(bool swallows) { m_swallowsFrames = swallows; }
+    // Called with each text frame kept, after it is kept.
+    std::function<void(Connection& connection, const QString& text)> onText;
 
     // Stops and resumes taking connections on the same port.
     void stopListening();
@@ -66,4 +75,4 @@ private:
     bool m_swallowsFrames = false;
 };
 
-} // namespace nemi
+} // namespace nemi::standin

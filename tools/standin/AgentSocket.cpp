@@ -1,19 +1,16 @@
-#include "support/service/StandInAgentSocket.h"
+#include "standin/AgentSocket.h"
 
-#include "support/service/TestEventLoop.h"
+#include "standin/HttpService.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QWebSocket>
 
-namespace nemi {
+namespace nemi::standin {
 
-StandInAgentSocket::StandInAgentSocket()
+AgentSocket::AgentSocket()
     : m_server(QStringLiteral("nemi-stand-in"), QWebSocketServer::NonSecureMode)
 {
-    testApplication();
-    m_server.listen(QHostAddress::LocalHost, 0);
-    m_port = m_server.serverPort();
     QObject::connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
         while (QWebSocket* socket = m_server.nextPendingConnection()) {
             adopt(socket);
@@ -21,7 +18,25 @@ StandInAgentSocket::StandInAgentSocket()
     });
 }
 
-void StandInAgentSocket::adopt(QWebSocket* socket)
+bool AgentSocket::listenOnLoopback(quint16 port)
+{
+    if (!m_server.listen(QHostAddress::LocalHost, port)) {
+        return false;
+    }
+    m_port = m_server.serverPort();
+    return true;
+}
+
+void AgentSocket::serveOn(HttpService& service)
+{
+    QObject::connect(&service, &QAbstractHttpServer::newWebSocketConnection, this, [this, &service] {
+        while (service.hasPendingWebSocketConnections()) {
+            adopt(service.nextPendingWebSocketConnection().release());
+        }
+    });
+}
+
+void AgentSocket::adopt(QWebSocket* socket)
 {
     socket->setParent(this);
     auto connection = std::make_unique<Connection>();
@@ -42,12 +57,15 @@ void StandInAgentSocket::adopt(QWebSocket* socket)
         if (m_answersPings && text == QLatin1String(R"({"type":"ping","v":1})")) {
             raw->socket->sendTextMessage(QStringLiteral(R"({"type":"pong","v":1})"));
         }
+        if (onText) {
+            onText(*raw, text);
+        }
     });
     QObject::connect(socket, &QWebSocket::disconnected, this, [raw] { raw->closed = true; });
     m_connections.push_back(std::move(connection));
 }
 
-StandInAgentSocket::~StandInAgentSocket()
+AgentSocket::~AgentSocket()
 {
     // The sockets' last signals must not reach connections already gone.
     for (const auto& connection : m_connections) {
@@ -56,17 +74,12 @@ StandInAgentSocket::~StandInAgentSocket()
     }
 }
 
-QUrl StandInAgentSocket::baseURL() const
+QUrl AgentSocket::baseURL() const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
 }
 
-bool StandInAgentSocket::waitForConnections(std::size_t count, int timeoutMs) const
-{
-    return spinUntil([&] { return m_connections.size() >= count; }, timeoutMs);
-}
-
-std::optional<QString> StandInAgentSocket::startedTask(const QString& prompt) const
+std::optional<QString> AgentSocket::startedTask(const QString& prompt) const
 {
     if (m_connections.empty()) {
         return std::nullopt;
@@ -80,29 +93,29 @@ std::optional<QString> StandInAgentSocket::startedTask(const QString& prompt) co
     return std::nullopt;
 }
 
-void StandInAgentSocket::sendText(const QString& text)
+void AgentSocket::sendText(const QString& text)
 {
     latest().socket->sendTextMessage(text);
 }
 
-void StandInAgentSocket::sendBinary(const QByteArray& bytes)
+void AgentSocket::sendBinary(const QByteArray& bytes)
 {
     latest().socket->sendBinaryMessage(bytes);
 }
 
-void StandInAgentSocket::close(int code, const QString& reason)
+void AgentSocket::close(int code, const QString& reason)
 {
     latest().socket->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason);
 }
 
-void StandInAgentSocket::stopListening()
+void AgentSocket::stopListening()
 {
     m_server.close();
 }
 
-bool StandInAgentSocket::resumeListening()
+bool AgentSocket::resumeListening()
 {
     return m_server.listen(QHostAddress::LocalHost, m_port);
 }
 
-} // namespace nemi
+} // namespace nemi::standin

@@ -1,0 +1,256 @@
+#include "standin/ScriptedService.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <algorithm>
+
+namespace nemi::standin {
+
+namespace {
+
+QByteArray json(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QString stamp(const QDateTime& time)
+{
+    return time.toUTC().toString(Qt::ISODate);
+}
+
+// A chat's title: the start of its first prompt.
+QString titleOf(const QString& prompt)
+{
+    constexpr qsizetype longest = 40;
+    const QString simplified = prompt.simplified();
+    return simplified.size() <= longest ? simplified : simplified.left(longest - 1) + QStringLiteral("…");
+}
+
+} // namespace
+
+ScriptedService::ScriptedService(ChatScript script, QObject* parent)
+    : QObject(parent)
+    , m_script(std::move(script))
+{
+    for (const char* path : {"/v1/auth/login", "/v1/auth/signup"}) {
+        m_http.route(QStringLiteral("POST"), QString::fromLatin1(path),
+            [this](const HttpService::Request& request) { return signIn(request); });
+    }
+    m_http.route(QStringLiteral("GET"), QStringLiteral("/v1/me"), [this](const HttpService::Request&) { return me(); });
+    m_http.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/signout"), {});
+    m_http.route(QStringLiteral("GET"), QStringLiteral("/v1/conversations"),
+        [this](const HttpService::Request&) { return chatList(); });
+    m_agent.setAnswersPings(true);
+    m_agent.serveOn(m_http);
+    m_agent.onText = [this](AgentSocket::Connection& connection, const QString& text) { received(connection, text); };
+}
+
+bool ScriptedService::listenOnLoopback(quint16 port)
+{
+    return m_http.listenOnLoopback(port);
+}
+
+QUrl ScriptedService::baseURL() const
+{
+    return m_http.baseURL();
+}
+
+HttpService::Reply ScriptedService::signIn(const HttpService::Request& request)
+{
+    const QString email = QJsonDocument::fromJson(request.body).object().value(u"email").toString().trimmed();
+    if (email.isEmpty()) {
+        return {400, json({{QStringLiteral("error"), QStringLiteral("An e-mail address is needed.")}})};
+    }
+    m_email = email;
+    const QString token = QStringLiteral("standin-%1").arg(++m_signIns);
+    log(QStringLiteral("signed in %1").arg(email));
+    const QJsonObject user{{QStringLiteral("id"), QStringLiteral("u1")}, {QStringLiteral("email"), email}};
+    return {200, json({{QStringLiteral("token"), token}, {QStringLiteral("user"), user}})};
+}
+
+HttpService::Reply ScriptedService::me() const
+{
+    log(QStringLiteral("profile of %1").arg(m_email));
+    const QJsonObject user{{QStringLiteral("id"), QStringLiteral("u1")}, {QStringLiteral("email"), m_email}};
+    return {200, json({{QStringLiteral("user"), user}})};
+}
+
+HttpService::Reply ScriptedService::chatList() const
+{
+    QJsonArray list;
+    for (auto chat = m_chats.rbegin(); chat != m_chats.rend(); ++chat) {
+        list.append(QJsonObject{{QStringLiteral("id"), chat->id}, {QStringLiteral("title"), chat->title},
+            {QStringLiteral("updatedAt"), stamp(chat->updatedAt)},
+            {QStringLiteral("preview"), chat->messages.empty() ? QString() : chat->messages.back().text}});
+    }
+    return {200, json({{QStringLiteral("conversations"), list}})};
+}
+
+HttpService::Reply ScriptedService::chatDetail(const Chat& chat) const
+{
+    QJsonArray messages;
+    for (const Message& message : chat.messages) {
+        messages.append(QJsonObject{{QStringLiteral("id"), message.id}, {QStringLiteral("role"), message.role},
+            {QStringLiteral("text"), message.text}, {QStringLiteral("createdAt"), stamp(message.createdAt)}});
+    }
+    return {200,
+        json({{QStringLiteral("id"), chat.id}, {QStringLiteral("title"), chat.title},
+            {QStringLiteral("createdAt"), stamp(chat.createdAt)}, {QStringLiteral("updatedAt"), stamp(chat.updatedAt)},
+            {QStringLiteral("messages"), messages}})};
+}
+
+ScriptedService::Chat* ScriptedService::findChat(const QString& id)
+{
+    const auto found = std::ranges::find(m_chats, id, &Chat::id);
+    return found != m_chats.end() ? &*found : nullptr;
+}
+
+ScriptedService::Chat& ScriptedService::newChat(const QString& prompt)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    Chat& chat = m_chats.emplace_back(
+        Chat{QStringLiteral("chat-%1").arg(m_chats.size() + 1), titleOf(prompt), now, now, {}});
+    // A deque keeps its elements in place as it grows.
+    m_http.route(QStringLiteral("GET"), QStringLiteral("/v1/conversations/") + chat.id,
+        [this, &chat](const HttpService::Request&) { return chatDetail(chat); });
+    return chat;
+}
+
+void ScriptedService::received(AgentSocket::Connection& connection, const QString& text)
+{
+    const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QString type = frame.value(u"type").toString();
+    if (type == u"task.start") {
+        const QJsonValue conversation = frame.value(u"conversation");
+        start(connection, frame.value(u"task").toString(), frame.value(u"prompt").toString(),
+            conversation.isString() ? std::optional(conversation.toString()) : std::nullopt);
+    } else if (type == u"task.cancel") {
+        if (m_run && m_run->task == frame.value(u"task").toString()) {
+            log(QStringLiteral("task cancelled"));
+            finish(QStringLiteral("Cancelled"));
+        }
+    } else if (type == u"tool.result") {
+        const QString id = frame.value(u"id").toString();
+        log(QStringLiteral("result %1: %2 %3")
+                .arg(id, frame.value(u"ok").toBool() ? QStringLiteral("ok") : frame.value(u"code").toString(),
+                    frame.value(u"output").toString().left(200)));
+        if (m_run && m_run->awaiting == id) {
+            m_run->awaiting.reset();
+            step();
+        }
+    } else if (type == u"approval.response") {
+        log(QStringLiteral("approval %1: %2").arg(frame.value(u"id").toString(), frame.value(u"decision").toString()));
+    }
+}
+
+void ScriptedService::start(AgentSocket::Connection& connection, const QString& task, const QString& prompt,
+    const std::optional<QString>& conversation)
+{
+    if (m_run) {
+        finish(QStringLiteral("Cancelled"));
+    }
+    log(QStringLiteral("task %1: %2").arg(task, prompt));
+    Chat* named = conversation ? findChat(*conversation) : nullptr;
+    Chat& chat = named ? *named : newChat(prompt);
+    chat.messages.push_back(Message{
+        QStringLiteral("m-%1-user").arg(task), QStringLiteral("user"), prompt, QDateTime::currentDateTimeUtc()});
+    ++m_runs;
+    m_run = Run{
+        .connection = &connection, .task = task, .chat = chat.id, .steps = {}, .answer = {}, .awaiting = std::nullopt};
+    if (const ChatRule* rule = m_script.match(prompt)) {
+        m_run->steps.assign(rule->steps.begin(), rule->steps.end());
+    } else {
+        m_run->steps.push_back(
+            ChatStep{.kind = ChatStep::Kind::say, .text = QStringLiteral("The script has no answer to that.")});
+    }
+    if (!named) {
+        send(connection, QStringLiteral("agent.conversation"),
+            {{QStringLiteral("task"), task}, {QStringLiteral("conversation"), chat.id},
+                {QStringLiteral("title"), chat.title}});
+    }
+    send(connection, QStringLiteral("agent.state"),
+        {{QStringLiteral("task"), task}, {QStringLiteral("state"), QStringLiteral("working")},
+            {QStringLiteral("label"), QString()}});
+    stepLater();
+}
+
+void ScriptedService::step()
+{
+    Run& run = *m_run;
+    if (run.steps.empty()) {
+        finish(QString());
+        return;
+    }
+    const ChatStep next = run.steps.front();
+    run.steps.pop_front();
+    if (next.kind == ChatStep::Kind::call) {
+        const QString id = QStringLiteral("call-%1").arg(++m_calls);
+        run.awaiting = id;
+        log(QStringLiteral("call %1: %2 %3").arg(id, next.tool, QString::fromUtf8(json(next.args))));
+        send(*run.connection, QStringLiteral("tool.call"),
+            {{QStringLiteral("id"), id}, {QStringLiteral("tool"), next.tool}, {QStringLiteral("args"), next.args},
+                {QStringLiteral("risk"), next.risk}, {QStringLiteral("task"), run.task}});
+        return;
+    }
+    const QString piece = run.answer.isEmpty() ? next.text : QStringLiteral("\n\n") + next.text;
+    run.answer += piece;
+    send(*run.connection, QStringLiteral("agent.message"),
+        {{QStringLiteral("task"), run.task}, {QStringLiteral("delta"), piece}});
+    stepLater();
+}
+
+void ScriptedService::stepLater()
+{
+    const std::uint64_t run = m_runs;
+    QTimer::singleShot(stepPause, this, [this, run] {
+        if (m_run && m_runs == run) {
+            step();
+        }
+    });
+}
+
+void ScriptedService::finish(const QString& summary)
+{
+    Run run = std::move(*m_run);
+    m_run.reset();
+    ++m_runs;
+    if (Chat* chat = findChat(run.chat); chat && !run.answer.isEmpty()) {
+        chat->updatedAt = QDateTime::currentDateTimeUtc();
+        chat->messages.push_back(Message{
+            QStringLiteral("m-%1-nemi").arg(run.task), QStringLiteral("assistant"), run.answer, chat->updatedAt});
+    }
+    if (run.connection->closed) {
+        return;
+    }
+    if (!run.answer.isEmpty()) {
+        send(*run.connection, QStringLiteral("agent.message"),
+            {{QStringLiteral("task"), run.task}, {QStringLiteral("text"), run.answer}});
+    }
+    send(*run.connection, QStringLiteral("task.done"),
+        {{QStringLiteral("task"), run.task}, {QStringLiteral("summary"), summary},
+            {QStringLiteral("conversation"), run.chat}});
+    log(QStringLiteral("task %1 done").arg(run.task));
+}
+
+void ScriptedService::send(AgentSocket::Connection& connection, const QString& type, QJsonObject payload)
+{
+    if (connection.closed) {
+        return;
+    }
+    payload.insert(QStringLiteral("v"), 1);
+    payload.insert(QStringLiteral("type"), type);
+    connection.socket->sendTextMessage(QString::fromUtf8(json(payload)));
+}
+
+void ScriptedService::log(const QString& line) const
+{
+    if (onLog) {
+        onLog(line);
+    }
+}
+
+} // namespace nemi::standin
