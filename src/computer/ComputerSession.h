@@ -212,15 +212,15 @@ public:
         // Notes, on the GUI thread, a permission that works only after a restart.
         std::function<void(Permission)> markNeedsRestart;
         std::function<bool()> sensitiveReadsRecent;
+        // Where the program's own windows draw, for those that keep a whole
+        // shape; without it captures read every window's shape.
+        std::shared_ptr<const DrawnRegions> drawnRegions;
         // Whether another program holds the keyboard for a password.
         std::shared_ptr<SecureInput> secureInput;
         // The id of the installed app a name or an id opens, as the safety
         // rules know it.
         std::function<std::optional<QString>(const std::optional<QString>& name, const std::optional<QString>& id)>
             resolveApp;
-        // Where the program's own windows draw, for those that keep a whole
-        // shape; without it captures read every window's shape.
-        std::shared_ptr<const DrawnRegions> drawnRegions;
     };
 
     ComputerSession(ComputerDependencies deps, ComputerConfig config);

@@ -28,6 +28,16 @@ ComputerCardController::~ComputerCardController()
     teardown();
 }
 
+ComputerCardView* ComputerCardController::view() const
+{
+    return view_;
+}
+
+ApprovalPanel* ComputerCardController::panel() const
+{
+    return panel_;
+}
+
 void ComputerCardController::present(const ComputerCard& card, const QImage& image, Answered answered)
 {
     // A card still waiting is denied before the next one shows.

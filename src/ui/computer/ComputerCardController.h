@@ -55,8 +55,8 @@ public:
     void dismiss() override;
 
     // The card on screen, if any.
-    ComputerCardView* view() const { return view_; }
-    ApprovalPanel* panel() const { return panel_; }
+    ComputerCardView* view() const;
+    ApprovalPanel* panel() const;
 
 private:
     void approvePressed(const QInputEvent* cause);
