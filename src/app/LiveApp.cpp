@@ -3,7 +3,6 @@
 #include "app/AppIcon.h"
 #include "app/AppearanceBinding.h"
 #include "app/ComputerWiring.h"
-#include "app/standins/StandInComputer.h"
 #include "overlay/PanelFrames.h"
 #include "overlay/linux/X11WindowScan.h"
 #include "platform/linux/AppIdAliases.h"
@@ -15,6 +14,7 @@
 #include "platform/linux/X11Input.h"
 #include "platform/linux/X11InputOrigin.h"
 #include "platform/linux/X11PointerMoves.h"
+#include "platform/linux/X11SecureInput.h"
 #include "platform/linux/X11SyntheticEvents.h"
 #include "platform/linux/X11XTestWatch.h"
 #include "render/ClipRendererFactory.h"
@@ -114,6 +114,14 @@ LiveApp::LiveApp(Surroundings surroundings)
     , pointerMoves_(pointerMovesOf(syntheticEvents_))
     , hud_(design_, shaper_, compositor_.get(), pointerMoves_.get())
     , pointerMark_(shaper_, compositor_.get())
+    , computerCard_({
+          .design = design_,
+          .shaper = shaper_,
+          .compositor = compositor_.get(),
+          .keys = keyMonitor_,
+          .origin = *inputOrigin_,
+          .announcer = announcer_,
+      })
     , toastPresenter_(design_, [] { return QCursor::pos(); }, [this] { return compositor_ && compositor_->isRunning(); })
     , approval_({
           .design = design_,
@@ -205,7 +213,7 @@ LiveApp::LiveApp(Surroundings surroundings)
             .inspection = deviceTools_.inspection(),
             .accessibility = deviceTools_.accessibility(),
             .events = syntheticEvents_,
-            .cards = std::make_shared<StandInComputerCard>(),
+            .cards = borrowed<ComputerCardPresenting>(computerCard_),
             .hud = borrowed<AgentHUDPresenting>(hud_),
             .pointer = borrowed<PointerMarking>(pointerMark_),
             .held = heldInput_,
@@ -217,6 +225,12 @@ LiveApp::LiveApp(Surroundings surroundings)
                 return reads->recent(QDateTime::currentDateTimeUtc());
             },
             .drawnRegions = drawnRegions_,
+            .secureInput = X11SecureInput::open(displayOf(surroundings.displayName)),
+            .resolveApp =
+                [this](const std::optional<QString>& name, const std::optional<QString>& id) -> std::optional<QString> {
+                    const std::optional<InstalledApp> app = files_.resolveApp(name, id);
+                    return app ? std::optional(AppIdAliases::canonical(app->id)) : std::nullopt;
+                },
         },
         &log_, [this] {
             if (computerStop_) {

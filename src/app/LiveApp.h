@@ -61,6 +61,7 @@
 #include "ui/approval/ApprovalController.h"
 #include "ui/chat/ChatBarController.h"
 #include "ui/computer/AgentHUDController.h"
+#include "ui/computer/ComputerCardController.h"
 #include "ui/computer/PointerMarkController.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/DesignContext.h"
@@ -190,6 +191,8 @@ private:
     const std::unique_ptr<PointerMoves> pointerMoves_;
     AgentHUDController hud_;
     PointerMarkController pointerMark_;
+    // Computer use's approval card, which approves only on a person's click.
+    ComputerCardController computerCard_;
     NemiToastPresenter toastPresenter_;
     ApprovalController approval_;
     ToastCenterPort toasts_{toastCenter_};

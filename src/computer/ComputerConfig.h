@@ -2,6 +2,7 @@
 
 #include "computer/PerformTiming.h"
 #include "core/computer/ComputerMode.h"
+#include "core/policy/ActionGuard.h"
 #include "core/protocol/JSONValue.h"
 #include "core/tools/Permission.h"
 #include "core/tools/ToolReply.h"
@@ -47,10 +48,17 @@ struct ComputerConfig {
     std::int32_t ownPID = runningPID();
     // Asked at every step.
     std::function<ComputerMode()> mode = currentMode;
+    // The verdict on a step's facts: the guard's own evaluation.
+    std::function<GuardDecision(const ActionGuard& guard, const GuardInput& input)> judge
+        = [](const ActionGuard& guard, const GuardInput& input) { return guard.evaluate(input); };
     // Whether a task's first approval can be taken as given.
     std::function<bool()> startsTasksOnItsOwn = [] { return false; };
     // A permission granted during this run that works only after a restart.
     std::function<void(Permission)> needsRestart = [](Permission) {};
+    // The id of the installed app an "open_app" step names, by its name or
+    // its id; none when no app is found.
+    std::function<std::optional<QString>(const std::optional<QString>& name, const std::optional<QString>& id)>
+        resolveApp = [](const std::optional<QString>&, const std::optional<QString>&) { return std::nullopt; };
     // Runs "open_url" and "open_app" with their arguments.
     std::function<ToolReply(const QString& tool, const JSONObject& args)> openHandler
         = [](const QString&, const JSONObject&) {

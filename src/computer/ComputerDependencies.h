@@ -7,6 +7,7 @@
 #include "platform/InputSynth.h"
 #include "platform/Pasteboarding.h"
 #include "platform/PointerMarking.h"
+#include "platform/SecureInput.h"
 #include "system/LabelReader.h"
 #include "system/ScreenSource.h"
 #include "system/SystemAXProbe.h"
@@ -43,6 +44,8 @@ struct ComputerDependencies {
     std::function<void(Work)> onMain;
     // Runs work after a delay in seconds on a thread of its own.
     std::function<void(double seconds, Work)> later;
+    // Whether a password field elsewhere holds the keyboard; none: never.
+    std::shared_ptr<SecureInput> secureInput;
 };
 
 } // namespace nemi

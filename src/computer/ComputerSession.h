@@ -18,8 +18,10 @@
 #include "core/system/ResolvedAction.h"
 #include "tools/ComputerExecuting.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <expected>
@@ -28,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <variant>
 
 namespace nemi {
 
@@ -94,6 +97,43 @@ public:
     // its own effect to wait for.
     static SettleConfig screenshotSettle();
 
+    // What one authorization round knows: the guard's input, the app in
+    // front with its page's host, and the app of the topmost window at each
+    // target point (global points, in the order of the step's targets).
+    struct Facts {
+        GuardInput input;
+        std::optional<AppContext> frontmost;
+        std::vector<std::optional<AppContext>> owners;
+        std::vector<GlobalPoint> points;
+    };
+
+    // A question the user (or the task's own start) already answered during
+    // one call: asked again in a later round, it passes.
+    struct Approval {
+        GuardReason reason = GuardReason::noLease;
+        std::optional<CommitClass> commitClass;
+        std::optional<QString> subject;
+        GuardScope scope = GuardScope::none();
+
+        bool operator==(const Approval&) const = default;
+    };
+
+    // The rounds' word on a step: run it, report in shadow mode what would
+    // have been asked, or answer the call with the reply.
+    struct Go {
+        bool operator==(const Go&) const = default;
+    };
+    struct WouldAsk {
+        GuardDecision decision;
+
+        bool operator==(const WouldAsk&) const = default;
+    };
+    using Authorization = std::variant<Go, WouldAsk, ToolReply>;
+
+    // The user's answer on a card; a Deny and a card left to time out are
+    // both denied.
+    enum class Answer { approved, denied, cancelled };
+
     // One agent task's computer use: what was approved, the last screenshot the
     // model saw and the app in front then, the service's last status, the hold
     // watchdog, and whether the task has ended. Those fields are read and
@@ -115,6 +155,9 @@ public:
 
         std::optional<TaskLease> lease() const;
         void setLease(std::optional<TaskLease> lease);
+        // An approved app, host or first click joins the lease; nothing
+        // before the task has one.
+        void widenLease(const GuardScope& scope);
         std::optional<ScreenMeta> frame() const;
         void setFrame(std::optional<ScreenMeta> frame);
         std::optional<AppContext> observed() const;
@@ -172,6 +215,12 @@ public:
         // Where the program's own windows draw, for those that keep a whole
         // shape; without it captures read every window's shape.
         std::shared_ptr<const DrawnRegions> drawnRegions;
+        // Whether another program holds the keyboard for a password.
+        std::shared_ptr<SecureInput> secureInput;
+        // The id of the installed app a name or an id opens, as the safety
+        // rules know it.
+        std::function<std::optional<QString>(const std::optional<QString>& name, const std::optional<QString>& id)>
+            resolveApp;
     };
 
     ComputerSession(ComputerDependencies deps, ComputerConfig config);
@@ -239,6 +288,33 @@ public:
     // The pointer's cell in a thumbnail of the display; none off it.
     std::optional<CellPoint> cursorCell(const DisplayInfo& display);
 
+    // Judges the step on fresh facts in up to maxDecisionRounds rounds,
+    // asking the user when the guard asks and widening the task's lease
+    // after each yes. resolved: the step's points mapped to global points.
+    Authorization authorize(const GuardedAction& guarded, const std::optional<ResolvedAction>& resolved,
+        const ToolCall& call, TaskState& state, CancelToken& cancel);
+    // Everything the guard judges the step by, read now; a fact that cannot
+    // be read stays absent.
+    Facts gather(const GuardedAction& guarded, const std::optional<ResolvedAction>& resolved, const ToolCall& call,
+        TaskState& state);
+    // The text on the display the task's screenshots show; none when screen
+    // text is not read or nothing could be.
+    std::optional<QString> pageText(const TaskState& state);
+    // Records an answered question in the task's lease.
+    void grant(const GuardDecision& decision, const Facts& facts, const ToolCall& call, TaskState& state);
+    // The lease keys of the apps in view, first seen first, the program's
+    // own left out.
+    QStringList bundlesInView(const Facts& facts) const;
+    // The web hosts in view, as found.
+    QStringList hostsInView(const Facts& facts) const;
+    // What the card shows: a marked crop around the point of a one-off
+    // question, else the whole display; null when nothing could be taken.
+    QImage cardImage(const GuardDecision& decision, const Facts& facts, const TaskState& state);
+    // Shows the card and waits for the user, the card's time-out or the
+    // call's cancel token.
+    Answer ask(const GuardDecision& decision, const GuardedAction& guarded, const Facts& facts, const ToolCall& call,
+        TaskState& state, CancelToken& cancel);
+
     // Lets go of every key and button synthetic input holds, through the
     // input, and of the keys lent for characters the keyboard lacks.
     void releaseHeldInput();
@@ -264,6 +340,11 @@ private:
     ToolReply screenshot(std::optional<std::int64_t> display, TaskState& state, const Layout& now, CancelToken& cancel);
     ToolReply zoom(const ZoomCrop& crop, const ScreenMeta& frame, const DisplayInfo& display, TaskState& state);
     void recordTaint(const QImage& image, const std::optional<AppContext>& frontmost, TaskState& state);
+    // One row of the action log for a judged step.
+    void logGuarded(const QString& decision, const GuardDecision& guarded, const ToolCall& call);
+    // The front app's name for a card; none for the program's own windows.
+    std::optional<QString> cardAppName(const std::optional<AppContext>& frontmost) const;
+    bool isOwnApp(const AppContext& app) const;
     ToolReply act(const GuardedAction& guarded, const ToolCall& call, TaskState& state,
         const std::shared_ptr<CancelToken>& cancel);
     ToolReply open(const GuardedAction& guarded, const ToolCall& call, TaskState& state,

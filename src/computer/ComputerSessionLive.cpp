@@ -60,6 +60,7 @@ std::shared_ptr<ComputerSession> ComputerSession::live(LiveParts parts, ActionLo
             [later](double seconds, ComputerDependencies::Work work) {
                 later->schedule(millisecondsOf(seconds), std::move(work));
             },
+        .secureInput = std::move(parts.secureInput),
     };
 
     ComputerConfig config;
@@ -68,6 +69,9 @@ std::shared_ptr<ComputerSession> ComputerSession::live(LiveParts parts, ActionLo
         onMain([mark, permission] { mark(permission); });
     };
     config.openHandler = std::move(parts.open);
+    if (parts.resolveApp) {
+        config.resolveApp = std::move(parts.resolveApp);
+    }
 
     auto session = std::make_shared<ComputerSession>(std::move(deps), std::move(config));
     parts.hud->onStop = std::move(onStop);

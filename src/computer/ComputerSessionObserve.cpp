@@ -69,15 +69,24 @@ SettleConfig ComputerSession::screenshotSettle()
 }
 
 ToolReply ComputerSession::observe(
-    const GuardedAction&, const ComputerAction& action, const ToolCall&, TaskState& state,
+    const GuardedAction& guarded, const ComputerAction& action, const ToolCall& call, TaskState& state,
     const std::shared_ptr<CancelToken>& cancel)
 {
     CancelToken unstoppable;
     CancelToken& token = cancel ? *cancel : unstoppable;
-    const Layout now = currentLayout();
-    const Step<std::optional<ResolvedAction>> mapped = mapping(action, state, now);
+    const Step<std::optional<ResolvedAction>> mapped = mapping(action, state, currentLayout());
     if (!mapped) {
         return mapped.error();
+    }
+    // Shadow mode withholds no observation: only a reply stops one.
+    if (const Authorization verdict = authorize(guarded, *mapped, call, state, token);
+        const auto* reply = std::get_if<ToolReply>(&verdict)) {
+        return *reply;
+    }
+    // The user may have taken a while: the layout may have changed since.
+    const Layout now = currentLayout();
+    if (const Step<std::optional<ResolvedAction>> again = mapping(action, state, now); !again) {
+        return again.error();
     }
     if (const auto* shot = std::get_if<ComputerAction::Screenshot>(&action.value)) {
         return screenshot(shot->display, state, now, token);

@@ -36,6 +36,14 @@ void ComputerSession::TaskState::setLease(std::optional<TaskLease> lease)
     write(lock_, lease_, std::move(lease));
 }
 
+void ComputerSession::TaskState::widenLease(const GuardScope& scope)
+{
+    const std::lock_guard guard(lock_);
+    if (lease_) {
+        lease_->apply(scope);
+    }
+}
+
 std::optional<ScreenMeta> ComputerSession::TaskState::frame() const
 {
     return read(lock_, frame_);

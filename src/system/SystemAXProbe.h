@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace nemi {
@@ -43,8 +44,10 @@ public:
     // The element first, then each parent in turn.
     std::vector<AXNodeInfo> chain(const AXElement& from);
 
-    // Set once any call finds the desktop's accessibility off; never cleared.
+    // Set once any call finds the desktop's accessibility off, until taken.
     bool apiDisabled() const { return apiDisabled_; }
+    // Whether a call found it off since the last time this was asked.
+    bool takeAPIDisabled() { return std::exchange(apiDisabled_, false); }
     // Set when an app stopped answering during the current question; each
     // question starts with it cleared, and while it is set every walk ends.
     bool hung() const { return hung_; }

@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <future>
-#include <thread>
 
 namespace nemi::test {
 namespace {
@@ -114,7 +113,13 @@ TEST_F(ComputerWiringTest, TheServicesCallsAndStatusesReachTheSessionAndItsProgr
     socket.sendText(QStringLiteral(R"({"v":1,"type":"tool.call","id":"shot-1","tool":"computer",)"
                                    R"("args":{"action":"screenshot"},"risk":"t0","task":"%1"})")
                         .arg(task));
-    ASSERT_TRUE(spinUntil([&] { return !receivedOf<ToolResult>().empty(); }));
+    // The task's first step asks for its lease, which the user allows.
+    ASSERT_TRUE(spinUntil([&] {
+        seams.runMain();
+        seams.cards->answer(CardAnswer::approve);
+        return !receivedOf<ToolResult>().empty();
+    }));
+    ASSERT_EQ(seams.cards->presented.size(), 1u);
     const ToolResult result = receivedOf<ToolResult>().front();
     EXPECT_EQ(result.id, QStringLiteral("shot-1"));
     EXPECT_TRUE(result.output.startsWith(QStringLiteral("Screenshot of display 1, 1280 by 800 pixels")))
@@ -128,13 +133,11 @@ TEST_F(ComputerWiringTest, TheServicesCallsAndStatusesReachTheSessionAndItsProgr
     seams.runMain();
     EXPECT_EQ(seams.hud->shown,
         (std::vector<AgentHUDState>{
+            {QStringLiteral("Waiting for your OK"), std::nullopt, std::nullopt, AgentHUDState::Phase::waiting},
             {QStringLiteral("Watching the screen"), std::nullopt, std::nullopt, AgentHUDState::Phase::acting},
             {QStringLiteral("Clicking"), 3, 20, AgentHUDState::Phase::acting}}));
 
-    // From the executor's side, as a step waiting for a card sends it.
-    std::thread([&] {
-        computer->onProgress(ToolProgress(QStringLiteral("shot-1"), ToolProgressState::awaitingApproval, 90));
-    }).join();
+    // Sent from the executor while the step waited for its card.
     ASSERT_TRUE(spinUntil([&] { return !receivedOf<ToolProgress>().empty(); }));
     EXPECT_EQ(receivedOf<ToolProgress>().front(),
         ToolProgress(QStringLiteral("shot-1"), ToolProgressState::awaitingApproval, 90));

@@ -6,9 +6,11 @@
 #include "ui/account/SignInSheet.h"
 #include "ui/approval/ApprovalPanel.h"
 #include "agent/DeviceToolHost.h"
+#include "platform/linux/LinuxPermissionProbes.h"
 
 #include "standin/ChatScript.h"
 #include "standin/ScriptedService.h"
+#include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
 #include "support/overlay/XTray.h"
 #include "support/platform/PrivateHome.h"
@@ -24,10 +26,13 @@
 #include "ui/chat/RowView.h"
 #include "ui/chat/TranscriptView.h"
 #include "ui/computer/AgentHUDView.h"
+#include "ui/computer/ComputerCardView.h"
 #include "ui/design/NemiPillField.h"
 #include "ui/design/NemiText.h"
 
 #include <QAction>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QApplication>
 #include <QDir>
 #include <QJsonDocument>
@@ -46,6 +51,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 namespace nemi {
 namespace {
@@ -67,8 +73,14 @@ protected:
         // own, which ends the process with SIGTERM when the private bus goes
         // at the end of the test.
         qputenv("GSETTINGS_BACKEND", "memory");
-        // Lives as long as the application it serves.
-        static auto bus = test::PrivateSessionBus::start(test::PrivateSessionBus::Services::none, QString());
+        // Lives as long as the application it serves. Computer use needs
+        // accessibility, which only the AT-SPI bus grants; each case runs in
+        // a process of its own.
+        const bool computerUse = std::string_view(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                                     .starts_with("AComputerStep");
+        static auto bus = test::PrivateSessionBus::start(computerUse ? test::PrivateSessionBus::Services::installed
+                                                                     : test::PrivateSessionBus::Services::none,
+            QString());
         ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
         qputenv("DBUS_SESSION_BUS_ADDRESS", (*bus)->address().toUtf8());
         X11Test::SetUp();
@@ -493,6 +505,73 @@ TEST_F(NemiProgramTest, TheTrayHeaderSaysTheServiceIsOutOfReachUntilItsSocketOpe
     EXPECT_TRUE(processEventsUntil([&] { return launched->agentClient().isConnected(); }, 20000))
         << "the socket never opened once the service answered";
     EXPECT_TRUE(processEventsUntil([&] { return sentence() == u"Ready when you are."; })) << sentence().toStdString();
+}
+
+// A computer-use step of the program's own task: the service's screenshot
+// asks for the task's lease on the computer card in the middle of the screen,
+// the service hears that the call waits for the user, a click made through
+// XTest only shows the notice, and Deny answers the call.
+TEST_F(NemiProgramTest, AComputerStepAsksOnTheComputerCardWhichOurOwnClickCannotApprove)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusReply<void> started = bus.interface()->startService(QStringLiteral("org.a11y.Bus"));
+    ASSERT_TRUE(started.isValid()) << started.error().message().toStdString();
+    LinuxPermissionProbes(session().displayName().toLocal8Bit(), bus).requestAccessibility();
+
+    StandInService service;
+    StandInAgentSocket agent;
+    serveAgent(service, agent);
+    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
+    MemoryTokenStore tokens;
+    tokens.saveToken(QStringLiteral("tok-card"));
+    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    LiveApp& app = *launched;
+    ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }))
+        << "the socket did not open";
+    app.model().setComputerControl(true);
+    const QString task = app.session().start(QStringLiteral("Look at my screen"), std::nullopt);
+    agent.sendText(QStringLiteral(R"({"v":1,"type":"tool.call","id":"shot-1","tool":"computer",)"
+                                  R"("args":{"action":"screenshot"},"risk":"t0","task":"%1"})")
+                       .arg(task));
+
+    const auto shown = []() -> ComputerCardView* {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* view = window->findChild<ComputerCardView*>();
+            if (view && window->isVisible()) {
+                return view;
+            }
+        }
+        return nullptr;
+    };
+    const auto heard = [&](std::initializer_list<QStringView> parts) {
+        return std::any_of(agent.latest().received.begin(), agent.latest().received.end(), [&](const QString& frame) {
+            return std::all_of(parts.begin(), parts.end(), [&](QStringView part) { return frame.contains(part); });
+        });
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return shown() != nullptr; }, 20000)) << "no card on the screen";
+    ComputerCardView* view = shown();
+    EXPECT_EQ(view->card().kind, ComputerCard::Kind::lease);
+    EXPECT_TRUE(view->card().title.startsWith(QStringLiteral("Nemi wants to use "))) << view->card().title.toStdString();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(std::abs(view->window()->geometry().center().x() - available.center().x()), 1);
+    EXPECT_TRUE(processEventsUntil([&] { return heard({u"tool.progress", u"shot-1", u"awaiting_approval"}); }));
+
+    const auto clickOn = [&](QWidget& button) {
+        const QPoint at = button.mapToGlobal(button.rect().center());
+        test::X11Probe::movePointer(display(), at);
+        processEventsUntil([] { return false; }, 100);
+        test::X11Probe::click(display(), at);
+    };
+    clickOn(view->approveButton());
+    ASSERT_TRUE(processEventsUntil([&] { return view->notice()->isVisibleTo(view); }))
+        << "a click through XTest is not a person's";
+    processEventsUntil([] { return false; }, 300);
+    keepScreenshot(QStringLiteral("program-computer-card"));
+    EXPECT_FALSE(heard({u"tool.result", u"shot-1"}));
+
+    clickOn(view->denyButton());
+    EXPECT_TRUE(processEventsUntil([&] { return heard({u"tool.result", u"shot-1", u"denied", u"The user said no."}); }));
+    EXPECT_EQ(shown(), nullptr);
 }
 
 TEST_F(NemiProgramTest, ACatLinkDownloadsTheFinishedCatIntoTheMadeCatsFolder)

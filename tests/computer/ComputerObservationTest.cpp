@@ -37,6 +37,8 @@ protected:
     {
         ComputerConfig made;
         made.needsRestart = [this](Permission permission) { restarts.push_back(permission); };
+        // The observing road, not the approvals: a task's lease is taken as given.
+        made.startsTasksOnItsOwn = [] { return true; };
         return made;
     }
 
@@ -183,7 +185,7 @@ TEST_F(ComputerObservationTest, WaitsForTheScreenAsFarAsItsFramesAllow)
         test::FakeSeams fresh;
         fresh.inspection->displayList = {display(1, 0, 0, 1440, 900)};
         fresh.screen->answer = c.answer;
-        ComputerSession watched(fresh.deps(), ComputerConfig{});
+        ComputerSession watched(fresh.deps(), config());
         ToolCall call;
         call.tool = QStringLiteral("computer");
         call.args = object(R"({"action":"screenshot"})");
@@ -300,14 +302,12 @@ TEST_F(ComputerObservationTest, AStepAimedAtAnOlderLayoutGetsAFreshScreenshotAnd
         ToolReply::failed(QStringLiteral("No display is attached.")));
 }
 
-TEST_F(ComputerObservationTest, ReadsTheScreensTextForTaintOnlyWhileTheTaskHasALease)
+TEST_F(ComputerObservationTest, ReadsTheScreensTextForTaintOnceTheTaskHasALease)
 {
+    // A screenshot is taken only once its lease question is answered, and
+    // the lease records what it shows.
     seams.recognizer->lines = {{QStringLiteral("-----BEGIN OPENSSH PRIVATE KEY-----"), Rect{0, 0, 1, 0.1}},
         {QStringLiteral("b3BlbnNzaC1rZXktdjEAAAAA"), Rect{0, 0.1, 1, 0.1}}};
-    ASSERT_EQ(run(R"({"action":"screenshot"})").code, ToolOutcome::ok);
-    EXPECT_TRUE(seams.recognizer->asked.empty());
-
-    task().setLease(TaskLease(QStringLiteral("A"), {}, {}, std::nullopt));
     ASSERT_EQ(run(R"({"action":"screenshot"})").code, ToolOutcome::ok);
     EXPECT_EQ(seams.recognizer->asked.size(), 1u);
     ASSERT_TRUE(task().lease());

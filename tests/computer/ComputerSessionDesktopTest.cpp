@@ -75,8 +75,14 @@ protected:
         auto answered = std::async(std::launch::async, [&] {
             return computer->process(ToolInvocation{call, {}, {}, false}, std::make_shared<CancelToken>());
         });
+        // The task's first step asks for its lease on the card, which the
+        // person allows.
         EXPECT_TRUE(processEventsUntil(
-            [&] { return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
+            [&] {
+                seams.cards->answer(CardAnswer::approve);
+                return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            },
+            20000));
         return answered.get();
     }
 

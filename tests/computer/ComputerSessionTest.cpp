@@ -87,7 +87,12 @@ protected:
     }
 
     test::FakeSeams seams;
-    std::shared_ptr<ComputerSession> session = std::make_shared<ComputerSession>(seams.deps(), ComputerConfig{});
+    std::shared_ptr<ComputerSession> session = std::make_shared<ComputerSession>(seams.deps(), [] {
+        // The roads, not the approvals: a task's lease is taken as given.
+        ComputerConfig config;
+        config.startsTasksOnItsOwn = [] { return true; };
+        return config;
+    }());
     std::shared_ptr<CancelToken> token = std::make_shared<CancelToken>();
 };
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/policy/GuardDecision.h"
+#include "core/policy/GuardedAction.h"
+
 #include <QString>
 
 #include <optional>
@@ -28,6 +31,26 @@ struct ComputerCard {
     QString denyLabel;
     double timeout = 60; // seconds the card waits
     bool requiresClick = true; // only a person's mouse click approves
+
+    // What a card is made of: the guard's question and the step it is
+    // about, and the names and words around them.
+    struct Composition {
+        GuardDecision decision;
+        GuardedAction action;
+        // The front app's name; none for the program's own windows.
+        std::optional<QString> appName;
+        // The name of the app an app-scoped question is about, when an
+        // installed app has that id.
+        std::optional<QString> scopeAppName;
+        // The call's intent: the user's request.
+        std::optional<QString> intent;
+        double timeout = 60;
+    };
+
+    // The card for a decision that asks: a lease card for the task's first
+    // yes, an extend card for another app, site or unreadable control, a
+    // commit card for a step that needs its own yes.
+    static ComputerCard compose(const Composition& in);
 
     bool operator==(const ComputerCard&) const = default;
 };

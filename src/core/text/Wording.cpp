@@ -8,11 +8,13 @@ namespace {
 
 constexpr std::array replacements{
     WordingReplacement{u"macOS applies it only after Nemi restarts", u"it applies only after Nemi restarts"},
+    WordingReplacement{u"Control-Option-Command-period", u"Ctrl+Alt+Super+period"},
     WordingReplacement{u"System Settings, Privacy & Security", u"Settings"},
     WordingReplacement{u"resolution or Space)", u"resolution or workspace)"},
     WordingReplacement{u"Current Space only.", u"Current workspace only."},
     WordingReplacement{u"System Settings", u"Settings"},
     WordingReplacement{u"this Mac", u"this computer"},
+    WordingReplacement{u"Keychain", u"the keyring"},
     WordingReplacement{u"Finder", u"Files"},
     WordingReplacement{u"Mac", u"computer"},
     WordingReplacement{u"\u2318", u"Ctrl+"},

@@ -6,6 +6,7 @@
 #include "core/text/Wording.h"
 #include "platform/AccessibilitySettings.h"
 #include "ui/approval/ApprovalCountdownView.h"
+#include "ui/approval/ApproveButton.h"
 #include "ui/approval/KeyHint.h"
 #include "ui/approval/RevealBox.h"
 #include "ui/design/Appearance.h"
@@ -44,30 +45,6 @@ constexpr int markSide = 56;
 constexpr int detailsPadding = 12;
 constexpr double detailsCorner = 16;
 constexpr int keyHintGap = 8;
-
-// Approve remembers the event that is pressing it while its click runs: a
-// click comes from a mouse release, a keyboard press from Space's release.
-class ApproveButton final : public NemiPillButton {
-public:
-    using NemiPillButton::NemiPillButton;
-
-    const QInputEvent* cause() const { return cause_; }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override { during(event, [&] { NemiPillButton::mouseReleaseEvent(event); }); }
-    void keyReleaseEvent(QKeyEvent* event) override { during(event, [&] { NemiPillButton::keyReleaseEvent(event); }); }
-
-private:
-    template <typename Run>
-    void during(const QInputEvent* event, Run run)
-    {
-        cause_ = event;
-        run();
-        cause_ = nullptr;
-    }
-
-    const QInputEvent* cause_ = nullptr;
-};
 
 // The disclosure's chevron, after its label: it points right while the
 // details are closed and turns to point down as they open, unless motion is
@@ -233,7 +210,7 @@ QString hintText(bool clickOnly, bool key)
 
 ApprovalCardView::ApprovalCardView(
     const DesignContext& design, ApprovalState* state, bool requiresClick, Actions actions, QWidget* parent)
-    : QWidget(parent)
+    : ApprovalPaper(parent)
     , design_(design)
     , state_(state)
     , requiresClick_(requiresClick)

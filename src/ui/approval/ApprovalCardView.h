@@ -1,9 +1,8 @@
 #pragma once
 
 #include "core/agent/ApprovalCard.h"
+#include "ui/approval/ApprovalPaper.h"
 #include "ui/design/MotionTimeline.h"
-
-#include <QWidget>
 
 #include <functional>
 
@@ -28,7 +27,7 @@ class RevealBox;
 // the card's state and decides nothing: its two buttons call the
 // controller's actions. It takes the state over. What comes and goes moves
 // on the design's timers, the card growing around it frame by frame.
-class ApprovalCardView final : public QWidget {
+class ApprovalCardView final : public ApprovalPaper {
     Q_OBJECT
 
 public:
@@ -58,10 +57,10 @@ public:
     bool isKey() const;
 
     // The paper, in the view's pixels.
-    QRectF paperRect() const;
+    QRectF paperRect() const override;
     // The height the view needs at its width. The view takes it itself
     // whenever what it shows changes, and says so.
-    int fittingHeight() const;
+    int fittingHeight() const override;
 
     NemiPillButton& denyButton() const { return *deny_; }
     NemiPillButton& approveButton() const { return *approve_; }
@@ -81,10 +80,6 @@ public:
     double chevronTurn() const;
     KeyHint* denyKeyHint() const { return denyHint_; }
     KeyHint* approveKeyHint() const { return approveHint_; }
-
-Q_SIGNALS:
-    // The card took a new height; its panel fits itself to it.
-    void fittingHeightChanged(int height);
 
 protected:
     bool event(QEvent* event) override;

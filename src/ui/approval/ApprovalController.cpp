@@ -5,6 +5,7 @@
 #include "platform/Announcer.h"
 #include "platform/InputOrigin.h"
 #include "ui/approval/ApprovalCardView.h"
+#include "ui/approval/ApprovalEvents.h"
 #include "ui/approval/ApprovalWindow.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiHaptics.h"
@@ -22,19 +23,6 @@ namespace {
 
 // The time-out toast stands this far above the bottom of the screen.
 constexpr int toastBottomInset = 96;
-
-ApprovalEvent::Origin originOf(InputOrigin::Source source)
-{
-    switch (source) {
-    case InputOrigin::Source::person:
-        return ApprovalEvent::Origin::real;
-    case InputOrigin::Source::ours:
-        return ApprovalEvent::Origin::ours;
-    case InputOrigin::Source::unknown:
-        break;
-    }
-    return ApprovalEvent::Origin::unknown;
-}
 
 // The key ids the approval rules know: Return, keypad Enter and Esc.
 std::optional<std::uint16_t> keyCodeOf(int key)
@@ -136,7 +124,7 @@ bool ApprovalController::keyPressed(const QKeyEvent& key)
         return false;
     }
     // Our own keys answer nothing through here.
-    const ApprovalEvent event{ApprovalEvent::Kind::key, originOf(p_.origin.ofKey(key))};
+    const ApprovalEvent event = *approvalEventOf(p_.origin, &key);
     if (event.origin == ApprovalEvent::Origin::ours) {
         return false;
     }
@@ -151,33 +139,9 @@ bool ApprovalController::keyPressed(const QKeyEvent& key)
     return false;
 }
 
-std::optional<ApprovalEvent> ApprovalController::eventOf(const QInputEvent* cause) const
-{
-    if (!cause) {
-        return std::nullopt;
-    }
-    switch (cause->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease: {
-        const auto& mouse = static_cast<const QMouseEvent&>(*cause);
-        ApprovalEvent::Kind kind = ApprovalEvent::Kind::other;
-        if (mouse.button() == Qt::LeftButton) {
-            kind = cause->type() == QEvent::MouseButtonPress ? ApprovalEvent::Kind::leftPress
-                                                             : ApprovalEvent::Kind::leftRelease;
-        }
-        return ApprovalEvent{kind, originOf(p_.origin.ofMouse(mouse))};
-    }
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        return ApprovalEvent{ApprovalEvent::Kind::key, originOf(p_.origin.ofKey(static_cast<const QKeyEvent&>(*cause)))};
-    default:
-        return ApprovalEvent{ApprovalEvent::Kind::other, ApprovalEvent::Origin::unknown};
-    }
-}
-
 void ApprovalController::approve(const QInputEvent* cause)
 {
-    if (ApprovalInput::approveAllowed(clickOnly_, eventOf(cause))) {
+    if (ApprovalInput::approveAllowed(clickOnly_, approvalEventOf(p_.origin, cause))) {
         finish(ApprovalDecision::approve(), false);
         return;
     }

@@ -79,7 +79,6 @@ private:
     void approve(const QInputEvent* cause);
     void finish(const QString& decision, bool timedOut);
     void tearDown(bool closing);
-    std::optional<ApprovalEvent> eventOf(const QInputEvent* cause) const;
 
     Parts p_;
     std::unique_ptr<ApprovalWindow> window_;

@@ -44,10 +44,10 @@ Rect desktopRect(const QRect& rect, double primaryHeight)
 } // namespace
 
 ApprovalPanel::ApprovalPanel(const DesignContext& design, WindowShaper& shaper, bool compositing,
-    std::unique_ptr<ApprovalCardView> card, std::function<void()> onCancel)
+    std::unique_ptr<ApprovalPaper> paper, std::function<void()> onCancel)
     : design_(design)
     , shaper_(shaper)
-    , card_(card.release())
+    , paper_(paper.release())
     , onCancel_(std::move(onCancel))
     , cut_(!compositing)
     , motion_(design.timers())
@@ -56,11 +56,11 @@ ApprovalPanel::ApprovalPanel(const DesignContext& design, WindowShaper& shaper, 
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Nemi"));
     setAccessibleName(QStringLiteral("Nemi is asking for your OK"));
-    card_->setParent(this);
-    card_->move(0, 0);
-    resize(card_->width(), card_->fittingHeight());
-    card_->resize(size());
-    connect(card_, &ApprovalCardView::fittingHeightChanged, this, [this](int height) { fit(height); });
+    paper_->setParent(this);
+    paper_->move(0, 0);
+    resize(paper_->width(), paper_->fittingHeight());
+    paper_->resize(size());
+    connect(paper_, &ApprovalPaper::fittingHeightChanged, this, [this](int height) { fit(height); });
     if (compositing) {
         setAttribute(Qt::WA_TranslucentBackground);
     } else {
@@ -85,9 +85,18 @@ ApprovalPanel::~ApprovalPanel()
     }
 }
 
+ApprovalCardView& ApprovalPanel::card() const
+{
+    return *qobject_cast<ApprovalCardView*>(paper_);
+}
+
 void ApprovalPanel::present(QPoint pointer)
 {
-    QScreen* screen = NemiToastPresenter::screenUnder(pointer);
+    present(NemiToastPresenter::screenUnder(pointer));
+}
+
+void ApprovalPanel::present(QScreen* screen)
+{
     if (!screen) {
         return;
     }
@@ -122,8 +131,8 @@ void ApprovalPanel::cut()
     if (!cut_) {
         return;
     }
-    const QPainterPath paper = pillPath(cardShape(NemiCardKind::hero), card_->paperRect());
-    shaper_.setVisibleRegion(winId(), QRegion(paper.toFillPolygon().toPolygon()).translated(card_->pos()));
+    const QPainterPath paper = pillPath(cardShape(NemiCardKind::hero), paper_->paperRect());
+    shaper_.setVisibleRegion(winId(), QRegion(paper.toFillPolygon().toPolygon()).translated(paper_->pos()));
 }
 
 void ApprovalPanel::fadeOut()

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+class QScreen;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +16,7 @@
 namespace nemi {
 
 class ApprovalCardView;
+class ApprovalPaper;
 class Compositor;
 class DesignContext;
 class WindowShaper;
@@ -28,16 +31,21 @@ class ApprovalPanel final : public NemiKeyPanel {
     Q_OBJECT
 
 public:
+    // onCancel: what Esc reaching it does; none leaves Esc to the card.
     ApprovalPanel(const DesignContext& design, WindowShaper& shaper, bool compositing,
-        std::unique_ptr<ApprovalCardView> card, std::function<void()> onCancel);
+        std::unique_ptr<ApprovalPaper> paper, std::function<void()> onCancel);
     ~ApprovalPanel() override;
 
-    ApprovalCardView& card() const { return *card_; }
+    ApprovalPaper& paper() const { return *paper_; }
+    // The card of a tool call's panel, which is made with one.
+    ApprovalCardView& card() const;
     bool isCutToPaper() const { return cut_; }
 
     // Puts the panel on the screen under the pointer and fades it in as it
     // rises into place (on the design's timers); pointer in global pixels.
     void present(QPoint pointer);
+    // The same on the given screen.
+    void present(QScreen* screen);
     // Where it starts and ends, in global pixels.
     QPoint start() const { return start_; }
     QRect target() const { return target_; }
@@ -60,7 +68,7 @@ private:
 
     const DesignContext& design_;
     WindowShaper& shaper_;
-    ApprovalCardView* card_;
+    ApprovalPaper* paper_;
     std::function<void()> onCancel_;
     bool cut_;
     QPoint start_;

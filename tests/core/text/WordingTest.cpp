@@ -28,6 +28,10 @@ TEST(Wording, ReplacesEachMacNameWithItsLinuxWords)
             QStringLiteral("The pointer is at (1, 2). Current workspace only.")},
         {QStringLiteral("since the last screenshot (display setup, resolution or Space)"),
             QStringLiteral("since the last screenshot (display setup, resolution or workspace)")},
+        {QStringLiteral("stop it with the Stop button or Control-Option-Command-period."),
+            QStringLiteral("stop it with the Stop button or Ctrl+Alt+Super+period.")},
+        {QStringLiteral("Password managers and Keychain are off limits."),
+            QStringLiteral("Password managers and the keyring are off limits.")},
         // Whole words only.
         {QStringLiteral("Machine, iMac, MacBook, Finders"), QStringLiteral("Machine, iMac, MacBook, Finders")},
         {QString(), QString()},

@@ -1,0 +1,384 @@
+// The authorization rounds: every step is judged by the action guard on
+// facts read just before it, the user is asked on the approval card when the
+// guard asks, and each yes widens the task's lease before the step is judged
+// again.
+
+#include "computer/ComputerSession.h"
+
+#include "core/computer/ActionDescriber.h"
+#include "core/computer/ComputerCard.h"
+#include "core/policy/AppRules.h"
+#include "core/system/CaptureSizing.h"
+#include "core/text/UnicodeScalars.h"
+#include "core/text/Wording.h"
+#include "system/CardImage.h"
+#include "tools/ActionLog.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <chrono>
+
+namespace nemi {
+
+namespace {
+
+// The largest crop a one-off question shows, in points, and the longest
+// edge of a whole display on a card, in pixels.
+constexpr double cropWidth = 360;
+constexpr double cropHeight = 220;
+constexpr std::int64_t cardLongEdge = 560;
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The steps whose points are pressed: the text under them is read.
+bool pressesAtItsPoints(const GuardedAction& guarded)
+{
+    return guarded.computerStep<ComputerAction::Click>() || guarded.computerStep<ComputerAction::Drag>()
+        || guarded.computerStep<ComputerAction::MouseDown>() || guarded.computerStep<ComputerAction::MouseUp>();
+}
+
+bool typesIntoFocus(const GuardedAction& guarded)
+{
+    return std::holds_alternative<GuardedAction::PasteText>(guarded.value)
+        || guarded.computerStep<ComputerAction::Type>() || guarded.computerStep<ComputerAction::Key>()
+        || guarded.computerStep<ComputerAction::HoldKey>();
+}
+
+ComputerSession::Approval approvalOf(const GuardDecision& decision)
+{
+    return {decision.reason, decision.commitClass, decision.subject, decision.scope};
+}
+
+ToolReply deniedReply()
+{
+    return ToolReply::refused(ToolOutcome::denied, QStringLiteral("The user said no."));
+}
+
+} // namespace
+
+ComputerSession::Authorization ComputerSession::authorize(const GuardedAction& guarded,
+    const std::optional<ResolvedAction>& resolved, const ToolCall& call, TaskState& state, CancelToken& cancel)
+{
+    Q_ASSERT(config_.maxDecisionRounds >= 0);
+    std::vector<Approval> approvals;
+    for (std::int64_t round = 0; round < config_.maxDecisionRounds; ++round) {
+        if (cancel.isCancelled()) {
+            return ToolReply::cancelled();
+        }
+        const auto started = std::chrono::steady_clock::now();
+        const Facts facts = gather(guarded, resolved, call, state);
+        config_.measure(QStringLiteral("facts"), secondsSince(started));
+        if (cancel.isCancelled()) {
+            return ToolReply::cancelled();
+        }
+        if (deps_.ax->takeAPIDisabled()) {
+            config_.needsRestart(Permission::accessibility);
+            return ToolReply::refused(ToolOutcome::needsPermission,
+                Wording::forLinux(u"Accessibility was just allowed, but macOS applies it only after Nemi restarts."));
+        }
+        const GuardDecision decision = config_.judge(guardian_, facts.input);
+        switch (decision.verdict) {
+        case GuardVerdict::allow:
+            state.decidedFront = facts.frontmost;
+            return Go{};
+        case GuardVerdict::block:
+            logGuarded(QStringLiteral("blocked"), decision, call);
+            return ToolReply::refused(
+                decision.refusal.value_or(ToolOutcome::blocked), decision.modelMessage().value_or(QString()));
+        case GuardVerdict::ask:
+            break;
+        }
+        const Approval approval = approvalOf(decision);
+        if (std::ranges::find(approvals, approval) != approvals.end()) {
+            state.decidedFront = facts.frontmost;
+            return Go{};
+        }
+        const bool lease = decision.scope.kind() == GuardScope::Kind::lease;
+        if (config_.mode() == ComputerMode::shadow && !lease) {
+            return WouldAsk{decision};
+        }
+        if (lease && config_.startsTasksOnItsOwn()) {
+            logGuarded(QStringLiteral("auto"), decision, call);
+        } else {
+            switch (ask(decision, guarded, facts, call, state, cancel)) {
+            case Answer::approved:
+                logGuarded(QStringLiteral("approve"), decision, call);
+                break;
+            case Answer::denied:
+                logGuarded(QStringLiteral("deny"), decision, call);
+                return deniedReply();
+            case Answer::cancelled:
+                return ToolReply::cancelled();
+            }
+        }
+        approvals.push_back(approval);
+        grant(decision, facts, call, state);
+    }
+    return ToolReply::refused(
+        ToolOutcome::denied, QStringLiteral("Too many approvals were needed for one action, so it was not run."));
+}
+
+ComputerSession::Facts ComputerSession::gather(
+    const GuardedAction& guarded, const std::optional<ResolvedAction>& resolved, const ToolCall& call, TaskState& state)
+{
+    Facts facts;
+    facts.frontmost = frontmostContext();
+    const GlobalPoint pointer = deps_.input->location();
+    std::size_t mapped = 0;
+    for (const PointTarget& target : guarded.targets()) {
+        if (!target.isPointer() && resolved && mapped < resolved->points.size()) {
+            facts.points.push_back(resolved->points[mapped++].point);
+        } else {
+            facts.points.push_back(pointer);
+        }
+    }
+    facts.owners = deps_.desktop->owners(facts.points);
+    const DisplayLayout layout{deps_.desktop->displays()};
+    const bool readsLabels = config_.readsScreenText && pressesAtItsPoints(guarded);
+
+    GuardInput& input = facts.input;
+    input.action = guarded;
+    input.frontmost = facts.frontmost;
+    for (std::size_t i = 0; i < facts.points.size(); ++i) {
+        PointContext context;
+        context.owner = i < facts.owners.size() ? facts.owners[i] : std::nullopt;
+        context.element = deps_.ax->element(facts.points[i]);
+        if (const std::optional<DisplayInfo> display = readsLabels ? layout.display(facts.points[i]) : std::nullopt) {
+            const ScreenText text = deps_.labels->read(facts.points[i], *display);
+            context.ocrText = text.text;
+            context.ocrContext = text.context;
+        }
+        input.targets.push_back(std::move(context));
+    }
+    if (typesIntoFocus(guarded)) {
+        input.focused = deps_.ax->focusedElement();
+    }
+    if (const auto* open = std::get_if<GuardedAction::OpenApp>(&guarded.value)) {
+        input.resolvedBundleID = config_.resolveApp(open->name, open->bundleID);
+    }
+    input.secureEventInput = deps_.secureInput && deps_.secureInput->active();
+    input.serverTier = riskTierNamed(call.risk);
+    input.goal = call.intent;
+    input.lease = state.lease();
+
+    const std::optional<std::int32_t> focusPID = input.focused ? input.focused->ownerPID : std::nullopt;
+    const std::optional<std::int32_t> frontPID = facts.frontmost ? facts.frontmost->pid : std::nullopt;
+    if (focusPID && focusPID != frontPID && *focusPID != config_.ownPID) {
+        input.focusedOwner = deps_.desktop->app(*focusPID).value_or(AppContext{.pid = focusPID});
+    }
+    // No focused element at all may still take a typed line break.
+    const bool focusIsTextInput = !input.focused || input.focused->isTextInput();
+    if (guarded.mayPressFocusedControl(focusIsTextInput)) {
+        const auto started = std::chrono::steady_clock::now();
+        input.screenText = pageText(state);
+        config_.measure(QStringLiteral("page"), secondsSince(started));
+    }
+    if (guarded.pastesClipboard()) {
+        input.clipboard = deps_.pasteboard->clipboardFacts();
+    }
+    return facts;
+}
+
+std::optional<QString> ComputerSession::pageText(const TaskState& state)
+{
+    const DisplayLayout layout{deps_.desktop->displays()};
+    if (!config_.readsScreenText || layout.displays.empty()) {
+        return std::nullopt;
+    }
+    const DisplayInfo display = shotDisplay(state, layout);
+    const CaptureSizing::PixelSize size = CaptureSizing::sentSize(display.pointsWidth, display.pointsHeight, config_.longEdge);
+    const std::expected<QImage, CaptureFailure> image = deps_.screen->capture(
+        {display.display, std::max<std::int64_t>(size.width, 1), std::max<std::int64_t>(size.height, 1), std::nullopt, true});
+    if (!image) {
+        return std::nullopt;
+    }
+    const QString text = deps_.labels->readAll(*image);
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    return unicodeScalarPrefix(text, LabelReader::maxPageText);
+}
+
+void ComputerSession::grant(const GuardDecision& decision, const Facts& facts, const ToolCall& call, TaskState& state)
+{
+    switch (decision.scope.kind()) {
+    case GuardScope::Kind::app:
+    case GuardScope::Kind::host:
+    case GuardScope::Kind::firstClick:
+        state.widenLease(decision.scope);
+        return;
+    case GuardScope::Kind::lease: {
+        TaskLease lease(state.task(), bundlesInView(facts), hostsInView(facts), call.intent);
+        if (config_.sensitiveReadsRecent()) {
+            lease.taint().record(TaintSource::sensitiveFile());
+        }
+        state.setLease(std::move(lease));
+        return;
+    }
+    case GuardScope::Kind::none:
+    case GuardScope::Kind::once:
+        return;
+    }
+}
+
+bool ComputerSession::isOwnApp(const AppContext& app) const
+{
+    if (app.pid && *app.pid == config_.ownPID) {
+        return true;
+    }
+    const QString id = app.bundleID.value_or(QString()).toLower();
+    return !id.isEmpty() && (id.startsWith(u"com.nemi.") || guardian_.config().ownBundleIDs().contains(id));
+}
+
+QStringList ComputerSession::bundlesInView(const Facts& facts) const
+{
+    std::vector<std::optional<AppContext>> candidates{facts.frontmost};
+    candidates.insert(candidates.end(), facts.owners.begin(), facts.owners.end());
+    QStringList keys;
+    for (const std::optional<AppContext>& candidate : candidates) {
+        if (!candidate || isOwnApp(*candidate)) {
+            continue;
+        }
+        const QString key = candidate->leaseKey();
+        if (key != u"unknown" && !keys.contains(key)) {
+            keys.push_back(key);
+        }
+    }
+    return keys;
+}
+
+QStringList ComputerSession::hostsInView(const Facts& facts) const
+{
+    QStringList hosts;
+    const auto add = [&hosts](const std::optional<QString>& host) {
+        if (host) {
+            hosts.push_back(*host);
+        }
+    };
+    add(facts.frontmost ? facts.frontmost->urlHost : std::nullopt);
+    for (const std::optional<AppContext>& owner : facts.owners) {
+        add(owner ? owner->urlHost : std::nullopt);
+    }
+    for (const PointContext& target : facts.input.targets) {
+        add(target.element ? target.element->urlHost : std::nullopt);
+    }
+    add(facts.input.focused ? facts.input.focused->urlHost : std::nullopt);
+    return hosts;
+}
+
+QImage ComputerSession::cardImage(const GuardDecision& decision, const Facts& facts, const TaskState& state)
+{
+    const DisplayLayout layout{deps_.desktop->displays()};
+    const std::optional<DisplayInfo> around = decision.scope.kind() == GuardScope::Kind::once && !facts.points.empty()
+        ? layout.display(facts.points.front())
+        : std::nullopt;
+    if (around) {
+        const DisplayInfo& d = *around;
+        const GlobalPoint p = facts.points.front();
+        const double w = std::min(d.pointsWidth, cropWidth);
+        const double h = std::min(d.pointsHeight, cropHeight);
+        const double x0 = std::min(std::max(d.originX, p.x - w / 2), d.originX + d.pointsWidth - w);
+        const double y0 = std::min(std::max(d.originY, p.y - h / 2), d.originY + d.pointsHeight - h);
+        const double scale = std::clamp(d.scale, 1.0, 2.0);
+        const auto pixelWidth = std::max<std::int64_t>(static_cast<std::int64_t>(scale * w), 1);
+        const auto pixelHeight = std::max<std::int64_t>(static_cast<std::int64_t>(scale * h), 1);
+        const std::expected<QImage, CaptureFailure> crop = deps_.screen->capture(
+            {d.display, pixelWidth, pixelHeight, GlobalRect{x0 - d.originX, y0 - d.originY, w, h}, true});
+        if (!crop) {
+            return {};
+        }
+        const QPointF mark((p.x - x0) * static_cast<double>(pixelWidth) / std::max(w, 1.0),
+            (p.y - y0) * static_cast<double>(pixelHeight) / std::max(h, 1.0));
+        return CardImage::marked(*crop, mark).value_or(*crop);
+    }
+    std::optional<std::int64_t> id;
+    if (const std::optional<ScreenMeta> frame = state.frame()) {
+        id = frame->display;
+    } else {
+        const std::optional<AppContext> front = deps_.desktop->frontmost();
+        id = deps_.desktop->preferredDisplay(front ? front->pid : std::nullopt, deps_.input->location());
+    }
+    const std::optional<DisplayInfo> display = id ? layout.display(*id) : std::nullopt;
+    if (!display) {
+        return {};
+    }
+    const CaptureSizing::PixelSize size = CaptureSizing::sentSize(display->pointsWidth, display->pointsHeight, cardLongEdge);
+    const std::expected<QImage, CaptureFailure> whole = deps_.screen->capture({display->display,
+        std::max<std::int64_t>(size.width, 1), std::max<std::int64_t>(size.height, 1), std::nullopt, true});
+    return whole ? *whole : QImage();
+}
+
+std::optional<QString> ComputerSession::cardAppName(const std::optional<AppContext>& frontmost) const
+{
+    if (!frontmost || isOwnApp(*frontmost)) {
+        return std::nullopt;
+    }
+    return deps_.desktop->appName(*frontmost);
+}
+
+ComputerSession::Answer ComputerSession::ask(const GuardDecision& decision, const GuardedAction& guarded,
+    const Facts& facts, const ToolCall& call, TaskState& state, CancelToken& cancel)
+{
+    // A late call of an ended task shows no window.
+    if (state.ended()) {
+        return Answer::cancelled;
+    }
+    ComputerCard::Composition composition{
+        .decision = decision,
+        .action = guarded,
+        .appName = cardAppName(facts.frontmost),
+        .intent = call.intent,
+        .timeout = config_.cardTimeout,
+    };
+    if (decision.scope.kind() == GuardScope::Kind::app) {
+        composition.scopeAppName = deps_.desktop->appName(AppContext{.bundleID = decision.scope.subject()});
+    }
+    const ComputerCard card = ComputerCard::compose(composition);
+    const QImage image = cardImage(decision, facts, state);
+    hud(QStringLiteral("Waiting for your OK"), AgentHUDState::Phase::waiting, state);
+    if (onProgress) {
+        onProgress(ToolProgress(
+            call.id, ToolProgressState::awaitingApproval, std::clamp<std::int64_t>(config_.approvalExtension, 0, 300)));
+    }
+    // A button or key our input still holds would join the person's click.
+    releaseHeldInput();
+    const auto waiter = std::make_shared<Waiter<CardAnswer>>();
+    deps_.onMain([cards = deps_.cards, card, image, waiter] {
+        cards->present(card, image, [waiter](CardAnswer answer) { waiter->offer(answer); });
+    });
+    const Waiter<CardAnswer>::Result result = waiter->wait(config_.cardTimeout, cancel);
+    switch (result.kind) {
+    case Waiter<CardAnswer>::Result::Kind::timedOut:
+        deps_.onMain([cards = deps_.cards] { cards->dismiss(); });
+        return Answer::denied;
+    case Waiter<CardAnswer>::Result::Kind::cancelled:
+        deps_.onMain([cards = deps_.cards] { cards->dismiss(); });
+        return Answer::cancelled;
+    case Waiter<CardAnswer>::Result::Kind::value:
+        break;
+    }
+    state.takeover.expected = deps_.input->location();
+    return *result.value == CardAnswer::approve ? Answer::approved : Answer::denied;
+}
+
+void ComputerSession::logGuarded(const QString& decision, const GuardDecision& guarded, const ToolCall& call)
+{
+    if (!deps_.log) {
+        return;
+    }
+    ActionLogEntry entry;
+    entry.id = ActionLog::newRowId();
+    entry.time = QDateTime::currentDateTimeUtc();
+    entry.decision = decision;
+    entry.phase = ActionLogPhase::guarded;
+    entry.call = call.id;
+    entry.tier = static_cast<std::int64_t>(guarded.tier);
+    entry.guardReason = rawValue(guarded.reason);
+    deps_.log->append(std::move(entry));
+}
+
+} // namespace nemi

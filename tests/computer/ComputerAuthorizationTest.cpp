@@ -1,0 +1,371 @@
+// The authorization rounds over fake seams, the guard's verdicts scripted
+// where a case needs more than the real guard gives: one card per question,
+// the lease a yes grants, what is logged, the card's time-out and a cancel,
+// the facts a round gathers, and the picture a card shows.
+
+#include "computer/ComputerSession.h"
+
+#include "support/computer/FakeSeams.h"
+#include "support/protocol/JsonText.h"
+#include "tools/ActionLog.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace nemi {
+namespace {
+
+using test::object;
+using Authorization = ComputerSession::Authorization;
+
+constexpr std::int32_t mailPID = 77;
+
+class HeldKeyboard final : public SecureInput {
+public:
+    bool active() override { return true; }
+};
+
+GuardedAction guardedOf(const char* tool, const char* args)
+{
+    return *GuardedAction::parse(QString::fromUtf8(tool), object(args));
+}
+
+const GuardedAction screenshot = guardedOf("computer", R"({"action":"screenshot"})");
+
+GuardDecision asking(GuardScope scope, GuardReason reason, std::optional<QString> subject = std::nullopt)
+{
+    return GuardDecision{GuardVerdict::ask, RiskTier::t2, std::move(scope), reason, std::nullopt, std::move(subject)};
+}
+
+const GuardDecision allowing{GuardVerdict::allow, RiskTier::t0, GuardScope::none(), GuardReason::navigation};
+const ToolReply saidNo = ToolReply::refused(ToolOutcome::denied, QStringLiteral("The user said no."));
+const ToolReply tooMany = ToolReply::refused(
+    ToolOutcome::denied, QStringLiteral("Too many approvals were needed for one action, so it was not run."));
+
+bool goes(const Authorization& verdict)
+{
+    return std::holds_alternative<ComputerSession::Go>(verdict);
+}
+
+class ComputerAuthorizationTest : public ::testing::Test {
+protected:
+    ComputerAuthorizationTest()
+    {
+        seams.inspection->displayList = {DisplayInfo{1, 1440, 900, 2, 0, 0, true}};
+        seams.inspection->front = mailPID;
+        seams.inspection->ids[mailPID] = QStringLiteral("org.gnome.Evolution");
+        seams.inspection->namesByPID[mailPID] = QStringLiteral("Mail");
+        seams.input->pointer = {700, 400};
+        call.id = QStringLiteral("call-1");
+        call.tool = QStringLiteral("computer");
+        call.task = QStringLiteral("A");
+        call.risk = QStringLiteral("t0");
+        call.intent = QStringLiteral("Reply to Ana");
+    }
+
+    // The session over the seams; the verdicts come in the script's order,
+    // the real guard judging once it runs out.
+    void start(const std::function<void(ComputerConfig&)>& tune = {})
+    {
+        ComputerConfig config;
+        config.cardTimeout = 10;
+        config.judge = [this](const ActionGuard& guard, const GuardInput& input) {
+            judged.push_back(input);
+            if (script.empty()) {
+                return guard.evaluate(input);
+            }
+            const GuardDecision next = script.front();
+            script.erase(script.begin());
+            return next;
+        };
+        config.measure = [this](const QString& stage, double) { measured.push_back(stage); };
+        config.needsRestart = [this](Permission permission) { restarts.push_back(permission); };
+        if (tune) {
+            tune(config);
+        }
+        // The call's row, as the tool host writes it before a call runs: the
+        // rounds' rows give it their decision.
+        log.clear();
+        log.append(ActionLogEntry{.id = ActionLog::newRowId(), .time = QDateTime::currentDateTimeUtc(),
+            .tool = call.tool, .phase = ActionLogPhase::before, .call = call.id});
+        ComputerDependencies deps = seams.deps();
+        deps.log = &log;
+        deps.secureInput = secureInput;
+        session = std::make_shared<ComputerSession>(std::move(deps), std::move(config));
+        session->onProgress = [this](const ToolProgress& progress) { progressed.push_back(progress); };
+        state = session->taskState(call);
+    }
+
+    // Runs the rounds as the executor does while this thread plays the GUI
+    // thread, answering each card in turn with the next of `answers`; a
+    // card beyond them is left up.
+    Authorization authorize(const GuardedAction& guarded, std::vector<CardAnswer> answers = {},
+        const std::optional<ResolvedAction>& resolved = std::nullopt)
+    {
+        auto verdict = std::async(
+            std::launch::async, [&] { return session->authorize(guarded, resolved, call, *state, *cancel); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (verdict.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready
+            && std::chrono::steady_clock::now() < deadline) {
+            seams.runMain();
+            if (seams.cards->pending && !answers.empty()) {
+                // What the HUD and the service were told before the card showed.
+                hudAtCards.push_back(seams.hud->shown.empty() ? QString() : seams.hud->shown.back().title);
+                progressAtCards.push_back(progressed.size());
+                seams.cards->answer(answers.front());
+                answers.erase(answers.begin());
+            }
+            if (cancelOnCard && seams.cards->pending) {
+                cancel->cancel();
+            }
+        }
+        seams.runMain();
+        return verdict.get();
+    }
+
+    // The decision the rounds gave the call's row, if any.
+    std::vector<QString> decisionsLogged() const
+    {
+        std::vector<QString> decisions;
+        for (const ActionLogEntry& row : log.rows()) {
+            if (!row.decision.isEmpty()) {
+                decisions.push_back(row.decision);
+            }
+        }
+        return decisions;
+    }
+
+    test::FakeSeams seams;
+    ActionLog log{std::nullopt, ActionLog::standardMaxBytes, ActionLog::standardMaxEntries};
+    std::shared_ptr<SecureInput> secureInput;
+    ToolCall call;
+    std::vector<GuardDecision> script;
+    std::vector<GuardInput> judged;
+    std::vector<QString> measured;
+    std::vector<Permission> restarts;
+    std::vector<ToolProgress> progressed;
+    std::vector<QString> hudAtCards;
+    std::vector<std::size_t> progressAtCards;
+    bool cancelOnCard = false;
+    std::shared_ptr<CancelToken> cancel = std::make_shared<CancelToken>();
+    std::shared_ptr<ComputerSession> session;
+    std::shared_ptr<ComputerSession::TaskState> state;
+};
+
+TEST_F(ComputerAuthorizationTest, AnApprovedLeaseQuestionGrantsTheLeaseAndTheStepGoes)
+{
+    start();
+    const Authorization verdict = authorize(screenshot, {CardAnswer::approve});
+
+    EXPECT_TRUE(goes(verdict));
+    ASSERT_EQ(seams.cards->presented.size(), 1u);
+    const ComputerCard& card = seams.cards->presented.front().first;
+    EXPECT_EQ(card.kind, ComputerCard::Kind::lease);
+    EXPECT_EQ(card.title, QStringLiteral("Nemi wants to use Mail"));
+    EXPECT_EQ(card.request, QStringLiteral("Reply to Ana"));
+    EXPECT_EQ(card.timeout, 10);
+    EXPECT_EQ(seams.cards->presented.front().second.size(), QSize(560, 350)) << "the whole display, 560 px wide";
+
+    EXPECT_EQ(hudAtCards, std::vector{QStringLiteral("Waiting for your OK")});
+    EXPECT_EQ(seams.hud->shown.front().phase, AgentHUDState::Phase::waiting);
+    EXPECT_EQ(progressAtCards, std::vector<std::size_t>{1});
+    EXPECT_EQ(progressed, std::vector{ToolProgress(QStringLiteral("call-1"), ToolProgressState::awaitingApproval, 90)});
+
+    ASSERT_EQ(log.rows().size(), 1u);
+    const ActionLogEntry row = log.rows().front();
+    EXPECT_EQ(decisionsLogged(), std::vector{QStringLiteral("approve")});
+    EXPECT_EQ(row.decision, QStringLiteral("approve"));
+    EXPECT_EQ(row.call, QStringLiteral("call-1"));
+    EXPECT_EQ(row.tier, 1);
+    EXPECT_EQ(row.guardReason, QStringLiteral("no_lease"));
+
+    ASSERT_TRUE(state->lease());
+    EXPECT_EQ(state->lease()->bundles(), QSet<QString>{QStringLiteral("org.gnome.evolution")});
+    EXPECT_EQ(state->decidedFront->pid, mailPID);
+    EXPECT_EQ(state->takeover.expected, (GlobalPoint{700, 400})) << "the pointer where the user answered";
+    EXPECT_EQ(measured, (std::vector{QStringLiteral("facts"), QStringLiteral("facts")}));
+}
+
+TEST_F(ComputerAuthorizationTest, AsksEachQuestionOnceInACallAndGivesUpAfterItsRounds)
+{
+    const GuardDecision send = asking(GuardScope::once(), GuardReason::commitVerb, QStringLiteral("Send"));
+    const struct {
+        const char* what;
+        std::vector<GuardDecision> script;
+        std::int64_t rounds;
+        Authorization verdict;
+        std::size_t cards;
+        std::size_t judged;
+    } cases[] = {
+        {"the same question again", {send, send}, 4, ComputerSession::Go{}, 1, 2},
+        {"four different questions",
+            {send, asking(GuardScope::once(), GuardReason::download), asking(GuardScope::host(QStringLiteral("a.com")),
+                                                                        GuardReason::newHost, QStringLiteral("a.com")),
+                asking(GuardScope::firstClick(QStringLiteral("x")), GuardReason::firstUnlabelledClick)},
+            4, tooMany, 4, 4},
+        {"no rounds", {send}, 0, tooMany, 0, 0},
+    };
+    for (const auto& c : cases) {
+        seams.cards->presented.clear();
+        judged.clear();
+        script = c.script;
+        start([&](ComputerConfig& config) { config.maxDecisionRounds = c.rounds; });
+        const Authorization verdict = authorize(screenshot, std::vector(4, CardAnswer::approve));
+        EXPECT_EQ(verdict, c.verdict) << c.what;
+        EXPECT_EQ(seams.cards->presented.size(), c.cards) << c.what;
+        EXPECT_EQ(judged.size(), c.judged) << c.what;
+    }
+}
+
+TEST_F(ComputerAuthorizationTest, ShadowModeReportsAQuestionButStillAsksForTheLease)
+{
+    const auto shadow = [](ComputerConfig& config) { config.mode = [] { return ComputerMode::shadow; }; };
+    const GuardDecision send = asking(GuardScope::once(), GuardReason::commitVerb, QStringLiteral("Send"));
+    script = {send};
+    start(shadow);
+    const Authorization verdict = authorize(screenshot);
+    ASSERT_TRUE(std::holds_alternative<ComputerSession::WouldAsk>(verdict));
+    EXPECT_EQ(std::get<ComputerSession::WouldAsk>(verdict).decision, send);
+    EXPECT_TRUE(seams.cards->presented.empty());
+    EXPECT_TRUE(decisionsLogged().empty());
+
+    // The real guard's lease question: a card, even in shadow mode.
+    start(shadow);
+    EXPECT_TRUE(goes(authorize(screenshot, {CardAnswer::approve})));
+    EXPECT_EQ(seams.cards->presented.size(), 1u);
+}
+
+TEST_F(ComputerAuthorizationTest, ATaskThatStartsOnItsOwnTakesItsLeaseWithoutACard)
+{
+    start([](ComputerConfig& config) { config.startsTasksOnItsOwn = [] { return true; }; });
+    EXPECT_TRUE(goes(authorize(screenshot)));
+    EXPECT_TRUE(seams.cards->presented.empty());
+    EXPECT_EQ(decisionsLogged(), std::vector{QStringLiteral("auto")});
+    EXPECT_TRUE(state->lease());
+}
+
+TEST_F(ComputerAuthorizationTest, ABlockAndADenialAnswerTheModelAndAreLogged)
+{
+    GuardDecision blocked{GuardVerdict::block, RiskTier::t3, GuardScope::none(), GuardReason::passwordManager};
+    script = {blocked};
+    start();
+    EXPECT_EQ(authorize(screenshot), Authorization(ToolReply::refused(ToolOutcome::blocked,
+                                         QStringLiteral("Password managers and the keyring are off limits. Tell the "
+                                                        "user what you need instead of using one."))));
+    EXPECT_EQ(decisionsLogged(), std::vector{QStringLiteral("blocked")});
+
+    blocked.refusal = ToolOutcome::secureField;
+    script = {blocked};
+    EXPECT_EQ(std::get<ToolReply>(authorize(screenshot)).code, ToolOutcome::secureField);
+
+    start();
+    EXPECT_EQ(authorize(screenshot, {CardAnswer::deny}), Authorization(saidNo));
+    EXPECT_EQ(decisionsLogged(), std::vector{QStringLiteral("deny")});
+    EXPECT_FALSE(state->lease());
+}
+
+TEST_F(ComputerAuthorizationTest, ACardLeftUnansweredIsDeniedAndACancelledOneAnswersNothing)
+{
+    start([](ComputerConfig& config) { config.cardTimeout = 0.2; });
+    EXPECT_EQ(authorize(screenshot), Authorization(saidNo));
+    EXPECT_EQ(decisionsLogged(), std::vector{QStringLiteral("deny")});
+    EXPECT_EQ(seams.cards->dismissals, 1);
+    EXPECT_FALSE(seams.cards->pending) << "a late click answers nothing";
+
+    start();
+    cancelOnCard = true;
+    EXPECT_EQ(authorize(screenshot), Authorization(ToolReply::cancelled()));
+    EXPECT_TRUE(decisionsLogged().empty());
+    EXPECT_EQ(seams.cards->dismissals, 2);
+}
+
+TEST_F(ComputerAuthorizationTest, AnEndedTaskShowsNoCardAndHeldInputGoesBeforeOne)
+{
+    start();
+    state->finish();
+    EXPECT_EQ(authorize(screenshot), Authorization(ToolReply::cancelled()));
+    EXPECT_TRUE(seams.cards->presented.empty());
+    EXPECT_TRUE(decisionsLogged().empty());
+
+    start();
+    seams.held.pressed(HeldInput::Item::button(PointerButton::left));
+    EXPECT_TRUE(goes(authorize(screenshot, {CardAnswer::approve})));
+    const auto& events = seams.input->events;
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().kind, test::RecordingInputSynth::Event::Kind::button);
+    EXPECT_FALSE(events.front().down) << "the held button went up before the card";
+}
+
+TEST_F(ComputerAuthorizationTest, AccessibilityTurnedOffMeansARestart)
+{
+    seams.accessibility->disabled = true;
+    start();
+    const Authorization verdict
+        = authorize(guardedOf("computer", R"({"action":"left_click","coordinate":[10,10]})"), {CardAnswer::approve});
+    EXPECT_EQ(verdict,
+        Authorization(ToolReply::refused(ToolOutcome::needsPermission,
+            QStringLiteral("Accessibility was just allowed, but it applies only after Nemi restarts."))));
+    EXPECT_EQ(restarts, std::vector{Permission::accessibility});
+    EXPECT_TRUE(seams.cards->presented.empty());
+}
+
+TEST_F(ComputerAuthorizationTest, GathersTheKeyboardsStateTheClipboardAndThePagesText)
+{
+    secureInput = std::make_shared<HeldKeyboard>();
+    seams.recognizer->lines = {{QStringLiteral("Compose a reply"), Rect{0, 0, 1, 0.1}}};
+    const struct {
+        const char* what;
+        GuardedAction action;
+        bool clipboard;
+        bool pageText;
+    } cases[] = {
+        {"a paste chord", guardedOf("computer", R"({"action":"key","text":"ctrl+v"})"), true, false},
+        {"a chord that does not parse", guardedOf("computer", R"({"action":"key","text":"ctrl+nosuchkey"})"), false,
+            false},
+        {"a line break with nothing focused", guardedOf("computer", R"({"action":"type","text":"hi\n"})"), false, true},
+        {"a screenshot", screenshot, false, false},
+    };
+    for (const auto& c : cases) {
+        judged.clear();
+        script = {allowing};
+        start();
+        EXPECT_TRUE(goes(authorize(c.action))) << c.what;
+        ASSERT_EQ(judged.size(), 1u) << c.what;
+        const GuardInput& input = judged.front();
+        EXPECT_TRUE(input.secureEventInput) << c.what << ": another client holds the keyboard";
+        EXPECT_EQ(input.clipboard.has_value(), c.clipboard) << c.what;
+        EXPECT_EQ(input.screenText == QStringLiteral("Compose a reply"), c.pageText) << c.what;
+        EXPECT_EQ(input.serverTier, RiskTier::t0) << c.what;
+        EXPECT_EQ(input.goal, QStringLiteral("Reply to Ana")) << c.what;
+    }
+}
+
+TEST_F(ComputerAuthorizationTest, AOneOffCardShowsAMarkedCropKeptOnItsDisplay)
+{
+    script = {asking(GuardScope::once(), GuardReason::commitVerb), allowing};
+    start();
+    // Near the top-right corner: the crop stays on the display.
+    const GuardedAction click = guardedOf("computer", R"({"action":"left_click","coordinate":[10,10]})");
+    const ResolvedAction resolved{
+        ComputerAction{ComputerAction::Click{}}, {MappedPoint{PixelPoint{10, 10}, GlobalPoint{1430, 10}, 1}}, {}};
+    EXPECT_TRUE(goes(authorize(click, {CardAnswer::approve}, resolved)));
+
+    // Beside the text read around the point, the card's crop.
+    const CaptureRequest crop{1, 720, 440, GlobalRect{1080, 0, 360, 220}, true};
+    EXPECT_EQ(std::ranges::count(seams.screen->requests, crop), 1);
+    ASSERT_EQ(seams.cards->presented.size(), 1u);
+    const QImage shown = seams.cards->presented.front().second;
+    ASSERT_EQ(shown.size(), QSize(720, 440));
+    EXPECT_NE(shown.pixelColor(700, 20), QColor(Qt::white)) << "the mark on the point";
+    EXPECT_EQ(shown.pixelColor(100, 300), QColor(Qt::white));
+    EXPECT_EQ(seams.cards->presented.front().first.kind, ComputerCard::Kind::commit);
+}
+
+} // namespace
+} // namespace nemi

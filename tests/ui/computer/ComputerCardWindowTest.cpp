@@ -1,0 +1,318 @@
+// Computer use's approval card on a private X server, the test playing the
+// window manager: where it stands, that only a person's click approves, the
+// keys it takes and ignores, its time-out and a newer card. Input goes
+// through XTest; a watch the test sets says whether XTest input is ours.
+
+#include "platform/QtKeyMonitoring.h"
+#include "platform/linux/X11InputOrigin.h"
+#include "platform/linux/X11SyntheticEvents.h"
+#include "platform/linux/X11WindowShaper.h"
+#include "ui/approval/ApprovalPanel.h"
+#include "ui/computer/ComputerCardController.h"
+#include "ui/computer/ComputerCardView.h"
+#include "ui/design/NemiPillButton.h"
+#include "ui/design/NemiText.h"
+
+#include "support/design/TestDesign.h"
+#include "support/overlay/ScreenGrab.h"
+#include "support/overlay/X11Probe.h"
+#include "support/overlay/X11Session.h"
+#include "support/platform/FakeSyntheticEvents.h"
+#include "support/platform/FakeXTestWatch.h"
+#include "support/platform/RecordingAnnouncer.h"
+#include "ui/approval/ArrivedInput.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include <X11/Xlib.h>
+
+#include <gtest/gtest.h>
+
+namespace nemi {
+namespace {
+
+namespace X11Probe = test::X11Probe;
+
+constexpr std::uint32_t returnKey = 0xFF0D;
+constexpr std::uint32_t keypadEnter = 0xFF8D;
+constexpr std::uint32_t escapeKey = 0xFF1B;
+constexpr std::uint32_t spaceKey = 0x20;
+
+ComputerCard cardOf(ComputerCard::Kind kind)
+{
+    switch (kind) {
+    case ComputerCard::Kind::lease:
+        return ComputerCard{.kind = kind,
+            .title = QStringLiteral("Nemi wants to use Text Editor"),
+            .request = QStringLiteral("Write a short note to Ana about Friday's lunch and save it in Documents"),
+            .detail = QStringLiteral("It will look at the screen and use the mouse and keyboard while this task "
+                                     "runs. You can stop it at any time with the Stop button or "
+                                     "Ctrl+Alt+Super+period."),
+            .disclosure = QStringLiteral("Screenshots of this task are sent to an AI provider."),
+            .approveLabel = QStringLiteral("Allow"),
+            .denyLabel = QStringLiteral("Deny")};
+    case ComputerCard::Kind::extend:
+        return ComputerCard{.kind = kind,
+            .title = QStringLiteral("Nemi wants to go to example.com"),
+            .request = QStringLiteral("Find the opening hours of the library"),
+            .detail = QStringLiteral("This is a site the task has not used yet."),
+            .approveLabel = QStringLiteral("Allow"),
+            .denyLabel = QStringLiteral("Deny")};
+    case ComputerCard::Kind::commit:
+        break;
+    }
+    return ComputerCard{.kind = ComputerCard::Kind::commit,
+        .title = QStringLiteral("Nemi wants to click \u201CSend\u201D"),
+        .request = QStringLiteral("Reply to Ana that Friday works"),
+        .detail = QStringLiteral("In Mail."),
+        .reason = QStringLiteral("This looks like it will send."),
+        .approveLabel = QStringLiteral("Approve"),
+        .denyLabel = QStringLiteral("Deny")};
+}
+
+// A crop of a window with a Send button, marked as the session marks it.
+QImage sendCrop()
+{
+    QImage image(720, 440, QImage::Format_RGB32);
+    image.fill(QColor(0xF4, 0xF4, 0xF6));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x35, 0x84, 0xE4));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(280, 180, 160, 64), 12, 12);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(28);
+    painter.setFont(font);
+    painter.drawText(QRectF(280, 180, 160, 64), Qt::AlignCenter, QStringLiteral("Send"));
+    painter.setPen(QPen(QColor(0xE0, 0x1B, 0x24), 6));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QPointF(360, 212), 30, 30);
+    return image;
+}
+
+class ComputerCardWindowTest : public test::X11Test {
+protected:
+    void SetUp() override
+    {
+        test::X11Test::SetUp();
+        xtest = X11SyntheticEvents::open(session().displayName().toUtf8());
+        ASSERT_NE(xtest, nullptr);
+        auto owned = std::make_unique<test::FakeXTestWatch>();
+        watch = owned.get();
+        origin = X11InputOrigin::openForQt(marker, std::move(owned));
+        ASSERT_NE(origin, nullptr);
+        keys = std::make_unique<QtKeyMonitoring>();
+        seen = std::make_unique<test::ArrivedInput>();
+        controller = std::make_unique<ComputerCardController>(ComputerCardController::Parts{
+            .design = design.context,
+            .shaper = shaper,
+            .compositor = nullptr,
+            .keys = *keys,
+            .origin = *origin,
+            .announcer = announcer,
+        });
+        // The panel only fades in.
+        design.accessibility.reduces = true;
+        actAsAPerson();
+        X11Probe::movePointer(display(), QPoint(20, 20));
+        XSync(display(), False);
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        origin.reset();
+        keys.reset();
+        seen.reset();
+    }
+
+    // XTest input counts as a person's, or as the program's own.
+    void actAsAPerson() { watch->everyDeviceIsXTest = false; }
+    void actAsOurselves() { watch->everyDeviceIsXTest = true; }
+
+    ApprovalPanel& show(const ComputerCard& card, const QImage& image = {})
+    {
+        controller->present(card, image, [this](CardAnswer answer) { answers.push_back(answer); });
+        design.timers.advance(std::chrono::milliseconds(300));
+        ApprovalPanel* panel = controller->panel();
+        EXPECT_NE(panel, nullptr);
+        EXPECT_TRUE(processEventsUntil([&] { return panel->windowHandle()->isExposed(); }));
+        XSync(display(), False);
+        return *panel;
+    }
+
+    QPoint centreOf(const QWidget& widget) const { return widget.mapToGlobal(widget.rect().center()); }
+
+    // Clicks through XTest and waits until the release has reached the program.
+    void click(QPoint at)
+    {
+        X11Probe::movePointer(display(), at);
+        processEventsUntil([] { return false; }, 50);
+        const int before = seen->buttons;
+        X11Probe::click(display(), at);
+        EXPECT_TRUE(processEventsUntil([&] { return seen->buttons > before; }));
+    }
+
+    // Presses a key through XTest and waits until it has reached the
+    // program, or only a moment when no window of it has the keyboard.
+    void press(std::uint32_t key, bool reachesUs = true)
+    {
+        const int before = seen->keys;
+        ASSERT_TRUE(xtest->key(key, true));
+        ASSERT_TRUE(xtest->key(key, false));
+        if (reachesUs) {
+            EXPECT_TRUE(processEventsUntil([&] { return seen->keys > before; }));
+        } else {
+            XSync(display(), False);
+            processEventsUntil([] { return false; }, 100);
+        }
+    }
+
+    // A person's click on the card's paper gives it the keyboard.
+    void focusCard(ApprovalPanel& panel)
+    {
+        actAsAPerson();
+        click(panel.mapToGlobal(QPoint(panel.width() / 2, 12)));
+        EXPECT_TRUE(processEventsUntil([&] { return QGuiApplication::focusWindow() == panel.windowHandle(); }));
+    }
+
+    void keepShot(const ApprovalPanel& panel, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
+        if (folder.isEmpty() || !QDir().mkpath(folder)) {
+            return;
+        }
+        XSync(display(), False);
+        processEventsUntil([] { return false; }, 100);
+        test::grabScreen(display(), panel.frameGeometry().adjusted(-16, -16, 16, 16))
+            .save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+
+    test::TestDesign design;
+    X11WindowShaper shaper;
+    std::unique_ptr<QtKeyMonitoring> keys;
+    test::FakeSyntheticEvents marker;
+    test::FakeXTestWatch* watch = nullptr;
+    std::unique_ptr<X11SyntheticEvents> xtest;
+    std::unique_ptr<X11InputOrigin> origin;
+    test::RecordingAnnouncer announcer;
+    std::unique_ptr<test::ArrivedInput> seen;
+    std::unique_ptr<ComputerCardController> controller;
+    std::vector<CardAnswer> answers;
+};
+
+TEST_F(ComputerCardWindowTest, StandsInTheMiddleOfThePrimaryScreenOnEveryWorkspaceWithoutTakingTheKeyboard)
+{
+    ApprovalPanel& panel = show(cardOf(ComputerCard::Kind::lease));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(panel.width(), ComputerCardView::cardWidth);
+    EXPECT_LE(std::abs(panel.geometry().center().x() - available.center().x()), 1);
+    EXPECT_LT(std::abs(panel.geometry().center().y() - available.center().y()), available.height() / 5);
+    EXPECT_EQ(X11Probe::cardinal(display(), panel.winId(), "_NET_WM_DESKTOP"), 0xFFFFFFFFul);
+    EXPECT_NE(QGuiApplication::focusWindow(), panel.windowHandle()) << "shown, never given the keyboard";
+    // No compositor: the window shows only its paper.
+    EXPECT_FALSE(X11Probe::boundingRegion(display(), panel.winId()).empty());
+}
+
+TEST_F(ComputerCardWindowTest, OnlyAPersonsClickApprovesAndAnythingElseShowsTheNotice)
+{
+    ApprovalPanel& panel = show(cardOf(ComputerCard::Kind::commit));
+    ComputerCardView& view = *controller->view();
+    EXPECT_EQ(view.approveButton().pillStyle().role, NemiPillRole::destructive);
+
+    // Our own click.
+    actAsOurselves();
+    click(centreOf(view.approveButton()));
+    EXPECT_TRUE(answers.empty());
+    ASSERT_TRUE(view.notice()->isVisibleTo(&view));
+    EXPECT_EQ(view.notice()->text(), QStringLiteral("That needs a real mouse click. Nothing was approved."));
+    EXPECT_EQ(announcer.said, QStringList{ComputerCardController::clickNoticeText()});
+    EXPECT_TRUE(processEventsUntil([&] { return panel.height() == view.fittingHeight(); })) << "grown for the notice";
+
+    // Space on the focused button, from a person's keyboard.
+    focusCard(panel);
+    view.approveButton().setFocus();
+    press(spaceKey);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(announcer.said.size(), 2);
+
+    // A person's click.
+    actAsAPerson();
+    click(centreOf(view.approveButton()));
+    EXPECT_EQ(answers, std::vector{CardAnswer::approve});
+    EXPECT_EQ(controller->panel(), nullptr);
+}
+
+TEST_F(ComputerCardWindowTest, EscDeniesOnlyFromAPersonWhileTheCardHasTheKeyboardAndReturnDoesNothing)
+{
+    ApprovalPanel& panel = show(cardOf(ComputerCard::Kind::lease));
+    EXPECT_EQ(controller->view()->approveButton().pillStyle().role, NemiPillRole::primary);
+    // Not clicked into yet: Esc goes elsewhere.
+    press(escapeKey, false);
+    EXPECT_TRUE(answers.empty());
+
+    focusCard(panel);
+    for (const std::uint32_t key : {returnKey, keypadEnter}) {
+        press(key);
+    }
+    actAsOurselves();
+    press(escapeKey);
+    EXPECT_TRUE(answers.empty()) << "Return, Enter and our own Esc answer nothing";
+
+    actAsAPerson();
+    press(escapeKey);
+    EXPECT_EQ(answers, std::vector{CardAnswer::deny});
+    EXPECT_EQ(controller->panel(), nullptr);
+}
+
+TEST_F(ComputerCardWindowTest, ACardLeftAloneOrReplacedIsDeniedAndADismissedOneAnswersNothing)
+{
+    ComputerCard quick = cardOf(ComputerCard::Kind::extend);
+    quick.timeout = 2;
+    show(quick);
+    design.timers.advance(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(answers.empty());
+    design.timers.advance(std::chrono::milliseconds(600));
+    EXPECT_EQ(answers, std::vector{CardAnswer::deny});
+    EXPECT_EQ(controller->panel(), nullptr);
+
+    answers.clear();
+    QPointer<ApprovalPanel> first = &show(cardOf(ComputerCard::Kind::lease));
+    ApprovalPanel& second = show(cardOf(ComputerCard::Kind::commit));
+    EXPECT_EQ(answers, std::vector{CardAnswer::deny}) << "the first card, before the second showed";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!first || !first->isVisible());
+    EXPECT_TRUE(second.isVisible());
+
+    controller->dismiss();
+    controller->dismiss();
+    EXPECT_EQ(answers.size(), 1u);
+    EXPECT_EQ(controller->panel(), nullptr);
+}
+
+TEST_F(ComputerCardWindowTest, TheThreeKindsOfCardLightAndDark)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        design.system.set(scheme);
+        const QString suffix = scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        QImage desktop(560, 350, QImage::Format_RGB32);
+        desktop.fill(QColor(0x24, 0x1F, 0x31));
+        keepShot(show(cardOf(ComputerCard::Kind::lease), desktop), QStringLiteral("computer-card-lease") + suffix);
+        keepShot(show(cardOf(ComputerCard::Kind::extend)), QStringLiteral("computer-card-extend") + suffix);
+        ApprovalPanel& commit = show(cardOf(ComputerCard::Kind::commit), sendCrop());
+        actAsOurselves();
+        click(centreOf(controller->view()->approveButton()));
+        keepShot(commit, QStringLiteral("computer-card-commit") + suffix);
+        EXPECT_TRUE(controller->view()->picture()->height() <= ComputerCardView::pictureHeight);
+        controller->dismiss();
+    }
+}
+
+} // namespace
+} // namespace nemi
