@@ -35,6 +35,44 @@ if(NEMI_HAVE_MOLD)
   add_link_options(-fuse-ld=mold LINKER:--as-needed)
 endif()
 
+# Unity build: the sources of each target are compiled in batches, so the
+# Qt, GoogleTest and standard headers are read once a batch instead of once a
+# file, which is most of a file's compile time. Names local to a file
+# (anonymous namespaces, statics) share a batch with its neighbours: two files
+# of one target may not give the same local name to different things, which
+# the compiler then reports as a redefinition. A file that must stay a
+# translation unit of its own (a macro or using-directive it cannot help
+# leaking, a clash not worth a rename) is listed in NEMI_OWN_UNIT_SOURCES
+# (paths relative to the project). Sources with compile options of their own
+# are never batched, nor those that include Xlib's headers, whose macros
+# (None, Bool, Status, KeyPress...) would break every header read after them.
+option(NEMI_UNITY "Compile each target's sources in batches (unity build)" ON)
+set(CMAKE_UNITY_BUILD ${NEMI_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+# The design system's controls each name their metrics M.
+set(NEMI_OWN_UNIT_SOURCES src/ui/design/NemiSidebarRow.cpp src/ui/design/NemiSwitch.cpp src/ui/design/NemiChip.cpp)
+if(NEMI_UNITY)
+  # A class of one file that holds a type of the file's anonymous namespace
+  # is no fault when the file is a batch's part: the batch is still one
+  # translation unit.
+  target_compile_options(nemi_options INTERFACE -Wno-subobject-linkage)
+endif()
+
+# Keeps out of the unity batches those of `sources` that must be translation
+# units of their own (above).
+function(nemi_own_units sources)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${source}")
+    file(STRINGS "${source}" xlib REGEX "^#include <X11/" LIMIT_COUNT 1)
+    if(xlib OR relative IN_LIST NEMI_OWN_UNIT_SOURCES)
+      set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # The .cpp/.h files under each folder of `dirs` (relative to `root`), less
 # those under the folders of `excluded`, into `out`.
 function(nemi_sources out root dirs excluded)
@@ -46,6 +84,7 @@ function(nemi_sources out root dirs excluded)
   foreach(dir IN LISTS excluded)
     list(FILTER sources EXCLUDE REGEX "^${root}/${dir}/")
   endforeach()
+  nemi_own_units("${sources}")
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
@@ -69,6 +108,21 @@ endfunction()
 
 set(NEMI_TEST_GROUPS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/NemiTestGroups.cmake")
 
+# nemi_test_support(FOLDER [DEPS target...])
+# The code of tests/support/FOLDER compiled once, as an object library
+# (nemi_test_support_FOLDER) that every test program naming support/FOLDER
+# links, instead of once in each of them. Objects, not an archive, so that a
+# file nothing refers to by name (such as a sanitizer's default options) is
+# still linked.
+function(nemi_test_support folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  nemi_sources(sources "${PROJECT_SOURCE_DIR}/tests" "support/${folder}" "")
+  set(name nemi_test_support_${folder})
+  add_library(${name} OBJECT ${sources})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/tests")
+  target_link_libraries(${name} PUBLIC nemi_options ${ARG_DEPS} GTest::gmock GTest::gtest)
+endfunction()
+
 # nemi_test_suite(NAME DIRS dir... [EXCLUDE dir...] [DEPS target...]
 #   [SLOW suite...] [OWN_PROCESS suite...])
 # One GoogleTest program made of every test under the given folders (relative
@@ -84,7 +138,16 @@ function(nemi_test_suite name)
   if(NOT sources)
     return()
   endif()
+  # Support folders compiled once (nemi_test_support) are linked, not compiled again.
+  set(support "")
+  foreach(dir IN LISTS ARG_DIRS)
+    if(dir MATCHES "^support/([^/]+)$" AND TARGET nemi_test_support_${CMAKE_MATCH_1})
+      list(APPEND support nemi_test_support_${CMAKE_MATCH_1})
+      list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/tests/${dir}/.*\\.cpp$")
+    endif()
+  endforeach()
   add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${support})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_compile_definitions(${name} PRIVATE
     NEMI_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
