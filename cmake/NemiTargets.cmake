@@ -36,21 +36,22 @@ if(NEMI_HAVE_MOLD)
 endif()
 
 # Unity build: the sources of each target are compiled in batches, so the
-# Qt, GoogleTest and standard headers are read once a batch instead of once a
-# file, which is most of a file's compile time. Names local to a file
-# (anonymous namespaces, statics) share a batch with its neighbours: two files
-# of one target may not give the same local name to different things, which
-# the compiler then reports as a redefinition. A file that must stay a
-# translation unit of its own (a macro or using-directive it cannot help
-# leaking, a clash not worth a rename) is listed in NEMI_OWN_UNIT_SOURCES
-# (paths relative to the project). Sources with compile options of their own
-# are never batched, nor those that include Xlib's headers, whose macros
-# (None, Bool, Status, KeyPress...) would break every header read after them.
+# Qt, GoogleTest and standard headers are read, and their templates
+# compiled, once a batch instead of once a file, which was most of a file's
+# compile time. Names local to a file (anonymous namespaces, statics) then
+# meet its neighbours': two files of one target must not give one local name
+# to two things. The compiler reports most such clashes as redefinitions;
+# scripts/unity-clashes BUILD_DIR lists every pair, overloads too, whichever
+# batches they fall in. A file whose local names clash is renamed or listed in
+# cmake/NemiOwnUnits.txt, which keeps it a translation unit of its own. Never
+# batched either: sources with compile options of their own, and those that
+# include Xlib's headers, whose macros (None, Bool, Status, KeyPress...) break
+# every header read after them.
 option(NEMI_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(CMAKE_UNITY_BUILD ${NEMI_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
-# The design system's controls each name their metrics M.
-set(NEMI_OWN_UNIT_SOURCES src/ui/design/NemiSidebarRow.cpp src/ui/design/NemiSwitch.cpp src/ui/design/NemiChip.cpp)
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/NemiOwnUnits.txt" NEMI_OWN_UNIT_SOURCES REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/NemiOwnUnits.txt")
 if(NEMI_UNITY)
   # A class of one file that holds a type of the file's anonymous namespace
   # is no fault when the file is a batch's part: the batch is still one
