@@ -125,16 +125,20 @@ function(nemi_test_support folder)
 endfunction()
 
 # nemi_test_suite(NAME DIRS dir... [EXCLUDE dir...] [DEPS target...]
-#   [SLOW suite...] [OWN_PROCESS suite...])
+#   [SLOW suite...] [ALONE suite...] [OWN_PROCESS suite...])
 # One GoogleTest program made of every test under the given folders (relative
-# to tests/) but the excluded ones. Each of its test suites becomes a CTest
-# test (cmake/NemiTestGroups.cmake): SLOW names the suites whose cases take
-# seconds each (a private X server, other programs), which are split into
-# shards and started first; OWN_PROCESS those whose every case needs a
-# process of its own (an application that must start in the case's own
-# session bus or home).
+# to tests/) but the excluded ones. Its suites become CTest tests
+# (cmake/NemiTestGroups.cmake): the quick ones in groups that share a
+# process; SLOW names the suites whose cases take seconds each (a private X
+# server, other programs), which are split into shards and started first;
+# ALONE those that need a process to themselves, one the suites before them
+# left unchanged (a module loaded and unloaded); OWN_PROCESS those whose every
+# case needs a process of its own (an application that must start in the
+# case's own session bus or home). The suites of a file that starts a
+# private session bus or home run alone without being named: the process
+# keeps the first session bus it connects to.
 function(nemi_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS;SLOW;OWN_PROCESS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS;SLOW;ALONE;OWN_PROCESS" ${ARGN})
   nemi_sources(sources "${PROJECT_SOURCE_DIR}/tests" "${ARG_DIRS}" "${ARG_EXCLUDE}")
   if(NOT sources)
     return()
@@ -154,7 +158,31 @@ function(nemi_test_suite name)
     NEMI_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   target_link_libraries(${name} PRIVATE nemi_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   nemi_x11_fixtures(x11 "${sources}")
-  nemi_test_groups(${name} "${ARG_SLOW};${x11}" "${ARG_OWN_PROCESS}")
+  nemi_private_session_suites(private "${sources}")
+  nemi_test_groups(${name} "${ARG_SLOW};${x11}" "${ARG_ALONE};${private}" "${ARG_OWN_PROCESS}")
+endfunction()
+
+# The test suites of those of `sources` that start a private session bus or
+# home (support/platform).
+function(nemi_private_session_suites out sources)
+  set(found "")
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    file(STRINGS "${source}" private REGEX "PrivateSessionBus|PrivateHome" LIMIT_COUNT 1)
+    if(NOT private)
+      continue()
+    endif()
+    file(STRINGS "${source}" tests REGEX "^TEST(_F|_P)?\\(")
+    foreach(test IN LISTS tests)
+      if(test MATCHES "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),")
+        list(APPEND found ${CMAKE_MATCH_2})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES found)
+  set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
 # The test fixtures among `sources` that run on a private X server: those
@@ -191,7 +219,7 @@ endfunction()
 
 # Lists the program's tests when CTest starts and the program has changed
 # since the last listing, as gtest_discover_tests does before its tests run.
-function(nemi_test_groups name slow own_process)
+function(nemi_test_groups name slow alone own_process)
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${name}")
   set(program "$<TARGET_FILE:${name}>")
   # Estimates from a CI run (cmake/NemiTestGroups.cmake): an offscreen case
@@ -205,7 +233,7 @@ function(nemi_test_groups name slow own_process)
     include([==[${NEMI_TEST_GROUPS_SCRIPT}]==])
     nemi_write_test_groups(PROGRAM [==[${program}]==] OUT [==[${base}_tests.cmake]==]
       TARGET ${name} ENVIRONMENT QT_QPA_PLATFORM=offscreen
-      SLOW ${slow} OWN_PROCESS ${own_process}
+      SLOW ${slow} ALONE ${alone} OWN_PROCESS ${own_process}
       CASE_MS 100 SLOW_CASE_MS 2000 SHARD_MS 30000)
   endif()
   include(\"${base}_tests.cmake\")

@@ -2,8 +2,8 @@
 # few processes: they are dealt into groups of about SHARD_MS each (a
 # --gtest_filter naming their suites), the costliest first, so that the
 # sanitizers' start-up, which takes longer than most of these suites, is paid
-# once per group instead of once per suite. A slow suite is one test of its
-# own (Suite.*). Included by CTest
+# once per group instead of once per suite. A slow suite, or one that needs a
+# process to itself (ALONE), is one test of its own (Suite.*). Included by CTest
 # from the program's include file (nemi_test_suite) before the tests run,
 # whenever the program is newer than the list written last time.
 #
@@ -16,14 +16,14 @@
 cmake_policy(VERSION 3.25)
 
 # nemi_write_test_groups(PROGRAM exe OUT file TARGET name [ENVIRONMENT var=value...]
-#   [OWN_PROCESS suite...] [SLOW suite...] CASE_MS ms SLOW_CASE_MS ms SHARD_MS ms)
+#   [OWN_PROCESS suite...] [SLOW suite...] [ALONE suite...] CASE_MS ms SLOW_CASE_MS ms SHARD_MS ms)
 # The costs are estimates in milliseconds of one loaded CI core: CASE_MS for a
 # case of an ordinary suite, SLOW_CASE_MS for one of a SLOW suite (one on a
 # private X server), plus a second for the process's start. CTest starts the
 # costliest tests first; a suite of more than SHARD_MS is sharded.
 function(nemi_write_test_groups)
   cmake_parse_arguments(ARG "" "PROGRAM;OUT;TARGET;CASE_MS;SLOW_CASE_MS;SHARD_MS"
-    "ENVIRONMENT;OWN_PROCESS;SLOW" ${ARGN})
+    "ENVIRONMENT;OWN_PROCESS;SLOW;ALONE" ${ARGN})
   execute_process(COMMAND "${ARG_PROGRAM}" --gtest_list_tests
     TIMEOUT 60 OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
@@ -62,6 +62,11 @@ function(nemi_write_test_groups)
       foreach(case IN LISTS cases_${suite})
         _nemi_test_group(script "${suite}.${case}" "${suite}.${case}" "${ARG_SLOW_CASE_MS}" "${ARG_ENVIRONMENT}")
       endforeach()
+      continue()
+    endif()
+    if(suite IN_LIST ARG_ALONE AND NOT suite IN_LIST ARG_SLOW)
+      math(EXPR ms "${count} * ${ARG_CASE_MS}")
+      _nemi_test_group(script "${suite}" "${suite}.*" "${ms}" "${ARG_ENVIRONMENT}")
       continue()
     endif()
     if(NOT suite IN_LIST ARG_SLOW)
