@@ -56,7 +56,7 @@ if(NEMI_UNITY)
   # A class of one file that holds a type of the file's anonymous namespace
   # is no fault when the file is a batch's part: the batch is still one
   # translation unit.
-  target_compile_options(nemi_options INTERFACE -Wno-subobject-linkage)
+  target_compile_options(nemi_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endif()
 
 # Keeps out of the unity batches those of `sources` that must be translation
