@@ -99,12 +99,12 @@ TEST(GuardedActionTest, ParsesTheFourComputerUseTools)
         GuardedAction{GuardedAction::Computer{ComputerAction{ComputerAction::Wait{1.0}}}});
 
     const QString textMessage = QStringLiteral("text must be 1 to 4000 characters");
-    struct Refusal {
+    struct RefusedCall {
         QString tool;
         JSONObject args;
         QString message;
     };
-    const Refusal refusals[] = {
+    const RefusedCall refusals[] = {
         {paste, {{QStringLiteral("text"), text(4001)}}, textMessage},
         {paste, {{QStringLiteral("text"), JSONValue(QString())}}, textMessage},
         {paste, {{QStringLiteral("text"), JSONValue(12)}}, textMessage},
@@ -120,7 +120,7 @@ TEST(GuardedActionTest, ParsesTheFourComputerUseTools)
         {QStringLiteral("computer"), {{QStringLiteral("action"), JSONValue(QStringLiteral("fly"))}},
             ComputerAction::parse({{QStringLiteral("action"), JSONValue(QStringLiteral("fly"))}}).error().message},
     };
-    for (const Refusal& r : refusals) {
+    for (const RefusedCall& r : refusals) {
         const auto action = GuardedAction::parse(r.tool, r.args);
         ASSERT_FALSE(action.has_value()) << r.message.toStdString();
         EXPECT_EQ(action.error().message, r.message);
