@@ -42,8 +42,11 @@ endif()
 # meet its neighbours': two files of one target must not give one local name
 # to two things. The compiler reports most such clashes as redefinitions;
 # scripts/unity-clashes BUILD_DIR lists every pair, overloads too, whichever
-# batches they fall in. A file whose local names clash is renamed or listed in
-# cmake/NemiOwnUnits.txt, which keeps it a translation unit of its own. Never
+# batches they fall in; -Wshadow reports a neighbour's local name that a
+# function's own declaration hides. A clash is mended by a rename, which
+# moves no file to another batch, or by listing the file in
+# cmake/NemiOwnUnits.txt, which keeps it a translation unit of its own (and
+# shifts the batches after it). Never
 # batched either: sources with compile options of their own, and those that
 # include Xlib's headers, whose macros (None, Bool, Status, KeyPress...) break
 # every header read after them.
