@@ -149,7 +149,12 @@ function(nemi_test_suite name)
   # Support folders compiled once (nemi_test_support) are linked, not compiled again.
   set(support "")
   foreach(dir IN LISTS ARG_DIRS)
-    if(dir MATCHES "^support/([^/]+)$" AND TARGET nemi_test_support_${CMAKE_MATCH_1})
+    # The match is read in a second if(): a variable in the condition is
+    # expanded before the condition's own MATCHES sets it.
+    if(NOT dir MATCHES "^support/([^/]+)$")
+      continue()
+    endif()
+    if(TARGET nemi_test_support_${CMAKE_MATCH_1})
       list(APPEND support nemi_test_support_${CMAKE_MATCH_1})
       list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/tests/${dir}/.*\\.cpp$")
     endif()
