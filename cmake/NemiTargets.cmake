@@ -146,7 +146,8 @@ function(nemi_test_suite name)
   if(NOT sources)
     return()
   endif()
-  # Support folders compiled once (nemi_test_support) are linked, not compiled again.
+  # Support folders compiled once (nemi_test_support) are linked, not compiled
+  # again; their headers are left out too, or moc would build their classes twice.
   set(support "")
   foreach(dir IN LISTS ARG_DIRS)
     # The match is read in a second if(): a variable in the condition is
@@ -156,7 +157,7 @@ function(nemi_test_suite name)
     endif()
     if(TARGET nemi_test_support_${CMAKE_MATCH_1})
       list(APPEND support nemi_test_support_${CMAKE_MATCH_1})
-      list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/tests/${dir}/.*\\.cpp$")
+      list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/tests/${dir}/")
     endif()
   endforeach()
   add_executable(${name} ${sources})
