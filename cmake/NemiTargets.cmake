@@ -35,6 +35,48 @@ if(NEMI_HAVE_MOLD)
   add_link_options(-fuse-ld=mold LINKER:--as-needed)
 endif()
 
+# Unity build: the sources of each target are compiled in batches, so the
+# Qt, GoogleTest and standard headers are read, and their templates
+# compiled, once a batch instead of once a file, which was most of a file's
+# compile time. Names local to a file (anonymous namespaces, statics) then
+# meet its neighbours': two files of one target must not give one local name
+# to two things. The compiler reports most such clashes as redefinitions;
+# scripts/unity-clashes BUILD_DIR lists every pair, overloads too, whichever
+# batches they fall in; -Wshadow reports a neighbour's local name that a
+# function's own declaration hides. A clash is mended by a rename, which
+# moves no file to another batch, or by listing the file in
+# cmake/NemiOwnUnits.txt, which keeps it a translation unit of its own (and
+# shifts the batches after it). Never
+# batched either: sources with compile options of their own, and those that
+# include Xlib's headers, whose macros (None, Bool, Status, KeyPress...) break
+# every header read after them.
+option(NEMI_UNITY "Compile each target's sources in batches (unity build)" ON)
+set(CMAKE_UNITY_BUILD ${NEMI_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/NemiOwnUnits.txt" NEMI_OWN_UNIT_SOURCES REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/NemiOwnUnits.txt")
+if(NEMI_UNITY)
+  # A class of one file that holds a type of the file's anonymous namespace
+  # is no fault when the file is a batch's part: the batch is still one
+  # translation unit.
+  target_compile_options(nemi_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endif()
+
+# Keeps out of the unity batches those of `sources` that must be translation
+# units of their own (above).
+function(nemi_own_units sources)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${source}")
+    file(STRINGS "${source}" xlib REGEX "^#include <X11/" LIMIT_COUNT 1)
+    if(xlib OR relative IN_LIST NEMI_OWN_UNIT_SOURCES)
+      set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # The .cpp/.h files under each folder of `dirs` (relative to `root`), less
 # those under the folders of `excluded`, into `out`.
 function(nemi_sources out root dirs excluded)
@@ -46,6 +88,7 @@ function(nemi_sources out root dirs excluded)
   foreach(dir IN LISTS excluded)
     list(FILTER sources EXCLUDE REGEX "^${root}/${dir}/")
   endforeach()
+  nemi_own_units("${sources}")
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
@@ -69,28 +112,86 @@ endfunction()
 
 set(NEMI_TEST_GROUPS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/NemiTestGroups.cmake")
 
+# nemi_test_support(FOLDER [DEPS target...])
+# The code of tests/support/FOLDER compiled once, as an object library
+# (nemi_test_support_FOLDER) that every test program naming support/FOLDER
+# links, instead of once in each of them. Objects, not an archive, so that a
+# file nothing refers to by name (such as a sanitizer's default options) is
+# still linked.
+function(nemi_test_support folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  nemi_sources(sources "${PROJECT_SOURCE_DIR}/tests" "support/${folder}" "")
+  set(name nemi_test_support_${folder})
+  add_library(${name} OBJECT ${sources})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/tests")
+  target_link_libraries(${name} PUBLIC nemi_options ${ARG_DEPS} GTest::gmock GTest::gtest)
+endfunction()
+
 # nemi_test_suite(NAME DIRS dir... [EXCLUDE dir...] [DEPS target...]
-#   [SLOW suite...] [OWN_PROCESS suite...])
+#   [SLOW suite...] [ALONE suite...] [OWN_PROCESS suite...])
 # One GoogleTest program made of every test under the given folders (relative
-# to tests/) but the excluded ones. Each of its test suites becomes a CTest
-# test (cmake/NemiTestGroups.cmake): SLOW names the suites whose cases take
-# seconds each (a private X server, other programs), which are split into
-# shards and started first; OWN_PROCESS those whose every case needs a
-# process of its own (an application that must start in the case's own
-# session bus or home).
+# to tests/) but the excluded ones. Its suites become CTest tests
+# (cmake/NemiTestGroups.cmake): the quick ones in groups that share a
+# process; SLOW names the suites whose cases take seconds each (a private X
+# server, other programs), which are split into shards and started first;
+# ALONE those that need a process to themselves, one the suites before them
+# left unchanged (a module loaded and unloaded); OWN_PROCESS those whose every
+# case needs a process of its own (an application that must start in the
+# case's own session bus or home). The suites of a file that starts a
+# private session bus or home run alone without being named: the process
+# keeps the first session bus it connects to.
 function(nemi_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS;SLOW;OWN_PROCESS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS;SLOW;ALONE;OWN_PROCESS" ${ARGN})
   nemi_sources(sources "${PROJECT_SOURCE_DIR}/tests" "${ARG_DIRS}" "${ARG_EXCLUDE}")
   if(NOT sources)
     return()
   endif()
+  # Support folders compiled once (nemi_test_support) are linked, not compiled
+  # again; their headers are left out too, or moc would build their classes twice.
+  set(support "")
+  foreach(dir IN LISTS ARG_DIRS)
+    # The match is read in a second if(): a variable in the condition is
+    # expanded before the condition's own MATCHES sets it.
+    if(NOT dir MATCHES "^support/([^/]+)$")
+      continue()
+    endif()
+    if(TARGET nemi_test_support_${CMAKE_MATCH_1})
+      list(APPEND support nemi_test_support_${CMAKE_MATCH_1})
+      list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/tests/${dir}/")
+    endif()
+  endforeach()
   add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${support})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_compile_definitions(${name} PRIVATE
     NEMI_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   target_link_libraries(${name} PRIVATE nemi_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   nemi_x11_fixtures(x11 "${sources}")
-  nemi_test_groups(${name} "${ARG_SLOW};${x11}" "${ARG_OWN_PROCESS}")
+  nemi_private_session_suites(private "${sources}")
+  nemi_test_groups(${name} "${ARG_SLOW};${x11}" "${ARG_ALONE};${private}" "${ARG_OWN_PROCESS}")
+endfunction()
+
+# The test suites of those of `sources` that start a private session bus or
+# home (support/platform).
+function(nemi_private_session_suites out sources)
+  set(found "")
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    file(STRINGS "${source}" private REGEX "PrivateSessionBus|PrivateHome" LIMIT_COUNT 1)
+    if(NOT private)
+      continue()
+    endif()
+    file(STRINGS "${source}" tests REGEX "^TEST(_F|_P)?\\(")
+    foreach(test IN LISTS tests)
+      if(test MATCHES "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),")
+        list(APPEND found ${CMAKE_MATCH_2})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES found)
+  set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
 # The test fixtures among `sources` that run on a private X server: those
@@ -127,7 +228,7 @@ endfunction()
 
 # Lists the program's tests when CTest starts and the program has changed
 # since the last listing, as gtest_discover_tests does before its tests run.
-function(nemi_test_groups name slow own_process)
+function(nemi_test_groups name slow alone own_process)
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${name}")
   set(program "$<TARGET_FILE:${name}>")
   # Estimates from a CI run (cmake/NemiTestGroups.cmake): an offscreen case
@@ -141,7 +242,7 @@ function(nemi_test_groups name slow own_process)
     include([==[${NEMI_TEST_GROUPS_SCRIPT}]==])
     nemi_write_test_groups(PROGRAM [==[${program}]==] OUT [==[${base}_tests.cmake]==]
       TARGET ${name} ENVIRONMENT QT_QPA_PLATFORM=offscreen
-      SLOW ${slow} OWN_PROCESS ${own_process}
+      SLOW ${slow} ALONE ${alone} OWN_PROCESS ${own_process}
       CASE_MS 100 SLOW_CASE_MS 2000 SHARD_MS 30000)
   endif()
   include(\"${base}_tests.cmake\")

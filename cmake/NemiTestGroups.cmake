@@ -1,6 +1,9 @@
-# Writes the CTest tests of one GoogleTest program: one test per test suite
-# (Suite.*), so that a suite's cases share one process and the sanitizers'
-# start-up is paid once per suite instead of once per case. Included by CTest
+# Writes the CTest tests of one GoogleTest program. The quick suites share a
+# few processes: they are dealt into groups of about SHARD_MS each (a
+# --gtest_filter naming their suites), the costliest first, so that the
+# sanitizers' start-up, which takes longer than most of these suites, is paid
+# once per group instead of once per suite. A slow suite, or one that needs a
+# process to itself (ALONE), is one test of its own (Suite.*). Included by CTest
 # from the program's include file (nemi_test_suite) before the tests run,
 # whenever the program is newer than the list written last time.
 #
@@ -13,14 +16,14 @@
 cmake_policy(VERSION 3.25)
 
 # nemi_write_test_groups(PROGRAM exe OUT file TARGET name [ENVIRONMENT var=value...]
-#   [OWN_PROCESS suite...] [SLOW suite...] CASE_MS ms SLOW_CASE_MS ms SHARD_MS ms)
+#   [OWN_PROCESS suite...] [SLOW suite...] [ALONE suite...] CASE_MS ms SLOW_CASE_MS ms SHARD_MS ms)
 # The costs are estimates in milliseconds of one loaded CI core: CASE_MS for a
 # case of an ordinary suite, SLOW_CASE_MS for one of a SLOW suite (one on a
 # private X server), plus a second for the process's start. CTest starts the
 # costliest tests first; a suite of more than SHARD_MS is sharded.
 function(nemi_write_test_groups)
   cmake_parse_arguments(ARG "" "PROGRAM;OUT;TARGET;CASE_MS;SLOW_CASE_MS;SHARD_MS"
-    "ENVIRONMENT;OWN_PROCESS;SLOW" ${ARGN})
+    "ENVIRONMENT;OWN_PROCESS;SLOW;ALONE" ${ARGN})
   execute_process(COMMAND "${ARG_PROGRAM}" --gtest_list_tests
     TIMEOUT 60 OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
@@ -51,6 +54,8 @@ function(nemi_write_test_groups)
   # some were skipped and none failed (a failed case's list would follow).
   set(skipped "\\[  PASSED  \\] 0 tests\\.\n\\[  SKIPPED \\] [0-9]+ tests?, listed below:\n(\\[  SKIPPED \\] [^\n]*\n)*[ \n]*$")
   set(script "")
+  set(quick "")
+  set(quick_ms 0)
   foreach(suite IN LISTS suites)
     list(LENGTH cases_${suite} count)
     if(suite IN_LIST ARG_OWN_PROCESS)
@@ -59,12 +64,22 @@ function(nemi_write_test_groups)
       endforeach()
       continue()
     endif()
-    if(suite IN_LIST ARG_SLOW)
-      set(per_case ${ARG_SLOW_CASE_MS})
-    else()
-      set(per_case ${ARG_CASE_MS})
+    if(suite IN_LIST ARG_ALONE AND NOT suite IN_LIST ARG_SLOW)
+      math(EXPR ms "${count} * ${ARG_CASE_MS}")
+      _nemi_test_group(script "${suite}" "${suite}.*" "${ms}" "${ARG_ENVIRONMENT}")
+      continue()
     endif()
-    math(EXPR ms "${count} * ${per_case}")
+    if(NOT suite IN_LIST ARG_SLOW)
+      # Zero-padded, so that sorting the list as text sorts it by cost.
+      math(EXPR ms "${count} * ${ARG_CASE_MS}")
+      math(EXPR quick_ms "${quick_ms} + ${ms}")
+      string(LENGTH "${ms}" digits)
+      math(EXPR digits "12 - ${digits}")
+      string(REPEAT "0" ${digits} padding)
+      list(APPEND quick "${padding}${ms}=${suite}")
+      continue()
+    endif()
+    math(EXPR ms "${count} * ${ARG_SLOW_CASE_MS}")
     math(EXPR shards "(${ms} + ${ARG_SHARD_MS} - 1) / ${ARG_SHARD_MS}")
     if(shards GREATER count)
       set(shards ${count})
@@ -81,6 +96,46 @@ function(nemi_write_test_groups)
         "${ARG_ENVIRONMENT};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
     endforeach()
   endforeach()
+
+  # The quick suites, costliest first, each into the group that has the least
+  # so far.
+  if(quick)
+    math(EXPR groups "(${quick_ms} + ${ARG_SHARD_MS} - 1) / ${ARG_SHARD_MS}")
+    list(LENGTH quick count)
+    if(groups GREATER count)
+      set(groups ${count})
+    elseif(groups LESS 1)
+      set(groups 1)
+    endif()
+    math(EXPR last "${groups} - 1")
+    foreach(index RANGE ${last})
+      set(group_ms_${index} 0)
+      set(group_filter_${index} "")
+    endforeach()
+    list(SORT quick ORDER DESCENDING)
+    foreach(entry IN LISTS quick)
+      string(REPLACE "=" ";" entry "${entry}")
+      list(GET entry 0 ms)
+      list(GET entry 1 suite)
+      math(EXPR ms "${ms}")
+      set(least 0)
+      foreach(index RANGE ${last})
+        if(group_ms_${index} LESS group_ms_${least})
+          set(least ${index})
+        endif()
+      endforeach()
+      math(EXPR group_ms_${least} "${group_ms_${least}} + ${ms}")
+      if(group_filter_${least})
+        string(APPEND group_filter_${least} ":")
+      endif()
+      string(APPEND group_filter_${least} "${suite}.*")
+    endforeach()
+    foreach(index RANGE ${last})
+      math(EXPR number "${index} + 1")
+      _nemi_test_group(script "${ARG_TARGET}:${number}/${groups}" "${group_filter_${index}}"
+        "${group_ms_${index}}" "${ARG_ENVIRONMENT}")
+    endforeach()
+  endif()
   file(WRITE "${ARG_OUT}" "${script}")
 endfunction()
 

@@ -20,7 +20,7 @@ ToolReply notFound()
     return ToolReply::failed(QStringLiteral("Not found."));
 }
 
-QString lastComponent(const QString& path)
+QString finalComponent(const QString& path)
 {
     return path.section(u'/', -1);
 }
@@ -225,7 +225,7 @@ ToolReply SafeTools::openFile(const std::optional<QString>& given)
         return ToolReply::refused(ToolOutcome::blocked,
             QStringLiteral("That file runs a script or command when it is opened, so it was not opened."));
     }
-    const QString name = lastComponent(*path);
+    const QString name = finalComponent(*path);
     if (!m_workspace.open(QUrl::fromLocalFile(*path).toString(QUrl::FullyEncoded))) {
         return ToolReply::failed(QStringLiteral("Could not open ") + name + u'.');
     }
@@ -241,7 +241,7 @@ ToolReply SafeTools::revealFile(const std::optional<QString>& given)
     if (PosixFiles::targetTypeOf(*path) == PosixFiles::ItemType::none) {
         return notFound();
     }
-    const QString name = lastComponent(*path);
+    const QString name = finalComponent(*path);
     if (!m_workspace.reveal(*path)) {
         return ToolReply::failed(QStringLiteral("Could not open ") + name + u'.');
     }

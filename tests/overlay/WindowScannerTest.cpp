@@ -14,7 +14,7 @@ namespace {
 
 const ScreenDesc left{1, {0, 0, 1000, 800}, {0, 0, 1000, 780}};
 const ScreenDesc right{2, {1000, 0, 1000, 800}, {1000, 0, 1000, 780}};
-const std::vector<ScreenDesc> screens{left, right};
+const std::vector<ScreenDesc> bothScreens{left, right};
 
 // A scanner whose readings the test hands out, with a clock and timers it
 // moves by hand. Its posted results need the application's event loop.
@@ -36,7 +36,7 @@ protected:
     WindowScanner::Hooks hooks()
     {
         WindowScanner::Hooks hooks;
-        hooks.screens = [] { return screens; };
+        hooks.screens = [] { return bothScreens; };
         hooks.feet = [this] { return feet; };
         hooks.minStandWidth = [] { return 120.0; };
         hooks.applyVisibility = [this](const std::vector<ScreenDesc>&) { ++visibilityApplied; };
@@ -96,35 +96,35 @@ protected:
 
 TEST_F(WindowScannerTest, ScansAreThrottledAndNeverOverlap)
 {
-    scanner->scanNow(screens);
+    scanner->scanNow(bothScreens);
     EXPECT_EQ(scanCount(), 1);
     EXPECT_DOUBLE_EQ(lastWidth, 120);
 
     now += 0.05;
-    scanner->scanIfDue(now, screens, false);
+    scanner->scanIfDue(now, bothScreens, false);
     EXPECT_EQ(scanCount(), 1) << "0.098 s have not passed";
     hold();
     now += 0.05;
-    scanner->scanIfDue(now, screens, false);
+    scanner->scanIfDue(now, bothScreens, false);
     ASSERT_TRUE(scanner->isScanInFlight());
 
     now += 0.05;
-    scanner->startScan(screens);
-    scanner->scanIfDue(now, screens, false);
+    scanner->startScan(bothScreens);
+    scanner->scanIfDue(now, bothScreens, false);
     release();
     ASSERT_TRUE(finished());
     EXPECT_EQ(scanCount(), 2) << "one scan at a time";
 
     now += 0.05;
-    scanner->scanIfDue(now, screens, false);
+    scanner->scanIfDue(now, bothScreens, false);
     ASSERT_TRUE(finished());
     EXPECT_EQ(scanCount(), 3) << "the calls made while a scan ran did not move the time of the last one";
 
     now += 0.2;
-    scanner->scanIfDue(now, screens, true);
+    scanner->scanIfDue(now, bothScreens, true);
     EXPECT_EQ(scanCount(), 3) << "a resting cat is scanned every half second";
     now += 0.3;
-    scanner->scanIfDue(now, screens, true);
+    scanner->scanIfDue(now, bothScreens, true);
     ASSERT_TRUE(finished());
     EXPECT_EQ(scanCount(), 4);
 }
@@ -133,7 +133,7 @@ TEST_F(WindowScannerTest, TheWindowsVisibilityIsAppliedWhenTheCoveredScreensChan
 {
     const auto scanAt = [this](double time) {
         now = time;
-        scanner->startScan(screens);
+        scanner->startScan(bothScreens);
         return finished();
     };
     ASSERT_TRUE(scanAt(50));
@@ -152,11 +152,11 @@ TEST_F(WindowScannerTest, TheWindowsVisibilityIsAppliedWhenTheCoveredScreensChan
 TEST_F(WindowScannerTest, FeetOnACoveredScreenHideTheCatAndASlowScanBringsItBack)
 {
     answer({1});
-    EXPECT_FALSE(scanner->covers(feet, screens)) << "nothing read yet";
-    scanner->startScan(screens);
+    EXPECT_FALSE(scanner->covers(feet, bothScreens)) << "nothing read yet";
+    scanner->startScan(bothScreens);
     ASSERT_TRUE(finished());
-    EXPECT_TRUE(scanner->covers({1000, 800}, screens)) << "the covered screen's corner is on it";
-    EXPECT_FALSE(scanner->covers({1000.5, 300}, screens));
+    EXPECT_TRUE(scanner->covers({1000, 800}, bothScreens)) << "the covered screen's corner is on it";
+    EXPECT_FALSE(scanner->covers({1000.5, 300}, bothScreens));
     ASSERT_TRUE(scanner->isHidden());
     EXPECT_EQ(hides, 1);
     EXPECT_TRUE(clockPaused);
@@ -205,7 +205,7 @@ TEST_F(WindowScannerTest, AScanTheListAnswersAtNoWaitFinishesAtOnce)
                             }},
         timers, [this] { return now; }, hooks());
 
-    quick.startScan(screens);
+    quick.startScan(bothScreens);
     EXPECT_TRUE(quick.isScanInFlight()) << "the list could not tell: it is read";
     ASSERT_TRUE(processEventsUntil([&] { return !quick.isScanInFlight(); }));
     EXPECT_EQ(reads, 1);
@@ -213,7 +213,7 @@ TEST_F(WindowScannerTest, AScanTheListAnswersAtNoWaitFinishesAtOnce)
 
     unchanged = std::make_shared<const WindowPoll>(covering);
     now += 0.1;
-    quick.scanIfDue(now, screens, false);
+    quick.scanIfDue(now, bothScreens, false);
     EXPECT_FALSE(quick.isScanInFlight());
     EXPECT_EQ(reads, 1) << "nothing read";
     EXPECT_TRUE(quick.feed().isHidden(1)) << "the answer is taken at once";
@@ -222,10 +222,10 @@ TEST_F(WindowScannerTest, AScanTheListAnswersAtNoWaitFinishesAtOnce)
     EXPECT_EQ(hides, 1);
 
     now += 0.05;
-    quick.scanIfDue(now, screens, false);
+    quick.scanIfDue(now, bothScreens, false);
     EXPECT_EQ(asked, 2) << "a scan that finished at once still counts for the throttle";
     now += 0.05;
-    quick.scanIfDue(now, screens, false);
+    quick.scanIfDue(now, bothScreens, false);
     EXPECT_EQ(asked, 3);
     EXPECT_EQ(reads, 1);
 }

@@ -19,7 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const QByteArray meJson = R"({"user":{"id":"u1","email":"mia@example.test"}})";
-const QByteArray signInJson = R"({"token":"tok-new","user":{"id":"u1"}})";
+const QByteArray signedInJson = R"({"token":"tok-new","user":{"id":"u1"}})";
 
 class AccountServiceTest : public ::testing::Test {
 protected:
@@ -79,7 +79,7 @@ TEST_F(AccountServiceTest, StartingSignedInLoadsTheProfileQuietly)
 
 TEST_F(AccountServiceTest, LogInStoresTheTokenLoadsTheProfileThenReports)
 {
-    service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"), {200, signInJson});
+    service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"), {200, signedInJson});
     service.script(QStringLiteral("GET"), QStringLiteral("/v1/me"), {200, meJson});
     auto account = makeAccount();
     account->logIn(QStringLiteral("mia@example.test"), QStringLiteral("secret"), recording());
@@ -94,7 +94,7 @@ TEST_F(AccountServiceTest, LogInStoresTheTokenLoadsTheProfileThenReports)
 
 TEST_F(AccountServiceTest, AProfileThatFailsToLoadKeepsTheToken)
 {
-    service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"), {200, signInJson});
+    service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"), {200, signedInJson});
     service.script(QStringLiteral("GET"), QStringLiteral("/v1/me"), {500, R"({"error":"Try later."})"});
     auto account = makeAccount();
     account->logIn(QStringLiteral("mia@example.test"), QStringLiteral("secret"), recording());
@@ -144,7 +144,7 @@ TEST_F(AccountServiceTest, SignOutSendsTheOldTokenThenForgetsEverything)
 
 TEST_F(AccountServiceTest, GoogleSignInOpensTheStartPageAndExchangesTheCallbackCodeOnce)
 {
-    service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/exchange"), {200, signInJson});
+    service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/exchange"), {200, signedInJson});
     service.script(QStringLiteral("GET"), QStringLiteral("/v1/me"), {200, meJson});
     auto account = makeAccount();
     account->signInWithGoogle(recording());

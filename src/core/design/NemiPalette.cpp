@@ -6,14 +6,14 @@ namespace nemi {
 
 namespace {
 
-struct Entry {
+struct Swatch {
     const char16_t* name;
     const char16_t* light;
     const char16_t* dark;
 };
 
 // In case order.
-constexpr std::array<Entry, 25> entries = {{
+constexpr std::array<Swatch, 25> swatches = {{
     {u"bg", u"#F3F8FF", u"#0F1B38"},
     {u"bgElevated", u"#FFFFFF", u"#18284F"},
     {u"bgSunken", u"#E8F1FF", u"#0A1329"},
@@ -48,8 +48,8 @@ const Parsed& parsed()
     // Parsed once per process; the compiler guards the first use.
     static const Parsed table = [] {
         Parsed out;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            out[i] = {NemiRGBA::hexOrMagenta(entries[i].light), NemiRGBA::hexOrMagenta(entries[i].dark)};
+        for (std::size_t i = 0; i < swatches.size(); ++i) {
+            out[i] = {NemiRGBA::hexOrMagenta(swatches[i].light), NemiRGBA::hexOrMagenta(swatches[i].dark)};
         }
         return out;
     }();
@@ -60,7 +60,7 @@ const Parsed& parsed()
 
 QString rawValue(NemiPalette colour)
 {
-    return QString::fromUtf16(entries[static_cast<std::size_t>(colour)].name);
+    return QString::fromUtf16(swatches[static_cast<std::size_t>(colour)].name);
 }
 
 NemiRGBA paletteColor(NemiPalette colour, ColorScheme scheme)

@@ -24,7 +24,7 @@ namespace {
 
 constexpr double paddingX = 16;
 constexpr double paddingY = 8;
-constexpr double spacing = 12;
+constexpr double itemGap = 12;
 constexpr double iconSize = 17;
 constexpr double minHeight = 44;
 constexpr double cornerCap = 28;
@@ -98,10 +98,10 @@ QRectF StatusNoticePill::pillRect() const
 
 double StatusNoticePill::fixedWidth() const
 {
-    double width = 2 * paddingX + iconSize + spacing;
+    double width = 2 * paddingX + iconSize + itemGap;
     for (const NemiPillButton* button : {static_cast<const NemiPillButton*>(action_), static_cast<const NemiPillButton*>(dismiss_)}) {
         if (button) {
-            width += spacing + button->frameSizeHint().width();
+            width += itemGap + button->frameSizeHint().width();
         }
     }
     return width;
@@ -154,10 +154,10 @@ void StatusNoticePill::layOut()
     for (NemiPillButton* button : {static_cast<NemiPillButton*>(dismiss_), static_cast<NemiPillButton*>(action_)}) {
         if (button) {
             button->setGeometry(placed(*button, right, centreY));
-            right -= button->frameSizeHint().width() + spacing;
+            right -= button->frameSizeHint().width() + itemGap;
         }
     }
-    const double left = pill.left() + paddingX + iconSize + spacing;
+    const double left = pill.left() + paddingX + iconSize + itemGap;
     const int width = static_cast<int>(std::max(1.0, std::floor(right - left)));
     const int height = text_->heightForWidth(width);
     text_->setGeometry(static_cast<int>(std::round(left)), static_cast<int>(std::round(centreY - height / 2.0)), width,

@@ -17,7 +17,7 @@ namespace nemi {
 
 namespace {
 
-constexpr double corner = 16;
+constexpr double wellCorner = 16;
 // The button reaches past the header: 10 above and below, 7 at the end.
 constexpr int buttonReachY = 10;
 constexpr int buttonReachX = 7;
@@ -110,7 +110,7 @@ void CodeWell::paintEvent(QPaintEvent*)
     const ColorScheme scheme = design_.scheme();
     painter.setBrush(toQColor(NemiPalette::bgSunken, scheme));
     painter.setPen(QPen(toQColor(NemiPalette::hairline, scheme), 1));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), corner, corner);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), wellCorner, wellCorner);
 }
 
 } // namespace nemi

@@ -16,7 +16,7 @@ namespace {
 
 using test::pack;
 
-QString q(const char* text)
+QString word(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -42,10 +42,10 @@ TEST(CatAbilities, EachFlagComesOnlyFromTheClipsThatCount)
     const std::vector<Case> cases{
         {"a plain sitting cat", {"idle-sit"}, {}},
         {"lying poses in their fixed order", restsInEveryLyingPose,
-            with([](CatAbilities& a) { a.lies = {q("loaf"), q("sphinx"), q("curled"), q("lie")}; })},
+            with([](CatAbilities& a) { a.lies = {word("loaf"), word("sphinx"), word("curled"), word("lie")}; })},
         {"a pack that idles in the loaf never lists it",
             {"idle-loaf", "idle-sphinx", "tr-loaf-to-sphinx", "tr-sphinx-to-loaf"},
-            with([](CatAbilities& a) { a.lies = {q("sphinx")}; })},
+            with([](CatAbilities& a) { a.lies = {word("sphinx")}; })},
         {"a grooming transition does not groom", {"idle-sit", "idle-stand", "tr-sit-to-stand-groom", "tr-stand-to-sit"}, {}},
         {"a licking act grooms", {"idle-sit", "act-sit-lick"}, with([](CatAbilities& a) { a.grooms = true; })},
         {"a grooming loop grooms", {"idle-sit", "idle-sit-groom"}, with([](CatAbilities& a) { a.grooms = true; })},
@@ -78,7 +78,7 @@ TEST(CatCopy, PhrasesAndTaglineFollowTheAbilities)
         const char* tagline;
     };
     CatAbilities everything;
-    everything.lies = {q("loaf"), q("sphinx"), q("curled"), q("lie"), q("perch")};
+    everything.lies = {word("loaf"), word("sphinx"), word("curled"), word("lie"), word("perch")};
     everything.grooms = everything.yawns = everything.looks = everything.highFives = everything.stands = true;
     everything.taps = true;
     CatAbilities strikesWithoutGait;
@@ -86,15 +86,15 @@ TEST(CatCopy, PhrasesAndTaglineFollowTheAbilities)
     CatAbilities walks;
     walks.stands = true;
     const std::vector<Case> cases{
-        {"nothing", CatSource::generated, {}, {q("sits")}, "Made by you · cannot tap a file or a button for you"},
+        {"nothing", CatSource::generated, {}, {word("sits")}, "Made by you · cannot tap a file or a button for you"},
         {"everything, and a lying pose without words", CatSource::preset, everything,
-            {q("sits"), q("loafs"), q("lies like a sphinx"), q("curls up to sleep"), q("lies down"), q("grooms"),
-                q("yawns"), q("looks around"), q("high five"), q("stands"), q("taps with one paw")},
+            {word("sits"), word("loafs"), word("lies like a sphinx"), word("curls up to sleep"), word("lies down"), word("grooms"),
+                word("yawns"), word("looks around"), word("high five"), word("stands"), word("taps with one paw")},
             "Comes with Nemi · pops up by a file, a Skip button or an app's window and taps it with one paw"},
         {"tapping wins over standing, and needs no gait", CatSource::generated, strikesWithoutGait,
-            {q("sits"), q("taps with one paw")},
+            {word("sits"), word("taps with one paw")},
             "Made by you · pops up by a file, a Skip button or an app's window and taps it with one paw"},
-        {"standing alone", CatSource::preset, walks, {q("sits"), q("stands")},
+        {"standing alone", CatSource::preset, walks, {word("sits"), word("stands")},
             "Comes with Nemi · stands up, but cannot tap the screen"},
     };
     for (const Case& c : cases) {

@@ -86,22 +86,22 @@ TEST(ChatsPaneTest, TheHeaderNamesTheChatOrInvitesAQuestion)
     EXPECT_TRUE(dated.startsWith(english.toString(local.date(), QLocale::ShortFormat))) << dated.toStdString();
 }
 
-ChatMessage message(QStringView role, const QString& text, bool streaming = false)
+ChatMessage chatMessage(QStringView role, const QString& text, bool streaming = false)
 {
     return ChatMessage{.id = role.toString() + text, .role = role.toString(), .text = text, .isStreaming = streaming};
 }
 
 TEST(ChatsPaneTest, AnAnswerFinishesOnceItStopsStreamingAndIsAnnouncedCut)
 {
-    const ChatMessage asked = message(u"user", QStringLiteral("Hi"));
+    const ChatMessage asked = chatMessage(u"user", QStringLiteral("Hi"));
     EXPECT_FALSE(ChatsPane::streamingFinished({}));
     EXPECT_FALSE(ChatsPane::streamingFinished({asked}));
-    EXPECT_FALSE(ChatsPane::streamingFinished({asked, message(u"assistant", QStringLiteral("He"), true)}));
-    EXPECT_TRUE(ChatsPane::streamingFinished({asked, message(u"assistant", QStringLiteral("Hello"))}));
-    EXPECT_TRUE(ChatsPane::streamingFinished({message(u"system", QString())})) << "any role but the person's";
+    EXPECT_FALSE(ChatsPane::streamingFinished({asked, chatMessage(u"assistant", QStringLiteral("He"), true)}));
+    EXPECT_TRUE(ChatsPane::streamingFinished({asked, chatMessage(u"assistant", QStringLiteral("Hello"))}));
+    EXPECT_TRUE(ChatsPane::streamingFinished({chatMessage(u"system", QString())})) << "any role but the person's";
 
     EXPECT_TRUE(ChatsPane::showsTyping(true, {asked}));
-    EXPECT_FALSE(ChatsPane::showsTyping(true, {asked, message(u"assistant", QStringLiteral(""), true)})) << "even an empty answer ends it";
+    EXPECT_FALSE(ChatsPane::showsTyping(true, {asked, chatMessage(u"assistant", QStringLiteral(""), true)})) << "even an empty answer ends it";
     EXPECT_FALSE(ChatsPane::showsTyping(false, {asked}));
     EXPECT_FALSE(ChatsPane::showsTyping(true, {}));
 
@@ -119,9 +119,9 @@ TEST(ChatsPaneTest, AnAnswerFinishesOnceItStopsStreamingAndIsAnnouncedCut)
 TEST(ChatsPaneTest, TheUpArrowRecallsThePersonsLastMessage)
 {
     EXPECT_EQ(ChatsPane::lastUserPrompt({}), std::nullopt);
-    EXPECT_EQ(ChatsPane::lastUserPrompt({message(u"assistant", QStringLiteral("Hello"))}), std::nullopt);
-    EXPECT_EQ(ChatsPane::lastUserPrompt({message(u"user", QStringLiteral("one")), message(u"assistant", QStringLiteral("a")), message(u"user", QStringLiteral("two")),
-                  message(u"assistant", QStringLiteral("b"))}),
+    EXPECT_EQ(ChatsPane::lastUserPrompt({chatMessage(u"assistant", QStringLiteral("Hello"))}), std::nullopt);
+    EXPECT_EQ(ChatsPane::lastUserPrompt({chatMessage(u"user", QStringLiteral("one")), chatMessage(u"assistant", QStringLiteral("a")), chatMessage(u"user", QStringLiteral("two")),
+                  chatMessage(u"assistant", QStringLiteral("b"))}),
         QStringLiteral("two"));
 }
 

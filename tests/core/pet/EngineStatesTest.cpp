@@ -7,7 +7,7 @@
 namespace nemi {
 namespace {
 
-const std::vector<ScreenDesc> screens = {
+const std::vector<ScreenDesc> twoScreens = {
     {1, {0, 0, 1440, 900}, {0, 40, 1440, 835}},
     {2, {1440, 0, 1280, 800}, {1500, 0, 1220, 775}},
 };
@@ -19,12 +19,12 @@ TEST(PerchStateTest, APerchSpansItsScreenUntilTheScreenIsGone)
     perch.screenId = 2;
     EXPECT_TRUE(perch.is(QStringLiteral("perch-1600-300")));
     EXPECT_FALSE(perch.is(std::nullopt));
-    ASSERT_EQ(perch.screen(screens), &screens[1]);
-    perch.refresh(screens);
+    ASSERT_EQ(perch.screen(twoScreens), &twoScreens[1]);
+    perch.refresh(twoScreens);
     EXPECT_EQ(perch.surface->x0, 1500) << "the usable width of its screen";
     EXPECT_EQ(perch.surface->x1, 2720);
 
-    const std::vector<ScreenDesc> one = {screens[0]};
+    const std::vector<ScreenDesc> one = {twoScreens[0]};
     EXPECT_EQ(perch.screen(one), nullptr);
     perch.refresh(one);
     EXPECT_EQ(perch.surface->x0, 1500) << "left as it was";

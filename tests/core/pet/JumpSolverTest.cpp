@@ -8,7 +8,7 @@
 namespace nemi {
 namespace {
 
-const PetConfig config;
+const PetConfig defaults;
 
 Surface ledge(const char* id, double y, double x0, double x1)
 {
@@ -17,7 +17,7 @@ Surface ledge(const char* id, double y, double x0, double x1)
 
 TEST(JumpSolver, LowestArcFirst)
 {
-    const auto arc = JumpSolver::solve({0, 0}, {150, 200}, config);
+    const auto arc = JumpSolver::solve({0, 0}, {150, 200}, defaults);
     ASSERT_TRUE(arc.has_value());
     // Clearance 200 * 0.1 = 20 is below 35 and 150 * 0.3 = 45, so the apex is 245.
     EXPECT_NEAR(arc->vy, std::sqrt(2 * 3600 * 245.0), 1e-9);
@@ -27,9 +27,9 @@ TEST(JumpSolver, LowestArcFirst)
 
 TEST(JumpSolver, LimitsLeaveNoPlan)
 {
-    EXPECT_FALSE(JumpSolver::solve({0, 0}, {100, 760}, config).has_value());
-    EXPECT_FALSE(JumpSolver::solve({0, 0}, {701, 0}, config).has_value());
-    PetConfig slow = config;
+    EXPECT_FALSE(JumpSolver::solve({0, 0}, {100, 760}, defaults).has_value());
+    EXPECT_FALSE(JumpSolver::solve({0, 0}, {701, 0}, defaults).has_value());
+    PetConfig slow = defaults;
     slow.maxJumpSpeed = 600;
     EXPECT_TRUE(JumpSolver::solve({0, 0}, {600, 0}, slow).has_value());
     EXPECT_FALSE(JumpSolver::solveClear({0, 0}, {600, 0}, slow, {ledge("t", 0, 500, 800)}, QStringLiteral("t"),
@@ -39,28 +39,28 @@ TEST(JumpSolver, LimitsLeaveNoPlan)
 TEST(JumpSolver, AnotherSurfaceInTheWayRaisesTheArc)
 {
     const std::vector<Surface> clear = {ledge("floor-1", 0, 0, 2000), ledge("t", 200, 300, 600)};
-    const auto low = JumpSolver::solveClear({200, 0}, {350, 200}, config, clear, QStringLiteral("t"), nullptr);
+    const auto low = JumpSolver::solveClear({200, 0}, {350, 200}, defaults, clear, QStringLiteral("t"), nullptr);
     ASSERT_TRUE(low.has_value());
     EXPECT_NEAR(low->vy, std::sqrt(2 * 3600 * 245.0), 1e-9);
 
     // A ledge just above the target catches the lowest arc's descent.
     std::vector<Surface> blocked = clear;
     blocked.push_back(ledge("above", 240, 300, 330));
-    const auto higher = JumpSolver::solveClear({200, 0}, {350, 200}, config, blocked, QStringLiteral("t"), nullptr);
+    const auto higher = JumpSolver::solveClear({200, 0}, {350, 200}, defaults, blocked, QStringLiteral("t"), nullptr);
     ASSERT_TRUE(higher.has_value());
     EXPECT_GT(higher->vy, low->vy);
 
     // Passing up through a ledge on the way up is fine.
     std::vector<Surface> through = clear;
     through.push_back(ledge("under", 100, 200, 260));
-    EXPECT_EQ(JumpSolver::solveClear({200, 0}, {350, 200}, config, through, QStringLiteral("t"), nullptr), low);
+    EXPECT_EQ(JumpSolver::solveClear({200, 0}, {350, 200}, defaults, through, QStringLiteral("t"), nullptr), low);
 }
 
 TEST(JumpSolver, ChoiceByCostWithEarlierSurfaceOnTies)
 {
     const std::vector<Surface> surfaces = {ledge("here", 0, 0, 400), ledge("a", 100, 500, 800),
         ledge("b", 100, 500, 800)};
-    const auto plan = JumpSolver::choose({360, 0}, QStringLiteral("here"), surfaces, config, true, nullptr);
+    const auto plan = JumpSolver::choose({360, 0}, QStringLiteral("here"), surfaces, defaults, true, nullptr);
     ASSERT_TRUE(plan.has_value());
     EXPECT_EQ(plan->surfaceId, QStringLiteral("a"));
     EXPECT_EQ(plan->target, (Vec2{540, 100}));
@@ -68,7 +68,7 @@ TEST(JumpSolver, ChoiceByCostWithEarlierSurfaceOnTies)
     // The same landing behind the heading costs 150 more, so the one ahead wins.
     const std::vector<Surface> twoWays = {ledge("here", 0, 400, 600), ledge("left", 0, 100, 395),
         ledge("right", 0, 605, 900)};
-    const auto ahead = JumpSolver::choose({500, 0}, QStringLiteral("here"), twoWays, config, false, nullptr);
+    const auto ahead = JumpSolver::choose({500, 0}, QStringLiteral("here"), twoWays, defaults, false, nullptr);
     ASSERT_TRUE(ahead.has_value());
     EXPECT_EQ(ahead->surfaceId, QStringLiteral("left"));
 }

@@ -60,7 +60,7 @@ GuardedAction computerStep(ComputerAction::Type step)
     return GuardedAction{GuardedAction::Computer{ComputerAction{std::move(step)}}};
 }
 
-GuardedAction key(const char* chord)
+GuardedAction keyStep(const char* chord)
 {
     return GuardedAction{GuardedAction::Computer{ComputerAction{ComputerAction::Key{QString::fromUtf8(chord), 1}}}};
 }
@@ -99,12 +99,12 @@ TEST(GuardedActionTest, ParsesTheFourComputerUseTools)
         GuardedAction{GuardedAction::Computer{ComputerAction{ComputerAction::Wait{1.0}}}});
 
     const QString textMessage = QStringLiteral("text must be 1 to 4000 characters");
-    struct Refusal {
+    struct RefusedCall {
         QString tool;
         JSONObject args;
         QString message;
     };
-    const Refusal refusals[] = {
+    const RefusedCall refusals[] = {
         {paste, {{QStringLiteral("text"), text(4001)}}, textMessage},
         {paste, {{QStringLiteral("text"), JSONValue(QString())}}, textMessage},
         {paste, {{QStringLiteral("text"), JSONValue(12)}}, textMessage},
@@ -120,7 +120,7 @@ TEST(GuardedActionTest, ParsesTheFourComputerUseTools)
         {QStringLiteral("computer"), {{QStringLiteral("action"), JSONValue(QStringLiteral("fly"))}},
             ComputerAction::parse({{QStringLiteral("action"), JSONValue(QStringLiteral("fly"))}}).error().message},
     };
-    for (const Refusal& r : refusals) {
+    for (const RefusedCall& r : refusals) {
         const auto action = GuardedAction::parse(r.tool, r.args);
         ASSERT_FALSE(action.has_value()) << r.message.toStdString();
         EXPECT_EQ(action.error().message, r.message);
@@ -173,17 +173,17 @@ TEST(GuardedActionTest, TellsWhereAStepActsAndWhatItTypes)
         const Case cases[] = {
             {"type", type, QStringLiteral("hello"), QStringLiteral("hello"), true, false},
             {"paste", paste, QStringLiteral("pasted"), QStringLiteral("pasted"), true, false},
-            {"a", key("a"), std::nullopt, QStringLiteral("a"), true, false},
-            {"capital A", key("A"), std::nullopt, QStringLiteral("A"), true, false},
-            {"accented letter", key("e\xcc\x81"), std::nullopt, QString::fromUtf8("e\xcc\x81"), true, false},
-            {"shift+a", key("shift+a"), std::nullopt, std::nullopt, true, false},
-            {"Return", key("Return"), std::nullopt, QStringLiteral("\n"), true, false},
-            {"KP_Enter", key("KP_Enter"), std::nullopt, QStringLiteral("\n"), true, false},
-            {"Tab", key("Tab"), std::nullopt, QStringLiteral("\n"), true, false},
-            {"space", key("space"), std::nullopt, QStringLiteral(" "), true, false},
-            {"Escape", key("Escape"), std::nullopt, std::nullopt, true, false},
-            {"modifiers alone", key("shift"), std::nullopt, std::nullopt, true, false},
-            {"a chord that does not parse", key("foo+a"), std::nullopt, std::nullopt, true, false},
+            {"a", keyStep("a"), std::nullopt, QStringLiteral("a"), true, false},
+            {"capital A", keyStep("A"), std::nullopt, QStringLiteral("A"), true, false},
+            {"accented letter", keyStep("e\xcc\x81"), std::nullopt, QString::fromUtf8("e\xcc\x81"), true, false},
+            {"shift+a", keyStep("shift+a"), std::nullopt, std::nullopt, true, false},
+            {"Return", keyStep("Return"), std::nullopt, QStringLiteral("\n"), true, false},
+            {"KP_Enter", keyStep("KP_Enter"), std::nullopt, QStringLiteral("\n"), true, false},
+            {"Tab", keyStep("Tab"), std::nullopt, QStringLiteral("\n"), true, false},
+            {"space", keyStep("space"), std::nullopt, QStringLiteral(" "), true, false},
+            {"Escape", keyStep("Escape"), std::nullopt, std::nullopt, true, false},
+            {"modifiers alone", keyStep("shift"), std::nullopt, std::nullopt, true, false},
+            {"a chord that does not parse", keyStep("foo+a"), std::nullopt, std::nullopt, true, false},
             {"held a", hold("a"), std::nullopt, std::nullopt, true, false},
             {"wait", wait, std::nullopt, std::nullopt, false, true},
             {"cursor position", GuardedAction{GuardedAction::Computer{ComputerAction{ComputerAction::CursorPosition{}}}},
@@ -215,16 +215,16 @@ TEST(GuardedActionTest, TellsWhetherAStepCouldPressTheFocusedControlOrPaste)
         {"one word", type("word"), false, false, false},
         {"a line feed", type("done\n"), true, true, false},
         {"a carriage return", type("done\r"), true, true, false},
-        {"Return", key("Return"), true, true, false},
-        {"space", key("space"), true, true, false},
+        {"Return", keyStep("Return"), true, true, false},
+        {"space", keyStep("space"), true, true, false},
         {"held Return", hold("Return"), true, true, false},
-        {"cmd+Return", key("cmd+Return"), true, true, false},
-        {"cmd+o", key("cmd+o"), true, true, false},
-        {"Tab", key("Tab"), false, false, false},
-        {"a chord that does not parse", key("foo+Return"), false, false, false},
-        {"cmd+v", key("cmd+v"), false, false, true},
-        {"ctrl+v", key("ctrl+v"), false, false, true},
-        {"shift+Insert", key("shift+Insert"), false, false, true},
+        {"cmd+Return", keyStep("cmd+Return"), true, true, false},
+        {"cmd+o", keyStep("cmd+o"), true, true, false},
+        {"Tab", keyStep("Tab"), false, false, false},
+        {"a chord that does not parse", keyStep("foo+Return"), false, false, false},
+        {"cmd+v", keyStep("cmd+v"), false, false, true},
+        {"ctrl+v", keyStep("ctrl+v"), false, false, true},
+        {"shift+Insert", keyStep("shift+Insert"), false, false, true},
         {"held cmd+v", hold("cmd+v"), false, false, false},
         {"paste text", GuardedAction{GuardedAction::PasteText{QStringLiteral("a b\n")}}, false, false, false},
         {"click", computer({ClickKind::left, PixelPoint{1, 1}, {}}), false, false, false},

@@ -11,7 +11,7 @@ using namespace Qt::Literals::StringLiterals;
 
 using S = PathSensitivity;
 
-constexpr QStringView home = u"/home/ann";
+constexpr QStringView annHome = u"/home/ann";
 
 TEST(SensitivePath, TablesHaveTheirSizes)
 {
@@ -77,7 +77,7 @@ TEST(SensitivePath, ComponentsResolveHomeRelativeAndDots)
         {u"~bob/x", {u"home"_s, u"ann"_s, u"~bob"_s, u"x"_s}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SensitivePath::components(c.path, home), c.components) << c.path.toString().toStdString();
+        EXPECT_EQ(SensitivePath::components(c.path, annHome), c.components) << c.path.toString().toStdString();
     }
 }
 
@@ -132,8 +132,8 @@ TEST(SensitivePath, ClassifiesAndLabelsPaths)
     };
     for (const auto& c : cases) {
         const std::string name = c.path.toString().toStdString();
-        EXPECT_EQ(SensitivePath::classify(c.path, home), c.sensitivity) << name;
-        EXPECT_EQ(SensitivePath::label(c.path, home), c.label) << name;
+        EXPECT_EQ(SensitivePath::classify(c.path, annHome), c.sensitivity) << name;
+        EXPECT_EQ(SensitivePath::label(c.path, annHome), c.label) << name;
     }
 }
 
@@ -152,9 +152,9 @@ TEST(SensitivePath, WordsOfTheHomeFolderItselfAreNotRead)
 
 TEST(SensitivePath, ListIsItsWorstPath)
 {
-    EXPECT_EQ(SensitivePath::classify(QStringList{u"~/notes.txt"_s, u"~/.aws/config"_s}, home), S::sensitive);
-    EXPECT_EQ(SensitivePath::classify(QStringList{u"~/.ssh/id_rsa"_s, u"~/.aws/config"_s}, home), S::secret);
-    EXPECT_EQ(SensitivePath::classify(QStringList{}, home), S::none);
+    EXPECT_EQ(SensitivePath::classify(QStringList{u"~/notes.txt"_s, u"~/.aws/config"_s}, annHome), S::sensitive);
+    EXPECT_EQ(SensitivePath::classify(QStringList{u"~/.ssh/id_rsa"_s, u"~/.aws/config"_s}, annHome), S::secret);
+    EXPECT_EQ(SensitivePath::classify(QStringList{}, annHome), S::none);
 }
 
 } // namespace
