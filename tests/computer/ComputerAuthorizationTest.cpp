@@ -21,7 +21,6 @@
 namespace nemi {
 namespace {
 
-using test::object;
 using Authorization = ComputerSession::Authorization;
 
 constexpr std::int32_t mailPID = 77;
@@ -33,7 +32,7 @@ public:
 
 GuardedAction guardedOf(const char* tool, const char* args)
 {
-    return *GuardedAction::parse(QString::fromUtf8(tool), object(args));
+    return *GuardedAction::parse(QString::fromUtf8(tool), test::object(args));
 }
 
 const GuardedAction screenshot = guardedOf("computer", R"({"action":"screenshot"})");

@@ -11,7 +11,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-GuardedAction computer(decltype(ComputerAction::value) value)
+GuardedAction computerStep(decltype(ComputerAction::value) value)
 {
     return GuardedAction{GuardedAction::Computer{ComputerAction{std::move(value)}}};
 }
@@ -22,7 +22,7 @@ GuardDecision asking(GuardScope scope, GuardReason reason, std::optional<QString
     return GuardDecision{GuardVerdict::ask, RiskTier::t2, std::move(scope), reason, commitClass, std::move(subject)};
 }
 
-const GuardedAction click = computer(ComputerAction::Click{ClickKind::left, PixelPoint{10, 20}, {}});
+const GuardedAction click = computerStep(ComputerAction::Click{ClickKind::left, PixelPoint{10, 20}, {}});
 
 TEST(CardCopy, KeepsTheRequestTrimmedAndShortAndNamesCommitClassesInWords)
 {
@@ -72,37 +72,37 @@ TEST(ActionDescriber, PhrasesEveryStepAndTitlesItForTheHUD)
         QString phrase;
         QString title; // with the app Mail in front
     } cases[] = {
-        {u"screenshot"_s, computer(ComputerAction::Screenshot{}), send, u"look at the screen"_s, u"Watching the screen"_s},
-        {u"zoom"_s, computer(ComputerAction::Zoom{}), std::nullopt, u"look closer at part of the screen"_s,
+        {u"screenshot"_s, computerStep(ComputerAction::Screenshot{}), send, u"look at the screen"_s, u"Watching the screen"_s},
+        {u"zoom"_s, computerStep(ComputerAction::Zoom{}), std::nullopt, u"look closer at part of the screen"_s,
             u"Watching the screen"_s},
-        {u"move"_s, computer(ComputerAction::MouseMove{}), send, u"move the pointer"_s, u"Moving the pointer in Mail"_s},
+        {u"move"_s, computerStep(ComputerAction::MouseMove{}), send, u"move the pointer"_s, u"Moving the pointer in Mail"_s},
         {u"click"_s, click, std::nullopt, u"click"_s, u"Clicking in Mail"_s},
-        {u"double-click"_s, computer(ComputerAction::Click{ClickKind::double_, std::nullopt, {}}), send,
+        {u"double-click"_s, computerStep(ComputerAction::Click{ClickKind::double_, std::nullopt, {}}), send,
             u"double-click \u201CSend\u201D"_s, u"Double-clicking in Mail"_s},
-        {u"right-click"_s, computer(ComputerAction::Click{ClickKind::right, std::nullopt, {}}), std::nullopt,
+        {u"right-click"_s, computerStep(ComputerAction::Click{ClickKind::right, std::nullopt, {}}), std::nullopt,
             u"right-click"_s, u"Right-clicking in Mail"_s},
-        {u"drag"_s, computer(ComputerAction::Drag{}), std::nullopt, u"drag something"_s, u"Dragging in Mail"_s},
-        {u"drag onto"_s, computer(ComputerAction::Drag{}), u"Trash"_s,
+        {u"drag"_s, computerStep(ComputerAction::Drag{}), std::nullopt, u"drag something"_s, u"Dragging in Mail"_s},
+        {u"drag onto"_s, computerStep(ComputerAction::Drag{}), u"Trash"_s,
             u"drag something onto \u201CTrash\u201D"_s, u"Dragging in Mail"_s},
-        {u"scroll"_s, computer(ComputerAction::Scroll{ScrollDirection::left, 3, std::nullopt, {}}), std::nullopt,
+        {u"scroll"_s, computerStep(ComputerAction::Scroll{ScrollDirection::left, 3, std::nullopt, {}}), std::nullopt,
             u"scroll left"_s, u"Scrolling in Mail"_s},
-        {u"type one"_s, computer(ComputerAction::Type{u"e\u0301"_s}), std::nullopt, u"type 1 character"_s,
+        {u"type one"_s, computerStep(ComputerAction::Type{u"e\u0301"_s}), std::nullopt, u"type 1 character"_s,
             u"Typing in Mail"_s},
-        {u"type none"_s, computer(ComputerAction::Type{QString()}), std::nullopt, u"type 0 characters"_s, u"Typing in Mail"_s},
-        {u"key"_s, computer(ComputerAction::Key{u"ctrl+shift+t"_s, 1}), send, u"press shift+ctrl+t"_s,
+        {u"type none"_s, computerStep(ComputerAction::Type{QString()}), std::nullopt, u"type 0 characters"_s, u"Typing in Mail"_s},
+        {u"key"_s, computerStep(ComputerAction::Key{u"ctrl+shift+t"_s, 1}), send, u"press shift+ctrl+t"_s,
             u"Pressing keys in Mail"_s},
-        {u"bad key"_s, computer(ComputerAction::Key{u"ctrl+nosuchkey"_s, 1}), std::nullopt, u"press a key"_s,
+        {u"bad key"_s, computerStep(ComputerAction::Key{u"ctrl+nosuchkey"_s, 1}), std::nullopt, u"press a key"_s,
             u"Pressing keys in Mail"_s},
-        {u"hold"_s, computer(ComputerAction::HoldKey{u"shift"_s, 1}), std::nullopt, u"hold shift"_s,
+        {u"hold"_s, computerStep(ComputerAction::HoldKey{u"shift"_s, 1}), std::nullopt, u"hold shift"_s,
             u"Pressing keys in Mail"_s},
-        {u"wait 0.5"_s, computer(ComputerAction::Wait{0.5}), std::nullopt, u"wait 1 second"_s, u"Waiting"_s},
-        {u"wait 1"_s, computer(ComputerAction::Wait{1.0}), std::nullopt, u"wait 1 second"_s, u"Waiting"_s},
-        {u"wait 1.5"_s, computer(ComputerAction::Wait{1.5}), std::nullopt, u"wait 2 seconds"_s, u"Waiting"_s},
-        {u"cursor"_s, computer(ComputerAction::CursorPosition{}), std::nullopt, u"check where the pointer is"_s,
+        {u"wait 0.5"_s, computerStep(ComputerAction::Wait{0.5}), std::nullopt, u"wait 1 second"_s, u"Waiting"_s},
+        {u"wait 1"_s, computerStep(ComputerAction::Wait{1.0}), std::nullopt, u"wait 1 second"_s, u"Waiting"_s},
+        {u"wait 1.5"_s, computerStep(ComputerAction::Wait{1.5}), std::nullopt, u"wait 2 seconds"_s, u"Waiting"_s},
+        {u"cursor"_s, computerStep(ComputerAction::CursorPosition{}), std::nullopt, u"check where the pointer is"_s,
             u"Watching the screen"_s},
-        {u"down"_s, computer(ComputerAction::MouseDown{}), std::nullopt, u"hold the mouse button down"_s,
+        {u"down"_s, computerStep(ComputerAction::MouseDown{}), std::nullopt, u"hold the mouse button down"_s,
             u"Using the mouse in Mail"_s},
-        {u"up"_s, computer(ComputerAction::MouseUp{}), std::nullopt, u"let go of the mouse button"_s,
+        {u"up"_s, computerStep(ComputerAction::MouseUp{}), std::nullopt, u"let go of the mouse button"_s,
             u"Using the mouse in Mail"_s},
         {u"paste"_s, GuardedAction{GuardedAction::PasteText{u"hello"_s}}, std::nullopt,
             u"paste 5 characters"_s, u"Pasting in Mail"_s},
@@ -169,11 +169,11 @@ TEST(ComputerCard, ComposesLeaseExtendAndCommitCards)
             u"The control has no readable label in Mail, so Nemi cannot tell what it does."_s, std::nullopt, u"Allow"_s},
         {u"a commit"_s,
             {asking(GuardScope::once(), GuardReason::commitVerb, u"Send"_s, CommitClass::send),
-                computer(ComputerAction::Click{ClickKind::double_, std::nullopt, {}}), mail},
+                computerStep(ComputerAction::Click{ClickKind::double_, std::nullopt, {}}), mail},
             ComputerCard::Kind::commit, u"Nemi wants to double-click \u201CSend\u201D"_s, u"In Mail."_s,
             u"This looks like it will send."_s, u"Approve"_s},
         {u"a commit without an app"_s,
-            {asking(GuardScope::none(), GuardReason::secretOnScreen), computer(ComputerAction::Wait{1.5})},
+            {asking(GuardScope::none(), GuardReason::secretOnScreen), computerStep(ComputerAction::Wait{1.5})},
             ComputerCard::Kind::commit, u"Nemi wants to wait 2 seconds"_s, u""_s, u"This asks every time."_s,
             u"Approve"_s},
     };
