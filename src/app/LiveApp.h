@@ -111,6 +111,8 @@ public:
     CatStore& catStore() { return catStore_; }
     const ClipPackLoader& clipLoader() const { return clipLoader_; }
     const DesignContext& design() const { return design_; }
+    // The toasts over the desktop, such as a card's time-out.
+    NemiToastPresenter& floatingToasts() { return toastPresenter_; }
 
 private:
     QtSettingsStore settings_;
