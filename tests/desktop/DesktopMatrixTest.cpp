@@ -1,4 +1,6 @@
+#include "app/AppShell.h"
 #include "app/LiveApp.h"
+#include "app/OverlayDesktopCat.h"
 #include "app/menubar/MenuBarController.h"
 #include "overlay/OverlayManager.h"
 #include "overlay/OverlayWindow.h"
@@ -359,16 +361,18 @@ TEST_P(DesktopMatrixTest, ACardTimingOutLeavesNoFrameBlack)
     if (composites()) {
         GTEST_SKIP() << "Only a desktop without a compositor shows a window's transparent pixels black.";
     }
+    if (!test::nameReachesServer(display())) {
+        GTEST_SKIP() << "The display's name reaches another X server here; the screen is read by name.";
+    }
     MemorySettingsStore settings;
     OverlayManager overlay({}, settings);
     ASSERT_TRUE(processEventsUntil([&] { return test::rootPixel(display(), QPoint(960, 1075)) == orange; }));
     makeCards();
     design.accessibility.reduces = false;
-    QObject::connect(controller.get(), &ApprovalController::timedOut, [&overlay] {
-        overlay.debugAnimation = AnimationName::confused;
-        overlay.debugUntil = overlay.eventTime() + 4;
-        overlay.present();
-    });
+    // The program's answer to a time-out: the cat looks confused.
+    OverlayDesktopCat cat(overlay);
+    QObject::connect(controller.get(), &ApprovalController::timedOut,
+        [&cat] { cat.showAnimation(AnimationName::confused, AppShell::confusedSeconds); });
     controller->ask(QStringLiteral("list_dir path=~/Documents"), QStringLiteral("low"), false, 60);
     // Runs the design's clock with the wall clock, as the program's timers would.
     const auto run = [&](int ms) {
@@ -425,6 +429,10 @@ TEST_P(DesktopMatrixTest, TheProgramsTrayMenuOpensOnAClickOnItsIcon)
     below->hide();
     // Signed out, with nothing at the service's address.
     qputenv("NEMI_API", "http://127.0.0.1:9");
+    // The program reads desktop settings through GLib, whose own bus
+    // connection would end this process with SIGTERM when the session's
+    // private bus goes at the end.
+    qputenv("GSETTINGS_BACKEND", "memory");
     MemoryTokenStore tokens;
     LiveApp app(LiveApp::Surroundings{.tokens = &tokens, .displayName = session().displayName().toLatin1()});
     app.launch(std::nullopt);
