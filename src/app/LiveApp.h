@@ -118,6 +118,8 @@ public:
     const DesignContext& design() const { return design_; }
     // The live stages of the home window's panes.
     CatStageFactory catStages() const { return LiveCatStage::factory(design_, liveCats_); }
+    // The toasts over the desktop, such as a card's time-out.
+    NemiToastPresenter& floatingToasts() { return toastPresenter_; }
 
 private:
     QtSettingsStore settings_;

@@ -1,3 +1,7 @@
+#include "app/AppShell.h"
+#include "app/LiveApp.h"
+#include "app/OverlayDesktopCat.h"
+#include "app/menubar/MenuBarController.h"
 #include "overlay/OverlayManager.h"
 #include "overlay/OverlayWindow.h"
 #include "platform/Announcer.h"
@@ -15,18 +19,23 @@
 #include "agent/ApprovalState.h"
 
 #include "support/design/TestDesign.h"
+#include "support/overlay/BlackFrames.h"
 #include "support/overlay/ClickTarget.h"
 #include "support/overlay/CompositingManager.h"
 #include "support/overlay/ScreenGrab.h"
 #include "support/overlay/WindowManager.h"
 #include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
+#include "support/overlay/XTray.h"
 #include "support/platform/FakeSyntheticEvents.h"
 #include "support/platform/FakeXTestWatch.h"
 #include "support/platform/MemorySettingsStore.h"
+#include "support/service/MemoryTokenStore.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -342,6 +351,137 @@ TEST_P(DesktopMatrixTest, ClicksReachTheWindowsBelowTheCatAndTheCardAndNothingIs
     X11Probe::click(display(), QPoint(1260, 1040));
     EXPECT_TRUE(processEventsUntil([&] { return below->presses == presses + 1; }))
         << "a click beside the cat still passes, " << presses << " before";
+}
+
+// Without a compositor every window of ours is cut to what it draws: when a
+// card times out (the card fades, the toast comes, the cat looks confused),
+// no capture of the screen, one every 20 ms, is more than a twentieth black.
+TEST_P(DesktopMatrixTest, ACardTimingOutLeavesNoFrameBlack)
+{
+    if (composites()) {
+        GTEST_SKIP() << "Only a desktop without a compositor shows a window's transparent pixels black.";
+    }
+    if (!test::nameReachesServer(display())) {
+        GTEST_SKIP() << "The display's name reaches another X server here; the screen is read by name.";
+    }
+    MemorySettingsStore settings;
+    OverlayManager overlay({}, settings);
+    ASSERT_TRUE(processEventsUntil([&] { return test::rootPixel(display(), QPoint(960, 1075)) == orange; }));
+    makeCards();
+    design.accessibility.reduces = false;
+    // The program's answer to a time-out: the cat looks confused.
+    OverlayDesktopCat cat(overlay);
+    QObject::connect(controller.get(), &ApprovalController::timedOut,
+        [&cat] { cat.showAnimation(AnimationName::confused, AppShell::confusedSeconds); });
+    controller->ask(QStringLiteral("list_dir path=~/Documents"), QStringLiteral("low"), false, 60);
+    // Runs the design's clock with the wall clock, as the program's timers would.
+    const auto run = [&](int ms) {
+        for (int at = 0; at < ms; at += 16) {
+            design.timers.advance(std::chrono::milliseconds(16));
+            processEventsUntil([] { return false; }, 16);
+        }
+    };
+    run(600);
+    ASSERT_TRUE(controller->card() && controller->card()->window()->windowHandle()->isExposed());
+    XSync(display(), False);
+    auto frames = test::BlackFrames::watch(session().displayName(), screenRect(), std::chrono::milliseconds(20));
+    ASSERT_NE(frames, nullptr);
+    // A loaded server reads slower than every 20 ms: the program runs on
+    // until the watch has seen enough of each stretch.
+    const auto runSeeing = [&](int ms, std::size_t captures) {
+        run(ms);
+        for (int waited = 0; frames->shares().size() < captures && waited < 10000; waited += 16) {
+            run(16);
+        }
+    };
+    runSeeing(200, 5);
+    design.timers.advance(std::chrono::seconds(60));
+    ASSERT_FALSE(controller->card()) << "the card timed out";
+    // The card's hold and fade, the toast's entrance, the cat's confusion.
+    runSeeing(1500, 5 + 40);
+    frames->stop();
+    const std::vector<double> shares = frames->shares();
+    std::string seen;
+    for (double share : shares) {
+        seen += std::to_string(static_cast<int>(share * 100)) + ' ';
+    }
+    EXPECT_LE(frames->worst(), 0.05) << "black in each capture, in %: " << seen;
+    const QString folder = qEnvironmentVariable("NEMI_TEST_SHOTS");
+    if (!folder.isEmpty()) {
+        frames->worstCapture().save(
+            QDir(folder).filePath(QString::fromLatin1(GetParam().name) + QStringLiteral("-timeout-blackest.png")));
+    }
+}
+
+// The program's tray icon in a stand-in tray (trayer, an XEmbed tray, as on
+// a desktop whose panel has no tray on the session bus): a right click on
+// it opens the program's menu, over whatever the desktop shows.
+TEST_P(DesktopMatrixTest, TheProgramsTrayMenuOpensOnAClickOnItsIcon)
+{
+    if (!test::nameReachesServer(display())) {
+        GTEST_SKIP() << "The display's name reaches another X server here; a tray started by name would sit there.";
+    }
+    auto started = test::XTray::start(display());
+    ASSERT_TRUE(started.has_value()) << started.error().message.toStdString();
+    const std::unique_ptr<test::XTray> tray = std::move(*started);
+    // The tray is an ordinary window here, not a panel's: the application
+    // window would cover it where the manager keeps the active one on top.
+    below->hide();
+    // Signed out, with nothing at the service's address.
+    qputenv("NEMI_API", "http://127.0.0.1:9");
+    // The program reads desktop settings through GLib, whose own bus
+    // connection would end this process with SIGTERM when the session's
+    // private bus goes at the end.
+    qputenv("GSETTINGS_BACKEND", "memory");
+    MemoryTokenStore tokens;
+    LiveApp app(LiveApp::Surroundings{.tokens = &tokens, .displayName = session().displayName().toLatin1()});
+    app.launch(std::nullopt);
+    QWidget* icon = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") == 0 && widget->isVisible()) {
+                icon = widget;
+            }
+        }
+        return icon && tray->icons() > 0;
+    })) << "no icon in the tray";
+    // Where the server has the icon: the tray took its window in, and the
+    // manager may have put the tray anywhere.
+    int left = 0;
+    int top = 0;
+    Window child = 0;
+    XTranslateCoordinates(display(), icon->winId(), DefaultRootWindow(display()), 0, 0, &left, &top, &child);
+    const QRect shown(QPoint(left, top), icon->size());
+    QMenu& menu = app.shell().menuBar()->menu().menu();
+    // A menu may shut as it opens while the tray still takes the focus it
+    // was given; a person would click again.
+    for (int attempt = 0; attempt < 3 && !menu.isVisible(); ++attempt) {
+        processEventsUntil([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }, 2000);
+        X11Probe::click(display(), shown.center(), 3);
+        processEventsUntil([&] { return menu.isVisible(); }, 5000);
+    }
+    ASSERT_TRUE(menu.isVisible()) << "the menu did not open";
+    // The screen shows the menu as the program paints it, where it opened
+    // (a compositor may still be fading it in).
+    const QImage painted = menu.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto drawn = [&] {
+        const QImage onScreen = test::grabScreen(display(), menu.geometry());
+        if (onScreen.size() != painted.size()) {
+            return false;
+        }
+        int same = 0;
+        int read = 0;
+        for (int row = 0; row < painted.height(); row += 3) {
+            for (int column = 0; column < painted.width(); column += 3) {
+                same += onScreen.pixel(column, row) == painted.pixel(column, row);
+                ++read;
+            }
+        }
+        return same * 10 >= read * 9;
+    };
+    EXPECT_TRUE(processEventsUntil(drawn)) << "the menu is not drawn where it opened";
+    keepShot(QStringLiteral("tray-menu"));
+    menu.hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopMatrixTest, ::testing::ValuesIn(cells()),
