@@ -4,6 +4,7 @@
 #include "core/pet/PetPhase.h"
 #include "overlay/BaseEngineConfig.h"
 #include "overlay/CatPresentation.h"
+#include "overlay/CatSlot.h"
 #include "overlay/DesktopPointer.h"
 #include "overlay/FileChoreography.h"
 #include "overlay/FlightHosts.h"
@@ -15,7 +16,6 @@
 #include "overlay/OverlayLog.h"
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
-#include "overlay/PlaceholderCatRenderer.h"
 #include "overlay/PresenceController.h"
 #include "overlay/ScreenMapping.h"
 #include "overlay/StrikeDirector.h"
@@ -79,14 +79,6 @@ Rect configBox(Vec2 feet, const PetConfig& config)
     return {feet.x - config.catWidth / 2, feet.y, config.catWidth, config.catHeight};
 }
 
-// Logs each line of a reason on a line of its own, after the line it explains.
-void logDetail(const QString& why)
-{
-    for (const QString& line : why.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        qCInfo(overlayLog).noquote() << line;
-    }
-}
-
 } // namespace
 
 // The system's pieces the manager makes itself when the environment brings none.
@@ -113,6 +105,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     , windows_(env_.shaper ? *env_.shaper : defaults_->shaper,
           env_.compositor ? env_.compositor : defaults_->compositor.get(),
           env_.pictureWindows ? env_.pictureWindows : &defaults_->pictureWindows, env_.drawnRegions)
+    , cat_(env_.makeRenderer, [this](const QString& why) { catFailedToLoad(why); })
 {
     WindowScanner::Hooks hooks;
     hooks.screens = [this] {
@@ -191,10 +184,7 @@ OverlayManager::~OverlayManager()
     choreography_.reset();
     presence_.reset();
     strikes_.reset();
-    if (cat_) {
-        cat_->detach();
-        cat_.reset();
-    }
+    cat_.release();
     hitTesting_.reset();
 }
 
@@ -229,13 +219,13 @@ void OverlayManager::rebuild()
         hitTesting_->capturesMouse = false;
     }
     strikes_->cancelAll(StrikeOutcome::unsupported);
-    if (CatActs* acts = actsOf(cat_.get()); acts && acts->isPlayingOneShot()) {
+    if (CatActs* acts = actsOf(cat_.renderer()); acts && acts->isPlayingOneShot()) {
         acts->cancelAct();
     }
 
     // The renderer keeps its view across the windows it is shown in.
-    if (cat_ && cat_->hostView()) {
-        cat_->hostView()->setParent(nullptr);
+    if (cat_.renderer() && cat_.renderer()->hostView()) {
+        cat_.renderer()->hostView()->setParent(nullptr);
     }
     windows_.rebuild(*this, env_.pointerLocation);
     for (QScreen* screen : QGuiApplication::screens()) {
@@ -250,7 +240,7 @@ void OverlayManager::rebuild()
     if (!presence_->catAway() && !strikes_->running() && !isPhysical(driver_.engine().snapshot().phase)) {
         driver_.engine().stand(presence_->home().feet, presence_->home().facing, frameScreens_);
     }
-    if (cat_ && windows_.decodeScale() != decodedAtScale_) {
+    if (cat_.renderer() && windows_.decodeScale() != cat_.backingScale()) {
         reloadCat();
     }
     present();
@@ -276,11 +266,11 @@ void OverlayManager::scheduleRebuild()
 
 void OverlayManager::startClock()
 {
-    if (!env_.runsClock || !cat_) {
+    if (!env_.runsClock || !cat_.renderer()) {
         return;
     }
     clock_ = std::make_unique<FrameClock>(
-        env_.makeDisplayLink(cat_->hostView()), [this](double now, double dt) { tick(now, dt); });
+        env_.makeDisplayLink(cat_.renderer()->hostView()), [this](double now, double dt) { tick(now, dt); });
     clock_->setRate(governor_.rate);
 }
 
@@ -320,14 +310,14 @@ void OverlayManager::tick(double now, double dt)
     input.paused = isPaused || presence_->presence().alpha <= 0;
     input.now = now;
     input.capabilities = capabilities();
-    const CatGait* gait = gaitOf(cat_.get());
+    const CatGait* gait = gaitOf(cat_.renderer());
     const std::optional<GaitReadiness> rendererHold
         = gait && gait->holdsGait() ? std::optional(gait->gaitReadiness()) : std::nullopt;
     const GaitReadiness held = gaitHold_.readiness(now, rendererHold);
     input.gaitReadiness = {held.ready, held.timeUntilReady, held.allowedSpeed,
         (gait ? gait->carriedSpeed() : 0) * multiplier(catSizeStep_)};
     input.hitRect = catFrame_;
-    const CatPoses* poses = posesOf(cat_.get());
+    const CatPoses* poses = posesOf(cat_.renderer());
     input.seated = poses ? poses->showsSeated() : true;
     input.holdsStill = strikes_->running() || choreography_->battedScene() || presence_->agentState();
     driver_.advance(input, dt, *frameSurfaces_, screens);
@@ -344,9 +334,9 @@ void OverlayManager::tick(double now, double dt)
     if (FileFlights* flights = choreography_->madeFlights(); flights && flights->moving()) {
         flights->draw(now);
     }
-    if (cat_) {
-        cat_->advance(dt);
-        cat_->render(now);
+    if (CatRendering* cat = cat_.renderer()) {
+        cat->advance(dt);
+        cat->render(now);
     }
 
     updateHitRegion();
@@ -373,7 +363,7 @@ void OverlayManager::frameRate(double now)
     inputs.pointerAwake = env_.eventClock() < pointerWakeUntil_;
     inputs.displayMaxRate = window ? window->maxRefreshRate() : 60;
     inputs.fading = presence_->presence().alpha > 0 && presence_->presence().alpha < 1;
-    const CatGait* gait = gaitOf(cat_.get());
+    const CatGait* gait = gaitOf(cat_.renderer());
     inputs.hurrying = gait && gait->isHurrying();
     inputs.flying = choreography_->madeFlights() && choreography_->madeFlights()->moving();
     clock_->setRate(governor_.update(FrameRatePolicy::rate(inputs), now));
@@ -381,16 +371,12 @@ void OverlayManager::frameRate(double now)
 
 MotionCapabilities OverlayManager::capabilities() const
 {
-    const bool hopsAround = preferences_.hopsAround();
-    if (!packCapabilities_) {
-        return {false, false, true, false, hopsAround, true, true};
-    }
-    return packCapabilities_(hopsAround);
+    return cat_.capabilities(preferences_.hopsAround());
 }
 
 void OverlayManager::applyMotionTuning()
 {
-    MotionTuning::of(catSizeStep_, packTuning_, preferences_.motionSettings()).applyTo(driver_.engine());
+    MotionTuning::of(catSizeStep_, cat_.tuning(), preferences_.motionSettings()).applyTo(driver_.engine());
 }
 
 void OverlayManager::setCatSize(CatSize size)
@@ -426,16 +412,17 @@ void OverlayManager::showCat()
         return;
     }
     const OverlayWindows::ShapeHold oneShape(windows_);
+    CatRendering* cat = cat_.renderer();
     const PetSnapshot& snap = driver_.drawnSnapshot();
     const Vec2 feet = driver_.displayFeet();
-    catFrame_ = cat_ ? cat_->globalHitbox(feet) : configBox(feet, driver_.engine().config());
+    catFrame_ = cat ? cat->globalHitbox(feet) : configBox(feet, driver_.engine().config());
 
-    OverlayWindow* host = cat_ ? windows_.containing(feet) : nullptr;
-    if (cat_ && host) {
+    OverlayWindow* host = cat ? windows_.containing(feet) : nullptr;
+    if (cat && host) {
         OverlayView& view = host->overlayView();
-        cat_->attach(view);
+        cat->attach(view);
         const double t = env_.eventClock();
-        const CatActs* acts = cat_->acts();
+        const CatActs* acts = cat->acts();
         const bool requested = !isPhysical(snap.phase) && debugAnimation
             && (t < debugUntil || (t < debugUntil + requestedGrace && acts && acts->isPlayingOneShot()));
         AnimationName animation = requested ? *debugAnimation : presence_->shownAnimation(snap);
@@ -446,7 +433,7 @@ void OverlayManager::showCat()
             animation = *lastAnimation_;
         }
         lastAnimation_ = animation;
-        cat_->show(animation, snap.facing, view.toView(feet),
+        cat->show(animation, snap.facing, view.toView(feet),
             CatPresentation::catMotion(snap, driver_.engine().config(), presence_->catAway()),
             CatPresentation::requestClass(animation, requested || presence_->agentState()));
 
@@ -461,56 +448,21 @@ void OverlayManager::showCat()
                 }
             }
         }
-        cat_->mirror(mirrors);
+        cat->mirror(mirrors);
     }
 
-    windows_.decorate(*frameSurfaces_, showsDebugSurfaces, cat_ && !catIsPlaceholder_);
+    windows_.decorate(*frameSurfaces_, showsDebugSurfaces, cat && !cat_.isPlaceholder());
 }
 
 void OverlayManager::installRenderer()
 {
-    decodedAtScale_ = windows_.decodeScale();
-    if (!env_.makeRenderer) {
-        installPlaceholder(QStringLiteral("No clip renderer was given to the overlay."));
-        return;
-    }
-    const std::uint64_t generation = ++rendererGeneration_;
-    // A late failure of a renderer that was replaced meanwhile changes nothing.
-    auto failed = [manager = QPointer<OverlayManager>(this), generation](const QString& why) {
-        QMetaObject::invokeMethod(
-            manager,
-            [manager, generation, why] {
-                if (manager && manager->rendererGeneration_ == generation && !manager->catIsPlaceholder_) {
-                    manager->catFailedToLoad(why);
-                }
-            },
-            Qt::QueuedConnection);
-    };
-    Result<CatInstallation> made = env_.makeRenderer(height(catSizeStep_), decodedAtScale_, std::move(failed));
-    if (!made) {
-        installPlaceholder(made.error().message);
-        return;
-    }
-    cat_ = std::move(made->renderer);
-    catIsPlaceholder_ = false;
-    catLibrary_ = std::move(made->library);
-    packTuning_ = made->tuning;
-    packCapabilities_ = std::move(made->capabilities);
-    life_->start();
-    applyMotionTuning();
-    presence_->startPresenceOfNewCat();
+    cat_.install(height(catSizeStep_), windows_.decodeScale(), physicsScale(catSizeStep_));
+    catInstalled();
 }
 
-void OverlayManager::installPlaceholder(const QString& why)
+// A new cat starts its rest life, tunes the engine to its pack and fades in.
+void OverlayManager::catInstalled()
 {
-    qCInfo(overlayLog, "VantelPet: no clip library found; showing the placeholder box");
-    logDetail(why);
-    ++rendererGeneration_;
-    cat_ = std::make_unique<PlaceholderCatRenderer>(physicsScale(catSizeStep_));
-    catIsPlaceholder_ = true;
-    catLibrary_.reset();
-    packTuning_.reset();
-    packCapabilities_ = nullptr;
     life_->start();
     applyMotionTuning();
     presence_->startPresenceOfNewCat();
@@ -518,10 +470,9 @@ void OverlayManager::installPlaceholder(const QString& why)
 
 void OverlayManager::catFailedToLoad(const QString& why)
 {
-    qCInfo(overlayLog, "VantelPet: the cat's clips could not be decoded; showing the placeholder box");
     stopClock();
-    cat_->detach();
-    installPlaceholder(why);
+    cat_.fallBack(physicsScale(catSizeStep_), why);
+    catInstalled();
     present();
     startClock();
 }
@@ -529,10 +480,7 @@ void OverlayManager::catFailedToLoad(const QString& why)
 void OverlayManager::reloadCat()
 {
     stopClock();
-    if (cat_) {
-        cat_->detach();
-        cat_.reset();
-    }
+    cat_.release();
     installRenderer();
     present();
     startClock();
@@ -540,8 +488,8 @@ void OverlayManager::reloadCat()
 
 void OverlayManager::vanishCat()
 {
-    if (cat_) {
-        cat_->mirror({});
+    if (CatRendering* cat = cat_.renderer()) {
+        cat->mirror({});
     }
     catFrame_ = {};
     windows_.setCatFrame({});
@@ -605,7 +553,7 @@ void OverlayManager::updateHitRegion()
     Rect rect;
     if (presence_->presence().alpha > 0) {
         const Vec2 feet = driver_.displayFeet();
-        rect = cat_ ? cat_->globalHitbox(feet) : configBox(feet, driver_.engine().config());
+        rect = cat_.renderer() ? cat_.renderer()->globalHitbox(feet) : configBox(feet, driver_.engine().config());
     }
     catFrame_ = rect;
     if (windows_.setCatFrame(rect) && hitTesting_) {
@@ -630,8 +578,6 @@ bool OverlayManager::scansRestfully() const
 void OverlayManager::makePresence()
 {
     StrikeDirector::Context strike;
-    strike.cat = [this] { return cat_.get(); };
-    strike.library = [this] { return catLibrary_.get(); };
     strike.mayBegin = [this] {
         return !isPaused && !scanner_->isHidden() && !scanner_->covers(driver_.engine().snapshot().feet, frameScreens_);
     };
@@ -672,11 +618,9 @@ void OverlayManager::makePresence()
     strike.onCancel = [this](std::optional<int> id) {
         id ? choreography_->scene().dropFor(*id) : choreography_->scene().drop();
     };
-    strikes_ = std::make_unique<StrikeDirector>(std::move(strike));
+    strikes_ = std::make_unique<StrikeDirector>(cat_, std::move(strike));
 
     PresenceController::Context presence;
-    presence.cat = [this] { return cat_.get(); };
-    presence.library = [this] { return catLibrary_.get(); };
     presence.snapshot = [this]() -> const PetSnapshot& { return driver_.engine().snapshot(); };
     presence.stand = [this](Vec2 feet, Facing facing) { driver_.engine().stand(feet, facing); };
     presence.chatOpen = [this] { return chatOpen_; };
@@ -695,15 +639,13 @@ void OverlayManager::makePresence()
             [flights](int id) { return flights && flights->has(id) && !flights->launched(id); }});
     };
     presence.dropBattedScene = [this] { choreography_->scene().drop(); };
-    presence_ = std::make_unique<PresenceController>(std::move(presence), *strikes_, preferences_.defaults(),
+    presence_ = std::make_unique<PresenceController>(cat_, std::move(presence), *strikes_, preferences_.defaults(),
         env_.timers ? *env_.timers : defaults_->timers);
 }
 
 void OverlayManager::makeLife()
 {
     RestLife::Context life;
-    life.cat = [this] { return cat_.get(); };
-    life.library = [this] { return catLibrary_.get(); };
     life.engine = &driver_.engine();
     life.alpha = [this] { return presence_->presence().alpha; };
     life.striking = [this] { return strikes_->running() != nullptr; };
@@ -719,7 +661,7 @@ void OverlayManager::makeLife()
     while (seed == 0) {
         seed = std::random_device{}() * 0x100000000ULL + std::random_device{}();
     }
-    life_ = std::make_unique<RestLife>(std::move(life), seed);
+    life_ = std::make_unique<RestLife>(cat_, std::move(life), seed);
 }
 
 void OverlayManager::setAgent(std::optional<AnimationName> state, bool ranHere)
@@ -769,7 +711,7 @@ void OverlayManager::makeChoreography()
         return primary ? std::optional(primary->frame) : std::nullopt;
     };
     context.hasOwnClip = [this](AnimationName animation) {
-        return catLibrary_ && catLibrary_->hasClipOfItsOwn(rawValue(animation));
+        return cat_.library() && cat_.library()->hasClipOfItsOwn(rawValue(animation));
     };
     context.show = [this](AnimationName animation, double until) {
         debugAnimation = animation;
@@ -777,7 +719,7 @@ void OverlayManager::makeChoreography()
         present();
     };
     context.staysInPose = [this](bool stays) {
-        if (CatPoses* poses = posesOf(cat_.get())) {
+        if (CatPoses* poses = posesOf(cat_.renderer())) {
             poses->setStaysInPose(stays);
         }
     };

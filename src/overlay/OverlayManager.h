@@ -10,10 +10,10 @@
 #include "core/pet/CatSize.h"
 #include "core/pet/CatTrick.h"
 #include "core/pet/MotionCapabilities.h"
-#include "core/pet/PackTuning.h"
 #include "core/pet/PetEngine.h"
 #include "core/pet/PetSnapshot.h"
 #include "overlay/CatRendererFactory.h"
+#include "overlay/CatSlot.h"
 #include "overlay/EngineDriver.h"
 #include "overlay/FrameRateGovernor.h"
 #include "overlay/GaitHold.h"
@@ -35,7 +35,6 @@ class QWidget;
 namespace nemi {
 
 class Announcer;
-class ClipLibrary;
 class Compositor;
 class ComputerActivity;
 class DisplayLink;
@@ -186,8 +185,9 @@ public:
     const PetSnapshot& drawnSnapshot() const { return driver_.drawnSnapshot(); }
     Vec2 displayFeet() const { return driver_.displayFeet(); }
     const Rect& catFrame() const { return catFrame_; }
-    CatRendering* cat() const { return cat_.get(); }
-    bool showsPlaceholder() const { return catIsPlaceholder_; }
+    CatRendering* cat() const { return cat_.renderer(); }
+    const CatSlot& catSlot() const { return cat_; }
+    bool showsPlaceholder() const { return cat_.isPlaceholder(); }
     const std::vector<std::unique_ptr<OverlayWindow>>& windows() const { return windows_.all(); }
     const std::vector<std::size_t>& clickHosts() const { return windows_.clickHosts(); }
     const FrameRateGovernor& governor() const { return governor_; }
@@ -211,7 +211,7 @@ private:
     // present() without the hit region.
     void showCat();
     void installRenderer();
-    void installPlaceholder(const QString& why);
+    void catInstalled();
     void catFailedToLoad(const QString& why);
     void vanishCat();
     bool scansRestfully() const;
@@ -237,13 +237,7 @@ private:
     OverlayWindows windows_;
     std::unique_ptr<WindowScanner> scanner_;
     std::unique_ptr<HitTesting> hitTesting_;
-    std::unique_ptr<CatRendering> cat_;
-    bool catIsPlaceholder_ = false;
-    // The installed pack's clips; absent with the placeholder.
-    std::shared_ptr<const ClipLibrary> catLibrary_;
-    // The installed pack's numbers and capabilities; absent with the placeholder.
-    std::optional<PackTuning> packTuning_;
-    std::function<MotionCapabilities(bool hopsAround)> packCapabilities_;
+    CatSlot cat_;
     std::unique_ptr<FrameClock> clock_;
     FrameRateGovernor governor_;
     double pointerWakeUntil_ = 0;
@@ -251,11 +245,8 @@ private:
     std::unique_ptr<PresenceController> presence_;
     std::unique_ptr<RestLife> life_;
     std::uint64_t activityToken_ = 0;
-    double decodedAtScale_ = 0;
     Rect catFrame_;
     std::optional<AnimationName> lastAnimation_;
-    // Counts installations, so a failure reported by a replaced renderer is ignored.
-    std::uint64_t rendererGeneration_ = 0;
     bool rebuildPending_ = false;
     bool chatOpen_ = false;
     std::unique_ptr<FileChoreography> choreography_;

@@ -3,6 +3,7 @@
 #include "core/clips/ClipLibrary.h"
 #include "overlay/CatPresentation.h"
 #include "overlay/CatRendering.h"
+#include "overlay/CatSlot.h"
 #include "overlay/StrikeDirector.h"
 #include "platform/SettingsStore.h"
 
@@ -34,8 +35,10 @@ std::chrono::steady_clock::duration seconds(double s)
 
 } // namespace
 
-PresenceController::PresenceController(Context context, StrikeDirector& strikes, SettingsStore& settings, Timers& timers)
-    : context_(std::move(context))
+PresenceController::PresenceController(
+    const CatSlot& cat, Context context, StrikeDirector& strikes, SettingsStore& settings, Timers& timers)
+    : cat_(cat)
+    , context_(std::move(context))
     , strikes_(strikes)
     , settings_(settings)
     , timers_(timers)
@@ -65,7 +68,7 @@ void PresenceController::setAgent(std::optional<AnimationName> state, bool ranHe
     }
     agentState_ = state;
     if (isBusy(*state)) {
-        if (CatActs* acts = actsOf(context_.cat())) {
+        if (CatActs* acts = actsOf(cat_.renderer())) {
             acts->prefetchStrikeClips();
         }
     }
@@ -94,7 +97,7 @@ void PresenceController::scheduleAgentClear(double after, std::chrono::steady_cl
     agentClear_ = timers_.schedule(delay, [this, since] {
         agentClear_.reset();
         // A gesture still playing keeps the pose a little longer, never for long.
-        CatActs* acts = actsOf(context_.cat());
+        CatActs* acts = actsOf(cat_.renderer());
         if (acts && acts->isPlayingOneShot() && timers_.now() - since < seconds(agentClearLongest)) {
             scheduleAgentClear(0.2, since);
             return;
@@ -164,7 +167,7 @@ bool PresenceController::comeHome(bool entering, double dt)
     context_.stand(home_.feet, home_.facing);
     const std::optional<AnimationName> gesture = entering ? gesture_ : std::nullopt;
     const std::optional<QString> pose = homePose(gesture);
-    CatRendering* cat = context_.cat();
+    CatRendering* cat = cat_.renderer();
     CatPoses* poses = posesOf(cat);
     const bool cut = !pose || (poses && poses->cut(*pose, home_.facing));
 
@@ -183,7 +186,7 @@ bool PresenceController::comeHome(bool entering, double dt)
     waited_ = 0;
     if (entering) {
         gesture_.reset();
-        const ClipLibrary* library = context_.library();
+        const ClipLibrary* library = cat_.library();
         CatActs* acts = actsOf(cat);
         if (gesture && acts && library) {
             if (const auto goal = library->goal(rawValue(*gesture), std::nullopt, true); goal && goal->act) {
@@ -196,7 +199,7 @@ bool PresenceController::comeHome(bool entering, double dt)
 
 std::optional<QString> PresenceController::homePose(std::optional<AnimationName> gesture) const
 {
-    const ClipLibrary* library = context_.library();
+    const ClipLibrary* library = cat_.library();
     if (!library) {
         return std::nullopt;
     }
@@ -211,7 +214,7 @@ std::optional<QString> PresenceController::homePose(std::optional<AnimationName>
     if (shown == A::hop) {
         shown = A::idle;
     }
-    CatPoses* poses = posesOf(context_.cat());
+    CatPoses* poses = posesOf(cat_.renderer());
     const auto goal = library->goal(rawValue(shown), poses ? poses->currentPose() : std::nullopt, false);
     return goal ? std::optional(goal->pose) : std::nullopt;
 }
@@ -230,8 +233,8 @@ AnimationName PresenceController::shownAnimation(const PetSnapshot& snapshot) co
 
 bool PresenceController::isInWorkingPose(AnimationName state) const
 {
-    CatPoses* poses = posesOf(context_.cat());
-    const ClipLibrary* library = context_.library();
+    CatPoses* poses = posesOf(cat_.renderer());
+    const ClipLibrary* library = cat_.library();
     const std::optional<QString> current = poses ? poses->currentPose() : std::nullopt;
     if (!current || !library) {
         return false;
@@ -249,18 +252,18 @@ bool PresenceController::cannotAnswer(AnimationName state) const
     if (state != A::confused) {
         return false;
     }
-    const ClipLibrary* library = context_.library();
+    const ClipLibrary* library = cat_.library();
     if (!library) {
         return true;
     }
-    CatPoses* poses = posesOf(context_.cat());
+    CatPoses* poses = posesOf(cat_.renderer());
     const auto goal = library->goal(rawValue(A::confused), poses ? poses->currentPose() : std::nullopt, true);
     return !goal || !goal->act;
 }
 
 void PresenceController::startPresenceOfNewCat()
 {
-    CatRendering* cat = context_.cat();
+    CatRendering* cat = cat_.renderer();
     presence_ = CatPresence(cat && cat->picture() == CatPicture::full);
     waited_ = 0;
     if (context_.dropBattedScene) {
@@ -312,7 +315,7 @@ void PresenceController::setSavedHome(const std::optional<CatHome>& home)
 
 void PresenceController::applyAlpha()
 {
-    CatRendering* cat = context_.cat();
+    CatRendering* cat = cat_.renderer();
     if (cat && cat->hostAlpha() != presence_.alpha) {
         cat->setHostAlpha(presence_.alpha);
     }

@@ -16,8 +16,7 @@
 
 namespace nemi {
 
-class CatRendering;
-class ClipLibrary;
+class CatSlot;
 class SettingsStore;
 class StrikeDirector;
 
@@ -31,9 +30,6 @@ class PresenceController {
 public:
     // What the controller asks of the overlay.
     struct Context {
-        std::function<CatRendering*()> cat;
-        // The installed pack's clips; none with the placeholder.
-        std::function<const ClipLibrary*()> library;
         // The engine's current snapshot.
         std::function<const PetSnapshot&()> snapshot;
         // Puts the engine's cat standing at a spot.
@@ -60,7 +56,9 @@ public:
     // How long a provisional picture may keep the cat from coming home.
     static constexpr double pictureWait = 1.5;
 
-    PresenceController(Context context, StrikeDirector& strikes, SettingsStore& settings, Timers& timers);
+    // cat: the installed renderer and its pack's clips (none with the placeholder).
+    PresenceController(
+        const CatSlot& cat, Context context, StrikeDirector& strikes, SettingsStore& settings, Timers& timers);
     PresenceController(const PresenceController&) = delete;
     PresenceController& operator=(const PresenceController&) = delete;
     ~PresenceController();
@@ -107,6 +105,7 @@ private:
     void cancelAgentClear();
     void applyAlpha();
 
+    const CatSlot& cat_;
     Context context_;
     StrikeDirector& strikes_;
     SettingsStore& settings_;

@@ -4,6 +4,7 @@
 #include "core/pet/PetEngine.h"
 #include "core/pet/PetPhase.h"
 #include "overlay/CatRendering.h"
+#include "overlay/CatSlot.h"
 
 #include <cmath>
 
@@ -43,8 +44,9 @@ RestPoseSettings RestLife::settings()
     return {};
 }
 
-RestLife::RestLife(Context context, std::uint64_t seed)
-    : m_context(std::move(context))
+RestLife::RestLife(const CatSlot& cat, Context context, std::uint64_t seed)
+    : m_cat(cat)
+    , m_context(std::move(context))
     , m_seed(seed)
 {
 }
@@ -52,7 +54,7 @@ RestLife::RestLife(Context context, std::uint64_t seed)
 void RestLife::start()
 {
     m_life.reset();
-    const ClipLibrary* library = m_context.library();
+    const ClipLibrary* library = m_cat.library();
     if (!library) {
         return;
     }
@@ -74,7 +76,7 @@ bool RestLife::isLeftAlone() const
 
 void RestLife::advance(double now, double dt, Vec2 pointer, bool pressed)
 {
-    CatRendering* cat = m_context.cat();
+    CatRendering* cat = m_cat.renderer();
     if (!m_life || !cat) {
         return;
     }
@@ -144,9 +146,9 @@ void RestLife::pet(HomeLife& life, double now, Vec2 pointer, bool pressed)
     if (now - *life.onHeadSince < petDelay) {
         return;
     }
-    const CatPoses* poses = posesOf(m_context.cat());
+    const CatPoses* poses = posesOf(m_cat.renderer());
     const std::optional<QString> pose = poses && !poses->isBetweenPoses() ? poses->currentPose() : std::nullopt;
-    const ClipLibrary* library = m_context.library();
+    const ClipLibrary* library = m_cat.library();
     if (pose && library && library->petting(*pose)) {
         m_context.engine->pet(now, petSpan);
     }
@@ -154,7 +156,7 @@ void RestLife::pet(HomeLife& life, double now, Vec2 pointer, bool pressed)
 
 std::optional<QString> RestLife::trickAct(CatTrick trick) const
 {
-    const ClipLibrary* library = m_context.library();
+    const ClipLibrary* library = m_cat.library();
     if (!library) {
         return std::nullopt;
     }
@@ -196,8 +198,8 @@ bool RestLife::perform(CatTrick trick)
         return false;
     }
     const auto name = trickAct(trick);
-    const auto act = name ? m_context.library()->act(*name) : std::nullopt;
-    CatRendering* cat = m_context.cat();
+    const auto act = name ? m_cat.library()->act(*name) : std::nullopt;
+    CatRendering* cat = m_cat.renderer();
     if (!act || !act->pose || !cat) {
         return false;
     }

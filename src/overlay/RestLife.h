@@ -15,8 +15,7 @@
 
 namespace nemi {
 
-class CatRendering;
-class ClipLibrary;
+class CatSlot;
 class PetEngine;
 
 // The cat's quiet life at home: it moves slowly through its pack's resting
@@ -27,8 +26,6 @@ class RestLife {
 public:
     // What the life reads of the overlay; every function must be set.
     struct Context {
-        std::function<CatRendering*()> cat;
-        std::function<const ClipLibrary*()> library;
         PetEngine* engine = nullptr;
         // 0 hidden ... 1 fully shown.
         std::function<double()> alpha;
@@ -55,7 +52,8 @@ public:
     // The settings every cat's walk through its rest poses uses.
     static RestPoseSettings settings();
 
-    RestLife(Context context, std::uint64_t seed);
+    // cat: the installed renderer and its pack's clips (none with the placeholder).
+    RestLife(const CatSlot& cat, Context context, std::uint64_t seed);
 
     // A fresh life at the active cat's hub, or none for a cat without rest poses.
     void start();
@@ -80,6 +78,7 @@ private:
     void pet(HomeLife& life, double now, Vec2 pointer, bool pressed);
     std::optional<QString> trickAct(CatTrick trick) const;
 
+    const CatSlot& m_cat;
     Context m_context;
     std::uint64_t m_seed;
     std::optional<HomeLife> m_life;

@@ -34,8 +34,6 @@ public:
         renderer.contacts = {{QString::fromLatin1(StrikeDirector::midAct), {60, 70}}};
 
         StrikeDirector::Context strike;
-        strike.cat = [this]() -> CatRendering* { return &renderer; };
-        strike.library = [this]() -> const ClipLibrary* { return &library; };
         strike.mayBegin = [] { return true; };
         strike.toDesktop = [](QPointF at) { return Vec2{at.x(), 1080 - at.y()}; };
         strike.request = [this](Vec2 target) {
@@ -55,11 +53,9 @@ public:
         };
         strike.beginPassThrough = [] {};
         strike.endPassThrough = [] {};
-        strikes = std::make_unique<StrikeDirector>(std::move(strike));
+        strikes = std::make_unique<StrikeDirector>(slot, std::move(strike));
 
         PresenceController::Context context;
-        context.cat = [this]() -> CatRendering* { return &renderer; };
-        context.library = [this]() -> const ClipLibrary* { return &library; };
         context.snapshot = [this]() -> const PetSnapshot& { return snapshot; };
         context.stand = [this](Vec2 feet, Facing facing) { stand(feet, facing); };
         context.chatOpen = [this] { return chatOpen; };
@@ -69,7 +65,7 @@ public:
         context.displayUUID = [this](std::int64_t id) {
             return hasUUID ? std::optional(QStringLiteral("screen-%1").arg(id)) : std::nullopt;
         };
-        presence = std::make_unique<PresenceController>(std::move(context), *strikes, settings, timers);
+        presence = std::make_unique<PresenceController>(slot, std::move(context), *strikes, settings, timers);
         presence->resolveHome({kScreen}, 50);
     }
 
@@ -90,8 +86,9 @@ public:
 
     // The application exists before the renderer's widget.
     const bool sessionStarted = test::X11Session::shared().has_value();
-    RecordingCatRenderer renderer;
     ClipLibrary library = test::pack({"idle-sit", "idle-stand", "idle-sphinx", "act-sit-happy", "act-stand-hit-mid"});
+    CatSlot slot;
+    RecordingCatRenderer& renderer = test::installRecording(slot, &library);
     PetSnapshot snapshot;
     bool chatOpen = false;
     bool reducesMotion = false;

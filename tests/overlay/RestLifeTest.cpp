@@ -21,7 +21,7 @@ struct LifeFixture {
     explicit LifeFixture(std::vector<const char*> clips)
         : library(test::pack(clips))
         , engine(BaseEngineConfig::petConfig(), {500, 100}, {}, 1)
-        , life(context(), 7)
+        , life(slot, context(), 7)
     {
         engine.stand({500, 100}, Facing::right);
         cat.poseAnswer = q("loaf");
@@ -32,8 +32,6 @@ struct LifeFixture {
     RestLife::Context context()
     {
         RestLife::Context c;
-        c.cat = [this] { return &cat; };
-        c.library = [this] { return &library; };
         c.engine = &engine;
         c.alpha = [this] { return alpha; };
         c.striking = [this] { return striking; };
@@ -50,7 +48,8 @@ struct LifeFixture {
 
     ClipLibrary library;
     PetEngine engine;
-    test::RecordingCatRenderer cat;
+    CatSlot slot;
+    test::RecordingCatRenderer& cat = test::installRecording(slot, &library);
     double alpha = 1;
     bool striking = false;
     bool chatOpen = false;
