@@ -91,6 +91,7 @@ LiveApp::LiveApp(Surroundings surroundings)
               environment.drawnRegions = drawnRegions_.get();
               environment.makeRenderer = clipRendererFactory(catStore_, durations_, reducedMotion_, decoder_.source());
               environment.windowScan = x11WindowScan();
+              environment.panelFrames = ownPanelFrames;
               return environment;
           }(),
           settings_)
@@ -182,7 +183,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           .tokens = tokens_,
           .home = home_,
           .chat = chat_,
-          .catTapped = overlay_.onTap,
+          .catTapped = catTapped_,
           .computerStop = computerStop_,
           .agentNews = [this] { overlay_.noteAgentNews(); },
           .notifications = notifications_,
@@ -196,7 +197,12 @@ LiveApp::LiveApp(Surroundings surroundings)
       })
     , links_(SchemeHandlerRegistration::applicationsFolder(), QApplication::applicationFilePath())
 {
-    overlay_.panelFrames = ownPanelFrames;
+    // The shell sets what a tap does as it launches.
+    overlay_.setOnTap([this] {
+        if (catTapped_) {
+            catTapped_();
+        }
+    });
     deviceTools_.plug(agent_.host());
     computer_ = ComputerSession::live(
         {

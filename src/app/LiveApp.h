@@ -199,6 +199,8 @@ private:
     ChatBarController chat_;
     // The stop button of computer use, when it is built.
     std::function<void()> computerStop_;
+    // What a tap on the cat does, which the shell sets.
+    std::function<void()> catTapped_;
     // The session the router hands computer-use calls to; none off X11.
     std::shared_ptr<ComputerSession> computer_;
     AppNotifications notifications_;

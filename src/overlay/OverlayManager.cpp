@@ -307,7 +307,7 @@ void OverlayManager::tick(double now, double dt)
     EngineInput input;
     input.pointer = pointer;
     input.pointerDown = driver_.pointerDown();
-    input.paused = isPaused || presence_->presence().alpha <= 0;
+    input.paused = paused_ || presence_->presence().alpha <= 0;
     input.now = now;
     input.capabilities = capabilities();
     const CatGait* gait = gaitOf(cat_.renderer());
@@ -321,8 +321,8 @@ void OverlayManager::tick(double now, double dt)
     input.seated = poses ? poses->showsSeated() : true;
     input.holdsStill = strikes_->running() || choreography_->battedScene() || presence_->agentState();
     driver_.advance(input, dt, *frameSurfaces_, screens);
-    if (driver_.tapped() && onTap) {
-        onTap();
+    if (driver_.tapped() && onTap_) {
+        onTap_();
     }
     presence_->noteWhereThePersonPutTheCat();
     life_->advance(now, dt, pointer, driver_.pointerDown());
@@ -423,9 +423,9 @@ void OverlayManager::showCat()
         cat->attach(view);
         const double t = env_.eventClock();
         const CatActs* acts = cat->acts();
-        const bool requested = !isPhysical(snap.phase) && debugAnimation
-            && (t < debugUntil || (t < debugUntil + requestedGrace && acts && acts->isPlayingOneShot()));
-        AnimationName animation = requested ? *debugAnimation : presence_->shownAnimation(snap);
+        const bool requested = !isPhysical(snap.phase) && requestedAnimation_
+            && (t < requestedUntil_ || (t < requestedUntil_ + requestedGrace && acts && acts->isPlayingOneShot()));
+        AnimationName animation = requested ? *requestedAnimation_ : presence_->shownAnimation(snap);
         if (animation == AnimationName::hop) {
             animation = AnimationName::idle;
         }
@@ -451,7 +451,7 @@ void OverlayManager::showCat()
         cat->mirror(mirrors);
     }
 
-    windows_.decorate(*frameSurfaces_, showsDebugSurfaces, cat && !cat_.isPlaceholder());
+    windows_.decorate(*frameSurfaces_, showsDebugSurfaces_, cat && !cat_.isPlaceholder());
 }
 
 void OverlayManager::installRenderer()
@@ -508,8 +508,7 @@ void OverlayManager::overlayMouseDown(Vec2 location)
         hitTesting_->notePointer(location);
         hitTesting_->capturesMouse = true;
     }
-    debugAnimation.reset();
-    debugUntil = 0;
+    requestAnimation(std::nullopt, 0);
 }
 
 void OverlayManager::overlayMouseDragged(Vec2 location)
@@ -561,6 +560,38 @@ void OverlayManager::updateHitRegion()
     }
 }
 
+void OverlayManager::setShowsDebugSurfaces(bool shows)
+{
+    showsDebugSurfaces_ = shows;
+    // A view redraws its outline only when its flag turns.
+    for (const auto& window : windows_.all()) {
+        window->overlayView().setShowsDebugSurfaces(shows);
+    }
+}
+
+void OverlayManager::requestAnimation(std::optional<AnimationName> animation, double until)
+{
+    requestedAnimation_ = animation;
+    requestedUntil_ = until;
+}
+
+void OverlayManager::showAnimation(AnimationName animation, double seconds)
+{
+    requestAnimation(animation, env_.eventClock() + seconds);
+    present();
+}
+
+void OverlayManager::setReleaseMode(ReleaseMode mode)
+{
+    driver_.engine().config().releaseMode = mode;
+}
+
+void OverlayManager::setFacing(Facing facing)
+{
+    driver_.engine().setFacing(facing);
+    present();
+}
+
 void OverlayManager::setHidden(bool hidden)
 {
     scanner_->setHidden(hidden);
@@ -568,7 +599,7 @@ void OverlayManager::setHidden(bool hidden)
 
 bool OverlayManager::scansRestfully() const
 {
-    return isPaused || (presence_->presence().alpha <= 0 && !strikes_->running())
+    return paused_ || (presence_->presence().alpha <= 0 && !strikes_->running())
         || driver_.engine().snapshot().personality == PersonalityState::sleep
         || (life_->isLeftAlone() && !driver_.engine().config().roams);
 }
@@ -579,7 +610,7 @@ void OverlayManager::makePresence()
 {
     StrikeDirector::Context strike;
     strike.mayBegin = [this] {
-        return !isPaused && !scanner_->isHidden() && !scanner_->covers(driver_.engine().snapshot().feet, frameScreens_);
+        return !paused_ && !scanner_->isHidden() && !scanner_->covers(driver_.engine().snapshot().feet, frameScreens_);
     };
     strike.toDesktop = [](QPointF at) { return ScreenMapping::toDesktop(at, ScreenMapping::primaryHeight()); };
     strike.request = [this](Vec2 target) {
@@ -594,7 +625,7 @@ void OverlayManager::makePresence()
         }
         request.halfWidth = driver_.engine().config().catWidth / 2;
         request.standHeight = height(catSizeStep_);
-        request.avoid = panelFrames ? panelFrames() : std::vector<Rect>{};
+        request.avoid = env_.panelFrames ? env_.panelFrames() : std::vector<Rect>{};
         return request;
     };
     strike.drawnFacing = [this] { return driver_.drawnSnapshot().facing; };
@@ -653,8 +684,8 @@ void OverlayManager::makeLife()
     life.catAway = [this] { return presence_->catAway(); };
     life.chatOpen = [this] { return chatOpen_; };
     life.agentPose = [this] { return presence_->agentState().has_value(); };
-    life.paused = [this] { return isPaused; };
-    life.requestedAnimation = [this] { return debugUntil > env_.eventClock(); };
+    life.paused = [this] { return paused_; };
+    life.requestedAnimation = [this] { return requestedUntil_ > env_.eventClock(); };
     life.catFrame = [this] { return catFrame_; };
     life.localTime = env_.localTime ? env_.localTime : [] { return QDateTime::currentDateTime(); };
     std::uint64_t seed = env_.lifeSeed.value_or(0);
@@ -714,8 +745,7 @@ void OverlayManager::makeChoreography()
         return cat_.library() && cat_.library()->hasClipOfItsOwn(rawValue(animation));
     };
     context.show = [this](AnimationName animation, double until) {
-        debugAnimation = animation;
-        debugUntil = until;
+        requestAnimation(animation, until);
         present();
     };
     context.staysInPose = [this](bool stays) {

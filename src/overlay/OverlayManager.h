@@ -12,6 +12,7 @@
 #include "core/pet/MotionCapabilities.h"
 #include "core/pet/PetEngine.h"
 #include "core/pet/PetSnapshot.h"
+#include "core/pet/ReleaseMode.h"
 #include "overlay/CatRendererFactory.h"
 #include "overlay/CatSlot.h"
 #include "overlay/EngineDriver.h"
@@ -104,6 +105,8 @@ public:
         std::function<QDateTime()> localTime;
         // Seeds the rest life's walk; a random one when absent.
         std::optional<std::uint64_t> lifeSeed;
+        // The app's own visible panels (desktop points), which a cat striking keeps clear of; none when absent.
+        std::function<std::vector<Rect>()> panelFrames;
     };
 
     // preferences: the user's settings (UserSettings, and where the cat
@@ -114,16 +117,24 @@ public:
     ~OverlayManager() override;
 
     // What a tap on the cat does.
-    std::function<void()> onTap;
-    // Set by the app shell.
-    bool isPaused = false;
-    bool showsDebugSurfaces = false;
-    // An animation somebody asked to see until debugUntil (media time); shown
-    // by the next present().
-    std::optional<AnimationName> debugAnimation;
-    double debugUntil = 0;
-    // The app's own visible panels (desktop points), which a cat striking keeps clear of.
-    std::function<std::vector<Rect>()> panelFrames;
+    void setOnTap(std::function<void()> tapped) { onTap_ = std::move(tapped); }
+    // A paused cat stays where it is and is scanned for at its resting pace.
+    void setPaused(bool paused) { paused_ = paused; }
+    bool isPaused() const { return paused_; }
+    // Outlines the walkable surfaces in every window.
+    void setShowsDebugSurfaces(bool shows);
+    bool showsDebugSurfaces() const { return showsDebugSurfaces_; }
+    // An animation somebody asked to see until `until` (media time), or
+    // none; shown by the next present().
+    void requestAnimation(std::optional<AnimationName> animation, double until);
+    // Shows the animation for that many seconds from now.
+    void showAnimation(AnimationName animation, double seconds);
+    const std::optional<AnimationName>& requestedAnimation() const { return requestedAnimation_; }
+    double requestedUntil() const { return requestedUntil_; }
+    // What a released cat does, from now on.
+    void setReleaseMode(ReleaseMode mode);
+    // Turns the cat at once.
+    void setFacing(Facing facing);
 
     // The agent session's callbacks: its state (ranHere: its current task
     // was started on this computer), any news, and each computer-use status.
@@ -176,7 +187,7 @@ public:
     bool perform(CatTrick trick) { return life_->perform(trick); }
     const RestLife& restLife() const { return *life_; }
 
-    // Now on the event clock, the time base of debugUntil.
+    // Now on the event clock, the time base of requestedUntil().
     double eventTime() const { return env_.eventClock(); }
 
     // Read by tests and by the app.
@@ -248,7 +259,12 @@ private:
     Rect catFrame_;
     std::optional<AnimationName> lastAnimation_;
     bool rebuildPending_ = false;
+    std::function<void()> onTap_;
+    bool paused_ = false;
     bool chatOpen_ = false;
+    bool showsDebugSurfaces_ = false;
+    std::optional<AnimationName> requestedAnimation_;
+    double requestedUntil_ = 0;
     std::unique_ptr<FileChoreography> choreography_;
 };
 
