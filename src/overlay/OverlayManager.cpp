@@ -287,7 +287,7 @@ void OverlayManager::tick(double now, double dt)
     // The screens are read again when Qt reports a change (the rebuild), not every frame.
     const std::vector<ScreenDesc>& screens = frameScreens_;
 
-    scanner_->scanIfDue(now, screens, scansRestfully());
+    scanner_->scanIfDue(now, screens, scansRestfully(now));
     if (scanner_->covers(driver_.engine().snapshot().feet, screens)) {
         driver_.dropCarry();
         scanner_->setHidden(true);
@@ -300,14 +300,16 @@ void OverlayManager::tick(double now, double dt)
 
     const Vec2 pointer = hitTesting_ ? hitTesting_->pointer() : env_.pointerLocation();
     frameSurfaces_ = &scanner_->feed().surfaces(screens);
+    OverlayFrame frame = frameAt(now, dt, pointer);
     presence_->dropStaleAgentState();
     strikes_->advance(now);
-    presence_->advance(dt);
+    presence_->advance(frame);
+    frame.alpha = presence_->presence().alpha;
 
     EngineInput input;
-    input.pointer = pointer;
-    input.pointerDown = driver_.pointerDown();
-    input.paused = paused_ || presence_->presence().alpha <= 0;
+    input.pointer = frame.pointer;
+    input.pointerDown = frame.pointerDown;
+    input.paused = frame.paused || frame.alpha <= 0;
     input.now = now;
     input.capabilities = capabilities();
     const CatGait* gait = gaitOf(cat_.renderer());
@@ -320,12 +322,12 @@ void OverlayManager::tick(double now, double dt)
     const CatPoses* poses = posesOf(cat_.renderer());
     input.seated = poses ? poses->showsSeated() : true;
     input.holdsStill = strikes_->running() || choreography_->battedScene() || presence_->agentState();
-    driver_.advance(input, dt, *frameSurfaces_, screens);
+    driver_.advance(input, dt, frame.surfaces, frame.screens);
     if (driver_.tapped() && onTap_) {
         onTap_();
     }
-    presence_->noteWhereThePersonPutTheCat();
-    life_->advance(now, dt, pointer, driver_.pointerDown());
+    presence_->noteWhereThePersonPutTheCat(frame);
+    life_->advance(frame);
 
     // The hit region follows once, below, where the cat has advanced.
     showCat();
@@ -341,9 +343,38 @@ void OverlayManager::tick(double now, double dt)
 
     updateHitRegion();
     if (hitTesting_) {
-        hitTesting_->refresh(false, pointer);
+        hitTesting_->refresh(false, frame.pointer);
     }
     frameRate(now);
+}
+
+OverlayFrame OverlayManager::frameAt(double now, double dt, Vec2 pointer) const
+{
+    return {.now = now,
+        .dt = dt,
+        .screens = frameScreens_,
+        .surfaces = *frameSurfaces_,
+        .pointer = pointer,
+        .pointerDown = driver_.pointerDown(),
+        .alpha = presence_->presence().alpha,
+        .paused = paused_,
+        .chatOpen = chatOpen_,
+        .catFrame = catFrame_};
+}
+
+bool OverlayManager::catWantsShown() const
+{
+    return presence_->wantsShown(frameAt(env_.eventClock(), 0, {}));
+}
+
+bool OverlayManager::canPerform(CatTrick trick) const
+{
+    return life_->canPerform(trick, frameAt(env_.eventClock(), 0, {}));
+}
+
+bool OverlayManager::perform(CatTrick trick)
+{
+    return life_->perform(trick, frameAt(env_.eventClock(), 0, {}));
 }
 
 void OverlayManager::frameRate(double now)
@@ -597,11 +628,11 @@ void OverlayManager::setHidden(bool hidden)
     scanner_->setHidden(hidden);
 }
 
-bool OverlayManager::scansRestfully() const
+bool OverlayManager::scansRestfully(double now) const
 {
     return paused_ || (presence_->presence().alpha <= 0 && !strikes_->running())
         || driver_.engine().snapshot().personality == PersonalityState::sleep
-        || (life_->isLeftAlone() && !driver_.engine().config().roams);
+        || (life_->isLeftAlone(frameAt(now, 0, {})) && !driver_.engine().config().roams);
 }
 
 // Presence and paw strikes.
@@ -654,10 +685,8 @@ void OverlayManager::makePresence()
     PresenceController::Context presence;
     presence.snapshot = [this]() -> const PetSnapshot& { return driver_.engine().snapshot(); };
     presence.stand = [this](Vec2 feet, Facing facing) { driver_.engine().stand(feet, facing); };
-    presence.chatOpen = [this] { return chatOpen_; };
     presence.reducesMotion = [this] { return env_.reducedMotion && env_.reducedMotion->reducesMotion(); };
     presence.eventClock = env_.eventClock;
-    presence.screens = [this] { return frameScreens_; };
     presence.displayUUID = env_.displayUUID;
     presence.battedSceneOpen = [this] { return choreography_->battedScene().has_value(); };
     presence.endBattedScene = [this] {
@@ -678,15 +707,11 @@ void OverlayManager::makeLife()
 {
     RestLife::Context life;
     life.engine = &driver_.engine();
-    life.alpha = [this] { return presence_->presence().alpha; };
     life.striking = [this] { return strikes_->running() != nullptr; };
     life.strikesQueued = [this] { return strikes_->queued() > 0; };
     life.catAway = [this] { return presence_->catAway(); };
-    life.chatOpen = [this] { return chatOpen_; };
     life.agentPose = [this] { return presence_->agentState().has_value(); };
-    life.paused = [this] { return paused_; };
     life.requestedAnimation = [this] { return requestedUntil_ > env_.eventClock(); };
-    life.catFrame = [this] { return catFrame_; };
     life.localTime = env_.localTime ? env_.localTime : [] { return QDateTime::currentDateTime(); };
     std::uint64_t seed = env_.lifeSeed.value_or(0);
     while (seed == 0) {

@@ -19,6 +19,7 @@
 #include "overlay/FrameRateGovernor.h"
 #include "overlay/GaitHold.h"
 #include "overlay/MotionPreferences.h"
+#include "overlay/OverlayFrame.h"
 #include "overlay/OverlayInteraction.h"
 #include "overlay/OverlayWindows.h"
 #include "overlay/RestLife.h"
@@ -183,8 +184,8 @@ public:
 
     // The tricks the menu offers, whether one can start now, and starting it.
     std::vector<CatTrick> tricks() const { return life_->tricks(); }
-    bool canPerform(CatTrick trick) const { return life_->canPerform(trick); }
-    bool perform(CatTrick trick) { return life_->perform(trick); }
+    bool canPerform(CatTrick trick) const;
+    bool perform(CatTrick trick);
     const RestLife& restLife() const { return *life_; }
 
     // Now on the event clock, the time base of requestedUntil().
@@ -208,6 +209,8 @@ public:
     bool isHidden() const { return scanner_->isHidden(); }
     CatSize catSize() const { return catSizeStep_; }
     const PresenceController& presence() const { return *presence_; }
+    // Whether the cat wants to be seen now (the chat bar, the agent, a strike).
+    bool catWantsShown() const;
     const StrikeDirector& strikes() const { return *strikes_; }
 
 private:
@@ -225,7 +228,10 @@ private:
     void catInstalled();
     void catFailedToLoad(const QString& why);
     void vanishCat();
-    bool scansRestfully() const;
+    // The scan slows down for a cat that is paused, out of sight, asleep or left alone.
+    bool scansRestfully(double now) const;
+    // What a frame at `now` reads; questions between frames read no pointer.
+    OverlayFrame frameAt(double now, double dt, Vec2 pointer) const;
     void frameRate(double now);
     void makePresence();
     void makeLife();

@@ -114,7 +114,7 @@ void PresenceController::cancelAgentClear()
     }
 }
 
-bool PresenceController::wantsShown() const
+bool PresenceController::wantsShown(const OverlayFrame& frame) const
 {
     if (context_.snapshot().phase == PetPhase::dragged) {
         return true;
@@ -126,7 +126,7 @@ bool PresenceController::wantsShown() const
     if (const StrikeRun* run = strikes_.running()) {
         return run->machine.hasPosed() && !run->leaving;
     }
-    if (catAway_ || context_.chatOpen()) {
+    if (catAway_ || frame.chatOpen) {
         return false;
     }
     if (!runHere_ || !agentState_) {
@@ -135,8 +135,9 @@ bool PresenceController::wantsShown() const
     return !isBusy(*agentState_);
 }
 
-void PresenceController::advance(double dt)
+void PresenceController::advance(const OverlayFrame& frame)
 {
+    const double dt = frame.dt;
     if (context_.endBattedScene) {
         context_.endBattedScene();
     }
@@ -146,12 +147,12 @@ void PresenceController::advance(double dt)
             if (run->machine.stage == StrikeStage::staging) {
                 strikes_.popIn();
             }
-        } else if (catAway_ || wantsShown()) {
-            allowed = comeHome(wantsShown(), dt);
+        } else if (catAway_ || wantsShown(frame)) {
+            allowed = comeHome(wantsShown(frame), dt);
         }
     }
     // Asked again: coming home may have changed the answer.
-    if (presence_.advance(allowed && wantsShown(), dt, context_.reducesMotion())) {
+    if (presence_.advance(allowed && wantsShown(frame), dt, context_.reducesMotion())) {
         strikes_.wentOutOfSight();
     }
     // A gesture not played by the time the cat is fully back is dropped.
@@ -272,7 +273,7 @@ void PresenceController::startPresenceOfNewCat()
     applyAlpha();
 }
 
-void PresenceController::noteWhereThePersonPutTheCat()
+void PresenceController::noteWhereThePersonPutTheCat(const OverlayFrame& frame)
 {
     const PetSnapshot& snapshot = context_.snapshot();
     if (snapshot.phase == PetPhase::dragged) {
@@ -284,7 +285,7 @@ void PresenceController::noteWhereThePersonPutTheCat()
     if (carriedByPerson_ && snapshot.phase == PetPhase::standing && snapshot.velocity.x == 0) {
         carriedByPerson_ = false;
         home_ = {snapshot.feet, snapshot.facing};
-        setSavedHome(CatHomeRules::home(snapshot.feet, snapshot.facing, context_.screens(), context_.displayUUID));
+        setSavedHome(CatHomeRules::home(snapshot.feet, snapshot.facing, frame.screens, context_.displayUUID));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/pet/CatHome.h"
 #include "core/pet/CatPresence.h"
 #include "core/pet/PetSnapshot.h"
+#include "overlay/OverlayFrame.h"
 #include "platform/Timers.h"
 
 #include <QString>
@@ -34,12 +35,9 @@ public:
         std::function<const PetSnapshot&()> snapshot;
         // Puts the engine's cat standing at a spot.
         std::function<void(Vec2 feet, Facing facing)> stand;
-        std::function<bool()> chatOpen;
         std::function<bool()> reducesMotion;
         // The clock of agent news and pointer events, seconds.
         std::function<double()> eventClock;
-        // The screens of the current frame.
-        std::function<std::vector<ScreenDesc>()> screens;
         CatHomeRules::DisplayUuid displayUUID;
         // A file tool's batted scene is open; ended by its own rule each
         // frame, dropped for a new cat. Optional.
@@ -70,10 +68,10 @@ public:
     // A busy state with no news for longer than 150 s is dropped.
     void dropStaleAgentState();
 
-    bool wantsShown() const;
+    bool wantsShown(const OverlayFrame& frame) const;
     // Once a frame, after the paw strike: the fade, coming home and the
     // strike's appearances.
-    void advance(double dt);
+    void advance(const OverlayFrame& frame);
     // The animation shown for the engine's snapshot: the agent's pose while
     // it has one and the cat stands.
     AnimationName shownAnimation(const PetSnapshot& snapshot) const;
@@ -81,7 +79,7 @@ public:
     // else it comes home when it is.
     void startPresenceOfNewCat();
     // Once a frame: a cat the person dragged makes its home where it settles.
-    void noteWhereThePersonPutTheCat();
+    void noteWhereThePersonPutTheCat(const OverlayFrame& frame);
 
     // The saved home on the screens now.
     void resolveHome(const std::vector<ScreenDesc>& screens, double halfWidth);

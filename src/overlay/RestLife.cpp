@@ -63,18 +63,18 @@ void RestLife::start()
     }
 }
 
-bool RestLife::isFree() const
+bool RestLife::isFree(const OverlayFrame& frame) const
 {
-    return m_context.alpha() >= 1 && !m_context.striking() && !m_context.catAway() && !m_context.chatOpen()
+    return frame.alpha >= 1 && !m_context.striking() && !m_context.catAway() && !frame.chatOpen
         && !m_context.agentPose() && m_context.engine->snapshot().phase == PetPhase::standing;
 }
 
-bool RestLife::isLeftAlone() const
+bool RestLife::isLeftAlone(const OverlayFrame& frame) const
 {
-    return isFree() && !m_context.paused() && !m_context.requestedAnimation();
+    return isFree(frame) && !frame.paused && !m_context.requestedAnimation();
 }
 
-void RestLife::advance(double now, double dt, Vec2 pointer, bool pressed)
+void RestLife::advance(const OverlayFrame& frame)
 {
     CatRendering* cat = m_cat.renderer();
     if (!m_life || !cat) {
@@ -86,7 +86,7 @@ void RestLife::advance(double now, double dt, Vec2 pointer, bool pressed)
         life.onHeadSince.reset();
         return;
     }
-    if (m_context.alpha() <= 0) {
+    if (frame.alpha <= 0) {
         life.onHeadSince.reset();
         if (!m_context.strikesQueued()) {
             life.poses.settle(life.poses.graph().hub());
@@ -103,17 +103,17 @@ void RestLife::advance(double now, double dt, Vec2 pointer, bool pressed)
     const PetEngine& engine = *m_context.engine;
     if (engine.config().roams) {
         life.poses.settle(life.poses.graph().hub());
-    } else if (isLeftAlone() && engine.snapshot().personality == PersonalityState::idle) {
+    } else if (isLeftAlone(frame) && engine.snapshot().personality == PersonalityState::idle) {
         const CatActs* acts = cat->acts();
         if (!acts || !acts->isPlayingOneShot()) {
             const bool arrived = poses && poses->currentPose() == life.poses.pose() && !poses->isBetweenPoses();
-            life.poses.step(dt, dayTime(now), arrived);
+            life.poses.step(frame.dt, dayTime(frame.now), arrived);
         }
     }
     if (poses) {
         poses->rest(life.poses.pose());
     }
-    pet(life, now, pointer, pressed);
+    pet(life, frame);
 }
 
 double RestLife::dayTime(double now)
@@ -130,13 +130,14 @@ double RestLife::dayTime(double now)
     return std::abs(sinceMidnight) < 86400.0 ? sinceMidnight : std::fmod(sinceMidnight, 86400.0);
 }
 
-void RestLife::pet(HomeLife& life, double now, Vec2 pointer, bool pressed)
+void RestLife::pet(HomeLife& life, const OverlayFrame& frame)
 {
+    const double now = frame.now;
     const PersonalityState mood = m_context.engine->snapshot().personality;
-    const auto zone = headZone(m_context.catFrame());
+    const auto zone = headZone(frame.catFrame);
     // The pointer on the head is asked first: it rarely is, and the rest asks many questions.
-    if (!zone || !zone->contains(pointer) || pressed
-        || (mood != PersonalityState::idle && mood != PersonalityState::petted) || !isLeftAlone()) {
+    if (!zone || !zone->contains(frame.pointer) || frame.pointerDown
+        || (mood != PersonalityState::idle && mood != PersonalityState::petted) || !isLeftAlone(frame)) {
         life.onHeadSince.reset();
         return;
     }
@@ -187,14 +188,14 @@ std::vector<CatTrick> RestLife::tricks() const
     return shown;
 }
 
-bool RestLife::canPerform(CatTrick trick) const
+bool RestLife::canPerform(CatTrick trick, const OverlayFrame& frame) const
 {
-    return trickAct(trick) && isFree();
+    return trickAct(trick) && isFree(frame);
 }
 
-bool RestLife::perform(CatTrick trick)
+bool RestLife::perform(CatTrick trick, const OverlayFrame& frame)
 {
-    if (!canPerform(trick)) {
+    if (!canPerform(trick, frame)) {
         return false;
     }
     const auto name = trickAct(trick);

@@ -4,6 +4,7 @@
 #include "core/geometry/Vec2.h"
 #include "core/pet/CatTrick.h"
 #include "core/pet/RestPoseScheduler.h"
+#include "overlay/OverlayFrame.h"
 
 #include <QDateTime>
 
@@ -27,18 +28,12 @@ public:
     // What the life reads of the overlay; every function must be set.
     struct Context {
         PetEngine* engine = nullptr;
-        // 0 hidden ... 1 fully shown.
-        std::function<double()> alpha;
         std::function<bool()> striking;
         std::function<bool()> strikesQueued;
         std::function<bool()> catAway;
-        std::function<bool()> chatOpen;
         std::function<bool()> agentPose;
-        std::function<bool()> paused;
         // An animation somebody asked to see is still showing.
         std::function<bool()> requestedAnimation;
-        // The rectangle the cat occupies, desktop points (y up).
-        std::function<Rect()> catFrame;
         // The wall clock, in the local zone.
         std::function<QDateTime()> localTime;
     };
@@ -60,22 +55,21 @@ public:
     // The cat is free for its rest life: fully shown, at home, standing,
     // not paused, and nothing asked of it. The window scan also slows to
     // its resting pace for such a cat.
-    bool isLeftAlone() const;
-    // pressed: a press on the cat is held.
-    void advance(double now, double dt, Vec2 pointer, bool pressed);
+    bool isLeftAlone(const OverlayFrame& frame) const;
+    void advance(const OverlayFrame& frame);
 
     // The tricks the active cat's clips can show.
     std::vector<CatTrick> tricks() const;
-    bool canPerform(CatTrick trick) const;
-    bool perform(CatTrick trick);
+    bool canPerform(CatTrick trick, const OverlayFrame& frame) const;
+    bool perform(CatTrick trick, const OverlayFrame& frame);
 
     const std::optional<HomeLife>& life() const { return m_life; }
 
 private:
-    bool isFree() const;
+    bool isFree(const OverlayFrame& frame) const;
     // Seconds after local midnight at frame time `now`.
     double dayTime(double now);
-    void pet(HomeLife& life, double now, Vec2 pointer, bool pressed);
+    void pet(HomeLife& life, const OverlayFrame& frame);
     std::optional<QString> trickAct(CatTrick trick) const;
 
     const CatSlot& m_cat;

@@ -135,17 +135,17 @@ TEST_F(OverlayDesktopCatTest, TheAgentsStateReachesTheCatsPresence)
 {
     cat->setAgent(AnimationName::thinking, true);
     EXPECT_EQ(overlay->presence().agentState(), AnimationName::thinking);
-    EXPECT_FALSE(overlay->presence().wantsShown()) << "out of sight while a task started here runs";
+    EXPECT_FALSE(overlay->catWantsShown()) << "out of sight while a task started here runs";
     cat->setAgent(std::nullopt, false);
-    EXPECT_TRUE(overlay->presence().wantsShown());
+    EXPECT_TRUE(overlay->catWantsShown());
 }
 
 TEST_F(OverlayDesktopCatTest, TheChatBarKeepsTheCatOutOfSightAndReadsItsHome)
 {
     cat->setChatOpen(true);
-    EXPECT_FALSE(overlay->presence().wantsShown()) << "out of sight while the chat bar is open";
+    EXPECT_FALSE(overlay->catWantsShown()) << "out of sight while the chat bar is open";
     cat->setChatOpen(false);
-    EXPECT_TRUE(overlay->presence().wantsShown());
+    EXPECT_TRUE(overlay->catWantsShown());
     EXPECT_EQ(cat->home(), overlay->presence().home());
     ASSERT_FALSE(overlay->windows().empty());
     EXPECT_GT(cat->home().feet.x, 0) << "a spot on the screen";

@@ -58,10 +58,8 @@ public:
         PresenceController::Context context;
         context.snapshot = [this]() -> const PetSnapshot& { return snapshot; };
         context.stand = [this](Vec2 feet, Facing facing) { stand(feet, facing); };
-        context.chatOpen = [this] { return chatOpen; };
         context.reducesMotion = [this] { return reducesMotion; };
         context.eventClock = [this] { return clock; };
-        context.screens = [] { return std::vector<ScreenDesc>{kScreen}; };
         context.displayUUID = [this](std::int64_t id) {
             return hasUUID ? std::optional(QStringLiteral("screen-%1").arg(id)) : std::nullopt;
         };
@@ -76,11 +74,17 @@ public:
         stoodAt.push_back(feet);
     }
 
+    // A frame of 0.1 s with the fixture's chat bar.
+    OverlayFrame overlayFrame() const
+    {
+        return {.dt = kFrame, .screens = screens, .surfaces = surfaces, .chatOpen = chatOpen};
+    }
+
     // Frames of 0.1 s; the presence alone.
     void frames(int count)
     {
         for (int i = 0; i < count; ++i) {
-            presence->advance(kFrame);
+            presence->advance(overlayFrame());
         }
     }
 
@@ -90,6 +94,8 @@ public:
     CatSlot slot;
     RecordingCatRenderer& renderer = test::installRecording(slot, &library);
     PetSnapshot snapshot;
+    const std::vector<ScreenDesc> screens{kScreen};
+    const std::vector<Surface> surfaces;
     bool chatOpen = false;
     bool reducesMotion = false;
     bool hasUUID = true;
@@ -107,14 +113,14 @@ TEST_F(PresenceControllerTest, ATaskHereHidesTheCatAndItsHappyEndBringsItHomeWit
     EXPECT_EQ(home, (Vec2{960, 60})) << "the bottom centre of the screen without a saved home";
 
     presence->setAgent(A::thinking, true);
-    EXPECT_FALSE(presence->wantsShown());
+    EXPECT_FALSE(presence->wantsShown(overlayFrame()));
     EXPECT_EQ(renderer.strikePrefetches, 1) << "a busy agent may soon want a paw";
     frames(3);
     EXPECT_EQ(presence->presence().alpha, 0) << "faded out in a quarter second";
 
     snapshot.feet = {300, 60};
     presence->setAgent(A::celebrate, true);
-    EXPECT_TRUE(presence->wantsShown());
+    EXPECT_TRUE(presence->wantsShown(overlayFrame()));
     frames(1);
     EXPECT_EQ(snapshot.feet, home) << "back at home";
     ASSERT_EQ(renderer.played.size(), 1u);
@@ -228,20 +234,20 @@ TEST_F(PresenceControllerTest, ANewCatIsShownOnceItCanBeDrawnAndNeverBlank)
 TEST_F(PresenceControllerTest, ACatSettledAfterADragMakesItsHomeThere)
 {
     snapshot.phase = PetPhase::dragged;
-    presence->noteWhereThePersonPutTheCat();
-    EXPECT_TRUE(presence->wantsShown()) << "a dragged cat is seen, even with the chat open";
+    presence->noteWhereThePersonPutTheCat(overlayFrame());
+    EXPECT_TRUE(presence->wantsShown(overlayFrame())) << "a dragged cat is seen, even with the chat open";
     snapshot = PetSnapshot{};
     snapshot.feet = {400, 300};
     snapshot.phase = PetPhase::falling;
-    presence->noteWhereThePersonPutTheCat();
+    presence->noteWhereThePersonPutTheCat(overlayFrame());
     snapshot.phase = PetPhase::standing;
     snapshot.velocity = {0.5, 0};
-    presence->noteWhereThePersonPutTheCat();
+    presence->noteWhereThePersonPutTheCat(overlayFrame());
     EXPECT_FALSE(settings.value(QStringLiteral("nemi.catHome")).isValid()) << "still sliding";
 
     snapshot.velocity = {};
     snapshot.facing = Facing::left;
-    presence->noteWhereThePersonPutTheCat();
+    presence->noteWhereThePersonPutTheCat(overlayFrame());
     EXPECT_EQ(presence->home(), (HomeSpot{{400, 300}, Facing::left}));
     const auto saved = CatHome::decode(
         QJsonDocument::fromJson(settings.value(QStringLiteral("nemi.catHome")).toString().toUtf8()).object());
@@ -256,9 +262,9 @@ TEST_F(PresenceControllerTest, ACatSettledAfterADragMakesItsHomeThere)
     // Put down where no screen can be recognised: no saved home.
     hasUUID = false;
     snapshot.phase = PetPhase::dragged;
-    presence->noteWhereThePersonPutTheCat();
+    presence->noteWhereThePersonPutTheCat(overlayFrame());
     snapshot.phase = PetPhase::standing;
-    presence->noteWhereThePersonPutTheCat();
+    presence->noteWhereThePersonPutTheCat(overlayFrame());
     EXPECT_FALSE(settings.value(QStringLiteral("nemi.catHome")).isValid());
 }
 
@@ -313,11 +319,11 @@ TEST_F(PresenceControllerTest, AStrikeFadesTheCatOutAtHomeInOnTheSpotAndBringsIt
     double now = 10;
     const auto frame = [&] {
         strikes->advance(now += kFrame);
-        presence->advance(kFrame);
+        presence->advance(overlayFrame());
     };
     frame();
     EXPECT_EQ(strikes->running()->machine.stage, StrikeStage::staging);
-    EXPECT_FALSE(presence->wantsShown());
+    EXPECT_FALSE(presence->wantsShown(overlayFrame()));
     for (int i = 0; i < 3; ++i) {
         frame();
     }
