@@ -88,6 +88,10 @@ LiveApp::LiveApp(Surroundings surroundings)
               environment.reducedMotion = &reducedMotion_;
               environment.computerActivity = &computerActivity_;
               environment.announcer = &announcer_;
+              environment.timers = &timers_;
+              environment.shaper = &shaper_;
+              environment.compositor = compositor_.get();
+              environment.pictureWindows = &pictureWindows_;
               environment.drawnRegions = drawnRegions_.get();
               environment.makeRenderer = clipRendererFactory(catStore_, durations_, reducedMotion_, decoder_.source());
               environment.windowScan = x11WindowScan();
@@ -108,7 +112,6 @@ LiveApp::LiveApp(Surroundings surroundings)
           files_, workspace_, displayOf(surroundings.displayName), overlay_, desktopCat_, queues_, syntheticEvents_)
     , account_(api_, &AccountService::openWithXdgOpen)
     , toastCenter_(timers_, [this] { return accessibility_.screenReaderRunning(); })
-    , compositor_(X11Compositor::open())
     , inputOrigin_(inputOriginOf(syntheticEvents_))
     , pointerMoves_(pointerMovesOf(syntheticEvents_))
     , hud_(design_, shaper_, compositor_.get(), pointerMoves_.get())

@@ -5,31 +5,25 @@
 #include "overlay/BaseEngineConfig.h"
 #include "overlay/CatPresentation.h"
 #include "overlay/CatSlot.h"
-#include "overlay/DesktopPointer.h"
 #include "overlay/FileChoreography.h"
 #include "overlay/FlightHosts.h"
 #include "overlay/FrameClock.h"
 #include "overlay/FrameRatePolicy.h"
 #include "overlay/HitTesting.h"
-#include "overlay/MediaTime.h"
 #include "overlay/MotionTuning.h"
 #include "overlay/OverlayLog.h"
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
+#include "overlay/PointerMotion.h"
 #include "overlay/PresenceController.h"
 #include "overlay/ScreenMapping.h"
 #include "overlay/StrikeDirector.h"
-#include "overlay/TimerDisplayLink.h"
-#include "overlay/linux/X11PointerMotion.h"
+#include "overlay/linux/OverlayDefaults.h"
 #include "platform/PowerMode.h"
-#include "platform/QtTimers.h"
 #include "platform/ReducedMotion.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserSettings.h"
-#include "platform/linux/SilentAnnouncer.h"
-#include "platform/linux/X11Compositor.h"
-#include "platform/linux/X11PictureWindows.h"
-#include "platform/linux/X11WindowShaper.h"
+#include "platform/WindowShaper.h"
 #include "tools/ComputerActivity.h"
 
 #include <QGuiApplication>
@@ -51,29 +45,6 @@ constexpr double requestedGrace = 8;
 // Points around the cat in which a neighbouring window draws a copy of it.
 constexpr double mirrorMargin = 16;
 
-OverlayManager::Environment withDefaults(OverlayManager::Environment env)
-{
-    if (!env.screens) {
-        env.screens = [] { return ScreenMapping::screens(); };
-    }
-    if (!env.pointerLocation) {
-        env.pointerLocation = desktopPointerLocation;
-    }
-    if (!env.eventClock) {
-        env.eventClock = mediaTime;
-    }
-    if (!env.displayUUID) {
-        env.displayUUID = [](std::int64_t id) { return ScreenMapping::identity(id); };
-    }
-    if (!env.makeDisplayLink) {
-        env.makeDisplayLink = [](QWidget* view) { return std::make_unique<TimerDisplayLink>(view); };
-    }
-    if (!env.pointerMotion) {
-        env.pointerMotion = []() -> std::unique_ptr<PointerMotion> { return X11PointerMotion::open(); };
-    }
-    return env;
-}
-
 Rect configBox(Vec2 feet, const PetConfig& config)
 {
     return {feet.x - config.catWidth / 2, feet.y, config.catWidth, config.catHeight};
@@ -81,30 +52,14 @@ Rect configBox(Vec2 feet, const PetConfig& config)
 
 } // namespace
 
-// The system's pieces the manager makes itself when the environment brings none.
-struct OverlayManager::OwnedDefaults {
-    explicit OwnedDefaults(const Environment& env)
-        : compositor(env.compositor ? nullptr : X11Compositor::open())
-    {
-    }
-
-    QtTimers timers;
-    X11WindowShaper shaper;
-    std::unique_ptr<X11Compositor> compositor;
-    SilentAnnouncer announcer;
-    X11PictureWindows pictureWindows;
-};
-
 OverlayManager::OverlayManager(Environment environment, SettingsStore& preferences)
-    : defaults_(std::make_unique<OwnedDefaults>(environment))
-    , env_(withDefaults(std::move(environment)))
+    : defaults_(std::make_unique<OverlayDefaults>())
+    , env_(defaults_->fill(std::move(environment)))
     , preferences_(preferences)
     , catSizeStep_(preferences_.catSize())
     , frameScreens_(env_.screens())
     , driver_(makeEngine(frameScreens_), BaseEngineConfig::stepper(), BaseEngineConfig::dragFollow())
-    , windows_(env_.shaper ? *env_.shaper : defaults_->shaper,
-          env_.compositor ? env_.compositor : defaults_->compositor.get(),
-          env_.pictureWindows ? env_.pictureWindows : &defaults_->pictureWindows, env_.drawnRegions)
+    , windows_(*env_.shaper, env_.compositor, env_.pictureWindows, env_.drawnRegions)
     , cat_(env_.makeRenderer, [this](const QString& why) { catFailedToLoad(why); })
 {
     WindowScanner::Hooks hooks;
@@ -128,7 +83,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
         strikes_->cancelAll(StrikeOutcome::unsupported);
     };
     hooks.show = [this] { present(); };
-    scanner_ = std::make_unique<WindowScanner>(env_.windowScan, env_.timers ? *env_.timers : defaults_->timers,
+    scanner_ = std::make_unique<WindowScanner>(env_.windowScan, *env_.timers,
         env_.eventClock, std::move(hooks));
     frameSurfaces_ = &scanner_->feed().surfaces(frameScreens_);
 
@@ -155,7 +110,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     hitTesting_->wakeMargin = 120 * physicsScale(catSizeStep_);
 
     if (env_.computerActivity) {
-        WindowShaper& shaper = env_.shaper ? *env_.shaper : defaults_->shaper;
+        WindowShaper& shaper = *env_.shaper;
         // The step's input follows at once, from another connection: the
         // windows must already let it through.
         activityToken_ = env_.computerActivity->observe(
@@ -675,7 +630,7 @@ void OverlayManager::makePresence()
             hitTesting_->endPassThrough();
         }
     };
-    strike.announcer = env_.announcer ? env_.announcer : &defaults_->announcer;
+    strike.announcer = env_.announcer;
     strike.onBegin = [this] { choreography_->scene().drop(); };
     strike.onCancel = [this](std::optional<int> id) {
         id ? choreography_->scene().dropFor(*id) : choreography_->scene().drop();
@@ -700,7 +655,7 @@ void OverlayManager::makePresence()
     };
     presence.dropBattedScene = [this] { choreography_->scene().drop(); };
     presence_ = std::make_unique<PresenceController>(cat_, std::move(presence), *strikes_, preferences_.defaults(),
-        env_.timers ? *env_.timers : defaults_->timers);
+        *env_.timers);
 }
 
 void OverlayManager::makeLife()
@@ -779,7 +734,7 @@ void OverlayManager::makeChoreography()
         }
     };
     context.flightProviders = [this] {
-        Timers& timers = env_.timers ? *env_.timers : defaults_->timers;
+        Timers& timers = *env_.timers;
         return FileFlights::Providers{
             .hosts = [this] { return FlightHosts::of(windows(), frameScreens_); },
             .toDesktop = FlightHosts::toDesktop,

@@ -44,6 +44,7 @@ class DrawnRegions;
 class FileChoreography;
 class FrameClock;
 class HitTesting;
+class OverlayDefaults;
 class OverlayWindow;
 class PawStriking;
 class PetActions;
@@ -94,7 +95,7 @@ public:
         const ReducedMotion* reducedMotion = nullptr;
         // Told around each computer-use step's input; none when absent.
         ComputerActivity* computerActivity = nullptr;
-        // The rest are the app's own when absent; given ones outlive the manager.
+        // The rest are the system's own when absent (OverlayDefaults); given ones outlive the manager.
         Timers* timers = nullptr;
         WindowShaper* shaper = nullptr;
         const Compositor* compositor = nullptr;
@@ -214,8 +215,6 @@ public:
     const StrikeDirector& strikes() const { return *strikes_; }
 
 private:
-    struct OwnedDefaults;
-
     static PetEngine makeEngine(const std::vector<ScreenDesc>& screens);
 
     void startClock();
@@ -240,7 +239,7 @@ private:
     void observeScreens();
     void scheduleRebuild();
 
-    std::unique_ptr<OwnedDefaults> defaults_;
+    std::unique_ptr<OverlayDefaults> defaults_;
     Environment env_;
     MotionPreferences preferences_;
     CatSize catSizeStep_;
