@@ -40,8 +40,6 @@ namespace {
 
 // Seconds a pointer near the cat keeps the frame rate up.
 constexpr double pointerWake = 1.0;
-// Seconds beyond its time a requested animation may last while a one-shot plays.
-constexpr double requestedGrace = 8;
 // Points around the cat in which a neighbouring window draws a copy of it.
 constexpr double mirrorMargin = 16;
 
@@ -407,21 +405,15 @@ void OverlayManager::showCat()
     if (cat && host) {
         OverlayView& view = host->overlayView();
         cat->attach(view);
-        const double t = env_.eventClock();
         const CatActs* acts = cat->acts();
-        const bool requested = !isPhysical(snap.phase) && requestedAnimation_
-            && (t < requestedUntil_ || (t < requestedUntil_ + requestedGrace && acts && acts->isPlayingOneShot()));
-        AnimationName animation = requested ? *requestedAnimation_ : presence_->shownAnimation(snap);
-        if (animation == AnimationName::hop) {
-            animation = AnimationName::idle;
-        }
-        if (presence_->presence().phase() == CatPresence::Phase::fadingOut && lastAnimation_) {
-            animation = *lastAnimation_;
-        }
-        lastAnimation_ = animation;
-        cat->show(animation, snap.facing, view.toView(feet),
+        const ShownAnimation::Choice shown = animation_.choose({.phase = snap.phase,
+            .now = env_.eventClock(),
+            .oneShotPlaying = acts && acts->isPlayingOneShot(),
+            .presenceShows = presence_->shownAnimation(snap),
+            .fadingOut = presence_->presence().phase() == CatPresence::Phase::fadingOut});
+        cat->show(shown.animation, snap.facing, view.toView(feet),
             CatPresentation::catMotion(snap, driver_.engine().config(), presence_->catAway()),
-            CatPresentation::requestClass(animation, requested || presence_->agentState()));
+            CatPresentation::requestClass(shown.animation, shown.requested || presence_->agentState()));
 
         std::vector<CatMirrorPlacement> mirrors;
         // With a single window the host is the only one; looking for neighbours would only make lists.
@@ -557,8 +549,7 @@ void OverlayManager::setShowsDebugSurfaces(bool shows)
 
 void OverlayManager::requestAnimation(std::optional<AnimationName> animation, double until)
 {
-    requestedAnimation_ = animation;
-    requestedUntil_ = until;
+    animation_.request(animation, until);
 }
 
 void OverlayManager::showAnimation(AnimationName animation, double seconds)
@@ -666,7 +657,7 @@ void OverlayManager::makeLife()
     life.strikesQueued = [this] { return strikes_->queued() > 0; };
     life.catAway = [this] { return presence_->catAway(); };
     life.agentPose = [this] { return presence_->agentState().has_value(); };
-    life.requestedAnimation = [this] { return requestedUntil_ > env_.eventClock(); };
+    life.requestedAnimation = [this] { return animation_.until() > env_.eventClock(); };
     life.localTime = env_.localTime ? env_.localTime : [] { return QDateTime::currentDateTime(); };
     std::uint64_t seed = env_.lifeSeed.value_or(0);
     while (seed == 0) {

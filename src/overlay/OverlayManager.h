@@ -23,6 +23,7 @@
 #include "overlay/OverlayInteraction.h"
 #include "overlay/OverlayWindows.h"
 #include "overlay/RestLife.h"
+#include "overlay/ShownAnimation.h"
 #include "overlay/WindowScanner.h"
 
 #include <QObject>
@@ -131,8 +132,8 @@ public:
     void requestAnimation(std::optional<AnimationName> animation, double until);
     // Shows the animation for that many seconds from now.
     void showAnimation(AnimationName animation, double seconds);
-    const std::optional<AnimationName>& requestedAnimation() const { return requestedAnimation_; }
-    double requestedUntil() const { return requestedUntil_; }
+    const std::optional<AnimationName>& requestedAnimation() const { return animation_.requested(); }
+    double requestedUntil() const { return animation_.until(); }
     // What a released cat does, from now on.
     void setReleaseMode(ReleaseMode mode);
     // Turns the cat at once.
@@ -262,14 +263,12 @@ private:
     std::unique_ptr<RestLife> life_;
     std::uint64_t activityToken_ = 0;
     Rect catFrame_;
-    std::optional<AnimationName> lastAnimation_;
+    ShownAnimation animation_;
     bool rebuildPending_ = false;
     std::function<void()> onTap_;
     bool paused_ = false;
     bool chatOpen_ = false;
     bool showsDebugSurfaces_ = false;
-    std::optional<AnimationName> requestedAnimation_;
-    double requestedUntil_ = 0;
     std::unique_ptr<FileChoreography> choreography_;
 };
 
