@@ -140,8 +140,7 @@ int main(int argc, char* argv[])
     std::size_t sight = 0;
     QTimer touring;
     QObject::connect(&touring, &QTimer::timeout, [&] {
-        overlay.debugAnimation = sights[sight++ % std::size(sights)];
-        overlay.debugUntil = overlay.eventTime() + 2.5;
+        overlay.requestAnimation(sights[sight++ % std::size(sights)], overlay.eventTime() + 2.5);
         overlay.present();
     });
 

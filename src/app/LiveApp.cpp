@@ -90,9 +90,14 @@ LiveApp::LiveApp(Surroundings surroundings)
               environment.reducedMotion = &reducedMotion_;
               environment.computerActivity = &computerActivity_;
               environment.announcer = &announcer_;
+              environment.timers = &timers_;
+              environment.shaper = &shaper_;
+              environment.compositor = compositor_.get();
+              environment.pictureWindows = &pictureWindows_;
               environment.drawnRegions = drawnRegions_.get();
               environment.makeRenderer = clipRendererFactory(catStore_, durations_, reducedMotion_, decoder_.source());
               environment.windowScan = x11WindowScan();
+              environment.panelFrames = ownPanelFrames;
               return environment;
           }(),
           settings_)
@@ -109,7 +114,6 @@ LiveApp::LiveApp(Surroundings surroundings)
           files_, workspace_, displayOf(surroundings.displayName), overlay_, desktopCat_, queues_, syntheticEvents_)
     , account_(api_, &AccountService::openWithXdgOpen)
     , toastCenter_(timers_, [this] { return accessibility_.screenReaderRunning(); })
-    , compositor_(X11Compositor::open())
     , inputOrigin_(inputOriginOf(syntheticEvents_))
     , pointerMoves_(pointerMovesOf(syntheticEvents_))
     , hud_(design_, shaper_, compositor_.get(), pointerMoves_.get())
@@ -192,7 +196,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           .tokens = tokens_,
           .home = home_,
           .chat = chat_,
-          .catTapped = overlay_.onTap,
+          .catTapped = catTapped_,
           .computerStop = computerStop_,
           .agentNews = [this] { overlay_.noteAgentNews(); },
           .notifications = notifications_,
@@ -206,7 +210,12 @@ LiveApp::LiveApp(Surroundings surroundings)
       })
     , links_(SchemeHandlerRegistration::applicationsFolder(), QApplication::applicationFilePath())
 {
-    overlay_.panelFrames = ownPanelFrames;
+    // The shell sets what a tap does as it launches.
+    overlay_.setOnTap([this] {
+        if (catTapped_) {
+            catTapped_();
+        }
+    });
     deviceTools_.plug(agent_.host());
     computer_ = ComputerSession::live(
         {

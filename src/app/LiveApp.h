@@ -44,6 +44,7 @@
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/WalkFileIndex.h"
 #include "platform/linux/X11Compositor.h"
+#include "platform/linux/X11PictureWindows.h"
 #include "platform/linux/X11TopStacking.h"
 #include "platform/linux/X11WindowShaper.h"
 #include "service/AccountService.h"
@@ -144,6 +145,11 @@ private:
     // Raises the program's unmanaged windows again over a window the window
     // manager raises; none off X11.
     const std::unique_ptr<X11TopStacking> stacking_ = X11TopStacking::open();
+    // The overlay's, the approval cards' and computer use's windows share
+    // the compositor's state and the shaping; none off X11.
+    const std::unique_ptr<X11Compositor> compositor_ = X11Compositor::open();
+    X11WindowShaper shaper_;
+    X11PictureWindows pictureWindows_;
     OverlayManager overlay_;
     OverlayDesktopCat desktopCat_{overlay_};
     std::unique_ptr<KeychainTokenStore> keychain_;
@@ -184,8 +190,6 @@ private:
         LiveCatEnvironment::live(catStore_, clipLoader_, movieDecoder(decoder_.source()), reducedMotion_);
     NemiToastCenter toastCenter_;
     // The approval cards, which the session asks through.
-    const std::unique_ptr<X11Compositor> compositor_;
-    X11WindowShaper shaper_;
     QtKeyMonitoring keyMonitor_;
     const std::unique_ptr<InputOrigin> inputOrigin_;
     // Computer use's windows: the HUD, which takes clicks only near a
@@ -213,6 +217,8 @@ private:
     ChatBarController chat_;
     // The stop button of computer use, when it is built.
     std::function<void()> computerStop_;
+    // What a tap on the cat does, which the shell sets.
+    std::function<void()> catTapped_;
     // The session the router hands computer-use calls to; none off X11.
     std::shared_ptr<ComputerSession> computer_;
     AppNotifications notifications_;

@@ -1,15 +1,13 @@
 #include "app/OverlayDesktopCat.h"
 
 #include "overlay/OverlayManager.h"
-#include "overlay/OverlayView.h"
 #include "overlay/PresenceController.h"
-#include "overlay/OverlayWindow.h"
 
 namespace nemi {
 
 void OverlayDesktopCat::setPaused(bool paused)
 {
-    overlay_.isPaused = paused;
+    overlay_.setPaused(paused);
 }
 
 void OverlayDesktopCat::setChatOpen(bool open)
@@ -26,11 +24,7 @@ void OverlayDesktopCat::setSoundEnabled(bool) {}
 
 void OverlayDesktopCat::setShowsDebugSurfaces(bool shows)
 {
-    overlay_.showsDebugSurfaces = shows;
-    // A view redraws its outline only when its flag turns.
-    for (const auto& window : overlay_.windows()) {
-        window->overlayView().setShowsDebugSurfaces(shows);
-    }
+    overlay_.setShowsDebugSurfaces(shows);
 }
 
 CatSize OverlayDesktopCat::catSize() const
@@ -45,7 +39,7 @@ void OverlayDesktopCat::setCatSize(CatSize size)
 
 void OverlayDesktopCat::setReleaseMode(ReleaseMode mode)
 {
-    overlay_.engine().config().releaseMode = mode;
+    overlay_.setReleaseMode(mode);
 }
 
 void OverlayDesktopCat::reloadCat()
@@ -80,9 +74,7 @@ bool OverlayDesktopCat::perform(CatTrick trick)
 
 void OverlayDesktopCat::showAnimation(AnimationName animation, double seconds)
 {
-    overlay_.debugAnimation = animation;
-    overlay_.debugUntil = overlay_.eventTime() + seconds;
-    overlay_.present();
+    overlay_.showAnimation(animation, seconds);
 }
 
 Facing OverlayDesktopCat::facing() const
@@ -92,8 +84,7 @@ Facing OverlayDesktopCat::facing() const
 
 void OverlayDesktopCat::setFacing(Facing facing)
 {
-    overlay_.engine().setFacing(facing);
-    overlay_.present();
+    overlay_.setFacing(facing);
 }
 
 } // namespace nemi

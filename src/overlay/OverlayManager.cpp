@@ -4,32 +4,26 @@
 #include "core/pet/PetPhase.h"
 #include "overlay/BaseEngineConfig.h"
 #include "overlay/CatPresentation.h"
-#include "overlay/DesktopPointer.h"
+#include "overlay/CatSlot.h"
 #include "overlay/FileChoreography.h"
 #include "overlay/FlightHosts.h"
 #include "overlay/FrameClock.h"
 #include "overlay/FrameRatePolicy.h"
 #include "overlay/HitTesting.h"
-#include "overlay/MediaTime.h"
 #include "overlay/MotionTuning.h"
 #include "overlay/OverlayLog.h"
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
-#include "overlay/PlaceholderCatRenderer.h"
+#include "overlay/PointerMotion.h"
 #include "overlay/PresenceController.h"
 #include "overlay/ScreenMapping.h"
 #include "overlay/StrikeDirector.h"
-#include "overlay/TimerDisplayLink.h"
-#include "overlay/linux/X11PointerMotion.h"
+#include "overlay/linux/OverlayDefaults.h"
 #include "platform/PowerMode.h"
-#include "platform/QtTimers.h"
 #include "platform/ReducedMotion.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserSettings.h"
-#include "platform/linux/SilentAnnouncer.h"
-#include "platform/linux/X11Compositor.h"
-#include "platform/linux/X11PictureWindows.h"
-#include "platform/linux/X11WindowShaper.h"
+#include "platform/WindowShaper.h"
 #include "tools/ComputerActivity.h"
 
 #include <QGuiApplication>
@@ -46,73 +40,25 @@ namespace {
 
 // Seconds a pointer near the cat keeps the frame rate up.
 constexpr double pointerWake = 1.0;
-// Seconds beyond its time a requested animation may last while a one-shot plays.
-constexpr double requestedGrace = 8;
 // Points around the cat in which a neighbouring window draws a copy of it.
 constexpr double mirrorMargin = 16;
-
-OverlayManager::Environment withDefaults(OverlayManager::Environment env)
-{
-    if (!env.screens) {
-        env.screens = [] { return ScreenMapping::screens(); };
-    }
-    if (!env.pointerLocation) {
-        env.pointerLocation = desktopPointerLocation;
-    }
-    if (!env.eventClock) {
-        env.eventClock = mediaTime;
-    }
-    if (!env.displayUUID) {
-        env.displayUUID = [](std::int64_t id) { return ScreenMapping::identity(id); };
-    }
-    if (!env.makeDisplayLink) {
-        env.makeDisplayLink = [](QWidget* view) { return std::make_unique<TimerDisplayLink>(view); };
-    }
-    if (!env.pointerMotion) {
-        env.pointerMotion = []() -> std::unique_ptr<PointerMotion> { return X11PointerMotion::open(); };
-    }
-    return env;
-}
 
 Rect configBox(Vec2 feet, const PetConfig& config)
 {
     return {feet.x - config.catWidth / 2, feet.y, config.catWidth, config.catHeight};
 }
 
-// Logs each line of a reason on a line of its own, after the line it explains.
-void logDetail(const QString& why)
-{
-    for (const QString& line : why.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        qCInfo(overlayLog).noquote() << line;
-    }
-}
-
 } // namespace
 
-// The system's pieces the manager makes itself when the environment brings none.
-struct OverlayManager::OwnedDefaults {
-    explicit OwnedDefaults(const Environment& env)
-        : compositor(env.compositor ? nullptr : X11Compositor::open())
-    {
-    }
-
-    QtTimers timers;
-    X11WindowShaper shaper;
-    std::unique_ptr<X11Compositor> compositor;
-    SilentAnnouncer announcer;
-    X11PictureWindows pictureWindows;
-};
-
 OverlayManager::OverlayManager(Environment environment, SettingsStore& preferences)
-    : defaults_(std::make_unique<OwnedDefaults>(environment))
-    , env_(withDefaults(std::move(environment)))
+    : defaults_(std::make_unique<OverlayDefaults>())
+    , env_(defaults_->fill(std::move(environment)))
     , preferences_(preferences)
     , catSizeStep_(preferences_.catSize())
     , frameScreens_(env_.screens())
     , driver_(makeEngine(frameScreens_), BaseEngineConfig::stepper(), BaseEngineConfig::dragFollow())
-    , windows_(env_.shaper ? *env_.shaper : defaults_->shaper,
-          env_.compositor ? env_.compositor : defaults_->compositor.get(),
-          env_.pictureWindows ? env_.pictureWindows : &defaults_->pictureWindows, env_.drawnRegions)
+    , windows_(*env_.shaper, env_.compositor, env_.pictureWindows, env_.drawnRegions)
+    , cat_(env_.makeRenderer, [this](const QString& why) { catFailedToLoad(why); })
 {
     WindowScanner::Hooks hooks;
     hooks.screens = [this] {
@@ -135,7 +81,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
         strikes_->cancelAll(StrikeOutcome::unsupported);
     };
     hooks.show = [this] { present(); };
-    scanner_ = std::make_unique<WindowScanner>(env_.windowScan, env_.timers ? *env_.timers : defaults_->timers,
+    scanner_ = std::make_unique<WindowScanner>(env_.windowScan, *env_.timers,
         env_.eventClock, std::move(hooks));
     frameSurfaces_ = &scanner_->feed().surfaces(frameScreens_);
 
@@ -162,7 +108,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     hitTesting_->wakeMargin = 120 * physicsScale(catSizeStep_);
 
     if (env_.computerActivity) {
-        WindowShaper& shaper = env_.shaper ? *env_.shaper : defaults_->shaper;
+        WindowShaper& shaper = *env_.shaper;
         // The step's input follows at once, from another connection: the
         // windows must already let it through.
         activityToken_ = env_.computerActivity->observe(
@@ -191,10 +137,7 @@ OverlayManager::~OverlayManager()
     choreography_.reset();
     presence_.reset();
     strikes_.reset();
-    if (cat_) {
-        cat_->detach();
-        cat_.reset();
-    }
+    cat_.release();
     hitTesting_.reset();
 }
 
@@ -229,13 +172,13 @@ void OverlayManager::rebuild()
         hitTesting_->capturesMouse = false;
     }
     strikes_->cancelAll(StrikeOutcome::unsupported);
-    if (CatActs* acts = actsOf(cat_.get()); acts && acts->isPlayingOneShot()) {
+    if (CatActs* acts = actsOf(cat_.renderer()); acts && acts->isPlayingOneShot()) {
         acts->cancelAct();
     }
 
     // The renderer keeps its view across the windows it is shown in.
-    if (cat_ && cat_->hostView()) {
-        cat_->hostView()->setParent(nullptr);
+    if (cat_.renderer() && cat_.renderer()->hostView()) {
+        cat_.renderer()->hostView()->setParent(nullptr);
     }
     windows_.rebuild(*this, env_.pointerLocation);
     for (QScreen* screen : QGuiApplication::screens()) {
@@ -250,7 +193,7 @@ void OverlayManager::rebuild()
     if (!presence_->catAway() && !strikes_->running() && !isPhysical(driver_.engine().snapshot().phase)) {
         driver_.engine().stand(presence_->home().feet, presence_->home().facing, frameScreens_);
     }
-    if (cat_ && windows_.decodeScale() != decodedAtScale_) {
+    if (cat_.renderer() && windows_.decodeScale() != cat_.backingScale()) {
         reloadCat();
     }
     present();
@@ -276,11 +219,11 @@ void OverlayManager::scheduleRebuild()
 
 void OverlayManager::startClock()
 {
-    if (!env_.runsClock || !cat_) {
+    if (!env_.runsClock || !cat_.renderer()) {
         return;
     }
     clock_ = std::make_unique<FrameClock>(
-        env_.makeDisplayLink(cat_->hostView()), [this](double now, double dt) { tick(now, dt); });
+        env_.makeDisplayLink(cat_.renderer()->hostView()), [this](double now, double dt) { tick(now, dt); });
     clock_->setRate(governor_.rate);
 }
 
@@ -297,7 +240,7 @@ void OverlayManager::tick(double now, double dt)
     // The screens are read again when Qt reports a change (the rebuild), not every frame.
     const std::vector<ScreenDesc>& screens = frameScreens_;
 
-    scanner_->scanIfDue(now, screens, scansRestfully());
+    scanner_->scanIfDue(now, screens, scansRestfully(now));
     if (scanner_->covers(driver_.engine().snapshot().feet, screens)) {
         driver_.dropCarry();
         scanner_->setHidden(true);
@@ -310,32 +253,34 @@ void OverlayManager::tick(double now, double dt)
 
     const Vec2 pointer = hitTesting_ ? hitTesting_->pointer() : env_.pointerLocation();
     frameSurfaces_ = &scanner_->feed().surfaces(screens);
+    OverlayFrame frame = frameAt(now, dt, pointer);
     presence_->dropStaleAgentState();
     strikes_->advance(now);
-    presence_->advance(dt);
+    presence_->advance(frame);
+    frame.alpha = presence_->presence().alpha;
 
     EngineInput input;
-    input.pointer = pointer;
-    input.pointerDown = driver_.pointerDown();
-    input.paused = isPaused || presence_->presence().alpha <= 0;
+    input.pointer = frame.pointer;
+    input.pointerDown = frame.pointerDown;
+    input.paused = frame.paused || frame.alpha <= 0;
     input.now = now;
     input.capabilities = capabilities();
-    const CatGait* gait = gaitOf(cat_.get());
+    const CatGait* gait = gaitOf(cat_.renderer());
     const std::optional<GaitReadiness> rendererHold
         = gait && gait->holdsGait() ? std::optional(gait->gaitReadiness()) : std::nullopt;
     const GaitReadiness held = gaitHold_.readiness(now, rendererHold);
     input.gaitReadiness = {held.ready, held.timeUntilReady, held.allowedSpeed,
         (gait ? gait->carriedSpeed() : 0) * multiplier(catSizeStep_)};
     input.hitRect = catFrame_;
-    const CatPoses* poses = posesOf(cat_.get());
+    const CatPoses* poses = posesOf(cat_.renderer());
     input.seated = poses ? poses->showsSeated() : true;
     input.holdsStill = strikes_->running() || choreography_->battedScene() || presence_->agentState();
-    driver_.advance(input, dt, *frameSurfaces_, screens);
-    if (driver_.tapped() && onTap) {
-        onTap();
+    driver_.advance(input, dt, frame.surfaces, frame.screens);
+    if (driver_.tapped() && onTap_) {
+        onTap_();
     }
-    presence_->noteWhereThePersonPutTheCat();
-    life_->advance(now, dt, pointer, driver_.pointerDown());
+    presence_->noteWhereThePersonPutTheCat(frame);
+    life_->advance(frame);
 
     // The hit region follows once, below, where the cat has advanced.
     showCat();
@@ -344,16 +289,45 @@ void OverlayManager::tick(double now, double dt)
     if (FileFlights* flights = choreography_->madeFlights(); flights && flights->moving()) {
         flights->draw(now);
     }
-    if (cat_) {
-        cat_->advance(dt);
-        cat_->render(now);
+    if (CatRendering* cat = cat_.renderer()) {
+        cat->advance(dt);
+        cat->render(now);
     }
 
     updateHitRegion();
     if (hitTesting_) {
-        hitTesting_->refresh(false, pointer);
+        hitTesting_->refresh(false, frame.pointer);
     }
     frameRate(now);
+}
+
+OverlayFrame OverlayManager::frameAt(double now, double dt, Vec2 pointer) const
+{
+    return {.now = now,
+        .dt = dt,
+        .screens = frameScreens_,
+        .surfaces = *frameSurfaces_,
+        .pointer = pointer,
+        .pointerDown = driver_.pointerDown(),
+        .alpha = presence_->presence().alpha,
+        .paused = paused_,
+        .chatOpen = chatOpen_,
+        .catFrame = catFrame_};
+}
+
+bool OverlayManager::catWantsShown() const
+{
+    return presence_->wantsShown(frameAt(env_.eventClock(), 0, {}));
+}
+
+bool OverlayManager::canPerform(CatTrick trick) const
+{
+    return life_->canPerform(trick, frameAt(env_.eventClock(), 0, {}));
+}
+
+bool OverlayManager::perform(CatTrick trick)
+{
+    return life_->perform(trick, frameAt(env_.eventClock(), 0, {}));
 }
 
 void OverlayManager::frameRate(double now)
@@ -373,7 +347,7 @@ void OverlayManager::frameRate(double now)
     inputs.pointerAwake = env_.eventClock() < pointerWakeUntil_;
     inputs.displayMaxRate = window ? window->maxRefreshRate() : 60;
     inputs.fading = presence_->presence().alpha > 0 && presence_->presence().alpha < 1;
-    const CatGait* gait = gaitOf(cat_.get());
+    const CatGait* gait = gaitOf(cat_.renderer());
     inputs.hurrying = gait && gait->isHurrying();
     inputs.flying = choreography_->madeFlights() && choreography_->madeFlights()->moving();
     clock_->setRate(governor_.update(FrameRatePolicy::rate(inputs), now));
@@ -381,16 +355,12 @@ void OverlayManager::frameRate(double now)
 
 MotionCapabilities OverlayManager::capabilities() const
 {
-    const bool hopsAround = preferences_.hopsAround();
-    if (!packCapabilities_) {
-        return {false, false, true, false, hopsAround, true, true};
-    }
-    return packCapabilities_(hopsAround);
+    return cat_.capabilities(preferences_.hopsAround());
 }
 
 void OverlayManager::applyMotionTuning()
 {
-    MotionTuning::of(catSizeStep_, packTuning_, preferences_.motionSettings()).applyTo(driver_.engine());
+    MotionTuning::of(catSizeStep_, cat_.tuning(), preferences_.motionSettings()).applyTo(driver_.engine());
 }
 
 void OverlayManager::setCatSize(CatSize size)
@@ -426,29 +396,24 @@ void OverlayManager::showCat()
         return;
     }
     const OverlayWindows::ShapeHold oneShape(windows_);
+    CatRendering* cat = cat_.renderer();
     const PetSnapshot& snap = driver_.drawnSnapshot();
     const Vec2 feet = driver_.displayFeet();
-    catFrame_ = cat_ ? cat_->globalHitbox(feet) : configBox(feet, driver_.engine().config());
+    catFrame_ = cat ? cat->globalHitbox(feet) : configBox(feet, driver_.engine().config());
 
-    OverlayWindow* host = cat_ ? windows_.containing(feet) : nullptr;
-    if (cat_ && host) {
+    OverlayWindow* host = cat ? windows_.containing(feet) : nullptr;
+    if (cat && host) {
         OverlayView& view = host->overlayView();
-        cat_->attach(view);
-        const double t = env_.eventClock();
-        const CatActs* acts = cat_->acts();
-        const bool requested = !isPhysical(snap.phase) && debugAnimation
-            && (t < debugUntil || (t < debugUntil + requestedGrace && acts && acts->isPlayingOneShot()));
-        AnimationName animation = requested ? *debugAnimation : presence_->shownAnimation(snap);
-        if (animation == AnimationName::hop) {
-            animation = AnimationName::idle;
-        }
-        if (presence_->presence().phase() == CatPresence::Phase::fadingOut && lastAnimation_) {
-            animation = *lastAnimation_;
-        }
-        lastAnimation_ = animation;
-        cat_->show(animation, snap.facing, view.toView(feet),
+        cat->attach(view);
+        const CatActs* acts = cat->acts();
+        const ShownAnimation::Choice shown = animation_.choose({.phase = snap.phase,
+            .now = env_.eventClock(),
+            .oneShotPlaying = acts && acts->isPlayingOneShot(),
+            .presenceShows = presence_->shownAnimation(snap),
+            .fadingOut = presence_->presence().phase() == CatPresence::Phase::fadingOut});
+        cat->show(shown.animation, snap.facing, view.toView(feet),
             CatPresentation::catMotion(snap, driver_.engine().config(), presence_->catAway()),
-            CatPresentation::requestClass(animation, requested || presence_->agentState()));
+            CatPresentation::requestClass(shown.animation, shown.requested || presence_->agentState()));
 
         std::vector<CatMirrorPlacement> mirrors;
         // With a single window the host is the only one; looking for neighbours would only make lists.
@@ -461,56 +426,21 @@ void OverlayManager::showCat()
                 }
             }
         }
-        cat_->mirror(mirrors);
+        cat->mirror(mirrors);
     }
 
-    windows_.decorate(*frameSurfaces_, showsDebugSurfaces, cat_ && !catIsPlaceholder_);
+    windows_.decorate(*frameSurfaces_, showsDebugSurfaces_, cat && !cat_.isPlaceholder());
 }
 
 void OverlayManager::installRenderer()
 {
-    decodedAtScale_ = windows_.decodeScale();
-    if (!env_.makeRenderer) {
-        installPlaceholder(QStringLiteral("No clip renderer was given to the overlay."));
-        return;
-    }
-    const std::uint64_t generation = ++rendererGeneration_;
-    // A late failure of a renderer that was replaced meanwhile changes nothing.
-    auto failed = [manager = QPointer<OverlayManager>(this), generation](const QString& why) {
-        QMetaObject::invokeMethod(
-            manager,
-            [manager, generation, why] {
-                if (manager && manager->rendererGeneration_ == generation && !manager->catIsPlaceholder_) {
-                    manager->catFailedToLoad(why);
-                }
-            },
-            Qt::QueuedConnection);
-    };
-    Result<CatInstallation> made = env_.makeRenderer(height(catSizeStep_), decodedAtScale_, std::move(failed));
-    if (!made) {
-        installPlaceholder(made.error().message);
-        return;
-    }
-    cat_ = std::move(made->renderer);
-    catIsPlaceholder_ = false;
-    catLibrary_ = std::move(made->library);
-    packTuning_ = made->tuning;
-    packCapabilities_ = std::move(made->capabilities);
-    life_->start();
-    applyMotionTuning();
-    presence_->startPresenceOfNewCat();
+    cat_.install(height(catSizeStep_), windows_.decodeScale(), physicsScale(catSizeStep_));
+    catInstalled();
 }
 
-void OverlayManager::installPlaceholder(const QString& why)
+// A new cat starts its rest life, tunes the engine to its pack and fades in.
+void OverlayManager::catInstalled()
 {
-    qCInfo(overlayLog, "VantelPet: no clip library found; showing the placeholder box");
-    logDetail(why);
-    ++rendererGeneration_;
-    cat_ = std::make_unique<PlaceholderCatRenderer>(physicsScale(catSizeStep_));
-    catIsPlaceholder_ = true;
-    catLibrary_.reset();
-    packTuning_.reset();
-    packCapabilities_ = nullptr;
     life_->start();
     applyMotionTuning();
     presence_->startPresenceOfNewCat();
@@ -518,10 +448,9 @@ void OverlayManager::installPlaceholder(const QString& why)
 
 void OverlayManager::catFailedToLoad(const QString& why)
 {
-    qCInfo(overlayLog, "VantelPet: the cat's clips could not be decoded; showing the placeholder box");
     stopClock();
-    cat_->detach();
-    installPlaceholder(why);
+    cat_.fallBack(physicsScale(catSizeStep_), why);
+    catInstalled();
     present();
     startClock();
 }
@@ -529,10 +458,7 @@ void OverlayManager::catFailedToLoad(const QString& why)
 void OverlayManager::reloadCat()
 {
     stopClock();
-    if (cat_) {
-        cat_->detach();
-        cat_.reset();
-    }
+    cat_.release();
     installRenderer();
     present();
     startClock();
@@ -540,8 +466,8 @@ void OverlayManager::reloadCat()
 
 void OverlayManager::vanishCat()
 {
-    if (cat_) {
-        cat_->mirror({});
+    if (CatRendering* cat = cat_.renderer()) {
+        cat->mirror({});
     }
     catFrame_ = {};
     windows_.setCatFrame({});
@@ -560,8 +486,7 @@ void OverlayManager::overlayMouseDown(Vec2 location)
         hitTesting_->notePointer(location);
         hitTesting_->capturesMouse = true;
     }
-    debugAnimation.reset();
-    debugUntil = 0;
+    requestAnimation(std::nullopt, 0);
 }
 
 void OverlayManager::overlayMouseDragged(Vec2 location)
@@ -605,7 +530,7 @@ void OverlayManager::updateHitRegion()
     Rect rect;
     if (presence_->presence().alpha > 0) {
         const Vec2 feet = driver_.displayFeet();
-        rect = cat_ ? cat_->globalHitbox(feet) : configBox(feet, driver_.engine().config());
+        rect = cat_.renderer() ? cat_.renderer()->globalHitbox(feet) : configBox(feet, driver_.engine().config());
     }
     catFrame_ = rect;
     if (windows_.setCatFrame(rect) && hitTesting_) {
@@ -613,16 +538,47 @@ void OverlayManager::updateHitRegion()
     }
 }
 
+void OverlayManager::setShowsDebugSurfaces(bool shows)
+{
+    showsDebugSurfaces_ = shows;
+    // A view redraws its outline only when its flag turns.
+    for (const auto& window : windows_.all()) {
+        window->overlayView().setShowsDebugSurfaces(shows);
+    }
+}
+
+void OverlayManager::requestAnimation(std::optional<AnimationName> animation, double until)
+{
+    animation_.request(animation, until);
+}
+
+void OverlayManager::showAnimation(AnimationName animation, double seconds)
+{
+    requestAnimation(animation, env_.eventClock() + seconds);
+    present();
+}
+
+void OverlayManager::setReleaseMode(ReleaseMode mode)
+{
+    driver_.engine().config().releaseMode = mode;
+}
+
+void OverlayManager::setFacing(Facing facing)
+{
+    driver_.engine().setFacing(facing);
+    present();
+}
+
 void OverlayManager::setHidden(bool hidden)
 {
     scanner_->setHidden(hidden);
 }
 
-bool OverlayManager::scansRestfully() const
+bool OverlayManager::scansRestfully(double now) const
 {
-    return isPaused || (presence_->presence().alpha <= 0 && !strikes_->running())
+    return paused_ || (presence_->presence().alpha <= 0 && !strikes_->running())
         || driver_.engine().snapshot().personality == PersonalityState::sleep
-        || (life_->isLeftAlone() && !driver_.engine().config().roams);
+        || (life_->isLeftAlone(frameAt(now, 0, {})) && !driver_.engine().config().roams);
 }
 
 // Presence and paw strikes.
@@ -630,10 +586,8 @@ bool OverlayManager::scansRestfully() const
 void OverlayManager::makePresence()
 {
     StrikeDirector::Context strike;
-    strike.cat = [this] { return cat_.get(); };
-    strike.library = [this] { return catLibrary_.get(); };
     strike.mayBegin = [this] {
-        return !isPaused && !scanner_->isHidden() && !scanner_->covers(driver_.engine().snapshot().feet, frameScreens_);
+        return !paused_ && !scanner_->isHidden() && !scanner_->covers(driver_.engine().snapshot().feet, frameScreens_);
     };
     strike.toDesktop = [](QPointF at) { return ScreenMapping::toDesktop(at, ScreenMapping::primaryHeight()); };
     strike.request = [this](Vec2 target) {
@@ -648,7 +602,7 @@ void OverlayManager::makePresence()
         }
         request.halfWidth = driver_.engine().config().catWidth / 2;
         request.standHeight = height(catSizeStep_);
-        request.avoid = panelFrames ? panelFrames() : std::vector<Rect>{};
+        request.avoid = env_.panelFrames ? env_.panelFrames() : std::vector<Rect>{};
         return request;
     };
     strike.drawnFacing = [this] { return driver_.drawnSnapshot().facing; };
@@ -667,22 +621,18 @@ void OverlayManager::makePresence()
             hitTesting_->endPassThrough();
         }
     };
-    strike.announcer = env_.announcer ? env_.announcer : &defaults_->announcer;
+    strike.announcer = env_.announcer;
     strike.onBegin = [this] { choreography_->scene().drop(); };
     strike.onCancel = [this](std::optional<int> id) {
         id ? choreography_->scene().dropFor(*id) : choreography_->scene().drop();
     };
-    strikes_ = std::make_unique<StrikeDirector>(std::move(strike));
+    strikes_ = std::make_unique<StrikeDirector>(cat_, std::move(strike));
 
     PresenceController::Context presence;
-    presence.cat = [this] { return cat_.get(); };
-    presence.library = [this] { return catLibrary_.get(); };
     presence.snapshot = [this]() -> const PetSnapshot& { return driver_.engine().snapshot(); };
     presence.stand = [this](Vec2 feet, Facing facing) { driver_.engine().stand(feet, facing); };
-    presence.chatOpen = [this] { return chatOpen_; };
     presence.reducesMotion = [this] { return env_.reducedMotion && env_.reducedMotion->reducesMotion(); };
     presence.eventClock = env_.eventClock;
-    presence.screens = [this] { return frameScreens_; };
     presence.displayUUID = env_.displayUUID;
     presence.battedSceneOpen = [this] { return choreography_->battedScene().has_value(); };
     presence.endBattedScene = [this] {
@@ -695,31 +645,25 @@ void OverlayManager::makePresence()
             [flights](int id) { return flights && flights->has(id) && !flights->launched(id); }});
     };
     presence.dropBattedScene = [this] { choreography_->scene().drop(); };
-    presence_ = std::make_unique<PresenceController>(std::move(presence), *strikes_, preferences_.defaults(),
-        env_.timers ? *env_.timers : defaults_->timers);
+    presence_ = std::make_unique<PresenceController>(cat_, std::move(presence), *strikes_, preferences_.defaults(),
+        *env_.timers);
 }
 
 void OverlayManager::makeLife()
 {
     RestLife::Context life;
-    life.cat = [this] { return cat_.get(); };
-    life.library = [this] { return catLibrary_.get(); };
     life.engine = &driver_.engine();
-    life.alpha = [this] { return presence_->presence().alpha; };
     life.striking = [this] { return strikes_->running() != nullptr; };
     life.strikesQueued = [this] { return strikes_->queued() > 0; };
     life.catAway = [this] { return presence_->catAway(); };
-    life.chatOpen = [this] { return chatOpen_; };
     life.agentPose = [this] { return presence_->agentState().has_value(); };
-    life.paused = [this] { return isPaused; };
-    life.requestedAnimation = [this] { return debugUntil > env_.eventClock(); };
-    life.catFrame = [this] { return catFrame_; };
+    life.requestedAnimation = [this] { return animation_.until() > env_.eventClock(); };
     life.localTime = env_.localTime ? env_.localTime : [] { return QDateTime::currentDateTime(); };
     std::uint64_t seed = env_.lifeSeed.value_or(0);
     while (seed == 0) {
         seed = std::random_device{}() * 0x100000000ULL + std::random_device{}();
     }
-    life_ = std::make_unique<RestLife>(std::move(life), seed);
+    life_ = std::make_unique<RestLife>(cat_, std::move(life), seed);
 }
 
 void OverlayManager::setAgent(std::optional<AnimationName> state, bool ranHere)
@@ -769,20 +713,19 @@ void OverlayManager::makeChoreography()
         return primary ? std::optional(primary->frame) : std::nullopt;
     };
     context.hasOwnClip = [this](AnimationName animation) {
-        return catLibrary_ && catLibrary_->hasClipOfItsOwn(rawValue(animation));
+        return cat_.library() && cat_.library()->hasClipOfItsOwn(rawValue(animation));
     };
     context.show = [this](AnimationName animation, double until) {
-        debugAnimation = animation;
-        debugUntil = until;
+        requestAnimation(animation, until);
         present();
     };
     context.staysInPose = [this](bool stays) {
-        if (CatPoses* poses = posesOf(cat_.get())) {
+        if (CatPoses* poses = posesOf(cat_.renderer())) {
             poses->setStaysInPose(stays);
         }
     };
     context.flightProviders = [this] {
-        Timers& timers = env_.timers ? *env_.timers : defaults_->timers;
+        Timers& timers = *env_.timers;
         return FileFlights::Providers{
             .hosts = [this] { return FlightHosts::of(windows(), frameScreens_); },
             .toDesktop = FlightHosts::toDesktop,

@@ -10,17 +10,20 @@
 #include "core/pet/CatSize.h"
 #include "core/pet/CatTrick.h"
 #include "core/pet/MotionCapabilities.h"
-#include "core/pet/PackTuning.h"
 #include "core/pet/PetEngine.h"
 #include "core/pet/PetSnapshot.h"
+#include "core/pet/ReleaseMode.h"
 #include "overlay/CatRendererFactory.h"
+#include "overlay/CatSlot.h"
 #include "overlay/EngineDriver.h"
 #include "overlay/FrameRateGovernor.h"
 #include "overlay/GaitHold.h"
 #include "overlay/MotionPreferences.h"
+#include "overlay/OverlayFrame.h"
 #include "overlay/OverlayInteraction.h"
 #include "overlay/OverlayWindows.h"
 #include "overlay/RestLife.h"
+#include "overlay/ShownAnimation.h"
 #include "overlay/WindowScanner.h"
 
 #include <QObject>
@@ -35,7 +38,6 @@ class QWidget;
 namespace nemi {
 
 class Announcer;
-class ClipLibrary;
 class Compositor;
 class ComputerActivity;
 class DisplayLink;
@@ -43,6 +45,7 @@ class DrawnRegions;
 class FileChoreography;
 class FrameClock;
 class HitTesting;
+class OverlayDefaults;
 class OverlayWindow;
 class PawStriking;
 class PetActions;
@@ -93,7 +96,7 @@ public:
         const ReducedMotion* reducedMotion = nullptr;
         // Told around each computer-use step's input; none when absent.
         ComputerActivity* computerActivity = nullptr;
-        // The rest are the app's own when absent; given ones outlive the manager.
+        // The rest are the system's own when absent (OverlayDefaults); given ones outlive the manager.
         Timers* timers = nullptr;
         WindowShaper* shaper = nullptr;
         const Compositor* compositor = nullptr;
@@ -105,6 +108,8 @@ public:
         std::function<QDateTime()> localTime;
         // Seeds the rest life's walk; a random one when absent.
         std::optional<std::uint64_t> lifeSeed;
+        // The app's own visible panels (desktop points), which a cat striking keeps clear of; none when absent.
+        std::function<std::vector<Rect>()> panelFrames;
     };
 
     // preferences: the user's settings (UserSettings, and where the cat
@@ -115,16 +120,24 @@ public:
     ~OverlayManager() override;
 
     // What a tap on the cat does.
-    std::function<void()> onTap;
-    // Set by the app shell.
-    bool isPaused = false;
-    bool showsDebugSurfaces = false;
-    // An animation somebody asked to see until debugUntil (media time); shown
-    // by the next present().
-    std::optional<AnimationName> debugAnimation;
-    double debugUntil = 0;
-    // The app's own visible panels (desktop points), which a cat striking keeps clear of.
-    std::function<std::vector<Rect>()> panelFrames;
+    void setOnTap(std::function<void()> tapped) { onTap_ = std::move(tapped); }
+    // A paused cat stays where it is and is scanned for at its resting pace.
+    void setPaused(bool paused) { paused_ = paused; }
+    bool isPaused() const { return paused_; }
+    // Outlines the walkable surfaces in every window.
+    void setShowsDebugSurfaces(bool shows);
+    bool showsDebugSurfaces() const { return showsDebugSurfaces_; }
+    // An animation somebody asked to see until `until` (media time), or
+    // none; shown by the next present().
+    void requestAnimation(std::optional<AnimationName> animation, double until);
+    // Shows the animation for that many seconds from now.
+    void showAnimation(AnimationName animation, double seconds);
+    const std::optional<AnimationName>& requestedAnimation() const { return animation_.requested(); }
+    double requestedUntil() const { return animation_.until(); }
+    // What a released cat does, from now on.
+    void setReleaseMode(ReleaseMode mode);
+    // Turns the cat at once.
+    void setFacing(Facing facing);
 
     // The agent session's callbacks: its state (ranHere: its current task
     // was started on this computer), any news, and each computer-use status.
@@ -173,11 +186,11 @@ public:
 
     // The tricks the menu offers, whether one can start now, and starting it.
     std::vector<CatTrick> tricks() const { return life_->tricks(); }
-    bool canPerform(CatTrick trick) const { return life_->canPerform(trick); }
-    bool perform(CatTrick trick) { return life_->perform(trick); }
+    bool canPerform(CatTrick trick) const;
+    bool perform(CatTrick trick);
     const RestLife& restLife() const { return *life_; }
 
-    // Now on the event clock, the time base of debugUntil.
+    // Now on the event clock, the time base of requestedUntil().
     double eventTime() const { return env_.eventClock(); }
 
     // Read by tests and by the app.
@@ -186,8 +199,9 @@ public:
     const PetSnapshot& drawnSnapshot() const { return driver_.drawnSnapshot(); }
     Vec2 displayFeet() const { return driver_.displayFeet(); }
     const Rect& catFrame() const { return catFrame_; }
-    CatRendering* cat() const { return cat_.get(); }
-    bool showsPlaceholder() const { return catIsPlaceholder_; }
+    CatRendering* cat() const { return cat_.renderer(); }
+    const CatSlot& catSlot() const { return cat_; }
+    bool showsPlaceholder() const { return cat_.isPlaceholder(); }
     const std::vector<std::unique_ptr<OverlayWindow>>& windows() const { return windows_.all(); }
     const std::vector<std::size_t>& clickHosts() const { return windows_.clickHosts(); }
     const FrameRateGovernor& governor() const { return governor_; }
@@ -197,11 +211,11 @@ public:
     bool isHidden() const { return scanner_->isHidden(); }
     CatSize catSize() const { return catSizeStep_; }
     const PresenceController& presence() const { return *presence_; }
+    // Whether the cat wants to be seen now (the chat bar, the agent, a strike).
+    bool catWantsShown() const;
     const StrikeDirector& strikes() const { return *strikes_; }
 
 private:
-    struct OwnedDefaults;
-
     static PetEngine makeEngine(const std::vector<ScreenDesc>& screens);
 
     void startClock();
@@ -211,10 +225,13 @@ private:
     // present() without the hit region.
     void showCat();
     void installRenderer();
-    void installPlaceholder(const QString& why);
+    void catInstalled();
     void catFailedToLoad(const QString& why);
     void vanishCat();
-    bool scansRestfully() const;
+    // The scan slows down for a cat that is paused, out of sight, asleep or left alone.
+    bool scansRestfully(double now) const;
+    // What a frame at `now` reads; questions between frames read no pointer.
+    OverlayFrame frameAt(double now, double dt, Vec2 pointer) const;
     void frameRate(double now);
     void makePresence();
     void makeLife();
@@ -223,7 +240,7 @@ private:
     void observeScreens();
     void scheduleRebuild();
 
-    std::unique_ptr<OwnedDefaults> defaults_;
+    std::unique_ptr<OverlayDefaults> defaults_;
     Environment env_;
     MotionPreferences preferences_;
     CatSize catSizeStep_;
@@ -237,13 +254,7 @@ private:
     OverlayWindows windows_;
     std::unique_ptr<WindowScanner> scanner_;
     std::unique_ptr<HitTesting> hitTesting_;
-    std::unique_ptr<CatRendering> cat_;
-    bool catIsPlaceholder_ = false;
-    // The installed pack's clips; absent with the placeholder.
-    std::shared_ptr<const ClipLibrary> catLibrary_;
-    // The installed pack's numbers and capabilities; absent with the placeholder.
-    std::optional<PackTuning> packTuning_;
-    std::function<MotionCapabilities(bool hopsAround)> packCapabilities_;
+    CatSlot cat_;
     std::unique_ptr<FrameClock> clock_;
     FrameRateGovernor governor_;
     double pointerWakeUntil_ = 0;
@@ -251,13 +262,13 @@ private:
     std::unique_ptr<PresenceController> presence_;
     std::unique_ptr<RestLife> life_;
     std::uint64_t activityToken_ = 0;
-    double decodedAtScale_ = 0;
     Rect catFrame_;
-    std::optional<AnimationName> lastAnimation_;
-    // Counts installations, so a failure reported by a replaced renderer is ignored.
-    std::uint64_t rendererGeneration_ = 0;
+    ShownAnimation animation_;
     bool rebuildPending_ = false;
+    std::function<void()> onTap_;
+    bool paused_ = false;
     bool chatOpen_ = false;
+    bool showsDebugSurfaces_ = false;
     std::unique_ptr<FileChoreography> choreography_;
 };
 

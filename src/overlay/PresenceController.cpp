@@ -3,6 +3,7 @@
 #include "core/clips/ClipLibrary.h"
 #include "overlay/CatPresentation.h"
 #include "overlay/CatRendering.h"
+#include "overlay/CatSlot.h"
 #include "overlay/StrikeDirector.h"
 #include "platform/SettingsStore.h"
 
@@ -34,8 +35,10 @@ std::chrono::steady_clock::duration seconds(double s)
 
 } // namespace
 
-PresenceController::PresenceController(Context context, StrikeDirector& strikes, SettingsStore& settings, Timers& timers)
-    : context_(std::move(context))
+PresenceController::PresenceController(
+    const CatSlot& cat, Context context, StrikeDirector& strikes, SettingsStore& settings, Timers& timers)
+    : cat_(cat)
+    , context_(std::move(context))
     , strikes_(strikes)
     , settings_(settings)
     , timers_(timers)
@@ -65,7 +68,7 @@ void PresenceController::setAgent(std::optional<AnimationName> state, bool ranHe
     }
     agentState_ = state;
     if (isBusy(*state)) {
-        if (CatActs* acts = actsOf(context_.cat())) {
+        if (CatActs* acts = actsOf(cat_.renderer())) {
             acts->prefetchStrikeClips();
         }
     }
@@ -94,7 +97,7 @@ void PresenceController::scheduleAgentClear(double after, std::chrono::steady_cl
     agentClear_ = timers_.schedule(delay, [this, since] {
         agentClear_.reset();
         // A gesture still playing keeps the pose a little longer, never for long.
-        CatActs* acts = actsOf(context_.cat());
+        CatActs* acts = actsOf(cat_.renderer());
         if (acts && acts->isPlayingOneShot() && timers_.now() - since < seconds(agentClearLongest)) {
             scheduleAgentClear(0.2, since);
             return;
@@ -111,7 +114,7 @@ void PresenceController::cancelAgentClear()
     }
 }
 
-bool PresenceController::wantsShown() const
+bool PresenceController::wantsShown(const OverlayFrame& frame) const
 {
     if (context_.snapshot().phase == PetPhase::dragged) {
         return true;
@@ -123,7 +126,7 @@ bool PresenceController::wantsShown() const
     if (const StrikeRun* run = strikes_.running()) {
         return run->machine.hasPosed() && !run->leaving;
     }
-    if (catAway_ || context_.chatOpen()) {
+    if (catAway_ || frame.chatOpen) {
         return false;
     }
     if (!runHere_ || !agentState_) {
@@ -132,8 +135,9 @@ bool PresenceController::wantsShown() const
     return !isBusy(*agentState_);
 }
 
-void PresenceController::advance(double dt)
+void PresenceController::advance(const OverlayFrame& frame)
 {
+    const double dt = frame.dt;
     if (context_.endBattedScene) {
         context_.endBattedScene();
     }
@@ -143,12 +147,12 @@ void PresenceController::advance(double dt)
             if (run->machine.stage == StrikeStage::staging) {
                 strikes_.popIn();
             }
-        } else if (catAway_ || wantsShown()) {
-            allowed = comeHome(wantsShown(), dt);
+        } else if (catAway_ || wantsShown(frame)) {
+            allowed = comeHome(wantsShown(frame), dt);
         }
     }
     // Asked again: coming home may have changed the answer.
-    if (presence_.advance(allowed && wantsShown(), dt, context_.reducesMotion())) {
+    if (presence_.advance(allowed && wantsShown(frame), dt, context_.reducesMotion())) {
         strikes_.wentOutOfSight();
     }
     // A gesture not played by the time the cat is fully back is dropped.
@@ -164,7 +168,7 @@ bool PresenceController::comeHome(bool entering, double dt)
     context_.stand(home_.feet, home_.facing);
     const std::optional<AnimationName> gesture = entering ? gesture_ : std::nullopt;
     const std::optional<QString> pose = homePose(gesture);
-    CatRendering* cat = context_.cat();
+    CatRendering* cat = cat_.renderer();
     CatPoses* poses = posesOf(cat);
     const bool cut = !pose || (poses && poses->cut(*pose, home_.facing));
 
@@ -183,7 +187,7 @@ bool PresenceController::comeHome(bool entering, double dt)
     waited_ = 0;
     if (entering) {
         gesture_.reset();
-        const ClipLibrary* library = context_.library();
+        const ClipLibrary* library = cat_.library();
         CatActs* acts = actsOf(cat);
         if (gesture && acts && library) {
             if (const auto goal = library->goal(rawValue(*gesture), std::nullopt, true); goal && goal->act) {
@@ -196,7 +200,7 @@ bool PresenceController::comeHome(bool entering, double dt)
 
 std::optional<QString> PresenceController::homePose(std::optional<AnimationName> gesture) const
 {
-    const ClipLibrary* library = context_.library();
+    const ClipLibrary* library = cat_.library();
     if (!library) {
         return std::nullopt;
     }
@@ -211,7 +215,7 @@ std::optional<QString> PresenceController::homePose(std::optional<AnimationName>
     if (shown == A::hop) {
         shown = A::idle;
     }
-    CatPoses* poses = posesOf(context_.cat());
+    CatPoses* poses = posesOf(cat_.renderer());
     const auto goal = library->goal(rawValue(shown), poses ? poses->currentPose() : std::nullopt, false);
     return goal ? std::optional(goal->pose) : std::nullopt;
 }
@@ -230,8 +234,8 @@ AnimationName PresenceController::shownAnimation(const PetSnapshot& snapshot) co
 
 bool PresenceController::isInWorkingPose(AnimationName state) const
 {
-    CatPoses* poses = posesOf(context_.cat());
-    const ClipLibrary* library = context_.library();
+    CatPoses* poses = posesOf(cat_.renderer());
+    const ClipLibrary* library = cat_.library();
     const std::optional<QString> current = poses ? poses->currentPose() : std::nullopt;
     if (!current || !library) {
         return false;
@@ -249,18 +253,18 @@ bool PresenceController::cannotAnswer(AnimationName state) const
     if (state != A::confused) {
         return false;
     }
-    const ClipLibrary* library = context_.library();
+    const ClipLibrary* library = cat_.library();
     if (!library) {
         return true;
     }
-    CatPoses* poses = posesOf(context_.cat());
+    CatPoses* poses = posesOf(cat_.renderer());
     const auto goal = library->goal(rawValue(A::confused), poses ? poses->currentPose() : std::nullopt, true);
     return !goal || !goal->act;
 }
 
 void PresenceController::startPresenceOfNewCat()
 {
-    CatRendering* cat = context_.cat();
+    CatRendering* cat = cat_.renderer();
     presence_ = CatPresence(cat && cat->picture() == CatPicture::full);
     waited_ = 0;
     if (context_.dropBattedScene) {
@@ -269,7 +273,7 @@ void PresenceController::startPresenceOfNewCat()
     applyAlpha();
 }
 
-void PresenceController::noteWhereThePersonPutTheCat()
+void PresenceController::noteWhereThePersonPutTheCat(const OverlayFrame& frame)
 {
     const PetSnapshot& snapshot = context_.snapshot();
     if (snapshot.phase == PetPhase::dragged) {
@@ -281,7 +285,7 @@ void PresenceController::noteWhereThePersonPutTheCat()
     if (carriedByPerson_ && snapshot.phase == PetPhase::standing && snapshot.velocity.x == 0) {
         carriedByPerson_ = false;
         home_ = {snapshot.feet, snapshot.facing};
-        setSavedHome(CatHomeRules::home(snapshot.feet, snapshot.facing, context_.screens(), context_.displayUUID));
+        setSavedHome(CatHomeRules::home(snapshot.feet, snapshot.facing, frame.screens, context_.displayUUID));
     }
 }
 
@@ -312,7 +316,7 @@ void PresenceController::setSavedHome(const std::optional<CatHome>& home)
 
 void PresenceController::applyAlpha()
 {
-    CatRendering* cat = context_.cat();
+    CatRendering* cat = cat_.renderer();
     if (cat && cat->hostAlpha() != presence_.alpha) {
         cat->setHostAlpha(presence_.alpha);
     }

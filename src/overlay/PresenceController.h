@@ -5,6 +5,7 @@
 #include "core/pet/CatHome.h"
 #include "core/pet/CatPresence.h"
 #include "core/pet/PetSnapshot.h"
+#include "overlay/OverlayFrame.h"
 #include "platform/Timers.h"
 
 #include <QString>
@@ -16,8 +17,7 @@
 
 namespace nemi {
 
-class CatRendering;
-class ClipLibrary;
+class CatSlot;
 class SettingsStore;
 class StrikeDirector;
 
@@ -31,19 +31,13 @@ class PresenceController {
 public:
     // What the controller asks of the overlay.
     struct Context {
-        std::function<CatRendering*()> cat;
-        // The installed pack's clips; none with the placeholder.
-        std::function<const ClipLibrary*()> library;
         // The engine's current snapshot.
         std::function<const PetSnapshot&()> snapshot;
         // Puts the engine's cat standing at a spot.
         std::function<void(Vec2 feet, Facing facing)> stand;
-        std::function<bool()> chatOpen;
         std::function<bool()> reducesMotion;
         // The clock of agent news and pointer events, seconds.
         std::function<double()> eventClock;
-        // The screens of the current frame.
-        std::function<std::vector<ScreenDesc>()> screens;
         CatHomeRules::DisplayUuid displayUUID;
         // A file tool's batted scene is open; ended by its own rule each
         // frame, dropped for a new cat. Optional.
@@ -60,7 +54,9 @@ public:
     // How long a provisional picture may keep the cat from coming home.
     static constexpr double pictureWait = 1.5;
 
-    PresenceController(Context context, StrikeDirector& strikes, SettingsStore& settings, Timers& timers);
+    // cat: the installed renderer and its pack's clips (none with the placeholder).
+    PresenceController(
+        const CatSlot& cat, Context context, StrikeDirector& strikes, SettingsStore& settings, Timers& timers);
     PresenceController(const PresenceController&) = delete;
     PresenceController& operator=(const PresenceController&) = delete;
     ~PresenceController();
@@ -72,10 +68,10 @@ public:
     // A busy state with no news for longer than 150 s is dropped.
     void dropStaleAgentState();
 
-    bool wantsShown() const;
+    bool wantsShown(const OverlayFrame& frame) const;
     // Once a frame, after the paw strike: the fade, coming home and the
     // strike's appearances.
-    void advance(double dt);
+    void advance(const OverlayFrame& frame);
     // The animation shown for the engine's snapshot: the agent's pose while
     // it has one and the cat stands.
     AnimationName shownAnimation(const PetSnapshot& snapshot) const;
@@ -83,7 +79,7 @@ public:
     // else it comes home when it is.
     void startPresenceOfNewCat();
     // Once a frame: a cat the person dragged makes its home where it settles.
-    void noteWhereThePersonPutTheCat();
+    void noteWhereThePersonPutTheCat(const OverlayFrame& frame);
 
     // The saved home on the screens now.
     void resolveHome(const std::vector<ScreenDesc>& screens, double halfWidth);
@@ -107,6 +103,7 @@ private:
     void cancelAgentClear();
     void applyAlpha();
 
+    const CatSlot& cat_;
     Context context_;
     StrikeDirector& strikes_;
     SettingsStore& settings_;

@@ -4,6 +4,7 @@
 #include "core/pet/PetEngine.h"
 #include "core/pet/PetPhase.h"
 #include "overlay/CatRendering.h"
+#include "overlay/CatSlot.h"
 
 #include <cmath>
 
@@ -43,8 +44,9 @@ RestPoseSettings RestLife::settings()
     return {};
 }
 
-RestLife::RestLife(Context context, std::uint64_t seed)
-    : m_context(std::move(context))
+RestLife::RestLife(const CatSlot& cat, Context context, std::uint64_t seed)
+    : m_cat(cat)
+    , m_context(std::move(context))
     , m_seed(seed)
 {
 }
@@ -52,7 +54,7 @@ RestLife::RestLife(Context context, std::uint64_t seed)
 void RestLife::start()
 {
     m_life.reset();
-    const ClipLibrary* library = m_context.library();
+    const ClipLibrary* library = m_cat.library();
     if (!library) {
         return;
     }
@@ -61,20 +63,20 @@ void RestLife::start()
     }
 }
 
-bool RestLife::isFree() const
+bool RestLife::isFree(const OverlayFrame& frame) const
 {
-    return m_context.alpha() >= 1 && !m_context.striking() && !m_context.catAway() && !m_context.chatOpen()
+    return frame.alpha >= 1 && !m_context.striking() && !m_context.catAway() && !frame.chatOpen
         && !m_context.agentPose() && m_context.engine->snapshot().phase == PetPhase::standing;
 }
 
-bool RestLife::isLeftAlone() const
+bool RestLife::isLeftAlone(const OverlayFrame& frame) const
 {
-    return isFree() && !m_context.paused() && !m_context.requestedAnimation();
+    return isFree(frame) && !frame.paused && !m_context.requestedAnimation();
 }
 
-void RestLife::advance(double now, double dt, Vec2 pointer, bool pressed)
+void RestLife::advance(const OverlayFrame& frame)
 {
-    CatRendering* cat = m_context.cat();
+    CatRendering* cat = m_cat.renderer();
     if (!m_life || !cat) {
         return;
     }
@@ -84,7 +86,7 @@ void RestLife::advance(double now, double dt, Vec2 pointer, bool pressed)
         life.onHeadSince.reset();
         return;
     }
-    if (m_context.alpha() <= 0) {
+    if (frame.alpha <= 0) {
         life.onHeadSince.reset();
         if (!m_context.strikesQueued()) {
             life.poses.settle(life.poses.graph().hub());
@@ -101,17 +103,17 @@ void RestLife::advance(double now, double dt, Vec2 pointer, bool pressed)
     const PetEngine& engine = *m_context.engine;
     if (engine.config().roams) {
         life.poses.settle(life.poses.graph().hub());
-    } else if (isLeftAlone() && engine.snapshot().personality == PersonalityState::idle) {
+    } else if (isLeftAlone(frame) && engine.snapshot().personality == PersonalityState::idle) {
         const CatActs* acts = cat->acts();
         if (!acts || !acts->isPlayingOneShot()) {
             const bool arrived = poses && poses->currentPose() == life.poses.pose() && !poses->isBetweenPoses();
-            life.poses.step(dt, dayTime(now), arrived);
+            life.poses.step(frame.dt, dayTime(frame.now), arrived);
         }
     }
     if (poses) {
         poses->rest(life.poses.pose());
     }
-    pet(life, now, pointer, pressed);
+    pet(life, frame);
 }
 
 double RestLife::dayTime(double now)
@@ -128,13 +130,14 @@ double RestLife::dayTime(double now)
     return std::abs(sinceMidnight) < 86400.0 ? sinceMidnight : std::fmod(sinceMidnight, 86400.0);
 }
 
-void RestLife::pet(HomeLife& life, double now, Vec2 pointer, bool pressed)
+void RestLife::pet(HomeLife& life, const OverlayFrame& frame)
 {
+    const double now = frame.now;
     const PersonalityState mood = m_context.engine->snapshot().personality;
-    const auto zone = headZone(m_context.catFrame());
+    const auto zone = headZone(frame.catFrame);
     // The pointer on the head is asked first: it rarely is, and the rest asks many questions.
-    if (!zone || !zone->contains(pointer) || pressed
-        || (mood != PersonalityState::idle && mood != PersonalityState::petted) || !isLeftAlone()) {
+    if (!zone || !zone->contains(frame.pointer) || frame.pointerDown
+        || (mood != PersonalityState::idle && mood != PersonalityState::petted) || !isLeftAlone(frame)) {
         life.onHeadSince.reset();
         return;
     }
@@ -144,9 +147,9 @@ void RestLife::pet(HomeLife& life, double now, Vec2 pointer, bool pressed)
     if (now - *life.onHeadSince < petDelay) {
         return;
     }
-    const CatPoses* poses = posesOf(m_context.cat());
+    const CatPoses* poses = posesOf(m_cat.renderer());
     const std::optional<QString> pose = poses && !poses->isBetweenPoses() ? poses->currentPose() : std::nullopt;
-    const ClipLibrary* library = m_context.library();
+    const ClipLibrary* library = m_cat.library();
     if (pose && library && library->petting(*pose)) {
         m_context.engine->pet(now, petSpan);
     }
@@ -154,7 +157,7 @@ void RestLife::pet(HomeLife& life, double now, Vec2 pointer, bool pressed)
 
 std::optional<QString> RestLife::trickAct(CatTrick trick) const
 {
-    const ClipLibrary* library = m_context.library();
+    const ClipLibrary* library = m_cat.library();
     if (!library) {
         return std::nullopt;
     }
@@ -185,19 +188,19 @@ std::vector<CatTrick> RestLife::tricks() const
     return shown;
 }
 
-bool RestLife::canPerform(CatTrick trick) const
+bool RestLife::canPerform(CatTrick trick, const OverlayFrame& frame) const
 {
-    return trickAct(trick) && isFree();
+    return trickAct(trick) && isFree(frame);
 }
 
-bool RestLife::perform(CatTrick trick)
+bool RestLife::perform(CatTrick trick, const OverlayFrame& frame)
 {
-    if (!canPerform(trick)) {
+    if (!canPerform(trick, frame)) {
         return false;
     }
     const auto name = trickAct(trick);
-    const auto act = name ? m_context.library()->act(*name) : std::nullopt;
-    CatRendering* cat = m_context.cat();
+    const auto act = name ? m_cat.library()->act(*name) : std::nullopt;
+    CatRendering* cat = m_cat.renderer();
     if (!act || !act->pose || !cat) {
         return false;
     }

@@ -4,6 +4,7 @@
 #include "core/geometry/Vec2.h"
 #include "core/pet/CatTrick.h"
 #include "core/pet/RestPoseScheduler.h"
+#include "overlay/OverlayFrame.h"
 
 #include <QDateTime>
 
@@ -15,8 +16,7 @@
 
 namespace nemi {
 
-class CatRendering;
-class ClipLibrary;
+class CatSlot;
 class PetEngine;
 
 // The cat's quiet life at home: it moves slowly through its pack's resting
@@ -27,21 +27,13 @@ class RestLife {
 public:
     // What the life reads of the overlay; every function must be set.
     struct Context {
-        std::function<CatRendering*()> cat;
-        std::function<const ClipLibrary*()> library;
         PetEngine* engine = nullptr;
-        // 0 hidden ... 1 fully shown.
-        std::function<double()> alpha;
         std::function<bool()> striking;
         std::function<bool()> strikesQueued;
         std::function<bool()> catAway;
-        std::function<bool()> chatOpen;
         std::function<bool()> agentPose;
-        std::function<bool()> paused;
         // An animation somebody asked to see is still showing.
         std::function<bool()> requestedAnimation;
-        // The rectangle the cat occupies, desktop points (y up).
-        std::function<Rect()> catFrame;
         // The wall clock, in the local zone.
         std::function<QDateTime()> localTime;
     };
@@ -55,31 +47,32 @@ public:
     // The settings every cat's walk through its rest poses uses.
     static RestPoseSettings settings();
 
-    RestLife(Context context, std::uint64_t seed);
+    // cat: the installed renderer and its pack's clips (none with the placeholder).
+    RestLife(const CatSlot& cat, Context context, std::uint64_t seed);
 
     // A fresh life at the active cat's hub, or none for a cat without rest poses.
     void start();
     // The cat is free for its rest life: fully shown, at home, standing,
     // not paused, and nothing asked of it. The window scan also slows to
     // its resting pace for such a cat.
-    bool isLeftAlone() const;
-    // pressed: a press on the cat is held.
-    void advance(double now, double dt, Vec2 pointer, bool pressed);
+    bool isLeftAlone(const OverlayFrame& frame) const;
+    void advance(const OverlayFrame& frame);
 
     // The tricks the active cat's clips can show.
     std::vector<CatTrick> tricks() const;
-    bool canPerform(CatTrick trick) const;
-    bool perform(CatTrick trick);
+    bool canPerform(CatTrick trick, const OverlayFrame& frame) const;
+    bool perform(CatTrick trick, const OverlayFrame& frame);
 
     const std::optional<HomeLife>& life() const { return m_life; }
 
 private:
-    bool isFree() const;
+    bool isFree(const OverlayFrame& frame) const;
     // Seconds after local midnight at frame time `now`.
     double dayTime(double now);
-    void pet(HomeLife& life, double now, Vec2 pointer, bool pressed);
+    void pet(HomeLife& life, const OverlayFrame& frame);
     std::optional<QString> trickAct(CatTrick trick) const;
 
+    const CatSlot& m_cat;
     Context m_context;
     std::uint64_t m_seed;
     std::optional<HomeLife> m_life;

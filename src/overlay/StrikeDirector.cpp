@@ -4,6 +4,7 @@
 #include "core/overlay/ActionCaption.h"
 #include "core/protocol/ComputerStatus.h"
 #include "overlay/CatRendering.h"
+#include "overlay/CatSlot.h"
 #include "overlay/StrikeGate.h"
 #include "platform/Announcer.h"
 #include "platform/CancelToken.h"
@@ -41,8 +42,9 @@ struct Submission {
 
 } // namespace
 
-StrikeDirector::StrikeDirector(Context context)
-    : context_(std::move(context))
+StrikeDirector::StrikeDirector(const CatSlot& cat, Context context)
+    : cat_(cat)
+    , context_(std::move(context))
     , self_(std::make_shared<const QPointer<StrikeDirector>>(this))
 {
 }
@@ -145,13 +147,13 @@ void StrikeDirector::begin(PendingStrike pending)
     if (context_.onBegin) {
         context_.onBegin();
     }
-    CatRendering* cat = context_.cat();
+    CatRendering* cat = cat_.renderer();
     const auto refuse = [&pending] {
         if (pending.finished) {
             pending.finished(StrikeOutcome::unsupported);
         }
     };
-    if (!pending.point || !cat || !context_.library() || !context_.mayBegin()) {
+    if (!pending.point || !cat || !cat_.library() || !context_.mayBegin()) {
         refuse();
         return;
     }
@@ -186,7 +188,7 @@ void StrikeDirector::begin(PendingStrike pending)
 
 std::optional<ContactVector> StrikeDirector::contact(const QString& act) const
 {
-    const CatActs* acts = actsOf(context_.cat());
+    const CatActs* acts = actsOf(cat_.renderer());
     const std::optional<Vec2> onScreen = acts ? acts->contactVector(act) : std::nullopt;
     if (!onScreen) {
         return std::nullopt;
@@ -224,7 +226,7 @@ void StrikeDirector::popIn()
     if (!run || run->machine.stage != StrikeStage::staging) {
         return;
     }
-    const ClipLibrary* library = context_.library();
+    const ClipLibrary* library = cat_.library();
     const auto clip = library ? library->act(run->act) : std::nullopt;
     if (!clip || !clip->pose) {
         finish(run, StrikeOutcome::unsupported, false);
@@ -232,7 +234,7 @@ void StrikeDirector::popIn()
     }
     context_.standAway(run->plan.feet, run->plan.facing);
     // Until the pose's loop is decoded the cut fails; the presence asks again next frame.
-    CatPoses* poses = posesOf(context_.cat());
+    CatPoses* poses = posesOf(cat_.renderer());
     if (poses && poses->cut(*clip->pose, run->plan.facing)) {
         pose(run);
     }
@@ -271,7 +273,7 @@ void StrikeDirector::pose(const std::shared_ptr<StrikeRun>& run)
         }
         // The paw stays down until the real press is over (the renderer caps the hold).
         if (!r->machine.pressOver) {
-            if (CatActs* acts = actsOf(context_.cat())) {
+            if (CatActs* acts = actsOf(cat_.renderer())) {
                 acts->holdContact(true);
             }
         }
@@ -287,7 +289,7 @@ void StrikeDirector::pose(const std::shared_ptr<StrikeRun>& run)
             finish(r, landed ? StrikeOutcome::hit : StrikeOutcome::unsupported, false);
         }
     };
-    CatActs* acts = actsOf(context_.cat());
+    CatActs* acts = actsOf(cat_.renderer());
     if (!acts || !acts->play(run->act, mirrored, std::move(hooks))) {
         finish(run, StrikeOutcome::unsupported, false);
     }
@@ -312,7 +314,7 @@ void StrikeDirector::finish(std::shared_ptr<StrikeRun> run, StrikeOutcome outcom
     }
     context_.endPassThrough();
     if (abortAct && run->machine.hasPosed()) {
-        if (CatActs* acts = actsOf(context_.cat())) {
+        if (CatActs* acts = actsOf(cat_.renderer())) {
             acts->cancelAct();
         }
     }
@@ -396,14 +398,14 @@ void StrikeDirector::releasePress(int id)
         return;
     }
     run_->machine.pressEnded();
-    if (CatActs* acts = actsOf(context_.cat())) {
+    if (CatActs* acts = actsOf(cat_.renderer())) {
         acts->holdContact(false);
     }
 }
 
 bool StrikeDirector::packFacesRight() const
 {
-    const ClipLibrary* library = context_.library();
+    const ClipLibrary* library = cat_.library();
     const std::optional<QString> facing = library ? library->manifest().facing : std::nullopt;
     return !facing || facing->toLower() != QStringLiteral("left");
 }

@@ -21,8 +21,7 @@
 namespace nemi {
 
 class Announcer;
-class CatRendering;
-class ClipLibrary;
+class CatSlot;
 struct ComputerStatus;
 
 // A paw strike submitted and not begun yet.
@@ -64,9 +63,6 @@ class StrikeDirector final : public QObject, public PawStriking {
 public:
     // What the director asks of the overlay.
     struct Context {
-        // The renderer now, and its pack's clips (none with the placeholder).
-        std::function<CatRendering*()> cat;
-        std::function<const ClipLibrary*()> library;
         // False while the cat is paused or hidden on a covered screen.
         std::function<bool()> mayBegin;
         // A window-server point in desktop points.
@@ -91,7 +87,8 @@ public:
     static constexpr const char* midAct = "act-stand-hit-mid";
     static constexpr const char* lowAct = "act-stand-hit-low";
 
-    explicit StrikeDirector(Context context);
+    // cat: the installed renderer and its pack's clips (none with the placeholder).
+    StrikeDirector(const CatSlot& cat, Context context);
     StrikeDirector(const StrikeDirector&) = delete;
     StrikeDirector& operator=(const StrikeDirector&) = delete;
     ~StrikeDirector() override;
@@ -135,6 +132,7 @@ private:
     void startQueued();
     bool packFacesRight() const;
 
+    const CatSlot& cat_;
     Context context_;
     std::shared_ptr<StrikeRun> run_;
     int serial_ = 0;

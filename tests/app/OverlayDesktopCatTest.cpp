@@ -102,7 +102,7 @@ TEST_F(OverlayDesktopCatTest, TheSameSizeIsStoredAgainWithoutReloadingTheCat)
 TEST_F(OverlayDesktopCatTest, AnUnchangedOutlineSettingRedrawsNothing)
 {
     cat->setShowsDebugSurfaces(true);
-    EXPECT_TRUE(overlay->showsDebugSurfaces);
+    EXPECT_TRUE(overlay->showsDebugSurfaces());
     for (const auto& window : overlay->windows()) {
         EXPECT_TRUE(window->overlayView().showsDebugSurfaces());
     }
@@ -122,7 +122,7 @@ TEST_F(OverlayDesktopCatTest, AnUnchangedOutlineSettingRedrawsNothing)
 TEST_F(OverlayDesktopCatTest, PauseAndReleaseModeReachTheOverlayAndItsEngine)
 {
     cat->setPaused(true);
-    EXPECT_TRUE(overlay->isPaused);
+    EXPECT_TRUE(overlay->isPaused());
     cat->setReleaseMode(ReleaseMode::toss);
     EXPECT_EQ(overlay->engine().config().releaseMode, ReleaseMode::toss);
     cat->setReleaseMode(ReleaseMode::stay);
@@ -135,17 +135,17 @@ TEST_F(OverlayDesktopCatTest, TheAgentsStateReachesTheCatsPresence)
 {
     cat->setAgent(AnimationName::thinking, true);
     EXPECT_EQ(overlay->presence().agentState(), AnimationName::thinking);
-    EXPECT_FALSE(overlay->presence().wantsShown()) << "out of sight while a task started here runs";
+    EXPECT_FALSE(overlay->catWantsShown()) << "out of sight while a task started here runs";
     cat->setAgent(std::nullopt, false);
-    EXPECT_TRUE(overlay->presence().wantsShown());
+    EXPECT_TRUE(overlay->catWantsShown());
 }
 
 TEST_F(OverlayDesktopCatTest, TheChatBarKeepsTheCatOutOfSightAndReadsItsHome)
 {
     cat->setChatOpen(true);
-    EXPECT_FALSE(overlay->presence().wantsShown()) << "out of sight while the chat bar is open";
+    EXPECT_FALSE(overlay->catWantsShown()) << "out of sight while the chat bar is open";
     cat->setChatOpen(false);
-    EXPECT_TRUE(overlay->presence().wantsShown());
+    EXPECT_TRUE(overlay->catWantsShown());
     EXPECT_EQ(cat->home(), overlay->presence().home());
     ASSERT_FALSE(overlay->windows().empty());
     EXPECT_GT(cat->home().feet.x, 0) << "a spot on the screen";
@@ -155,9 +155,9 @@ TEST_F(OverlayDesktopCatTest, AnAskedAnimationLastsOnTheEventClockAndATurnShowsA
 {
     const double before = overlay->eventTime();
     cat->showAnimation(AnimationName::waitingApproval, 2.4);
-    EXPECT_EQ(overlay->debugAnimation, AnimationName::waitingApproval);
-    EXPECT_GE(overlay->debugUntil, before + 2.4);
-    EXPECT_LE(overlay->debugUntil, overlay->eventTime() + 2.4);
+    EXPECT_EQ(overlay->requestedAnimation(), AnimationName::waitingApproval);
+    EXPECT_GE(overlay->requestedUntil(), before + 2.4);
+    EXPECT_LE(overlay->requestedUntil(), overlay->eventTime() + 2.4);
 
     const Facing facing = cat->facing();
     cat->setFacing(opposite(facing));

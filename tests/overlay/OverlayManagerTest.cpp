@@ -149,12 +149,11 @@ TEST_F(OverlayManagerTest, APressAndDragPickTheCatUpAndTheReleaseLetsGo)
     ASSERT_EQ(manager->clock()->rate(), 30);
     const Rect box = manager->catFrame();
     pointer = {box.midX(), box.midY()};
-    manager->debugAnimation = AnimationName::celebrate;
-    manager->debugUntil = clock + 4;
+    manager->requestAnimation(AnimationName::celebrate, clock + 4);
 
     manager->overlayMouseDown(pointer);
     EXPECT_EQ(manager->clock()->rate(), 60) << "the press wakes the clock to the display's fast rate at once";
-    EXPECT_FALSE(manager->debugAnimation) << "a press ends a requested animation at once";
+    EXPECT_FALSE(manager->requestedAnimation()) << "a press ends a requested animation at once";
     EXPECT_TRUE(manager->hitTesting()->capturesMouse);
     for (int i = 1; i <= 20; ++i) {
         pointer = {box.midX() - 10.0 * i, box.midY() + 15.0 * i};
@@ -250,7 +249,7 @@ TEST_F(OverlayManagerTest, ScansAreThrottledAndNeverOverlap)
     ASSERT_TRUE(scanDone(*manager));
     EXPECT_EQ(scans, 2);
 
-    manager->isPaused = true;
+    manager->setPaused(true);
     frame(*manager, 0.2);
     EXPECT_EQ(scans, 2) << "a paused cat is scanned for every half second";
     frame(*manager, 0.3);
@@ -268,14 +267,13 @@ TEST_F(OverlayManagerTest, ACatLeftAloneThatDoesNotRoamIsScannedEveryHalfSecond)
     EXPECT_EQ(scans, 2);
 
     // An animation somebody asked for means the cat is not left alone.
-    manager->debugAnimation = AnimationName::celebrate;
-    manager->debugUntil = clock + 4;
+    manager->requestAnimation(AnimationName::celebrate, clock + 4);
     frame(*manager, 0.1);
     ASSERT_TRUE(scanDone(*manager));
     EXPECT_EQ(scans, 3) << "the quick pace while an animation is asked for";
 
     // A dragged cat is not standing.
-    manager->debugUntil = 0;
+    manager->requestAnimation(manager->requestedAnimation(), 0);
     frame(*manager, 0.1);
     EXPECT_EQ(scans, 3);
     const Rect box = manager->catFrame();
@@ -301,8 +299,7 @@ TEST_F(OverlayManagerTest, ShowsARequestedAnimationForItsTimeAndLongerOnlyWhileA
     frame(*manager);
     EXPECT_EQ(renderer->shown.back().requestClass, RequestClass::calm);
 
-    manager->debugAnimation = AnimationName::celebrate;
-    manager->debugUntil = clock + 4;
+    manager->requestAnimation(AnimationName::celebrate, clock + 4);
     manager->present();
     EXPECT_EQ(renderer->shown.back().animation, AnimationName::celebrate);
     EXPECT_EQ(renderer->shown.back().requestClass, RequestClass::respond);
@@ -507,9 +504,9 @@ TEST_F(OverlayManagerTest, AFileToolsStrikeAnswersOnceAndItsContactOpensABattedS
     // screen's very middle pushes to the left.
     EXPECT_EQ(hit(std::nullopt, false), 1);
     EXPECT_EQ(log, (std::vector<std::string>{"work false"}));
-    EXPECT_EQ(manager->debugAnimation, AnimationName::pushLeft);
-    EXPECT_DOUBLE_EQ(manager->debugUntil, clock + 3.5);
-    manager->debugAnimation.reset();
+    EXPECT_EQ(manager->requestedAnimation(), AnimationName::pushLeft);
+    EXPECT_DOUBLE_EQ(manager->requestedUntil(), clock + 3.5);
+    manager->requestAnimation(std::nullopt, manager->requestedUntil());
 
     // A strike still staging is replaced by the next.
     EXPECT_EQ(hit(target, false), 2);

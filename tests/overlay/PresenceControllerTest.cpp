@@ -34,8 +34,6 @@ public:
         renderer.contacts = {{QString::fromLatin1(StrikeDirector::midAct), {60, 70}}};
 
         StrikeDirector::Context strike;
-        strike.cat = [this]() -> CatRendering* { return &renderer; };
-        strike.library = [this]() -> const ClipLibrary* { return &library; };
         strike.mayBegin = [] { return true; };
         strike.toDesktop = [](QPointF at) { return Vec2{at.x(), 1080 - at.y()}; };
         strike.request = [this](Vec2 target) {
@@ -55,21 +53,17 @@ public:
         };
         strike.beginPassThrough = [] {};
         strike.endPassThrough = [] {};
-        strikes = std::make_unique<StrikeDirector>(std::move(strike));
+        strikes = std::make_unique<StrikeDirector>(slot, std::move(strike));
 
         PresenceController::Context context;
-        context.cat = [this]() -> CatRendering* { return &renderer; };
-        context.library = [this]() -> const ClipLibrary* { return &library; };
         context.snapshot = [this]() -> const PetSnapshot& { return snapshot; };
         context.stand = [this](Vec2 feet, Facing facing) { stand(feet, facing); };
-        context.chatOpen = [this] { return chatOpen; };
         context.reducesMotion = [this] { return reducesMotion; };
         context.eventClock = [this] { return clock; };
-        context.screens = [] { return std::vector<ScreenDesc>{kScreen}; };
         context.displayUUID = [this](std::int64_t id) {
             return hasUUID ? std::optional(QStringLiteral("screen-%1").arg(id)) : std::nullopt;
         };
-        presence = std::make_unique<PresenceController>(std::move(context), *strikes, settings, timers);
+        presence = std::make_unique<PresenceController>(slot, std::move(context), *strikes, settings, timers);
         presence->resolveHome({kScreen}, 50);
     }
 
@@ -80,19 +74,28 @@ public:
         stoodAt.push_back(feet);
     }
 
+    // A frame of 0.1 s with the fixture's chat bar.
+    OverlayFrame overlayFrame() const
+    {
+        return {.dt = kFrame, .screens = screens, .surfaces = surfaces, .chatOpen = chatOpen};
+    }
+
     // Frames of 0.1 s; the presence alone.
     void frames(int count)
     {
         for (int i = 0; i < count; ++i) {
-            presence->advance(kFrame);
+            presence->advance(overlayFrame());
         }
     }
 
     // The application exists before the renderer's widget.
     const bool sessionStarted = test::X11Session::shared().has_value();
-    RecordingCatRenderer renderer;
     ClipLibrary library = test::pack({"idle-sit", "idle-stand", "idle-sphinx", "act-sit-happy", "act-stand-hit-mid"});
+    CatSlot slot;
+    RecordingCatRenderer& renderer = test::installRecording(slot, &library);
     PetSnapshot snapshot;
+    const std::vector<ScreenDesc> screens{kScreen};
+    const std::vector<Surface> surfaces;
     bool chatOpen = false;
     bool reducesMotion = false;
     bool hasUUID = true;
@@ -110,14 +113,14 @@ TEST_F(PresenceControllerTest, ATaskHereHidesTheCatAndItsHappyEndBringsItHomeWit
     EXPECT_EQ(home, (Vec2{960, 60})) << "the bottom centre of the screen without a saved home";
 
     presence->setAgent(A::thinking, true);
-    EXPECT_FALSE(presence->wantsShown());
+    EXPECT_FALSE(presence->wantsShown(overlayFrame()));
     EXPECT_EQ(renderer.strikePrefetches, 1) << "a busy agent may soon want a paw";
     frames(3);
     EXPECT_EQ(presence->presence().alpha, 0) << "faded out in a quarter second";
 
     snapshot.feet = {300, 60};
     presence->setAgent(A::celebrate, true);
-    EXPECT_TRUE(presence->wantsShown());
+    EXPECT_TRUE(presence->wantsShown(overlayFrame()));
     frames(1);
     EXPECT_EQ(snapshot.feet, home) << "back at home";
     ASSERT_EQ(renderer.played.size(), 1u);
@@ -231,20 +234,20 @@ TEST_F(PresenceControllerTest, ANewCatIsShownOnceItCanBeDrawnAndNeverBlank)
 TEST_F(PresenceControllerTest, ACatSettledAfterADragMakesItsHomeThere)
 {
     snapshot.phase = PetPhase::dragged;
-    presence->noteWhereThePersonPutTheCat();
-    EXPECT_TRUE(presence->wantsShown()) << "a dragged cat is seen, even with the chat open";
+    presence->noteWhereThePersonPutTheCat(overlayFrame());
+    EXPECT_TRUE(presence->wantsShown(overlayFrame())) << "a dragged cat is seen, even with the chat open";
     snapshot = PetSnapshot{};
     snapshot.feet = {400, 300};
     snapshot.phase = PetPhase::falling;
-    presence->noteWhereThePersonPutTheCat();
+    presence->noteWhereThePersonPutTheCat(overlayFrame());
     snapshot.phase = PetPhase::standing;
     snapshot.velocity = {0.5, 0};
-    presence->noteWhereThePersonPutTheCat();
+    presence->noteWhereThePersonPutTheCat(overlayFrame());
     EXPECT_FALSE(settings.value(QStringLiteral("nemi.catHome")).isValid()) << "still sliding";
 
     snapshot.velocity = {};
     snapshot.facing = Facing::left;
-    presence->noteWhereThePersonPutTheCat();
+    presence->noteWhereThePersonPutTheCat(overlayFrame());
     EXPECT_EQ(presence->home(), (HomeSpot{{400, 300}, Facing::left}));
     const auto saved = CatHome::decode(
         QJsonDocument::fromJson(settings.value(QStringLiteral("nemi.catHome")).toString().toUtf8()).object());
@@ -259,9 +262,9 @@ TEST_F(PresenceControllerTest, ACatSettledAfterADragMakesItsHomeThere)
     // Put down where no screen can be recognised: no saved home.
     hasUUID = false;
     snapshot.phase = PetPhase::dragged;
-    presence->noteWhereThePersonPutTheCat();
+    presence->noteWhereThePersonPutTheCat(overlayFrame());
     snapshot.phase = PetPhase::standing;
-    presence->noteWhereThePersonPutTheCat();
+    presence->noteWhereThePersonPutTheCat(overlayFrame());
     EXPECT_FALSE(settings.value(QStringLiteral("nemi.catHome")).isValid());
 }
 
@@ -316,11 +319,11 @@ TEST_F(PresenceControllerTest, AStrikeFadesTheCatOutAtHomeInOnTheSpotAndBringsIt
     double now = 10;
     const auto frame = [&] {
         strikes->advance(now += kFrame);
-        presence->advance(kFrame);
+        presence->advance(overlayFrame());
     };
     frame();
     EXPECT_EQ(strikes->running()->machine.stage, StrikeStage::staging);
-    EXPECT_FALSE(presence->wantsShown());
+    EXPECT_FALSE(presence->wantsShown(overlayFrame()));
     for (int i = 0; i < 3; ++i) {
         frame();
     }

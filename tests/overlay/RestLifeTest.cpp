@@ -21,7 +21,7 @@ struct LifeFixture {
     explicit LifeFixture(std::vector<const char*> clips)
         : library(test::pack(clips))
         , engine(BaseEngineConfig::petConfig(), {500, 100}, {}, 1)
-        , life(context(), 7)
+        , life(slot, context(), 7)
     {
         engine.stand({500, 100}, Facing::right);
         cat.poseAnswer = q("loaf");
@@ -32,25 +32,30 @@ struct LifeFixture {
     RestLife::Context context()
     {
         RestLife::Context c;
-        c.cat = [this] { return &cat; };
-        c.library = [this] { return &library; };
         c.engine = &engine;
-        c.alpha = [this] { return alpha; };
         c.striking = [this] { return striking; };
         c.strikesQueued = [] { return false; };
         c.catAway = [] { return false; };
-        c.chatOpen = [this] { return chatOpen; };
         c.agentPose = [] { return false; };
-        c.paused = [this] { return paused; };
         c.requestedAnimation = [] { return false; };
-        c.catFrame = [] { return Rect{100, 100, 100, 200}; };
         c.localTime = [this] { return QDateTime(QDate(2024, 3, 1), clock); };
         return c;
     }
 
+    // A frame of the fixture's answers; pressed: a press on the cat is held.
+    OverlayFrame frame(double now, double dt, Vec2 pointer, bool pressed) const
+    {
+        return {now, dt, screens, surfaces, pointer, pressed, alpha, paused, chatOpen, Rect{100, 100, 100, 200}};
+    }
+    void advance(double now, double dt, Vec2 pointer, bool pressed) { life.advance(frame(now, dt, pointer, pressed)); }
+    bool perform(CatTrick trick) { return life.perform(trick, frame(0, 0, {}, false)); }
+
     ClipLibrary library;
     PetEngine engine;
-    test::RecordingCatRenderer cat;
+    CatSlot slot;
+    test::RecordingCatRenderer& cat = test::installRecording(slot, &library);
+    const std::vector<ScreenDesc> screens;
+    const std::vector<Surface> surfaces;
     double alpha = 1;
     bool striking = false;
     bool chatOpen = false;
@@ -80,19 +85,19 @@ TEST(RestLife, APointerRestingOnTheHeadPetsTheCatAfterSixTenthsOfASecond)
     };
     for (const Case& c : cases) {
         LifeFixture f(loafing);
-        f.life.advance(2, 1.0 / 60, c.pointer, c.pressed);
-        f.life.advance(2.5, 1.0 / 60, c.pointer, c.pressed);
+        f.advance(2, 1.0 / 60, c.pointer, c.pressed);
+        f.advance(2.5, 1.0 / 60, c.pointer, c.pressed);
         EXPECT_EQ(f.engine.snapshot().personality, PersonalityState::idle) << "not before 0.6 s";
-        f.life.advance(2.6, 1.0 / 60, c.pointer, c.pressed);
+        f.advance(2.6, 1.0 / 60, c.pointer, c.pressed);
         EXPECT_EQ(f.engine.snapshot().personality == PersonalityState::petted, c.pets)
             << c.pointer.x << "," << c.pointer.y << " pressed " << c.pressed;
     }
 
     // A press clears the wait: it starts again afterwards.
     LifeFixture f(loafing);
-    f.life.advance(10, 1.0 / 60, {150, 250}, false);
-    f.life.advance(10.3, 1.0 / 60, {150, 250}, true);
-    f.life.advance(10.7, 1.0 / 60, {150, 250}, false);
+    f.advance(10, 1.0 / 60, {150, 250}, false);
+    f.advance(10.3, 1.0 / 60, {150, 250}, true);
+    f.advance(10.7, 1.0 / 60, {150, 250}, false);
     EXPECT_EQ(f.engine.snapshot().personality, PersonalityState::idle);
     EXPECT_EQ(f.life.life()->onHeadSince, 10.7);
 }
@@ -108,7 +113,7 @@ TEST(RestLife, TheNightFavoursSleep)
         f.clock = clock;
         int seconds = 0;
         for (int s = 0; s < 6 * 3600; ++s) {
-            f.life.advance(s, 1, {0, 0}, false);
+            f.advance(s, 1, {0, 0}, false);
             seconds += f.life.life()->poses.pose() == q("curled") ? 1 : 0;
         }
         return seconds / (6.0 * 3600);
@@ -143,11 +148,11 @@ TEST(RestLife, ATrickStartsUnlessAStrikeRunsOrTheChatIsOpen)
         f.striking = c.striking;
         f.chatOpen = c.chatOpen;
         f.paused = c.paused;
-        EXPECT_EQ(f.life.perform(CatTrick::highFive), c.starts);
+        EXPECT_EQ(f.perform(CatTrick::highFive), c.starts);
         EXPECT_EQ(f.cat.played.size(), c.starts ? 1U : 0U);
     }
     LifeFixture f(loafing);
-    f.life.perform(CatTrick::highFive);
+    f.perform(CatTrick::highFive);
     ASSERT_EQ(f.cat.played.size(), 1U);
     EXPECT_EQ(f.cat.played.front().act, q("act-loaf-highfive"));
 }

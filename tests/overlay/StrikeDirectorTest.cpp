@@ -42,9 +42,9 @@ public:
     void SetUp() override
     {
         X11Test::SetUp();
-        renderer.contacts = {{kMid, {60, 70}}, {kLow, {55, 30}}};
-        renderer.cutAnswer = true;
-        renderer.playAnswer = true;
+        renderer->contacts = {{kMid, {60, 70}}, {kLow, {55, 30}}};
+        renderer->cutAnswer = true;
+        renderer->playAnswer = true;
         // Made here, on the GUI thread, never by a worker's first call.
         director();
     }
@@ -53,8 +53,6 @@ public:
     {
         if (!director_) {
             StrikeDirector::Context context;
-            context.cat = [this]() -> CatRendering* { return hasCat ? &renderer : nullptr; };
-            context.library = [this]() -> const ClipLibrary* { return hasLibrary ? &library : nullptr; };
             context.mayBegin = [this] { return mayBegin; };
             context.toDesktop = [](QPointF at) { return Vec2{at.x(), 1080 - at.y()}; };
             context.request = [](Vec2 target) {
@@ -72,7 +70,7 @@ public:
             context.beginPassThrough = [this] { ++passThrough; };
             context.endPassThrough = [this] { --passThrough; };
             context.announcer = &announcer;
-            director_ = std::make_unique<StrikeDirector>(std::move(context));
+            director_ = std::make_unique<StrikeDirector>(slot, std::move(context));
         }
         return *director_;
     }
@@ -94,8 +92,8 @@ public:
     {
         tick();
         director().popIn();
-        EXPECT_FALSE(renderer.played.empty());
-        ActHooks& hooks = renderer.played.back().hooks;
+        EXPECT_FALSE(renderer->played.empty());
+        ActHooks& hooks = renderer->played.back().hooks;
         hooks.onStart();
         return hooks;
     }
@@ -113,11 +111,10 @@ public:
 
     // The application exists before the renderer's widget.
     const bool sessionStarted = test::X11Session::shared().has_value();
-    RecordingCatRenderer renderer;
     ClipLibrary library = test::pack({"idle-stand", "act-stand-hit-mid", "act-stand-hit-low"});
+    CatSlot slot;
+    RecordingCatRenderer* renderer = &test::installRecording(slot, &library);
     RecordingAnnouncer announcer;
-    bool hasCat = true;
-    bool hasLibrary = true;
     bool mayBegin = true;
     bool held = false;
     Facing drawnFacing = Facing::right;
@@ -134,7 +131,7 @@ TEST_F(StrikeDirectorTest, AWorkerThreadsStrikeAnswersHitAtThePawsLeadAndThePawH
     auto answer = strikeFromWorker(token);
     ASSERT_TRUE(processEventsUntil([this] { return director().running() != nullptr; }));
     EXPECT_EQ(passThrough, 1) << "clicks pass the cat while it strikes";
-    EXPECT_EQ(renderer.strikePrefetches, 1);
+    EXPECT_EQ(renderer->strikePrefetches, 1);
     EXPECT_EQ(announcer.said, std::vector<QString>{QStringLiteral("Clicking")});
 
     ActHooks& hooks = toAct();
@@ -143,9 +140,9 @@ TEST_F(StrikeDirectorTest, AWorkerThreadsStrikeAnswersHitAtThePawsLeadAndThePawH
     ASSERT_EQ(stoodAt.size(), 1u);
     EXPECT_EQ(stoodAt[0].first, (Vec2{660, 330}));
     EXPECT_EQ(stoodAt[0].second, Facing::left);
-    EXPECT_EQ(renderer.cuts.back(), std::pair(QStringLiteral("stand"), Facing::left));
-    EXPECT_EQ(renderer.played.back().act, kMid);
-    EXPECT_EQ(renderer.played.back().mirrored, true) << "a right-facing pack drawn facing left";
+    EXPECT_EQ(renderer->cuts.back(), std::pair(QStringLiteral("stand"), Facing::left));
+    EXPECT_EQ(renderer->played.back().act, kMid);
+    EXPECT_EQ(renderer->played.back().mirrored, true) << "a right-facing pack drawn facing left";
     EXPECT_EQ(director().running()->machine.stage, StrikeStage::acting);
     EXPECT_FALSE(answered(answer, 50ms)) << "the caller waits for the lead";
 
@@ -160,14 +157,14 @@ TEST_F(StrikeDirectorTest, AWorkerThreadsStrikeAnswersHitAtThePawsLeadAndThePawH
     EXPECT_EQ(passThrough, 2);
     director().computerActionEnded();
     EXPECT_TRUE(director().running()->machine.pressOver);
-    EXPECT_EQ(renderer.holds, (std::vector<bool>{true, false})) << "held down, then lifted after the press";
+    EXPECT_EQ(renderer->holds, (std::vector<bool>{true, false})) << "held down, then lifted after the press";
 
     hooks.onHoldEnd();
     EXPECT_TRUE(director().running()->leaving);
     director().wentOutOfSight();
     EXPECT_EQ(director().running(), nullptr);
     EXPECT_EQ(passThrough, 0);
-    EXPECT_EQ(renderer.actsCancelled, 0) << "a strike that ends normally lets its act finish";
+    EXPECT_EQ(renderer->actsCancelled, 0) << "a strike that ends normally lets its act finish";
 }
 
 TEST_F(StrikeDirectorTest, OnTheGuiThreadAStrikeIsUnsupportedAndNothingIsSubmitted)
@@ -176,7 +173,7 @@ TEST_F(StrikeDirectorTest, OnTheGuiThreadAStrikeIsUnsupportedAndNothingIsSubmitt
         StrikeOutcome::unsupported);
     QCoreApplication::processEvents();
     EXPECT_EQ(director().running(), nullptr);
-    EXPECT_EQ(renderer.strikePrefetches, 0);
+    EXPECT_EQ(renderer->strikePrefetches, 0);
 }
 
 TEST_F(StrikeDirectorTest, ACancelledTokenAnswersAtOnceAndTheStrikeIsThenCancelledByItsId)
@@ -190,7 +187,7 @@ TEST_F(StrikeDirectorTest, ACancelledTokenAnswersAtOnceAndTheStrikeIsThenCancell
     ASSERT_TRUE(answered(answer, 1s));
     EXPECT_EQ(answer.get(), StrikeOutcome::cancelled);
     ASSERT_TRUE(processEventsUntil([this] { return director().running() == nullptr; }));
-    EXPECT_EQ(renderer.actsCancelled, 1) << "the paw act stops with the strike";
+    EXPECT_EQ(renderer->actsCancelled, 1) << "the paw act stops with the strike";
     EXPECT_EQ(passThrough, 0);
 }
 
@@ -227,7 +224,7 @@ TEST_F(StrikeDirectorTest, ACallerWhoseTimeRunsOutIsAnsweredTimedOutAndItsStrike
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(director().running(), nullptr);
-    EXPECT_EQ(renderer.strikePrefetches, 1);
+    EXPECT_EQ(renderer->strikePrefetches, 1);
 }
 
 TEST_F(StrikeDirectorTest, AStrikeWaitsBehindOneInMotionAndReplacesOneThatIsStillStaging)
@@ -295,16 +292,22 @@ TEST_F(StrikeDirectorTest, AStrikeThatCannotBeMadeIsUnsupportedAtOnce)
     };
     const Case cases[] = {
         {"no point", [](StrikeDirectorTest&) {}, std::nullopt},
-        {"no renderer", [](StrikeDirectorTest& t) { t.hasCat = false; }},
-        {"no clips", [](StrikeDirectorTest& t) { t.hasLibrary = false; }},
+        {"no renderer", [](StrikeDirectorTest& t) { t.slot.take({}); }},
+        {"no clips",
+            [](StrikeDirectorTest& t) {
+                t.renderer = &test::installRecording(t.slot, nullptr);
+                t.renderer->contacts = {{kMid, {60, 70}}};
+            }},
         {"paused or hidden", [](StrikeDirectorTest& t) { t.mayBegin = false; }},
-        {"no paw contacts", [](StrikeDirectorTest& t) { t.renderer.contacts.clear(); }},
+        {"no paw contacts", [](StrikeDirectorTest& t) { t.renderer->contacts.clear(); }},
         {"off every screen", [](StrikeDirectorTest&) {}, QPointF(2500, 100)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        hasCat = hasLibrary = mayBegin = true;
-        renderer.contacts = {{kMid, {60, 70}}};
+        mayBegin = true;
+        renderer = &test::installRecording(slot, &library);
+        renderer->cutAnswer = renderer->playAnswer = true;
+        renderer->contacts = {{kMid, {60, 70}}};
         ended.clear();
         c.arrange(*this);
         submit(c.point);
@@ -328,7 +331,7 @@ TEST_F(StrikeDirectorTest, AStrikeEndsWhenItRunsOutOfTimeOrTheCatIsPickedUp)
          StrikeOutcome::timedOut, 0},
         {"8 s after landing", true,
          [](StrikeDirectorTest& t) {
-             t.renderer.played.back().hooks.onContact();
+             t.renderer->played.back().hooks.onContact();
              t.director().advance(t.now + 8.01);
          },
          StrikeOutcome::hit, 1},
@@ -340,7 +343,7 @@ TEST_F(StrikeDirectorTest, AStrikeEndsWhenItRunsOutOfTimeOrTheCatIsPickedUp)
          StrikeOutcome::unsupported, 1},
         {"the act refused", false,
          [](StrikeDirectorTest& t) {
-             t.renderer.playAnswer = false;
+             t.renderer->playAnswer = false;
              t.tick();
              t.director().popIn();
          },
@@ -348,9 +351,9 @@ TEST_F(StrikeDirectorTest, AStrikeEndsWhenItRunsOutOfTimeOrTheCatIsPickedUp)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        renderer.played.clear();
-        renderer.actsCancelled = 0;
-        renderer.playAnswer = true;
+        renderer->played.clear();
+        renderer->actsCancelled = 0;
+        renderer->playAnswer = true;
         held = false;
         ended.clear();
         submit();
@@ -361,7 +364,7 @@ TEST_F(StrikeDirectorTest, AStrikeEndsWhenItRunsOutOfTimeOrTheCatIsPickedUp)
         }
         c.during(*this);
         EXPECT_EQ(ended, std::vector<StrikeOutcome>{c.outcome});
-        EXPECT_EQ(renderer.actsCancelled, c.actsCancelled);
+        EXPECT_EQ(renderer->actsCancelled, c.actsCancelled);
         EXPECT_EQ(passThrough, 0);
     }
 }
@@ -388,16 +391,16 @@ TEST_F(StrikeDirectorTest, PawContactsAreForwardAlongTheCatsFacingWhicheverWayTh
         ClipManifest manifest;
         manifest.facing = QString::fromLatin1(c.pack);
         library = test::pack({"idle-stand", "act-stand-hit-mid"}, manifest);
-        renderer.contacts = {{kMid, {c.onScreenX, 70}}};
+        renderer->contacts = {{kMid, {c.onScreenX, 70}}};
         drawnFacing = c.drawn;
         EXPECT_EQ(director().contact(kMid), (ContactVector{c.forward, 70}));
 
         // From home at x 960 the cat stands right of the target, facing left.
-        renderer.played.clear();
+        renderer->played.clear();
         submit();
         toAct();
-        ASSERT_FALSE(renderer.played.empty());
-        EXPECT_EQ(renderer.played.back().mirrored, std::string(c.pack) == "right");
+        ASSERT_FALSE(renderer->played.empty());
+        EXPECT_EQ(renderer->played.back().mirrored, std::string(c.pack) == "right");
         director().cancelAll(StrikeOutcome::cancelled);
     }
 }

@@ -216,7 +216,7 @@ TEST_F(DesktopBuiltInCatTest, NemiSitsStandsGathersFliesLandsAndWalksOnTheDeskto
     EXPECT_TRUE(cat()->supply().failed().empty());
 
     // Paused, the engine keeps the cat where it is while it is asked for poses.
-    overlay->isPaused = true;
+    overlay->setPaused(true);
 
     // Sitting at home, its fur over the feet and up to about the regular
     // stand height (132 points), once it has faded in there.
@@ -247,8 +247,7 @@ TEST_F(DesktopBuiltInCatTest, NemiSitsStandsGathersFliesLandsAndWalksOnTheDeskto
     };
     for (const Pose& pose : poses) {
         SCOPED_TRACE(pose.shot);
-        overlay->debugAnimation = pose.animation;
-        overlay->debugUntil = 1e12;
+        overlay->requestAnimation(pose.animation, 1e12);
         overlay->present();
         // Once the cross-fade is over; the landing plays through, so it is looked at halfway.
         ASSERT_TRUE(runFrames([&] {
@@ -264,8 +263,8 @@ TEST_F(DesktopBuiltInCatTest, NemiSitsStandsGathersFliesLandsAndWalksOnTheDeskto
 
     // Walking: the engine carries the cat along the bottom of the screen and
     // the walk clip follows.
-    overlay->debugAnimation.reset();
-    overlay->isPaused = false;
+    overlay->requestAnimation(std::nullopt, overlay->requestedUntil());
+    overlay->setPaused(false);
     overlay->engine().forcePersonality(PersonalityState::walk, now, 1e9);
     ASSERT_TRUE(runFrames(
         [&] { return playing() == q("loop-walk") && std::abs(feetOnScreen().x() - home.x()) > 60; }, 1200));
@@ -330,7 +329,7 @@ TEST_F(DesktopBuiltInCatTest, NemiSitsStandsGathersFliesLandsAndWalksOnTheDeskto
 TEST_F(DesktopBuiltInCatTest, NemiLeavesWhileTheAgentWorksComesHomeAfterAndLetsComputerUseClickThrough)
 {
     ASSERT_TRUE(processEventsUntil([&] { return cat()->loadState() == ClipCatRenderer::LoadState::ready; }, decodeWaitMs));
-    overlay->isPaused = true;
+    overlay->setPaused(true);
     ASSERT_TRUE(runFrames([&] { return cat()->currentPose() == q("sit") && !cat()->isBetweenPoses(); }));
     ASSERT_TRUE(fadeTo(1));
     const QPoint home = feetOnScreen();
@@ -357,7 +356,7 @@ TEST_F(DesktopBuiltInCatTest, NemiLeavesWhileTheAgentWorksComesHomeAfterAndLetsC
     test::X11Probe::movePointer(display(), onCat);
     ASSERT_TRUE(runFrames([&] { return !overlay->windows()[0]->ignoresMouseEvents(); }, 60));
     int taps = 0;
-    overlay->onTap = [&taps] { ++taps; };
+    overlay->setOnTap([&taps] { ++taps; });
     test::X11Probe::click(display(), onCat);
     EXPECT_TRUE(runFrames([&] { return taps == 1; }, 60)) << "a tap on the cat";
     EXPECT_EQ(desktop->presses, 0);
@@ -405,7 +404,7 @@ TEST_F(DesktopBuiltInCatTest, NemiLeavesWhileTheAgentWorksComesHomeAfterAndLetsC
             return cat()->supply().cache().contains(q(StrikeDirector::midAct)) && cat()->supply().cache().contains(q(StrikeDirector::lowAct));
         },
         decodeWaitMs));
-    overlay->isPaused = false;
+    overlay->setPaused(false);
     std::promise<StrikeOutcome> answer;
     std::future<StrikeOutcome> answered = answer.get_future();
     std::promise<void> down;
@@ -584,7 +583,7 @@ TEST_F(DesktopBuiltInCatTest, NemiBatsAFileIconOffTheScreenAndItsFlightLetsClick
         },
         decodeWaitMs));
     int taps = 0;
-    overlay->onTap = [&taps] { ++taps; };
+    overlay->setOnTap([&taps] { ++taps; });
 
     // The tool's side: at the contact the file manager drops the icon and
     // the tool lifts its picture.

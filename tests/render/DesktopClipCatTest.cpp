@@ -68,8 +68,7 @@ TEST_F(DesktopClipCatTest, DrawsTheClipCatOnItsFeetAndKeepsThemThereThroughAHand
 
     // Asked to work, the cat stands up: the transition, then the standing
     // loop, drawn on the same floor and twice as tall.
-    overlay.debugAnimation = AnimationName::working;
-    overlay.debugUntil = 1e12;
+    overlay.requestAnimation(AnimationName::working, 1e12);
     overlay.present();
     ASSERT_TRUE(processEventsUntil([&] { return near(QPoint(960, 1080 - 190), stand); }, 15000))
         << "the standing clip is drawn";

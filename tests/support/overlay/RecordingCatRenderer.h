@@ -1,11 +1,13 @@
 #pragma once
 
 #include "overlay/CatRendering.h"
+#include "overlay/CatSlot.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace nemi::test {
@@ -119,5 +121,20 @@ private:
     mutable bool made_ = false;
     double alpha_ = 1;
 };
+
+// Installs a fresh recording renderer in the slot, with the pack's clips
+// (none when null), which outlive the slot's use of them.
+inline RecordingCatRenderer& installRecording(CatSlot& slot, const ClipLibrary* library)
+{
+    auto made = std::make_unique<RecordingCatRenderer>();
+    RecordingCatRenderer& renderer = *made;
+    CatInstallation installation;
+    installation.renderer = std::move(made);
+    if (library) {
+        installation.library = std::shared_ptr<const ClipLibrary>(std::shared_ptr<void>(), library);
+    }
+    slot.take(std::move(installation));
+    return renderer;
+}
 
 } // namespace nemi::test
