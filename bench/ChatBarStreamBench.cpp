@@ -16,6 +16,7 @@
 #include "ui/chat/ChatBarHarness.h"
 
 #include "GuiBenchMain.h"
+#include "PieceTimes.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -66,10 +67,14 @@ void tokenIntoChat(benchmark::State& state)
     // The answer's text, where each piece must show.
     ChatTextView* answer = bar.view()->surface().transcript()->rowViews().back()->reply()->caretHolder();
     PaintCount painted(*answer);
+    bench::PieceTimes pieces;
     for (auto _ : state) {
+        pieces.start();
         store.agentMessage(QStringLiteral("now"), std::nullopt, QStringLiteral("word "));
         QCoreApplication::processEvents();
+        pieces.stop();
     }
+    pieces.report(state);
     if (painted.count < state.iterations()) {
         state.SkipWithError("a piece of the answer was not painted");
     }

@@ -258,6 +258,7 @@ void ChatTextView::rebuild(bool restyled)
     cursor.endEditBlock();
     shown_ = shown;
     shownRuns_ = std::move(fresh);
+    naturalWidth_.reset();
     fitWidth(width());
     updateGeometry();
     // A streamed piece mostly changes the last line or two: what is above
@@ -286,10 +287,12 @@ int ChatTextView::heightForWidth(int width) const
 
 int ChatTextView::naturalWidth() const
 {
-    document_.setTextWidth(-1);
-    const int natural = static_cast<int>(std::ceil(document_.idealWidth()));
-    document_.setTextWidth(width());
-    return natural;
+    if (!naturalWidth_) {
+        document_.setTextWidth(-1);
+        naturalWidth_ = static_cast<int>(std::ceil(document_.idealWidth()));
+        document_.setTextWidth(width());
+    }
+    return *naturalWidth_;
 }
 
 QSize ChatTextView::sizeHint() const
