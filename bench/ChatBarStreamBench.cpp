@@ -17,6 +17,7 @@
 
 #include "GuiBenchMain.h"
 #include "PieceTimes.h"
+#include "support/render/PaintCount.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -25,19 +26,6 @@
 
 namespace nemi {
 namespace {
-
-// Counts the paints a widget gets.
-struct PaintCount final : QObject {
-    explicit PaintCount(QWidget& widget) { widget.installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-        }
-        return false;
-    }
-    std::int64_t count = 0;
-};
 
 void tokenIntoChat(benchmark::State& state)
 {
@@ -66,7 +54,8 @@ void tokenIntoChat(benchmark::State& state)
 
     // The answer's text, where each piece must show.
     ChatTextView* answer = bar.view()->surface().transcript()->rowViews().back()->reply()->caretHolder();
-    PaintCount painted(*answer);
+    test::PaintCount painted;
+    answer->installEventFilter(&painted);
     bench::PieceTimes pieces;
     for (auto _ : state) {
         pieces.start();
@@ -75,7 +64,7 @@ void tokenIntoChat(benchmark::State& state)
         pieces.stop();
     }
     pieces.report(state);
-    if (painted.count < state.iterations()) {
+    if (painted.paints < state.iterations()) {
         state.SkipWithError("a piece of the answer was not painted");
     }
     state.counters["messages"] = static_cast<double>(store.currentMessageList().size());

@@ -11,6 +11,7 @@
 
 #include "GuiBenchMain.h"
 #include "PieceTimes.h"
+#include "support/render/PaintCount.h"
 #include "ui/home/ChatsPaneHarness.h"
 
 #include <QApplication>
@@ -20,19 +21,6 @@
 
 namespace nemi {
 namespace {
-
-// Counts the paints a widget gets.
-struct PaintCount final : QObject {
-    explicit PaintCount(QWidget& widget) { widget.installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-        }
-        return false;
-    }
-    std::int64_t count = 0;
-};
 
 void tokenIntoPane(benchmark::State& state)
 {
@@ -66,7 +54,8 @@ void tokenIntoPane(benchmark::State& state)
         state.SkipWithError("the streamed answer is not shown");
         return;
     }
-    PaintCount painted(*text);
+    test::PaintCount painted;
+    text->installEventFilter(&painted);
     bench::PieceTimes pieces;
     for (auto _ : state) {
         pieces.start();
@@ -75,7 +64,7 @@ void tokenIntoPane(benchmark::State& state)
         pieces.stop();
     }
     pieces.report(state);
-    if (painted.count < state.iterations()) {
+    if (painted.paints < state.iterations()) {
         state.SkipWithError("a piece of the answer was not painted");
     }
     state.counters["messages"] = static_cast<double>(store.currentMessageList().size());
