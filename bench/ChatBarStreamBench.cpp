@@ -16,6 +16,8 @@
 #include "ui/chat/ChatBarHarness.h"
 
 #include "GuiBenchMain.h"
+#include "PieceTimes.h"
+#include "support/render/PaintCount.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -24,19 +26,6 @@
 
 namespace nemi {
 namespace {
-
-// Counts the paints a widget gets.
-struct PaintCount final : QObject {
-    explicit PaintCount(QWidget& widget) { widget.installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-        }
-        return false;
-    }
-    std::int64_t count = 0;
-};
 
 void tokenIntoChat(benchmark::State& state)
 {
@@ -65,12 +54,17 @@ void tokenIntoChat(benchmark::State& state)
 
     // The answer's text, where each piece must show.
     ChatTextView* answer = bar.view()->surface().transcript()->rowViews().back()->reply()->caretHolder();
-    PaintCount painted(*answer);
+    test::PaintCount painted;
+    answer->installEventFilter(&painted);
+    bench::PieceTimes pieces;
     for (auto _ : state) {
+        pieces.start();
         store.agentMessage(QStringLiteral("now"), std::nullopt, QStringLiteral("word "));
         QCoreApplication::processEvents();
+        pieces.stop();
     }
-    if (painted.count < state.iterations()) {
+    pieces.report(state);
+    if (painted.paints < state.iterations()) {
         state.SkipWithError("a piece of the answer was not painted");
     }
     state.counters["messages"] = static_cast<double>(store.currentMessageList().size());

@@ -1,26 +1,29 @@
 // One streamed piece of an answer, from the chat store to the Chats pane's
 // painted pixels: the store names the changed message, the transcript lays
-// out and measures again only that row, scrolls to the bottom, and the pane
-// paints. A chat of 500 messages against one of 6: the time must not grow
+// out and measures again only that row, scrolls to the bottom, and the event
+// loop paints what that made dirty into the shown pane's backing store, as on
+// screen. A chat of 500 messages against one of 6: the time must not grow
 // with the chat.
+#include "ui/chat/ChatTextView.h"
+#include "ui/chat/ReplyText.h"
 #include "ui/home/ChatTranscriptView.h"
+#include "ui/home/MessageRow.h"
 
 #include "GuiBenchMain.h"
+#include "PieceTimes.h"
+#include "support/render/PaintCount.h"
 #include "ui/home/ChatsPaneHarness.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 namespace nemi {
 namespace {
 
-// painted: 1 paints the whole pane after each piece, 0 stops at the layout.
 void tokenIntoPane(benchmark::State& state)
 {
-    const bool painted = state.range(1) != 0;
     test::ChatsPaneHarness chat;
     chat.harness.signIn(QStringLiteral("ada@example.org"));
     ConversationStore& store = chat.chats;
@@ -38,25 +41,37 @@ void tokenIntoPane(benchmark::State& state)
 
     ChatsDetail& pane = chat.pane();
     pane.show();
-    QApplication::processEvents();
-    QImage pixels(pane.size() * pane.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
-    pixels.setDevicePixelRatio(pane.devicePixelRatio());
+    while (!pane.windowHandle() || !pane.windowHandle()->isExposed()) {
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    pane.transcript().takeMeasured();
 
+    // The answer's text, where each piece must show.
+    MessageRow* row = pane.transcript().messageRow(store.currentMessageList().back().id);
+    ChatTextView* text = row ? row->reply()->caretHolder() : nullptr;
+    if (!text) {
+        state.SkipWithError("the streamed answer is not shown");
+        return;
+    }
+    test::PaintCount painted;
+    text->installEventFilter(&painted);
+    bench::PieceTimes pieces;
     for (auto _ : state) {
+        pieces.start();
         store.agentMessage(QStringLiteral("now"), std::nullopt, QStringLiteral("word "));
-        if (painted) {
-            QPainter painter(&pixels);
-            pane.render(&painter);
-        }
+        QCoreApplication::processEvents();
+        pieces.stop();
+    }
+    pieces.report(state);
+    if (painted.paints < state.iterations()) {
+        state.SkipWithError("a piece of the answer was not painted");
     }
     state.counters["messages"] = static_cast<double>(store.currentMessageList().size());
     state.counters["rows made"] = static_cast<double>(pane.transcript().madeRows());
+    state.counters["rows measured"] = static_cast<double>(pane.transcript().takeMeasured()) / static_cast<double>(state.iterations());
 }
-BENCHMARK(tokenIntoPane)
-    ->ArgsProduct({{6, 500}, {0, 1}})
-    ->ArgNames({"messages", "painted"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(400);
+BENCHMARK(tokenIntoPane)->Arg(6)->Arg(500)->ArgName("messages")->Unit(benchmark::kMillisecond)->Iterations(400);
 
 } // namespace
 } // namespace nemi

@@ -4,6 +4,7 @@
 #include "core/chat/ChatBarInput.h"
 #include "core/chat/ChatBarTranscript.h"
 #include "core/design/NemiCardStyle.h"
+#include "core/design/NemiElevation.h"
 #include "core/design/NemiChipStyle.h"
 #include "core/text/Wording.h"
 #include "platform/AccessibilitySettings.h"
@@ -29,6 +30,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -69,6 +71,12 @@ void placeButton(NemiPillButton& button, QPoint bottomRight)
     const QSize frame = button.frameSizeHint();
     const QRect at(bottomRight - QPoint(frame.width(), frame.height()), frame);
     button.setGeometry(at.marginsAdded(button.overdrawMargins()));
+}
+
+// How far the bar's and the card's shadow reaches beyond them, rounded out.
+QMargins shadowReach(ColorScheme scheme)
+{
+    return surfaceOverdraw(elevationSpec(NemiElevation::e3, scheme)).toMargins() + QMargins(1, 1, 1, 1);
 }
 
 QRegion regionOf(const QPainterPath& path)
@@ -454,11 +462,10 @@ bool ChatBarSurface::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-int ChatBarSurface::barHeight() const
+int ChatBarSurface::fieldWidth() const
 {
-    const int fieldWidth = contentWidth - 2 * barPaddingX - grip_->width() - more_->width() - close_->width()
+    return contentWidth - 2 * barPaddingX - grip_->width() - more_->width() - close_->width()
         - (trailing_ ? trailing_->frameSizeHint().width() : 0) - 4 * barSpacing;
-    return std::max(minBarHeight, field_->heightForWidth(fieldWidth) + 2 * barPaddingY);
 }
 
 int ChatBarSurface::cardHeight() const
@@ -477,20 +484,6 @@ int ChatBarSurface::cardHeight() const
     return height;
 }
 
-QRect ChatBarSurface::barRect() const
-{
-    return {margin, height() - margin - barHeight(), contentWidth, barHeight()};
-}
-
-std::optional<QRect> ChatBarSurface::cardRect() const
-{
-    if (!hasCard_) {
-        return std::nullopt;
-    }
-    const int height = cardHeight();
-    return QRect(margin, barRect().top() - stackSpacing - height, contentWidth, height);
-}
-
 std::optional<QRect> ChatBarSurface::noticeRect() const
 {
     if (!notice_) {
@@ -499,11 +492,11 @@ std::optional<QRect> ChatBarSurface::noticeRect() const
     return notice_->geometry().marginsRemoved(notice_->room());
 }
 
-QRegion ChatBarSurface::drawnRegion() const
+QRegion ChatBarSurface::regionOfFrames() const
 {
-    QRegion region = regionOf(pillPath(NemiPillShape{barCorner, 0}, barRect()));
-    if (const std::optional<QRect> card = cardRect()) {
-        region += regionOf(pillPath(cardShape(NemiCardKind::row), *card));
+    QRegion region = regionOf(pillPath(NemiPillShape{barCorner, 0}, bar_));
+    if (card_) {
+        region += regionOf(pillPath(cardShape(NemiCardKind::row), *card_));
     }
     if (notice_) {
         region += regionOf(pillPath(NemiPillShape{999, 0}, notice_->pillRect().translated(notice_->pos())));
@@ -519,7 +512,19 @@ void ChatBarSurface::resizeEvent(QResizeEvent* event)
 
 void ChatBarSurface::layOut()
 {
-    const QRect bar = barRect();
+    // Every part is measured once here and kept: measuring the field, the
+    // buttons and the transcript lays their text out, and a streamed piece
+    // lays the surface out again.
+    const int fieldWidth = this->fieldWidth();
+    const int fieldHeight = field_->heightForWidth(fieldWidth);
+    const int barHeight = std::max(minBarHeight, fieldHeight + 2 * barPaddingY);
+    bar_ = QRect(margin, height() - margin - barHeight, contentWidth, barHeight);
+    card_.reset();
+    if (hasCard_) {
+        const int height = cardHeight();
+        card_ = QRect(margin, bar_.top() - stackSpacing - height, contentWidth, height);
+    }
+    const QRect bar = bar_;
     barDrag_->setGeometry(bar);
     // The bar's parts stand on its bottom edge, inside its padding.
     const int bottom = bar.bottom() + 1 - barPaddingY;
@@ -535,12 +540,12 @@ void ChatBarSurface::layOut()
     right -= close_->width() + barSpacing;
     more_->move(right - more_->width(), bottom - more_->height());
     right -= more_->width() + barSpacing;
-    const int fieldWidth = right - x;
-    const int fieldHeight = field_->heightForWidth(fieldWidth);
-    field_->setGeometry(x, bottom - fieldHeight, fieldWidth, fieldHeight);
+    const int shownWidth = right - x;
+    const int shownHeight = shownWidth == fieldWidth ? fieldHeight : field_->heightForWidth(shownWidth);
+    field_->setGeometry(x, bottom - shownHeight, shownWidth, shownHeight);
 
     int top = bar.top();
-    if (const std::optional<QRect> card = cardRect()) {
+    if (const std::optional<QRect> card = card_) {
         cardDrag_->setGeometry(*card);
         int y = card->top();
         if (scroller_) {
@@ -578,35 +583,41 @@ void ChatBarSurface::layOut()
     // A streamed piece mostly changes one row's text, which repaints only
     // itself: the bar and the card behind it are painted again, and the
     // shape made again, only once they move or change size.
-    const DrawnFrames frames{bar, cardRect(), noticeRect()};
+    const DrawnFrames frames{bar, card_, noticeRect()};
     if (frames == drawnFrames_) {
         return;
     }
     drawnFrames_ = frames;
     update();
-    QRegion drawn = drawnRegion();
+    QRegion drawn = regionOfFrames();
     if (drawn != drawn_) {
         drawn_ = std::move(drawn);
         Q_EMIT shapeChanged();
     }
 }
 
-void ChatBarSurface::paintEvent(QPaintEvent*)
+void ChatBarSurface::paintEvent(QPaintEvent* event)
 {
+    // A streamed piece repaints only the text it grew, under which the card
+    // shows through; the bar's glass is drawn only when its own pixels (its
+    // shadow included) are asked for.
+    const QRegion& asked = event->region();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme scheme = design_.scheme();
-    if (const std::optional<QRect> card = cardRect()) {
-        NemiCard::paintPaper(painter, *card, design_, NemiCardKind::row, false, NemiElevation::e3);
+    if (card_ && asked.intersects(card_->marginsAdded(shadowReach(scheme)))) {
+        NemiCard::paintPaper(painter, *card_, design_, NemiCardKind::row, false, NemiElevation::e3);
     }
-    const QRect bar = barRect();
+    if (!asked.intersects(bar_.marginsAdded(shadowReach(scheme)))) {
+        return;
+    }
     NemiSurfaceRequest request;
     request.mode = glassEnvironment(*this, design_.accessibility()).mode();
     request.elevation = NemiElevation::e3;
     request.scheme = scheme;
     request.increasedContrast = design_.accessibility().increasesContrast();
-    request.height = bar.height();
-    paintSurface(painter, bar, NemiPillShape{barCorner, 0}, surfaceRecipe(request), scheme, design_.surfaces());
+    request.height = bar_.height();
+    paintSurface(painter, bar_, NemiPillShape{barCorner, 0}, surfaceRecipe(request), scheme, design_.surfaces());
 }
 
 } // namespace nemi

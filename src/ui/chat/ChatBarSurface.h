@@ -60,9 +60,10 @@ public:
     int contentHeight() const { return contentHeight_; }
     // Where each drawn part is, in the surface: what takes clicks and, without
     // a compositor, what shows.
-    QRegion drawnRegion() const;
-    QRect barRect() const;
-    std::optional<QRect> cardRect() const;
+    const QRegion& drawnRegion() const { return drawn_; }
+    // Where the bar and the card were last laid out.
+    QRect barRect() const { return bar_; }
+    std::optional<QRect> cardRect() const { return card_; }
     std::optional<QRect> noticeRect() const;
 
     // The sendable draft goes, as Return does.
@@ -106,8 +107,9 @@ private:
     void copyReply();
     bool recall();
     void layOut();
-    int barHeight() const;
+    int fieldWidth() const;
     int cardHeight() const;
+    QRegion regionOfFrames() const;
     std::optional<ChatBarNotice> shownNotice() const;
 
     const DesignContext& design_;
@@ -148,6 +150,8 @@ private:
         std::optional<QRect> notice;
         bool operator==(const DrawnFrames&) const = default;
     };
+    QRect bar_;
+    std::optional<QRect> card_;
     std::optional<DrawnFrames> drawnFrames_;
     QRegion drawn_;
 };

@@ -75,6 +75,46 @@ qsizetype keptLength(const QString& old, const std::vector<Run>& oldRuns, const 
     return same;
 }
 
+// The lines of the paragraph holding a position, as laid out now: where each
+// starts in the document, how long it is and where its top is.
+struct ShownLine {
+    int start = 0;
+    int length = 0;
+    double top = 0;
+    bool operator==(const ShownLine&) const = default;
+};
+
+std::vector<ShownLine> linesAround(const QTextDocument& document, int position)
+{
+    const QTextBlock block = document.findBlock(position);
+    const QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
+    if (!layout) {
+        return {};
+    }
+    const double top = document.documentLayout()->blockBoundingRect(block).top();
+    std::vector<ShownLine> lines;
+    for (int index = 0; index < layout->lineCount(); ++index) {
+        const QTextLine line = layout->lineAt(index);
+        lines.push_back({block.position() + line.textStart(), line.textLength(), top + line.y()});
+    }
+    return lines;
+}
+
+// Where the first line that may look different begins, if known: lines that
+// end before the first changed character and start and end where they did
+// are drawn as before.
+std::optional<double> firstChangedLineTop(const std::vector<ShownLine>& before, const std::vector<ShownLine>& after,
+    qsizetype kept)
+{
+    for (std::size_t index = 0; index < after.size(); ++index) {
+        if (index >= before.size() || before[index] != after[index]
+            || after[index].start + after[index].length >= kept) {
+            return after[index].top;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 const QString ChatTextView::caretText = QStringLiteral(" \u258D");
@@ -126,6 +166,9 @@ void ChatTextView::setCaretVisible(bool visible)
 
 void ChatTextView::setSelectable(bool selectable)
 {
+    if (selectable == selectable_) {
+        return;
+    }
     selectable_ = selectable;
     if (!selectable) {
         anchor_ = cursor_ = -1;
@@ -179,6 +222,10 @@ void ChatTextView::rebuild(bool restyled)
         document_.setDefaultFont(look_.font);
     }
     QTextCursor cursor(&document_);
+    const qsizetype keeps = afresh ? 0 : keptLength(shown_, shownRuns_, shown, fresh);
+    const bool sameWidth = document_.textWidth() == width();
+    const std::vector<ShownLine> linesBefore =
+        afresh || !sameWidth ? std::vector<ShownLine>() : linesAround(document_, static_cast<int>(keeps));
     // One edit, so the document is laid out once, not once per run.
     cursor.beginEditBlock();
     qsizetype kept = 0;
@@ -189,7 +236,7 @@ void ChatTextView::rebuild(bool restyled)
         }
         cursor.setBlockFormat(block);
     } else {
-        kept = keptLength(shown_, shownRuns_, shown, fresh);
+        kept = keeps;
         cursor.setPosition(static_cast<int>(kept));
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
@@ -202,12 +249,25 @@ void ChatTextView::rebuild(bool restyled)
         }
         from = run.end;
     }
+    // The paragraphs keep their shaped glyphs: measuring at another width,
+    // placing the caret and painting then reuse them instead of shaping the
+    // text again each time.
+    for (QTextBlock block = document_.findBlock(static_cast<int>(kept)); block.isValid(); block = block.next()) {
+        block.layout()->setCacheEnabled(true);
+    }
     cursor.endEditBlock();
     shown_ = shown;
     shownRuns_ = std::move(fresh);
+    naturalWidth_.reset();
     fitWidth(width());
     updateGeometry();
-    update();
+    // A streamed piece mostly changes the last line or two: what is above
+    // them is left as painted.
+    const std::optional<double> changedTop = linesBefore.empty()
+        ? std::nullopt
+        : firstChangedLineTop(linesBefore, linesAround(document_, static_cast<int>(kept)), kept);
+    const int top = static_cast<int>(std::floor(changedTop.value_or(0)));
+    update(QRect(0, top, width(), std::max(0, height() - top)));
 }
 
 void ChatTextView::fitWidth(int width) const
@@ -227,10 +287,12 @@ int ChatTextView::heightForWidth(int width) const
 
 int ChatTextView::naturalWidth() const
 {
-    document_.setTextWidth(-1);
-    const int natural = static_cast<int>(std::ceil(document_.idealWidth()));
-    document_.setTextWidth(width());
-    return natural;
+    if (!naturalWidth_) {
+        document_.setTextWidth(-1);
+        naturalWidth_ = static_cast<int>(std::ceil(document_.idealWidth()));
+        document_.setTextWidth(width());
+    }
+    return *naturalWidth_;
 }
 
 QSize ChatTextView::sizeHint() const
@@ -308,8 +370,10 @@ void ChatTextView::paintEvent(QPaintEvent*)
         selection.format.setForeground(look_.selectedInk);
         context.selections.append(selection);
     }
-    if (const std::optional<QRectF> caret = caretRect(); caret && !caretVisible_) {
-        painter.setClipRegion(QRegion(rect()).subtracted(QRegion(caret->toAlignedRect())));
+    if (!caretVisible_) {
+        if (const std::optional<QRectF> caret = caretRect()) {
+            painter.setClipRegion(QRegion(rect()).subtracted(QRegion(caret->toAlignedRect())));
+        }
     }
     document_.documentLayout()->draw(&painter, context);
 }

@@ -62,7 +62,8 @@ public:
     // The link's address under a point of the view, if any.
     std::optional<QString> linkAt(QPointF point) const;
 
-    // The width the text takes unwrapped (its longest line).
+    // The width the text takes unwrapped (its longest line); measured once
+    // per change of the text, as it lays the whole text out twice.
     int naturalWidth() const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -107,6 +108,7 @@ private:
     // What the document holds: its text and runs, caret included.
     QString shown_;
     std::vector<Run> shownRuns_;
+    mutable std::optional<int> naturalWidth_;
     int anchor_ = -1;
     int cursor_ = -1;
     std::optional<QString> pressedLink_;

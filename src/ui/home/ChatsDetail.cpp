@@ -14,6 +14,7 @@
 #include "ui/design/NemiPillField.h"
 #include "ui/design/NemiText.h"
 #include "ui/home/ChatTranscriptView.h"
+#include "ui/home/ChatsHeader.h"
 #include "ui/home/ChatsComposer.h"
 #include "ui/home/Clipboard.h"
 #include "ui/home/ComposerArea.h"
@@ -42,17 +43,7 @@ ChatsDetail::ChatsDetail(Parts parts, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* header = new QWidget;
-    header->setAccessibleName(QStringLiteral("Header"));
-    auto* headerStack = new QVBoxLayout(header);
-    headerStack->setContentsMargins(24, 16, 24, 12);
-    headerStack->setSpacing(2);
-    title_->setOneLine(Qt::ElideRight);
-    title_->setHeading(true);
-    subtitle_->setOneLine(Qt::ElideRight);
-    headerStack->addWidget(title_);
-    headerStack->addWidget(subtitle_);
-    column->addWidget(header);
+    column->addWidget(new ChatsHeader(title_, subtitle_));
     contentBox_->setContentsMargins(0, 0, 0, 0);
     column->addLayout(contentBox_, 1);
     column->addWidget(area_);

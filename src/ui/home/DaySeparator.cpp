@@ -7,6 +7,7 @@
 #include "ui/design/NemiFonts.h"
 #include "ui/design/NemiMark.h"
 #include "ui/design/NemiPawSpinner.h"
+#include "ui/home/ChatsAccessibility.h"
 #include "ui/home/MessageRow.h"
 
 #include <QAccessible>
@@ -22,6 +23,7 @@ DaySeparator::DaySeparator(const DesignContext& design, const QString& label, QW
     , design_(design)
     , label_(label)
 {
+    installChatsAccessibility();
     setAccessibleName(label);
     design.repaintOnSchemeChange(*this);
 }

@@ -15,6 +15,7 @@
 #include "ui/design/NemiPawSpinner.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiText.h"
+#include "ui/home/ChatsAccessibility.h"
 #include "ui/home/CodeWell.h"
 
 #include <QEvent>
@@ -51,6 +52,7 @@ MessageRow::MessageRow(const DesignContext& design, Copy copy, QLocale locale, Q
     , copyText_(std::move(copy))
     , locale_(std::move(locale))
 {
+    installChatsAccessibility();
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -136,6 +138,11 @@ bool MessageRow::setInputs(const Inputs& inputs)
     return true;
 }
 
+void MessageRow::copyMessage()
+{
+    copyText_(in_.message.text);
+}
+
 void MessageRow::build()
 {
     if (isUser()) {
@@ -155,7 +162,7 @@ void MessageRow::build()
             copyOpacity_ = new QGraphicsOpacityEffect(copy_);
             copy_->setGraphicsEffect(copyOpacity_);
             copy_->installEventFilter(this);
-            connect(copy_, &QAbstractButton::clicked, this, [this] { copyText_(in_.message.text); });
+            connect(copy_, &QAbstractButton::clicked, this, &MessageRow::copyMessage);
         }
     }
     time_ = new NemiText(design_, {}, NemiTextStyle::caption, std::nullopt, NemiPalette::inkSecondary, this);

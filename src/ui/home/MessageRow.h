@@ -75,6 +75,9 @@ public:
     const std::vector<NemiChip*>& chips() const { return chips_; }
     // Whether the copy button and the time can be seen now.
     bool detailsShown() const;
+    // Copies the message's text, as its copy button and its accessibility
+    // action do.
+    void copyMessage();
 
     int heightForWidth(int width) const override;
 

@@ -22,7 +22,9 @@
 #include "support/design/PixelProbe.h"
 #include "ui/chat/ChatBarHarness.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTest>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -252,6 +254,93 @@ TEST_F(ChatBarPixelTest, AStreamedAnswerLooksAsItsWholeTextLaidOutAfresh)
     afresh.resize(240, 60);
     afresh.setContent({words, {{Style::code, 6, 10, {}}, {Style::strong, 12, 4, {}}}}, look);
     EXPECT_EQ(picture(restyled), picture(afresh));
+}
+
+// The region a shown widget was last asked to paint.
+struct PaintedRegion final : QObject {
+    explicit PaintedRegion(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            region += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+    QRegion region;
+};
+
+// Whether the widget is painted within a second.
+bool waitForPaint(const PaintedRegion& painted)
+{
+    for (int tries = 0; tries < 100 && painted.region.isEmpty(); ++tries) {
+        QTest::qWait(10);
+    }
+    return !painted.region.isEmpty();
+}
+
+// A streamed piece repaints only what it may have changed: every pixel that
+// differs is inside what the view asks to paint, and the lines above the
+// change are left alone.
+TEST_F(ChatBarPixelTest, AStreamedPieceRepaintsEveryPixelItChangesAndNotTheLinesAboveIt)
+{
+    using Style = StyledSpan::Style;
+    const QString lines = QStringLiteral("The first line of words, then a second line of words and a third line of words");
+    const struct {
+        const char* name;
+        SpannedText before;
+        SpannedText after;
+        bool caret;
+        // Whether the first line must be left as painted.
+        bool firstLineKept;
+    } cases[] = {
+        {"words added at the end", {lines, {}}, {lines + QStringLiteral(" and more"), {}}, true, true},
+        {"the last word grows onto the next line", {lines + QStringLiteral(" wo"), {}},
+            {lines + QStringLiteral(" wonderfullyverylongword"), {}}, true, true},
+        {"the text is cut back so a word fits the line above", {lines + QStringLiteral(" wonderfullyverylongword"), {}},
+            {lines + QStringLiteral(" wo"), {}}, false, true},
+        {"a span closes over the last words", {lines + QStringLiteral(" **bold"), {}},
+            {lines + QStringLiteral(" bold"), {{Style::strong, lines.size() + 1, 4, {}}}}, true, true},
+        {"a new paragraph", {lines, {}}, {lines + QStringLiteral("\n\nNext"), {}}, true, true},
+        {"a span over the start", {lines, {}}, {lines, {{Style::code, 4, 5, {}}}}, false, false},
+    };
+    const ChatTextView::Look look = ReplyText::proseLook(chat.design.context);
+    const QColor caret = toQColor(NemiPalette::brandText, chat.design.context.scheme());
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        // In a window, as in the chat's rows.
+        QWidget window;
+        window.resize(200, 240);
+        ChatTextView view(&window);
+        view.resize(200, 240);
+        view.setCaret(caret);
+        view.setContent(test.before, look);
+        PaintedRegion painted(view);
+        window.show();
+        ASSERT_TRUE(waitForPaint(painted));
+        // Once shown, the window may be exposed more than once.
+        QTest::qWait(50);
+        const QImage before = picture(view);
+        painted.region = QRegion();
+        view.setContent(test.after, look);
+        if (!test.caret) {
+            view.setCaret(std::nullopt);
+        }
+        ASSERT_TRUE(waitForPaint(painted));
+        // Taken before the picture, which paints the whole view again.
+        const QRegion repainted = painted.region;
+        const QImage after = picture(view);
+        ASSERT_NE(before, after);
+        QRegion changed;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                if (before.pixel(x, y) != after.pixel(x, y)) {
+                    changed += QRect(x, y, 1, 1);
+                }
+            }
+        }
+        EXPECT_EQ(changed.subtracted(repainted), QRegion()) << "changed pixels left unpainted";
+        EXPECT_NE(repainted.contains(QPoint(1, 1)), test.firstLineKept);
+    }
 }
 
 // Content of a fixed height, its bottom row marked.

@@ -5,18 +5,23 @@
 #include "ui/chat/ChatTextView.h"
 #include "ui/chat/ReplyText.h"
 #include "ui/design/NemiCard.h"
+#include "ui/design/NemiMark.h"
 #include "ui/design/NemiChip.h"
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiText.h"
 #include "ui/home/ChatTranscriptView.h"
+#include "ui/home/ChatsHeader.h"
 #include "ui/home/CodeWell.h"
+#include "ui/home/DaySeparator.h"
+#include "ui/home/MessageRow.h"
 
 #include "support/design/DesignApplication.h"
 #include "support/design/PixelProbe.h"
 #include "support/service/TestEventLoop.h"
 #include "ui/home/ChatsPaneHarness.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QEnterEvent>
@@ -156,6 +161,48 @@ TEST_F(ChatsPanePixelTest, ToolChipsRunInTangerineAndEndInMintButTheCatsOwnReact
         EXPECT_NEAR(chipHue(*chip, pane), mint, 20) << chip->title().toStdString();
         EXPECT_FALSE(chip->title().endsWith(u'…')) << "the done phrase";
     }
+}
+
+// A screen reader hears the header as one heading of the title and the
+// subtitle, each day separator as a heading, and a message row as a group
+// of what it shows; an answer's row copies its text by its own action, in
+// place of its copy button, which it leaves out.
+TEST_F(ChatsPanePixelTest, ScreenReadersHearHeadingsAndCopyAnAnswerByItsRowsAction)
+{
+    ChatsDetail& pane = answered(QStringLiteral("The **answer**."));
+    auto* header = pane.findChild<ChatsHeader*>();
+    ASSERT_NE(header, nullptr);
+    QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(header);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->role(), QAccessible::Heading);
+    EXPECT_EQ(heading->text(QAccessible::Name), pane.title().text() + QStringLiteral(", ") + pane.subtitle().text());
+    EXPECT_EQ(heading->childCount(), 0);
+
+    const QList<DaySeparator*> days = pane.findChildren<DaySeparator*>();
+    ASSERT_FALSE(days.isEmpty());
+    QAccessibleInterface* day = QAccessible::queryAccessibleInterface(days.front());
+    EXPECT_EQ(day->role(), QAccessible::Heading);
+    EXPECT_EQ(day->text(QAccessible::Name), days.front()->accessibleName());
+    EXPECT_FALSE(day->text(QAccessible::Name).isEmpty());
+
+    MessageRow* answer = answerRow(pane);
+    ASSERT_NE(answer, nullptr);
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(answer);
+    ASSERT_NE(row->actionInterface(), nullptr);
+    EXPECT_EQ(row->role(), QAccessible::Grouping);
+    EXPECT_EQ(row->actionInterface()->actionNames(), QStringList{QStringLiteral("Copy message")});
+    for (int index = 0; index < row->childCount(); ++index) {
+        EXPECT_NE(row->child(index)->object(), answer->copyButton()) << "the copy button is left out";
+        EXPECT_NE(row->child(index)->object(), answer->mark()) << "the mark has no label";
+    }
+    EXPECT_GT(row->childCount(), 0);
+    row->actionInterface()->doAction(QStringLiteral("Copy message"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("The **answer**."));
+    EXPECT_EQ(chat.harness.shownToast(), QStringLiteral("Copied."));
+
+    // The person's own message has nothing to copy by action.
+    QAccessibleInterface* question = QAccessible::queryAccessibleInterface(questionRow(pane));
+    EXPECT_TRUE(question->actionInterface()->actionNames().isEmpty());
 }
 
 TEST_F(ChatsPanePixelTest, ACodeWellWithoutLanguageReadsCodeAndALongLineScrollsInsteadOfWrapping)
