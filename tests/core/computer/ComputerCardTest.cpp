@@ -22,7 +22,7 @@ GuardDecision asking(GuardScope scope, GuardReason reason, std::optional<QString
     return GuardDecision{GuardVerdict::ask, RiskTier::t2, std::move(scope), reason, commitClass, std::move(subject)};
 }
 
-const GuardedAction click = computerStep(ComputerAction::Click{ClickKind::left, PixelPoint{10, 20}, {}});
+const GuardedAction leftClick = computerStep(ComputerAction::Click{ClickKind::left, PixelPoint{10, 20}, {}});
 
 TEST(CardCopy, KeepsTheRequestTrimmedAndShortAndNamesCommitClassesInWords)
 {
@@ -76,7 +76,7 @@ TEST(ActionDescriber, PhrasesEveryStepAndTitlesItForTheHUD)
         {u"zoom"_s, computerStep(ComputerAction::Zoom{}), std::nullopt, u"look closer at part of the screen"_s,
             u"Watching the screen"_s},
         {u"move"_s, computerStep(ComputerAction::MouseMove{}), send, u"move the pointer"_s, u"Moving the pointer in Mail"_s},
-        {u"click"_s, click, std::nullopt, u"click"_s, u"Clicking in Mail"_s},
+        {u"click"_s, leftClick, std::nullopt, u"click"_s, u"Clicking in Mail"_s},
         {u"double-click"_s, computerStep(ComputerAction::Click{ClickKind::double_, std::nullopt, {}}), send,
             u"double-click \u201CSend\u201D"_s, u"Double-clicking in Mail"_s},
         {u"right-click"_s, computerStep(ComputerAction::Click{ClickKind::right, std::nullopt, {}}), std::nullopt,
@@ -120,7 +120,7 @@ TEST(ActionDescriber, PhrasesEveryStepAndTitlesItForTheHUD)
         EXPECT_EQ(ActionDescriber::phrase(c.action, c.subject), c.phrase) << c.what.toStdString();
         EXPECT_EQ(ActionDescriber::hudTitle(c.action, mail), c.title) << c.what.toStdString();
     }
-    EXPECT_EQ(ActionDescriber::hudTitle(click, std::nullopt), u"Clicking"_s);
+    EXPECT_EQ(ActionDescriber::hudTitle(leftClick, std::nullopt), u"Clicking"_s);
 }
 
 TEST(ComputerCard, ComposesLeaseExtendAndCommitCards)
@@ -135,12 +135,12 @@ TEST(ComputerCard, ComposesLeaseExtendAndCommitCards)
         std::optional<QString> reason;
         QString approve;
     } cases[] = {
-        {u"lease in an app"_s, {asking(GuardScope::lease(), GuardReason::noLease), click, mail},
+        {u"lease in an app"_s, {asking(GuardScope::lease(), GuardReason::noLease), leftClick, mail},
             ComputerCard::Kind::lease, u"Nemi wants to use Mail"_s,
             u"It will look at the screen and use the mouse and keyboard while this task runs. You can stop it at any "_s
             u"time with the Stop button or Ctrl+Alt+Super+period."_s,
             std::nullopt, u"Allow"_s},
-        {u"lease, our window in front"_s, {asking(GuardScope::lease(), GuardReason::noLease), click},
+        {u"lease, our window in front"_s, {asking(GuardScope::lease(), GuardReason::noLease), leftClick},
             ComputerCard::Kind::lease, u"Nemi wants to use this computer"_s,
             u"It will look at the screen and use the mouse and keyboard while this task runs. You can stop it at any "_s
             u"time with the Stop button or Ctrl+Alt+Super+period."_s,
@@ -148,23 +148,23 @@ TEST(ComputerCard, ComposesLeaseExtendAndCommitCards)
         {u"an installed app"_s,
             {asking(GuardScope::app(u"org.gnome.calculator"_s), GuardReason::newApp,
                  u"org.gnome.Calculator"_s),
-                click, mail, u"Calculator"_s},
+                leftClick, mail, u"Calculator"_s},
             ComputerCard::Kind::extend, u"Nemi wants to use Calculator too"_s, u"This is an app the task has not used yet."_s,
             std::nullopt, u"Allow"_s},
-        {u"an unknown app"_s, {asking(GuardScope::app(u"pid:42"_s), GuardReason::newApp), click, mail},
+        {u"an unknown app"_s, {asking(GuardScope::app(u"pid:42"_s), GuardReason::newApp), leftClick, mail},
             ComputerCard::Kind::extend, u"Nemi wants to use another app too"_s,
             u"This is an app the task has not used yet."_s, std::nullopt, u"Allow"_s},
         {u"a site"_s,
             {asking(GuardScope::host(u"example.com"_s), GuardReason::newHost,
                 u"example.com"_s),
-                click, mail},
+                leftClick, mail},
             ComputerCard::Kind::extend, u"Nemi wants to go to example.com"_s, u"This is a site the task has not used yet."_s,
             std::nullopt, u"Allow"_s},
-        {u"a site unnamed"_s, {asking(GuardScope::host(QString()), GuardReason::taintedNewHost), click},
+        {u"a site unnamed"_s, {asking(GuardScope::host(QString()), GuardReason::taintedNewHost), leftClick},
             ComputerCard::Kind::extend, u"Nemi wants to go to another site"_s,
             u"Allow it for the rest of this task, or say no and it stops here."_s, std::nullopt, u"Allow"_s},
         {u"an unreadable control"_s,
-            {asking(GuardScope::firstClick(u"mail"_s), GuardReason::firstUnlabelledClick), click, mail},
+            {asking(GuardScope::firstClick(u"mail"_s), GuardReason::firstUnlabelledClick), leftClick, mail},
             ComputerCard::Kind::extend, u"Nemi wants to click something it cannot read"_s,
             u"The control has no readable label in Mail, so Nemi cannot tell what it does."_s, std::nullopt, u"Allow"_s},
         {u"a commit"_s,
@@ -192,7 +192,7 @@ TEST(ComputerCard, ComposesLeaseExtendAndCommitCards)
 
 TEST(ComputerCard, CarriesTheRequestAndTheTimeout)
 {
-    ComputerCard::Composition in{asking(GuardScope::lease(), GuardReason::noLease), click};
+    ComputerCard::Composition in{asking(GuardScope::lease(), GuardReason::noLease), leftClick};
     in.intent = QStringLiteral("  Send the report to Ana\n");
     in.timeout = 12;
     const ComputerCard card = ComputerCard::compose(in);
