@@ -61,7 +61,9 @@ protected:
     {
         const int before = target->presses;
         X11Probe::click(display(), global);
-        processEventsUntil([&] { return target->presses > before; }, 700);
+        // Long enough for a press that goes through to arrive on a loaded
+        // machine, or one late press is counted against the next click.
+        processEventsUntil([&] { return target->presses > before; }, 4000);
         return target->presses - before;
     }
 
