@@ -222,6 +222,9 @@ private:
     void resolveHome();
     void observeScreens();
     void scheduleRebuild();
+    // New overlay windows in place of the old, for the screens as they are.
+    void renewWindows();
+    void renewWindowsForCompositor(bool running);
 
     std::unique_ptr<OwnedDefaults> defaults_;
     Environment env_;
