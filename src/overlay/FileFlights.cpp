@@ -250,11 +250,23 @@ void FileFlights::draw(double now)
             views.push_back(view);
         }
     };
+    // A window replaced under an icon (the overlay's, when a compositor
+    // starts) hands the icon to the window now over the same place.
     for (auto& [id, flight] : flights_) {
+        if (!flight.host.view) {
+            if (const std::optional<Host> host = hostAt(flight.host.frame)) {
+                flight.host = *host;
+            }
+        }
         flight.drawn = spriteOf(flight, now);
         note(flight.host.view);
     }
     for (const auto& layer : bounces_) {
+        if (!layer->view) {
+            if (const std::optional<Host> host = hostAt(layer->frame)) {
+                layer->view = host->view;
+            }
+        }
         note(layer->view);
     }
     for (const auto& view : views) {

@@ -19,6 +19,7 @@
 #include "overlay/ScreenMapping.h"
 #include "overlay/StrikeDirector.h"
 #include "overlay/linux/OverlayDefaults.h"
+#include "platform/Compositor.h"
 #include "platform/PowerMode.h"
 #include "platform/ReducedMotion.h"
 #include "platform/SettingsStore.h"
@@ -99,6 +100,9 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     rebuild();
     installRenderer();
 
+    if (env_.compositor) {
+        connect(env_.compositor, &Compositor::runningChanged, this, &OverlayManager::renewWindowsForCompositor);
+    }
     hitTesting_ = std::make_unique<HitTesting>([this] { return catFrame_; },
         [this](bool ignores) { windows_.applyClickThrough(ignores); }, env_.pointerLocation, env_.pointerMotion());
     hitTesting_->onPointerNearCat = [this] {
@@ -167,27 +171,16 @@ void OverlayManager::rebuild()
     driver_.dropCarry();
     frameScreens_ = env_.screens();
 
-    driver_.dropPointer();
-    if (hitTesting_) {
-        hitTesting_->capturesMouse = false;
-    }
     strikes_->cancelAll(StrikeOutcome::unsupported);
     if (CatActs* acts = actsOf(cat_.renderer()); acts && acts->isPlayingOneShot()) {
         acts->cancelAct();
     }
-
-    // The renderer keeps its view across the windows it is shown in.
-    if (cat_.renderer() && cat_.renderer()->hostView()) {
-        cat_.renderer()->hostView()->setParent(nullptr);
-    }
-    windows_.rebuild(*this, env_.pointerLocation);
+    renewWindows();
     for (QScreen* screen : QGuiApplication::screens()) {
         connect(screen, &QScreen::geometryChanged, this, &OverlayManager::scheduleRebuild, Qt::UniqueConnection);
         connect(screen, &QScreen::availableGeometryChanged, this, &OverlayManager::scheduleRebuild,
             Qt::UniqueConnection);
     }
-    windows_.applyFullscreenVisibility(
-        frameScreens_, [this](std::int64_t id) { return scanner_->feed().isHidden(id); });
 
     resolveHome();
     if (!presence_->catAway() && !strikes_->running() && !isPhysical(driver_.engine().snapshot().phase)) {
@@ -196,6 +189,37 @@ void OverlayManager::rebuild()
     if (cat_.renderer() && windows_.decodeScale() != cat_.backingScale()) {
         reloadCat();
     }
+    present();
+    if (hitTesting_) {
+        hitTesting_->refresh(false);
+    }
+}
+
+void OverlayManager::renewWindows()
+{
+    driver_.dropPointer();
+    if (hitTesting_) {
+        hitTesting_->capturesMouse = false;
+    }
+    // The renderer keeps its view across the windows it is shown in.
+    if (cat_.renderer() && cat_.renderer()->hostView()) {
+        cat_.renderer()->hostView()->setParent(nullptr);
+    }
+    windows_.rebuild(*this, env_.pointerLocation);
+    windows_.applyFullscreenVisibility(
+        frameScreens_, [this](std::int64_t id) { return scanner_->feed().isHidden(id); });
+}
+
+// xfwm4's compositor never shows a screen-sized translucent window that was
+// already mapped when it started, for as long as that window lives (mapping it
+// again does not help), while it shows one made after it started. So a
+// compositor that starts gets fresh windows; the cat stays where it is.
+void OverlayManager::renewWindowsForCompositor(bool running)
+{
+    if (!running) {
+        return;
+    }
+    renewWindows();
     present();
     if (hitTesting_) {
         hitTesting_->refresh(false);

@@ -239,6 +239,9 @@ private:
     void resolveHome();
     void observeScreens();
     void scheduleRebuild();
+    // New overlay windows in place of the old, for the screens as they are.
+    void renewWindows();
+    void renewWindowsForCompositor(bool running);
 
     std::unique_ptr<OverlayDefaults> defaults_;
     Environment env_;

@@ -342,6 +342,9 @@ TEST_P(DesktopMatrixTest, ClicksReachTheWindowsBelowTheCatAndTheCardAndNothingIs
     startCompositing();
     EXPECT_TRUE(processEventsUntil([&] { return compositing->isRunning() && desktopShowsBesides(overlay); }, 3000))
         << "no black once the compositor starts again";
+    const QPoint cat = onScreen(overlay.catFrame()).center();
+    EXPECT_TRUE(processEventsUntil([&] { return test::rootPixel(display(), cat) == orange; }, 3000))
+        << "the cat shows again once the compositor is back";
     keepShot(QStringLiteral("compositor-again"));
     // The pointer left on Approve may be over the cat, whose window then
     // takes clicks: it moves off first, as a person's would before clicking.

@@ -84,7 +84,7 @@ TEST_F(DesktopCatTest, ACompositorThatStopsOrStartsNeverLeavesTheDesktopCovered)
 
     expectTheDesktopShowsOnceTheCompositorStops(window, cat);
     EXPECT_EQ(test::rootPixel(display(), QPoint(960, 1075)), orange);
-    expectTheWindowWholeOnceTheCompositorStarts(window, cat);
+    expectTheWindowWholeOnceTheCompositorStarts([&] { return overlay.windows()[0]->winId(); }, cat);
     EXPECT_EQ(test::rootPixel(display(), QPoint(960, 1075)), orange);
 }
 

@@ -117,6 +117,19 @@ TEST_F(FileFlightsTest, LiftsOnlyOntoAVisibleWindowAndNumbersOnlyTheLifts)
     EXPECT_TRUE(left->drawnRegion().contains(QPoint(232, 332)));
 }
 
+TEST_F(FileFlightsTest, AnIconWhoseWindowIsReplacedGoesOnInTheWindowNowInItsPlace)
+{
+    ASSERT_TRUE(liftAt(200, 300));
+    flights->draw(0.04);
+    ASSERT_EQ(left->iconSprites().size(), 1u);
+
+    left = std::make_unique<OverlayView>(nullptr, leftFrame);
+    flights->draw(0.08);
+    EXPECT_EQ(left->iconSprites().size(), 1u) << "drawn by the new window";
+    EXPECT_TRUE(right->iconSprites().empty());
+    EXPECT_TRUE(flights->moving());
+}
+
 TEST_F(FileFlightsTest, AnIconNeverLaunchedFadesWhereItIsAndIsGoneAfterTheFade)
 {
     const auto id = liftAt(200, 300);

@@ -470,6 +470,30 @@ TEST_F(OverlayManagerTest, ACompositorThatStartsOrStopsReshapesEveryWindowAtOnce
     EXPECT_EQ(*shaper.visible.at(rebuilt), manager->windows()[0]->overlayView().drawnRegion());
 }
 
+// A compositor may leave out a screen-sized window that was mapped before it
+// started (xfwm4 does, for the window's whole life), so one that starts gets
+// new windows; the cat is shown in them where it stood.
+TEST_F(OverlayManagerTest, ACompositorThatStartsGetsNewWindowsWithTheCatWhereItStood)
+{
+    auto manager = make();
+    const Rect stood = manager->catFrame();
+    const WId old = manager->windows()[0]->winId();
+
+    compositor.setRunning(true);
+    ASSERT_EQ(manager->windows().size(), 1u);
+    OverlayWindow& renewed = *manager->windows()[0];
+    EXPECT_NE(renewed.winId(), old) << "a window of its own, made after the compositor started";
+    EXPECT_TRUE(renewed.isVisible());
+    EXPECT_TRUE(renewed.isCompositing());
+    EXPECT_FALSE(shaper.visible.at(renewed.winId()).has_value()) << "whole, for the compositor to blend";
+    EXPECT_EQ(manager->catFrame(), stood);
+    EXPECT_EQ(manager->cat()->hostView()->parentWidget(), &renewed.overlayView());
+    EXPECT_EQ(manager->clickHosts(), (std::vector<std::size_t>{0}));
+
+    compositor.setRunning(false);
+    EXPECT_EQ(manager->windows()[0]->winId(), renewed.winId()) << "one that stops only has the windows cut";
+}
+
 TEST_F(OverlayManagerTest, AFileToolsStrikeAnswersOnceAndItsContactOpensABattedSceneUntilTheIconFlewAndTheWorkIsDone)
 {
     library = std::make_shared<const ClipLibrary>(test::pack(

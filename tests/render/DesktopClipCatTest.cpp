@@ -97,7 +97,7 @@ TEST_F(DesktopClipCatTest, ACompositorThatStopsOrStartsNeverLeavesTheDesktopCove
 
     expectTheDesktopShowsOnceTheCompositorStops(window, cat);
     EXPECT_TRUE(near(QPoint(960, 1074), sit));
-    expectTheWindowWholeOnceTheCompositorStarts(window, cat);
+    expectTheWindowWholeOnceTheCompositorStarts([&] { return overlay.windows()[0]->winId(); }, cat);
     EXPECT_TRUE(near(QPoint(960, 1074), sit));
 }
 

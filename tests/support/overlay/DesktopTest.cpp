@@ -62,11 +62,11 @@ void DesktopTest::expectTheDesktopShowsOnceTheCompositorStops(WId overlay, QRect
     }
 }
 
-void DesktopTest::expectTheWindowWholeOnceTheCompositorStarts(WId overlay, QRect cat)
+void DesktopTest::expectTheWindowWholeOnceTheCompositorStarts(const std::function<WId()>& overlay, QRect cat)
 {
     ASSERT_TRUE(startCompositor());
     EXPECT_TRUE(processEventsUntil(
-        [&] { return X11Probe::boundingRegion(display(), overlay) == std::vector<QRect>{screenRect()}; }))
+        [&] { return X11Probe::boundingRegion(display(), overlay()) == std::vector<QRect>{screenRect()}; }))
         << "whole again";
     EXPECT_TRUE(processEventsUntil([&] { return showsAllOver(display(), screenRect(), cat, Qt::white); }));
     ASSERT_NE(desktop_, nullptr);

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QtGui/qwindowdefs.h>
 
+#include <functional>
 #include <memory>
 
 namespace nemi::test {
@@ -33,8 +34,10 @@ protected:
     // cut to.
     void expectTheDesktopShowsOnceTheCompositorStops(WId overlay, QRect cat);
     // Starts it again and checks that the window is whole, the desktop shows
-    // beside the cat and a click beside it passes to the window below.
-    void expectTheWindowWholeOnceTheCompositorStarts(WId overlay, QRect cat);
+    // beside the cat and a click beside it passes to the window below. The
+    // overlay's window is read as it is then: a compositor that starts gets
+    // a new one.
+    void expectTheWindowWholeOnceTheCompositorStarts(const std::function<WId()>& overlay, QRect cat);
 
 private:
     std::unique_ptr<ClickTarget> desktop_;
