@@ -49,6 +49,7 @@ bool isReturn(std::optional<std::uint16_t> code)
 ApprovalController::ApprovalController(Parts parts, QObject* parent)
     : QObject(parent)
     , p_(std::move(parts))
+    , watch_(p_.design.timers(), p_.keys, p_.origin)
 {
 }
 
@@ -103,12 +104,8 @@ void ApprovalController::present(const QString& preview, const QString& risk, bo
     });
     p_.announcer.announce(ApprovalAnnouncement::text(tier, state->sentence(), clickOnly_));
 
-    monitor_ = p_.keys.install([self](const QKeyEvent& key) { return self && self->keyPressed(key); });
-    p_.origin.watchKeys(true);
-    const double seconds = std::max(0.0, state->total());
-    timeout_ = p_.design.timers().schedule(std::chrono::milliseconds(std::llround(seconds * 1000)), [self] {
+    watch_.start([self](const QKeyEvent& key) { return self && self->keyPressed(key); }, state->total(), [self] {
         if (self) {
-            self->timeout_.reset();
             self->finish(ApprovalDecision::deny(), true);
         }
     });
@@ -179,15 +176,7 @@ void ApprovalController::finish(const QString& decision, bool timedOut)
 
 void ApprovalController::tearDown(bool closing)
 {
-    if (timeout_) {
-        p_.design.timers().cancel(*timeout_);
-        timeout_.reset();
-    }
-    if (monitor_) {
-        p_.keys.remove(*monitor_);
-        monitor_.reset();
-        p_.origin.watchKeys(false);
-    }
+    watch_.stop();
     if (closing && window_) {
         window_->closeImmediately();
     }

@@ -7,6 +7,7 @@
 #include "platform/KeyMonitoring.h"
 #include "platform/Timers.h"
 #include "ui/approval/ApprovalCardView.h"
+#include "ui/approval/CardWatch.h"
 
 #include <QObject>
 #include <QPointer>
@@ -83,8 +84,7 @@ private:
     Parts p_;
     std::unique_ptr<ApprovalWindow> window_;
     std::unique_ptr<ApprovalWindow> leaving_;
-    std::optional<Timers::Token> timeout_;
-    std::optional<KeyMonitoring::Token> monitor_;
+    CardWatch watch_;
     bool clickOnly_ = false;
     QPointer<ApprovalState> state_;
     QPointer<ApprovalCardView> card_;

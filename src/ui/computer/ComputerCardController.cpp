@@ -19,6 +19,7 @@ namespace nemi {
 
 ComputerCardController::ComputerCardController(Parts parts)
     : p_(std::move(parts))
+    , watch_(p_.design.timers(), p_.keys, p_.origin)
 {
 }
 
@@ -74,15 +75,14 @@ void ComputerCardController::present(const ComputerCard& card, const QImage& ima
         p_.design, p_.shaper, p_.compositor && p_.compositor->isRunning(), std::move(view), std::function<void()>());
     panel_->present(QGuiApplication::primaryScreen());
 
-    monitor_ = p_.keys.install([alive](const QKeyEvent& key) {
-        ComputerCardController* controller = alive();
-        return controller && controller->keyPressed(key);
-    });
-    p_.origin.watchKeys(true);
-    timeout_ = p_.design.timers().schedule(
-        std::chrono::milliseconds(std::llround(std::max(0.0, card.timeout) * 1000)), [alive] {
+    watch_.start(
+        [alive](const QKeyEvent& key) {
+            ComputerCardController* controller = alive();
+            return controller && controller->keyPressed(key);
+        },
+        card.timeout,
+        [alive] {
             if (ComputerCardController* controller = alive()) {
-                controller->timeout_.reset();
                 controller->answer(CardAnswer::deny);
             }
         });
@@ -128,15 +128,7 @@ void ComputerCardController::answer(CardAnswer answer)
 
 void ComputerCardController::teardown()
 {
-    if (timeout_) {
-        p_.design.timers().cancel(*timeout_);
-        timeout_.reset();
-    }
-    if (monitor_) {
-        p_.keys.remove(*monitor_);
-        monitor_.reset();
-        p_.origin.watchKeys(false);
-    }
+    watch_.stop();
     if (panel_) {
         panel_->closeNow();
     }

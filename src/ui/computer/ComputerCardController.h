@@ -3,6 +3,7 @@
 #include "platform/ComputerCardPresenting.h"
 #include "platform/KeyMonitoring.h"
 #include "platform/Timers.h"
+#include "ui/approval/CardWatch.h"
 
 #include <QPointer>
 
@@ -69,8 +70,7 @@ private:
     Answered answered_;
     QPointer<ApprovalPanel> panel_;
     QPointer<ComputerCardView> view_;
-    std::optional<KeyMonitoring::Token> monitor_;
-    std::optional<Timers::Token> timeout_;
+    CardWatch watch_;
     // Guards the callbacks the card's widgets and timers hold.
     std::shared_ptr<ComputerCardController*> self_ = std::make_shared<ComputerCardController*>(this);
 };
