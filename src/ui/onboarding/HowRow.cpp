@@ -12,10 +12,14 @@ HowRow::HowRow(const DesignContext& design, const QString& symbol, const QString
     : NemiCard(design, NemiCardKind::row, 14, NemiElevation::e1, parent)
 {
     auto* body = new QWidget;
+    // The tile's height, which the texts beside it may not reach.
+    body->setMinimumHeight(48);
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    row->addWidget(new NemiTile(design, symbol, NemiGradient::peachFizz, 48, NemiPalette::onAccent), 0, Qt::AlignVCenter);
+    auto* tile = new NemiTile(design, symbol, NemiGradient::peachFizz, 48, NemiPalette::onAccent);
+    tile->setFixedSize(48, 48);
+    row->addWidget(tile, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

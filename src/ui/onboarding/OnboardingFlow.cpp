@@ -34,6 +34,94 @@ NemiPillButton* pill(const DesignContext& design, NemiPillRole role)
     return new NemiPillButton(design, NemiPillButtonStyle{role, NemiPillSize::regular});
 }
 
+// The footer's buttons: the text pill on the leading side, the others on the
+// trailing side, 12 points apart and centred on one line by the pills
+// themselves; each pill's widget keeps room around it for its shadow and
+// ring, which differs by role.
+class ButtonRow final : public QWidget {
+public:
+    ButtonRow(NemiPillButton* leading, std::initializer_list<NemiPillButton*> trailing)
+        : leading_(leading)
+        , trailing_(trailing)
+    {
+        leading_->setParent(this);
+        for (NemiPillButton* pill : trailing_) {
+            pill->setParent(this);
+        }
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    // The room it keeps around the pills' frames: the widest of theirs.
+    QMargins room() const
+    {
+        QMargins out;
+        for (const NemiPillButton* pill : all()) {
+            const QMargins own = pill->overdrawMargins();
+            out = QMargins(std::max(out.left(), own.left()), std::max(out.top(), own.top()),
+                std::max(out.right(), own.right()), std::max(out.bottom(), own.bottom()));
+        }
+        return out;
+    }
+
+    QSize sizeHint() const override
+    {
+        int height = 0;
+        for (const NemiPillButton* pill : all()) {
+            height = std::max(height, pill->frameSizeHint().height());
+        }
+        return {0, height + room().top() + room().bottom()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { arrange(); }
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            arrange();
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    std::vector<NemiPillButton*> all() const
+    {
+        std::vector<NemiPillButton*> out{leading_};
+        out.insert(out.end(), trailing_.begin(), trailing_.end());
+        return out;
+    }
+
+    void put(NemiPillButton& pill, int x, const QRect& inside)
+    {
+        const QSize frame = pill.frameSizeHint();
+        pill.setGeometry(QRect(QPoint(x, inside.top() + (inside.height() - frame.height()) / 2), frame)
+                             .marginsAdded(pill.overdrawMargins()));
+    }
+
+    void arrange()
+    {
+        const QRect inside = rect().marginsRemoved(room());
+        const bool rtl = isRightToLeft();
+        const auto put = [&](NemiPillButton& pill, int from, int width) {
+            this->put(pill, rtl ? inside.right() + 1 - from - width : inside.left() + from, inside);
+        };
+        put(*leading_, 0, leading_->frameSizeHint().width());
+        int end = inside.width();
+        for (auto it = trailing_.rbegin(); it != trailing_.rend(); ++it) {
+            if ((*it)->isHidden()) {
+                continue;
+            }
+            const int w = (*it)->frameSizeHint().width();
+            end -= w;
+            put(**it, end, w);
+            end -= gap;
+        }
+    }
+
+    static constexpr int gap = 12;
+    NemiPillButton* leading_;
+    std::vector<NemiPillButton*> trailing_;
+};
+
 } // namespace
 
 OnboardingFlow::OnboardingFlow(const DesignContext& design, AppModel& model, SettingsStore& settings,
@@ -59,21 +147,14 @@ OnboardingFlow::OnboardingFlow(const DesignContext& design, AppModel& model, Set
     design.repaintOnSchemeChange(*this);
     back_->setText(QStringLiteral("Back"));
 
-    // The pills keep room around them for their shadows and rings; the
-    // footer's gaps and edges are measured between the pills themselves.
-    const QMargins room = primary_->overdrawMargins();
+    auto* buttons = new ButtonRow(leading_, {back_, primary_});
+    const QMargins room = buttons->room();
     auto* footer = new QWidget;
     auto* footerColumn = new QVBoxLayout(footer);
     footerColumn->setContentsMargins(margin - room.left(), 8, margin - room.right(), 20 - room.bottom());
     footerColumn->setSpacing(16 - room.top());
     footerColumn->addWidget(dots_, 0, Qt::AlignHCenter);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(std::max(0, 12 - room.left() - room.right()));
-    buttons->addWidget(leading_);
-    buttons->addStretch();
-    buttons->addWidget(back_);
-    buttons->addWidget(primary_);
-    footerColumn->addLayout(buttons);
+    footerColumn->addWidget(buttons);
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);

@@ -46,13 +46,14 @@ QScrollArea* StepArea::pageFor(QWidget* view)
     page->setAutoFillBackground(false);
     page->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(32, 24, 32, 24);
     column->addStretch();
-    column->addWidget(view, 0, Qt::AlignHCenter);
+    column->addWidget(view);
     column->addStretch();
     page->setWidget(content);
+    // After setWidget, which has it fill.
+    content->setAutoFillBackground(false);
     page->setGeometry(rect());
     page->show();
     return page;

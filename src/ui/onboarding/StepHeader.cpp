@@ -1,6 +1,7 @@
 #include "ui/onboarding/StepHeader.h"
 
 #include "ui/design/NemiText.h"
+#include "ui/home/CentredRow.h"
 
 #include <QVBoxLayout>
 
@@ -19,8 +20,8 @@ StepHeader::StepHeader(
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(title_, 0, Qt::AlignHCenter);
-    column->addWidget(message_, 0, Qt::AlignHCenter);
+    column->addWidget(title_);
+    column->addLayout(centredRow(message_));
 }
 
 } // namespace nemi

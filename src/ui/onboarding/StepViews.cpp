@@ -11,6 +11,7 @@
 #include "ui/design/NemiSparkles.h"
 #include "ui/design/NemiText.h"
 #include "ui/design/SymbolCatalog.h"
+#include "ui/home/CentredRow.h"
 #include "ui/onboarding/Bobbing.h"
 #include "ui/onboarding/HowRow.h"
 #include "ui/onboarding/PermissionRow.h"
@@ -93,13 +94,11 @@ HiStep::HiStep(const DesignContext& design, QWidget* parent)
     texts->setSpacing(8);
     auto* title = centred(design, QStringLiteral("Hi, I'm Nemi"), NemiTextStyle::display, NemiPalette::ink);
     title->setHeading(true);
-    texts->addWidget(title, 0, Qt::AlignHCenter);
-    texts->addWidget(centred(design, QStringLiteral("Your tiny desk cat. Always around, never in the way."),
-                         NemiTextStyle::body, NemiPalette::ink),
-        0, Qt::AlignHCenter);
-    texts->addWidget(centred(design, QStringLiteral("Naps on your windows and never forgets lunch."),
-                         NemiTextStyle::callout, NemiPalette::inkSecondary),
-        0, Qt::AlignHCenter);
+    texts->addLayout(centredRow(title));
+    texts->addLayout(centredRow(centred(design, QStringLiteral("Your tiny desk cat. Always around, never in the way."),
+        NemiTextStyle::body, NemiPalette::ink)));
+    texts->addLayout(centredRow(centred(design, QStringLiteral("Naps on your windows and never forgets lunch."),
+        NemiTextStyle::callout, NemiPalette::inkSecondary)));
     layout->addLayout(texts);
 }
 
@@ -188,11 +187,10 @@ PermissionsStep::PermissionsStep(const DesignContext& design, QWidget* parent)
     rows->addWidget(new PermissionRow(design, 2, QStringLiteral("Click and type"),
         QStringLiteral("So I can press buttons for you. I still ask before anything risky.")));
     layout->addLayout(rows);
-    layout->addWidget(centred(design,
-                          Wording::forLinux(u"Both are off until you say yes. When I first need them I'll ask once, "
-                                            u"and macOS will ask too. You can switch me off in Settings any time."),
-                          NemiTextStyle::callout, NemiPalette::inkSecondary),
-        0, Qt::AlignHCenter);
+    layout->addLayout(centredRow(centred(design,
+        Wording::forLinux(u"Both are off until you say yes. When I first need them I'll ask once, "
+                          u"and macOS will ask too. You can switch me off in Settings any time."),
+        NemiTextStyle::callout, NemiPalette::inkSecondary)));
 }
 
 DoneStep::DoneStep(const DesignContext& design, const QString& name, QWidget* parent)
