@@ -10,7 +10,6 @@
 #include "ui/onboarding/OnboardingFlow.h"
 #include "ui/onboarding/StepArea.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 
 namespace nemi::gallery {
@@ -66,16 +65,8 @@ QImage onboardingSheet(const DesignContext& design, ColorScheme scheme, const Fo
 
 Result<QStringList> writeOnboardingSheets(const DesignContext& design, const QString& folder, const Folders& folders)
 {
-    QStringList written;
-    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        const QString path =
-            QDir(folder).filePath(QStringLiteral("onboarding-") + nameOf(scheme) + QStringLiteral(".png"));
-        if (!onboardingSheet(design, scheme, folders).save(path, "PNG")) {
-            return failure(QStringLiteral("Could not write %1.").arg(path));
-        }
-        written.push_back(path);
-    }
-    return written;
+    return writeSchemeSheets(folder, QStringLiteral("onboarding"),
+        [&](ColorScheme scheme) { return onboardingSheet(design, scheme, folders); });
 }
 
 } // namespace nemi::gallery

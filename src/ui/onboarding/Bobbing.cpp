@@ -3,6 +3,7 @@
 #include "core/design/NemiBackdrop.h"
 #include "platform/AccessibilitySettings.h"
 #include "ui/design/DesignContext.h"
+#include "ui/onboarding/OnboardingAccessibility.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -21,6 +22,7 @@ Bobbing::Bobbing(const DesignContext& design, NemiExpression expression, QString
     , side_(side)
     , clock_(std::move(clock))
 {
+    installOnboardingAccessibility();
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

@@ -2,6 +2,7 @@
 
 #include "ui/design/NemiChip.h"
 #include "ui/design/NemiText.h"
+#include "ui/onboarding/OnboardingAccessibility.h"
 
 #include <QBoxLayout>
 
@@ -11,6 +12,7 @@ HowRow::HowRow(const DesignContext& design, const QString& symbol, const QString
     std::optional<QString> keycap, QWidget* parent)
     : NemiCard(design, NemiCardKind::row, 14, NemiElevation::e1, parent)
 {
+    installOnboardingAccessibility();
     auto* body = new QWidget;
     // The tile's height, which the texts beside it may not reach.
     body->setMinimumHeight(48);

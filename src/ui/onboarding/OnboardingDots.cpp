@@ -3,6 +3,7 @@
 #include "platform/AccessibilitySettings.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiColors.h"
+#include "ui/onboarding/OnboardingAccessibility.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -17,6 +18,7 @@ OnboardingDots::OnboardingDots(const DesignContext& design, QWidget* parent)
     , design_(design)
     , motion_(design.timers())
 {
+    installOnboardingAccessibility();
     design.repaintOnSchemeChange(*this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

@@ -9,7 +9,6 @@
 #include "ui/design/NemiCard.h"
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiPillButton.h"
-#include "ui/onboarding/OnboardingAccessibility.h"
 #include "ui/onboarding/OnboardingDots.h"
 #include "ui/onboarding/StepArea.h"
 #include "ui/onboarding/StepViews.h"
@@ -143,7 +142,6 @@ OnboardingFlow::OnboardingFlow(const DesignContext& design, AppModel& model, Set
     , enterKey_(new QShortcut(QKeySequence(Qt::Key_Enter), this))
     , escapeKey_(new QShortcut(QKeySequence(Qt::Key_Escape), this))
 {
-    installOnboardingAccessibility();
     design.repaintOnSchemeChange(*this);
     back_->setText(QStringLiteral("Back"));
 

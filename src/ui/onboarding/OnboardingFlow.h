@@ -29,7 +29,9 @@ class StepArea;
 // Both ways of ending store "nemi.onboarding.completed" as true (never
 // false; the card never reads it) and then call onFinish. Finishing on the
 // last step also has the desktop cat celebrate for 4 s, between the two;
-// skipping does not. Everything it is given outlives it. GUI thread only.
+// skipping does not. onFinish runs inside a button's or a key's handler, so
+// a host that deletes the card deletes it later. Everything it is given
+// outlives it. GUI thread only.
 class OnboardingFlow final : public QWidget {
     Q_OBJECT
 

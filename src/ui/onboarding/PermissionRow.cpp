@@ -5,6 +5,7 @@
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiFonts.h"
 #include "ui/design/NemiText.h"
+#include "ui/onboarding/OnboardingAccessibility.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -53,6 +54,7 @@ PermissionRow::PermissionRow(
     , chip_(new NemiChip(design, QStringLiteral("Off for now"), QStringLiteral("moon.zzz.fill"), NemiChipStyle::outline()))
     , spoken_(QStringLiteral("Step %1: %2. %3 Off for now.").arg(number).arg(title, detail))
 {
+    installOnboardingAccessibility();
     auto* body = new QWidget;
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);

@@ -12,6 +12,7 @@
 #include "ui/design/NemiText.h"
 #include "ui/design/SymbolCatalog.h"
 #include "ui/home/CentredRow.h"
+#include "ui/onboarding/OnboardingAccessibility.h"
 #include "ui/onboarding/Bobbing.h"
 #include "ui/onboarding/HowRow.h"
 #include "ui/onboarding/PermissionRow.h"
@@ -134,6 +135,7 @@ StopHint::StopHint(const DesignContext& design, QWidget* parent)
     : QWidget(parent)
     , spoken_(Wording::forLinux(u"Control, Option, Command, period stops everything, any time."))
 {
+    installOnboardingAccessibility();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);

@@ -12,7 +12,6 @@
 #include "ui/livecat/LiveCatStage.h"
 #include "ui/onboarding/Bobbing.h"
 #include "ui/onboarding/HowRow.h"
-#include "ui/onboarding/OnboardingAccessibility.h"
 #include "ui/onboarding/PermissionRow.h"
 #include "ui/onboarding/StepHeader.h"
 
@@ -35,7 +34,6 @@ protected:
     void SetUp() override
     {
         test::designApplication();
-        installOnboardingAccessibility();
     }
 
     static QString spoken(QWidget& widget)
