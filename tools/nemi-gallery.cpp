@@ -5,6 +5,7 @@
 #include "catsheet/CatSheet.h"
 #include "chatsheet/ChatsSheet.h"
 #include "gallery/Gallery.h"
+#include "onboardingsheet/OnboardingSheet.h"
 #include "platform/QtTimers.h"
 #include "platform/linux/DesktopAccessibility.h"
 #include "platform/linux/DesktopColorScheme.h"
@@ -41,7 +42,8 @@ int main(int argc, char** argv)
         .pets = QStringLiteral(NEMI_BUILT_IN_PETS), .decoderModule = QStringLiteral(NEMI_DECODER_MODULE)};
     for (const auto& written : {nemi::gallery::writeGallery(design, arguments.at(1)),
              nemi::gallery::writeChatsSheets(design, arguments.at(1), built),
-             nemi::gallery::writeLiveCatSheets(design, arguments.at(1), built)}) {
+             nemi::gallery::writeLiveCatSheets(design, arguments.at(1), built),
+             nemi::gallery::writeOnboardingSheets(design, arguments.at(1), built)}) {
         if (!written) {
             std::fprintf(stderr, "%s\n", qPrintable(written.error().message));
             return 1;

@@ -9,7 +9,6 @@
 #include "ui/livecat/LiveCat.h"
 #include "ui/livecat/LiveCatStage.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 
 namespace nemi::gallery {
@@ -64,16 +63,8 @@ QImage liveCatSheet(const DesignContext& design, ColorScheme scheme, const Folde
 
 Result<QStringList> writeLiveCatSheets(const DesignContext& design, const QString& folder, const Folders& folders)
 {
-    QStringList written;
-    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        const QString path =
-            QDir(folder).filePath(QStringLiteral("live-cat-") + nameOf(scheme) + QStringLiteral(".png"));
-        if (!liveCatSheet(design, scheme, folders).save(path, "PNG")) {
-            return failure(QStringLiteral("Could not write %1.").arg(path));
-        }
-        written.push_back(path);
-    }
-    return written;
+    return writeSchemeSheets(folder, QStringLiteral("live-cat"),
+        [&](ColorScheme scheme) { return liveCatSheet(design, scheme, folders); });
 }
 
 } // namespace nemi::gallery

@@ -10,7 +10,6 @@
 #include "ui/livecat/LiveCatStage.h"
 
 #include <QApplication>
-#include <QDir>
 
 namespace nemi::gallery {
 
@@ -95,15 +94,8 @@ QImage chatsSheet(const DesignContext& design, ColorScheme scheme, const Folders
 
 Result<QStringList> writeChatsSheets(const DesignContext& design, const QString& folder, const Folders& folders)
 {
-    QStringList written;
-    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        const QString path = QDir(folder).filePath(QStringLiteral("chats-") + nameOf(scheme) + QStringLiteral(".png"));
-        if (!chatsSheet(design, scheme, folders).save(path, "PNG")) {
-            return failure(QStringLiteral("Could not write %1.").arg(path));
-        }
-        written.push_back(path);
-    }
-    return written;
+    return writeSchemeSheets(folder, QStringLiteral("chats"),
+        [&](ColorScheme scheme) { return chatsSheet(design, scheme, folders); });
 }
 
 } // namespace nemi::gallery

@@ -368,6 +368,20 @@ QImage markSheet(const DesignContext& design, ColorScheme scheme)
     return image;
 }
 
+Result<QStringList> writeSchemeSheets(
+    const QString& folder, const QString& name, const std::function<QImage(ColorScheme)>& draw)
+{
+    QStringList written;
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const QString path = QDir(folder).filePath(name + u'-' + nameOf(scheme) + QStringLiteral(".png"));
+        if (!draw(scheme).save(path, "PNG")) {
+            return failure(QStringLiteral("Could not write %1.").arg(path));
+        }
+        written.push_back(path);
+    }
+    return written;
+}
+
 Result<QStringList> writeGallery(const DesignContext& design, const QString& folder)
 {
     if (!QDir().mkpath(folder)) {

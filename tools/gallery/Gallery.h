@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace nemi {
@@ -30,6 +31,11 @@ enum class PillState { normal, pressed, focused, disabled, loading, loadingDisab
 inline constexpr std::array<PillState, 6> pillStates = {PillState::normal, PillState::pressed, PillState::focused,
     PillState::disabled, PillState::loading, PillState::loadingDisabled};
 inline constexpr std::array<NemiGlassMode, 3> drawnModes = {NemiGlassMode::frosted, NemiGlassMode::opaque, NemiGlassMode::flat};
+
+// Draws a sheet in each scheme and writes it into the folder as
+// NAME-light.png and NAME-dark.png; the paths written.
+Result<QStringList> writeSchemeSheets(
+    const QString& folder, const QString& name, const std::function<QImage(ColorScheme)>& draw);
 
 QString nameOf(PillState state);
 QString nameOf(NemiGlassMode mode);

@@ -8,7 +8,11 @@ namespace {
 
 constexpr std::array replacements{
     WordingReplacement{u"macOS applies it only after Nemi restarts", u"it applies only after Nemi restarts"},
+    WordingReplacement{u"Control, Option, Command, period", u"Control, Alt, Super, period"},
     WordingReplacement{u"Control-Option-Command-period", u"Ctrl+Alt+Super+period"},
+    WordingReplacement{u", and macOS will ask too", u""},
+    WordingReplacement{u"Use the menu bar cat", u"Use the tray cat"},
+    WordingReplacement{u"live up top.", u"live in the tray."},
     WordingReplacement{u"System Settings, Privacy & Security", u"Settings"},
     WordingReplacement{u"resolution or Space)", u"resolution or workspace)"},
     WordingReplacement{u"Current Space only.", u"Current workspace only."},

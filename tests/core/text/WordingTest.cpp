@@ -30,6 +30,13 @@ TEST(Wording, ReplacesEachMacNameWithItsLinuxWords)
             QStringLiteral("since the last screenshot (display setup, resolution or workspace)")},
         {QStringLiteral("stop it with the Stop button or Control-Option-Command-period."),
             QStringLiteral("stop it with the Stop button or Ctrl+Alt+Super+period.")},
+        {QStringLiteral("Control, Option, Command, period stops everything, any time."),
+            QStringLiteral("Control, Alt, Super, period stops everything, any time.")},
+        {QStringLiteral("Use the menu bar cat"), QStringLiteral("Use the tray cat")},
+        {QStringLiteral("Chats, settings and a pause button live up top."),
+            QStringLiteral("Chats, settings and a pause button live in the tray.")},
+        {QStringLiteral("When I first need them I'll ask once, and macOS will ask too. You can"),
+            QStringLiteral("When I first need them I'll ask once. You can")},
         {QStringLiteral("Password managers and Keychain are off limits."),
             QStringLiteral("Password managers and the keyring are off limits.")},
         // Whole words only.
