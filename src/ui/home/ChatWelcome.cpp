@@ -8,7 +8,7 @@
 #include "ui/design/NemiFlowLayout.h"
 #include "ui/design/NemiMark.h"
 #include "ui/design/NemiText.h"
-#include "ui/home/CentredRow.h"
+#include "ui/design/CentredRow.h"
 
 #include <QVBoxLayout>
 

@@ -6,7 +6,7 @@
 #include "ui/design/NemiMark.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiText.h"
-#include "ui/home/CentredRow.h"
+#include "ui/design/CentredRow.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>

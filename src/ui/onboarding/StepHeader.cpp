@@ -1,7 +1,7 @@
 #include "ui/onboarding/StepHeader.h"
 
 #include "ui/design/NemiText.h"
-#include "ui/home/CentredRow.h"
+#include "ui/design/CentredRow.h"
 
 #include <QVBoxLayout>
 

@@ -11,7 +11,7 @@
 #include "ui/design/NemiSparkles.h"
 #include "ui/design/NemiText.h"
 #include "ui/design/SymbolCatalog.h"
-#include "ui/home/CentredRow.h"
+#include "ui/design/CentredRow.h"
 #include "ui/onboarding/OnboardingAccessibility.h"
 #include "ui/onboarding/Bobbing.h"
 #include "ui/onboarding/HowRow.h"
