@@ -10,6 +10,7 @@
 #include "overlay/FrameClock.h"
 #include "overlay/FrameRatePolicy.h"
 #include "overlay/HitTesting.h"
+#include "overlay/MirrorPlacement.h"
 #include "overlay/MotionTuning.h"
 #include "overlay/OverlayLog.h"
 #include "overlay/OverlayView.h"
@@ -41,8 +42,6 @@ namespace {
 
 // Seconds a pointer near the cat keeps the frame rate up.
 constexpr double pointerWake = 1.0;
-// Points around the cat in which a neighbouring window draws a copy of it.
-constexpr double mirrorMargin = 16;
 
 Rect configBox(Vec2 feet, const PetConfig& config)
 {
@@ -58,7 +57,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     , catSizeStep_(preferences_.catSize())
     , frameScreens_(env_.screens())
     , driver_(makeEngine(frameScreens_), BaseEngineConfig::stepper(), BaseEngineConfig::dragFollow())
-    , windows_(*env_.shaper, env_.compositor, env_.pictureWindows, env_.drawnRegions)
+    , windows_(*env_.shaper, env_.compositor, env_.pictureWindows, env_.drawnRegions, this)
     , cat_(env_.makeRenderer, [this](const QString& why) { catFailedToLoad(why); })
 {
     WindowScanner::Hooks hooks;
@@ -100,9 +99,6 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     rebuild();
     installRenderer();
 
-    if (env_.compositor) {
-        connect(env_.compositor, &Compositor::runningChanged, this, &OverlayManager::renewWindowsForCompositor);
-    }
     hitTesting_ = std::make_unique<HitTesting>([this] { return catFrame_; },
         [this](bool ignores) { windows_.applyClickThrough(ignores); }, env_.pointerLocation, env_.pointerMotion());
     hitTesting_->onPointerNearCat = [this] {
@@ -175,7 +171,8 @@ void OverlayManager::rebuild()
     if (CatActs* acts = actsOf(cat_.renderer()); acts && acts->isPlayingOneShot()) {
         acts->cancelAct();
     }
-    renewWindows();
+    windows_.rebuild(*this, env_.pointerLocation);
+    applyFullscreenVisibility();
     for (QScreen* screen : QGuiApplication::screens()) {
         connect(screen, &QScreen::geometryChanged, this, &OverlayManager::scheduleRebuild, Qt::UniqueConnection);
         connect(screen, &QScreen::availableGeometryChanged, this, &OverlayManager::scheduleRebuild,
@@ -195,7 +192,7 @@ void OverlayManager::rebuild()
     }
 }
 
-void OverlayManager::renewWindows()
+void OverlayManager::windowsClosing()
 {
     driver_.dropPointer();
     if (hitTesting_) {
@@ -205,25 +202,22 @@ void OverlayManager::renewWindows()
     if (cat_.renderer() && cat_.renderer()->hostView()) {
         cat_.renderer()->hostView()->setParent(nullptr);
     }
-    windows_.rebuild(*this, env_.pointerLocation);
-    windows_.applyFullscreenVisibility(
-        frameScreens_, [this](std::int64_t id) { return scanner_->feed().isHidden(id); });
 }
 
-// xfwm4's compositor never shows a screen-sized translucent window that was
-// already mapped when it started, for as long as that window lives (mapping it
-// again does not help), while it shows one made after it started. So a
-// compositor that starts gets fresh windows; the cat stays where it is.
-void OverlayManager::renewWindowsForCompositor(bool running)
+// The cat stays where it is, shown in the new windows.
+void OverlayManager::windowsRenewed()
 {
-    if (!running) {
-        return;
-    }
-    renewWindows();
+    applyFullscreenVisibility();
     present();
     if (hitTesting_) {
         hitTesting_->refresh(false);
     }
+}
+
+void OverlayManager::applyFullscreenVisibility()
+{
+    windows_.applyFullscreenVisibility(
+        frameScreens_, [this](std::int64_t id) { return scanner_->feed().isHidden(id); });
 }
 
 // Screens change in bursts (a monitor plugged in moves the others, and a
@@ -322,7 +316,7 @@ void OverlayManager::tick(double now, double dt)
     if (hitTesting_) {
         hitTesting_->refresh(false, frame.pointer);
     }
-    frameRate(now);
+    frameRate(frame);
 }
 
 OverlayFrame OverlayManager::frameAt(double now, double dt, Vec2 pointer) const
@@ -354,27 +348,22 @@ bool OverlayManager::perform(CatTrick trick)
     return life_->perform(trick, frameAt(env_.eventClock(), 0, {}));
 }
 
-void OverlayManager::frameRate(double now)
+void OverlayManager::frameRate(const OverlayFrame& frame)
 {
     if (!clock_) {
         return;
     }
     const PetSnapshot& snapshot = driver_.engine().snapshot();
     const OverlayWindow* window = windows_.containing(snapshot.feet);
-    FrameRatePolicy::Inputs inputs;
-    inputs.phase = snapshot.phase;
-    inputs.locomotion = snapshot.locomotion;
-    inputs.speed = snapshot.velocity.length();
-    inputs.jumping = snapshot.jump.has_value();
-    inputs.lowPower = env_.powerMode && env_.powerMode->isLowPowerMode();
-    inputs.pointerDown = driver_.pointerDown();
-    inputs.pointerAwake = env_.eventClock() < pointerWakeUntil_;
-    inputs.displayMaxRate = window ? window->maxRefreshRate() : 60;
-    inputs.fading = presence_->presence().alpha > 0 && presence_->presence().alpha < 1;
     const CatGait* gait = gaitOf(cat_.renderer());
-    inputs.hurrying = gait && gait->isHurrying();
-    inputs.flying = choreography_->madeFlights() && choreography_->madeFlights()->moving();
-    clock_->setRate(governor_.update(FrameRatePolicy::rate(inputs), now));
+    const FileFlights* flights = choreography_->madeFlights();
+    const FrameRatePolicy::Inputs inputs = FrameRatePolicy::inputsOf(snapshot, frame,
+        {.lowPower = env_.powerMode && env_.powerMode->isLowPowerMode(),
+            .pointerAwake = env_.eventClock() < pointerWakeUntil_,
+            .displayMaxRate = window ? window->maxRefreshRate() : 60,
+            .hurrying = gait && gait->isHurrying(),
+            .flying = flights && flights->moving()});
+    clock_->setRate(governor_.update(FrameRatePolicy::rate(inputs), frame.now));
 }
 
 MotionCapabilities OverlayManager::capabilities() const
@@ -439,18 +428,7 @@ void OverlayManager::showCat()
             CatPresentation::catMotion(snap, driver_.engine().config(), presence_->catAway()),
             CatPresentation::requestClass(shown.animation, shown.requested || presence_->agentState()));
 
-        std::vector<CatMirrorPlacement> mirrors;
-        // With a single window the host is the only one; looking for neighbours would only make lists.
-        if (presence_->presence().alpha >= 1 && windows_.all().size() > 1) {
-            const Rect around = catFrame_.inset(-mirrorMargin, -mirrorMargin);
-            for (const std::size_t i : OverlayWindows::overlapping(around, windows_.frames())) {
-                if (windows_.all()[i].get() != host) {
-                    OverlayView& other = windows_.all()[i]->overlayView();
-                    mirrors.push_back({&other, other.toView(feet)});
-                }
-            }
-        }
-        cat->mirror(mirrors);
+        cat->mirror(MirrorPlacement::of(windows_, *host, catFrame_, feet, presence_->presence().alpha));
     }
 
     windows_.decorate(*frameSurfaces_, showsDebugSurfaces_, cat && !cat_.isPlaceholder());

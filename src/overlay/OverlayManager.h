@@ -68,7 +68,7 @@ struct ComputerStatus;
 // that feeds surfaces and hides the cat on covered screens, the presence
 // that fades it out and brings it home, the paw strikes of computer use and
 // the file tools' batted icons. Main thread only, but for the blocking paw strike.
-class OverlayManager final : public QObject, public OverlayInteraction {
+class OverlayManager final : public QObject, public OverlayInteraction, private OverlayWindows::Occupant {
 public:
     struct Environment {
         // The current screens in desktop points; the system's by default.
@@ -232,16 +232,17 @@ private:
     bool scansRestfully(double now) const;
     // What a frame at `now` reads; questions between frames read no pointer.
     OverlayFrame frameAt(double now, double dt, Vec2 pointer) const;
-    void frameRate(double now);
+    void frameRate(const OverlayFrame& frame);
     void makePresence();
     void makeLife();
     void makeChoreography();
     void resolveHome();
     void observeScreens();
     void scheduleRebuild();
-    // New overlay windows in place of the old, for the screens as they are.
-    void renewWindows();
-    void renewWindowsForCompositor(bool running);
+    void windowsClosing() override;
+    void windowsRenewed() override;
+    // Hides the windows of the screens an application covers in full.
+    void applyFullscreenVisibility();
 
     std::unique_ptr<OverlayDefaults> defaults_;
     Environment env_;
