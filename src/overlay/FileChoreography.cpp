@@ -102,7 +102,7 @@ void FileChoreography::pushAside()
     if (!context_.mayPushAside()) {
         return;
     }
-    const AnimationName push = pushDirection(context_.feetX(), context_.mainScreen());
+    const AnimationName push = pushDirection(context_.snapshot->feet.x, context_.mainScreen());
     if (context_.hasOwnClip(push)) {
         context_.show(push, context_.now() + pushShown);
     }

@@ -3,14 +3,13 @@
 #include "core/clips/ClipLibrary.h"
 #include "core/pet/PetPhase.h"
 #include "overlay/BaseEngineConfig.h"
-#include "overlay/CatPresentation.h"
+#include "overlay/CatStage.h"
 #include "overlay/CatSlot.h"
 #include "overlay/FileChoreography.h"
 #include "overlay/FlightHosts.h"
 #include "overlay/FrameClock.h"
 #include "overlay/FrameRatePolicy.h"
 #include "overlay/HitTesting.h"
-#include "overlay/MirrorPlacement.h"
 #include "overlay/MotionTuning.h"
 #include "overlay/OverlayLog.h"
 #include "overlay/OverlayView.h"
@@ -42,11 +41,6 @@ namespace {
 
 // Seconds a pointer near the cat keeps the frame rate up.
 constexpr double pointerWake = 1.0;
-
-Rect configBox(Vec2 feet, const PetConfig& config)
-{
-    return {feet.x - config.catWidth / 2, feet.y, config.catWidth, config.catHeight};
-}
 
 } // namespace
 
@@ -87,6 +81,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
 
     makeChoreography();
     makePresence();
+    stage_ = std::make_unique<CatStage>(windows_, cat_, driver_, *presence_, env_.eventClock);
     makeLife();
     applyMotionTuning();
     resolveHome();
@@ -99,7 +94,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     rebuild();
     installRenderer();
 
-    hitTesting_ = std::make_unique<HitTesting>([this] { return catFrame_; },
+    hitTesting_ = std::make_unique<HitTesting>([this] { return stage_->catFrame(); },
         [this](bool ignores) { windows_.applyClickThrough(ignores); }, env_.pointerLocation, env_.pointerMotion());
     hitTesting_->onPointerNearCat = [this] {
         pointerWakeUntil_ = env_.eventClock() + pointerWake;
@@ -289,7 +284,7 @@ void OverlayManager::tick(double now, double dt)
     const GaitReadiness held = gaitHold_.readiness(now, rendererHold);
     input.gaitReadiness = {held.ready, held.timeUntilReady, held.allowedSpeed,
         (gait ? gait->carriedSpeed() : 0) * multiplier(catSizeStep_)};
-    input.hitRect = catFrame_;
+    input.hitRect = stage_->catFrame();
     const CatPoses* poses = posesOf(cat_.renderer());
     input.seated = poses ? poses->showsSeated() : true;
     input.holdsStill = strikes_->running() || choreography_->battedScene() || presence_->agentState();
@@ -330,7 +325,7 @@ OverlayFrame OverlayManager::frameAt(double now, double dt, Vec2 pointer) const
         .alpha = presence_->presence().alpha,
         .paused = paused_,
         .chatOpen = chatOpen_,
-        .catFrame = catFrame_};
+        .catFrame = stage_->catFrame()};
 }
 
 bool OverlayManager::catWantsShown() const
@@ -405,33 +400,9 @@ void OverlayManager::present()
 void OverlayManager::showCat()
 {
     driver_.adoptExternalChanges();
-    if (scanner_->isHidden()) {
-        return;
+    if (!scanner_->isHidden()) {
+        stage_->show(*frameSurfaces_);
     }
-    const OverlayWindows::ShapeHold oneShape(windows_);
-    CatRendering* cat = cat_.renderer();
-    const PetSnapshot& snap = driver_.drawnSnapshot();
-    const Vec2 feet = driver_.displayFeet();
-    catFrame_ = cat ? cat->globalHitbox(feet) : configBox(feet, driver_.engine().config());
-
-    OverlayWindow* host = cat ? windows_.containing(feet) : nullptr;
-    if (cat && host) {
-        OverlayView& view = host->overlayView();
-        cat->attach(view);
-        const CatActs* acts = cat->acts();
-        const ShownAnimation::Choice shown = animation_.choose({.phase = snap.phase,
-            .now = env_.eventClock(),
-            .oneShotPlaying = acts && acts->isPlayingOneShot(),
-            .presenceShows = presence_->shownAnimation(snap),
-            .fadingOut = presence_->presence().phase() == CatPresence::Phase::fadingOut});
-        cat->show(shown.animation, snap.facing, view.toView(feet),
-            CatPresentation::catMotion(snap, driver_.engine().config(), presence_->catAway()),
-            CatPresentation::requestClass(shown.animation, shown.requested || presence_->agentState()));
-
-        cat->mirror(MirrorPlacement::of(windows_, *host, catFrame_, feet, presence_->presence().alpha));
-    }
-
-    windows_.decorate(*frameSurfaces_, showsDebugSurfaces_, cat && !cat_.isPlaceholder());
 }
 
 void OverlayManager::installRenderer()
@@ -468,11 +439,7 @@ void OverlayManager::reloadCat()
 
 void OverlayManager::vanishCat()
 {
-    if (CatRendering* cat = cat_.renderer()) {
-        cat->mirror({});
-    }
-    catFrame_ = {};
-    windows_.setCatFrame({});
+    stage_->vanish();
     if (hitTesting_) {
         hitTesting_->reapply();
     }
@@ -526,32 +493,19 @@ float OverlayManager::fastestRate() const
 
 void OverlayManager::updateHitRegion()
 {
-    if (scanner_->isHidden()) {
-        return;
-    }
-    Rect rect;
-    if (presence_->presence().alpha > 0) {
-        const Vec2 feet = driver_.displayFeet();
-        rect = cat_.renderer() ? cat_.renderer()->globalHitbox(feet) : configBox(feet, driver_.engine().config());
-    }
-    catFrame_ = rect;
-    if (windows_.setCatFrame(rect) && hitTesting_) {
+    if (!scanner_->isHidden() && stage_->followFrame() && hitTesting_) {
         hitTesting_->reapply();
     }
 }
 
 void OverlayManager::setShowsDebugSurfaces(bool shows)
 {
-    showsDebugSurfaces_ = shows;
-    // A view redraws its outline only when its flag turns.
-    for (const auto& window : windows_.all()) {
-        window->overlayView().setShowsDebugSurfaces(shows);
-    }
+    stage_->setShowsDebugSurfaces(shows);
 }
 
 void OverlayManager::requestAnimation(std::optional<AnimationName> animation, double until)
 {
-    animation_.request(animation, until);
+    stage_->animation().request(animation, until);
 }
 
 void OverlayManager::showAnimation(AnimationName animation, double seconds)
@@ -607,8 +561,8 @@ void OverlayManager::makePresence()
         request.avoid = env_.panelFrames ? env_.panelFrames() : std::vector<Rect>{};
         return request;
     };
-    strike.drawnFacing = [this] { return driver_.drawnSnapshot().facing; };
-    strike.catIsHeldOrFalling = [this] { return isPhysical(driver_.engine().snapshot().phase); };
+    strike.snapshot = &driver_.engine().snapshot();
+    strike.drawn = &driver_.drawnSnapshot();
     strike.standAway = [this](Vec2 feet, Facing facing) {
         driver_.engine().stand(feet, facing);
         presence_->setCatAway();
@@ -631,7 +585,7 @@ void OverlayManager::makePresence()
     strikes_ = std::make_unique<StrikeDirector>(cat_, std::move(strike));
 
     PresenceController::Context presence;
-    presence.snapshot = [this]() -> const PetSnapshot& { return driver_.engine().snapshot(); };
+    presence.snapshot = &driver_.engine().snapshot();
     presence.stand = [this](Vec2 feet, Facing facing) { driver_.engine().stand(feet, facing); };
     presence.reducesMotion = [this] { return env_.reducedMotion && env_.reducedMotion->reducesMotion(); };
     presence.eventClock = env_.eventClock;
@@ -659,7 +613,7 @@ void OverlayManager::makeLife()
     life.strikesQueued = [this] { return strikes_->queued() > 0; };
     life.catAway = [this] { return presence_->catAway(); };
     life.agentPose = [this] { return presence_->agentState().has_value(); };
-    life.requestedAnimation = [this] { return animation_.until() > env_.eventClock(); };
+    life.requestedAnimation = [this] { return stage_->animation().until() > env_.eventClock(); };
     life.localTime = env_.localTime ? env_.localTime : [] { return QDateTime::currentDateTime(); };
     std::uint64_t seed = env_.lifeSeed.value_or(0);
     while (seed == 0) {
@@ -709,7 +663,7 @@ void OverlayManager::makeChoreography()
         return !isPhysical(driver_.engine().snapshot().phase) && presence_->presence().alpha >= 1
             && !presence_->catAway();
     };
-    context.feetX = [this] { return driver_.engine().snapshot().feet.x; };
+    context.snapshot = &driver_.engine().snapshot();
     context.mainScreen = [this] {
         const auto primary = CatHomeRules::primary(frameScreens_);
         return primary ? std::optional(primary->frame) : std::nullopt;
@@ -733,7 +687,11 @@ void OverlayManager::makeChoreography()
             .toDesktop = FlightHosts::toDesktop,
             .reducesMotion = [this] { return env_.reducedMotion && env_.reducedMotion->reducesMotion(); },
             .icon = {},
-            .catBox = [this] { return catFrame_.w > 0 && catFrame_.h > 0 ? std::optional(catFrame_) : std::nullopt; },
+            .catBox =
+                [this] {
+                    const Rect& frame = stage_->catFrame();
+                    return frame.w > 0 && frame.h > 0 ? std::optional(frame) : std::nullopt;
+                },
             .after = [&timers](double seconds, std::function<void()> work) {
                 timers.schedule(std::chrono::milliseconds(std::llround(seconds * 1000)), std::move(work));
             },

@@ -15,6 +15,7 @@
 #include "core/pet/ReleaseMode.h"
 #include "overlay/CatRendererFactory.h"
 #include "overlay/CatSlot.h"
+#include "overlay/CatStage.h"
 #include "overlay/EngineDriver.h"
 #include "overlay/FrameRateGovernor.h"
 #include "overlay/GaitHold.h"
@@ -23,7 +24,6 @@
 #include "overlay/OverlayInteraction.h"
 #include "overlay/OverlayWindows.h"
 #include "overlay/RestLife.h"
-#include "overlay/ShownAnimation.h"
 #include "overlay/WindowScanner.h"
 
 #include <QObject>
@@ -126,14 +126,14 @@ public:
     bool isPaused() const { return paused_; }
     // Outlines the walkable surfaces in every window.
     void setShowsDebugSurfaces(bool shows);
-    bool showsDebugSurfaces() const { return showsDebugSurfaces_; }
+    bool showsDebugSurfaces() const { return stage_->showsDebugSurfaces(); }
     // An animation somebody asked to see until `until` (media time), or
     // none; shown by the next present().
     void requestAnimation(std::optional<AnimationName> animation, double until);
     // Shows the animation for that many seconds from now.
     void showAnimation(AnimationName animation, double seconds);
-    const std::optional<AnimationName>& requestedAnimation() const { return animation_.requested(); }
-    double requestedUntil() const { return animation_.until(); }
+    const std::optional<AnimationName>& requestedAnimation() const { return stage_->animation().requested(); }
+    double requestedUntil() const { return stage_->animation().until(); }
     // What a released cat does, from now on.
     void setReleaseMode(ReleaseMode mode);
     // Turns the cat at once.
@@ -198,7 +198,7 @@ public:
     const EngineDriver& driver() const { return driver_; }
     const PetSnapshot& drawnSnapshot() const { return driver_.drawnSnapshot(); }
     Vec2 displayFeet() const { return driver_.displayFeet(); }
-    const Rect& catFrame() const { return catFrame_; }
+    const Rect& catFrame() const { return stage_->catFrame(); }
     CatRendering* cat() const { return cat_.renderer(); }
     const CatSlot& catSlot() const { return cat_; }
     bool showsPlaceholder() const { return cat_.isPlaceholder(); }
@@ -266,13 +266,11 @@ private:
     std::unique_ptr<PresenceController> presence_;
     std::unique_ptr<RestLife> life_;
     std::uint64_t activityToken_ = 0;
-    Rect catFrame_;
-    ShownAnimation animation_;
+    std::unique_ptr<CatStage> stage_;
     bool rebuildPending_ = false;
     std::function<void()> onTap_;
     bool paused_ = false;
     bool chatOpen_ = false;
-    bool showsDebugSurfaces_ = false;
     std::unique_ptr<FileChoreography> choreography_;
 };
 
