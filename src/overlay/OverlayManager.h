@@ -63,11 +63,12 @@ struct ComputerStatus;
 // The single owner of the desktop cat. It wires the pieces that do the work:
 // the overlay windows (one per screen), the engine driver that steps the pet
 // engine at a fixed 120 Hz from a display-paced frame clock, the renderer
-// behind CatRendering (a placeholder box while no clips can be drawn), the
-// hit testing that switches the windows' click-through, the window scanner
-// that feeds surfaces and hides the cat on covered screens, the presence
-// that fades it out and brings it home, the paw strikes of computer use and
-// the file tools' batted icons. Main thread only, but for the blocking paw strike.
+// behind CatRendering (a placeholder box while no clips can be drawn) and
+// the stage that shows the drawn cat in the windows, the hit testing that
+// switches the windows' click-through, the window scanner that feeds
+// surfaces and hides the cat on covered screens, the presence that fades it
+// out and brings it home, the paw strikes of computer use and the file
+// tools' batted icons. Main thread only, but for the blocking paw strike.
 class OverlayManager final : public QObject, public OverlayInteraction, private OverlayWindows::Occupant {
 public:
     struct Environment {
