@@ -71,6 +71,9 @@ public:
     void markWorkDone(int strike) override { scene_.markWorkDone(strike); }
     // The cat's reaction to a strike that was not made.
     void pushAside();
+    // Ends the open batted scene once it is over; catHidden: the cat is faded
+    // out. Once a frame, before the presence step.
+    void endSceneIfOver(bool catHidden);
 
     BattedSceneRules& scene() { return scene_; }
     FileFlights& fileFlights();

@@ -591,15 +591,7 @@ void OverlayManager::makePresence()
     presence.eventClock = env_.eventClock;
     presence.displayUUID = env_.displayUUID;
     presence.battedSceneOpen = [this] { return choreography_->battedScene().has_value(); };
-    presence.endBattedScene = [this] {
-        if (!choreography_->battedScene()) {
-            return;
-        }
-        const FileFlights* flights = choreography_->madeFlights();
-        choreography_->scene().endIfOver({env_.eventClock(), presence_->presence().alpha <= 0,
-            isPhysical(driver_.engine().snapshot().phase),
-            [flights](int id) { return flights && flights->has(id) && !flights->launched(id); }});
-    };
+    presence.endBattedScene = [this] { choreography_->endSceneIfOver(presence_->presence().alpha <= 0); };
     presence.dropBattedScene = [this] { choreography_->scene().drop(); };
     presence_ = std::make_unique<PresenceController>(cat_, std::move(presence), *strikes_, preferences_.defaults(),
         *env_.timers);
