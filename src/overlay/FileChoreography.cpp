@@ -1,5 +1,7 @@
 #include "overlay/FileChoreography.h"
 
+#include "core/pet/PetSnapshot.h"
+
 #include <utility>
 
 namespace nemi {
@@ -102,10 +104,20 @@ void FileChoreography::pushAside()
     if (!context_.mayPushAside()) {
         return;
     }
-    const AnimationName push = pushDirection(context_.feetX(), context_.mainScreen());
+    const AnimationName push = pushDirection(context_.snapshot->feet.x, context_.mainScreen());
     if (context_.hasOwnClip(push)) {
         context_.show(push, context_.now() + pushShown);
     }
+}
+
+void FileChoreography::endSceneIfOver(bool catHidden)
+{
+    if (!scene_.scene()) {
+        return;
+    }
+    const FileFlights* flights = flights_.get();
+    scene_.endIfOver({context_.now(), catHidden, isPhysical(context_.snapshot->phase),
+        [flights](int id) { return flights && flights->has(id) && !flights->launched(id); }});
 }
 
 } // namespace nemi

@@ -18,6 +18,8 @@
 
 namespace nemi {
 
+struct PetSnapshot;
+
 // The overlay's side of a file tool acted out by the cat: a paw strike on the
 // file's icon whose contact runs the tool's work, the icon lifted at that
 // contact into the open batted scene, the icons' flights, and the cat pushing
@@ -31,8 +33,9 @@ public:
         std::function<void(int strike)> releasePress;
         // The cat stands in plain sight, neither held nor away for a strike.
         std::function<bool()> mayPushAside;
-        // The cat's feet x and the primary screen, desktop points.
-        std::function<double()> feetX;
+        // The engine's snapshot, for the cat's feet; it outlives the choreography.
+        const PetSnapshot* snapshot = nullptr;
+        // The primary screen, desktop points.
         std::function<std::optional<Rect>()> mainScreen;
         // The installed pack has a clip of its own for the animation.
         std::function<bool(AnimationName)> hasOwnClip;
@@ -68,6 +71,9 @@ public:
     void markWorkDone(int strike) override { scene_.markWorkDone(strike); }
     // The cat's reaction to a strike that was not made.
     void pushAside();
+    // Ends the open batted scene once it is over; catHidden: the cat is faded
+    // out. Once a frame, before the presence step.
+    void endSceneIfOver(bool catHidden);
 
     BattedSceneRules& scene() { return scene_; }
     FileFlights& fileFlights();

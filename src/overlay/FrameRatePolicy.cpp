@@ -1,5 +1,7 @@
 #include "overlay/FrameRatePolicy.h"
 
+#include "core/pet/PetSnapshot.h"
+
 #include <algorithm>
 
 namespace nemi::FrameRatePolicy {
@@ -43,6 +45,21 @@ bool moves(const Inputs& in)
 }
 
 } // namespace
+
+Inputs inputsOf(const PetSnapshot& snapshot, const OverlayFrame& frame, const Surroundings& surroundings)
+{
+    return {.phase = snapshot.phase,
+        .locomotion = snapshot.locomotion,
+        .speed = snapshot.velocity.length(),
+        .jumping = snapshot.jump.has_value(),
+        .lowPower = surroundings.lowPower,
+        .pointerDown = frame.pointerDown,
+        .pointerAwake = surroundings.pointerAwake,
+        .displayMaxRate = surroundings.displayMaxRate,
+        .fading = frame.alpha > 0 && frame.alpha < 1,
+        .hurrying = surroundings.hurrying,
+        .flying = surroundings.flying};
+}
 
 float fastRate(int displayMaxRate, bool lowPower)
 {

@@ -3,7 +3,7 @@
 #include "core/clips/ClipLibrary.h"
 #include "core/pet/PetPhase.h"
 #include "overlay/BaseEngineConfig.h"
-#include "overlay/CatPresentation.h"
+#include "overlay/CatStage.h"
 #include "overlay/CatSlot.h"
 #include "overlay/FileChoreography.h"
 #include "overlay/FlightHosts.h"
@@ -41,13 +41,6 @@ namespace {
 
 // Seconds a pointer near the cat keeps the frame rate up.
 constexpr double pointerWake = 1.0;
-// Points around the cat in which a neighbouring window draws a copy of it.
-constexpr double mirrorMargin = 16;
-
-Rect configBox(Vec2 feet, const PetConfig& config)
-{
-    return {feet.x - config.catWidth / 2, feet.y, config.catWidth, config.catHeight};
-}
 
 } // namespace
 
@@ -58,7 +51,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     , catSizeStep_(preferences_.catSize())
     , frameScreens_(env_.screens())
     , driver_(makeEngine(frameScreens_), BaseEngineConfig::stepper(), BaseEngineConfig::dragFollow())
-    , windows_(*env_.shaper, env_.compositor, env_.pictureWindows, env_.drawnRegions)
+    , windows_(*env_.shaper, env_.compositor, env_.pictureWindows, env_.drawnRegions, this)
     , cat_(env_.makeRenderer, [this](const QString& why) { catFailedToLoad(why); })
 {
     WindowScanner::Hooks hooks;
@@ -88,6 +81,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
 
     makeChoreography();
     makePresence();
+    stage_ = std::make_unique<CatStage>(windows_, cat_, driver_, *presence_, env_.eventClock);
     makeLife();
     applyMotionTuning();
     resolveHome();
@@ -100,10 +94,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     rebuild();
     installRenderer();
 
-    if (env_.compositor) {
-        connect(env_.compositor, &Compositor::runningChanged, this, &OverlayManager::renewWindowsForCompositor);
-    }
-    hitTesting_ = std::make_unique<HitTesting>([this] { return catFrame_; },
+    hitTesting_ = std::make_unique<HitTesting>([this] { return stage_->catFrame(); },
         [this](bool ignores) { windows_.applyClickThrough(ignores); }, env_.pointerLocation, env_.pointerMotion());
     hitTesting_->onPointerNearCat = [this] {
         pointerWakeUntil_ = env_.eventClock() + pointerWake;
@@ -175,7 +166,8 @@ void OverlayManager::rebuild()
     if (CatActs* acts = actsOf(cat_.renderer()); acts && acts->isPlayingOneShot()) {
         acts->cancelAct();
     }
-    renewWindows();
+    windows_.rebuild(*this, env_.pointerLocation);
+    applyFullscreenVisibility();
     for (QScreen* screen : QGuiApplication::screens()) {
         connect(screen, &QScreen::geometryChanged, this, &OverlayManager::scheduleRebuild, Qt::UniqueConnection);
         connect(screen, &QScreen::availableGeometryChanged, this, &OverlayManager::scheduleRebuild,
@@ -195,7 +187,7 @@ void OverlayManager::rebuild()
     }
 }
 
-void OverlayManager::renewWindows()
+void OverlayManager::windowsClosing()
 {
     driver_.dropPointer();
     if (hitTesting_) {
@@ -205,25 +197,22 @@ void OverlayManager::renewWindows()
     if (cat_.renderer() && cat_.renderer()->hostView()) {
         cat_.renderer()->hostView()->setParent(nullptr);
     }
-    windows_.rebuild(*this, env_.pointerLocation);
-    windows_.applyFullscreenVisibility(
-        frameScreens_, [this](std::int64_t id) { return scanner_->feed().isHidden(id); });
 }
 
-// xfwm4's compositor never shows a screen-sized translucent window that was
-// already mapped when it started, for as long as that window lives (mapping it
-// again does not help), while it shows one made after it started. So a
-// compositor that starts gets fresh windows; the cat stays where it is.
-void OverlayManager::renewWindowsForCompositor(bool running)
+// The cat stays where it is, shown in the new windows.
+void OverlayManager::windowsRenewed()
 {
-    if (!running) {
-        return;
-    }
-    renewWindows();
+    applyFullscreenVisibility();
     present();
     if (hitTesting_) {
         hitTesting_->refresh(false);
     }
+}
+
+void OverlayManager::applyFullscreenVisibility()
+{
+    windows_.applyFullscreenVisibility(
+        frameScreens_, [this](std::int64_t id) { return scanner_->feed().isHidden(id); });
 }
 
 // Screens change in bursts (a monitor plugged in moves the others, and a
@@ -295,7 +284,7 @@ void OverlayManager::tick(double now, double dt)
     const GaitReadiness held = gaitHold_.readiness(now, rendererHold);
     input.gaitReadiness = {held.ready, held.timeUntilReady, held.allowedSpeed,
         (gait ? gait->carriedSpeed() : 0) * multiplier(catSizeStep_)};
-    input.hitRect = catFrame_;
+    input.hitRect = stage_->catFrame();
     const CatPoses* poses = posesOf(cat_.renderer());
     input.seated = poses ? poses->showsSeated() : true;
     input.holdsStill = strikes_->running() || choreography_->battedScene() || presence_->agentState();
@@ -322,7 +311,7 @@ void OverlayManager::tick(double now, double dt)
     if (hitTesting_) {
         hitTesting_->refresh(false, frame.pointer);
     }
-    frameRate(now);
+    frameRate(frame);
 }
 
 OverlayFrame OverlayManager::frameAt(double now, double dt, Vec2 pointer) const
@@ -336,7 +325,7 @@ OverlayFrame OverlayManager::frameAt(double now, double dt, Vec2 pointer) const
         .alpha = presence_->presence().alpha,
         .paused = paused_,
         .chatOpen = chatOpen_,
-        .catFrame = catFrame_};
+        .catFrame = stage_->catFrame()};
 }
 
 bool OverlayManager::catWantsShown() const
@@ -354,27 +343,22 @@ bool OverlayManager::perform(CatTrick trick)
     return life_->perform(trick, frameAt(env_.eventClock(), 0, {}));
 }
 
-void OverlayManager::frameRate(double now)
+void OverlayManager::frameRate(const OverlayFrame& frame)
 {
     if (!clock_) {
         return;
     }
     const PetSnapshot& snapshot = driver_.engine().snapshot();
     const OverlayWindow* window = windows_.containing(snapshot.feet);
-    FrameRatePolicy::Inputs inputs;
-    inputs.phase = snapshot.phase;
-    inputs.locomotion = snapshot.locomotion;
-    inputs.speed = snapshot.velocity.length();
-    inputs.jumping = snapshot.jump.has_value();
-    inputs.lowPower = env_.powerMode && env_.powerMode->isLowPowerMode();
-    inputs.pointerDown = driver_.pointerDown();
-    inputs.pointerAwake = env_.eventClock() < pointerWakeUntil_;
-    inputs.displayMaxRate = window ? window->maxRefreshRate() : 60;
-    inputs.fading = presence_->presence().alpha > 0 && presence_->presence().alpha < 1;
     const CatGait* gait = gaitOf(cat_.renderer());
-    inputs.hurrying = gait && gait->isHurrying();
-    inputs.flying = choreography_->madeFlights() && choreography_->madeFlights()->moving();
-    clock_->setRate(governor_.update(FrameRatePolicy::rate(inputs), now));
+    const FileFlights* flights = choreography_->madeFlights();
+    const FrameRatePolicy::Inputs inputs = FrameRatePolicy::inputsOf(snapshot, frame,
+        {.lowPower = env_.powerMode && env_.powerMode->isLowPowerMode(),
+            .pointerAwake = env_.eventClock() < pointerWakeUntil_,
+            .displayMaxRate = window ? window->maxRefreshRate() : 60,
+            .hurrying = gait && gait->isHurrying(),
+            .flying = flights && flights->moving()});
+    clock_->setRate(governor_.update(FrameRatePolicy::rate(inputs), frame.now));
 }
 
 MotionCapabilities OverlayManager::capabilities() const
@@ -416,44 +400,9 @@ void OverlayManager::present()
 void OverlayManager::showCat()
 {
     driver_.adoptExternalChanges();
-    if (scanner_->isHidden()) {
-        return;
+    if (!scanner_->isHidden()) {
+        stage_->show(*frameSurfaces_);
     }
-    const OverlayWindows::ShapeHold oneShape(windows_);
-    CatRendering* cat = cat_.renderer();
-    const PetSnapshot& snap = driver_.drawnSnapshot();
-    const Vec2 feet = driver_.displayFeet();
-    catFrame_ = cat ? cat->globalHitbox(feet) : configBox(feet, driver_.engine().config());
-
-    OverlayWindow* host = cat ? windows_.containing(feet) : nullptr;
-    if (cat && host) {
-        OverlayView& view = host->overlayView();
-        cat->attach(view);
-        const CatActs* acts = cat->acts();
-        const ShownAnimation::Choice shown = animation_.choose({.phase = snap.phase,
-            .now = env_.eventClock(),
-            .oneShotPlaying = acts && acts->isPlayingOneShot(),
-            .presenceShows = presence_->shownAnimation(snap),
-            .fadingOut = presence_->presence().phase() == CatPresence::Phase::fadingOut});
-        cat->show(shown.animation, snap.facing, view.toView(feet),
-            CatPresentation::catMotion(snap, driver_.engine().config(), presence_->catAway()),
-            CatPresentation::requestClass(shown.animation, shown.requested || presence_->agentState()));
-
-        std::vector<CatMirrorPlacement> mirrors;
-        // With a single window the host is the only one; looking for neighbours would only make lists.
-        if (presence_->presence().alpha >= 1 && windows_.all().size() > 1) {
-            const Rect around = catFrame_.inset(-mirrorMargin, -mirrorMargin);
-            for (const std::size_t i : OverlayWindows::overlapping(around, windows_.frames())) {
-                if (windows_.all()[i].get() != host) {
-                    OverlayView& other = windows_.all()[i]->overlayView();
-                    mirrors.push_back({&other, other.toView(feet)});
-                }
-            }
-        }
-        cat->mirror(mirrors);
-    }
-
-    windows_.decorate(*frameSurfaces_, showsDebugSurfaces_, cat && !cat_.isPlaceholder());
 }
 
 void OverlayManager::installRenderer()
@@ -490,11 +439,7 @@ void OverlayManager::reloadCat()
 
 void OverlayManager::vanishCat()
 {
-    if (CatRendering* cat = cat_.renderer()) {
-        cat->mirror({});
-    }
-    catFrame_ = {};
-    windows_.setCatFrame({});
+    stage_->vanish();
     if (hitTesting_) {
         hitTesting_->reapply();
     }
@@ -548,32 +493,19 @@ float OverlayManager::fastestRate() const
 
 void OverlayManager::updateHitRegion()
 {
-    if (scanner_->isHidden()) {
-        return;
-    }
-    Rect rect;
-    if (presence_->presence().alpha > 0) {
-        const Vec2 feet = driver_.displayFeet();
-        rect = cat_.renderer() ? cat_.renderer()->globalHitbox(feet) : configBox(feet, driver_.engine().config());
-    }
-    catFrame_ = rect;
-    if (windows_.setCatFrame(rect) && hitTesting_) {
+    if (!scanner_->isHidden() && stage_->followFrame() && hitTesting_) {
         hitTesting_->reapply();
     }
 }
 
 void OverlayManager::setShowsDebugSurfaces(bool shows)
 {
-    showsDebugSurfaces_ = shows;
-    // A view redraws its outline only when its flag turns.
-    for (const auto& window : windows_.all()) {
-        window->overlayView().setShowsDebugSurfaces(shows);
-    }
+    stage_->setShowsDebugSurfaces(shows);
 }
 
 void OverlayManager::requestAnimation(std::optional<AnimationName> animation, double until)
 {
-    animation_.request(animation, until);
+    stage_->animation().request(animation, until);
 }
 
 void OverlayManager::showAnimation(AnimationName animation, double seconds)
@@ -629,8 +561,8 @@ void OverlayManager::makePresence()
         request.avoid = env_.panelFrames ? env_.panelFrames() : std::vector<Rect>{};
         return request;
     };
-    strike.drawnFacing = [this] { return driver_.drawnSnapshot().facing; };
-    strike.catIsHeldOrFalling = [this] { return isPhysical(driver_.engine().snapshot().phase); };
+    strike.snapshot = &driver_.engine().snapshot();
+    strike.drawn = &driver_.drawnSnapshot();
     strike.standAway = [this](Vec2 feet, Facing facing) {
         driver_.engine().stand(feet, facing);
         presence_->setCatAway();
@@ -653,21 +585,13 @@ void OverlayManager::makePresence()
     strikes_ = std::make_unique<StrikeDirector>(cat_, std::move(strike));
 
     PresenceController::Context presence;
-    presence.snapshot = [this]() -> const PetSnapshot& { return driver_.engine().snapshot(); };
+    presence.snapshot = &driver_.engine().snapshot();
     presence.stand = [this](Vec2 feet, Facing facing) { driver_.engine().stand(feet, facing); };
     presence.reducesMotion = [this] { return env_.reducedMotion && env_.reducedMotion->reducesMotion(); };
     presence.eventClock = env_.eventClock;
     presence.displayUUID = env_.displayUUID;
     presence.battedSceneOpen = [this] { return choreography_->battedScene().has_value(); };
-    presence.endBattedScene = [this] {
-        if (!choreography_->battedScene()) {
-            return;
-        }
-        const FileFlights* flights = choreography_->madeFlights();
-        choreography_->scene().endIfOver({env_.eventClock(), presence_->presence().alpha <= 0,
-            isPhysical(driver_.engine().snapshot().phase),
-            [flights](int id) { return flights && flights->has(id) && !flights->launched(id); }});
-    };
+    presence.endBattedScene = [this] { choreography_->endSceneIfOver(presence_->presence().alpha <= 0); };
     presence.dropBattedScene = [this] { choreography_->scene().drop(); };
     presence_ = std::make_unique<PresenceController>(cat_, std::move(presence), *strikes_, preferences_.defaults(),
         *env_.timers);
@@ -681,7 +605,7 @@ void OverlayManager::makeLife()
     life.strikesQueued = [this] { return strikes_->queued() > 0; };
     life.catAway = [this] { return presence_->catAway(); };
     life.agentPose = [this] { return presence_->agentState().has_value(); };
-    life.requestedAnimation = [this] { return animation_.until() > env_.eventClock(); };
+    life.requestedAnimation = [this] { return stage_->animation().until() > env_.eventClock(); };
     life.localTime = env_.localTime ? env_.localTime : [] { return QDateTime::currentDateTime(); };
     std::uint64_t seed = env_.lifeSeed.value_or(0);
     while (seed == 0) {
@@ -731,7 +655,7 @@ void OverlayManager::makeChoreography()
         return !isPhysical(driver_.engine().snapshot().phase) && presence_->presence().alpha >= 1
             && !presence_->catAway();
     };
-    context.feetX = [this] { return driver_.engine().snapshot().feet.x; };
+    context.snapshot = &driver_.engine().snapshot();
     context.mainScreen = [this] {
         const auto primary = CatHomeRules::primary(frameScreens_);
         return primary ? std::optional(primary->frame) : std::nullopt;
@@ -755,7 +679,11 @@ void OverlayManager::makeChoreography()
             .toDesktop = FlightHosts::toDesktop,
             .reducesMotion = [this] { return env_.reducedMotion && env_.reducedMotion->reducesMotion(); },
             .icon = {},
-            .catBox = [this] { return catFrame_.w > 0 && catFrame_.h > 0 ? std::optional(catFrame_) : std::nullopt; },
+            .catBox =
+                [this] {
+                    const Rect& frame = stage_->catFrame();
+                    return frame.w > 0 && frame.h > 0 ? std::optional(frame) : std::nullopt;
+                },
             .after = [&timers](double seconds, std::function<void()> work) {
                 timers.schedule(std::chrono::milliseconds(std::llround(seconds * 1000)), std::move(work));
             },

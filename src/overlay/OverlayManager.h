@@ -15,6 +15,7 @@
 #include "core/pet/ReleaseMode.h"
 #include "overlay/CatRendererFactory.h"
 #include "overlay/CatSlot.h"
+#include "overlay/CatStage.h"
 #include "overlay/EngineDriver.h"
 #include "overlay/FrameRateGovernor.h"
 #include "overlay/GaitHold.h"
@@ -23,7 +24,6 @@
 #include "overlay/OverlayInteraction.h"
 #include "overlay/OverlayWindows.h"
 #include "overlay/RestLife.h"
-#include "overlay/ShownAnimation.h"
 #include "overlay/WindowScanner.h"
 
 #include <QObject>
@@ -63,12 +63,13 @@ struct ComputerStatus;
 // The single owner of the desktop cat. It wires the pieces that do the work:
 // the overlay windows (one per screen), the engine driver that steps the pet
 // engine at a fixed 120 Hz from a display-paced frame clock, the renderer
-// behind CatRendering (a placeholder box while no clips can be drawn), the
-// hit testing that switches the windows' click-through, the window scanner
-// that feeds surfaces and hides the cat on covered screens, the presence
-// that fades it out and brings it home, the paw strikes of computer use and
-// the file tools' batted icons. Main thread only, but for the blocking paw strike.
-class OverlayManager final : public QObject, public OverlayInteraction {
+// behind CatRendering (a placeholder box while no clips can be drawn) and
+// the stage that shows the drawn cat in the windows, the hit testing that
+// switches the windows' click-through, the window scanner that feeds
+// surfaces and hides the cat on covered screens, the presence that fades it
+// out and brings it home, the paw strikes of computer use and the file
+// tools' batted icons. Main thread only, but for the blocking paw strike.
+class OverlayManager final : public QObject, public OverlayInteraction, private OverlayWindows::Occupant {
 public:
     struct Environment {
         // The current screens in desktop points; the system's by default.
@@ -126,14 +127,14 @@ public:
     bool isPaused() const { return paused_; }
     // Outlines the walkable surfaces in every window.
     void setShowsDebugSurfaces(bool shows);
-    bool showsDebugSurfaces() const { return showsDebugSurfaces_; }
+    bool showsDebugSurfaces() const { return stage_->showsDebugSurfaces(); }
     // An animation somebody asked to see until `until` (media time), or
     // none; shown by the next present().
     void requestAnimation(std::optional<AnimationName> animation, double until);
     // Shows the animation for that many seconds from now.
     void showAnimation(AnimationName animation, double seconds);
-    const std::optional<AnimationName>& requestedAnimation() const { return animation_.requested(); }
-    double requestedUntil() const { return animation_.until(); }
+    const std::optional<AnimationName>& requestedAnimation() const { return stage_->animation().requested(); }
+    double requestedUntil() const { return stage_->animation().until(); }
     // What a released cat does, from now on.
     void setReleaseMode(ReleaseMode mode);
     // Turns the cat at once.
@@ -198,7 +199,7 @@ public:
     const EngineDriver& driver() const { return driver_; }
     const PetSnapshot& drawnSnapshot() const { return driver_.drawnSnapshot(); }
     Vec2 displayFeet() const { return driver_.displayFeet(); }
-    const Rect& catFrame() const { return catFrame_; }
+    const Rect& catFrame() const { return stage_->catFrame(); }
     CatRendering* cat() const { return cat_.renderer(); }
     const CatSlot& catSlot() const { return cat_; }
     bool showsPlaceholder() const { return cat_.isPlaceholder(); }
@@ -232,16 +233,17 @@ private:
     bool scansRestfully(double now) const;
     // What a frame at `now` reads; questions between frames read no pointer.
     OverlayFrame frameAt(double now, double dt, Vec2 pointer) const;
-    void frameRate(double now);
+    void frameRate(const OverlayFrame& frame);
     void makePresence();
     void makeLife();
     void makeChoreography();
     void resolveHome();
     void observeScreens();
     void scheduleRebuild();
-    // New overlay windows in place of the old, for the screens as they are.
-    void renewWindows();
-    void renewWindowsForCompositor(bool running);
+    void windowsClosing() override;
+    void windowsRenewed() override;
+    // Hides the windows of the screens an application covers in full.
+    void applyFullscreenVisibility();
 
     std::unique_ptr<OverlayDefaults> defaults_;
     Environment env_;
@@ -265,13 +267,11 @@ private:
     std::unique_ptr<PresenceController> presence_;
     std::unique_ptr<RestLife> life_;
     std::uint64_t activityToken_ = 0;
-    Rect catFrame_;
-    ShownAnimation animation_;
+    std::unique_ptr<CatStage> stage_;
     bool rebuildPending_ = false;
     std::function<void()> onTap_;
     bool paused_ = false;
     bool chatOpen_ = false;
-    bool showsDebugSurfaces_ = false;
     std::unique_ptr<FileChoreography> choreography_;
 };
 

@@ -28,16 +28,19 @@ bool intersects(const Rect& a, const Rect& b)
 
 } // namespace
 
-OverlayWindows::OverlayWindows(
-    WindowShaper& shaper, const Compositor* compositor, PictureWindows* pictures, DrawnRegions* published)
+OverlayWindows::OverlayWindows(WindowShaper& shaper, const Compositor* compositor, PictureWindows* pictures,
+    DrawnRegions* published, Occupant* occupant)
     : shaper_(shaper)
     , pictures_(pictures)
     , published_(published)
+    , occupant_(occupant)
     , compositing_(compositor && compositor->isRunning())
 {
     if (compositor) {
-        compositorWatch_ = QObject::connect(
-            compositor, &Compositor::runningChanged, [this](bool running) { setCompositing(running); });
+        compositorWatch_ = QObject::connect(compositor, &Compositor::runningChanged, [this](bool running) {
+            setCompositing(running);
+            renewForCompositor(running);
+        });
     }
 }
 
@@ -46,21 +49,41 @@ OverlayWindows::~OverlayWindows()
     QObject::disconnect(compositorWatch_);
 }
 
-void OverlayWindows::rebuild(OverlayInteraction& interaction, const std::function<Vec2()>& pointerLocation)
+void OverlayWindows::rebuild(OverlayInteraction& interaction, std::function<Vec2()> pointerLocation)
 {
+    if (occupant_) {
+        occupant_->windowsClosing();
+    }
+    interaction_ = &interaction;
+    pointerLocation_ = std::move(pointerLocation);
     windows_.clear();
     frames_.clear();
     for (QScreen* screen : QGuiApplication::screens()) {
         auto window = std::make_unique<OverlayWindow>(screen, shaper_, published_);
         window->setCompositing(compositing_);
         window->overlayView().setInteraction(&interaction);
-        window->overlayView().setPointerLocation(pointerLocation);
+        window->overlayView().setPointerLocation(pointerLocation_);
         window->overlayView().setPictureWindows(pictures_);
         window->overlayView().holdDrawnRegion(shapeHolds_ > 0);
         frames_.push_back(window->overlayView().frameGlobal());
         windows_.push_back(std::move(window));
     }
     clickHosts_.clear();
+}
+
+// xfwm4's compositor never shows a screen-sized translucent window that was
+// already mapped when it started, for as long as that window lives (mapping it
+// again does not help), while it shows one made after it started. So a
+// compositor that starts gets fresh windows, once there were any.
+void OverlayWindows::renewForCompositor(bool running)
+{
+    if (!running || !interaction_) {
+        return;
+    }
+    rebuild(*interaction_, pointerLocation_);
+    if (occupant_) {
+        occupant_->windowsRenewed();
+    }
 }
 
 void OverlayWindows::setCompositing(bool compositing)

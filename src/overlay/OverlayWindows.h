@@ -24,21 +24,34 @@ class WindowShaper;
 // The overlay's windows, one per screen in the order of the system's screen
 // list, and the lookups over them. While no compositing manager runs each
 // window is cut to what it draws; the moment one starts or stops, every
-// window is made whole or cut again. GUI thread only.
+// window is made whole or cut again, and a compositor that starts gets fresh
+// windows. GUI thread only.
 class OverlayWindows {
 public:
+    // Whoever lives in the windows, told around each renewal.
+    class Occupant {
+    public:
+        virtual ~Occupant() = default;
+        // Before the windows close: what lives in them moves out.
+        virtual void windowsClosing() = 0;
+        // After the windows renewed themselves for a compositor that started.
+        virtual void windowsRenewed() = 0;
+    };
+
     // All outlive this; without a compositor the windows are always cut,
-    // without picture windows the cat is painted by the toolkit, and the
-    // windows tell published where they draw.
+    // without picture windows the cat is painted by the toolkit, the
+    // windows tell published where they draw, and without an occupant
+    // nobody is told of a renewal.
     OverlayWindows(WindowShaper& shaper, const Compositor* compositor, PictureWindows* pictures = nullptr,
-        DrawnRegions* published = nullptr);
+        DrawnRegions* published = nullptr, Occupant* occupant = nullptr);
     OverlayWindows(const OverlayWindows&) = delete;
     OverlayWindows& operator=(const OverlayWindows&) = delete;
     ~OverlayWindows();
 
-    // Closes every window and makes one per screen; presses on the cat go to
-    // interaction, which reads the pointer through pointerLocation.
-    void rebuild(OverlayInteraction& interaction, const std::function<Vec2()>& pointerLocation);
+    // Tells the occupant, closes every window and makes one per screen;
+    // presses on the cat go to interaction, which reads the pointer through
+    // pointerLocation. Both are kept for the renewals that follow.
+    void rebuild(OverlayInteraction& interaction, std::function<Vec2()> pointerLocation);
 
     const std::vector<std::unique_ptr<OverlayWindow>>& all() const { return windows_; }
 
@@ -87,10 +100,14 @@ public:
 
 private:
     void setCompositing(bool compositing);
+    void renewForCompositor(bool running);
 
     WindowShaper& shaper_;
     PictureWindows* pictures_;
     DrawnRegions* published_;
+    Occupant* occupant_;
+    OverlayInteraction* interaction_ = nullptr;
+    std::function<Vec2()> pointerLocation_;
     bool compositing_ = false;
     QMetaObject::Connection compositorWatch_;
     std::vector<std::unique_ptr<OverlayWindow>> windows_;

@@ -116,7 +116,7 @@ void PresenceController::cancelAgentClear()
 
 bool PresenceController::wantsShown(const OverlayFrame& frame) const
 {
-    if (context_.snapshot().phase == PetPhase::dragged) {
+    if (context_.snapshot->phase == PetPhase::dragged) {
         return true;
     }
     if (context_.battedSceneOpen && context_.battedSceneOpen()) {
@@ -211,7 +211,7 @@ std::optional<QString> PresenceController::homePose(std::optional<AnimationName>
         const auto idle = library->goal(rawValue(A::idle), std::nullopt, false);
         return idle ? std::optional(idle->pose) : std::nullopt;
     }
-    AnimationName shown = shownAnimation(context_.snapshot());
+    AnimationName shown = shownAnimation(*context_.snapshot);
     if (shown == A::hop) {
         shown = A::idle;
     }
@@ -275,7 +275,7 @@ void PresenceController::startPresenceOfNewCat()
 
 void PresenceController::noteWhereThePersonPutTheCat(const OverlayFrame& frame)
 {
-    const PetSnapshot& snapshot = context_.snapshot();
+    const PetSnapshot& snapshot = *context_.snapshot;
     if (snapshot.phase == PetPhase::dragged) {
         catAway_ = false;
         carriedByPerson_ = true;

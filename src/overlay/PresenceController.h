@@ -31,8 +31,8 @@ class PresenceController {
 public:
     // What the controller asks of the overlay.
     struct Context {
-        // The engine's current snapshot.
-        std::function<const PetSnapshot&()> snapshot;
+        // The engine's current snapshot, which outlives the controller.
+        const PetSnapshot* snapshot = nullptr;
         // Puts the engine's cat standing at a spot.
         std::function<void(Vec2 feet, Facing facing)> stand;
         std::function<bool()> reducesMotion;

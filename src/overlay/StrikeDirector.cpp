@@ -2,6 +2,7 @@
 
 #include "core/clips/ClipLibrary.h"
 #include "core/overlay/ActionCaption.h"
+#include "core/pet/PetSnapshot.h"
 #include "core/protocol/ComputerStatus.h"
 #include "overlay/CatRendering.h"
 #include "overlay/CatSlot.h"
@@ -195,7 +196,7 @@ std::optional<ContactVector> StrikeDirector::contact(const QString& act) const
     }
     // The renderer tells the paw as drawn on the screen; forward is to the
     // left for a cat that faces left, whichever way its pack was drawn.
-    const double forward = context_.drawnFacing() == Facing::left ? -onScreen->x : onScreen->x;
+    const double forward = context_.drawn->facing == Facing::left ? -onScreen->x : onScreen->x;
     return ContactVector{forward, onScreen->y};
 }
 
@@ -211,7 +212,7 @@ void StrikeDirector::advance(double now)
         finish(run, *expired, true);
         return;
     }
-    if (context_.catIsHeldOrFalling()) {
+    if (isPhysical(context_.snapshot->phase)) {
         finish(run, StrikeOutcome::unsupported, true);
         return;
     }

@@ -23,6 +23,7 @@ namespace nemi {
 class Announcer;
 class CatSlot;
 struct ComputerStatus;
+struct PetSnapshot;
 
 // A paw strike submitted and not begun yet.
 struct PendingStrike {
@@ -69,10 +70,11 @@ public:
         std::function<Vec2(QPointF)> toDesktop;
         // The planner's question for a target, but for the paw contacts.
         std::function<StrikeRequest(Vec2 target)> request;
-        // The facing the cat is drawn with now.
-        std::function<Facing()> drawnFacing;
-        // The engine holds the cat (dragged, thrown or falling).
-        std::function<bool()> catIsHeldOrFalling;
+        // The engine's snapshot, which tells whether it holds the cat (dragged,
+        // thrown or falling), and the snapshot the cat is drawn from, which
+        // tells its facing; both outlive the director.
+        const PetSnapshot* snapshot = nullptr;
+        const PetSnapshot* drawn = nullptr;
         // Stands the cat on the strike spot, away from home.
         std::function<void(Vec2 feet, Facing facing)> standAway;
         // Clicks pass through the cat's windows from the first call until the second.

@@ -1,5 +1,6 @@
 #include "overlay/FileChoreography.h"
 
+#include "core/pet/PetSnapshot.h"
 #include "overlay/BattedSceneRules.h"
 #include "overlay/FileFlights.h"
 
@@ -30,7 +31,7 @@ public:
                   },
               .releasePress = [this](int id) { log.push_back("release " + std::to_string(id)); },
               .mayPushAside = [this] { return mayPush; },
-              .feetX = [this] { return feetX; },
+              .snapshot = &snapshot,
               .mainScreen = [this] { return screen; },
               .hasOwnClip = [this](AnimationName) { return ownClip; },
               .show = [this](AnimationName a, double until) { shown.emplace_back(a, until); },
@@ -66,7 +67,7 @@ public:
     bool refuses = false;
     bool mayPush = true;
     bool ownClip = true;
-    double feetX = 100;
+    PetSnapshot snapshot{.feet = {100, 0}};
     std::optional<Rect> screen = mainScreen;
     std::vector<PendingStrike> strikes;
     std::vector<std::string> log;
@@ -149,7 +150,7 @@ TEST(FileChoreographyTest, ThePushAsideLeavesTheMiddleOfThePrimaryScreenAndNeeds
         ChoreographyFixture f;
         f.mayPush = c.mayPush;
         f.ownClip = c.ownClip;
-        f.feetX = 720;
+        f.snapshot.feet.x = 720;
         f.refuses = true;
         f.hit();
         EXPECT_EQ(f.log, (std::vector<std::string>{"work false"}));

@@ -1,5 +1,7 @@
 #include "overlay/FrameRatePolicy.h"
 
+#include "core/pet/PetSnapshot.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -77,6 +79,35 @@ TEST(FrameRatePolicy, TheFastRateIsTheDisplaysWithin60To120AndLowPowerCapsItAt60
     Inputs still = calm();
     still.lowPower = true;
     EXPECT_EQ(FrameRatePolicy::rate(still), 30.0f) << "low power keeps the calm rate";
+}
+
+// The engine's snapshot gives the motion, the frame the press and the fade,
+// which counts only strictly between hidden and fully shown.
+TEST(FrameRatePolicy, InputsTakeTheMotionFromTheSnapshotAndTheFadeFromTheFrame)
+{
+    const std::vector<ScreenDesc> screens;
+    const std::vector<Surface> surfaces;
+    PetSnapshot snapshot;
+    snapshot.phase = PetPhase::walking;
+    snapshot.locomotion = LocomotionState::run;
+    snapshot.velocity = {30, -40};
+    const struct {
+        double alpha;
+        bool fading;
+    } fades[] = {{0, false}, {0.01, true}, {0.99, true}, {1, false}};
+    for (const auto& f : fades) {
+        const OverlayFrame frame{.screens = screens, .surfaces = surfaces, .pointerDown = true, .alpha = f.alpha};
+        const Inputs in = FrameRatePolicy::inputsOf(snapshot, frame, {.displayMaxRate = 144, .flying = true});
+        EXPECT_EQ(in.fading, f.fading) << f.alpha;
+        EXPECT_EQ(in, (Inputs{.phase = PetPhase::walking,
+                          .locomotion = LocomotionState::run,
+                          .speed = 50,
+                          .pointerDown = true,
+                          .displayMaxRate = 144,
+                          .fading = f.fading,
+                          .flying = true}))
+            << f.alpha;
+    }
 }
 
 } // namespace

@@ -45,8 +45,8 @@ public:
             request.standHeight = 132;
             return request;
         };
-        strike.drawnFacing = [] { return Facing::right; };
-        strike.catIsHeldOrFalling = [] { return false; };
+        strike.snapshot = &still;
+        strike.drawn = &still;
         strike.standAway = [this](Vec2 feet, Facing facing) {
             stand(feet, facing);
             presence->setCatAway();
@@ -56,7 +56,7 @@ public:
         strikes = std::make_unique<StrikeDirector>(slot, std::move(strike));
 
         PresenceController::Context context;
-        context.snapshot = [this]() -> const PetSnapshot& { return snapshot; };
+        context.snapshot = &snapshot;
         context.stand = [this](Vec2 feet, Facing facing) { stand(feet, facing); };
         context.reducesMotion = [this] { return reducesMotion; };
         context.eventClock = [this] { return clock; };
@@ -94,6 +94,8 @@ public:
     CatSlot slot;
     RecordingCatRenderer& renderer = test::installRecording(slot, &library);
     PetSnapshot snapshot;
+    // What the strikes read: a cat standing, drawn facing right.
+    const PetSnapshot still;
     const std::vector<ScreenDesc> screens{kScreen};
     const std::vector<Surface> surfaces;
     bool chatOpen = false;

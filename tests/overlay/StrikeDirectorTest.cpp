@@ -1,5 +1,6 @@
 #include "overlay/StrikeDirector.h"
 
+#include "core/pet/PetSnapshot.h"
 #include "core/protocol/ComputerStatus.h"
 #include "platform/Announcer.h"
 #include "platform/CancelToken.h"
@@ -64,8 +65,8 @@ public:
                 request.standHeight = 132;
                 return request;
             };
-            context.drawnFacing = [this] { return drawnFacing; };
-            context.catIsHeldOrFalling = [this] { return held; };
+            context.snapshot = &snapshot;
+            context.drawn = &drawn;
             context.standAway = [this](Vec2 feet, Facing facing) { stoodAt.emplace_back(feet, facing); };
             context.beginPassThrough = [this] { ++passThrough; };
             context.endPassThrough = [this] { --passThrough; };
@@ -116,8 +117,9 @@ public:
     RecordingCatRenderer* renderer = &test::installRecording(slot, &library);
     RecordingAnnouncer announcer;
     bool mayBegin = true;
-    bool held = false;
-    Facing drawnFacing = Facing::right;
+    // The engine's snapshot (held while dragged) and the drawn one (its facing).
+    PetSnapshot snapshot;
+    PetSnapshot drawn;
     double now = 100;
     int passThrough = 0;
     std::vector<std::pair<Vec2, Facing>> stoodAt;
@@ -337,7 +339,7 @@ TEST_F(StrikeDirectorTest, AStrikeEndsWhenItRunsOutOfTimeOrTheCatIsPickedUp)
          StrikeOutcome::hit, 1},
         {"picked up", true,
          [](StrikeDirectorTest& t) {
-             t.held = true;
+             t.snapshot.phase = PetPhase::dragged;
              t.tick();
          },
          StrikeOutcome::unsupported, 1},
@@ -354,7 +356,7 @@ TEST_F(StrikeDirectorTest, AStrikeEndsWhenItRunsOutOfTimeOrTheCatIsPickedUp)
         renderer->played.clear();
         renderer->actsCancelled = 0;
         renderer->playAnswer = true;
-        held = false;
+        snapshot.phase = PetPhase::standing;
         ended.clear();
         submit();
         if (c.posed) {
@@ -392,7 +394,7 @@ TEST_F(StrikeDirectorTest, PawContactsAreForwardAlongTheCatsFacingWhicheverWayTh
         manifest.facing = QString::fromLatin1(c.pack);
         library = test::pack({"idle-stand", "act-stand-hit-mid"}, manifest);
         renderer->contacts = {{kMid, {c.onScreenX, 70}}};
-        drawnFacing = c.drawn;
+        drawn.facing = c.drawn;
         EXPECT_EQ(director().contact(kMid), (ContactVector{c.forward, 70}));
 
         // From home at x 960 the cat stands right of the target, facing left.
