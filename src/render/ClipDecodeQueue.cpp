@@ -26,6 +26,13 @@ void ClipDecodeQueue::dropPending()
     QCoreApplication::removePostedEvents(m_worker, QEvent::MetaCall);
 }
 
+void ClipDecodeQueue::finish(std::function<void()> then)
+{
+    dropPending();
+    QObject::connect(&m_thread, &QThread::finished, QCoreApplication::instance(), std::move(then), Qt::QueuedConnection);
+    m_thread.quit();
+}
+
 void ClipDecodeQueue::submit(std::function<void()> work)
 {
     QMetaObject::invokeMethod(m_worker, std::move(work), Qt::QueuedConnection);

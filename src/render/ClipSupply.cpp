@@ -2,7 +2,6 @@
 
 #include "core/geometry/AnimationName.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
 
@@ -327,12 +326,9 @@ void ClipSupply::detach()
     m_cache.clear();
 }
 
-void ClipSupply::whenDecodesEnd(std::function<void()> then)
+void ClipSupply::endDecoding(std::function<void()> then)
 {
-    m_decodeQueue.dropPending();
-    m_decodeQueue.submit([then = std::move(then)]() mutable {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(then), Qt::QueuedConnection);
-    });
+    m_decodeQueue.finish(std::move(then));
 }
 
 } // namespace nemi
