@@ -66,6 +66,14 @@ void boxPass(const std::vector<std::uint16_t>& in, std::vector<std::uint16_t>& o
     }
 }
 
+// The pixels an outline's length covers. A length a shadow was shortened
+// by whole pixels may come out a hair over a whole number: it covers the
+// same pixels it did.
+int pixelsOf(double length, double dpr)
+{
+    return static_cast<int>(std::ceil(length * dpr - 1e-6));
+}
+
 // How far, in pixels, three box blurs of that deviation carry a pixel.
 int blurCarry(double sigma)
 {
@@ -216,15 +224,14 @@ const SurfaceCache::Picture& SurfaceCache::shadow(
     const int end = static_cast<int>(std::ceil(1.28 * ends.largest * dpr)) + blurCarry(sigma) + 2;
     const int shortest = 2 * end + 1;
     // Shortened by whole pixels, so the far ends fall on their pixels as before.
-    const int cutWidth = std::max(0, static_cast<int>(std::floor(size.width() * dpr)) - shortest);
-    const int cutHeight = std::max(0, static_cast<int>(std::floor(size.height() * dpr)) - shortest);
+    const int cutWidth = std::max(0, pixelsOf(size.width(), dpr) - 1 - shortest);
+    const int cutHeight = std::max(0, pixelsOf(size.height(), dpr) - 1 - shortest);
     if (cutWidth > 0 || cutHeight > 0) {
         const QSizeF shorter(size.width() - cutWidth / dpr, size.height() - cutHeight / dpr);
         if (cornersOf(shape, shorter) == ends) {
             const Picture& part = shadow(shorter, shape, spec, dpr);
             const QSize whole(part.image.width() + cutWidth, part.image.height() + cutHeight);
-            if (whole == QSize(static_cast<int>(std::ceil(size.width() * dpr)) + 2 * pad,
-                             static_cast<int>(std::ceil(size.height() * dpr)) + 2 * pad)) {
+            if (whole == QSize(pixelsOf(size.width(), dpr) + 2 * pad, pixelsOf(size.height(), dpr) + 2 * pad)) {
                 QImage image = stretched(part.image, whole, pad + end, pad + end);
                 image.setDevicePixelRatio(dpr);
                 return shadows_.keep(key, Picture{image, part.offset});
@@ -241,8 +248,7 @@ SurfaceCache::Picture SurfaceCache::blurredShadow(
     const QColor color = toQColor(spec.color);
     const double sigma = sigmaOf(spec.radius) * dpr;
     const int pad = static_cast<int>(std::ceil(3 * sigma));
-    const QSize pixels(static_cast<int>(std::ceil(size.width() * dpr)) + 2 * pad,
-        static_cast<int>(std::ceil(size.height() * dpr)) + 2 * pad);
+    const QSize pixels(pixelsOf(size.width(), dpr) + 2 * pad, pixelsOf(size.height(), dpr) + 2 * pad);
     QImage alpha(pixels, QImage::Format_Alpha8);
     alpha.fill(0);
     {

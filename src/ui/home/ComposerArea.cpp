@@ -80,8 +80,8 @@ void ComposerArea::setState(const State& state)
     if (applied_ && state == state_) {
         return;
     }
-    // The first state is simply there.
-    const bool animated = applied_;
+    // What changes off screen, and the first state, is simply there.
+    const bool animated = applied_ && isVisible();
     applied_ = true;
     const ChatsPane::Control before = ChatsPane::control(state_.pane);
     state_ = state;

@@ -45,15 +45,16 @@ TEST(SurfaceCacheTest, ALongOutlinesShadowIsTheWholeBlurAndGrowingItBlursNothing
         NemiSurfaceShape shape;
         NemiElevationSpec spec;
         double dpr;
-        // Growth that keeps the corners: a line of text more, a little wider.
+        // Growth that keeps the corners and where the far edges fall within
+        // their pixels (a short outline is blurred once per such fraction).
         QSizeF growth;
     } cases[] = {
         {"a tall answer bubble", {520, 900}, NemiBubbleShape{NemiBubbleShape::Tail::topLeading, 0}, soft, 1, {9, 17}},
         {"a tall question bubble at 2x", {300.5, 640.25}, NemiBubbleShape{NemiBubbleShape::Tail::bottomTrailing, 0},
             soft, 2, {9, 17}},
-        {"a wide short bubble", {800, 48}, NemiBubbleShape{NemiBubbleShape::Tail::topLeading, 0}, tight, 1.5, {9, 0}},
+        {"a wide short bubble", {800, 48}, NemiBubbleShape{NemiBubbleShape::Tail::topLeading, 0}, tight, 1.5, {10, 0}},
         {"a narrow tall bubble", {30, 400}, NemiBubbleShape{NemiBubbleShape::Tail::bottomTrailing, 0}, soft, 1, {0, 17}},
-        {"a card with round corners", {700, 500}, NemiPillShape{24, 0}, soft, 1.25, {9, 17}},
+        {"a card with round corners", {700, 500}, NemiPillShape{24, 0}, soft, 1.25, {8, 16}},
         {"a long capsule", {600, 36}, NemiPillShape::capsule(), tight, 2, {9, 0}},
     };
     for (const auto& each : cases) {

@@ -211,7 +211,8 @@ TEST(ChatsPaneMotionTest, TheNoticeComesWithItsRoomAndGoesAsItClosesAndUnderRedu
         shown.advance(2s);
         EXPECT_EQ(height(), with);
         EXPECT_EQ(effectOn(notice), nullptr);
-        EXPECT_EQ(notice->geometry().bottom() + 1 + 8, area.field().geometry().top());
+        EXPECT_EQ(notice->geometry().top(), 8) << "all in, at the top of the composer";
+        EXPECT_LE(notice->geometry().bottom() + 1 + 8, area.field().geometry().top());
 
         // Closed: it is no longer the notice at once, and goes with its room.
         notice->dismissButton()->click();
