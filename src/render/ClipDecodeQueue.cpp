@@ -29,8 +29,12 @@ void ClipDecodeQueue::dropPending()
 void ClipDecodeQueue::finish(std::function<void()> then)
 {
     dropPending();
-    QObject::connect(&m_thread, &QThread::finished, QCoreApplication::instance(), std::move(then), Qt::QueuedConnection);
-    m_thread.quit();
+    // The thread's last work: its loop ends as this returns, already awake,
+    // while `then` waits for the GUI thread's next turn.
+    submit([this, then = std::move(then)]() mutable {
+        m_thread.quit();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(then), Qt::QueuedConnection);
+    });
 }
 
 void ClipDecodeQueue::submit(std::function<void()> work)

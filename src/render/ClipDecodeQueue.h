@@ -22,7 +22,7 @@ public:
     void dropPending();
     // Drops the work not yet begun and ends the thread once the work under
     // way is over; `then` runs on the GUI thread after that, so destroying
-    // the queue there no longer waits for the thread to wake and stop.
+    // the queue there no longer waits for the idle thread to wake and stop.
     // Nothing may be submitted after it.
     void finish(std::function<void()> then);
 
