@@ -270,7 +270,7 @@ void ClipCatRenderer::retire(std::unique_ptr<ClipCatRenderer> renderer)
     }
     renderer->detach();
     ClipCatRenderer* retired = renderer.release();
-    retired->m_supply.endDecoding([retired] { delete retired; });
+    retired->m_supply.whenDecodesEnd([retired] { delete retired; });
 }
 
 void ClipCatRenderer::detach()

@@ -20,11 +20,6 @@ public:
     void submit(std::function<void()> work);
     // Drops the work not yet begun; the work under way goes on.
     void dropPending();
-    // Drops the work not yet begun and ends the thread once the work under
-    // way is over; `then` runs on the GUI thread after that, so destroying
-    // the queue there no longer waits for the idle thread to wake and stop.
-    // Nothing may be submitted after it.
-    void finish(std::function<void()> then);
 
     // The worker's thread, for tests that check where work runs.
     const QThread& thread() const { return m_thread; }

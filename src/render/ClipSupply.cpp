@@ -2,6 +2,7 @@
 
 #include "core/geometry/AnimationName.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
 
@@ -326,9 +327,12 @@ void ClipSupply::detach()
     m_cache.clear();
 }
 
-void ClipSupply::endDecoding(std::function<void()> then)
+void ClipSupply::whenDecodesEnd(std::function<void()> then)
 {
-    m_decodeQueue.finish(std::move(then));
+    m_decodeQueue.dropPending();
+    m_decodeQueue.submit([then = std::move(then)]() mutable {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(then), Qt::QueuedConnection);
+    });
 }
 
 } // namespace nemi

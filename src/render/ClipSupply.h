@@ -100,10 +100,9 @@ public:
 
     // Drops every later arrival and the decoded clips.
     void detach();
-    // Drops the decodes not yet begun and ends the decode thread once the
-    // one under way, if any, is over; then runs `then` on the GUI thread.
-    // Nothing is decoded after it.
-    void endDecoding(std::function<void()> then);
+    // Drops the decodes not yet begun and runs `then` on the GUI thread once
+    // the one under way, if any, is over.
+    void whenDecodesEnd(std::function<void()> then);
 
     const Clip& restClip() const { return m_restClip; }
     double decodeScale() const { return m_decodeScale; }

@@ -104,39 +104,5 @@ TEST(ClipDecodeQueueTest, RunsWorkOffTheCallingThreadInSubmissionOrder)
     }
 }
 
-TEST(ClipDecodeQueueTest, FinishingLetsTheWorkUnderWayEndDropsTheRestAndThenTellsTheGuiThread)
-{
-    test::testApplication();
-    ClipDecodeQueue queue;
-    std::atomic<bool> begun{false};
-    std::atomic<bool> release{false};
-    std::atomic<bool> underWayEnded{false};
-    std::atomic<bool> droppedRan{false};
-    queue.submit([&] {
-        begun = true;
-        while (!release) {
-            QThread::msleep(1);
-        }
-        underWayEnded = true;
-    });
-    queue.submit([&] { droppedRan = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return begun.load(); }, 5000));
-    QThread* toldOn = nullptr;
-    bool endedFirst = false;
-    queue.finish([&] {
-        toldOn = QThread::currentThread();
-        endedFirst = underWayEnded;
-    });
-    QTest::qWait(20);
-    EXPECT_EQ(toldOn, nullptr) << "told before the work under way ended";
-    release = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toldOn != nullptr; }, 5000));
-    EXPECT_EQ(toldOn, QThread::currentThread());
-    EXPECT_TRUE(endedFirst);
-    EXPECT_FALSE(droppedRan.load());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return queue.thread().isFinished(); }, 5000))
-        << "the thread went on after it was told to finish";
-}
-
 } // namespace
 } // namespace nemi
