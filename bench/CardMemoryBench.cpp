@@ -36,7 +36,7 @@
 #include "support/platform/PrivateHome.h"
 #include "support/platform/PrivateSessionBus.h"
 #include "support/service/MemoryTokenStore.h"
-#include "support/service/StandInAgentSocket.h"
+#include "support/service/StandInService.h"
 
 #include <QApplication>
 #include <QDir>

@@ -617,10 +617,12 @@ BENCHMARK(BM_StageCatSwitchStall)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(b
 // The longest the GUI thread stalls while a stage opens after the decoder
 // module unloaded: opening the pack on the GUI thread (arg 0), which loads
 // the module there to read the clips' lengths, beside a stage opening it on
-// the toolkit's shared pool (arg 1) and on its own pool, as the program does
-// (arg 2). The stage opens in a window already on screen, which has shown
-// one before, as a home window has drawn its words and pictures; its card,
-// of a size not shown before, is painted as it opens.
+// the toolkit's shared pool (arg 1) and on its own pool (arg 2), and the
+// Chats welcome's way (arg 3): whether the pack opens is asked on the GUI
+// thread without reading a length, then the stage opens it on its own pool.
+// The stage opens in a window already on screen, which has shown one before,
+// as a home window has drawn its words and pictures; its card, of a size not
+// shown before, is painted as it opens.
 void BM_StageOpenAfterUnloadStall(benchmark::State& state)
 {
     auto bench = bench::OverlayBenchApp::start(state, "nemi_bench_clip_cat");
@@ -658,7 +660,13 @@ void BM_StageOpenAfterUnloadStall(benchmark::State& state)
             // its windows: shown again, and mapped before the measure.
             window.show();
             StageBench::longestStall(300);
-            if (state.range(0) > 0) {
+            if (state.range(0) == 3) {
+                longest = std::max(longest, StageBench::longestStall(1500, [&] {
+                    if (stages.loader().canOpen(stages.store().clipLayers(CatStore::kDefaultCatID, 0))) {
+                        open();
+                    }
+                }));
+            } else if (state.range(0) > 0) {
                 longest = std::max(longest, StageBench::longestStall(1500, open));
             } else {
                 longest = std::max(longest, StageBench::longestStall(1500, [&] {
@@ -670,7 +678,7 @@ void BM_StageOpenAfterUnloadStall(benchmark::State& state)
     state.counters["longest_stall_ms"] = longest;
 }
 
-BENCHMARK(BM_StageOpenAfterUnloadStall)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StageOpenAfterUnloadStall)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor of the stall measures: the longest the GUI thread goes without
 // turning its event loop with nothing to do but a window on screen, on this

@@ -78,10 +78,25 @@ Result<std::optional<ClipManifest>> ClipPackLoader::readManifest(const QUrl& fol
 
 Result<ClipLibrary> ClipPackLoader::openDirectory(const QUrl& directory) const
 {
-    return index(directory, moviesIn(directory), usableManifest(directory).value_or(ClipManifest{}));
+    return index(directory, moviesIn(directory), usableManifest(directory).value_or(ClipManifest{}), lengths());
+}
+
+ClipLengthReader ClipPackLoader::lengths() const
+{
+    return [this](const QUrl& movie) { return m_durations.length(movie); };
 }
 
 Result<ClipLibrary> ClipPackLoader::open(const std::vector<QUrl>& layers) const
+{
+    return open(layers, lengths());
+}
+
+bool ClipPackLoader::canOpen(const std::vector<QUrl>& layers) const
+{
+    return open(layers, [](const QUrl&) { return std::optional<double>(); }).has_value();
+}
+
+Result<ClipLibrary> ClipPackLoader::open(const std::vector<QUrl>& layers, const ClipLengthReader& lengthOf) const
 {
     if (layers.empty()) {
         return failure(QStringLiteral("There is no clip folder to open."));
@@ -130,14 +145,14 @@ Result<ClipLibrary> ClipPackLoader::open(const std::vector<QUrl>& layers) const
     for (const auto& [stem, winner] : byStem) {
         movies.push_back(winner.movie);
     }
-    return index(layers.back(), movies, std::move(merged));
+    return index(layers.back(), movies, std::move(merged), lengthOf);
 }
 
-Result<ClipLibrary> ClipPackLoader::index(QUrl directory, const std::vector<QUrl>& movies, ClipManifest manifest) const
+Result<ClipLibrary> ClipPackLoader::index(
+    QUrl directory, const std::vector<QUrl>& movies, ClipManifest manifest, const ClipLengthReader& lengthOf)
 {
     const QString where = pathOf(directory);
-    ClipLibrary library(std::move(directory), movies, std::move(manifest),
-        [this](const QUrl& movie) { return m_durations.length(movie); });
+    ClipLibrary library(std::move(directory), movies, std::move(manifest), lengthOf);
     if (library.hasLoop()) {
         return library;
     }

@@ -22,6 +22,11 @@ public:
     // A cat's layers, earliest first: a later layer's movie replaces an
     // earlier one of the same stem, and its manifest values win.
     Result<ClipLibrary> open(const std::vector<QUrl>& layers) const;
+    // Whether `open` gives a library, known without reading any movie's
+    // length: a pack opens when it has a resting loop, and a loop's length is
+    // never read. Cheap enough for the GUI thread (the lengths go through the
+    // decoder module, which may have to be loaded first).
+    bool canOpen(const std::vector<QUrl>& layers) const;
 
     // One folder on its own; every movie is a clip, even two of one stem.
     Result<ClipLibrary> openDirectory(const QUrl& directory) const;
@@ -31,7 +36,10 @@ public:
     static Result<std::optional<ClipManifest>> readManifest(const QUrl& folder);
 
 private:
-    Result<ClipLibrary> index(QUrl directory, const std::vector<QUrl>& movies, ClipManifest manifest) const;
+    Result<ClipLibrary> open(const std::vector<QUrl>& layers, const ClipLengthReader& lengthOf) const;
+    static Result<ClipLibrary> index(
+        QUrl directory, const std::vector<QUrl>& movies, ClipManifest manifest, const ClipLengthReader& lengthOf);
+    ClipLengthReader lengths() const;
 
     const ClipDurationReader& m_durations;
 };

@@ -155,5 +155,33 @@ TEST_F(ClipPackLoaderTest, ABadManifestVoidsOnlyItsOwnLayer)
     EXPECT_FALSE(none->has_value());
 }
 
+TEST_F(ClipPackLoaderTest, CanOpenAgreesWithOpenWithoutReadingALength)
+{
+    const QUrl loop = pack("loop", {"idle-sit.mov", "tr-sit-to-stand.mov", "act-sit-lick.mov"});
+    const QUrl loopLast = pack("loop-last", {"tr-sit-to-stand.mov", "loop-stand.mov"});
+    const QUrl noLoops = pack("no-loops", {"tr-sit-to-stand.mov", "act-sit-wave.mov"});
+    const QUrl empty = pack("empty", {"notes.txt"});
+    const struct {
+        const char* name;
+        std::vector<QUrl> layers;
+    } cases[] = {
+        {"a loop among transitions and acts", {loop}},
+        {"a loop only after the transitions", {loopLast}},
+        {"the loop in a lower layer", {loop, noLoops}},
+        {"a missing last layer over a loop", {loop, missing()}},
+        {"no loop in any layer", {noLoops, empty}},
+        {"an empty folder", {empty}},
+        {"a missing folder", {missing()}},
+        {"no folder at all", {}},
+    };
+    for (const auto& each : cases) {
+        durations.asked.clear();
+        EXPECT_EQ(loader.canOpen(each.layers), loader.open(each.layers).has_value()) << each.name;
+        durations.asked.clear();
+        loader.canOpen(each.layers);
+        EXPECT_TRUE(durations.asked.empty()) << each.name;
+    }
+}
+
 } // namespace
 } // namespace nemi

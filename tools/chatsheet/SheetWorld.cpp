@@ -14,7 +14,9 @@ void settle(const std::function<bool()>& done)
 {
     QElapsedTimer waited;
     waited.start();
-    while (!done() && waited.elapsed() < 3000) {
+    // Long enough for the decoder module to load and a first picture to
+    // decode on a busy machine; a settled sheet ends the wait at once.
+    while (!done() && waited.elapsed() < 15000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 }

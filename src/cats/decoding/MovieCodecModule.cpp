@@ -48,17 +48,14 @@ QString MovieCodecModule::besideProgram()
     return QDir(LoadedLibrary::programFolder()).filePath(QStringLiteral("nemi-decoder.so"));
 }
 
-MovieCodecModule::Elsewhere MovieCodecModule::sharedPool()
-{
-    return [](std::function<void()> chore) { QThreadPool::globalInstance()->start(std::move(chore)); };
-}
-
 MovieCodecModule::MovieCodecModule(QString path, Timers& timers, Elsewhere unloading)
     : m_path(std::move(path))
     , m_timers(timers)
-    , m_unloading(std::move(unloading))
+    , m_unloading(unloading ? std::move(unloading)
+                            : Elsewhere([this](std::function<void()> chore) { m_unloadThread.start(std::move(chore)); }))
     , m_state(std::make_shared<State>())
 {
+    m_unloadThread.setMaxThreadCount(1);
     m_state->owner = this;
 }
 

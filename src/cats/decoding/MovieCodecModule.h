@@ -4,6 +4,7 @@
 #include "platform/Timers.h"
 
 #include <QObject>
+#include <QThreadPool>
 #include <QString>
 
 #include <chrono>
@@ -31,11 +32,11 @@ public:
     static QString besideProgram();
 
     // Unloading (closing a hundred libraries, then giving the freed heap
-    // back) takes tens of milliseconds: a frame's worth. The toolkit's
-    // shared pool does it by default, whose threads start only for work.
-    static Elsewhere sharedPool();
-
-    MovieCodecModule(QString path, Timers& timers, Elsewhere unloading = sharedPool());
+    // back) takes tens of milliseconds: a frame's worth. Unless told where,
+    // a thread of the module's own does it, started only for the work; not
+    // the toolkit's shared pool, among whose threads the GUI thread splits
+    // large fills and image conversions and waits for them.
+    MovieCodecModule(QString path, Timers& timers, Elsewhere unloading = {});
     // Handles still held keep the module loaded until they go.
     ~MovieCodecModule() override;
     MovieCodecModule(const MovieCodecModule&) = delete;
@@ -55,6 +56,7 @@ private:
 
     const QString m_path;
     Timers& m_timers;
+    QThreadPool m_unloadThread;
     const Elsewhere m_unloading;
     std::shared_ptr<State> m_state;
     Timers::Token m_unload = 0;

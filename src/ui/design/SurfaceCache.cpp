@@ -9,6 +9,7 @@
 #include <variant>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace nemi {
@@ -63,6 +64,81 @@ void boxPass(const std::vector<std::uint16_t>& in, std::vector<std::uint16_t>& o
             }
         }
     }
+}
+
+// The pixels an outline's length covers. A length a shadow was shortened
+// by whole pixels may come out a hair over a whole number: it covers the
+// same pixels it did.
+int pixelsOf(double length, double dpr)
+{
+    return static_cast<int>(std::ceil(length * dpr - 1e-6));
+}
+
+// How far, in pixels, three box blurs of that deviation carry a pixel.
+int blurCarry(double sigma)
+{
+    int carry = 0;
+    for (const int box : boxWidths(sigma)) {
+        carry += (box - 1) / 2;
+    }
+    return carry;
+}
+
+// The largest corner radius of the shape's outline at that size, and the
+// corners themselves, which a shorter outline must share for its lines
+// between them to be the same.
+struct Corners {
+    double largest = 0;
+    std::array<double, 4> radii{};
+    bool capsule = false;
+    bool operator==(const Corners&) const = default;
+};
+
+Corners cornersOf(const NemiSurfaceShape& shape, QSizeF size)
+{
+    const QRectF rect(QPointF(), size);
+    if (const auto* bubble = std::get_if<NemiBubbleShape>(&shape)) {
+        const auto outline = bubble->outline(rect);
+        if (!outline) {
+            return {};
+        }
+        const std::array<double, 4> radii{outline->topLeft, outline->topRight, outline->bottomRight, outline->bottomLeft};
+        return {*std::max_element(radii.begin(), radii.end()), radii, false};
+    }
+    const auto outline = std::get<NemiPillShape>(shape).outline(rect);
+    if (!outline) {
+        return {};
+    }
+    return {outline->radius, {outline->radius, outline->radius, outline->radius, outline->radius}, outline->capsule};
+}
+
+// A picture of `to` pixels from one of `from` whose line `middle` (and
+// column `centre`) stands for every line (column) its stretch adds.
+QImage stretched(const QImage& from, QSize to, int middle, int centre)
+{
+    QImage out(to, from.format());
+    const int addedRows = to.height() - from.height();
+    const int addedColumns = to.width() - from.width();
+    if (addedRows == 0) {
+        middle = from.height() - 1;
+    }
+    if (addedColumns == 0) {
+        centre = from.width() - 1;
+    }
+    const auto pixel = static_cast<std::size_t>(from.depth() / 8);
+    for (int y = 0; y < to.height(); ++y) {
+        const int source = y <= middle ? y : (y <= middle + addedRows ? middle : y - addedRows);
+        const uchar* in = from.constScanLine(source);
+        uchar* line = out.scanLine(y);
+        std::memcpy(line, in, static_cast<std::size_t>(centre + 1) * pixel);
+        for (int x = centre + 1; x <= centre + addedColumns; ++x) {
+            std::memcpy(line + static_cast<std::size_t>(x) * pixel, in + static_cast<std::size_t>(centre) * pixel, pixel);
+        }
+        std::memcpy(line + static_cast<std::size_t>(centre + 1 + addedColumns) * pixel,
+            in + static_cast<std::size_t>(centre + 1) * pixel,
+            static_cast<std::size_t>(from.width() - centre - 1) * pixel);
+    }
+    return out;
 }
 
 } // namespace
@@ -139,10 +215,40 @@ const SurfaceCache::Picture& SurfaceCache::shadow(
         return *found;
     }
 
+    // Lines further than this from both ends of the outline are all alike:
+    // past the corners' curves (a continuous corner leaves its edge 1.28
+    // radii out) and what the blur carries of them.
     const double sigma = sigmaOf(spec.radius) * dpr;
     const int pad = static_cast<int>(std::ceil(3 * sigma));
-    const QSize pixels(static_cast<int>(std::ceil(size.width() * dpr)) + 2 * pad,
-        static_cast<int>(std::ceil(size.height() * dpr)) + 2 * pad);
+    const Corners ends = cornersOf(shape, size);
+    const int end = static_cast<int>(std::ceil(1.28 * ends.largest * dpr)) + blurCarry(sigma) + 2;
+    const int shortest = 2 * end + 1;
+    // Shortened by whole pixels, so the far ends fall on their pixels as before.
+    const int cutWidth = std::max(0, pixelsOf(size.width(), dpr) - 1 - shortest);
+    const int cutHeight = std::max(0, pixelsOf(size.height(), dpr) - 1 - shortest);
+    if (cutWidth > 0 || cutHeight > 0) {
+        const QSizeF shorter(size.width() - cutWidth / dpr, size.height() - cutHeight / dpr);
+        if (cornersOf(shape, shorter) == ends) {
+            const Picture& part = shadow(shorter, shape, spec, dpr);
+            const QSize whole(part.image.width() + cutWidth, part.image.height() + cutHeight);
+            if (whole == QSize(pixelsOf(size.width(), dpr) + 2 * pad, pixelsOf(size.height(), dpr) + 2 * pad)) {
+                QImage image = stretched(part.image, whole, pad + end, pad + end);
+                image.setDevicePixelRatio(dpr);
+                return shadows_.keep(key, Picture{image, part.offset});
+            }
+        }
+    }
+    ++blurs_;
+    return shadows_.keep(key, blurredShadow(size, shape, spec, dpr));
+}
+
+SurfaceCache::Picture SurfaceCache::blurredShadow(
+    QSizeF size, const NemiSurfaceShape& shape, const NemiElevationSpec& spec, double dpr)
+{
+    const QColor color = toQColor(spec.color);
+    const double sigma = sigmaOf(spec.radius) * dpr;
+    const int pad = static_cast<int>(std::ceil(3 * sigma));
+    const QSize pixels(pixelsOf(size.width(), dpr) + 2 * pad, pixelsOf(size.height(), dpr) + 2 * pad);
     QImage alpha(pixels, QImage::Format_Alpha8);
     alpha.fill(0);
     {
@@ -153,11 +259,10 @@ const SurfaceCache::Picture& SurfaceCache::shadow(
         painter.fillPath(surfacePath(shape, QRectF(QPointF(), size)), Qt::black);
     }
     blurAlpha(alpha, sigma);
-    ++blurs_;
 
     QImage shadow = tinted(alpha, color);
     shadow.setDevicePixelRatio(dpr);
-    return shadows_.keep(key, Picture{shadow, QPointF(-pad / dpr, -pad / dpr + spec.y)});
+    return Picture{shadow, QPointF(-pad / dpr, -pad / dpr + spec.y)};
 }
 
 QImage SurfaceCache::tinted(const QImage& alpha, const QColor& color)

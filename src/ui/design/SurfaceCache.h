@@ -20,7 +20,11 @@ namespace nemi {
 // Finished pictures of surfaces, shadow and all. QPainter cannot blur, so a
 // shadow is blurred once per outline; and a surface of translucent layers
 // is painted once per size and look, then drawn as one picture, since
-// stacking its layers is the same picture every time.
+// stacking its layers is the same picture every time. A long outline's
+// shadow is not blurred whole: between its corners every line of it is the
+// same, so it is blurred at a short length of the same corners and the
+// middle line repeated (nine slices), and a bubble that grows by a line of
+// text costs a copy, not a blur.
 class SurfaceCache {
 public:
     struct Picture {
@@ -32,6 +36,12 @@ public:
     // The surface of an outline of that size.
     const Picture& surface(QSizeF size, const NemiSurfaceShape& shape, const NemiSurfaceRecipe& recipe,
         ColorScheme scheme, double devicePixelRatio);
+
+    // The shadow of the outline the shape gives a rectangle of that size, as
+    // a surface draws it under itself.
+    const Picture& shadow(QSizeF size, const NemiSurfaceShape& shape, const NemiElevationSpec& spec, double devicePixelRatio);
+    // The same, blurred whole and not kept.
+    static Picture blurredShadow(QSizeF size, const NemiSurfaceShape& shape, const NemiElevationSpec& spec, double devicePixelRatio);
 
     // A soft shadow on the ground: an ellipse of that size in one colour,
     // blurred with that radius, the ellipse's top-left at the offset.
@@ -66,8 +76,6 @@ private:
     // pill's radius, or a bubble's tail), and the colour as 8-bit RGBA.
     using ShadowKey = std::tuple<int, int, int, int, int, int, unsigned, int>;
 
-    // The shadow of the outline the shape gives a rectangle of that size.
-    const Picture& shadow(QSizeF size, const NemiSurfaceShape& shape, const NemiElevationSpec& spec, double devicePixelRatio);
 
     // A blurred alpha mask in one colour.
     static QImage tinted(const QImage& alpha, const QColor& color);

@@ -11,6 +11,8 @@ public:
     using QGraphicsEffect::QGraphicsEffect;
 
     void setState(double opacity, double scale, double offsetY);
+    double opacity() const { return opacity_; }
+    double scale() const { return scale_; }
 
 protected:
     void draw(QPainter* painter) override;

@@ -4,10 +4,10 @@
 #include "ui/design/DesignContext.h"
 #include "ui/home/DaySeparator.h"
 
-#include <QEasingCurve>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace nemi {
 
@@ -17,6 +17,7 @@ ChatTranscriptView::ChatTranscriptView(const DesignContext& design, MessageRow::
     , copy_(std::move(copy))
     , locale_(std::move(locale))
     , measurer_(std::make_unique<MessageRow>(design, copy_, locale_))
+    , scroll_(design.timers())
 {
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -24,11 +25,6 @@ ChatTranscriptView::ChatTranscriptView(const DesignContext& design, MessageRow::
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAttribute(Qt::WA_TranslucentBackground);
-    // A critically damped spring of 0.35 s, as near as an easing curve gets.
-    scroll_.setDuration(350);
-    scroll_.setEasingCurve(QEasingCurve::OutCubic);
-    connect(&scroll_, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
 }
 
 int ChatTranscriptView::columnWidth() const
@@ -102,6 +98,13 @@ void ChatTranscriptView::setRows(const std::vector<ChatRow>& rows, Context conte
     if (context.typing) {
         entries_.push_back(Entry{.id = typingID});
     }
+    if (isVisible()) {
+        for (const Entry& entry : entries_) {
+            if (entry.message && !kept.contains(entry.id)) {
+                arriving_.insert(entry.id);
+            }
+        }
+    }
     // Widgets of rows that went, or whose inputs changed, are made again.
     for (auto it = live_.begin(); it != live_.end();) {
         const auto found = std::ranges::find(entries_, it->first, &Entry::id);
@@ -117,6 +120,9 @@ void ChatTranscriptView::setRows(const std::vector<ChatRow>& rows, Context conte
     }
     place();
     scrollToBottom(entries_.size() != before && isVisible() && !design_.accessibility().reducesMotion());
+    if (!scroll_.isRunning()) {
+        settled();
+    }
 }
 
 void ChatTranscriptView::updateMessage(const ChatMessage& message)
@@ -169,6 +175,9 @@ QWidget* ChatTranscriptView::make(const Entry& entry)
         widget = row;
     }
     widget->show();
+    if (arriving_.erase(entry.id) > 0) {
+        static_cast<MessageRow*>(widget)->appear();
+    }
     return widget;
 }
 
@@ -221,17 +230,29 @@ void ChatTranscriptView::scrollToBottom(bool animated)
 {
     QScrollBar* bar = verticalScrollBar();
     if (animated && bar->value() != bar->maximum()) {
-        scroll_.stop();
-        scroll_.setStartValue(bar->value());
-        scroll_.setEndValue(bar->maximum());
-        scroll_.start();
+        scrollFrom_ = bar->value();
+        // Towards the bottom as it is at each frame, so a row that grows
+        // meanwhile is followed.
+        scroll_.start(
+            motionCurve(NemiMotion::settle, false),
+            [this](double progress) {
+                QScrollBar* moved = verticalScrollBar();
+                moved->setValue(scrollFrom_ + static_cast<int>(std::lround((moved->maximum() - scrollFrom_) * progress)));
+            },
+            [this] { settled(); });
         return;
     }
-    if (scroll_.state() == QAbstractAnimation::Running) {
-        scroll_.setEndValue(bar->maximum());
+    if (scroll_.isRunning()) {
         return;
     }
     bar->setValue(bar->maximum());
+}
+
+void ChatTranscriptView::settled()
+{
+    // Messages that did not come into view meanwhile are simply there when
+    // they do.
+    arriving_.clear();
 }
 
 bool ChatTranscriptView::atBottom() const
@@ -267,6 +288,7 @@ void ChatTranscriptView::showEvent(QShowEvent* event)
     QAbstractScrollArea::showEvent(event);
     // Coming on screen: at the bottom at once.
     scroll_.stop();
+    arriving_.clear();
     place();
     scrollToBottom(false);
 }

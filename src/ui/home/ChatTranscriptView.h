@@ -1,15 +1,16 @@
 #pragma once
 
 #include "core/chat/ChatTranscript.h"
+#include "ui/design/MotionTimeline.h"
 #include "ui/home/MessageRow.h"
 
 #include <QAbstractScrollArea>
 #include <QLocale>
-#include <QVariantAnimation>
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace nemi {
@@ -22,7 +23,9 @@ class DesignContext;
 // have widgets; every row's height is kept by its id and text length at the
 // width last laid out, so a streamed piece measures only its own row. Every
 // change scrolls to the bottom: a new row with a short spring (at once
-// under reduced motion), a grown one at once.
+// under reduced motion), a grown one at once. A message that comes while
+// the transcript is on screen appears with that spring as it comes into
+// view; what is there as the transcript comes on screen is simply there.
 class ChatTranscriptView final : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -58,6 +61,7 @@ public:
     // benchmark to see what a change cost).
     int takeMeasured();
     bool atBottom() const;
+    bool isScrolling() const { return scroll_.isRunning(); }
     int contentHeight() const { return contentHeight_; }
 
 protected:
@@ -85,6 +89,7 @@ private:
     QWidget* make(const Entry& entry);
     void place();
     void scrollToBottom(bool animated);
+    void settled();
     int columnWidth() const;
     int columnX() const;
 
@@ -98,7 +103,11 @@ private:
     int measuredWidth_ = -1;
     int contentHeight_ = 0;
     int measured_ = 0;
-    QVariantAnimation scroll_;
+    // Messages that came on screen's watch: they appear as their rows are
+    // made, until the scroll that brings them into view has settled.
+    std::set<QString> arriving_;
+    int scrollFrom_ = 0;
+    MotionTimeline scroll_;
 };
 
 } // namespace nemi

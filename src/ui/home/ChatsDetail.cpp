@@ -212,7 +212,7 @@ QWidget* ChatsDetail::makeContent(ChatsPane::Content content)
         {
             .catID = cat,
             .catName = p_.model.activeCatName(),
-            .hasClips = p_.clips.open(p_.store.clipLayers(cat, 0)).has_value(),
+            .hasClips = p_.clips.canOpen(p_.store.clipLayers(cat, 0)),
             .makeStage = p_.makeStage,
             .pick =
                 [this](const QString& text) {

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace nemi {
 
@@ -42,6 +43,14 @@ ComposerArea::ComposerArea(const DesignContext& design, ChatsComposer& composer,
     , signIn_(new NemiPillButton(design, {.role = NemiPillRole::primary, .size = NemiPillSize::regular}, this))
     , send_(new NemiIconButton(design, QStringLiteral("arrow.up"), QStringLiteral("Send"), NemiPillRole::primary,
           NemiPillSize::regular, this))
+    , stopMotion_(design, *stop_, NemiMotion::morph)
+    , signInMotion_(design, *signIn_, NemiMotion::morph)
+    , sendMotion_(design, *send_, NemiMotion::morph)
+    , row_(design.timers())
+    , noticeRoom_(design, noticeGap, [this] {
+        layOut();
+        updateGeometry();
+    })
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -71,35 +80,68 @@ void ComposerArea::setState(const State& state)
     if (applied_ && state == state_) {
         return;
     }
+    // What changes off screen, and the first state, is simply there.
+    const bool animated = applied_ && isVisible();
     applied_ = true;
+    const ChatsPane::Control before = ChatsPane::control(state_.pane);
     state_ = state;
     const ChatsPane::Inputs& in = state.pane;
     field_->setAccessibleName(QStringLiteral("Message ") + state.catName);
     field_->setPrompt(HomeComposer::placeholder(state.catName, in.signedIn, in.agentBusy));
     field_->setEnabled(in.signedIn);
-    const ChatsPane::Control shown = ChatsPane::control(in);
-    stop_->setVisible(shown == ChatsPane::Control::stop);
-    signIn_->setVisible(shown == ChatsPane::Control::signIn);
-    send_->setVisible(shown == ChatsPane::Control::send);
     send_->setEnabled(HomeComposer::canSend(in.signedIn, in.agentBusy, composer_.prompt()));
-    showNotice(ChatsPane::notice(in));
+    if (!animated || ChatsPane::control(in) != before) {
+        showControl(animated);
+    }
+    showNotice(ChatsPane::notice(in), animated);
     layOut();
     updateGeometry();
 }
 
-void ComposerArea::showNotice(ChatsPane::Notice kind)
+void ComposerArea::showControl(bool animated)
+{
+    const ChatsPane::Control shown = ChatsPane::control(state_.pane);
+    const auto set = [animated](EntranceMotion& motion, bool on) {
+        if (animated) {
+            motion.setShown(on);
+        } else {
+            motion.setShownAtOnce(on);
+        }
+    };
+    set(stopMotion_, shown == ChatsPane::Control::stop);
+    set(signInMotion_, shown == ChatsPane::Control::signIn);
+    set(sendMotion_, shown == ChatsPane::Control::send);
+    // The field gives the new control its room on the row's spring; under
+    // reduced motion nothing moves, so it takes its width at once.
+    fieldFrom_ = field_->width();
+    if (!animated || design_.accessibility().reducesMotion()) {
+        row_.stop();
+        rowProgress_ = 1;
+        return;
+    }
+    row_.start(motionCurve(NemiMotion::morph, false), [this](double progress) {
+        rowProgress_ = progress;
+        layOut();
+    });
+}
+
+StatusNoticePill* ComposerArea::notice() const
+{
+    return static_cast<StatusNoticePill*>(noticeRoom_.notice());
+}
+
+void ComposerArea::showNotice(ChatsPane::Notice kind, bool animated)
 {
     if (kind == noticeKind_) {
         return;
     }
     noticeKind_ = kind;
-    delete notice_;
-    notice_ = nullptr;
     if (kind == ChatsPane::Notice::none) {
+        noticeRoom_.show(nullptr, animated);
         return;
     }
     const bool sendFailed = kind == ChatsPane::Notice::sendFailed;
-    notice_ = new StatusNoticePill(design_,
+    auto* notice = new StatusNoticePill(design_,
         {
             .tone = NemiTone::danger,
             .text = ChatsPane::unreachableText(),
@@ -110,7 +152,7 @@ void ComposerArea::showNotice(ChatsPane::Notice kind)
                                   : std::function<void()>([this] { composer_.dismissLoadNotice(); }),
         },
         this);
-    notice_->show();
+    noticeRoom_.show(notice, animated);
 }
 
 QWidget* ComposerArea::control() const
@@ -131,15 +173,23 @@ int ComposerArea::columnWidth(int width) const
     return std::max(1, std::min(width, maxWidth) - 2 * paddingX);
 }
 
+int ComposerArea::fieldWidth(int column) const
+{
+    const int settled = column - controlGap - control()->sizeHint().width();
+    if (rowProgress_ >= 1) {
+        return settled;
+    }
+    return fieldFrom_ + static_cast<int>(std::lround((settled - fieldFrom_) * rowProgress_));
+}
+
 int ComposerArea::heightForWidth(int width) const
 {
     const int column = columnWidth(width);
     const QSize button = control()->sizeHint();
-    int height = paddingTop + std::max(field_->heightForWidth(column - controlGap - button.width()), button.height()) + paddingBottom;
-    if (notice_) {
-        height += notice_->heightForWidth(column) + noticeGap;
-    }
-    return height;
+    // Measured at the width the field settles at, so the area keeps one
+    // height while the row moves.
+    const int fieldHeight = field_->heightForWidth(column - controlGap - button.width());
+    return paddingTop + noticeRoom_.room(column) + std::max(fieldHeight, button.height()) + paddingBottom;
 }
 
 QSize ComposerArea::sizeHint() const
@@ -156,21 +206,19 @@ void ComposerArea::layOut()
 {
     const int column = columnWidth(width());
     const int x = (width() - std::min(width(), maxWidth)) / 2 + paddingX;
-    int y = paddingTop;
-    if (notice_) {
-        const int height = notice_->heightForWidth(column);
-        notice_->setGeometry(x, y, column, height);
-        y += height + noticeGap;
+    noticeRoom_.place(x, paddingTop, column);
+    const int y = paddingTop + noticeRoom_.room(column);
+    const int width = fieldWidth(column);
+    const int fieldHeight = field_->heightForWidth(width);
+    const int row = std::max(fieldHeight, control()->sizeHint().height());
+    field_->setGeometry(x, y + row - fieldHeight, width, fieldHeight);
+    // Each control at the row's end, the one going too; Send sits 2 higher
+    // than the field's bottom.
+    for (QWidget* button : {static_cast<QWidget*>(stop_), static_cast<QWidget*>(signIn_), static_cast<QWidget*>(send_)}) {
+        const QSize size = button->sizeHint();
+        const int lift = button == send_ ? 2 : 0;
+        button->setGeometry(x + column - size.width(), y + row - size.height() - lift, size.width(), size.height());
     }
-    QWidget* button = control();
-    const QSize size = button->sizeHint();
-    const int fieldWidth = column - controlGap - size.width();
-    const int fieldHeight = field_->heightForWidth(fieldWidth);
-    const int row = std::max(fieldHeight, size.height());
-    field_->setGeometry(x, y + row - fieldHeight, fieldWidth, fieldHeight);
-    // Send sits 2 higher than the field's bottom.
-    const int lift = button == send_ ? 2 : 0;
-    button->setGeometry(x + column - size.width(), y + row - size.height() - lift, size.width(), size.height());
 }
 
 bool ComposerArea::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/chat/ChatsPane.h"
+#include "ui/account/EntranceMotion.h"
+#include "ui/design/MotionTimeline.h"
+#include "ui/home/NoticeRoom.h"
 
 #include <QWidget>
 
@@ -17,7 +20,10 @@ class StatusNoticePill;
 // "Retry", the message field (1 to 6 lines; Return sends, Shift or Alt with
 // it breaks the line, the up arrow in an empty field recalls the last
 // question) and beside it Stop, "Sign in" or Send, in a column at most 860
-// wide.
+// wide. The notice comes and goes with its room on a short spring; the
+// control that takes over grows from nine tenths as it fades in while the
+// other shrinks away and the field makes room, on the row's livelier
+// spring. Under reduced motion they only cross-fade.
 class ComposerArea final : public QWidget {
     Q_OBJECT
 
@@ -36,7 +42,10 @@ public:
 
     NemiPillField& field() const { return *field_; }
     // The notice shown, if any.
-    StatusNoticePill* notice() const { return notice_; }
+    StatusNoticePill* notice() const;
+    const NoticeRoom& noticeRoom() const { return noticeRoom_; }
+    // The input row's change (the control, and the field's width) under way.
+    bool isRowMoving() const { return row_.isRunning(); }
     ChatsPane::Notice noticeKind() const { return noticeKind_; }
     NemiPillButton* stopButton() const { return stop_; }
     NemiPillButton* signInButton() const { return signIn_; }
@@ -52,8 +61,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void showNotice(ChatsPane::Notice kind);
+    void showNotice(ChatsPane::Notice kind, bool animated);
+    void showControl(bool animated);
     QWidget* control() const;
+    int fieldWidth(int column) const;
     int columnWidth(int width) const;
     void layOut();
 
@@ -65,7 +76,15 @@ private:
     NemiPillButton* stop_;
     NemiPillButton* signIn_;
     NemiIconButton* send_;
-    StatusNoticePill* notice_ = nullptr;
+    EntranceMotion stopMotion_;
+    EntranceMotion signInMotion_;
+    EntranceMotion sendMotion_;
+    // The field's width when the control last changed, and how far the row
+    // has moved from it since.
+    int fieldFrom_ = 0;
+    double rowProgress_ = 1;
+    MotionTimeline row_;
+    NoticeRoom noticeRoom_;
     ChatsPane::Notice noticeKind_ = ChatsPane::Notice::none;
 };
 

@@ -4,6 +4,7 @@
 #include "core/design/NemiCardStyle.h"
 #include "core/design/NemiChipStyle.h"
 #include "core/design/NemiTextStyle.h"
+#include "ui/account/EntranceMotion.h"
 #include "ui/chat/ChatTextView.h"
 #include "ui/chat/ReplyText.h"
 #include "ui/chat/RowView.h"
@@ -63,6 +64,22 @@ MessageRow::MessageRow(const DesignContext& design, Copy copy, QLocale locale, Q
             layOut();
         }
     });
+}
+
+MessageRow::~MessageRow() = default;
+
+void MessageRow::appear()
+{
+    if (!entrance_) {
+        entrance_ = std::make_unique<EntranceMotion>(design_, *this, NemiMotion::settle);
+    }
+    entrance_->setShownAtOnce(false);
+    entrance_->setShown(true);
+}
+
+bool MessageRow::isAppearing() const
+{
+    return entrance_ && entrance_->isMoving();
 }
 
 bool MessageRow::isUser() const

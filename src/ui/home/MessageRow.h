@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QGraphicsOpacityEffect;
@@ -15,6 +16,7 @@ namespace nemi {
 
 class ChatTextView;
 class DesignContext;
+class EntranceMotion;
 class NemiBubble;
 class NemiChip;
 class NemiIconButton;
@@ -54,6 +56,13 @@ public:
     using Copy = std::function<void(const QString& text)>;
 
     MessageRow(const DesignContext& design, Copy copy, QLocale locale, QWidget* parent = nullptr);
+    ~MessageRow() override;
+
+    // Comes into the transcript: grows from nine tenths of its size about
+    // its centre as it fades in (under reduced motion it only fades), on the
+    // transcript's change spring.
+    void appear();
+    bool isAppearing() const;
 
     // False when nothing it draws changed.
     bool setInputs(const Inputs& inputs);
@@ -115,6 +124,8 @@ private:
     std::vector<NemiChip*> chips_;
     std::vector<QString> chipTools_;
     bool chipsRunning_ = false;
+    // Made by the first appearance.
+    std::unique_ptr<EntranceMotion> entrance_;
 };
 
 } // namespace nemi

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +50,17 @@ bool ffmpegMapped()
         }
     }
     return false;
+}
+
+// The unload runs on the module's own thread: the module, and FFmpeg with
+// it, are gone from the process within a while.
+bool unmapsSoon(const QString& path)
+{
+    const auto gone = [&] { return !mapped(path) && !ffmpegMapped(); };
+    for (int wait = 0; wait < 500 && !gone(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return gone();
 }
 
 Clip clipOf(const QString& path)
@@ -158,8 +168,7 @@ TEST(MovieCodecModule, LoadsForDecodingAndUnloadsWhenIdle)
     timers.advance(MovieCodecModule::idleTime - 1s);
     EXPECT_TRUE(mapped(kModule));
     timers.advance(1s);
-    QThreadPool::globalInstance()->waitForDone();
-    EXPECT_FALSE(mapped(kModule)) << "unloaded once idle for " << MovieCodecModule::idleTime.count() << " s";
+    EXPECT_TRUE(unmapsSoon(kModule)) << "unloaded once idle for " << MovieCodecModule::idleTime.count() << " s";
     EXPECT_FALSE(ffmpegMapped());
     // What a decode made keeps nothing of the module's.
     EXPECT_EQ(clip->colour.split(QLatin1Char('/')).size(), 3);
@@ -176,8 +185,7 @@ TEST(MovieCodecModule, LoadsForDecodingAndUnloadsWhenIdle)
     EXPECT_TRUE(mapped(kModule));
     QCoreApplication::sendPostedEvents();
     timers.advance(MovieCodecModule::idleTime);
-    QThreadPool::globalInstance()->waitForDone();
-    EXPECT_FALSE(mapped(kModule));
+    EXPECT_TRUE(unmapsSoon(kModule));
 }
 
 // The unload is handed to another thread, so a decode can start while it is
@@ -214,17 +222,19 @@ TEST(MovieCodecModule, ADecodeThatStartsWhileTheModuleUnloadsDecodes)
     EXPECT_FALSE(ffmpegMapped());
 
     // On real threads: each decode starts as the one before is being closed.
-    MovieCodecModule pooled(kModule, timers);
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        bool decoded = false;
-        std::thread decoding([&] { decoded = decodes(pooled.acquire()); });
-        decoding.join();
-        EXPECT_TRUE(decoded);
-        QCoreApplication::sendPostedEvents();
-        timers.advance(MovieCodecModule::idleTime);
+    {
+        MovieCodecModule pooled(kModule, timers);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            bool decoded = false;
+            std::thread decoding([&] { decoded = decodes(pooled.acquire()); });
+            decoding.join();
+            EXPECT_TRUE(decoded);
+            QCoreApplication::sendPostedEvents();
+            timers.advance(MovieCodecModule::idleTime);
+        }
     }
-    QThreadPool::globalInstance()->waitForDone();
+    // The unload runs on the module's own thread, which it waits for as it goes.
     EXPECT_FALSE(mapped(kModule));
 }
 

@@ -23,6 +23,8 @@
 #include "ui/home/ChatsPaneHarness.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,28 @@ TEST_F(ChatsDetailTest, WithNoChatOpenTheWelcomeGreetsTheCatAndNothingIsFetched)
     welcome->chips().at(1)->click();
     EXPECT_EQ(pane.composer().prompt(), QStringLiteral("What can you do?"));
     EXPECT_EQ(pane.composerArea().field().text(), QStringLiteral("What can you do?"));
+}
+
+TEST_F(ChatsDetailTest, ACatWithARestingLoopGetsTheStageDecidedWithoutReadingAnyClipsLength)
+{
+    // Reading a length loads the decoder module, which must not happen on
+    // the GUI thread; whether the pack opens rests on its loop alone.
+    const QDir clips(chat.harness.folder.filePath(QStringLiteral("user/miso/Clips")));
+    clips.mkpath(QStringLiteral("."));
+    for (const char* name : {"idle-sit.mov", "tr-sit-to-stand.mov", "act-sit-lick.mov"}) {
+        QFile(clips.filePath(QString::fromUtf8(name))).open(QIODevice::WriteOnly);
+    }
+    std::vector<QString> staged;
+    chat.makeStage = [&](const QString& id, const QString&, QSize, QWidget* parent) {
+        staged.push_back(id);
+        return new QWidget(parent);
+    };
+    ChatsDetail& pane = shown();
+    auto* welcome = qobject_cast<ChatWelcome*>(pane.contentView());
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_FALSE(welcome->showsMark());
+    EXPECT_EQ(staged, std::vector<QString>{QStringLiteral("miso")});
+    EXPECT_TRUE(chat.durations.asked.empty()) << "a clip's length was read on the GUI thread";
 }
 
 TEST_F(ChatsDetailTest, AChatFetchedBeforeEvenEmptyIsNotFetchedAgainAndAnotherOpensWithItsLoadingState)

@@ -46,7 +46,7 @@ struct ChatsPaneHarness {
                 .clips = clips,
                 .design = design.context,
                 .announcer = announcer,
-                .makeStage = {},
+                .makeStage = makeStage,
                 .now = [] { return today(); },
                 .locale = QLocale(QLocale::English, QLocale::UnitedStates),
             });
@@ -70,6 +70,8 @@ struct ChatsPaneHarness {
     LiveConversationStore chatsPort{chats};
     FakeClipDurationReader durations;
     ClipPackLoader clips{durations};
+    // None: the welcome shows the mark whatever the cat has.
+    CatStageFactory makeStage;
     RecordingAnnouncer announcer;
     std::unique_ptr<ChatsDetail> detail;
 };
