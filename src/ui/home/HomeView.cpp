@@ -2,6 +2,7 @@
 
 #include "cats/CatStore.h"
 #include "chat/ConversationStore.h"
+#include "core/text/Wording.h"
 #include "model/AppModel.h"
 #include "model/CatPreview.h"
 #include "platform/AccessibilitySettings.h"
@@ -39,10 +40,10 @@ struct ToolbarItem {
 std::optional<ToolbarItem> toolbarItem(HomeTab tab, bool creationOpen)
 {
     if (tab == HomeTab::chats) {
-        return ToolbarItem{QStringLiteral("New chat"), QStringLiteral("square.and.pencil"), QStringLiteral("New chat (Ctrl+N)")};
+        return ToolbarItem{QStringLiteral("New chat"), QStringLiteral("square.and.pencil"), Wording::forLinux(u"New chat (\u2318N)")};
     }
     if (tab == HomeTab::cats && creationOpen) {
-        return ToolbarItem{QStringLiteral("New cat"), QStringLiteral("plus"), QStringLiteral("Make a new cat (Ctrl+3)")};
+        return ToolbarItem{QStringLiteral("New cat"), QStringLiteral("plus"), Wording::forLinux(u"Make a new cat (\u23183)")};
     }
     return std::nullopt;
 }
