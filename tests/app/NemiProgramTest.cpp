@@ -164,9 +164,16 @@ protected:
         agent.serveOn(service);
     }
 
+    // Whether the program starts for the first time in the test's home,
+    // which opens the home window for onboarding (and gives it the keyboard).
+    enum class Start { returning, first };
+
     // The program in this process, signed in with the token in memory.
-    std::unique_ptr<LiveApp> launchApp(MemoryTokenStore& tokens)
+    std::unique_ptr<LiveApp> launchApp(MemoryTokenStore& tokens, Start start = Start::returning)
     {
+        if (start == Start::returning) {
+            QSettings().setValue(AppModel::kOnboardingCompletedKey, true);
+        }
         auto app = std::make_unique<LiveApp>(LiveApp::Surroundings{.tokens = &tokens,
             .displayName = session().displayName().toLatin1(),
             .decoderModule = QStringLiteral(NEMI_DECODER_MODULE)});
@@ -201,7 +208,8 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
         plan.close();
         MemoryTokenStore tokens;
         tokens.saveToken(QStringLiteral("tok-e2e"));
-        const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+        // The program started below must find its first start too.
+        const std::unique_ptr<LiveApp> launched = launchApp(tokens, Start::first);
         LiveApp& app = *launched;
         // The service sees the socket a moment before the client may send on it.
         ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }))
@@ -323,7 +331,7 @@ TEST_F(NemiProgramTest, AFirstStartOpensOnboardingAndTheTrayAndASecondLaunchRais
     StandInService service;
     qputenv("NEMI_API", service.baseURL().toString().toUtf8());
     MemoryTokenStore tokens;
-    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    const std::unique_ptr<LiveApp> launched = launchApp(tokens, Start::first);
     LiveApp& app = *launched;
     SingleInstance instance(SingleInstance::defaultPath());
     const auto role = instance.start(SingleInstance::reopen);
