@@ -3,6 +3,7 @@
 #include "app/AppIcon.h"
 #include "app/AppearanceBinding.h"
 #include "app/ComputerWiring.h"
+#include "app/standins/StandInOnboarding.h"
 #include "overlay/PanelFrames.h"
 #include "overlay/linux/X11WindowScan.h"
 #include "platform/linux/AppIdAliases.h"
@@ -19,6 +20,8 @@
 #include "platform/linux/X11XTestWatch.h"
 #include "render/ClipRendererFactory.h"
 #include "ui/approval/ApprovalPanel.h"
+#include "ui/home/ChatsDetail.h"
+#include "ui/home/HomeView.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -173,6 +176,12 @@ LiveApp::LiveApp(Surroundings surroundings)
               .defaults = settings_,
           },
           AppearancePreference(settings_), applyingTo(appearance_))
+    , home_({
+          .model = model_,
+          .design = design_,
+          .settings = settings_,
+          .makeView = [this](QWidget& window) { return makeHomeView(window); },
+      })
     , clicks_(X11ClickMonitor::open())
     , chat_({
           .model = model_,
@@ -267,6 +276,43 @@ LiveApp::LiveApp(Surroundings surroundings)
 }
 
 LiveApp::~LiveApp() = default;
+
+QWidget* LiveApp::makeHomeView(QWidget& window)
+{
+    return new HomeView(
+        HomeView::Parts{
+            .model = model_,
+            .conversations = conversationStore_,
+            .toasts = toastCenter_,
+            .design = design_,
+            .panes =
+                {
+                    .chats =
+                        [this](QWidget* parent) {
+                            return new ChatsDetail(
+                                ChatsDetail::Parts{
+                                    .model = model_,
+                                    .conversations = conversationStore_,
+                                    .store = catStore_,
+                                    .clips = clipLoader_,
+                                    .design = design_,
+                                    .announcer = announcer_,
+                                    .makeStage = catStages(),
+                                    .now = [] { return QDateTime::currentDateTime(); },
+                                },
+                                parent);
+                        },
+                    .cats = {},
+                    .create = {},
+                    .settings = {},
+                    .onboarding =
+                        [this](QWidget* parent, std::function<void()> onFinish) {
+                            return standInOnboarding(design_, settings_, parent, std::move(onFinish));
+                        },
+                },
+        },
+        &window);
+}
 
 void LiveApp::launch(const std::optional<QString>& link)
 {

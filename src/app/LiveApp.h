@@ -10,7 +10,6 @@
 #include "app/OverlayDesktopCat.h"
 #include "app/PermissionCenterMonitor.h"
 #include "app/ToastCenterPort.h"
-#include "app/standins/StandInWindows.h"
 #include "cats/CatStore.h"
 #include "cats/CatStudio.h"
 #include "cats/ClipPackLoader.h"
@@ -69,6 +68,7 @@
 #include "ui/design/NemiHaptics.h"
 #include "ui/design/NemiToastCenter.h"
 #include "ui/design/NemiToastPresenter.h"
+#include "ui/home/HomeWindowController.h"
 #include "ui/livecat/LiveCatEnvironment.h"
 #include "ui/livecat/LiveCatStage.h"
 
@@ -121,8 +121,12 @@ public:
     CatStageFactory catStages() const { return LiveCatStage::factory(design_, liveCats_); }
     // The toasts over the desktop, such as a card's time-out.
     NemiToastPresenter& floatingToasts() { return toastPresenter_; }
+    HomeWindowController& home() { return home_; }
 
 private:
+    // The home window's content, with the panes built so far.
+    QWidget* makeHomeView(QWidget& window);
+
     QtSettingsStore settings_;
     QtTimers timers_;
     // Before the cat downloads and every service call, which it outlives.
@@ -210,7 +214,7 @@ private:
     AgentShellSession session_{agent_, client_, api_, log_, permissionCenter_};
     AppModel model_;
     ActiveCatReloads reloads_{catStore_, desktopCat_};
-    StandInHomeWindow home_{model_, design_};
+    HomeWindowController home_;
     // Presses anywhere on the desktop, which close the chat bar; none
     // without XInput 2.
     const std::unique_ptr<ClickMonitor> clicks_;

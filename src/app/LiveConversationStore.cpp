@@ -29,6 +29,11 @@ void LiveConversationStore::newChat()
     store_.newChat();
 }
 
+void LiveConversationStore::clear()
+{
+    store_.clear();
+}
+
 void LiveConversationStore::taskStarted(
     const QString& task, const QString& prompt, const std::optional<QString>& conversation)
 {

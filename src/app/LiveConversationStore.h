@@ -16,6 +16,7 @@ public:
     bool isDraftChat() const override;
     void setIsDraftChat(bool draft) override;
     void newChat() override;
+    void clear() override;
     void taskStarted(const QString& task, const QString& prompt, const std::optional<QString>& conversation) override;
     void conversationStarted(const QString& task, const QString& conversation, const QString& title) override;
     void agentMessage(const QString& task, const std::optional<QString>& text, const std::optional<QString>& delta) override;

@@ -153,12 +153,32 @@ QString ConversationStore::loadFailure(const NemiAPI::Failure& failure) const
     return failure.status == 401 || failure.status == 403 ? signInAgainText() : unreachableText();
 }
 
+void ConversationStore::clear()
+{
+    ++m_listGeneration;
+    ++m_accountGeneration;
+    m_conversations.clear();
+    m_messages.clear();
+    m_current.reset();
+    m_draft = false;
+    m_loadingList = false;
+    m_loadingConversation = false;
+    m_error.reset();
+    m_actionNotice.reset();
+    m_taskToConversation.clear();
+    m_pendingPrompts.clear();
+    m_streamingMessageID.clear();
+    Q_EMIT changed();
+}
+
 void ConversationStore::refreshList()
 {
     m_loadingList = true;
+    const quint64 generation = ++m_listGeneration;
     Q_EMIT changed();
-    m_api.conversations([store = QPointer(this)](Result<ConversationList, NemiAPI::Failure> reply) {
-        if (!store) {
+    m_api.conversations([store = QPointer(this), generation](Result<ConversationList, NemiAPI::Failure> reply) {
+        // A newer request's reply, or the sign-out, came first.
+        if (!store || store->m_listGeneration != generation) {
             return;
         }
         if (reply) {
@@ -207,8 +227,9 @@ void ConversationStore::load(const QString& id)
     m_draft = false;
     m_loadingConversation = true;
     Q_EMIT changed();
-    m_api.conversation(id, std::nullopt, [store = QPointer(this), id](Result<ConversationDetail, NemiAPI::Failure> reply) {
-        if (!store) {
+    m_api.conversation(id, std::nullopt,
+        [store = QPointer(this), id, account = m_accountGeneration](Result<ConversationDetail, NemiAPI::Failure> reply) {
+        if (!store || store->m_accountGeneration != account) {
             return;
         }
         if (reply) {

@@ -69,8 +69,14 @@ public:
     void agentMessage(const QString& task, const std::optional<QString>& text, const std::optional<QString>& delta);
     void taskDone(const QString& task, const std::optional<QString>& conversation);
 
+    // The signed-out state: the list, every fetched chat, the open chat, the
+    // error and the tasks' bindings go, and replies to requests sent before
+    // are dropped when they come.
+    void clear();
+
     // Service calls; each applies its answer when it comes. `done` runs once
-    // after a delete or rename was answered, either way.
+    // after a delete or rename was answered, either way. Only the newest
+    // list request's reply is applied.
     void refreshList();
     void load(const QString& id);
     void deleteConversation(const QString& id, std::function<void()> done = {});
@@ -109,6 +115,12 @@ private:
     std::map<QString, QString> m_taskToConversation;
     std::map<QString, QString> m_pendingPrompts;
     std::map<QString, QString> m_streamingMessageID;
+    // Counts list requests, and clear() counts as one; a reply applies only
+    // to the count it was sent at.
+    quint64 m_listGeneration = 0;
+    // Counts clear()s; a chat's messages apply only to the account they were
+    // asked for.
+    quint64 m_accountGeneration = 0;
 };
 
 } // namespace nemi

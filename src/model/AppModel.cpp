@@ -248,7 +248,12 @@ void AppModel::accountChanged()
     if (reading != accountReadings_) {
         return;
     }
+    const bool signedOut = signedIn_ && !hasToken;
     update(signedIn_, hasToken, &AppModel::signedInChanged);
+    if (signedOut) {
+        // The next account must not see this one's chats.
+        n_.conversations.clear();
+    }
     if (!hasToken) {
         update(email_, std::optional<QString>(), &AppModel::emailChanged);
         return;

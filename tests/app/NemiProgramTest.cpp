@@ -7,6 +7,9 @@
 #include "ui/approval/ApprovalPanel.h"
 #include "agent/DeviceToolHost.h"
 #include "platform/linux/LinuxPermissionProbes.h"
+#include "platform/linux/SingleInstance.h"
+#include "ui/design/NemiEmptyState.h"
+#include "ui/home/HomeView.h"
 
 #include "standin/ChatScript.h"
 #include "standin/ScriptedService.h"
@@ -40,6 +43,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QFile>
+#include <QGraphicsEffect>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QProcess>
@@ -47,14 +51,74 @@
 #include <QSettings>
 #include <QWindow>
 
+#include <X11/Xlib.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace nemi {
 namespace {
+
+// The top-level windows of the X server from the bottom of the stack up.
+std::vector<unsigned long> stackedWindows(Display* display)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<unsigned long> stacked;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        stacked.assign(children, children + count);
+        XFree(children);
+    }
+    return stacked;
+}
+
+// Whether `upper` is stacked above `lower`.
+bool stackedAbove(Display* display, unsigned long upper, unsigned long lower)
+{
+    const std::vector<unsigned long> stacked = stackedWindows(display);
+    const auto at = [&](unsigned long window) { return std::find(stacked.begin(), stacked.end(), window); };
+    return at(upper) != stacked.end() && at(lower) != stacked.end() && at(upper) > at(lower);
+}
+
+// A shown top-level window of another program with exactly this title and
+// at least the home window's least size; 0 for none.
+unsigned long shownWindowTitled(Display* display, const char* title)
+{
+    for (const unsigned long window : stackedWindows(display)) {
+        XWindowAttributes attributes;
+        char* name = nullptr;
+        if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable
+            || attributes.width < 880 || !XFetchName(display, window, &name) || !name) {
+            continue;
+        }
+        const bool named = std::string_view(name) == title;
+        XFree(name);
+        if (named) {
+            return window;
+        }
+    }
+    return 0;
+}
+
+// Asks the window to close, as a window manager's close button does.
+void askToClose(Display* display, unsigned long window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
 
 // Nemi as a person starts it: on a private X display with an X tray
 // (trayer), a session bus of its own and a home folder of its own, talking
@@ -100,9 +164,16 @@ protected:
         agent.serveOn(service);
     }
 
+    // Whether the program starts for the first time in the test's home,
+    // which opens the home window for onboarding (and gives it the keyboard).
+    enum class Start { returning, first };
+
     // The program in this process, signed in with the token in memory.
-    std::unique_ptr<LiveApp> launchApp(MemoryTokenStore& tokens)
+    std::unique_ptr<LiveApp> launchApp(MemoryTokenStore& tokens, Start start = Start::returning)
     {
+        if (start == Start::returning) {
+            QSettings().setValue(AppModel::kOnboardingCompletedKey, true);
+        }
         auto app = std::make_unique<LiveApp>(LiveApp::Surroundings{.tokens = &tokens,
             .displayName = session().displayName().toLatin1(),
             .decoderModule = QStringLiteral(NEMI_DECODER_MODULE)});
@@ -137,7 +208,8 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
         plan.close();
         MemoryTokenStore tokens;
         tokens.saveToken(QStringLiteral("tok-e2e"));
-        const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+        // The program started below must find its first start too.
+        const std::unique_ptr<LiveApp> launched = launchApp(tokens, Start::first);
         LiveApp& app = *launched;
         // The service sees the socket a moment before the client may send on it.
         ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }))
@@ -163,8 +235,10 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
         EXPECT_TRUE(result->contains(u"plan.txt")) << result->toStdString();
         EXPECT_TRUE(result->contains(u"\"ok\":true")) << result->toStdString();
 
-        // Signed out, the tray's "Sign in" opens the sign-in sheet, and
-        // Escape puts it away.
+        // Signed out, the tray's "Sign in" opens the sign-in sheet over the
+        // home window, and Escape puts it away. (Onboarding, which has its
+        // own sign-in step, is over.)
+        app.model().setShowsOnboarding(false);
         tokens.clear();
         app.model().accountChanged();
         MenuBarMenu& menu = app.shell().menuBar()->menu();
@@ -209,8 +283,13 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
         },
         30000))
         << "xdg-mime did not make Nemi the handler";
+    // A first start: the home window opens for onboarding.
+    EXPECT_TRUE(processEventsUntil([&] { return shownWindowTitled(display(), "Nemi") != 0; }))
+        << "no home window at the first start";
     processEventsUntil([] { return false; }, 1500); // the cat lands
     keepScreenshot(QStringLiteral("nemi-started"));
+    askToClose(display(), shownWindowTitled(display(), "Nemi"));
+    EXPECT_TRUE(processEventsUntil([&] { return shownWindowTitled(display(), "Nemi") == 0; })) << "it did not close";
 
     QProcess validate;
     validate.start(QStringLiteral("desktop-file-validate"), {entry});
@@ -229,6 +308,8 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
         settings.sync();
         return settings.value(QStringLiteral("nemi.homeTab")).toString() == QLatin1String("Cats");
     }, 10000));
+    EXPECT_TRUE(processEventsUntil([&] { return shownWindowTitled(display(), "Nemi") != 0; }))
+        << "the link did not bring the home window up";
     EXPECT_EQ(nemi.state(), QProcess::Running);
 
     nemi.terminate();
@@ -238,6 +319,89 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
     for (const QString& line : said.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         EXPECT_FALSE(line.startsWith(QLatin1Char('['))) << line.toStdString();
     }
+}
+
+// A first start opens the home window on the onboarding card; once the
+// window is under another, the tray's "Open Nemi" and a second launch of the
+// program (which hands "reopen" to this one, as main() wires it) each bring
+// it to the front. Screenshots of onboarding and the split view, light and
+// dark.
+TEST_F(NemiProgramTest, AFirstStartOpensOnboardingAndTheTrayAndASecondLaunchRaiseTheHomeWindow)
+{
+    StandInService service;
+    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
+    MemoryTokenStore tokens;
+    const std::unique_ptr<LiveApp> launched = launchApp(tokens, Start::first);
+    LiveApp& app = *launched;
+    SingleInstance instance(SingleInstance::defaultPath());
+    const auto role = instance.start(SingleInstance::reopen);
+    ASSERT_TRUE(role.has_value()) << role.error().message.toStdString();
+    ASSERT_EQ(*role, SingleInstance::Role::first);
+    QObject::connect(&instance, &SingleInstance::received, &app.model(), [&](const QString& message) {
+        app.shell().open(message);
+    });
+    instance.serve();
+
+    ASSERT_TRUE(processEventsUntil([&] {
+        return app.home().window() && app.home().window()->windowHandle() && app.home().window()->windowHandle()->isExposed();
+    })) << "no home window at the first start";
+    HomeWindow& window = *app.home().window();
+    auto* view = window.findChild<HomeView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(view->onboarding(), nullptr);
+    EXPECT_EQ(view->shell(), nullptr);
+    for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
+        app.model().setAppearance(scheme);
+        processEventsUntil([] { return false; }, 400);
+        keepScreenshot(scheme == AppearanceChoice::light ? QStringLiteral("home-onboarding") : QStringLiteral("home-onboarding-dark"));
+    }
+    auto* welcome = view->onboarding()->findChild<NemiEmptyState*>();
+    ASSERT_NE(welcome, nullptr);
+    ASSERT_NE(welcome->actionButton(), nullptr);
+    welcome->actionButton()->click();
+    ASSERT_TRUE(processEventsUntil([&] { return view->shell() && !view->onboarding(); }));
+    app.model().setTab(HomeTab::chats);
+    // Every fade over.
+    EXPECT_TRUE(processEventsUntil([&] {
+        return !view->findChild<NemiEmptyState*>() && !view->shell()->graphicsEffect() && !view->pane()->graphicsEffect();
+    }));
+    for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
+        app.model().setAppearance(scheme);
+        processEventsUntil([] { return false; }, 600);
+        keepScreenshot(scheme == AppearanceChoice::light ? QStringLiteral("home-chats") : QStringLiteral("home-chats-dark"));
+    }
+
+    // Another window over it, as a person's browser would be.
+    QWidget cover;
+    cover.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    cover.show();
+    const auto covered = [&] {
+        cover.raise();
+        return processEventsUntil([&] { return stackedAbove(display(), cover.winId(), window.winId()); });
+    };
+    ASSERT_TRUE(covered());
+    QAction* open = nullptr;
+    for (QAction* action : app.shell().menuBar()->menu().menu().actions()) {
+        if (action->text().section(u'\t', 0, 0) == QLatin1String("Open Nemi")) {
+            open = action;
+        }
+    }
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    EXPECT_TRUE(processEventsUntil([&] { return stackedAbove(display(), window.winId(), cover.winId()); }))
+        << "the tray did not raise it";
+    EXPECT_EQ(app.home().window(), &window) << "the same window";
+
+    ASSERT_TRUE(covered());
+    QProcess again;
+    again.setProgram(QStringLiteral(NEMI_PROGRAM));
+    again.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    again.start();
+    // This process must answer it meanwhile.
+    ASSERT_TRUE(processEventsUntil([&] { return again.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(again.exitCode(), 0) << again.readAllStandardError().toStdString();
+    EXPECT_TRUE(processEventsUntil([&] { return stackedAbove(display(), window.winId(), cover.winId()); }))
+        << "the second launch did not raise it";
 }
 
 // "Stop everything" while the service waits on its own approval request:

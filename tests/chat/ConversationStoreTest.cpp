@@ -260,5 +260,67 @@ TEST_F(ConversationStoreTest, DeletesAndRenamesChangeTheStoreOnlyWhenTheServiceD
     EXPECT_EQ(store.conversations().size(), 1u);
 }
 
+
+// Two refreshes in flight whose replies cross: the older one, landing last,
+// must not put the older list back.
+TEST_F(ConversationStoreTest, AnOlderListReplyLandingAfterANewerOneIsDropped)
+{
+    int asked = 0;
+    service.route(u"GET"_s, u"/v1/conversations"_s, [&](const StandInService::Request&) {
+        StandInService::Reply reply;
+        reply.body = ++asked == 1 ? list({summary("old", "2026-03-01T09:00:00Z")}) : list({summary("new", "2026-03-01T10:00:00Z")});
+        reply.held = asked == 1;
+        return reply;
+    });
+    store.refreshList();
+    ASSERT_TRUE(spinUntil([&] { return service.heldReplies() == 1; }));
+    refresh();
+    ASSERT_EQ(ids(store.conversations()), std::vector<QString>{u"new"_s});
+
+    service.releaseAll();
+    spinUntil([] { return false; }, 300);
+    EXPECT_EQ(ids(store.conversations()), std::vector<QString>{u"new"_s});
+    EXPECT_EQ(store.currentConversationID(), u"new"_s);
+    EXPECT_FALSE(store.loadingList());
+}
+
+// Signing out empties what the old account fetched, and replies still on
+// their way for it change nothing afterwards.
+TEST_F(ConversationStoreTest, ClearingEmptiesTheListAndEveryFetchedChatAndDropsRepliesStillOnTheirWay)
+{
+    service.script(u"GET"_s, u"/v1/conversations"_s, {200, list({summary("c1", "2026-03-01T09:00:00Z")})});
+    service.script(u"GET"_s, u"/v1/conversations/c1"_s,
+        {200, R"({"id":"c1","title":"Trip","createdAt":"2026-03-01T09:00:00Z","updatedAt":"2026-03-01T09:00:00Z",
+                  "messages":[{"id":"m1","role":"user","text":"Hi","createdAt":"2026-03-01T09:00:00Z"}]})"});
+    refresh();
+    load(u"c1"_s);
+    ASSERT_FALSE(store.currentMessages().empty());
+    StandInService::Reply held{200, list({summary("c2", "2026-03-01T10:00:00Z")})};
+    held.held = true;
+    service.script(u"GET"_s, u"/v1/conversations"_s, held);
+    StandInService::Reply heldChat{200, R"({"id":"c1","title":"Trip","createdAt":"2026-03-01T09:00:00Z",
+        "updatedAt":"2026-03-01T09:00:00Z","messages":[]})"};
+    heldChat.held = true;
+    service.script(u"GET"_s, u"/v1/conversations/c1"_s, heldChat);
+    store.refreshList();
+    store.load(u"c1"_s);
+    ASSERT_TRUE(spinUntil([&] { return service.heldReplies() == 2; }));
+
+    QSignalSpy changed(&store, &ConversationStore::changed);
+    store.clear();
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_TRUE(store.conversations().empty());
+    EXPECT_TRUE(store.messagesByConversation().empty());
+    EXPECT_EQ(store.currentConversationID(), std::nullopt);
+    EXPECT_FALSE(store.loadingList());
+    EXPECT_FALSE(store.loadingConversation());
+
+    service.releaseAll();
+    spinUntil([] { return false; }, 300);
+    EXPECT_TRUE(store.conversations().empty()) << "the old account's list came back";
+    EXPECT_TRUE(store.messagesByConversation().empty()) << "the old account's chat came back";
+    EXPECT_EQ(store.currentConversationID(), std::nullopt);
+}
+
 } // namespace
 } // namespace nemi

@@ -439,6 +439,12 @@ TEST_P(DesktopMatrixTest, TheProgramsTrayMenuOpensOnAClickOnItsIcon)
     MemoryTokenStore tokens;
     LiveApp app(LiveApp::Surroundings{.tokens = &tokens, .displayName = session().displayName().toLatin1()});
     app.launch(std::nullopt);
+    // A first start opens the home window for onboarding, active and over
+    // the tray's ordinary window here: put away first, as a person would.
+    if (processEventsUntil([&] { return app.home().window() && app.home().window()->isVisible(); }, 3000)) {
+        app.home().window()->close();
+        ASSERT_TRUE(processEventsUntil([&] { return !app.home().window(); }));
+    }
     QWidget* icon = nullptr;
     ASSERT_TRUE(processEventsUntil([&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -132,12 +132,17 @@ TEST_F(AppModelAccountTest, TheSignInStateFollowsTheTokenAndKeepsAKnownAddress)
     EXPECT_TRUE(model.signedIn());
     EXPECT_EQ(model.email(), q("mia@example.test"));
 
+    EXPECT_EQ(h.conversations.clears, 0) << "still signed in";
+
     QSignalSpy changes(&model, &AppModel::changed);
     h.tokens.clear();
     model.accountChanged();
     EXPECT_FALSE(model.signedIn());
     EXPECT_EQ(model.email(), std::nullopt);
     EXPECT_EQ(changes.size(), 2);
+    EXPECT_EQ(h.conversations.clears, 1) << "the old account's chats go";
+    model.accountChanged();
+    EXPECT_EQ(h.conversations.clears, 1) << "only when signing out";
 }
 
 TEST_F(AppModelAccountTest, ANewerReadingMadeWhileTheTokenIsReadWins)

@@ -22,6 +22,8 @@ public:
 
     // No chat open, a new draft chat.
     virtual void newChat() = 0;
+    // Signed out: no chats, nothing fetched, and no late replies applied.
+    virtual void clear() = 0;
     // The prompt of a task just started: in a known chat it is the user's
     // message there at once and that chat opens; with none it waits until
     // the service names the chat it opened for the task.

@@ -63,13 +63,17 @@ void applyMotion(QVariantAnimation& animation, NemiMotion motion, bool reducesMo
         return;
     }
     case MotionCurve::Kind::easeOut:
-    case MotionCurve::Kind::easeInOut: {
-        QEasingCurve easing;
-        easing.setCustomType(curve.kind == MotionCurve::Kind::easeOut ? &easeOut : &easeInOut);
-        animation.setEasingCurve(easing);
-        break;
+    case MotionCurve::Kind::easeInOut:
+        applyEasedCurve(animation, curve);
+        return;
     }
-    }
+}
+
+void applyEasedCurve(QVariantAnimation& animation, const MotionCurve& curve)
+{
+    QEasingCurve easing;
+    easing.setCustomType(curve.kind == MotionCurve::Kind::easeInOut ? &easeInOut : &easeOut);
+    animation.setEasingCurve(easing);
     animation.setDuration(milliseconds(curve.duration));
 }
 

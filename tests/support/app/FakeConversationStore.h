@@ -30,6 +30,13 @@ public:
         ++newChats;
     }
 
+    void clear() override
+    {
+        current.reset();
+        draft = false;
+        ++clears;
+    }
+
     // As the real store does it.
     void taskStarted(const QString& task, const QString& prompt, const std::optional<QString>& conversation) override
     {
@@ -85,6 +92,7 @@ public:
     std::map<QString, QString> prompts;
     std::map<QString, QString> tasks;
     int newChats = 0;
+    int clears = 0;
     std::vector<std::pair<QString, QString>> appended;
     // What the session told of tasks' chats, one line each.
     std::vector<QString> news;

@@ -29,6 +29,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScreen>
+#include <QSettings>
 #include <QTest>
 #include <QWindow>
 
@@ -94,6 +95,8 @@ TEST_F(ChatsPaneProgramTest, AQuestionInANewChatBecomesItsTranscriptAndTheAnswer
     LiveApp app(LiveApp::Surroundings{.tokens = &tokens,
         .displayName = session().displayName().toLatin1(),
         .decoderModule = QStringLiteral(NEMI_DECODER_MODULE)});
+    // Not a first start: onboarding would open the home window and take the keyboard.
+    QSettings().setValue(AppModel::kOnboardingCompletedKey, true);
     app.launch(std::nullopt);
     ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }));
     ASSERT_TRUE(processEventsUntil([&] { return app.model().signedIn(); }));
@@ -195,6 +198,8 @@ TEST_F(ChatsPaneProgramTest, TheWelcomeShowsTheActiveCatLiveOnTheProgramsStage)
         .displayName = session().displayName().toLatin1(),
         .decoderModule = QStringLiteral(NEMI_DECODER_MODULE),
         .builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
+    // Not a first start: onboarding would open the home window and take the keyboard.
+    QSettings().setValue(AppModel::kOnboardingCompletedKey, true);
     app.launch(std::nullopt);
     ASSERT_TRUE(processEventsUntil([&] { return app.model().signedIn(); }));
 
