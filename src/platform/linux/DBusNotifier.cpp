@@ -19,10 +19,12 @@ QDBusMessage call(const QString& method)
     return QDBusMessage::createMethodCall(service, path, interface, method);
 }
 
-// Runs `done` with the finished call, once, on the GUI thread.
-void whenAnswered(QDBusConnection& bus, const QDBusMessage& message, std::function<void(QDBusPendingCallWatcher&)> done)
+// Runs `done` with the finished call, once, on the GUI thread, unless the
+// holder has gone by then.
+void whenAnswered(QDBusConnection& bus, const QDBusMessage& message, QObject* holder,
+    std::function<void(QDBusPendingCallWatcher&)> done)
 {
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message));
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), holder);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
         [done = std::move(done)](QDBusPendingCallWatcher* finished) {
             finished->deleteLater();
@@ -48,14 +50,15 @@ void DBusNotifier::notifyReplacing(const QString& tag, const QString& text)
 
 void DBusNotifier::requestPermission(std::function<void(bool granted)> answer)
 {
-    whenAnswered(bus_, call(QStringLiteral("GetServerInformation")),
+    whenAnswered(bus_, call(QStringLiteral("GetServerInformation")), calls_.get(),
         [answer = std::move(answer)](QDBusPendingCallWatcher& reply) { answer(!reply.isError()); });
 }
 
 void DBusNotifier::show(const QString& text, uint replaces, std::function<void(uint id)> shown)
 {
-    whenAnswered(bus_, call(QStringLiteral("GetCapabilities")),
-        [bus = bus_, text, replaces, shown = std::move(shown)](QDBusPendingCallWatcher& asked) mutable {
+    whenAnswered(bus_, call(QStringLiteral("GetCapabilities")), calls_.get(),
+        [bus = bus_, holder = calls_.get(), text, replaces, shown = std::move(shown)](
+            QDBusPendingCallWatcher& asked) mutable {
             const QDBusPendingReply<QStringList> capabilities = asked;
             if (capabilities.isError()) {
                 return; // no server shows notes here
@@ -66,7 +69,7 @@ void DBusNotifier::show(const QString& text, uint replaces, std::function<void(u
             // time-out (-1: the server's own).
             notify << QStringLiteral("Nemi") << replaces << QString() << QStringLiteral("Nemi")
                    << (readsMarkup ? text.toHtmlEscaped() : text) << QStringList() << QVariantMap() << -1;
-            whenAnswered(bus, notify, [shown = std::move(shown)](QDBusPendingCallWatcher& sent) {
+            whenAnswered(bus, notify, holder, [shown = std::move(shown)](QDBusPendingCallWatcher& sent) {
                 const QDBusPendingReply<uint> id = sent;
                 if (!id.isError()) {
                     shown(id.value());

@@ -3,6 +3,7 @@
 #include "platform/Notifier.h"
 
 #include <QDBusConnection>
+#include <QObject>
 
 #include <map>
 #include <memory>
@@ -29,6 +30,8 @@ private:
     void show(const QString& text, uint replaces, std::function<void(uint id)> shown);
 
     QDBusConnection bus_;
+    // Holds the calls still waiting for their answers, which end with the notifier.
+    std::unique_ptr<QObject> calls_ = std::make_unique<QObject>();
     // The id of each tag's last note; the object lives as long as the notes.
     std::shared_ptr<std::map<QString, uint>> lastIDs_ = std::make_shared<std::map<QString, uint>>();
 };

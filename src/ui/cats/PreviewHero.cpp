@@ -2,17 +2,21 @@
 
 #include "core/cats/CatCopy.h"
 #include "core/cats/CatsTabRules.h"
+#include "platform/AccessibilitySettings.h"
 #include "ui/cats/CatLooks.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiCard.h"
 #include "ui/design/NemiChip.h"
 #include "ui/design/NemiFlowLayout.h"
+#include "ui/design/NemiFonts.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiSparkles.h"
 #include "ui/design/NemiText.h"
 #include "ui/design/TransitionEffect.h"
 
 #include <QBoxLayout>
+#include <QEvent>
+#include <QFontMetrics>
 
 #include <algorithm>
 
@@ -26,6 +30,7 @@ constexpr int heroSideGap = 24;
 constexpr int heroStackGap = 20;
 constexpr int heroDetailsMinimum = 220;
 constexpr int abilityChipSpacing = 8;
+constexpr int titleGap = 8;
 
 } // namespace
 
@@ -57,14 +62,19 @@ PreviewHero::PreviewHero(const DesignContext& design, const CatLooks& looks, Cat
     auto* column = new QVBoxLayout(details_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    titleRow_ = new QWidget;
-    auto* titleRow = new QHBoxLayout(titleRow_);
-    titleRow->setContentsMargins(0, 0, 0, 0);
     name_ = new NemiText(design, QString(), NemiTextStyle::largeTitle);
     name_->setLineLimit(2);
     name_->setHeading(true);
-    titleRow->addWidget(name_, 1, Qt::AlignTop);
-    column->addWidget(titleRow_);
+    titleRow_ = new QHBoxLayout;
+    titleRow_->setContentsMargins(0, 0, 0, 0);
+    titleRow_->setSpacing(0);
+    titleRow_->addWidget(name_, 1);
+    trashRoom_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    titleRow_->addSpacerItem(trashRoom_);
+    column->addLayout(titleRow_);
+    // The trash button sits at the title's end, out of the column, so the
+    // room it keeps for its shadow does not push the tagline down.
+    details_->installEventFilter(this);
     tagline_ = new NemiText(design, QString(), NemiTextStyle::callout, std::nullopt, NemiPalette::inkSecondary);
     column->addWidget(tagline_);
     chips_ = new QWidget;
@@ -149,10 +159,15 @@ void PreviewHero::showDetails()
     trash_ = nullptr;
     if (CatsTabRules::canDelete(cat_.source)) {
         trash_ = new NemiIconButton(design_, QStringLiteral("trash.fill"), CatsTabRules::deleteTitle(cat_.name),
-            NemiPillRole::secondary, NemiPillSize::small);
+            NemiPillRole::secondary, NemiPillSize::small, details_);
         connect(trash_, &QAbstractButton::clicked, this, [this] { actions_.remove(); });
-        static_cast<QHBoxLayout*>(titleRow_->layout())->addWidget(trash_, 0, Qt::AlignTop);
+        trash_->show();
     }
+    // The title keeps clear of the button.
+    trashRoom_->changeSize(trash_ ? trash_->frameSizeHint().width() + titleGap : 0, 0, QSizePolicy::Fixed,
+        QSizePolicy::Minimum);
+    titleRow_->invalidate();
+    placeTrash();
     tagline_->setText(CatCopy::tagline(cat_.source, abilities_));
     QLayout* flow = chips_->layout();
     while (QLayoutItem* item = flow->takeAt(0)) {
@@ -176,6 +191,29 @@ QStringList PreviewHero::chipTitles() const
         titles.append(static_cast<const NemiChip*>(flow->itemAt(i)->widget())->title());
     }
     return titles;
+}
+
+void PreviewHero::placeTrash()
+{
+    if (!trash_) {
+        return;
+    }
+    const QSize pill = trash_->frameSizeHint();
+    const QMargins room = trash_->overdrawMargins();
+    // Its pill's right edge on the column's, its middle on the title's first line.
+    const QFontMetrics title(nemiFont(NemiTextStyle::largeTitle, std::nullopt, design_.accessibility().textScale()));
+    const int middle = name_->y() + title.height() / 2;
+    const QRect placed(QPoint(details_->width() - pill.width(), middle - pill.height() / 2), pill);
+    trash_->setGeometry(placed.marginsAdded(room));
+    trash_->raise();
+}
+
+bool PreviewHero::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == details_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+        placeTrash();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool PreviewHero::isSideBySide() const

@@ -11,6 +11,8 @@
 #include <functional>
 
 class QBoxLayout;
+class QHBoxLayout;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace nemi {
@@ -68,8 +70,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeTrash();
     void placeStage();
     void showDetails();
     void arrange();
@@ -89,8 +93,9 @@ private:
     TransitionEffect* fade_;
     QVariantAnimation fading_;
     NemiText* name_;
+    QHBoxLayout* titleRow_;
+    QSpacerItem* trashRoom_;
     NemiIconButton* trash_ = nullptr;
-    QWidget* titleRow_;
     NemiText* tagline_;
     QWidget* chips_;
     NemiText* hint_;
