@@ -3,7 +3,6 @@
 #include "app/AppIcon.h"
 #include "app/AppearanceBinding.h"
 #include "app/ComputerWiring.h"
-#include "app/standins/StandInOnboarding.h"
 #include "overlay/PanelFrames.h"
 #include "overlay/linux/X11WindowScan.h"
 #include "platform/linux/AppIdAliases.h"
@@ -20,8 +19,10 @@
 #include "platform/linux/X11XTestWatch.h"
 #include "render/ClipRendererFactory.h"
 #include "ui/approval/ApprovalPanel.h"
+#include "ui/cats/CatsTab.h"
 #include "ui/home/ChatsDetail.h"
 #include "ui/home/HomeView.h"
+#include "ui/onboarding/OnboardingFlow.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -302,12 +303,23 @@ QWidget* LiveApp::makeHomeView(QWidget& window)
                                 },
                                 parent);
                         },
-                    .cats = {},
+                    .cats =
+                        [this](QWidget* parent, CatPreview& preview) {
+                            return new CatsTab(design_,
+                                CatsTab::Host{
+                                    .model = model_,
+                                    .preview = preview,
+                                    .makeStage = catStages(),
+                                    .looks = catLooks(),
+                                },
+                                parent);
+                        },
                     .create = {},
                     .settings = {},
                     .onboarding =
                         [this](QWidget* parent, std::function<void()> onFinish) {
-                            return standInOnboarding(design_, settings_, parent, std::move(onFinish));
+                            return new OnboardingFlow(design_, model_, settings_, catStages(),
+                                OnboardingProgress(!model_.signedIn()), std::move(onFinish), parent);
                         },
                 },
         },

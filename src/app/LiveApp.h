@@ -10,6 +10,7 @@
 #include "app/OverlayDesktopCat.h"
 #include "app/PermissionCenterMonitor.h"
 #include "app/ToastCenterPort.h"
+#include "cats/CatPictures.h"
 #include "cats/CatStore.h"
 #include "cats/CatStudio.h"
 #include "cats/ClipPackLoader.h"
@@ -67,6 +68,8 @@
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiHaptics.h"
 #include "ui/design/NemiToastCenter.h"
+#include "ui/cats/CatLooks.h"
+#include "ui/cats/CatReadyNotifier.h"
 #include "ui/design/NemiToastPresenter.h"
 #include "ui/home/HomeWindowController.h"
 #include "ui/livecat/LiveCatEnvironment.h"
@@ -119,6 +122,12 @@ public:
     const DesignContext& design() const { return design_; }
     // The live stages of the home window's panes.
     CatStageFactory catStages() const { return LiveCatStage::factory(design_, liveCats_); }
+    // What the Cats tab shows of each cat: its picture and its abilities.
+    CatLooks catLooks() { return CatLooks::over(catStore_, clipLoader_, catPictures_); }
+    // The model's toasts, which a window shows with a host of its own.
+    NemiToastCenter& toastCenter() { return toastCenter_; }
+    // The Create tab arms it to hear of the cat being made.
+    CatReadyNotifier& catReady() { return catReady_; }
     // The toasts over the desktop, such as a card's time-out.
     NemiToastPresenter& floatingToasts() { return toastPresenter_; }
     HomeWindowController& home() { return home_; }
@@ -138,6 +147,8 @@ private:
     MovieCodecModule decoder_;
     const CodecClipDurationReader durations_{decoder_.source()};
     const ClipPackLoader clipLoader_{durations_};
+    // The cats' card pictures, kept until the store reloads.
+    CatPictures catPictures_{catStore_, clipLoader_, decoder_.source()};
     const GSettingsReducedMotion reducedMotion_;
     // Computer use tells it around each step's input, from its own thread.
     ComputerActivity computerActivity_;
@@ -227,6 +238,7 @@ private:
     std::shared_ptr<ComputerSession> computer_;
     AppNotifications notifications_;
     DBusNotifier notifier_;
+    CatReadyNotifier catReady_{notifier_, &CatReadyNotifier::applicationInFront};
     TrayStatusItem tray_;
     HotKeys hotKeys_;
     AppShell shell_;

@@ -13,9 +13,11 @@ public:
         : studio_(studio)
     {
         connect(&studio_, &CatStudio::catalogChanged, this, &CatStudioPort::catalogChanged);
+        connect(&studio_, &CatStudio::finishedChanged, this, &CatStudioPort::finishedChanged);
     }
 
     std::optional<Catalog> catalog() const override { return studio_.catalog(); }
+    std::optional<CatProfile> finished() const override { return studio_.finished(); }
     void sync() override { studio_.sync(); }
     void jobChanged(const QString& jobID) override { studio_.jobChanged(jobID); }
     void catReady(const QString& catID) override { studio_.catReady(catID); }

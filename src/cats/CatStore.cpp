@@ -115,12 +115,13 @@ QUrl CatStore::defaultUserRoot()
 }
 
 CatStore::CatStore(std::optional<QUrl> bundleRoot, QUrl userRoot, SettingsStore& defaults, CatDownloader& downloader,
-    QObject* parent)
+    RemoveFolder removeFolder, QObject* parent)
     : QObject(parent)
     , m_bundleRoot(std::move(bundleRoot))
     , m_userRoot(std::move(userRoot))
     , m_defaults(defaults)
     , m_downloader(downloader)
+    , m_removeFolder(removeFolder ? std::move(removeFolder) : RemoveFolder(&removeEntry))
 {
     const QVariant stored = m_defaults.value(kActiveCatKey);
     m_activeID = stored.isValid() ? stored.toString() : kDefaultCatID;
@@ -263,24 +264,25 @@ bool CatStore::isDownloaded(const QString& id) const
     return isSafePathSegment(id) && m_downloader.isDownloaded(id, m_userRoot);
 }
 
-void CatStore::deleteCat(const QString& id)
+bool CatStore::deleteCat(const QString& id)
 {
     if (!isSafePathSegment(id)) {
-        return;
+        return true;
     }
     const auto profile = cat(id);
     if (!profile || profile->source == CatProfile::Source::preset) {
-        return;
+        return true;
     }
     const auto folder = m_folders.find(id);
     if (folder == m_folders.end()) {
-        return;
+        return true;
     }
-    removeEntry(folder->second.toLocalFile());
-    if (m_activeID == id) {
+    const bool removed = m_removeFolder(folder->second.toLocalFile());
+    if (removed && m_activeID == id) {
         setActiveID(profile->base.value_or(kDefaultCatID));
     }
     reload();
+    return removed;
 }
 
 } // namespace nemi

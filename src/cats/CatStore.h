@@ -37,8 +37,11 @@ public:
     // there is none).
     static QUrl defaultUserRoot();
 
+    // Removes a made cat's folder (a link: the link); whether it went.
+    using RemoveFolder = std::function<bool(const QString& path)>;
+
     CatStore(std::optional<QUrl> bundleRoot, QUrl userRoot, SettingsStore& defaults, CatDownloader& downloader,
-        QObject* parent = nullptr);
+        RemoveFolder removeFolder = {}, QObject* parent = nullptr);
 
     // Presets first, then made cats, each group oldest first.
     const std::vector<CatProfile>& cats() const { return m_cats; }
@@ -75,8 +78,10 @@ public:
     // one safe folder name.
     bool isDownloaded(const QString& id) const;
 
-    // Removes a made cat's folder; built-in cats and unknown ids are left alone.
-    void deleteCat(const QString& id);
+    // Removes a made cat's folder; built-in cats and unknown ids are left
+    // alone. False only when the folder could not be removed: the cat then
+    // stays active if it was, and stays listed as far as it can still be read.
+    bool deleteCat(const QString& id);
 
 Q_SIGNALS:
     void catsChanged();
@@ -89,6 +94,7 @@ private:
     QUrl m_userRoot;
     SettingsStore& m_defaults;
     CatDownloader& m_downloader;
+    RemoveFolder m_removeFolder;
     std::vector<CatProfile> m_cats;
     QString m_activeID;
     std::map<QString, QUrl> m_folders;

@@ -8,16 +8,15 @@
 namespace nemi {
 
 // Removes a file or a folder with everything in it; a symbolic link is
-// removed itself, never what it points to. Failures are left unreported: what
-// could not be removed stays.
-inline void removeEntry(const QString& path)
+// removed itself, never what it points to. What could not be removed stays;
+// false then.
+inline bool removeEntry(const QString& path)
 {
     const QFileInfo info(path);
     if (info.isSymLink() || !info.isDir()) {
-        QFile::remove(path);
-        return;
+        return QFile::remove(path);
     }
-    QDir(path).removeRecursively();
+    return QDir(path).removeRecursively();
 }
 
 } // namespace nemi

@@ -48,7 +48,7 @@ protected:
     CatStore& open()
     {
         m_store = std::make_unique<CatStore>(QUrl::fromLocalFile(bundle()), QUrl::fromLocalFile(user()), settings,
-            downloader);
+            downloader, removeFolder);
         return *m_store;
     }
 
@@ -75,6 +75,8 @@ protected:
     QTemporaryDir m_dir;
     MemorySettingsStore settings;
     FakeCatDownloader downloader;
+    // How the next store opened removes folders; none: for real.
+    CatStore::RemoveFolder removeFolder;
     std::unique_ptr<CatStore> m_store;
 };
 
@@ -205,6 +207,24 @@ TEST_F(CatStoreTest, DeletingTheActiveMadeCatMovesToItsBase)
     EXPECT_EQ(store.activeID(), q("B"));
     EXPECT_EQ(settings.value(q("activeCatID")).toString(), q("B"));
     EXPECT_EQ(ids(), (std::vector<QString>{q("vantel-cat")}));
+}
+
+TEST_F(CatStoreTest, DeleteSaysWhetherTheFolderWentAndAFailureKeepsTheCatActiveAndListed)
+{
+    addCat(bundle(), "vantel-cat", {});
+    addCat(user(), "a", catJson("A"));
+    addCat(user(), "b", catJson("B"));
+    settings.setValue(q("activeCatID"), q("A"));
+    removeFolder = [](const QString&) { return false; };
+    CatStore& store = open();
+    EXPECT_FALSE(store.deleteCat(q("A")));
+    EXPECT_EQ(store.activeID(), q("A"));
+    EXPECT_TRUE(store.cat(q("A")).has_value());
+    removeFolder = {};
+    CatStore& real = open();
+    EXPECT_TRUE(real.deleteCat(q("B")));
+    EXPECT_TRUE(real.deleteCat(q("nobody"))) << "nothing of it is left here";
+    EXPECT_FALSE(real.cat(q("B")).has_value());
 }
 
 TEST_F(CatStoreTest, DeleteLeavesBuiltInUnknownAndUnsafeIdsAlone)

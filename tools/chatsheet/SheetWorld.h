@@ -67,6 +67,7 @@ public:
 class NoStudio final : public CatStudioPort {
 public:
     std::optional<Catalog> catalog() const override { return std::nullopt; }
+    std::optional<CatProfile> finished() const override { return std::nullopt; }
     void sync() override {}
     void jobChanged(const QString&) override {}
     void catReady(const QString&) override {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cats/CatProfile.h"
 #include "core/protocol/Catalog.h"
 
 #include <QObject>
@@ -20,6 +21,8 @@ public:
 
     // None until the catalog has loaded.
     virtual std::optional<Catalog> catalog() const = 0;
+    // The installed cat the current job made; none until one is.
+    virtual std::optional<CatProfile> finished() const = 0;
 
     // Loads the catalog and the user's cat jobs and fetches finished cats that
     // are not on this computer yet; returns at once.
@@ -34,6 +37,7 @@ public:
 
 Q_SIGNALS:
     void catalogChanged();
+    void finishedChanged();
 };
 
 } // namespace nemi

@@ -4,6 +4,7 @@
 #include "platform/linux/SingleInstance.h"
 
 #include "support/platform/CoreApplication.h"
+#include "support/platform/FakeNotificationServer.h"
 #include "support/platform/PrivateSessionBus.h"
 
 #include <QDBusConnection>
@@ -25,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <optional>
 
 namespace nemi {
 namespace {
@@ -165,48 +168,75 @@ TEST(SchemeHandlerRegistration, WritesAMissingOrStaleEntryAndClaimsTheLinksOnlyW
     EXPECT_EQ(defaultHandler(), q("other.desktop"));
 }
 
-// A desktop's notification server on the test's own bus.
-class FakeNotificationServer final : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    QStringList capabilities;
-    std::vector<std::pair<QString, QString>> notes; // summary, body
-
-public Q_SLOTS:
-    QStringList GetCapabilities() { return capabilities; }
-    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body, const QStringList&,
-        const QVariantMap&, int)
+// The notifier talking to a notification server on the test's own bus.
+class DBusNotifierTest : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        notes.emplace_back(summary, body);
-        return static_cast<uint>(notes.size());
+        test::coreApplication();
+        auto started = test::PrivateSessionBus::start(test::PrivateSessionBus::Services::none, QString());
+        ASSERT_TRUE(started.has_value()) << started.error().message.toStdString();
+        bus = std::move(*started);
+        ASSERT_TRUE(server.plugInto(QDBusConnection::connectToBus(bus->address(), q("server"))));
+        notifier.emplace(QDBusConnection::connectToBus(bus->address(), q("app")));
     }
+    void TearDown() override
+    {
+        QDBusConnection::disconnectFromBus(q("server"));
+        QDBusConnection::disconnectFromBus(q("app"));
+    }
+
+    bool notesReach(std::size_t count)
+    {
+        return QTest::qWaitFor([&] { return server.notes.size() == count; }, 5000);
+    }
+
+    std::unique_ptr<test::PrivateSessionBus> bus;
+    test::FakeNotificationServer server;
+    std::optional<DBusNotifier> notifier;
 };
 
-TEST(DBusNotifier, TitlesNotesNemiAndEscapesTheTextOnlyForAServerThatReadsMarkup)
+TEST_F(DBusNotifierTest, TitlesNotesNemiAndEscapesTheTextOnlyForAServerThatReadsMarkup)
 {
-    test::coreApplication();
-    auto bus = test::PrivateSessionBus::start(test::PrivateSessionBus::Services::none, QString());
-    ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
-    QDBusConnection serverSide = QDBusConnection::connectToBus((*bus)->address(), q("server"));
-    FakeNotificationServer server;
-    ASSERT_TRUE(serverSide.registerObject(q("/org/freedesktop/Notifications"), &server, QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(serverSide.registerService(q("org.freedesktop.Notifications")));
-    DBusNotifier notifier(QDBusConnection::connectToBus((*bus)->address(), q("app")));
-
     const QString text = q("Call <b>Mia</b> & Leo");
     server.capabilities = {q("body")};
-    notifier.notify(text);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.notes.size() == 1; }, 5000));
+    notifier->notify(text);
+    ASSERT_TRUE(notesReach(1));
     server.capabilities = {q("body"), q("body-markup")};
-    notifier.notify(text);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.notes.size() == 2; }, 5000));
-    EXPECT_EQ(server.notes[0], std::pair(q("Nemi"), text));
-    EXPECT_EQ(server.notes[1], std::pair(q("Nemi"), q("Call &lt;b&gt;Mia&lt;/b&gt; &amp; Leo")));
+    notifier->notify(text);
+    ASSERT_TRUE(notesReach(2));
+    EXPECT_EQ(server.notes[0].summary, q("Nemi"));
+    EXPECT_EQ(server.notes[0].body, text);
+    EXPECT_EQ(server.notes[1].body, q("Call &lt;b&gt;Mia&lt;/b&gt; &amp; Leo"));
+    EXPECT_EQ(server.notes[1].replaces, 0U) << "plain notes replace nothing";
+}
+
+TEST_F(DBusNotifierTest, ATaggedNoteReplacesTheTagsLastNoteAndNoOther)
+{
+    notifier->notifyReplacing(q("ready"), q("Biscuit is ready."));
+    ASSERT_TRUE(notesReach(1));
+    notifier->notify(q("A reminder"));
+    ASSERT_TRUE(notesReach(2));
+    notifier->notifyReplacing(q("ready"), q("Miso is ready."));
+    ASSERT_TRUE(notesReach(3));
+    notifier->notifyReplacing(q("other"), q("Something else"));
+    ASSERT_TRUE(notesReach(4));
+    EXPECT_EQ(server.notes[0].replaces, 0U);
+    EXPECT_EQ(server.notes[2].replaces, server.notes[0].id);
+    EXPECT_EQ(server.notes[3].replaces, 0U);
+}
+
+TEST_F(DBusNotifierTest, PermissionIsAServerThatAnswers)
+{
+    std::vector<bool> answers;
+    notifier->requestPermission([&](bool granted) { answers.push_back(granted); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1; }, 5000));
+    EXPECT_EQ(server.informationAsked, 1);
+    server.unplug();
+    notifier->requestPermission([&](bool granted) { answers.push_back(granted); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }, 5000));
+    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
 }
 
 } // namespace
 } // namespace nemi
-
-#include "AppLinksTest.moc"

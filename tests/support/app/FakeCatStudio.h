@@ -7,10 +7,11 @@
 
 namespace nemi::test {
 
-// A cat studio whose catalog the test sets; it counts synchronisations and resets.
+// A cat studio whose catalog and finished cat the test sets; it counts synchronisations and resets.
 class FakeCatStudio final : public CatStudioPort {
 public:
     std::optional<Catalog> catalog() const override { return catalog_; }
+    std::optional<CatProfile> finished() const override { return finished_; }
     void sync() override
     {
         ++syncs;
@@ -34,6 +35,15 @@ public:
         Q_EMIT catalogChanged();
     }
 
+    // Announced like the studio's: only a value that differs.
+    void setFinished(std::optional<CatProfile> finished)
+    {
+        if (finished_ != finished) {
+            finished_ = std::move(finished);
+            Q_EMIT finishedChanged();
+        }
+    }
+
     int syncs = 0;
     int resets = 0;
     std::function<void()> onReset;
@@ -43,6 +53,7 @@ public:
 
 private:
     std::optional<Catalog> catalog_;
+    std::optional<CatProfile> finished_;
 };
 
 } // namespace nemi::test

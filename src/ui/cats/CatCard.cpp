@@ -1,0 +1,235 @@
+#include "ui/cats/CatCard.h"
+
+#include "core/cats/CatCopy.h"
+#include "core/cats/CatsTabRules.h"
+#include "core/design/NemiShapes.h"
+#include "platform/AccessibilitySettings.h"
+#include "ui/cats/CatLooks.h"
+#include "ui/cats/CatsAccessibility.h"
+#include "ui/design/DesignContext.h"
+#include "ui/design/NemiCard.h"
+#include "ui/design/NemiChip.h"
+#include "ui/design/NemiColors.h"
+#include "ui/design/NemiFonts.h"
+#include "ui/design/NemiMark.h"
+#include "ui/design/NemiText.h"
+#include "ui/design/ShapePaths.h"
+
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace nemi {
+
+namespace {
+
+constexpr double cardInset = 12;
+constexpr int thumbHeight = 150;
+constexpr double thumbRadius = 24;
+constexpr double pictureInset = 8;
+constexpr double hoverScale = 1.05;
+constexpr int sleepyMarkSide = 56;
+
+} // namespace
+
+// The picture area: the cat-stage gradient in a rounded rectangle, the
+// cat's picture over it, or a sleepy mark while there is none.
+class CatCard::Thumb final : public QWidget {
+public:
+    Thumb(const DesignContext& design, const CatCard& card)
+        : design_(design)
+        , card_(card)
+        , mark_(new NemiMark(design, NemiExpression::sleepy, std::nullopt, this))
+    {
+        setFixedHeight(thumbHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        mark_->setFixedSize(sleepyMarkSide, sleepyMarkSide);
+        design.repaintOnSchemeChange(*this);
+    }
+
+    void showPicture(bool shown) { mark_->setVisible(!shown); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        mark_->move((width() - sleepyMarkSide) / 2, (height() - sleepyMarkSide) / 2);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF area(rect());
+        const QPainterPath shape = pillPath(NemiPillShape{thumbRadius, 0}, area);
+        painter.setClipPath(shape);
+        painter.fillPath(shape, linearGradient(NemiGradient::catStage, design_.scheme(), area.topLeft(), area.bottomLeft()));
+        if (!card_.thumbnail_) {
+            return;
+        }
+        const QImage& picture = *card_.thumbnail_;
+        const QRectF room = area.adjusted(pictureInset, pictureInset, -pictureInset, -pictureInset);
+        QSizeF fitted = QSizeF(picture.size()).scaled(room.size(), Qt::KeepAspectRatio);
+        fitted *= card_.pictureScale();
+        const QRectF placed(room.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+        painter.drawImage(placed, picture);
+    }
+
+private:
+    const DesignContext& design_;
+    const CatCard& card_;
+    NemiMark* mark_;
+};
+
+CatCard::CatCard(const DesignContext& design, const CatLooks& looks, CatProfile cat, bool selected, bool active,
+    Actions actions, QWidget* parent)
+    : QWidget(parent)
+    , design_(design)
+    , looks_(looks)
+    , cat_(std::move(cat))
+    , selected_(selected)
+    , active_(active)
+    , actions_(std::move(actions))
+{
+    installCatsAccessibility();
+    auto* card = new NemiCard(design, NemiCardKind::row, cardInset, NemiElevation::e1);
+    auto* body = new QWidget;
+    column_ = new QVBoxLayout(body);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(12);
+    thumb_ = new Thumb(design, *this);
+    column_->addWidget(thumb_);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    name_ = new NemiText(design, cat_.name, NemiTextStyle::headline);
+    name_->setOneLine(Qt::ElideRight);
+    tagline_ = new NemiText(design, QString(), NemiTextStyle::callout, std::nullopt, NemiPalette::inkSecondary);
+    tagline_->setLineLimit(2);
+    // Two lines always, so every card's texts are as tall.
+    const QFontMetricsF metrics(nemiFont(NemiTextStyle::callout, std::nullopt, design.accessibility().textScale()));
+    tagline_->setMinimumHeight(static_cast<int>(std::ceil(2 * metrics.lineSpacing())));
+    texts->addWidget(name_);
+    texts->addWidget(tagline_);
+    column_->addLayout(texts);
+    card->setContent(body);
+    button_ = new NemiCardButton(design, NemiCardKind::row, card, this);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(button_);
+    connect(button_, &QAbstractButton::clicked, this, [this] { actions_.select(); });
+    look();
+    showState();
+}
+
+CatCard::~CatCard() = default;
+
+void CatCard::look()
+{
+    thumbnail_ = looks_.thumbnail(cat_.id);
+    abilities_ = looks_.abilities(cat_.id);
+    thumb_->showPicture(thumbnail_.has_value());
+    thumb_->update();
+    showTexts();
+}
+
+void CatCard::setCat(CatProfile cat)
+{
+    if (cat == cat_) {
+        return;
+    }
+    const bool sameCat = cat.id == cat_.id;
+    cat_ = std::move(cat);
+    name_->setText(cat_.name);
+    if (!sameCat) {
+        look();
+    }
+    showTexts();
+    showState();
+}
+
+void CatCard::setState(bool selected, bool active)
+{
+    if (selected == selected_ && active == active_) {
+        return;
+    }
+    selected_ = selected;
+    active_ = active;
+    showState();
+}
+
+void CatCard::showTexts()
+{
+    tagline_->setText(CatCopy::tagline(cat_.source, abilities_));
+}
+
+void CatCard::showState()
+{
+    static_cast<NemiCard*>(button_->label())->setSelected(selected_);
+    const CatsTabRules::ChipLook look = CatsTabRules::chipLook(CatsTabRules::cardChip(selected_, active_));
+    if (!chip_ || chip_->title() != look.title) {
+        auto* chip = new NemiChip(design_, look.title, look.symbol, look.style);
+        if (chip_) {
+            delete column_->replaceWidget(chip_, chip);
+            delete chip_;
+        } else {
+            column_->addWidget(chip, 0, Qt::AlignLeft);
+        }
+        chip_ = chip;
+    }
+    button_->update();
+}
+
+double CatCard::pictureScale() const
+{
+    return hovering_ && !design_.accessibility().reducesMotion() ? hoverScale : 1.0;
+}
+
+std::unique_ptr<QMenu> CatCard::makeMenu()
+{
+    auto menu = std::make_unique<QMenu>();
+    const CatsTabRules::Menu items = CatsTabRules::menu(cat_.source, active_);
+    if (items.adopt) {
+        menu->addAction(CatsTabRules::adoptTitle(cat_.name), this, [this] { actions_.adopt(); });
+    }
+    if (items.remove) {
+        menu->addAction(QStringLiteral("Delete"), this, [this] { actions_.remove(); });
+    }
+    return menu;
+}
+
+QString CatCard::accessibleLabel() const
+{
+    return CatsTabRules::cardLabel(cat_.name, active_);
+}
+
+QMargins CatCard::paperMargins() const
+{
+    const QRect paper = button_->outlineRect().toAlignedRect().translated(button_->pos());
+    return QMargins(paper.left(), paper.top(), width() - 1 - paper.right(), height() - 1 - paper.bottom());
+}
+
+void CatCard::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::unique_ptr<QMenu> menu = makeMenu();
+    if (!menu->isEmpty()) {
+        menu->exec(event->globalPos());
+    }
+}
+
+void CatCard::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    hovering_ = true;
+    thumb_->update();
+}
+
+void CatCard::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    hovering_ = false;
+    thumb_->update();
+}
+
+} // namespace nemi

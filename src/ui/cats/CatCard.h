@@ -1,0 +1,98 @@
+#pragma once
+
+#include "cats/CatProfile.h"
+#include "core/cats/CatAbilities.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMenu;
+class QVBoxLayout;
+
+namespace nemi {
+
+class DesignContext;
+class NemiCardButton;
+class NemiChip;
+class NemiText;
+struct CatLooks;
+
+// One cat of the Cats tab's grid: its picture on the cat-stage gradient (a
+// sleepy mark until it has one), its name, its tagline on two lines always
+// and a chip that says whether it is on the desktop, previewed or neither.
+// The whole card is a button that previews the cat; a secondary click
+// offers adopting it (not when it is on the desktop) and deleting it (only a
+// cat the person made). Its picture and abilities are looked up once, when
+// the card is made, which the grid does as the card first comes into view.
+class CatCard final : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Actions {
+        std::function<void()> select;
+        std::function<void()> adopt;
+        std::function<void()> remove;
+    };
+
+    // The looks outlive the card.
+    CatCard(const DesignContext& design, const CatLooks& looks, CatProfile cat, bool selected, bool active,
+        Actions actions, QWidget* parent = nullptr);
+    ~CatCard() override;
+
+    const CatProfile& cat() const { return cat_; }
+    bool isSelected() const { return selected_; }
+    bool isActive() const { return active_; }
+    void setState(bool selected, bool active);
+    // The same cat with a changed profile (its name, say).
+    void setCat(CatProfile cat);
+
+    bool hasPicture() const { return thumbnail_.has_value(); }
+    const CatAbilities& abilities() const { return abilities_; }
+    bool isHovering() const { return hovering_; }
+    // The picture's scale now: larger while hovered, never under reduced motion.
+    double pictureScale() const;
+
+    NemiCardButton& button() const { return *button_; }
+    NemiText& tagline() const { return *tagline_; }
+    NemiChip& chip() const { return *chip_; }
+    // The context menu's items as they stand; the caller owns the menu.
+    std::unique_ptr<QMenu> makeMenu();
+    QString accessibleLabel() const;
+    // The room around the card's paper kept for its shadow and focus ring.
+    QMargins paperMargins() const;
+    void adopt() const { actions_.adopt(); }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    class Thumb;
+
+    void look();
+    void showState();
+    void showTexts();
+
+    const DesignContext& design_;
+    const CatLooks& looks_;
+    CatProfile cat_;
+    bool selected_;
+    bool active_;
+    Actions actions_;
+    std::optional<QImage> thumbnail_;
+    CatAbilities abilities_;
+    bool hovering_ = false;
+    QVBoxLayout* column_;
+    Thumb* thumb_;
+    NemiText* name_;
+    NemiText* tagline_;
+    NemiChip* chip_ = nullptr;
+    NemiCardButton* button_;
+};
+
+} // namespace nemi

@@ -1,0 +1,25 @@
+#include "ui/cats/CatLooks.h"
+
+#include "cats/CatPictures.h"
+#include "cats/CatStore.h"
+#include "cats/ClipPackLoader.h"
+
+namespace nemi {
+
+CatLooks CatLooks::over(const CatStore& store, const ClipPackLoader& clips, CatPictures& pictures)
+{
+    return {
+        .thumbnail = [&pictures](const QString& id) { return pictures.thumbnail(id); },
+        .abilities =
+            [&store, &clips](const QString& id) {
+                const std::vector<QUrl> layers = store.clipLayers(id);
+                if (layers.empty()) {
+                    return CatAbilities();
+                }
+                const Result<ClipLibrary> library = clips.open(layers);
+                return library ? CatAbilities(&*library) : CatAbilities();
+            },
+    };
+}
+
+} // namespace nemi

@@ -1,0 +1,90 @@
+#include "ui/cats/CatsAccessibility.h"
+
+#include "core/cats/CatsTabRules.h"
+#include "ui/cats/CatCard.h"
+#include "ui/cats/NewCatTile.h"
+#include "ui/design/DesignAccessibility.h"
+#include "ui/design/NemiCard.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+#include <mutex>
+
+namespace nemi {
+
+namespace {
+
+// The card's button as the whole card.
+class AccessibleCatCard final : public QAccessibleWidget {
+public:
+    explicit AccessibleCatCard(NemiCardButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    const CatCard& card() const { return *static_cast<const CatCard*>(widget()->parentWidget()); }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        switch (kind) {
+        case QAccessible::Name:
+            return card().accessibleLabel();
+        case QAccessible::Description:
+            return QStringLiteral("Shows it in the preview.");
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = card().isSelected();
+        return state;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QStringList actionNames() const override { return {pressAction(), adopt()}; }
+    QString localizedActionDescription(const QString& action) const override
+    {
+        return action == adopt() ? adopt() : QAccessibleWidget::localizedActionDescription(action);
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction()) {
+            static_cast<NemiCardButton*>(widget())->click();
+        } else if (action == adopt()) {
+            card().adopt();
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QString adopt() const { return CatsTabRules::adoptTitle(card().cat().name); }
+};
+
+QAccessibleInterface* catsInterface(const QString& className, QObject* object)
+{
+    if (!object || !object->isWidgetType()) {
+        return nullptr;
+    }
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String("nemi::NemiCardButton") && qobject_cast<CatCard*>(widget->parentWidget())) {
+        return new AccessibleCatCard(static_cast<NemiCardButton*>(widget));
+    }
+    if (className == QLatin1String("nemi::NewCatTile")) {
+        return new AccessibleGroup(widget);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void installCatsAccessibility()
+{
+    // After the design's, so a card's button is asked here first.
+    installDesignAccessibility();
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(&catsInterface); });
+}
+
+} // namespace nemi

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace nemi {
+
+// Tells Qt how screen readers see the Cats tab's views: a cat card is one
+// button named after its cat (", on your desktop" added while it is there)
+// whose texts are not read one by one, hinted "Shows it in the preview.",
+// selected while previewed, with the action "Adopt <name>" in every state;
+// the new-cat tile is one group whose texts and button are reached one by
+// one. Safe to call often; the first call installs it.
+void installCatsAccessibility();
+
+} // namespace nemi

@@ -1,0 +1,141 @@
+// The Cats tab with the built-in cat alive in the preview and the cards'
+// real pictures, drawn on a private X server, light and dark, wide and
+// narrow, and empty. NEMI_TEST_SHOTS names a folder for its pictures.
+
+#include "ui/cats/CatsTab.h"
+#include "cats/CatPictures.h"
+#include "render/ClipCatRenderer.h"
+#include "ui/cats/CatCard.h"
+#include "ui/cats/CatGrid.h"
+#include "ui/cats/PreviewHero.h"
+#include "ui/design/NemiBackground.h"
+#include "ui/livecat/CatStageView.h"
+#include "ui/livecat/LiveCat.h"
+#include "ui/livecat/LiveCatStage.h"
+
+#include "support/livecat/BuiltInCatSurroundings.h"
+#include "support/livecat/FinishedViewModel.h"
+#include "support/overlay/X11Session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace nemi {
+namespace {
+
+QString shotText(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class CatsTabDesktopTest : public test::X11Test {
+protected:
+    void SetUp() override
+    {
+        X11Test::SetUp();
+        cats = std::make_unique<test::BuiltInCatSurroundings>();
+    }
+
+    // A cat made by the person in the made cats' folder, drawn from the
+    // built-in cat's clips when it names it as its base.
+    void addMadeCat(const char* id, const char* name, bool onTheBuiltInCat)
+    {
+        const QDir root(cats->made.path());
+        root.mkpath(shotText(id));
+        QFile json(root.filePath(shotText(id) + shotText("/cat.json")));
+        ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+        json.write(QByteArray(R"({"id":")") + id + R"(","name":")" + name + R"(","source":"generated")"
+            + (onTheBuiltInCat ? R"(,"base":"vantel-cat")" : "") + "}");
+    }
+
+    static QString schemeName(ColorScheme scheme)
+    {
+        return scheme == ColorScheme::dark ? shotText("dark") : shotText("light");
+    }
+
+    std::unique_ptr<test::BuiltInCatSurroundings> cats;
+};
+
+TEST_F(CatsTabDesktopTest, TheTabShowsThePreviewAliveAndTheCardsInBothSchemes)
+{
+    addMadeCat("biscuit", "Biscuit", true);
+    addMadeCat("miso", "Miso the Long-Named Explorer of Sunny Windowsills", false);
+    cats->store.reload();
+    cats->store.setActiveID(CatStore::kDefaultCatID);
+    test::FinishedViewModel harness{cats->store, cats->design.timers};
+    CatPictures pictures(cats->store, cats->loader, test::builtMovieCodecs());
+    CatPreview preview(shotText("biscuit"));
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        cats->design.system.set(scheme);
+        for (const int width : {1080, 620}) {
+            NemiBackground window(cats->design.context, true);
+            auto* tab = new CatsTab(cats->design.context,
+                CatsTab::Host{
+                    .model = harness.model,
+                    .preview = preview,
+                    .makeStage = LiveCatStage::factory(cats->design.context, cats->environment),
+                    .looks = CatLooks::over(cats->store, cats->loader, pictures),
+                });
+            auto* layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(28, 24, 28, 0);
+            layout->addWidget(tab);
+            window.resize(width, 900);
+            window.show();
+            auto* stage = qobject_cast<LiveCatStage*>(&tab->hero()->stage());
+            ASSERT_NE(stage, nullptr);
+            ASSERT_TRUE(processEventsUntil([&] {
+                const ClipCatRenderer* renderer = stage->cat().stage().renderer();
+                return renderer && renderer->picture() == CatPicture::full;
+            }, 60000));
+            processEventsUntil([] { return false; }, 800);
+            EXPECT_EQ(tab->hero()->isSideBySide(), width == 1080);
+            EXPECT_EQ(stage->accessibleLabel(), shotText("Biscuit, your cat"));
+            const auto& cards = tab->grid()->cards();
+            if (width == 1080) {
+                ASSERT_EQ(cards.size(), 3U) << "all in view";
+                EXPECT_TRUE(cards.at(shotText("vantel-cat"))->hasPicture()) << "the built-in cat's key frame";
+                EXPECT_TRUE(cards.at(shotText("biscuit"))->hasPicture()) << "from its base cat";
+                EXPECT_FALSE(cards.at(shotText("miso"))->hasPicture()) << "no clips: the sleepy mark";
+            }
+            EXPECT_TRUE(tab->hero()->abilities().taps) << "the built-in cat's clips strike";
+            test::BuiltInCatSurroundings::keep(
+                window.grab().toImage(), shotText("cats-tab-%1-%2.png").arg(schemeName(scheme)).arg(width));
+        }
+    }
+}
+
+TEST_F(CatsTabDesktopTest, WithoutCatsTheEmptyStateShows)
+{
+    MemorySettingsStore settings;
+    FakeCatDownloader downloader;
+    QTemporaryDir nothing;
+    CatStore empty(QUrl::fromLocalFile(nothing.filePath(shotText("bundle"))), QUrl::fromLocalFile(nothing.filePath(shotText("user"))),
+        settings, downloader);
+    test::FinishedViewModel harness{empty, cats->design.timers};
+    CatPreview preview{QString()};
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        cats->design.system.set(scheme);
+        NemiBackground window(cats->design.context, true);
+        auto* tab = new CatsTab(cats->design.context,
+            CatsTab::Host{
+                .model = harness.model,
+                .preview = preview,
+                .makeStage = LiveCatStage::factory(cats->design.context, cats->environment),
+                .looks = {.thumbnail = [](const QString&) { return std::optional<QImage>(); },
+                    .abilities = [](const QString&) { return CatAbilities(); }},
+            });
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(tab);
+        window.resize(900, 600);
+        window.show();
+        processEventsUntil([] { return false; }, 300);
+        ASSERT_NE(tab->emptyState(), nullptr);
+        test::BuiltInCatSurroundings::keep(window.grab().toImage(), shotText("cats-tab-empty-%1.png").arg(schemeName(scheme)));
+    }
+}
+
+} // namespace
+} // namespace nemi

@@ -1,0 +1,96 @@
+// The Cats tab over the program's own pieces, on a private X server: the
+// program's store with the built-in cat, its pictures and clips, its live
+// stages and toasts; and the cat-ready notifier the program wires to the
+// desktop's notifications.
+
+#include "app/LiveApp.h"
+#include "render/ClipCatRenderer.h"
+#include "ui/cats/CatCard.h"
+#include "ui/cats/CatGrid.h"
+#include "ui/cats/CatsTab.h"
+#include "ui/cats/PreviewHero.h"
+#include "ui/design/NemiPillButton.h"
+#include "ui/livecat/CatStageView.h"
+#include "ui/livecat/LiveCat.h"
+#include "ui/livecat/LiveCatStage.h"
+
+#include "support/overlay/X11Session.h"
+#include "support/platform/PrivateHome.h"
+#include "support/platform/PrivateSessionBus.h"
+#include "support/service/MemoryTokenStore.h"
+#include "support/service/StandInService.h"
+
+#include <QSignalSpy>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace nemi {
+namespace {
+
+class CatsTabProgramTest : public test::X11Test {
+protected:
+    void SetUp() override
+    {
+        if (QCoreApplication::instance()) {
+            GTEST_SKIP() << "Needs a process of its own: the application must start in the test's home.";
+        }
+        ASSERT_TRUE(home.enter());
+        qputenv("NO_AT_BRIDGE", "1");
+        qputenv("GSETTINGS_BACKEND", "memory");
+        // A session bus without a notification server.
+        static auto bus = test::PrivateSessionBus::start(test::PrivateSessionBus::Services::none, QString());
+        ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", (*bus)->address().toUtf8());
+        X11Test::SetUp();
+    }
+
+    test::PrivateHome home;
+};
+
+TEST_F(CatsTabProgramTest, TheTabShowsTheProgramsCatsLiveAndAdoptsThroughTheProgram)
+{
+    StandInService service;
+    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
+    MemoryTokenStore tokens;
+    LiveApp app(LiveApp::Surroundings{.tokens = &tokens,
+        .displayName = session().displayName().toLatin1(),
+        .decoderModule = QStringLiteral(NEMI_DECODER_MODULE),
+        .builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
+    app.launch(std::nullopt);
+    ASSERT_FALSE(app.catStore().cats().empty());
+
+    CatPreview preview(app.catStore().activeID());
+    CatsTab tab(app.design(), CatsTab::Host{
+                                  .model = app.model(),
+                                  .preview = preview,
+                                  .makeStage = app.catStages(),
+                                  .looks = app.catLooks(),
+                              });
+    tab.resize(1000, 760);
+    tab.show();
+    ASSERT_TRUE(processEventsUntil([&] { return tab.windowHandle() && tab.windowHandle()->isExposed(); }));
+    auto* stage = qobject_cast<LiveCatStage*>(&tab.hero()->stage());
+    ASSERT_NE(stage, nullptr) << "the program's live stage";
+    ASSERT_TRUE(processEventsUntil([&] {
+        const ClipCatRenderer* renderer = stage->cat().stage().renderer();
+        return renderer && renderer->picture() == CatPicture::full;
+    }, 60000));
+    const CatProfile builtIn = app.catStore().cats().front();
+    EXPECT_TRUE(tab.grid()->cards().at(builtIn.id)->hasPicture()) << "the program's pictures";
+    EXPECT_TRUE(tab.hero()->abilities().stands) << "the program's clips";
+
+    // Adopting it again goes through the program's store and toasts.
+    tab.adopt(builtIn);
+    EXPECT_EQ(app.toastCenter().current()->text, builtIn.name + QStringLiteral(" is on your desktop now."));
+    EXPECT_EQ(app.catStore().activeID(), builtIn.id);
+
+    // Without a notification server the ready notifier is refused.
+    QSignalSpy changed(&app.catReady(), &CatReadyNotifier::stateChanged);
+    app.catReady().arm(app.model().studio());
+    ASSERT_TRUE(processEventsUntil([&] { return !changed.isEmpty(); }));
+    EXPECT_EQ(app.catReady().state(), CatReadyNotifier::State::denied);
+}
+
+} // namespace
+} // namespace nemi

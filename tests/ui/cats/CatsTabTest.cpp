@@ -1,0 +1,411 @@
+// The Cats tab over the model's recording neighbours and a real cat store in
+// a folder of its own, offscreen: the preview, the cards, adopting and
+// deleting.
+
+#include "ui/cats/CatsTab.h"
+#include "ui/cats/CatCard.h"
+#include "ui/cats/CatGrid.h"
+#include "ui/cats/NewCatTile.h"
+#include "ui/cats/PreviewHero.h"
+#include "ui/design/NemiCard.h"
+#include "ui/design/NemiChip.h"
+#include "ui/design/NemiEmptyState.h"
+#include "ui/design/NemiPillButton.h"
+#include "ui/design/NemiSparkles.h"
+#include "ui/design/NemiText.h"
+
+#include "support/app/ModelHarness.h"
+#include "support/design/DesignApplication.h"
+#include "support/design/TestDesign.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace nemi {
+namespace {
+
+using namespace std::chrono_literals;
+
+QString tabText(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class CatsTabTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::designApplication(); }
+
+    // A cat's folder with its "cat.json": built in, or made by the person.
+    void addCat(const char* id, const char* name, CatSource source)
+    {
+        const QDir root(harness.folder.filePath(source == CatSource::preset ? tabText("bundle") : tabText("user")));
+        root.mkpath(tabText(id));
+        QFile json(root.filePath(tabText(id) + tabText("/cat.json")));
+        ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+        json.write(QByteArray(R"({"id":")") + id + R"(","name":")" + name + R"(","source":")"
+            + rawValue(source).toUtf8() + R"("})");
+    }
+
+    // Three cats: the built-in one on the desktop and two made ones.
+    void threeCats()
+    {
+        addCat("vantel-cat", "Vantel", CatSource::preset);
+        addCat("biscuit", "Biscuit", CatSource::generated);
+        addCat("miso", "Miso", CatSource::generated);
+        harness.store->reload();
+        harness.store->setActiveID(tabText("vantel-cat"));
+    }
+
+    std::unique_ptr<CatsTab> tab(QSize size = QSize(900, 700))
+    {
+        if (!harness.model) {
+            harness.make();
+        }
+        auto made = std::make_unique<CatsTab>(design.context,
+            CatsTab::Host{
+                .model = *harness.model,
+                .preview = preview,
+                .makeStage =
+                    [this](const QString& id, const QString&, QSize stageSize, QWidget* parent) {
+                        stagesMade.push_back(id);
+                        auto* stage = new QWidget(parent);
+                        stage->setFixedSize(stageSize);
+                        return stage;
+                    },
+                .looks = {
+                    .thumbnail = [this](const QString& id) -> std::optional<QImage> {
+                        looked.push_back(id);
+                        return std::nullopt;
+                    },
+                    .abilities = [](const QString& id) {
+                        CatAbilities abilities;
+                        abilities.taps = id == tabText("vantel-cat");
+                        abilities.lies = {tabText("loaf"), tabText("perch")};
+                        return abilities;
+                    },
+                },
+            });
+        made->resize(size);
+        made->show();
+        // Laid out, as a window is before anyone sees it.
+        QCoreApplication::processEvents();
+        return made;
+    }
+
+    CatCard& card(CatsTab& shown, const char* id) { return *shown.grid()->cards().at(tabText(id)); }
+
+    static void answer(CatsTab& shown, const char* button)
+    {
+        QMessageBox* box = shown.confirmation();
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* choice : box->buttons()) {
+            if (choice->text() == tabText(button)) {
+                choice->click();
+            }
+        }
+        QCoreApplication::processEvents();
+    }
+
+    test::ModelHarness harness;
+    test::TestDesign design;
+    CatPreview preview{QString()};
+    std::vector<QString> stagesMade;
+    std::vector<QString> looked;
+};
+
+TEST_F(CatsTabTest, AdoptingSetsTheActiveCatCountsItToastsAndTheDesktopCatCelebratesLater)
+{
+    threeCats();
+    preview.setID(tabText("biscuit"));
+    auto shown = tab();
+    PreviewHero& hero = *shown->hero();
+    ASSERT_NE(hero.adoptButton(), nullptr);
+    EXPECT_EQ(hero.adoptButton()->text(), tabText("Adopt Biscuit"));
+
+    hero.adoptButton()->click();
+    EXPECT_EQ(harness.store->activeID(), tabText("biscuit"));
+    EXPECT_EQ(shown->adoptions(), 1);
+    EXPECT_EQ(hero.sparkles().trigger(), 1) << "one burst over the stage";
+    EXPECT_EQ(harness.shownToast(), tabText("Biscuit is on your desktop now."));
+    EXPECT_FALSE(design.performer.played.empty()) << "the success haptic";
+    EXPECT_EQ(hero.adoptButton(), nullptr);
+    EXPECT_TRUE(hero.desktopChip().isVisibleTo(&hero));
+    EXPECT_EQ(card(*shown, "biscuit").chip().title(), tabText("On your desktop"));
+    EXPECT_EQ(card(*shown, "vantel-cat").chip().title(), tabText("Tap to preview"));
+
+    design.timers.advance(699ms);
+    EXPECT_TRUE(harness.desktopCat.shown.empty());
+    design.timers.advance(1ms);
+    EXPECT_EQ(harness.desktopCat.shown, (std::vector<std::pair<AnimationName, double>>{{AnimationName::celebrate, 4.0}}));
+
+    // Adopting the cat already on the desktop plays it all again.
+    card(*shown, "biscuit").adopt();
+    EXPECT_EQ(shown->adoptions(), 2);
+    EXPECT_EQ(hero.sparkles().trigger(), 2);
+    design.timers.advance(700ms);
+    EXPECT_EQ(harness.desktopCat.shown.size(), 2U);
+}
+
+TEST_F(CatsTabTest, KeepDeletesNothingAndDeleteMovesThePreviewOffTheCatWithAToast)
+{
+    threeCats();
+    harness.store->setActiveID(tabText("biscuit"));
+    preview.setID(tabText("biscuit"));
+    auto shown = tab();
+    ASSERT_NE(shown->hero()->trashButton(), nullptr);
+    shown->hero()->trashButton()->click();
+    ASSERT_EQ(shown->confirmDelete(), harness.store->cat(tabText("biscuit")));
+    EXPECT_EQ(shown->confirmation()->text(), tabText("Say goodbye to Biscuit?"));
+    EXPECT_EQ(shown->confirmation()->informativeText(),
+        tabText("Biscuit's clips are removed from this computer. Cats you made stay in your account."));
+
+    answer(*shown, "Keep");
+    EXPECT_FALSE(shown->confirmDelete().has_value());
+    EXPECT_TRUE(harness.store->cat(tabText("biscuit")).has_value());
+    EXPECT_EQ(harness.shownToast(), QString());
+
+    // Escape is keeping too.
+    shown->askToDelete(*harness.store->cat(tabText("miso")));
+    QTest::keyClick(shown->confirmation(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown->confirmDelete().has_value());
+    EXPECT_TRUE(harness.store->cat(tabText("miso")).has_value());
+
+    // The previewed cat on the desktop: the preview goes to the built-in cat.
+    shown->hero()->trashButton()->click();
+    answer(*shown, "Delete");
+    EXPECT_FALSE(harness.store->cat(tabText("biscuit")).has_value());
+    EXPECT_EQ(preview.id(), tabText("vantel-cat"));
+    EXPECT_EQ(harness.store->activeID(), tabText("vantel-cat"));
+    EXPECT_EQ(harness.shownToast(), tabText("Biscuit is gone from this computer."));
+    EXPECT_EQ(shown->previewCat()->id, tabText("vantel-cat"));
+    EXPECT_FALSE(shown->grid()->cards().contains(tabText("biscuit")));
+
+    // Another cat than the previewed one leaves the preview alone.
+    card(*shown, "miso").makeMenu()->actions().back()->trigger();
+    answer(*shown, "Delete");
+    EXPECT_EQ(preview.id(), tabText("vantel-cat"));
+}
+
+TEST_F(CatsTabTest, DeletingAPreviewedCatNotOnTheDesktopPreviewsTheActiveCat)
+{
+    threeCats();
+    preview.setID(tabText("miso"));
+    auto shown = tab();
+    shown->askToDelete(*harness.store->cat(tabText("miso")));
+    answer(*shown, "Delete");
+    EXPECT_EQ(preview.id(), tabText("vantel-cat"));
+    EXPECT_EQ(shown->hero()->cat().id, tabText("vantel-cat"));
+}
+
+TEST_F(CatsTabTest, ARemovalThatFailsWarnsAndTheCatStaysListedAndPreviewed)
+{
+    harness.store = std::make_unique<CatStore>(QUrl::fromLocalFile(harness.folder.filePath(tabText("bundle"))),
+        QUrl::fromLocalFile(harness.folder.filePath(tabText("user"))), harness.settings, harness.downloader,
+        [](const QString&) { return false; });
+    threeCats();
+    preview.setID(tabText("miso"));
+    auto shown = tab();
+    shown->askToDelete(*harness.store->cat(tabText("miso")));
+    answer(*shown, "Delete");
+    EXPECT_EQ(harness.shownToast(), tabText("Miso could not be removed from this computer."));
+    EXPECT_EQ(harness.toastCenter.current()->tone, NemiTone::warning);
+    EXPECT_TRUE(harness.store->cat(tabText("miso")).has_value());
+    EXPECT_EQ(preview.id(), tabText("miso"));
+    EXPECT_TRUE(shown->grid()->cards().contains(tabText("miso")));
+}
+
+TEST_F(CatsTabTest, APreviewIdOfNoCatShowsTheActiveCatWithNoCardSelected)
+{
+    threeCats();
+    preview.setID(tabText("deleted-long-ago"));
+    auto shown = tab();
+    EXPECT_EQ(shown->hero()->cat().id, tabText("vantel-cat"));
+    for (const auto& [id, shownCard] : shown->grid()->cards()) {
+        EXPECT_FALSE(shownCard->isSelected()) << id.toStdString();
+        EXPECT_FALSE(static_cast<NemiCard*>(shownCard->button().label())->isSelected());
+    }
+}
+
+TEST_F(CatsTabTest, ThreeCatsAnActivePresetAndASelectedMadeCat)
+{
+    threeCats();
+    preview.setID(tabText("biscuit"));
+    auto shown = tab();
+    EXPECT_EQ(shown->badge()->text(), tabText("3"));
+    EXPECT_EQ(shown->badge()->spokenLabel(), tabText("3 cats"));
+    ASSERT_EQ(shown->grid()->cards().size(), 3U);
+
+    CatCard& preset = card(*shown, "vantel-cat");
+    EXPECT_EQ(preset.chip().title(), tabText("On your desktop"));
+    EXPECT_TRUE(preset.makeMenu()->actions().isEmpty()) << "an active preset has no menu items";
+    EXPECT_EQ(preset.tagline().text(),
+        tabText("Comes with Nemi · pops up by a file, a Skip button or an app's window and taps it with one paw"));
+
+    CatCard& selected = card(*shown, "biscuit");
+    EXPECT_EQ(selected.chip().title(), tabText("Previewing"));
+    EXPECT_TRUE(static_cast<NemiCard*>(selected.button().label())->isSelected());
+    QStringList items;
+    const std::unique_ptr<QMenu> menu = selected.makeMenu();
+    for (QAction* item : menu->actions()) {
+        items.append(item->text());
+    }
+    EXPECT_EQ(items, (QStringList{tabText("Adopt Biscuit"), tabText("Delete")}));
+    EXPECT_EQ(selected.tagline().text(), tabText("Made by you · cannot tap a file or a button for you"));
+    EXPECT_EQ(card(*shown, "miso").chip().title(), tabText("Tap to preview"));
+
+    PreviewHero& hero = *shown->hero();
+    EXPECT_EQ(hero.title().text(), tabText("Biscuit"));
+    EXPECT_EQ(hero.hint().text(), tabText("Click Biscuit to make it react."));
+    EXPECT_EQ(hero.chipTitles(), (QStringList{tabText("sits"), tabText("loafs")})) << "an unknown lying pose has no phrase";
+    EXPECT_EQ(hero.trashButton()->toolTip(), tabText("Delete Biscuit"));
+
+    // A card previews its cat; a preset in the preview has no trash button.
+    preset.button().click();
+    EXPECT_EQ(preview.id(), tabText("vantel-cat"));
+    EXPECT_EQ(hero.cat().id, tabText("vantel-cat"));
+    EXPECT_EQ(hero.trashButton(), nullptr);
+    EXPECT_EQ(hero.adoptButton(), nullptr) << "on the desktop: the chip instead";
+    EXPECT_EQ(selected.chip().title(), tabText("Tap to preview"));
+    EXPECT_EQ(preset.chip().title(), tabText("On your desktop")) << "on the desktop wins over previewing";
+    EXPECT_TRUE(preset.isSelected());
+    ASSERT_TRUE(shown->lastMotion().has_value());
+    EXPECT_EQ(shown->lastMotion()->spring, (SpringCurve{0.35, 1.0}));
+}
+
+TEST_F(CatsTabTest, ScreenReadersHearACardAsOneButtonThatCanAdopt)
+{
+    threeCats();
+    preview.setID(tabText("biscuit"));
+    auto shown = tab();
+    QAccessibleInterface* preset = QAccessible::queryAccessibleInterface(&card(*shown, "vantel-cat").button());
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(preset->role(), QAccessible::Button);
+    EXPECT_EQ(preset->text(QAccessible::Name), tabText("Vantel, on your desktop"));
+    EXPECT_EQ(preset->text(QAccessible::Description), tabText("Shows it in the preview."));
+    EXPECT_EQ(preset->childCount(), 0);
+    EXPECT_FALSE(preset->state().selected);
+    // Adopting is offered also to the cat on the desktop.
+    ASSERT_TRUE(preset->actionInterface()->actionNames().contains(tabText("Adopt Vantel")));
+    preset->actionInterface()->doAction(tabText("Adopt Vantel"));
+    EXPECT_EQ(shown->adoptions(), 1);
+
+    QAccessibleInterface* selected = QAccessible::queryAccessibleInterface(&card(*shown, "biscuit").button());
+    EXPECT_EQ(selected->text(QAccessible::Name), tabText("Biscuit"));
+    EXPECT_TRUE(selected->state().selected);
+
+    QAccessibleInterface* tile = QAccessible::queryAccessibleInterface(&shown->grid()->tile());
+    ASSERT_NE(tile, nullptr);
+    EXPECT_GE(tile->childCount(), 3) << "the texts and the button one by one";
+}
+
+TEST_F(CatsTabTest, WithoutCatsTheEmptyStateOffersANewCatOnlyWhileMakingIsOpen)
+{
+    auto shown = tab();
+    ASSERT_NE(shown->emptyState(), nullptr);
+    EXPECT_EQ(shown->hero(), nullptr);
+    EXPECT_EQ(shown->emptyState()->messageText()->text(), tabText("Every desk needs a cat."));
+    ASSERT_NE(shown->emptyState()->actionButton(), nullptr);
+    harness.model->setTab(HomeTab::cats);
+    shown->emptyState()->actionButton()->click();
+    EXPECT_EQ(harness.model->tab(), HomeTab::create);
+
+    harness.studio.setCatalog(Catalog{.creation = Catalog::Creation{false}});
+    ASSERT_NE(shown->emptyState(), nullptr);
+    EXPECT_EQ(shown->emptyState()->actionButton(), nullptr);
+}
+
+TEST_F(CatsTabTest, TheTileInvitesWhileMakingIsOpenAndSaysComingSoonWithoutAButtonOtherwise)
+{
+    threeCats();
+    auto shown = tab();
+    NewCatTile& tile = shown->grid()->tile();
+    EXPECT_EQ(tile.title().text(), tabText("Make a new cat"));
+    ASSERT_NE(tile.button(), nullptr);
+    tile.button()->click();
+    EXPECT_EQ(harness.model->tab(), HomeTab::create);
+
+    harness.studio.setCatalog(Catalog{.creation = Catalog::Creation{false}});
+    EXPECT_EQ(tile.title().text(), tabText("Coming soon"));
+    EXPECT_EQ(tile.subtitle().text(), tabText("Everyone has the same first cat for now."));
+    EXPECT_EQ(tile.button(), nullptr);
+}
+
+TEST_F(CatsTabTest, AHundredCatsBuildOnlyTheCardsInViewAndMoreAsTheyScrollIn)
+{
+    addCat("vantel-cat", "Vantel", CatSource::preset);
+    for (int i = 1; i < 100; ++i) {
+        const QByteArray id = "cat-" + QByteArray::number(i).rightJustified(3, '0');
+        addCat(id.constData(), id.constData(), CatSource::generated);
+    }
+    harness.store->reload();
+    auto shown = tab(QSize(900, 900));
+    EXPECT_EQ(shown->badge()->text(), tabText("99+"));
+    EXPECT_EQ(shown->badge()->spokenLabel(), tabText("100 cats"));
+    const std::size_t first = shown->grid()->cards().size();
+    EXPECT_GT(first, 0U);
+    EXPECT_LT(first, 20U) << "only the cards in view";
+    EXPECT_EQ(looked.size(), first) << "a card looks its cat up when it is made";
+    EXPECT_EQ(CatGrid::columnsFor(shown->grid()->width()).count, 4);
+
+    shown->scrollArea().verticalScrollBar()->setValue(shown->scrollArea().verticalScrollBar()->maximum());
+    EXPECT_GT(shown->grid()->cards().size(), first);
+    EXPECT_TRUE(shown->grid()->cards().contains(tabText("cat-099")));
+    EXPECT_LT(shown->grid()->cards().size(), 100U);
+}
+
+TEST_F(CatsTabTest, TheGridFitsColumnsOf200To260SixteenApart)
+{
+    struct Case {
+        int width;
+        int count;
+        int each;
+    };
+    const Case cases[] = {{150, 1, 200}, {416, 2, 200}, {415, 1, 260}, {600, 2, 260}, {900, 4, 213}};
+    for (const Case& c : cases) {
+        const CatGrid::Columns columns = CatGrid::columnsFor(c.width);
+        EXPECT_EQ(columns.count, c.count) << c.width;
+        EXPECT_EQ(columns.width, c.each) << c.width;
+    }
+}
+
+TEST_F(CatsTabTest, ANarrowWindowStacksThePreviewAndAWideOneSetsItSideBySide)
+{
+    threeCats();
+    auto shown = tab(QSize(900, 700));
+    EXPECT_TRUE(shown->hero()->isSideBySide());
+    shown->resize(600, 700);
+    EXPECT_FALSE(shown->hero()->isSideBySide());
+    shown->resize(900, 700);
+    EXPECT_TRUE(shown->hero()->isSideBySide());
+}
+
+TEST_F(CatsTabTest, UnderReducedMotionTheChangesCrossfadeAndHoveringDoesNotGrowThePicture)
+{
+    design.accessibility.reduces = true;
+    threeCats();
+    auto shown = tab();
+    card(*shown, "miso").button().click();
+    ASSERT_TRUE(shown->lastMotion().has_value());
+    EXPECT_EQ(*shown->lastMotion(), crossfade);
+    CatCard& hovered = card(*shown, "miso");
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&hovered, &enter);
+    EXPECT_TRUE(hovered.isHovering());
+    EXPECT_EQ(hovered.pictureScale(), 1.0);
+    design.accessibility.reduces = false;
+    EXPECT_EQ(hovered.pictureScale(), 1.05);
+}
+
+} // namespace
+} // namespace nemi
