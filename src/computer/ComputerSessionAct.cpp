@@ -341,7 +341,9 @@ ToolReply ComputerSession::act(
     const std::optional<LumaFrame> baseline = thumbnail(display);
     const bool leftWasDown = deps_.held.holds(HeldInput::Item::button(PointerButton::left));
 
+    double began = deps_.clock->now();
     const ActionPerformer::Outcome outcome = send(guarded, points, state, token);
+    config_.measure(QStringLiteral("input"), deps_.clock->now() - began);
     // Whatever became of the step, the pointer is where our input left it.
     state.takeover.expected = deps_.input->location();
     switch (outcome.kind) {
@@ -360,8 +362,10 @@ ToolReply ComputerSession::act(
     holdWatch(guarded, state, false);
     noteTyped(guarded, state);
 
+    began = deps_.clock->now();
     const Settling settled
         = settle(baseline, display, stepSettle(isPointerStep(guarded) ? pointerSettle : otherSettle), *token);
+    config_.measure(QStringLiteral("settle"), deps_.clock->now() - began);
     if (settled.cancelled) {
         return ToolReply::cancelled();
     }
