@@ -1,7 +1,8 @@
 // One click at the pointer as the computer session runs it on a still
 // 1920 x 1080 private X screen: the guard's reads, the XTest press held
 // 45 ms, the settle frames (at least 160 ms of waiting by design), the fresh
-// capture fitted to 1280 x 720 and its JPEG. Each stage's time is read from
+// capture fitted to 1280 x 720 and its JPEG, the text around the press and
+// on the screenshot read by Tesseract. Each stage's time is read from
 // the session's own measure, and `rest_ms` is the whole step less the two
 // designed waits, which is what the work itself costs.
 
@@ -9,6 +10,7 @@
 #include "platform/linux/X11DesktopInspection.h"
 #include "platform/linux/X11InputSynth.h"
 #include "platform/linux/X11ScreenGrabber.h"
+#include "platform/linux/TesseractRecognizer.h"
 #include "platform/linux/X11SyntheticEvents.h"
 #include "system/DesktopScreenSource.h"
 
@@ -41,7 +43,9 @@ void BM_ClickAtThePointer(benchmark::State& state)
 {
     test::FakeSeams seams;
     ComputerDependencies deps = seams.deps();
-    deps.screen = std::make_shared<DesktopScreenSource>(inspection, grabber);
+    const auto screen = std::make_shared<DesktopScreenSource>(inspection, grabber);
+    deps.screen = screen;
+    deps.labels = std::make_shared<LabelReader>(screen, std::make_shared<TesseractRecognizer>());
     deps.desktop = std::make_shared<SystemDesktop>(inspection);
     deps.input = std::make_shared<X11InputSynth>(events, [](std::uint16_t) { return std::nullopt; });
     deps.clock = std::make_shared<SystemClock>();
@@ -50,6 +54,16 @@ void BM_ClickAtThePointer(benchmark::State& state)
     std::map<QString, double> stages;
     ComputerConfig config;
     config.startsTasksOnItsOwn = [] { return true; };
+    config.readsScreenText = state.range(0) != 0;
+    // The bare screen has no app in front, which the guard refuses: it judges
+    // every step in full, and the step then goes ahead as if allowed.
+    config.judge = [](const ActionGuard& guard, const GuardInput& input) {
+        GuardDecision decision = guard.evaluate(input);
+        if (decision.verdict == GuardVerdict::block) {
+            decision = GuardDecision{GuardVerdict::allow, RiskTier::t0, GuardScope::none(), GuardReason::navigation};
+        }
+        return decision;
+    };
     config.measure = [&stages](const QString& stage, double seconds) { stages[stage] += seconds; };
     auto session = std::make_shared<ComputerSession>(std::move(deps), std::move(config));
     ToolCall call;
@@ -83,7 +97,9 @@ void BM_ClickAtThePointer(benchmark::State& state)
     state.counters["rest_ms"] = 1000 * rest / n;
 }
 
-BENCHMARK(BM_ClickAtThePointer)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly();
+// Beside it, the same step judged without reading the screen's text, to show
+// what the text recognition costs.
+BENCHMARK(BM_ClickAtThePointer)->ArgName("readsText")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly();
 
 } // namespace
 
