@@ -245,6 +245,10 @@ LiveApp::LiveApp(Surroundings surroundings)
             },
             .drawnRegions = drawnRegions_,
             .secureInput = X11SecureInput::open(displayOf(surroundings.displayName)),
+            .cat = borrowed<PawStriking>(overlay_.pawStriking()),
+            .activity = borrowed(computerActivity_),
+            .inputTrusted =
+                [this] { return permissionCenter_.snapshot().accessibility == PermissionState::granted; },
             .resolveApp =
                 [this](const std::optional<QString>& name, const std::optional<QString>& id) -> std::optional<QString> {
                     const std::optional<InstalledApp> app = files_.resolveApp(name, id);

@@ -1,5 +1,6 @@
 #include "computer/ActionPerformer.h"
 
+#include "core/Overloaded.h"
 #include "core/computer/WaitSlicer.h"
 #include "core/policy/KeyTable.h"
 #include "core/policy/TypedTextClassifier.h"
@@ -27,11 +28,6 @@ Flags flagsOf(const std::vector<KeyModifier>& modifiers)
 {
     return Flags(modifiers.begin(), modifiers.end());
 }
-
-template <typename... Handlers>
-struct Overloaded : Handlers... {
-    using Handlers::operator()...;
-};
 
 } // namespace
 

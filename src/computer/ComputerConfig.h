@@ -53,6 +53,8 @@ struct ComputerConfig {
         = [](const ActionGuard& guard, const GuardInput& input) { return guard.evaluate(input); };
     // Whether a task's first approval can be taken as given.
     std::function<bool()> startsTasksOnItsOwn = [] { return false; };
+    // Whether synthetic input can be sent and the desktop's controls read.
+    std::function<bool()> inputTrusted = [] { return true; };
     // A permission granted during this run that works only after a restart.
     std::function<void(Permission)> needsRestart = [](Permission) {};
     // The id of the installed app an "open_app" step names, by its name or

@@ -8,11 +8,14 @@
 #include "platform/Pasteboarding.h"
 #include "platform/PointerMarking.h"
 #include "platform/SecureInput.h"
+#include "platform/Timers.h"
 #include "system/LabelReader.h"
 #include "system/ScreenSource.h"
 #include "system/SystemAXProbe.h"
 #include "system/SystemDesktop.h"
+#include "tools/ComputerActivity.h"
 #include "tools/HeldInput.h"
+#include "tools/PawStriking.h"
 
 #include <functional>
 #include <memory>
@@ -23,7 +26,8 @@ class ActionLog;
 
 // Everything through which the computer session reaches the system: one
 // object per seam, so that its logic runs with test doubles, the held
-// input, the action log and two ways to run work later.
+// input, the action log, ways to run work later, the desktop cat's paw and
+// the overlay's word around each step's input.
 struct ComputerDependencies {
     using Work = std::function<void()>;
 
@@ -46,6 +50,14 @@ struct ComputerDependencies {
     std::function<void(double seconds, Work)> later;
     // Whether a password field elsewhere holds the keyboard; none: never.
     std::shared_ptr<SecureInput> secureInput;
+    // The desktop cat's paw, which taps a target before it is clicked; none:
+    // no cat, and no strike.
+    std::shared_ptr<PawStriking> cat;
+    // Told just before and after each step's input; none: nobody listens.
+    std::shared_ptr<ComputerActivity> activity;
+    // Where the hold watchdog waits: never the executor, which a step may
+    // block; none: no watchdog.
+    std::shared_ptr<Timers> holdTimers;
 };
 
 } // namespace nemi

@@ -66,6 +66,7 @@ ComputerSession::ComputerSession(ComputerDependencies deps, ComputerConfig confi
     , config_(std::move(config))
     , guardian_(guardConfigOf(config_))
     , performer_(deps_.input, deps_.clock, deps_.held, deps_.layout, deps_.pasteboard, deps_.later, config_.timing)
+    , keyboard_(deps_.desktop, deps_.clock)
 {
 }
 
@@ -229,12 +230,16 @@ void ComputerSession::resume()
     }
 }
 
-Waiter<bool>::Result ComputerSession::awaitResume(double timeout, CancelToken& cancel)
+Waiter<bool>::Result ComputerSession::awaitResume(
+    double timeout, CancelToken& cancel, const std::function<void()>& shown)
 {
     const auto waiter = std::make_shared<Waiter<bool>>();
     {
         const std::lock_guard guard(lock_);
         resumeWaiter_ = waiter;
+    }
+    if (shown) {
+        shown();
     }
     const Waiter<bool>::Result result = waiter->wait(timeout, cancel);
     {
@@ -314,18 +319,6 @@ void ComputerSession::releaseHeldInput()
 {
     deps_.held.releaseAll(*deps_.input);
     deps_.input->stepEnded();
-}
-
-ToolReply ComputerSession::act(
-    const GuardedAction&, const ToolCall&, TaskState&, const std::shared_ptr<CancelToken>&)
-{
-    return ToolReply::failed(QStringLiteral("Using the mouse and keyboard is not available on this computer yet."));
-}
-
-ToolReply ComputerSession::open(
-    const GuardedAction&, const ToolCall&, TaskState&, const std::shared_ptr<CancelToken>&)
-{
-    return ToolReply::failed(QStringLiteral("Opening links and apps for computer use is not available on this computer yet."));
 }
 
 } // namespace nemi

@@ -16,6 +16,7 @@
 #include "core/protocol/ToolProgress.h"
 #include "core/system/DisplayLayout.h"
 #include "core/system/ResolvedAction.h"
+#include "system/KeyboardFocus.h"
 #include "tools/ComputerExecuting.h"
 
 #include <QImage>
@@ -166,6 +167,10 @@ public:
         void setStatus(std::optional<ComputerStatus> status);
         std::optional<Watchdog> watchdog() const;
         void setWatchdog(std::optional<Watchdog> watchdog);
+        // Stores the watchdog and hands back the one it replaces, in one step.
+        std::optional<Watchdog> exchangeWatchdog(std::optional<Watchdog> watchdog);
+        // Changes the lease in place, under the lock; nothing without one.
+        void editLease(const std::function<void(TaskLease&)>& edit);
         // Once true, never false again: late calls show no windows for it.
         bool ended() const;
 
@@ -217,6 +222,13 @@ public:
         std::shared_ptr<const DrawnRegions> drawnRegions;
         // Whether another program holds the keyboard for a password.
         std::shared_ptr<SecureInput> secureInput;
+        // The desktop cat's paw; none without a cat.
+        std::shared_ptr<PawStriking> cat;
+        // Told around each step's input.
+        std::shared_ptr<ComputerActivity> activity;
+        // Whether the desktop lets synthetic input through (XTest, and
+        // AT-SPI on).
+        std::function<bool()> inputTrusted;
         // The id of the installed app a name or an id opens, as the safety
         // rules know it.
         std::function<std::optional<QString>(const std::optional<QString>& name, const std::optional<QString>& id)>
@@ -320,7 +332,31 @@ public:
     void releaseHeldInput();
     // The takeover pause's wait for Resume (true) or the kill switch
     // (false), at most `timeout` seconds or until the token is cancelled.
-    Waiter<bool>::Result awaitResume(double timeout, CancelToken& cancel);
+    // `shown` tells the person once a Resume would be heard, so one pressed
+    // at once is not lost.
+    Waiter<bool>::Result awaitResume(double timeout, CancelToken& cancel, const std::function<void()>& shown = {});
+
+    // Whether a press may land at a global point: never on this program's
+    // windows or an app computer use must not drive.
+    bool mayPress(GlobalPoint at) const;
+    // Notes what a successful step typed in the task's lease.
+    void noteTyped(const GuardedAction& guarded, TaskState& state) const;
+    // The sentence of a step done: what was done, at the model's pixels, and
+    // how the screen took it.
+    static QString done(const GuardedAction& guarded, const std::vector<PixelPoint>& points,
+        const std::optional<SettleStatus>& status);
+    // None when the pointer is where the last step left it (within the
+    // threshold); else the step waits for Resume, and the reply ends it.
+    std::optional<ToolReply> takeoverCheck(const ToolCall& call, TaskState& state, CancelToken& cancel);
+    // Around a step's input: a mouse down arms the hold watchdog, a mouse up
+    // disarms it, and any other step re-arms one that is pending. running:
+    // before the input rather than after it.
+    void holdWatch(const GuardedAction& guarded, TaskState& state, bool running);
+    // (Re)starts the task's hold watchdog: what synthetic input holds is let
+    // go mouseHoldLimit seconds from now.
+    void arm(TaskState& state);
+    // The waits after a step's input: the screen gets at most maxWait.
+    static SettleConfig stepSettle(double maxWait);
 
     const ComputerDependencies& deps() const { return deps_; }
     const ComputerConfig& config() const { return config_; }
@@ -349,11 +385,34 @@ private:
         const std::shared_ptr<CancelToken>& cancel);
     ToolReply open(const GuardedAction& guarded, const ToolCall& call, TaskState& state,
         const std::shared_ptr<CancelToken>& cancel);
+    // The focus guard: the app in front is still the one the last screenshot saw.
+    std::optional<ToolReply> focusLost(const TaskState& state);
+    // What would have been done, over a fresh screenshot; nothing is sent.
+    ToolReply shadowAnswer(const GuardedAction& guarded, const std::optional<GuardDecision>& wouldAsk,
+        const DisplayInfo& display, TaskState& state);
+    // The HUD's title for a step, naming the app in front unless it is this one.
+    QString actingTitle(const GuardedAction& guarded, const std::optional<AppContext>& front) const;
+    // The cat taps the step's target; a reply when the step must not go on.
+    std::optional<ToolReply> strike(const GuardedAction& guarded, const std::vector<GlobalPoint>& points,
+        const ToolCall& call, TaskState& state, const std::shared_ptr<CancelToken>& cancel);
+    // The step's input, the watchdog re-armed before it.
+    ActionPerformer::Outcome send(const GuardedAction& guarded, const std::vector<GlobalPoint>& points,
+        TaskState& state, const std::shared_ptr<CancelToken>& cancel);
+    // The screenshot after a Resume: the step that was to run is not run.
+    ToolReply resumed(TaskState& state);
+    // The display the step's screenshot is taken of once the layout may have
+    // changed: the same id in the new layout, else the one chosen before.
+    static DisplayInfo sameDisplay(const DisplayInfo& chosen, const Layout& now);
+    // The shot's picture, place, app in front and pointer on the reply.
+    static ToolReply withShot(ToolReply reply, Shot shot);
+    // The settle status's word on the screen, when it has one.
+    static void applySettling(ToolReply& reply, const std::optional<SettleStatus>& status);
 
     const ComputerDependencies deps_;
     const ComputerConfig config_;
     const ActionGuard guardian_;
     ActionPerformer performer_;
+    KeyboardFocus keyboard_;
     std::mutex lock_;
     std::map<QString, std::shared_ptr<TaskState>> states_;
     std::optional<EpochTracker> epochs_;

@@ -61,6 +61,10 @@ std::shared_ptr<ComputerSession> ComputerSession::live(LiveParts parts, ActionLo
                 later->schedule(millisecondsOf(seconds), std::move(work));
             },
         .secureInput = std::move(parts.secureInput),
+        .cat = std::move(parts.cat),
+        .activity = std::move(parts.activity),
+        // Of its own: the watchdog fires while a step blocks the executor.
+        .holdTimers = std::make_shared<TimerQueue>(QStringLiteral("app.vantel.pet.computer-hold"), "computer-hold"),
     };
 
     ComputerConfig config;
@@ -71,6 +75,9 @@ std::shared_ptr<ComputerSession> ComputerSession::live(LiveParts parts, ActionLo
     config.openHandler = std::move(parts.open);
     if (parts.resolveApp) {
         config.resolveApp = std::move(parts.resolveApp);
+    }
+    if (parts.inputTrusted) {
+        config.inputTrusted = std::move(parts.inputTrusted);
     }
 
     auto session = std::make_shared<ComputerSession>(std::move(deps), std::move(config));

@@ -44,7 +44,9 @@ bool needsScreenshot(const ComputerAction& action)
         || std::holds_alternative<ComputerAction::CursorPosition>(action.value) || !action.points().empty();
 }
 
-void applySettling(ToolReply& reply, const std::optional<SettleStatus>& status)
+} // namespace
+
+void ComputerSession::applySettling(ToolReply& reply, const std::optional<SettleStatus>& status)
 {
     if (!status || status->kind == SettleStatus::Kind::waiting) {
         return;
@@ -53,7 +55,14 @@ void applySettling(ToolReply& reply, const std::optional<SettleStatus>& status)
     reply.changed = status->sawChange;
 }
 
-} // namespace
+ToolReply ComputerSession::withShot(ToolReply reply, Shot shot)
+{
+    reply.image = std::move(shot.image);
+    reply.screen = shot.meta;
+    reply.frontmost = shot.frontmost ? shot.frontmost->bundleID : std::nullopt;
+    reply.cursor = shot.cursor;
+    return reply;
+}
 
 SettleConfig ComputerSession::screenshotSettle()
 {
@@ -149,11 +158,7 @@ ToolReply ComputerSession::screenshot(
     if (const QString others = displayList(now.layout, display.display); !others.isEmpty()) {
         text += u' ' + others;
     }
-    ToolReply reply = ToolReply::ok(text);
-    reply.image = std::move(shot->image);
-    reply.screen = shot->meta;
-    reply.frontmost = shot->frontmost ? shot->frontmost->bundleID : std::nullopt;
-    reply.cursor = shot->cursor;
+    ToolReply reply = withShot(ToolReply::ok(text), std::move(*shot));
     applySettling(reply, settled.status);
     return reply;
 }
@@ -221,15 +226,12 @@ ComputerSession::Step<std::optional<ResolvedAction>> ComputerSession::mapping(
         state.setObserved(shot->frontmost);
         // The pointer is where the user left it, in a picture of another layout.
         state.takeover.expected.reset();
-        ToolReply reply = ToolReply::refused(ToolOutcome::screenChanged,
-            QStringLiteral("The screen changed: ") + current.error().message
-                + QStringLiteral(". Nothing was done. Here is the screen now: use these coordinates. ")
-                + displayList(now.layout, display.display));
-        reply.image = std::move(shot->image);
-        reply.screen = shot->meta;
-        reply.frontmost = shot->frontmost ? shot->frontmost->bundleID : std::nullopt;
-        reply.cursor = shot->cursor;
-        return std::unexpected(std::move(reply));
+        return std::unexpected(withShot(ToolReply::refused(ToolOutcome::screenChanged,
+                                            QStringLiteral("The screen changed: ") + current.error().message
+                                                + QStringLiteral(". Nothing was done. Here is the screen now: use "
+                                                                 "these coordinates. ")
+                                                + displayList(now.layout, display.display)),
+            std::move(*shot)));
     }
     Result<ResolvedAction, MappingFailure> resolved
         = mapper.resolve(action, now.layout, CoordinateMapper::maxZoomEdge);

@@ -38,9 +38,14 @@ void ComputerSession::TaskState::setLease(std::optional<TaskLease> lease)
 
 void ComputerSession::TaskState::widenLease(const GuardScope& scope)
 {
+    editLease([&scope](TaskLease& lease) { lease.apply(scope); });
+}
+
+void ComputerSession::TaskState::editLease(const std::function<void(TaskLease&)>& edit)
+{
     const std::lock_guard guard(lock_);
     if (lease_) {
-        lease_->apply(scope);
+        edit(*lease_);
     }
 }
 
@@ -82,6 +87,13 @@ std::optional<ComputerSession::TaskState::Watchdog> ComputerSession::TaskState::
 void ComputerSession::TaskState::setWatchdog(std::optional<Watchdog> watchdog)
 {
     write(lock_, watchdog_, std::move(watchdog));
+}
+
+std::optional<ComputerSession::TaskState::Watchdog> ComputerSession::TaskState::exchangeWatchdog(
+    std::optional<Watchdog> watchdog)
+{
+    const std::lock_guard guard(lock_);
+    return std::exchange(watchdog_, std::move(watchdog));
 }
 
 bool ComputerSession::TaskState::ended() const

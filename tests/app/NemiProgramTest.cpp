@@ -585,6 +585,42 @@ TEST_F(NemiProgramTest, TheServicesComputerStatusShowsTheHUDAtTheTopOfTheScreenA
     EXPECT_TRUE(processEventsUntil([&] { return shown() == nullptr; })) << "a finished task's HUD goes";
 }
 
+// The HUD's Stop is the program's one stop: the task is cancelled with the
+// service and the computer session's windows go.
+TEST_F(NemiProgramTest, TheHUDsStopCancelsTheTaskWithTheServiceAndPutsTheHUDAway)
+{
+    StandInService service;
+    StandInAgentSocket agent;
+    serveAgent(service, agent);
+    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
+    MemoryTokenStore tokens;
+    tokens.saveToken(QStringLiteral("tok-stop"));
+    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && launched->agentClient().isConnected(); }))
+        << "the socket did not open";
+    const QString task = launched->session().start(QStringLiteral("Tidy my desktop"), std::nullopt);
+    agent.sendText(QStringLiteral(R"({"v":1,"type":"computer.status","task":"%1","step":1,"maxSteps":9,)"
+                                  R"("label":"Looking","state":"acting"})")
+                       .arg(task));
+    const auto shown = []() -> AgentHUDView* {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* view = window->findChild<AgentHUDView*>();
+            if (view && window->isVisible()) {
+                return view;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return shown() != nullptr; })) << "no HUD on the screen";
+    shown()->stopButton().click();
+    EXPECT_TRUE(processEventsUntil([&] {
+        return std::any_of(agent.latest().received.begin(), agent.latest().received.end(), [&](const QString& frame) {
+            return frame.contains(u"task.cancel") && frame.contains(task);
+        });
+    })) << "the task was not cancelled with the service";
+    EXPECT_TRUE(processEventsUntil([&] { return shown() == nullptr; })) << "the HUD stayed";
+}
+
 // Nemi against nemi-standin's service, as a person tries it by hand: signs
 // in with any address, which the profile read shows in the tray's header; a
 // prompt runs the script's rule, whose tool call the device answers, and the

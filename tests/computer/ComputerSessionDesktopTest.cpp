@@ -11,12 +11,17 @@
 #include "system/DesktopScreenSource.h"
 #include "system/DrawnRegions.h"
 #include "support/computer/FakeSeams.h"
+#include "support/platform/ChildProcess.h"
+#include "support/protocol/JsonText.h"
 #include "support/overlay/ClickTarget.h"
 #include "support/overlay/ForeignWindows.h"
 #include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QScreen>
 #include <QWindow>
 
@@ -63,28 +68,33 @@ protected:
         return computer->currentLayout().epoch;
     }
 
-    // A screenshot taken on a thread of its own, as on the executor, while
-    // the GUI thread runs.
-    ToolReply screenshot()
+    // A step run on a thread of its own, as on the executor, while the GUI
+    // thread runs and `meanwhile` plays the person (by default: every card
+    // allowed, as the task's first step asks for its lease).
+    ToolReply run(const char* args, const std::function<void()>& meanwhile = {})
     {
         ToolCall call;
-        call.id = QStringLiteral("shot");
+        call.id = QStringLiteral("step");
         call.tool = QStringLiteral("computer");
         call.task = QStringLiteral("A");
-        call.args = JSONObject{{QStringLiteral("action"), JSONValue(QStringLiteral("screenshot"))}};
+        call.args = test::object(args);
         auto answered = std::async(std::launch::async, [&] {
             return computer->process(ToolInvocation{call, {}, {}, false}, std::make_shared<CancelToken>());
         });
-        // The task's first step asks for its lease on the card, which the
-        // person allows.
         EXPECT_TRUE(processEventsUntil(
             [&] {
-                seams.cards->answer(CardAnswer::approve);
+                if (meanwhile) {
+                    meanwhile();
+                } else {
+                    seams.cards->answer(CardAnswer::approve);
+                }
                 return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
             },
-            20000));
+            // Each press is judged on text read around it, slow in this build.
+            120000));
         return answered.get();
     }
+    ToolReply screenshot() { return run(R"({"action":"screenshot"})"); }
 
     test::FakeSeams seams;
     const std::shared_ptr<DrawnRegions> drawnRegions = std::make_shared<DrawnRegions>();
@@ -191,6 +201,84 @@ TEST_F(ComputerSessionDesktopTest, TheHUDsButtonsStopEverythingAndResumeAPause)
         seams.hud->onResume();
     }
     EXPECT_EQ(paused.get(), Waiter<bool>::Result::of(true));
+}
+
+// Another program's page (our own windows are refused) on the server: the
+// live session clicks its "Play video" button with XTest input, and stops for
+// the person who moves the pointer from another X client.
+TEST_F(ComputerSessionDesktopTest, ClicksAnotherProgramsButtonOnceAndPausesWhenThePersonTakesThePointer)
+{
+    QTemporaryDir logs;
+    ASSERT_TRUE(logs.isValid());
+    const QString log = logs.filePath(QStringLiteral("page.log"));
+    std::vector<std::string> environment;
+    QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
+    inherited.insert(QStringLiteral("DISPLAY"), session().displayName());
+    inherited.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (const QString& entry : inherited.toStringList()) {
+        environment.push_back(entry.toStdString());
+    }
+    auto page = test::ChildProcess::startReporting({NEMI_AX_FIXTURE, "{fd}", log.toStdString()}, environment);
+    ASSERT_TRUE(page) << page.error().message.toStdString();
+    const auto presses = [&log] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).count(QStringLiteral("pressed Play video"))
+                                              : 0;
+    };
+    std::vector<ToolProgress> progressed;
+    std::mutex progressLock;
+    computer->onProgress = [&](const ToolProgress& progress) {
+        const std::lock_guard lock(progressLock);
+        progressed.push_back(progress);
+    };
+
+    const ToolReply shot = screenshot();
+    ASSERT_EQ(shot.code, ToolOutcome::ok) << shot.output.toStdString();
+    ASSERT_EQ(shot.screen->width, 1280) << "a third smaller than the screen";
+    // The button spans (20, 20) to (180, 60) on the screen: (100, 40) is at
+    // about (67, 27) in the picture.
+    const char* play = R"({"action":"left_click","coordinate":[67,27]})";
+
+    const ToolReply clicked = run(play);
+    ASSERT_EQ(clicked.code, ToolOutcome::ok) << clicked.output.toStdString();
+    EXPECT_TRUE(clicked.output.startsWith(QStringLiteral("Clicked at (67, 27). "))) << clicked.output.toStdString();
+    const QImage after = QImage::fromData(QByteArray::fromBase64(clicked.image.value_or(QString()).toLatin1()), "JPEG");
+    EXPECT_EQ(after.size(), QSize(1280, 720));
+    EXPECT_TRUE(processEventsUntil([&] { return presses() >= 1; }));
+
+    // Our own glides never count as the person's: a second click goes ahead.
+    ASSERT_EQ(run(play).code, ToolOutcome::ok);
+    EXPECT_TRUE(processEventsUntil([&] { return presses() >= 2; }));
+    processEventsUntil([] { return false; }, 300);
+    EXPECT_EQ(presses(), 2) << "one press a click";
+    {
+        const std::lock_guard lock(progressLock);
+        EXPECT_TRUE(std::ranges::none_of(progressed, [](const ToolProgress& progress) {
+            return progress.state == ToolProgressState::pausedTakeover;
+        }));
+    }
+
+    // The person moves the pointer 50 px from another X client.
+    test::X11Probe::movePointer(display(), QPoint(150, 40));
+    seams.hud->shown.clear();
+    const ToolReply paused = run(play, [&] {
+        seams.cards->answer(CardAnswer::approve);
+        if (!seams.hud->shown.empty() && seams.hud->shown.back().phase == AgentHUDState::Phase::takeover) {
+            seams.hud->onResume();
+        }
+    });
+    EXPECT_EQ(paused.code, ToolOutcome::screenChanged) << paused.output.toStdString();
+    EXPECT_TRUE(paused.image.has_value());
+    ASSERT_FALSE(seams.hud->shown.empty());
+    EXPECT_EQ(seams.hud->shown.back().title, QStringLiteral("You took over. Resume?"));
+    {
+        const std::lock_guard lock(progressLock);
+        EXPECT_EQ(std::ranges::count(progressed,
+                      ToolProgress(QStringLiteral("step"), ToolProgressState::pausedTakeover, 300)),
+            1);
+    }
+    processEventsUntil([] { return false; }, 300);
+    EXPECT_EQ(presses(), 2) << "the step that found the person's hand was not run";
 }
 
 } // namespace

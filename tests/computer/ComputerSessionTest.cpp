@@ -19,13 +19,6 @@ namespace {
 
 using test::object;
 
-// What the observing road answers a zoom or a pointer question before any screenshot.
-const ToolReply observed = ToolReply::refused(ToolOutcome::outOfBounds,
-    QStringLiteral("There is no screenshot yet, so coordinates mean nothing. Take a screenshot first."));
-const ToolReply acted
-    = ToolReply::failed(QStringLiteral("Using the mouse and keyboard is not available on this computer yet."));
-const ToolReply opened = ToolReply::failed(
-    QStringLiteral("Opening links and apps for computer use is not available on this computer yet."));
 
 DisplayInfo display(std::int64_t id, double x, double width)
 {
@@ -98,38 +91,50 @@ protected:
 
 TEST_F(ComputerSessionTest, SendsEachStepDownItsRoad)
 {
+    // Each road known by its mark: opening answers with the handler's words,
+    // acting puts its step's title on the HUD, observing neither.
+    enum class Road { observe, act, open };
+    ComputerConfig config;
+    config.judge = [](const ActionGuard&, const GuardInput&) {
+        return GuardDecision{GuardVerdict::allow, RiskTier::t0, GuardScope::none(), GuardReason::navigation};
+    };
+    config.openHandler = [](const QString&, const JSONObject&) { return ToolReply::ok(QStringLiteral("opened")); };
+    session = std::make_shared<ComputerSession>(seams.deps(), config);
     const QString computer = QStringLiteral("computer");
+    ASSERT_EQ(run(screenshotOf(QStringLiteral("A"))).code, ToolOutcome::ok);
     const struct {
         QString tool;
         const char* args;
-        const ToolReply& road;
+        Road road;
     } cases[] = {
-        {computer, R"({"action":"zoom","region":[0,0,10,10]})", observed},
-        {computer, R"({"action":"cursor_position"})", observed},
-        {QStringLiteral("open_url"), R"({"url":"https://example.com"})", opened},
-        {QStringLiteral("open_app"), R"({"name":"Files"})", opened},
-        {computer, R"({"action":"mouse_move","coordinate":[1,2]})", acted},
-        {computer, R"({"action":"left_click"})", acted},
-        {computer, R"({"action":"right_click","coordinate":[1,2]})", acted},
-        {computer, R"({"action":"middle_click"})", acted},
-        {computer, R"({"action":"double_click"})", acted},
-        {computer, R"({"action":"triple_click"})", acted},
-        {computer, R"({"action":"left_click_drag","start_coordinate":[1,2],"coordinate":[3,4]})", acted},
-        {computer, R"({"action":"scroll","scroll_direction":"down","scroll_amount":3})", acted},
-        {computer, R"({"action":"type","text":"hello"})", acted},
-        {computer, R"({"action":"key","text":"ctrl+s"})", acted},
-        {computer, R"({"action":"hold_key","text":"shift","duration":0.5})", acted},
-        {computer, R"({"action":"wait","duration":1})", acted},
-        {computer, R"({"action":"left_mouse_down"})", acted},
-        {computer, R"({"action":"left_mouse_up"})", acted},
-        {QStringLiteral("paste_text"), R"({"text":"hello"})", acted},
+        {computer, R"({"action":"zoom","region":[0,0,10,10]})", Road::observe},
+        {computer, R"({"action":"cursor_position"})", Road::observe},
+        {QStringLiteral("open_url"), R"({"url":"https://example.com"})", Road::open},
+        {QStringLiteral("open_app"), R"({"name":"Files"})", Road::open},
+        {computer, R"({"action":"mouse_move","coordinate":[1,2]})", Road::act},
+        {computer, R"({"action":"left_click"})", Road::act},
+        {computer, R"({"action":"right_click","coordinate":[1,2]})", Road::act},
+        {computer, R"({"action":"middle_click"})", Road::act},
+        {computer, R"({"action":"double_click"})", Road::act},
+        {computer, R"({"action":"triple_click"})", Road::act},
+        {computer, R"({"action":"left_click_drag","start_coordinate":[1,2],"coordinate":[3,4]})", Road::act},
+        {computer, R"({"action":"scroll","scroll_direction":"down","scroll_amount":3})", Road::act},
+        {computer, R"({"action":"type","text":"hello"})", Road::act},
+        {computer, R"({"action":"key","text":"ctrl+s"})", Road::act},
+        {computer, R"({"action":"hold_key","text":"shift","duration":0.5})", Road::act},
+        {computer, R"({"action":"wait","duration":1})", Road::act},
+        {computer, R"({"action":"left_mouse_down"})", Road::act},
+        {computer, R"({"action":"left_mouse_up"})", Road::act},
+        {QStringLiteral("paste_text"), R"({"text":"hello"})", Road::act},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(run(callOf(c.tool, c.args)), c.road) << c.tool.toStdString() << " " << c.args;
+        seams.runMain();
+        seams.hud->shown.clear();
+        const ToolReply reply = run(callOf(c.tool, c.args));
+        seams.runMain();
+        const Road road = reply.output == u"opened" ? Road::open : seams.hud->shown.empty() ? Road::observe : Road::act;
+        EXPECT_EQ(road, c.road) << c.tool.toStdString() << " " << c.args << ": " << reply.output.toStdString();
     }
-    const ToolReply screenshot = run(screenshotOf(QStringLiteral("A")));
-    EXPECT_EQ(screenshot.code, ToolOutcome::ok);
-    EXPECT_TRUE(screenshot.output.startsWith(QStringLiteral("Screenshot of display 1, "))) << screenshot.output.toStdString();
 }
 
 TEST_F(ComputerSessionTest, AnswersABadCallWithTheParsersSentenceAndAStoppedOneAsStopped)

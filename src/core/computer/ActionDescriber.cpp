@@ -1,5 +1,6 @@
 #include "core/computer/ActionDescriber.h"
 
+#include "core/Overloaded.h"
 #include "core/policy/HostRules.h"
 #include "core/policy/KeyChord.h"
 #include "core/text/Graphemes.h"
@@ -89,11 +90,6 @@ QString directionWord(ScrollDirection direction)
     }
     return QStringLiteral("down");
 }
-
-template <typename... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 QString computerPhrase(const ComputerAction& action, const std::optional<QString>& subject)
 {

@@ -5,6 +5,7 @@
 #include "support/platform/FakeAccessibility.h"
 #include "support/platform/FakeDesktopInspection.h"
 #include "support/platform/FakeTextRecognizer.h"
+#include "support/platform/ManualTimers.h"
 #include "support/platform/SteppedClock.h"
 
 #include <QImage>
@@ -214,6 +215,30 @@ public:
     int hides = 0;
 };
 
+// The desktop cat's paw: each strike is kept, answered with `outcome`
+// after `during` (the world changing while the cat walks) has run.
+class ScriptedPaw : public PawStriking {
+public:
+    struct Strike {
+        QPointF at;
+        StrikeKind kind = StrikeKind::click;
+        double timeout = 0;
+    };
+
+    StrikeOutcome strike(QPointF at, StrikeKind kind, double timeout, std::shared_ptr<CancelToken>) override
+    {
+        strikes.push_back({at, kind, timeout});
+        if (during) {
+            during();
+        }
+        return outcome;
+    }
+
+    std::vector<Strike> strikes;
+    StrikeOutcome outcome = StrikeOutcome::hit;
+    std::function<void()> during;
+};
+
 // Every seam of the computer session as a test double: the desktop, its
 // accessibility and text recognition as the landed fakes under the real
 // readers, recording input (stamped with the stepped clock's time) and
@@ -231,6 +256,10 @@ struct FakeSeams {
     std::shared_ptr<RecordingPointerMark> pointer = std::make_shared<RecordingPointerMark>();
     std::shared_ptr<ANSILayout> layout = std::make_shared<ANSILayout>();
     HeldInput held;
+    std::shared_ptr<ScriptedPaw> paw = std::make_shared<ScriptedPaw>();
+    // Made on the test's thread, where a step's begin and end are told at once.
+    std::shared_ptr<ComputerActivity> activity = std::make_shared<ComputerActivity>();
+    std::shared_ptr<ManualTimers> holdTimers = std::make_shared<ManualTimers>();
 
     FakeSeams() { input->clock = clock; }
 
@@ -260,6 +289,9 @@ struct FakeSeams {
                     const std::lock_guard lock(mutex_);
                     later_.emplace_back(seconds, std::move(work));
                 },
+            .cat = paw,
+            .activity = activity,
+            .holdTimers = holdTimers,
         };
     }
 

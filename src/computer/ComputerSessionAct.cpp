@@ -1,0 +1,510 @@
+// The acting and opening roads: a step is mapped onto the desktop, checked
+// against the app in front, authorized, shown on the HUD and tapped by the
+// cat, sent as synthetic input (or run as the plain tool that opens a link
+// or an app), waited on until the screen holds still, and answered with one
+// sentence and a fresh screenshot. In shadow mode nothing is sent.
+
+#include "computer/ComputerSession.h"
+
+#include "core/Overloaded.h"
+#include "core/computer/ActionDescriber.h"
+#include "core/policy/AppRules.h"
+#include "core/policy/KeyChord.h"
+#include "core/system/FocusGuard.h"
+#include "core/text/Graphemes.h"
+
+#include <QPointF>
+
+#include <algorithm>
+#include <charconv>
+
+namespace nemi {
+
+namespace {
+
+// The cat's walk and tap, at most.
+constexpr double strikeTimeout = 6.5;
+// A strike slower than this leaves time for the desktop to change under it.
+constexpr double slowStrike = 0.5;
+// The screen's time to hold still after a step.
+constexpr double pointerSettle = 1.5;
+constexpr double otherSettle = 2.0;
+constexpr double openingSettle = 3.0;
+
+const QString notDown = QStringLiteral("The left button was not down, so nothing was let go. It is released after a "
+                                       "stop or a long wait; press it again to keep dragging.");
+
+bool isTyping(const GuardedAction& guarded)
+{
+    return std::holds_alternative<GuardedAction::PasteText>(guarded.value)
+        || guarded.computerStep<ComputerAction::Type>() || guarded.computerStep<ComputerAction::Key>()
+        || guarded.computerStep<ComputerAction::HoldKey>();
+}
+
+bool isPointerStep(const GuardedAction& guarded)
+{
+    return guarded.computerStep<ComputerAction::MouseMove>() || guarded.computerStep<ComputerAction::Click>()
+        || guarded.computerStep<ComputerAction::Drag>() || guarded.computerStep<ComputerAction::MouseDown>()
+        || guarded.computerStep<ComputerAction::MouseUp>();
+}
+
+std::int64_t clampedExtension(std::int64_t seconds)
+{
+    return std::clamp<std::int64_t>(seconds, 0, 300);
+}
+
+QString pointText(const PixelPoint& point)
+{
+    return QStringLiteral("(%1, %2)").arg(point.x).arg(point.y);
+}
+
+// " to (x, y)", or nothing without a point.
+QString toPixel(const std::optional<PixelPoint>& point)
+{
+    return point ? QStringLiteral(" to ") + pointText(*point) : QString();
+}
+
+QString counted(const char* verb, const QString& text)
+{
+    const std::size_t n = graphemes(text).size();
+    return QStringLiteral("%1 %2 character%3").arg(QString::fromUtf8(verb)).arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString chordName(const QString& chord)
+{
+    const auto parsed = KeyChord::parse(chord);
+    return parsed ? parsed->canonical() : QStringLiteral("the key");
+}
+
+// The shortest form that reads back as the same double, always with a
+// fraction: 2 is "2.0".
+QString waitSeconds(double value)
+{
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    QString text = QString::fromLatin1(buffer, static_cast<qsizetype>(written.ptr - buffer));
+    if (!text.contains(u'.') && !text.contains(u'e') && !text.contains(u'n') && !text.contains(u'i')) {
+        text += QStringLiteral(".0");
+    }
+    return text;
+}
+
+QString clickVerb(ClickKind kind)
+{
+    switch (kind) {
+    case ClickKind::left:
+        break;
+    case ClickKind::right:
+        return QStringLiteral("Right-clicked");
+    case ClickKind::middle:
+        return QStringLiteral("Middle-clicked");
+    case ClickKind::double_:
+        return QStringLiteral("Double-clicked");
+    case ClickKind::triple:
+        return QStringLiteral("Triple-clicked");
+    }
+    return QStringLiteral("Clicked");
+}
+
+QString stepText(const GuardedAction& guarded, const std::optional<PixelPoint>& first)
+{
+    if (const auto* paste = std::get_if<GuardedAction::PasteText>(&guarded.value)) {
+        return counted("Pasted", paste->text);
+    }
+    const auto* computer = std::get_if<GuardedAction::Computer>(&guarded.value);
+    if (!computer) {
+        return QStringLiteral("Done");
+    }
+    return std::visit(
+        Overloaded{
+            [&](const ComputerAction::Type& type) { return counted("Typed", type.text); },
+            [&](const ComputerAction::MouseMove&) { return QStringLiteral("Moved the pointer") + toPixel(first); },
+            [&](const ComputerAction::Click& click) {
+                return clickVerb(click.kind)
+                    + (first ? QStringLiteral(" at ") + pointText(*first) : QStringLiteral(" at the pointer"));
+            },
+            [&](const ComputerAction::Drag& drag) {
+                return QStringLiteral("Dragged from ") + pointText(drag.from) + QStringLiteral(" to ")
+                    + pointText(drag.to);
+            },
+            [&](const ComputerAction::Scroll& scroll) {
+                return QStringLiteral("Scrolled %1 %2").arg(rawValue(scroll.direction)).arg(scroll.amount);
+            },
+            [&](const ComputerAction::Key& key) {
+                QString text = QStringLiteral("Pressed ") + chordName(key.chord);
+                if (key.times >= 2) {
+                    text += QStringLiteral(" %1 times").arg(key.times);
+                }
+                return text;
+            },
+            [&](const ComputerAction::HoldKey& hold) { return QStringLiteral("Held ") + chordName(hold.chord); },
+            [&](const ComputerAction::Wait& wait) {
+                return QStringLiteral("Waited ") + waitSeconds(wait.seconds) + QStringLiteral(" seconds");
+            },
+            [&](const ComputerAction::MouseDown&) { return QStringLiteral("Holding the left mouse button down"); },
+            [&](const ComputerAction::MouseUp&) { return QStringLiteral("Let go of the left mouse button"); },
+            [&](const auto&) { return QStringLiteral("Done"); },
+        },
+        computer->action.value);
+}
+
+QString screenSuffix(const std::optional<SettleStatus>& status)
+{
+    if (!status || status->kind == SettleStatus::Kind::waiting) {
+        return QStringLiteral(".");
+    }
+    if (!status->sawChange) {
+        return QStringLiteral(". The screen did not change.");
+    }
+    return status->isSettled() ? QStringLiteral(". The screen changed.")
+                               : QStringLiteral(". The screen changed and was still moving when this was taken.");
+}
+
+// Tells the overlay the step's input ends, whichever way the sending ends.
+class ActivityScope {
+public:
+    explicit ActivityScope(ComputerActivity* activity) : activity_(activity)
+    {
+        if (activity_) {
+            activity_->begin();
+        }
+    }
+    ~ActivityScope()
+    {
+        if (activity_) {
+            activity_->end();
+        }
+    }
+    ActivityScope(const ActivityScope&) = delete;
+    ActivityScope& operator=(const ActivityScope&) = delete;
+
+private:
+    ComputerActivity* activity_;
+};
+
+} // namespace
+
+QString ComputerSession::done(
+    const GuardedAction& guarded, const std::vector<PixelPoint>& points, const std::optional<SettleStatus>& status)
+{
+    return stepText(guarded, points.empty() ? std::nullopt : std::optional(points.front())) + screenSuffix(status);
+}
+
+SettleConfig ComputerSession::stepSettle(double maxWait)
+{
+    return SettleConfig{
+        .minWait = 0.08,
+        .stableFor = 0.15,
+        .minStableFrames = 2,
+        .maxWait = maxWait,
+        .cellDelta = 12,
+        .minChangedCells = 1,
+        .cursorRadius = 2,
+    };
+}
+
+DisplayInfo ComputerSession::sameDisplay(const DisplayInfo& chosen, const Layout& now)
+{
+    return now.layout.display(chosen.display).value_or(chosen);
+}
+
+std::optional<ToolReply> ComputerSession::focusLost(const TaskState& state)
+{
+    if (FocusGuard::verify(state.observed(), deps_.desktop->frontmost()) == FocusGuard::Verdict::unchanged) {
+        return std::nullopt;
+    }
+    return ToolReply::refused(ToolOutcome::focusLost,
+        QStringLiteral(
+            "The app in front changed since your last screenshot, so nothing was sent. Take a new screenshot first."));
+}
+
+QString ComputerSession::actingTitle(const GuardedAction& guarded, const std::optional<AppContext>& front) const
+{
+    const std::optional<QString> name = front && !isOwnApp(*front) ? deps_.desktop->appName(*front) : std::nullopt;
+    return ActionDescriber::hudTitle(guarded, name);
+}
+
+bool ComputerSession::mayPress(GlobalPoint at) const
+{
+    const std::vector<std::optional<AppContext>> owners = deps_.desktop->owners({at});
+    if (owners.empty() || !owners.front()) {
+        return true;
+    }
+    const AppContext& owner = *owners.front();
+    if (isOwnApp(owner)) {
+        return false;
+    }
+    const std::optional<AppKind> kind = AppRules::kind(owner.bundleID);
+    return !kind || !isBlocked(*kind);
+}
+
+void ComputerSession::noteTyped(const GuardedAction& guarded, TaskState& state) const
+{
+    const std::optional<QString> piece = guarded.typedPiece();
+    if (!piece) {
+        return;
+    }
+    const bool writes = std::ranges::any_of(*piece, [](QChar c) { return !c.isSpace(); });
+    const std::optional<QString> compose = writes ? ActionGuard::composeKey(state.decidedFront) : std::nullopt;
+    state.editLease([&](TaskLease& lease) {
+        lease.noteTyped(*piece);
+        if (compose) {
+            lease.noteComposing(*compose);
+        }
+    });
+}
+
+ToolReply ComputerSession::act(
+    const GuardedAction& guarded, const ToolCall& call, TaskState& state, const std::shared_ptr<CancelToken>& cancel)
+{
+    const auto* computer = std::get_if<GuardedAction::Computer>(&guarded.value);
+    const auto* paste = std::get_if<GuardedAction::PasteText>(&guarded.value);
+    if (!computer && !paste) {
+        return ToolReply::failed(QStringLiteral("That is not an input action."));
+    }
+    const std::shared_ptr<CancelToken> token = cancel ? cancel : std::make_shared<CancelToken>();
+    const auto map = [&](const Layout& now) -> Step<std::optional<ResolvedAction>> {
+        return computer ? mapping(computer->action, state, now) : std::nullopt;
+    };
+
+    Step<std::optional<ResolvedAction>> resolved = map(currentLayout());
+    if (!resolved) {
+        return resolved.error();
+    }
+    if (std::optional<ToolReply> lost = focusLost(state)) {
+        return *lost;
+    }
+    std::optional<GuardDecision> wouldAsk;
+    const Authorization verdict = authorize(guarded, *resolved, call, state, *token);
+    if (const auto* reply = std::get_if<ToolReply>(&verdict)) {
+        return *reply;
+    }
+    if (const auto* asked = std::get_if<WouldAsk>(&verdict)) {
+        wouldAsk = asked->decision;
+    }
+    // The user may have taken a while over the card: look again.
+    const Layout now = currentLayout();
+    resolved = map(now);
+    if (!resolved) {
+        return resolved.error();
+    }
+    const std::optional<AppContext> front = deps_.desktop->frontmost();
+    if (std::optional<ToolReply> lost = focusLost(state)) {
+        return *lost;
+    }
+    if (isTyping(guarded) && front) {
+        if (token->isCancelled()) {
+            return ToolReply::cancelled();
+        }
+        if (!keyboard_.restore(*front, *token)) {
+            return token->isCancelled() ? ToolReply::cancelled()
+                                        : ToolReply::refused(ToolOutcome::focusLost,
+                                              QStringLiteral("Another window of this app has the keyboard, so "
+                                                             "nothing was typed."));
+        }
+    }
+    if (std::optional<ToolReply> paused = takeoverCheck(call, state, *token)) {
+        return *paused;
+    }
+    if (token->isCancelled()) {
+        return ToolReply::cancelled();
+    }
+
+    std::vector<GlobalPoint> points;
+    std::vector<PixelPoint> pixels;
+    if (*resolved) {
+        for (const MappedPoint& mapped : (*resolved)->points) {
+            points.push_back(mapped.point);
+        }
+        pixels = (*resolved)->action.points();
+    }
+    const bool shadow = config_.mode() == ComputerMode::shadow;
+    hud(actingTitle(guarded, front), AgentHUDState::Phase::acting, state);
+    if (!points.empty()) {
+        deps_.onMain([pointer = deps_.pointer, at = points.front(),
+                         lingering = shadow ? config_.shadowLinger : config_.pointerLinger] {
+            pointer->show(at, lingering);
+        });
+    }
+    const DisplayInfo display = shotDisplay(state, now.layout);
+    if (shadow) {
+        return shadowAnswer(guarded, wouldAsk, display, state);
+    }
+    if (!config_.inputTrusted()) {
+        config_.needsRestart(Permission::accessibility);
+        return ToolReply::refused(ToolOutcome::needsPermission,
+            QStringLiteral("Accessibility is not usable, so no input can be sent. Nemi may need a restart."));
+    }
+    if (std::optional<ToolReply> stopped = strike(guarded, points, call, state, token)) {
+        return *stopped;
+    }
+    const std::optional<LumaFrame> baseline = thumbnail(display);
+    const bool leftWasDown = deps_.held.holds(HeldInput::Item::button(PointerButton::left));
+
+    double began = deps_.clock->now();
+    const ActionPerformer::Outcome outcome = send(guarded, points, state, token);
+    config_.measure(QStringLiteral("input"), deps_.clock->now() - began);
+    // Whatever became of the step, the pointer is where our input left it.
+    state.takeover.expected = deps_.input->location();
+    switch (outcome.kind) {
+    case ActionPerformer::Outcome::Kind::done:
+        break;
+    case ActionPerformer::Outcome::Kind::cancelled:
+        return ToolReply::cancelled();
+    case ActionPerformer::Outcome::Kind::refusedTarget:
+        return ToolReply::refused(ToolOutcome::blocked,
+            QStringLiteral("That is this app's own window or approval card. Do not click it."));
+    case ActionPerformer::Outcome::Kind::invalid:
+        return ToolReply::refused(ToolOutcome::invalidArgs, outcome.message);
+    case ActionPerformer::Outcome::Kind::failed:
+        return ToolReply::failed(outcome.message);
+    }
+    holdWatch(guarded, state, false);
+    noteTyped(guarded, state);
+
+    began = deps_.clock->now();
+    const Settling settled
+        = settle(baseline, display, stepSettle(isPointerStep(guarded) ? pointerSettle : otherSettle), *token);
+    config_.measure(QStringLiteral("settle"), deps_.clock->now() - began);
+    if (settled.cancelled) {
+        return ToolReply::cancelled();
+    }
+    const Layout after = currentLayout();
+    Step<Shot> shot = shoot(sameDisplay(display, after), after.epoch, state);
+    state.takeover.expected = deps_.input->location();
+    const bool notHeld = guarded.computerStep<ComputerAction::MouseUp>() && !leftWasDown;
+    ToolReply reply = notHeld ? ToolReply::failed(notDown) : ToolReply::ok(done(guarded, pixels, settled.status));
+    if (!shot) {
+        // Input was sent: the model must not take the failure for nothing done.
+        reply.output += QStringLiteral(" The screenshot after it failed: ") + shot.error().output
+            + QStringLiteral(" Take a screenshot before repeating this step.");
+        applySettling(reply, settled.status);
+        return reply;
+    }
+    state.setFrame(shot->meta);
+    state.setObserved(shot->frontmost);
+    if (!notHeld && computer && shot->luma) {
+        if (state.loop.record(computer->action, shot->luma->perceptualHash(nullptr)).isStuck()) {
+            reply.output += QStringLiteral(" The same action has met the same screen several times: try something "
+                                           "different.");
+        }
+    }
+    reply = withShot(std::move(reply), std::move(*shot));
+    applySettling(reply, settled.status);
+    return reply;
+}
+
+std::optional<ToolReply> ComputerSession::strike(const GuardedAction& guarded, const std::vector<GlobalPoint>& points,
+    const ToolCall& call, TaskState& state, const std::shared_ptr<CancelToken>& cancel)
+{
+    const std::optional<StrikeKind> kind = guarded.strikeKind();
+    if (!kind || !deps_.cat) {
+        return std::nullopt;
+    }
+    const GlobalPoint target = points.empty() ? deps_.input->location() : points.front();
+    if (onProgress) {
+        onProgress(ToolProgress(call.id, ToolProgressState::running, clampedExtension(config_.strikeExtension)));
+    }
+    const double began = deps_.clock->now();
+    const StrikeOutcome outcome = deps_.cat->strike(QPointF(target.x, target.y), *kind, strikeTimeout, cancel);
+    // A stop during the walk: nothing may be sent after it.
+    if (outcome == StrikeOutcome::cancelled || cancel->isCancelled()) {
+        return ToolReply::cancelled();
+    }
+    if (deps_.clock->now() - began <= slowStrike) {
+        return std::nullopt;
+    }
+    if (std::optional<ToolReply> lost = focusLost(state)) {
+        return lost;
+    }
+    return takeoverCheck(call, state, *cancel);
+}
+
+ActionPerformer::Outcome ComputerSession::send(const GuardedAction& guarded, const std::vector<GlobalPoint>& points,
+    TaskState& state, const std::shared_ptr<CancelToken>& cancel)
+{
+    const ActivityScope activity(deps_.activity.get());
+    // The overlay's word may have taken a moment: a stop meanwhile sends nothing.
+    if (cancel->isCancelled()) {
+        return ActionPerformer::Outcome::cancelled();
+    }
+    if (const auto* paste = std::get_if<GuardedAction::PasteText>(&guarded.value)) {
+        return performer_.paste(paste->text, cancel);
+    }
+    const auto& action = std::get<GuardedAction::Computer>(guarded.value).action;
+    if (!guarded.computerStep<ComputerAction::MouseDown>() && !guarded.computerStep<ComputerAction::MouseUp>()) {
+        holdWatch(guarded, state, true);
+    }
+    return performer_.perform(action, points, cancel, [weak = weak_from_this()](GlobalPoint at) {
+        const std::shared_ptr<ComputerSession> session = weak.lock();
+        return session && session->mayPress(at);
+    });
+}
+
+ToolReply ComputerSession::shadowAnswer(const GuardedAction& guarded, const std::optional<GuardDecision>& wouldAsk,
+    const DisplayInfo& display, TaskState& state)
+{
+    QString text = QStringLiteral("Shadow mode: nothing was sent. This would ")
+        + ActionDescriber::phrase(guarded, std::nullopt) + u'.';
+    if (wouldAsk) {
+        text += QStringLiteral(" It would ask first (") + rawValue(wouldAsk->reason) + QStringLiteral(").");
+    }
+    const Layout now = currentLayout();
+    Step<Shot> shot = shoot(sameDisplay(display, now), now.epoch, state);
+    if (!shot) {
+        return shot.error();
+    }
+    state.setFrame(shot->meta);
+    state.setObserved(shot->frontmost);
+    ToolReply reply = withShot(ToolReply::ok(text), std::move(*shot));
+    reply.settled = true;
+    reply.changed = false;
+    return reply;
+}
+
+ToolReply ComputerSession::open(
+    const GuardedAction& guarded, const ToolCall& call, TaskState& state, const std::shared_ptr<CancelToken>& cancel)
+{
+    const std::shared_ptr<CancelToken> token = cancel ? cancel : std::make_shared<CancelToken>();
+    std::optional<GuardDecision> wouldAsk;
+    const Authorization verdict = authorize(guarded, std::nullopt, call, state, *token);
+    if (const auto* reply = std::get_if<ToolReply>(&verdict)) {
+        return *reply;
+    }
+    if (const auto* asked = std::get_if<WouldAsk>(&verdict)) {
+        wouldAsk = asked->decision;
+    }
+    const Layout now = currentLayout();
+    hud(actingTitle(guarded, frontmostContext()), AgentHUDState::Phase::acting, state);
+    const DisplayInfo display = shotDisplay(state, now.layout);
+    if (config_.mode() == ComputerMode::shadow) {
+        return shadowAnswer(guarded, wouldAsk, display, state);
+    }
+    if (token->isCancelled()) {
+        return ToolReply::cancelled();
+    }
+    const std::optional<LumaFrame> baseline = thumbnail(display);
+    ToolReply opened = config_.openHandler(call.tool, call.args);
+    if (token->isCancelled()) {
+        return ToolReply::cancelled();
+    }
+    if (opened.code != ToolOutcome::ok) {
+        return opened;
+    }
+    const Settling settled = settle(baseline, display, stepSettle(openingSettle), *token);
+    if (settled.cancelled) {
+        return ToolReply::cancelled();
+    }
+    const Layout after = currentLayout();
+    Step<Shot> shot = shoot(sameDisplay(display, after), after.epoch, state);
+    if (!shot) {
+        return opened;
+    }
+    state.setFrame(shot->meta);
+    state.setObserved(shot->frontmost);
+    ToolReply reply = withShot(std::move(opened), std::move(*shot));
+    applySettling(reply, settled.status);
+    return reply;
+}
+
+} // namespace nemi
