@@ -6,7 +6,6 @@
 #include "platform/AppNotifications.h"
 #include "ui/design/NemiToastPresenter.h"
 
-#include "support/TestText.h"
 #include "support/app/FakeShellSession.h"
 #include "support/app/ModelHarness.h"
 #include "support/app/RecordingStatusItem.h"
@@ -32,7 +31,10 @@ namespace {
 using namespace std::chrono_literals;
 using Order = std::vector<std::string>;
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 // The shell over the model with recording neighbours, a fake session and
 // hot keys on paper, on a manual clock.

@@ -3,7 +3,6 @@
 #include "cats/CatStore.h"
 #include "cats/ClipPackLoader.h"
 #include "cats/decoding/TestMovies.h"
-#include "support/TestText.h"
 #include "support/cats/BuiltMovieCodec.h"
 #include "support/cats/FakeCatDownloader.h"
 #include "support/cats/FakeClipDurationReader.h"
@@ -21,7 +20,10 @@
 namespace nemi {
 namespace {
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 // A transparent picture with an opaque rectangle.
 QImage still(QSize size, QRect cat, QColor colour = Qt::red)

@@ -1,6 +1,5 @@
 #include "cats/CatStore.h"
 
-#include "support/TestText.h"
 #include "support/cats/FakeCatDownloader.h"
 #include "support/platform/MemorySettingsStore.h"
 
@@ -14,7 +13,10 @@
 namespace nemi {
 namespace {
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 QByteArray catJson(const char* id, const char* extra = "")
 {

@@ -4,7 +4,6 @@
 #include "cats/ClipPackLoader.h"
 #include "cats/NetworkCatDownloader.h"
 
-#include "support/TestText.h"
 #include "support/cats/FakeClipDurationReader.h"
 #include "support/platform/ManualTimers.h"
 #include "support/platform/MemorySettingsStore.h"
@@ -34,7 +33,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 QByteArray job(const char* id, const char* stage, const char* extra = "")
 {

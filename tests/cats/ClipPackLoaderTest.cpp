@@ -1,6 +1,5 @@
 #include "cats/ClipPackLoader.h"
 
-#include "support/TestText.h"
 #include "support/cats/FakeClipDurationReader.h"
 
 #include <QDir>
@@ -12,7 +11,10 @@
 namespace nemi {
 namespace {
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 class ClipPackLoaderTest : public ::testing::Test {
 protected:

@@ -1,6 +1,5 @@
 #include "cats/NetworkCatDownloader.h"
 
-#include "support/TestText.h"
 #include "support/service/StandInService.h"
 #include "support/service/TestEventLoop.h"
 
@@ -23,7 +22,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 // Every file under a folder, hidden ones too, by relative path with its bytes.
 std::map<QString, QByteArray> contents(const QString& folder)

@@ -11,8 +11,8 @@
 namespace nemi {
 namespace {
 
-using PasteboardKeeperEvent = test::RecordingInputSynth::Event;
-using PasteboardKeeperOutcome = ActionPerformer::Outcome;
+using Event = test::RecordingInputSynth::Event;
+using Outcome = ActionPerformer::Outcome;
 
 // A keyboard with only the letters a and b.
 class TwoLetterLayout : public KeyboardLayoutProvider {
@@ -38,10 +38,7 @@ protected:
         return {seams.input, seams.clock, seams.held, std::move(layout), seams.pasteboard, deps.later, PerformTiming{}};
     }
 
-    PasteboardKeeperOutcome paste(const QString& text)
-    {
-        return performer.paste(text, std::make_shared<CancelToken>());
-    }
+    Outcome paste(const QString& text) { return performer.paste(text, std::make_shared<CancelToken>()); }
 
     QString clipboardText() const
     {
@@ -59,7 +56,7 @@ TEST_F(PasteboardKeeperTest, TypesUpTo39ScalarsAndPastesLongerTextWithCtrlV)
     const QString typed(39, u'a');
     ASSERT_EQ(performer.perform(ComputerAction{ComputerAction::Type{typed}}, {}, std::make_shared<CancelToken>(),
                   [](GlobalPoint) { return true; }),
-        PasteboardKeeperOutcome::done());
+        Outcome::done());
     EXPECT_EQ(seams.input->events.size(), 78u) << "each key down and up";
     EXPECT_EQ(clipboardText(), QStringLiteral("the user's"));
 
@@ -68,14 +65,13 @@ TEST_F(PasteboardKeeperTest, TypesUpTo39ScalarsAndPastesLongerTextWithCtrlV)
     const QString pasted = typed + QStringLiteral("😀"); // 40 scalars, 41 UTF-16 units
     ASSERT_EQ(performer.perform(ComputerAction{ComputerAction::Type{pasted}}, {}, std::make_shared<CancelToken>(),
                   [](GlobalPoint) { return true; }),
-        PasteboardKeeperOutcome::done());
+        Outcome::done());
     const std::set<KeyModifier> ctrl{KeyModifier::ctrl};
     EXPECT_EQ(seams.input->events,
-        (std::vector<PasteboardKeeperEvent>{
-            {.kind = PasteboardKeeperEvent::Kind::key, .code = 59, .down = true, .flags = ctrl},
-            {.kind = PasteboardKeeperEvent::Kind::key, .code = 9, .down = true, .flags = ctrl},
-            {.kind = PasteboardKeeperEvent::Kind::key, .code = 9, .down = false, .flags = ctrl},
-            {.kind = PasteboardKeeperEvent::Kind::key, .code = 59, .down = false}}));
+        (std::vector<Event>{{.kind = Event::Kind::key, .code = 59, .down = true, .flags = ctrl},
+            {.kind = Event::Kind::key, .code = 9, .down = true, .flags = ctrl},
+            {.kind = Event::Kind::key, .code = 9, .down = false, .flags = ctrl},
+            {.kind = Event::Kind::key, .code = 59, .down = false}}));
     EXPECT_EQ(clipboardText(), pasted);
     EXPECT_NEAR(seams.clock->now() - seams.input->times.back(), 0.3, 1e-9) << "settles after the chord";
     EXPECT_EQ(seams.laterDelays(), std::vector<double>{2.0});
@@ -85,8 +81,8 @@ TEST_F(PasteboardKeeperTest, TypesUpTo39ScalarsAndPastesLongerTextWithCtrlV)
 
 TEST_F(PasteboardKeeperTest, BackToBackPastesPutBackWhatWasThereBeforeTheFirstAndOnlyOnce)
 {
-    ASSERT_EQ(paste(QStringLiteral("first")), PasteboardKeeperOutcome::done());
-    ASSERT_EQ(paste(QStringLiteral("second")), PasteboardKeeperOutcome::done());
+    ASSERT_EQ(paste(QStringLiteral("first")), Outcome::done());
+    ASSERT_EQ(paste(QStringLiteral("second")), Outcome::done());
     ASSERT_EQ(seams.laterDelays().size(), 2u);
     seams.runOneLater();
     EXPECT_EQ(clipboardText(), QStringLiteral("second")) << "the first restore is stale";
@@ -95,14 +91,14 @@ TEST_F(PasteboardKeeperTest, BackToBackPastesPutBackWhatWasThereBeforeTheFirstAn
     const int changes = seams.pasteboard->changes;
 
     // A copy by the user in between wins over the restore.
-    ASSERT_EQ(paste(QStringLiteral("third")), PasteboardKeeperOutcome::done());
+    ASSERT_EQ(paste(QStringLiteral("third")), Outcome::done());
     seams.pasteboard->copy(QStringLiteral("copied meanwhile"));
     seams.runLater();
     EXPECT_EQ(clipboardText(), QStringLiteral("copied meanwhile"));
     EXPECT_EQ(seams.pasteboard->changes, changes + 2) << "written once and copied once: nothing restored";
 
     // The next paste saves the user's copy afresh.
-    ASSERT_EQ(paste(QStringLiteral("fourth")), PasteboardKeeperOutcome::done());
+    ASSERT_EQ(paste(QStringLiteral("fourth")), Outcome::done());
     seams.runLater();
     EXPECT_EQ(clipboardText(), QStringLiteral("copied meanwhile"));
 }
@@ -111,7 +107,7 @@ TEST_F(PasteboardKeeperTest, WithoutTheLetterVThePasteIsRefusedAndTheClipboardSt
 {
     ActionPerformer twoLetters = performerWith(std::make_shared<TwoLetterLayout>());
     EXPECT_EQ(twoLetters.paste(QStringLiteral("some text"), std::make_shared<CancelToken>()),
-        PasteboardKeeperOutcome::invalid(QStringLiteral("that key is not on the current keyboard layout")));
+        Outcome::invalid(QStringLiteral("that key is not on the current keyboard layout")));
     EXPECT_TRUE(seams.input->events.empty()) << "nothing pressed";
     EXPECT_EQ(clipboardText(), QStringLiteral("some text")) << "written before the chord was planned";
     EXPECT_EQ(seams.laterDelays(), std::vector<double>{2.0});
@@ -121,7 +117,7 @@ TEST_F(PasteboardKeeperTest, WithoutTheLetterVThePasteIsRefusedAndTheClipboardSt
     // A cancelled paste is undone too.
     const auto cancelled = std::make_shared<CancelToken>();
     cancelled->cancel();
-    EXPECT_EQ(performer.paste(QStringLiteral("stopped"), cancelled), PasteboardKeeperOutcome::cancelled());
+    EXPECT_EQ(performer.paste(QStringLiteral("stopped"), cancelled), Outcome::cancelled());
     EXPECT_TRUE(seams.input->events.empty());
     seams.runLater();
     EXPECT_EQ(clipboardText(), QStringLiteral("the user's"));
@@ -131,7 +127,7 @@ TEST_F(PasteboardKeeperTest, AClipboardThatTakesNoTextPastesNothing)
 {
     // Else the chord would paste what the user had, maybe a password.
     seams.pasteboard->refusing = true;
-    EXPECT_EQ(paste(QStringLiteral("some text")).kind, PasteboardKeeperOutcome::Kind::failed);
+    EXPECT_EQ(paste(QStringLiteral("some text")).kind, Outcome::Kind::failed);
     EXPECT_TRUE(seams.input->events.empty());
     EXPECT_TRUE(seams.laterDelays().empty());
     EXPECT_EQ(clipboardText(), QStringLiteral("the user's"));

@@ -1,6 +1,5 @@
 #include "model/AppModel.h"
 
-#include "support/TestText.h"
 #include "support/app/ModelHarness.h"
 
 #include <QSignalSpy>
@@ -10,7 +9,10 @@
 namespace nemi {
 namespace {
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 const QByteArray meJson = R"({"user":{"id":"u1","email":"mia@example.test"}})";
 const QByteArray signInJson = R"({"token":"tok-new","user":{"id":"u1"}})";

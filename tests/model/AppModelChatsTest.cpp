@@ -1,6 +1,5 @@
 #include "model/AppModel.h"
 
-#include "support/TestText.h"
 #include "support/app/ModelHarness.h"
 
 #include <QSignalSpy>
@@ -14,7 +13,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 std::set<QString> ids(std::initializer_list<const char*> names)
 {

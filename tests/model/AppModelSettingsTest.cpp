@@ -1,6 +1,5 @@
 #include "model/AppModel.h"
 
-#include "support/TestText.h"
 #include "support/app/ModelHarness.h"
 
 #include <QSignalSpy>
@@ -12,7 +11,10 @@ namespace {
 
 using test::ModelHarness;
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 Catalog catalog(std::optional<bool> creationEnabled)
 {

@@ -17,7 +17,7 @@
 namespace nemi {
 namespace {
 
-namespace ClickThroughX11Probe = test::X11Probe;
+namespace X11Probe = test::X11Probe;
 
 struct CountedInteraction final : OverlayInteraction {
     int downs = 0;
@@ -52,20 +52,20 @@ TEST_F(ClickThroughTest, TheCatTakesItsClicksAndTheDesktopKeepsTheRest)
     HitTesting hitTesting([&] { return cat; }, [&](bool ignores) { window.setIgnoresMouseEvents(ignores); },
         desktopPointerLocation, std::move(motion));
 
-    ClickThroughX11Probe::click(display(), QPoint(400, 1040));
+    X11Probe::click(display(), QPoint(400, 1040));
     ASSERT_TRUE(processEventsUntil([&] { return below.presses == 1; }));
     EXPECT_TRUE(window.ignoresMouseEvents());
 
-    ClickThroughX11Probe::movePointer(display(), QPoint(130, 1040));
+    X11Probe::movePointer(display(), QPoint(130, 1040));
     ASSERT_TRUE(processEventsUntil([&] { return !window.ignoresMouseEvents(); }));
-    ClickThroughX11Probe::click(display(), QPoint(130, 1040));
+    X11Probe::click(display(), QPoint(130, 1040));
     ASSERT_TRUE(processEventsUntil([&] { return interaction.ups == 1; }));
     EXPECT_EQ(interaction.downs, 1);
     EXPECT_EQ(below.presses, 1);
 
-    ClickThroughX11Probe::movePointer(display(), QPoint(400, 1040));
+    X11Probe::movePointer(display(), QPoint(400, 1040));
     ASSERT_TRUE(processEventsUntil([&] { return window.ignoresMouseEvents(); }));
-    ClickThroughX11Probe::click(display(), QPoint(400, 1040));
+    X11Probe::click(display(), QPoint(400, 1040));
     ASSERT_TRUE(processEventsUntil([&] { return below.presses == 2; }));
 }
 

@@ -19,7 +19,7 @@
 namespace nemi {
 namespace {
 
-namespace OverlayViewX11Probe = test::X11Probe;
+namespace X11Probe = test::X11Probe;
 
 struct RecordedInteraction final : OverlayInteraction {
     std::vector<std::pair<char, Vec2>> calls;
@@ -175,11 +175,11 @@ TEST_F(OverlayViewTest, PressesDragsAndReleasesOnTheCatReachTheInteraction)
     show();
 
     // The view reads where the pointer is when an event arrives, so each step waits for the last.
-    OverlayViewX11Probe::press(display(), QPoint(130, 1040));
+    X11Probe::press(display(), QPoint(130, 1040));
     ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() == 1; }));
-    OverlayViewX11Probe::movePointer(display(), QPoint(300, 900));
+    X11Probe::movePointer(display(), QPoint(300, 900));
     ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() == 2; }));
-    OverlayViewX11Probe::release(display(), QPoint(300, 900));
+    X11Probe::release(display(), QPoint(300, 900));
     ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() == 3; }));
     EXPECT_EQ(interaction.calls[0], std::make_pair('d', Vec2{130, 40}));
     EXPECT_EQ(interaction.calls[1], std::make_pair('m', Vec2{300, 180})) << "the drag may leave the cat";
@@ -198,7 +198,7 @@ TEST_F(OverlayViewTest, APressBesideTheCatIsNotTheViewsEvenOnAClickableWindow)
     show();
 
     test::DeliveredClicks delivered(window->windowHandle());
-    OverlayViewX11Probe::click(display(), QPoint(400, 1040));
+    X11Probe::click(display(), QPoint(400, 1040));
     ASSERT_TRUE(processEventsUntil([&] { return delivered.releases == 1; }));
     EXPECT_TRUE(interaction.calls.empty());
 }

@@ -3,7 +3,6 @@
 #include "core/clips/ClipLibrary.h"
 #include "core/pet/PetEngine.h"
 #include "overlay/BaseEngineConfig.h"
-#include "support/TestText.h"
 #include "support/clips/TestPack.h"
 #include "support/overlay/RecordingCatRenderer.h"
 
@@ -12,7 +11,10 @@
 namespace nemi {
 namespace {
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 // A rest life over a recording renderer, with every overlay fact a field.
 struct LifeFixture {

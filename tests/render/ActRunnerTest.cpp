@@ -1,6 +1,5 @@
 #include "render/ActRunner.h"
 
-#include "support/TestText.h"
 #include "support/render/FakeClips.h"
 
 #include <QStringList>
@@ -10,7 +9,10 @@
 namespace nemi {
 namespace {
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 // A paw strike of 24 frames at 24 fps that lands on frame 12 and holds 12 to 14.
 class ActRunnerTest : public ::testing::Test {

@@ -4,7 +4,6 @@
 #include "cats/ClipPackLoader.h"
 #include "cats/CodecClipDurationReader.h"
 #include "cats/decoding/DecodedClip.h"
-#include "support/TestText.h"
 #include "support/cats/BuiltMovieCodec.h"
 #include "support/cats/FakeCatDownloader.h"
 #include "support/platform/MemorySettingsStore.h"
@@ -21,7 +20,10 @@
 namespace nemi {
 namespace {
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 // The built-in cat as the program finds it in the build tree: through the
 // cat store's built-in folder and the pack loader.

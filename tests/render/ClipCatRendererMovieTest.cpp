@@ -18,7 +18,7 @@
 namespace nemi {
 namespace {
 
-using ClipCatRendererMovieLoadState = ClipCatRenderer::LoadState;
+using LoadState = ClipCatRenderer::LoadState;
 
 bool near(QColor a, QColor b)
 {
@@ -40,7 +40,7 @@ TEST(ClipCatRendererMovieTest, DrawsTheRestingLoopWithItsFeetOnTheFeetPointAndKe
     // 32 source rows of sitting cat drawn 64 points tall: 2 points per pixel.
     auto cat = ClipCatRenderer::make(*library, 64, 1, movieDecoder(test::builtMovieCodecs()), ClipCatRenderer::Loading::background);
     ASSERT_TRUE(cat);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cat->loadState() == ClipCatRendererMovieLoadState::ready; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cat->loadState() == LoadState::ready; }, 20000));
     EXPECT_TRUE(cat->supply().failed().empty());
     EXPECT_DOUBLE_EQ(cat->placement().pointsPerSourcePixel(), 2);
 
@@ -95,7 +95,7 @@ TEST(ClipCatRendererMovieTest, WithoutTheDecoderModuleTheLoadFailsWithOneSentenc
 
     auto cat = ClipCatRenderer::make(*library, 64, 1, movieDecoder(missing.source()), ClipCatRenderer::Loading::background);
     ASSERT_TRUE(cat);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cat->loadState() == ClipCatRendererMovieLoadState::failed; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cat->loadState() == LoadState::failed; }, 20000));
     EXPECT_EQ(cat->loadFailure(), QDir::toNativeSeparators(pack.filePath(QStringLiteral("idle-sit.mov")))
                                       + QStringLiteral(": The video decoder can't be loaded."));
 }

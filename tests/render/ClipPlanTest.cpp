@@ -1,6 +1,5 @@
 #include "render/ClipPlan.h"
 
-#include "support/TestText.h"
 #include "support/render/FakeClips.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +10,10 @@ namespace {
 using test::loopClip;
 using test::transitionClip;
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 const ClipGoal sit{q("sit"), std::nullopt, std::nullopt};
 const ClipGoal stand{q("stand"), std::nullopt, std::nullopt};

@@ -13,7 +13,6 @@
 #include "tools/ComputerActivity.h"
 #include "tools/PetActions.h"
 
-#include "support/TestText.h"
 #include "support/overlay/ClickTarget.h"
 #include "support/overlay/DesktopTest.h"
 #include "support/overlay/ScreenGrab.h"
@@ -44,7 +43,10 @@ namespace {
 // busy two-core machine; a slow decode is not this test's fault.
 constexpr int decodeWaitMs = 180000;
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 // What a person sees of the cat in a grab of the screen: its orange fur
 // (the white desktop, the cat's cream chest and dark outline aside).

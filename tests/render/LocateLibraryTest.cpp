@@ -2,7 +2,6 @@
 
 #include "cats/CatStore.h"
 #include "cats/ClipPackLoader.h"
-#include "support/TestText.h"
 #include "support/cats/FakeCatDownloader.h"
 #include "support/cats/FakeClipDurationReader.h"
 #include "support/platform/MemorySettingsStore.h"
@@ -16,7 +15,10 @@
 namespace nemi {
 namespace {
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnvironment {
@@ -43,11 +45,11 @@ private:
     QByteArray m_old;
 };
 
-std::vector<QString> locateLibraryLogged;
+std::vector<QString> logged;
 
-void locateLibraryKeepLog(QtMsgType, const QMessageLogContext&, const QString& message)
+void keepLog(QtMsgType, const QMessageLogContext&, const QString& message)
 {
-    locateLibraryLogged.push_back(message);
+    logged.push_back(message);
 }
 
 class LocateLibraryTest : public ::testing::Test {
@@ -109,14 +111,13 @@ TEST_F(LocateLibraryTest, TheEnvironmentsPackWinsWhenItOpens)
     }
 
     const ScopedEnvironment clips("NEMI_PET_CLIPS", path("empty").toUtf8());
-    locateLibraryLogged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(locateLibraryKeepLog);
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLog);
     firstClip();
     qInstallMessageHandler(previous);
-    EXPECT_EQ(locateLibraryLogged,
-        (std::vector<QString>{q("Nemi: NEMI_PET_CLIPS: ") + path("empty")
-            + q(": there are no clip movies (.mov, .mp4 or .m4v files) here. The built-in cat "
-                "\"vantel-cat\" is shown.")}))
+    EXPECT_EQ(logged, (std::vector<QString>{q("Nemi: NEMI_PET_CLIPS: ") + path("empty")
+                          + q(": there are no clip movies (.mov, .mp4 or .m4v files) here. The built-in cat "
+                              "\"vantel-cat\" is shown.")}))
         << "a pack passed over is said";
 }
 

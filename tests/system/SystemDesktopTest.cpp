@@ -19,8 +19,7 @@ using test::FakeDesktopInspection;
 
 constexpr std::int32_t own = FakeDesktopInspection::ownProcess;
 
-WindowDescription systemDesktopWindow(
-    std::int64_t number, std::int32_t pid, GlobalRect bounds, double alpha = 1, std::int64_t layer = 0)
+WindowDescription window(std::int64_t number, std::int32_t pid, GlobalRect bounds, double alpha = 1, std::int64_t layer = 0)
 {
     // Only some of the apps have an id.
     const std::optional<QString> id = pid == 10 ? std::optional(QStringLiteral("org.example.ten")) : std::nullopt;
@@ -48,14 +47,14 @@ protected:
 TEST_F(SystemDesktopTest, AWindowOwnsAPointWhenItIsShownThereAndTakesTheClick)
 {
     fake->windowList = {
-        systemDesktopWindow(1, 11, {0, 0, 100, 100}, 0.04), // too faint to see
-        systemDesktopWindow(2, 12, {0, 0, 0, 100}),         // no width
-        systemDesktopWindow(3, 13, {200, 0, 100, 100}, 0.05),
-        systemDesktopWindow(4, own, {400, 0, 100, 100}), // the cat's overlay: lets clicks through
-        systemDesktopWindow(5, own, {600, 0, 100, 100}), // a window of ours that takes clicks
-        systemDesktopWindow(6, 14, {50, 50, 50, 50}, std::numeric_limits<double>::quiet_NaN()),
+        window(1, 11, {0, 0, 100, 100}, 0.04), // too faint to see
+        window(2, 12, {0, 0, 0, 100}), // no width
+        window(3, 13, {200, 0, 100, 100}, 0.05),
+        window(4, own, {400, 0, 100, 100}), // the cat's overlay: lets clicks through
+        window(5, own, {600, 0, 100, 100}), // a window of ours that takes clicks
+        window(6, 14, {50, 50, 50, 50}, std::numeric_limits<double>::quiet_NaN()),
         {7, std::nullopt, QStringLiteral("no owner"), GlobalRect{0, 0, 2000, 2000}, 1, 0}, // left out
-        systemDesktopWindow(8, 10, {0, 0, 1000, 1000}, 1, 25), // a layer of its own counts like any
+        window(8, 10, {0, 0, 1000, 1000}, 1, 25), // a layer of its own counts like any
     };
     fake->clickable = {5};
     const struct {
@@ -93,7 +92,7 @@ TEST_F(SystemDesktopTest, AWindowOwnsAPointWhenItIsShownThereAndTakesTheClick)
 
 TEST_F(SystemDesktopTest, WhileTheGuiThreadIsBusyThisProgramsWindowsCountLikeAnyOther)
 {
-    fake->windowList = {systemDesktopWindow(4, own, {0, 0, 100, 100}), systemDesktopWindow(8, 10, {0, 0, 1000, 1000})};
+    fake->windowList = {window(4, own, {0, 0, 100, 100}), window(8, 10, {0, 0, 1000, 1000})};
     fake->clickable = {};
     // Asked from the executor while the GUI thread is blocked 0.5 s, and then
     // while it is free.
@@ -113,11 +112,11 @@ TEST_F(SystemDesktopTest, WhileTheGuiThreadIsBusyThisProgramsWindowsCountLikeAny
 TEST_F(SystemDesktopTest, PrefersTheFrontAppsDisplayThenThePointersThenTheMainOne)
 {
     fake->windowList = {
-        systemDesktopWindow(1, 20, {1500, 100, 100, 100}, 0.04), // too faint
-        systemDesktopWindow(2, 20, {1500, 100, 100, 100}, 1, 3), // floating
-        systemDesktopWindow(3, 20, {1300, 0, 300, 100}),         // its centre (1450, 50) is on display 2
-        systemDesktopWindow(4, 21, {-500, 0, 100, 100}),         // off every display
-        systemDesktopWindow(5, 22, {1500, 100, 100, 100}, 0.02),
+        window(1, 20, {1500, 100, 100, 100}, 0.04), // too faint
+        window(2, 20, {1500, 100, 100, 100}, 1, 3), // floating
+        window(3, 20, {1300, 0, 300, 100}), // its centre (1450, 50) is on display 2
+        window(4, 21, {-500, 0, 100, 100}), // off every display
+        window(5, 22, {1500, 100, 100, 100}, 0.02),
     };
     const struct {
         std::optional<std::int32_t> front;

@@ -8,7 +8,6 @@
 #include "ui/design/NemiText.h"
 #include "ui/design/SymbolCatalog.h"
 
-#include "support/TestText.h"
 #include "support/app/ModelHarness.h"
 #include "support/app/RecordingStatusItem.h"
 #include "support/app/RecordingWindows.h"
@@ -31,7 +30,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 // The controller over the model with recording neighbours, on the private X
 // display (the menu and its header are real widgets).

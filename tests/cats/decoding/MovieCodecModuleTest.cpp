@@ -53,7 +53,7 @@ bool ffmpegMapped()
     return false;
 }
 
-Clip movieCodecModuleClipOf(const QString& path)
+Clip clipOf(const QString& path)
 {
     return Clip{QStringLiteral("idle-sit"), QUrl::fromLocalFile(path), ClipKind::loop(), QStringLiteral("sit"), {},
                 false, std::nullopt};
@@ -142,7 +142,7 @@ TEST(MovieCodecModule, LoadsForDecodingAndUnloadsWhenIdle)
         EXPECT_TRUE(ffmpegMapped());
         auto reader = (*codec)->open(movie, {});
         ASSERT_TRUE(reader);
-        const auto decoded = DecodedClip::decode(**codec, movieCodecModuleClipOf(movie), 0.5);
+        const auto decoded = DecodedClip::decode(**codec, clipOf(movie), 0.5);
         ASSERT_TRUE(decoded) << decoded.error().message.toStdString();
         clip = *decoded;
 
@@ -170,7 +170,7 @@ TEST(MovieCodecModule, LoadsForDecodingAndUnloadsWhenIdle)
     std::thread decoding([&] {
         const auto codec = module.acquire();
         ASSERT_TRUE(codec);
-        EXPECT_TRUE(DecodedClip::decode(**codec, movieCodecModuleClipOf(movie), 0.5));
+        EXPECT_TRUE(DecodedClip::decode(**codec, clipOf(movie), 0.5));
     });
     decoding.join();
     EXPECT_TRUE(mapped(kModule));
@@ -191,7 +191,7 @@ TEST(MovieCodecModule, ADecodeThatStartsWhileTheModuleUnloadsDecodes)
     std::vector<std::function<void()>> chores;
     MovieCodecModule module(kModule, timers, [&](std::function<void()> chore) { chores.push_back(std::move(chore)); });
     const auto decodes = [&](const Result<MovieCodecHandle>& codec) {
-        return codec && DecodedClip::decode(**codec, movieCodecModuleClipOf(movie), 0.5).has_value();
+        return codec && DecodedClip::decode(**codec, clipOf(movie), 0.5).has_value();
     };
 
     ASSERT_TRUE(decodes(module.acquire()));

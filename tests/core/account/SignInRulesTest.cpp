@@ -1,13 +1,15 @@
 #include "core/account/SignInFailure.h"
 #include "core/account/SignInForm.h"
-#include "support/TestText.h"
 
 #include <gtest/gtest.h>
 
 namespace nemi {
 namespace {
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 const char* const lengthText = "Use at least 8 characters for your password.";
 const char* const generic = "Can't sign you in right now. Try again in a moment?";

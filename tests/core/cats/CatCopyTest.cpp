@@ -62,7 +62,7 @@ TEST(CatAbilities, EachFlagComesOnlyFromTheClipsThatCount)
             with([](CatAbilities& a) { a.taps = true; })},
     };
     for (const Case& c : cases) {
-        const ClipLibrary library = catCopyPack(c.files);
+        const ClipLibrary library = pack(c.files);
         EXPECT_EQ(CatAbilities(&library), c.expected) << c.what;
     }
     EXPECT_EQ(CatAbilities(nullptr), CatAbilities()) << "no library";

@@ -12,7 +12,7 @@ using Inputs = ChatsPane::Inputs;
 
 constexpr Inputs idle{.signedIn = true};
 
-Inputs chatsPaneWith(Inputs in, auto change)
+Inputs with(Inputs in, auto change)
 {
     change(in);
     return in;
@@ -30,39 +30,33 @@ TEST(ChatsPaneTest, TheFirstMatchingStateFillsThePaneAndTheComposerFollows)
     const Case cases[] = {
         {"idle, no chat", idle, Content::welcome, Notice::none, Control::send},
         {"signed out whatever the store holds",
-            chatsPaneWith(idle,
-                [](Inputs& in) {
-                    in.signedIn = false, in.hasMessages = true, in.loadError = true, in.sendFailed = true;
-                }),
+            with(idle, [](Inputs& in) { in.signedIn = false, in.hasMessages = true, in.loadError = true, in.sendFailed = true; }),
             Content::signedOut, Notice::none, Control::signIn},
-        {"signed out and busy", chatsPaneWith(idle, [](Inputs& in) { in.signedIn = false, in.agentBusy = true; }),
-            Content::signedOut, Notice::none, Control::stop},
+        {"signed out and busy", with(idle, [](Inputs& in) { in.signedIn = false, in.agentBusy = true; }), Content::signedOut,
+            Notice::none, Control::stop},
         {"opening a chat with nothing cached",
-            chatsPaneWith(idle, [](Inputs& in) { in.loadingConversation = true, in.chatOpen = true; }),
-            Content::opening, Notice::none, Control::send},
+            with(idle, [](Inputs& in) { in.loadingConversation = true, in.chatOpen = true; }), Content::opening,
+            Notice::none, Control::send},
         {"reloading a chat on screen",
-            chatsPaneWith(
-                idle, [](Inputs& in) { in.loadingConversation = true, in.chatOpen = true, in.hasMessages = true; }),
+            with(idle, [](Inputs& in) { in.loadingConversation = true, in.chatOpen = true, in.hasMessages = true; }),
             Content::transcript, Notice::none, Control::send},
         {"a load error with nothing to show: full size, no notice",
-            chatsPaneWith(idle, [](Inputs& in) { in.loadError = true, in.chatOpen = true; }), Content::loadError,
-            Notice::none, Control::send},
+            with(idle, [](Inputs& in) { in.loadError = true, in.chatOpen = true; }), Content::loadError, Notice::none,
+            Control::send},
         {"a load error over messages: the notice",
-            chatsPaneWith(idle, [](Inputs& in) { in.loadError = true, in.chatOpen = true, in.hasMessages = true; }),
+            with(idle, [](Inputs& in) { in.loadError = true, in.chatOpen = true, in.hasMessages = true; }),
             Content::transcript, Notice::loadFailed, Control::send},
-        {"a load error with no chat open: the notice", chatsPaneWith(idle, [](Inputs& in) { in.loadError = true; }),
-            Content::welcome, Notice::loadFailed, Control::send},
+        {"a load error with no chat open: the notice",
+            with(idle, [](Inputs& in) { in.loadError = true; }), Content::welcome, Notice::loadFailed, Control::send},
         {"a closed load notice stays closed",
-            chatsPaneWith(idle, [](Inputs& in) { in.loadError = true, in.noticeDismissed = true; }), Content::welcome,
+            with(idle, [](Inputs& in) { in.loadError = true, in.noticeDismissed = true; }), Content::welcome,
             Notice::none, Control::send},
         {"a failed send wins over a load error",
-            chatsPaneWith(
-                idle, [](Inputs& in) { in.loadError = true, in.sendFailed = true, in.noticeDismissed = true; }),
+            with(idle, [](Inputs& in) { in.loadError = true, in.sendFailed = true, in.noticeDismissed = true; }),
             Content::welcome, Notice::sendFailed, Control::send},
-        {"busy before any message", chatsPaneWith(idle, [](Inputs& in) { in.agentBusy = true; }), Content::thinking,
-            Notice::none, Control::stop},
-        {"busy over messages",
-            chatsPaneWith(idle, [](Inputs& in) { in.agentBusy = true, in.hasMessages = true, in.chatOpen = true; }),
+        {"busy before any message", with(idle, [](Inputs& in) { in.agentBusy = true; }), Content::thinking, Notice::none,
+            Control::stop},
+        {"busy over messages", with(idle, [](Inputs& in) { in.agentBusy = true, in.hasMessages = true, in.chatOpen = true; }),
             Content::transcript, Notice::none, Control::stop},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,5 @@
 #include "core/clips/ClipLibrary.h"
 
-#include "support/TestText.h"
 #include "support/clips/TestPack.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +7,10 @@
 namespace nemi {
 namespace {
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 using test::pack;
 

@@ -1,7 +1,5 @@
 #include "core/clips/ClipLibrary.h"
 
-#include "support/TestText.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,12 +7,15 @@
 namespace nemi {
 namespace {
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
-std::vector<QUrl> movies(const std::vector<const char*>& clipLibraryNames)
+std::vector<QUrl> movies(const std::vector<const char*>& names)
 {
     std::vector<QUrl> urls;
-    for (const char* name : clipLibraryNames) {
+    for (const char* name : names) {
         urls.push_back(QUrl::fromLocalFile(QStringLiteral("/pack/") + q(name)));
     }
     return urls;
@@ -32,11 +33,10 @@ struct FakeLengths {
     }
 };
 
-ClipLibrary library(const std::vector<const char*>& clipLibraryNames, ClipManifest manifest = {})
+ClipLibrary library(const std::vector<const char*>& names, ClipManifest manifest = {})
 {
     FakeLengths lengths;
-    return ClipLibrary(
-        QUrl::fromLocalFile(QStringLiteral("/pack")), movies(clipLibraryNames), std::move(manifest), lengths.reader());
+    return ClipLibrary(QUrl::fromLocalFile(QStringLiteral("/pack")), movies(names), std::move(manifest), lengths.reader());
 }
 
 ClipManifest reverseEntry(const char* key, const char* reverse)
@@ -49,7 +49,7 @@ ClipManifest reverseEntry(const char* key, const char* reverse)
     return manifest;
 }
 
-std::vector<QString> clipLibraryNames(const ClipLibrary& lib)
+std::vector<QString> names(const ClipLibrary& lib)
 {
     std::vector<QString> out;
     for (const Clip& clip : lib.clips()) {
@@ -67,7 +67,7 @@ TEST(ClipLibraryIndex, OneFolderPackInLibraryOrderWithAReversedTransition)
         reverseEntry("tr-walk-to-stand", "tr-stand-to-walk"), lengths.reader());
 
     EXPECT_EQ(lib.poses(), (ClipLibrary::Poses{q("sit"), q("stand"), q("walk")}));
-    EXPECT_EQ(clipLibraryNames(lib),
+    EXPECT_EQ(names(lib),
         (std::vector<QString>{q("idle-sit"), q("idle-sit-look"), q("jump-air"), q("loop-walk"), q("tr-sit-to-stand"),
             q("tr-stand-to-sit-slow"), q("tr-stand-to-walk"), q("act-stand-hit-mid"), q("tr-walk-to-stand")}));
     EXPECT_EQ(lengths.opened,
@@ -152,8 +152,8 @@ TEST(ClipLibraryIndex, ReversedEntriesNeedATransitionKeyAndANewStem)
     manifest.clips->emplace(q("idle-walk"), manifest.clips->begin()->second);
 
     const auto lib = library({"idle-sit.mov", "tr-sit-to-stand.mov", "tr-stand-to-walk.mov"}, manifest);
-    EXPECT_EQ(clipLibraryNames(lib),
-        (std::vector<QString>{q("idle-sit"), q("tr-sit-to-stand"), q("tr-stand-to-walk"), q("tr-walk-to-stand")}));
+    EXPECT_EQ(names(lib), (std::vector<QString>{q("idle-sit"), q("tr-sit-to-stand"), q("tr-stand-to-walk"),
+                              q("tr-walk-to-stand")}));
     EXPECT_TRUE(lib.clips().back().reversed);
 }
 

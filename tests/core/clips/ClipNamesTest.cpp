@@ -1,7 +1,5 @@
 #include "core/clips/ClipLibrary.h"
 
-#include "support/TestText.h"
-
 #include <gtest/gtest.h>
 
 namespace nemi {
@@ -10,7 +8,10 @@ namespace {
 const ClipLibrary::Poses kStandSitWalkRun{QStringLiteral("stand"), QStringLiteral("sit"), QStringLiteral("walk"),
     QStringLiteral("run")};
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 TEST(ClipNames, StemDropsOneNumericPrefixAndLowercases)
 {

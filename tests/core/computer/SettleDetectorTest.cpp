@@ -8,12 +8,12 @@
 namespace nemi {
 namespace {
 
-LumaFrame settleDetectorScreen(std::uint8_t grey, std::int64_t width = 64, std::int64_t height = 40)
+LumaFrame screen(std::uint8_t grey, std::int64_t width = 64, std::int64_t height = 40)
 {
     return *LumaFrame::make(width, height, QByteArray(static_cast<qsizetype>(width * height), static_cast<char>(grey)));
 }
 
-LumaFrame settleDetectorWith(LumaFrame frame, std::int64_t column, std::int64_t row, std::uint8_t grey)
+LumaFrame with(LumaFrame frame, std::int64_t column, std::int64_t row, std::uint8_t grey)
 {
     frame.luma[static_cast<qsizetype>(row * frame.width + column)] = static_cast<char>(grey);
     return frame;
@@ -24,7 +24,7 @@ LumaFrame settleDetectorWith(LumaFrame frame, std::int64_t column, std::int64_t 
 std::pair<SettleStatus, double> firstAnswer(const std::function<LumaFrame(double)>& at,
     std::optional<CellPoint> cursor = std::nullopt, SettleConfig config = {})
 {
-    SettleDetector detector(settleDetectorScreen(100), cursor, config);
+    SettleDetector detector(screen(100), cursor, config);
     for (int sample = 0; sample <= 75; ++sample) {
         const double time = sample * 0.04;
         const SettleStatus status = detector.observe(at(time), time, cursor);
@@ -37,11 +37,9 @@ std::pair<SettleStatus, double> firstAnswer(const std::function<LumaFrame(double
 
 TEST(SettleDetector, AnswersForScreensThatHoldStillChangeOrKeepChanging)
 {
-    const auto still = [](double) { return settleDetectorScreen(100); };
+    const auto still = [](double) { return screen(100); };
     const auto changesAt = [](double when, std::uint8_t grey) {
-        return [when, grey](double time) {
-            return time + 1e-9 >= when ? settleDetectorScreen(grey) : settleDetectorScreen(100);
-        };
+        return [when, grey](double time) { return time + 1e-9 >= when ? screen(grey) : screen(100); };
     };
     const struct {
         const char* what;
@@ -53,31 +51,20 @@ TEST(SettleDetector, AnswersForScreensThatHoldStillChangeOrKeepChanging)
         {"no change: after 0.15 s and two still frames", still, std::nullopt, SettleStatus::settled(false), 0.16},
         {"a change restarts the 0.15 s", changesAt(0.12, 200), std::nullopt, SettleStatus::settled(true), 0.28},
         {"changes until 1.9 s run into the 2 s limit",
-            [](double time) {
-                return settleDetectorScreen(time < 1.9 && static_cast<int>(time / 0.04 + 0.5) % 2 ? 0 : 200);
-            },
+            [](double time) { return screen(time < 1.9 && static_cast<int>(time / 0.04 + 0.5) % 2 ? 0 : 200); },
             std::nullopt, SettleStatus::timedOut(true), 2.0},
         {"a change within two cells of the pointer is none",
-            [](double time) {
-                return time >= 0.08 ? settleDetectorWith(settleDetectorScreen(100), 12, 22, 255)
-                                    : settleDetectorScreen(100);
-            },
-            CellPoint{10, 20}, SettleStatus::settled(false), 0.16},
+            [](double time) { return time >= 0.08 ? with(screen(100), 12, 22, 255) : screen(100); }, CellPoint{10, 20},
+            SettleStatus::settled(false), 0.16},
         {"three cells away it is one",
-            [](double time) {
-                return time >= 0.08 ? settleDetectorWith(settleDetectorScreen(100), 13, 20, 255)
-                                    : settleDetectorScreen(100);
-            },
-            CellPoint{10, 20}, SettleStatus::settled(true), 0.24},
+            [](double time) { return time >= 0.08 ? with(screen(100), 13, 20, 255) : screen(100); }, CellPoint{10, 20},
+            SettleStatus::settled(true), 0.24},
         {"a frame of another size is a change every time",
-            [](double time) {
-                return static_cast<int>(time / 0.04 + 0.5) % 2 ? settleDetectorScreen(100, 32, 20)
-                                                               : settleDetectorScreen(100);
-            },
+            [](double time) { return static_cast<int>(time / 0.04 + 0.5) % 2 ? screen(100, 32, 20) : screen(100); },
             std::nullopt, SettleStatus::timedOut(true), 2.0},
         {"a screen that never stops changing",
-            [](double time) { return settleDetectorScreen(static_cast<int>(time / 0.04 + 0.5) % 2 ? 0 : 200); },
-            std::nullopt, SettleStatus::timedOut(true), 2.0},
+            [](double time) { return screen(static_cast<int>(time / 0.04 + 0.5) % 2 ? 0 : 200); }, std::nullopt,
+            SettleStatus::timedOut(true), 2.0},
     };
     for (const auto& c : cases) {
         const auto [status, time] = firstAnswer(c.at, c.cursor);
@@ -89,11 +76,11 @@ TEST(SettleDetector, AnswersForScreensThatHoldStillChangeOrKeepChanging)
 TEST(SettleDetector, KeepsThatTheScreenChangedAndMasksWhereThePointerWasAndIs)
 {
     // Back to the baseline picture: it still changed.
-    SettleDetector detector(settleDetectorScreen(100), std::nullopt, {});
-    EXPECT_EQ(detector.observe(settleDetectorScreen(200), 0.0, std::nullopt), SettleStatus::waiting());
+    SettleDetector detector(screen(100), std::nullopt, {});
+    EXPECT_EQ(detector.observe(screen(200), 0.0, std::nullopt), SettleStatus::waiting());
     SettleStatus last;
     for (double time = 0.04; time < 0.5; time += 0.04) {
-        last = detector.observe(settleDetectorScreen(100), time, std::nullopt);
+        last = detector.observe(screen(100), time, std::nullopt);
     }
     EXPECT_EQ(last, SettleStatus::settled(true));
     EXPECT_EQ(last.changed(), true);
@@ -103,13 +90,12 @@ TEST(SettleDetector, KeepsThatTheScreenChangedAndMasksWhereThePointerWasAndIs)
 
     // The pointer moved: its old and new places both draw the pointer, and
     // neither is a change of the screen.
-    SettleDetector moved(settleDetectorScreen(100), CellPoint{5, 5}, {});
-    const LumaFrame drawn = settleDetectorWith(settleDetectorWith(settleDetectorScreen(100), 5, 5, 0), 40, 30, 0);
+    SettleDetector moved(screen(100), CellPoint{5, 5}, {});
+    const LumaFrame drawn = with(with(screen(100), 5, 5, 0), 40, 30, 0);
     moved.observe(drawn, 0.0, CellPoint{40, 30});
-    moved.observe(settleDetectorWith(settleDetectorScreen(100), 40, 30, 0), 0.04, CellPoint{40, 30});
-    moved.observe(settleDetectorWith(settleDetectorScreen(100), 40, 30, 0), 0.08, CellPoint{40, 30});
-    EXPECT_EQ(moved.observe(settleDetectorWith(settleDetectorScreen(100), 40, 30, 0), 0.16, CellPoint{40, 30}),
-        SettleStatus::settled(false));
+    moved.observe(with(screen(100), 40, 30, 0), 0.04, CellPoint{40, 30});
+    moved.observe(with(screen(100), 40, 30, 0), 0.08, CellPoint{40, 30});
+    EXPECT_EQ(moved.observe(with(screen(100), 40, 30, 0), 0.16, CellPoint{40, 30}), SettleStatus::settled(false));
 }
 
 TEST(SettleDetector, WaitsLessAfterPointerSteps)

@@ -14,7 +14,7 @@
 namespace nemi {
 namespace {
 
-using DesignKitRow = NemiFlow::Row;
+using Row = NemiFlow::Row;
 
 TEST(NemiFlow, BreaksLinesWhenTheNextChildWouldPassTheWidth)
 {
@@ -22,7 +22,7 @@ TEST(NemiFlow, BreaksLinesWhenTheNextChildWouldPassTheWidth)
     const std::vector<QSizeF> three(3, QSizeF(40, 20));
     struct Case {
         double width;
-        std::vector<DesignKitRow> rows;
+        std::vector<Row> rows;
     };
     const Case cases[] = {
         // 40 + 8 + 40 + 8 + 40: exactly the width still fits.
@@ -39,7 +39,7 @@ TEST(NemiFlow, BreaksLinesWhenTheNextChildWouldPassTheWidth)
     EXPECT_EQ(flow.size(three, NemiFlow::unbounded), QSizeF(136, 20));
 
     // No children: one empty line, no size.
-    EXPECT_EQ(flow.rows({}, 100), (std::vector<DesignKitRow>{{}}));
+    EXPECT_EQ(flow.rows({}, 100), (std::vector<Row>{{}}));
     EXPECT_EQ(flow.size({}, 100), QSizeF(0, 0));
 }
 
@@ -56,7 +56,7 @@ TEST(NemiFlow, PlacesChildrenCentredInTheirLines)
 
     // A child wider than the width stands alone and is not cut to it.
     const std::vector<QSizeF> wide = {QSizeF(40, 20), QSizeF(200, 20), QSizeF(40, 20)};
-    EXPECT_EQ(flow.rows(wide, 100), (std::vector<DesignKitRow>{{{0}, 40, 20}, {{1}, 200, 20}, {{2}, 40, 20}}));
+    EXPECT_EQ(flow.rows(wide, 100), (std::vector<Row>{{{0}, 40, 20}, {{1}, 200, 20}, {{2}, 40, 20}}));
     EXPECT_EQ(flow.size(wide, 100).width(), 200);
 }
 

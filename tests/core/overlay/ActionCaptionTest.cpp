@@ -7,7 +7,7 @@
 namespace nemi {
 namespace {
 
-QString fromUtf16(const char16_t* text)
+QString q(const char16_t* text)
 {
     return QString::fromUtf16(text);
 }
@@ -20,24 +20,24 @@ TEST(ActionCaptionTest, CleansTheLabelAndDropsWordsThatGiveSomethingAway)
     };
     const Case cases[] = {
         {std::nullopt, std::nullopt},
-        {fromUtf16(u""), std::nullopt},
-        {fromUtf16(u"  \n\t \u2028 "), std::nullopt},
-        {fromUtf16(u"Open\tthe  file\r\nnow"), fromUtf16(u"Open the file now")},
-        {fromUtf16(u"Press\u00A0Save\u2029now"), fromUtf16(u"Press Save now")},
-        {fromUtf16(u"De\u200Blete it\u0007"), fromUtf16(u"Delete it")},
-        {fromUtf16(u"Open https://example.org now"), fromUtf16(u"Open now")},
-        {fromUtf16(u"Open WWW.Example.org now"), fromUtf16(u"Open now")},
-        {fromUtf16(u"Write to anna@example.org now"), fromUtf16(u"Write to now")},
-        {fromUtf16(u"Tag @home. and a@b stay"), fromUtf16(u"Tag and a@b stay")},
-        {fromUtf16(u"Pay 123456 now"), fromUtf16(u"Pay now")},
-        {fromUtf16(u"Pay 12345 now"), fromUtf16(u"Pay 12345 now")},
-        {fromUtf16(u"Pay 123\uFF14567 now"), fromUtf16(u"Pay 123\uFF14567 now")},
-        {fromUtf16(u"Card 4111-1111-1111-1111 ok"), fromUtf16(u"Card 4111-1111-1111-1111 ok")},
-        {fromUtf16(u"Take supercalifragilisticexpialidocious-ness"), fromUtf16(u"Take")},
-        {fromUtf16(u"https://a.example 123456"), std::nullopt},
+        {q(u""), std::nullopt},
+        {q(u"  \n\t \u2028 "), std::nullopt},
+        {q(u"Open\tthe  file\r\nnow"), q(u"Open the file now")},
+        {q(u"Press\u00A0Save\u2029now"), q(u"Press Save now")},
+        {q(u"De\u200Blete it\u0007"), q(u"Delete it")},
+        {q(u"Open https://example.org now"), q(u"Open now")},
+        {q(u"Open WWW.Example.org now"), q(u"Open now")},
+        {q(u"Write to anna@example.org now"), q(u"Write to now")},
+        {q(u"Tag @home. and a@b stay"), q(u"Tag and a@b stay")},
+        {q(u"Pay 123456 now"), q(u"Pay now")},
+        {q(u"Pay 12345 now"), q(u"Pay 12345 now")},
+        {q(u"Pay 123\uFF14567 now"), q(u"Pay 123\uFF14567 now")},
+        {q(u"Card 4111-1111-1111-1111 ok"), q(u"Card 4111-1111-1111-1111 ok")},
+        {q(u"Take supercalifragilisticexpialidocious-ness"), q(u"Take")},
+        {q(u"https://a.example 123456"), std::nullopt},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.label.value_or(fromUtf16(u"(none)")).toStdString());
+        SCOPED_TRACE(c.label.value_or(q(u"(none)")).toStdString());
         EXPECT_EQ(ActionCaption::sanitize(c.label, ActionCaption::maxLength), c.caption);
     }
 }
@@ -61,19 +61,18 @@ TEST(ActionCaptionTest, ALongCaptionIsCutAtAWordWithAnEllipsis)
     EXPECT_EQ(many, words.front() + QChar(0x2026));
 
     // Characters as a person counts them: an accented letter is one.
-    const QString accents = QString(fromUtf16(u"e\u0301")).repeated(30) + QLatin1Char(' ')
-        + QString(QLatin1Char('x')).repeated(17);
+    const QString accents = QString(q(u"e\u0301")).repeated(30) + QLatin1Char(' ') + QString(QLatin1Char('x')).repeated(17);
     EXPECT_EQ(ActionCaption::sanitize(accents, 48), accents);
 
     // Room for less than the first word: its first characters.
-    EXPECT_EQ(ActionCaption::sanitize(fromUtf16(u"Clicking there"), 5), fromUtf16(u"Clic\u2026"));
+    EXPECT_EQ(ActionCaption::sanitize(q(u"Clicking there"), 5), q(u"Clic\u2026"));
 }
 
 TEST(ActionCaptionTest, TheAnnouncementFallsBackToTheStrikesOwnWord)
 {
-    EXPECT_EQ(ActionCaption::announcement(StrikeKind::click, fromUtf16(u"Open the menu")), fromUtf16(u"Open the menu"));
-    EXPECT_EQ(ActionCaption::announcement(StrikeKind::click, fromUtf16(u"www.example.org")), fromUtf16(u"Clicking"));
-    EXPECT_EQ(ActionCaption::announcement(StrikeKind::doubleClick, std::nullopt), fromUtf16(u"Double-clicking"));
+    EXPECT_EQ(ActionCaption::announcement(StrikeKind::click, q(u"Open the menu")), q(u"Open the menu"));
+    EXPECT_EQ(ActionCaption::announcement(StrikeKind::click, q(u"www.example.org")), q(u"Clicking"));
+    EXPECT_EQ(ActionCaption::announcement(StrikeKind::doubleClick, std::nullopt), q(u"Double-clicking"));
 }
 
 } // namespace

@@ -7,31 +7,32 @@
 namespace nemi {
 namespace {
 
+using S = LocomotionState;
+
 TEST(LocomotionRules, DetourPaths)
 {
     const struct {
-        LocomotionState from;
-        LocomotionState to;
+        S from;
+        S to;
         bool run;
-        std::vector<LocomotionState> path;
+        std::vector<S> path;
     } cases[] = {
-        {LocomotionState::walk, LocomotionState::idle, false, {LocomotionState::stop, LocomotionState::idle}},
-        {LocomotionState::idle, LocomotionState::run, true, {LocomotionState::start, LocomotionState::run}},
-        {LocomotionState::idle, LocomotionState::walk, false, {LocomotionState::start, LocomotionState::walk}},
-        {LocomotionState::crouch, LocomotionState::walk, false,
-            {LocomotionState::idle, LocomotionState::start, LocomotionState::walk}},
-        {LocomotionState::held, LocomotionState::walk, false, {LocomotionState::start, LocomotionState::walk}},
-        {LocomotionState::walk, LocomotionState::land, false, {LocomotionState::air, LocomotionState::land}},
-        {LocomotionState::idle, LocomotionState::placed, false, {LocomotionState::held, LocomotionState::placed}},
-        {LocomotionState::walk, LocomotionState::walk, false, {}},
+        {S::walk, S::idle, false, {S::stop, S::idle}},
+        {S::idle, S::run, true, {S::start, S::run}},
+        {S::idle, S::walk, false, {S::start, S::walk}},
+        {S::crouch, S::walk, false, {S::idle, S::start, S::walk}},
+        {S::held, S::walk, false, {S::start, S::walk}},
+        {S::walk, S::land, false, {S::air, S::land}},
+        {S::idle, S::placed, false, {S::held, S::placed}},
+        {S::walk, S::walk, false, {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LocomotionRules::path(c.from, c.to, c.run), c.path)
             << rawValue(c.from).toStdString() << " > " << rawValue(c.to).toStdString();
     }
-    EXPECT_TRUE(LocomotionRules::isLegal(LocomotionState::stop, LocomotionState::stop));
-    EXPECT_TRUE(LocomotionRules::isLegal(LocomotionState::held, LocomotionState::placed));
-    EXPECT_FALSE(LocomotionRules::isLegal(LocomotionState::walk, LocomotionState::idle));
+    EXPECT_TRUE(LocomotionRules::isLegal(S::stop, S::stop));
+    EXPECT_TRUE(LocomotionRules::isLegal(S::held, S::placed));
+    EXPECT_FALSE(LocomotionRules::isLegal(S::walk, S::idle));
 }
 
 const LocomotionSettings settings{0.25, 0.05, 0.25, 0.9};
@@ -48,29 +49,29 @@ LocomotionFacts moving(double speed, double target = 110)
 TEST(LocomotionMachine, StartShowsUntilTheExitSpeed)
 {
     LocomotionMachine machine;
-    EXPECT_EQ(machine.step(moving(10), dt, settings), LocomotionState::start);
-    EXPECT_EQ(machine.step(moving(98), dt, settings), LocomotionState::start);
-    EXPECT_EQ(machine.step(moving(99), dt, settings), LocomotionState::walk);
+    EXPECT_EQ(machine.step(moving(10), dt, settings), S::start);
+    EXPECT_EQ(machine.step(moving(98), dt, settings), S::start);
+    EXPECT_EQ(machine.step(moving(99), dt, settings), S::walk);
     LocomotionFacts running = moving(480, 480);
     running.running = true;
-    EXPECT_EQ(machine.step(running, dt, settings), LocomotionState::run);
+    EXPECT_EQ(machine.step(running, dt, settings), S::run);
 }
 
 TEST(LocomotionMachine, SuddenRestDetoursThroughAHeldStop)
 {
     LocomotionMachine machine;
     machine.reset(moving(110));
-    ASSERT_EQ(machine.state, LocomotionState::walk);
+    ASSERT_EQ(machine.state, S::walk);
 
     const LocomotionFacts rest;
-    EXPECT_EQ(machine.step(rest, dt, settings), LocomotionState::stop);
+    EXPECT_EQ(machine.step(rest, dt, settings), S::stop);
     EXPECT_EQ(machine.detours, 1);
     EXPECT_EQ(machine.detourKinds.at(QStringLiteral("walk>idle")), 1);
 
     double inStop = 0;
-    while (machine.step(rest, dt, settings) == LocomotionState::stop)
+    while (machine.step(rest, dt, settings) == S::stop)
         inStop += dt;
-    EXPECT_EQ(machine.state, LocomotionState::idle);
+    EXPECT_EQ(machine.state, S::idle);
     EXPECT_GE(inStop + dt, settings.stopMinDuration - 1e-9);
     EXPECT_LT(inStop, settings.stopMinDuration + dt);
     EXPECT_EQ(machine.detours, 1);
@@ -79,14 +80,14 @@ TEST(LocomotionMachine, SuddenRestDetoursThroughAHeldStop)
 TEST(LocomotionMachine, StopNeedsAMomentAtRestBeforeIdle)
 {
     LocomotionMachine machine;
-    machine.state = LocomotionState::stop;
+    machine.state = S::stop;
     machine.elapsed = 1;
     LocomotionFacts slowing = moving(20);
     slowing.stopping = true;
     machine.step(slowing, dt, settings);
     const LocomotionFacts rest;
     int steps = 0;
-    while (machine.step(rest, dt, settings) == LocomotionState::stop)
+    while (machine.step(rest, dt, settings) == S::stop)
         ++steps;
     // 0.05 s at rest is six steps of 1/120 s.
     EXPECT_EQ(steps, 5);
@@ -94,28 +95,28 @@ TEST(LocomotionMachine, StopNeedsAMomentAtRestBeforeIdle)
 
 TEST(LocomotionMachine, PickingUpIsNeverHeldBack)
 {
-    for (const LocomotionState from : {LocomotionState::stop, LocomotionState::turn}) {
+    for (const S from : {S::stop, S::turn}) {
         LocomotionMachine machine;
         machine.state = from;
         LocomotionFacts held;
         held.held = true;
-        EXPECT_EQ(machine.step(held, dt, settings), LocomotionState::held) << rawValue(from).toStdString();
+        EXPECT_EQ(machine.step(held, dt, settings), S::held) << rawValue(from).toStdString();
         EXPECT_EQ(machine.elapsed, 0);
     }
     LocomotionMachine turning;
-    turning.state = LocomotionState::turn;
+    turning.state = S::turn;
     LocomotionFacts falling;
     falling.airborne = true;
-    EXPECT_EQ(turning.step(falling, dt, settings), LocomotionState::air);
+    EXPECT_EQ(turning.step(falling, dt, settings), S::air);
 }
 
 TEST(LocomotionMachine, TurnIsHeldForItsMinimum)
 {
     LocomotionMachine machine;
-    machine.state = LocomotionState::turn;
+    machine.state = S::turn;
     const LocomotionFacts rest;
-    EXPECT_EQ(machine.step(rest, 0.2, settings), LocomotionState::turn);
-    EXPECT_EQ(machine.step(rest, 0.05, settings), LocomotionState::idle);
+    EXPECT_EQ(machine.step(rest, 0.2, settings), S::turn);
+    EXPECT_EQ(machine.step(rest, 0.05, settings), S::idle);
 }
 
 TEST(LocomotionMachine, NegativeStepCountsAsNothing)
@@ -134,10 +135,10 @@ TEST(LocomotionMachine, ResetGoesStraightToTheGait)
     LocomotionFacts running = moving(300, 480);
     running.running = true;
     machine.reset(running);
-    EXPECT_EQ(machine.state, LocomotionState::run);
+    EXPECT_EQ(machine.state, S::run);
     EXPECT_FALSE(machine.launching);
     machine.reset(LocomotionFacts{});
-    EXPECT_EQ(machine.state, LocomotionState::idle);
+    EXPECT_EQ(machine.state, S::idle);
     EXPECT_TRUE(machine.launching);
     EXPECT_EQ(machine.detours, 0);
 }

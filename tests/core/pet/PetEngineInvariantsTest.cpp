@@ -14,7 +14,7 @@
 namespace nemi {
 namespace {
 
-using PetEngineInvariantsKind = PointerEvent::Kind;
+using Kind = PointerEvent::Kind;
 
 // Screen layouts the person may switch between: one screen, two side by
 // side of different heights, and one above the other.
@@ -118,7 +118,7 @@ private:
                 // A press on the cat, or now and then beside it.
                 at = chance(0.8) ? Vec2{feet.x + between(-10, 10), feet.y + between(5, 50)}
                                  : Vec2{feet.x + between(-300, 300), feet.y + between(-300, 300)};
-                press(PetEngineInvariantsKind::down, now);
+                press(Kind::down, now);
             }
             return;
         }
@@ -126,15 +126,15 @@ private:
         const double reach = chance(0.05) ? 120 : 12;
         at = {at.x + between(-reach, reach), at.y + between(-reach, reach)};
         if (chance(0.02)) {
-            press(PetEngineInvariantsKind::up, now);
+            press(Kind::up, now);
         } else {
-            m_input.pointerEvents.push_back({PetEngineInvariantsKind::drag, at, now});
+            m_input.pointerEvents.push_back({Kind::drag, at, now});
         }
     }
 
-    void press(PetEngineInvariantsKind kind, double now)
+    void press(Kind kind, double now)
     {
-        m_input.pointerDown = kind != PetEngineInvariantsKind::up;
+        m_input.pointerDown = kind != Kind::up;
         // Sometimes the button's change is only seen by polling.
         if (!chance(0.1)) {
             m_input.pointerEvents.push_back({kind, *m_input.pointer, now});
@@ -207,7 +207,7 @@ struct Stepper {
         input.pointerEvents = std::move(events);
         if (!input.pointerEvents.empty()) {
             input.pointer = input.pointerEvents.back().position;
-            input.pointerDown = input.pointerEvents.back().kind != PetEngineInvariantsKind::up;
+            input.pointerDown = input.pointerEvents.back().kind != Kind::up;
         }
         engine.step(1.0 / 120, SurfaceExtractor::floors(screens), screens, input);
         const QStringList broken = engine.validate();
@@ -237,13 +237,13 @@ TEST(PetEngineScreensChange, LetGoAboveTheScreensThatAreLeftTheCatPerchesNoHighe
     for (int i = 0; i < 30; ++i)
         s.step(stacked);
     const Vec2 grab{700, s.engine.snapshot().feet.y + 40};
-    s.step(stacked, {{PetEngineInvariantsKind::down, grab, s.input.now}});
+    s.step(stacked, {{Kind::down, grab, s.input.now}});
     for (int i = 1; i <= 60; ++i)
-        s.step(stacked, {{PetEngineInvariantsKind::drag, {grab.x, grab.y + 25 * i}, s.input.now}});
+        s.step(stacked, {{Kind::drag, {grab.x, grab.y + 25 * i}, s.input.now}});
     ASSERT_GT(s.engine.snapshot().feet.y, 1400) << "held over the upper screen";
 
     // The upper screen goes as the cat is let go.
-    s.step(lowerOnly, {{PetEngineInvariantsKind::up, *s.input.pointer, s.input.now}});
+    s.step(lowerOnly, {{Kind::up, *s.input.pointer, s.input.now}});
     for (int i = 0; i < 120; ++i)
         s.step(lowerOnly);
     EXPECT_LE(s.engine.snapshot().feet.y, 900 - WalkArea::headroom);

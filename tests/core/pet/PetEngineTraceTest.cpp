@@ -13,8 +13,8 @@
 namespace nemi {
 namespace {
 
-constexpr double petEngineTraceStepLength = 1.0 / 120;
-using PetEngineTraceKind = PointerEvent::Kind;
+constexpr double stepLength = 1.0 / 120;
+using Kind = PointerEvent::Kind;
 
 QString number(double value)
 {
@@ -32,7 +32,7 @@ QString point(const Vec2& p)
 }
 
 // Every field of a snapshot on one line, so a change anywhere shows.
-QString petEngineTraceLine(int stepIndex, const PetSnapshot& s)
+QString line(int stepIndex, const PetSnapshot& s)
 {
     QStringList f;
     f << QString::number(stepIndex) << point(s.feet) << point(s.velocity) << rawValue(s.facing)
@@ -79,7 +79,7 @@ QStringList runTrace()
     QStringList lines;
     Vec2 grab;
     for (int i = 0; i < 1800; ++i) {
-        const double now = (i + 1) * petEngineTraceStepLength;
+        const double now = (i + 1) * stepLength;
         input.now = now;
         input.pointerEvents.clear();
         if (i < 240) {
@@ -88,21 +88,21 @@ QStringList runTrace()
             grab = {engine.snapshot().feet.x, engine.snapshot().feet.y + 40};
             input.pointer = grab;
             input.pointerDown = true;
-            input.pointerEvents = {{PetEngineTraceKind::down, grab, now}};
+            input.pointerEvents = {{Kind::down, grab, now}};
         } else if (i <= 300) {
             const double k = (i - 240) / 60.0;
             input.pointer = Vec2{grab.x + 200 * k, grab.y + 300 * k};
-            input.pointerEvents = {{PetEngineTraceKind::drag, *input.pointer, now}};
+            input.pointerEvents = {{Kind::drag, *input.pointer, now}};
         } else if (i <= 304) {
             input.pointer = Vec2{input.pointer->x + 12, input.pointer->y + 4};
-            input.pointerEvents = {{PetEngineTraceKind::drag, *input.pointer, now}};
+            input.pointerEvents = {{Kind::drag, *input.pointer, now}};
         } else if (i == 305) {
             input.pointerDown = false;
-            input.pointerEvents = {{PetEngineTraceKind::up, *input.pointer, now}};
+            input.pointerEvents = {{Kind::up, *input.pointer, now}};
         } else if (i % 240 == 0) {
             input.pointer = Vec2{1200 - 0.5 * i, 200};
         }
-        lines << petEngineTraceLine(i, engine.step(petEngineTraceStepLength, surfaces, screens, input));
+        lines << line(i, engine.step(stepLength, surfaces, screens, input));
         const QStringList broken = engine.validate();
         EXPECT_TRUE(broken.isEmpty()) << "step " << i << ": " << broken.join(QLatin1Char('\n')).toStdString();
     }

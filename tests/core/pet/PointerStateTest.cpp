@@ -5,7 +5,7 @@
 namespace nemi {
 namespace {
 
-using PointerStateKind = PointerEvent::Kind;
+using Kind = PointerEvent::Kind;
 
 const Rect cat{450, 0, 100, 110};
 
@@ -44,15 +44,15 @@ TEST(PointerStateTest, AStepWithoutEventsPollsTheButton)
     input.pointerDown = true;
     const auto first = pointer.polledEvents(input, false, {});
     ASSERT_EQ(first.size(), 2U);
-    EXPECT_EQ(first[0].kind, PointerStateKind::down);
-    EXPECT_EQ(first[1].kind, PointerStateKind::drag);
+    EXPECT_EQ(first[0].kind, Kind::down);
+    EXPECT_EQ(first[1].kind, Kind::drag);
     pointer.endStep(true);
     EXPECT_EQ(pointer.polledEvents(input, false, {}).size(), 1U) << "held: a drag only";
 
     input.pointerDown = false;
     const auto up = pointer.polledEvents(input, false, {});
     ASSERT_EQ(up.size(), 1U);
-    EXPECT_EQ(up[0].kind, PointerStateKind::up);
+    EXPECT_EQ(up[0].kind, Kind::up);
     pointer.endStep(false);
     EXPECT_TRUE(pointer.polledEvents(input, false, {}).empty());
 

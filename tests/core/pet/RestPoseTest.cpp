@@ -12,7 +12,7 @@ QString name(const char* text)
     return QString::fromUtf8(text);
 }
 
-RestPoseMove restPoseMove(const char* from, const char* to)
+RestPoseMove move(const char* from, const char* to)
 {
     return {name(from), name(to)};
 }
@@ -28,14 +28,14 @@ std::vector<QString> names(std::initializer_list<const char*> list)
 TEST(RestPoseGraph, KeepsOnlyRoundTripsThroughTheHub)
 {
     const RestPoseGraph graph(name("stand"),
-        {{name("oneway"), RestPoseRole::lying}, {name("loaf"), RestPoseRole::lying}, {name("other"), RestPoseRole::hub},
-            {name("stand"), RestPoseRole::sleep}},
-        {restPoseMove("stand", "oneway"), restPoseMove("stand", "loaf"), restPoseMove("loaf", "stand"),
-            restPoseMove("loaf", "loaf"), restPoseMove("stand", "other"), restPoseMove("other", "stand")},
-        restPoseMove("oneway", "stand"));
+        {{name("oneway"), RestPoseRole::lying}, {name("loaf"), RestPoseRole::lying},
+            {name("other"), RestPoseRole::hub}, {name("stand"), RestPoseRole::sleep}},
+        {move("stand", "oneway"), move("stand", "loaf"), move("loaf", "stand"), move("loaf", "loaf"),
+            move("stand", "other"), move("other", "stand")},
+        move("oneway", "stand"));
     EXPECT_EQ(graph.roles(), (std::map<QString, RestPoseRole>{{name("loaf"), RestPoseRole::lying},
                                  {name("stand"), RestPoseRole::hub}}));
-    EXPECT_EQ(graph.moves(), (std::set<RestPoseMove>{restPoseMove("stand", "loaf"), restPoseMove("loaf", "stand")}));
+    EXPECT_EQ(graph.moves(), (std::set<RestPoseMove>{move("stand", "loaf"), move("loaf", "stand")}));
     EXPECT_FALSE(graph.stretch().has_value());
     EXPECT_TRUE(graph.contains(name("stand")));
     EXPECT_FALSE(graph.contains(name("oneway")));
@@ -45,9 +45,7 @@ TEST(RestPoseGraph, RoutesAreShortestFirstFound)
 {
     const RestPoseGraph graph(name("hub"),
         {{name("a"), RestPoseRole::lying}, {name("b"), RestPoseRole::lying}, {name("c"), RestPoseRole::sleep}},
-        {restPoseMove("hub", "b"), restPoseMove("hub", "a"), restPoseMove("a", "c"), restPoseMove("b", "c"),
-            restPoseMove("c", "hub")},
-        std::nullopt);
+        {move("hub", "b"), move("hub", "a"), move("a", "c"), move("b", "c"), move("c", "hub")}, std::nullopt);
     EXPECT_EQ(graph.neighbours(name("hub")), names({"a", "b"}));
     EXPECT_EQ(graph.route(name("hub"), name("c")), names({"a", "c"}));
     EXPECT_EQ(graph.route(name("c"), name("b")), names({"hub", "b"}));
@@ -73,10 +71,11 @@ TEST(DailyRhythm, NightWindowAcrossMidnight)
 RestPoseGraph starGraph()
 {
     return RestPoseGraph(name("stand"),
-        {{name("lie"), RestPoseRole::lying}, {name("nod"), RestPoseRole::drowsy}, {name("sleep"), RestPoseRole::sleep}},
-        {restPoseMove("stand", "lie"), restPoseMove("lie", "stand"), restPoseMove("stand", "nod"),
-            restPoseMove("nod", "stand"), restPoseMove("stand", "sleep"), restPoseMove("sleep", "stand")},
-        restPoseMove("sleep", "stand"));
+        {{name("lie"), RestPoseRole::lying}, {name("nod"), RestPoseRole::drowsy},
+            {name("sleep"), RestPoseRole::sleep}},
+        {move("stand", "lie"), move("lie", "stand"), move("stand", "nod"), move("nod", "stand"),
+            move("stand", "sleep"), move("sleep", "stand")},
+        move("sleep", "stand"));
 }
 
 // Runs one stay at the hub to its end and returns the chosen destination.

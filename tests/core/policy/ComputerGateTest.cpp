@@ -9,6 +9,7 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 using ComputerGate::Refusal;
+using P = PermissionState;
 
 const QString screenDenied = u"Screen Recording is not allowed for Nemi (Settings)."_s;
 const QString inputDenied = u"Accessibility is not allowed for Nemi (Settings)."_s;
@@ -61,9 +62,9 @@ TEST(ComputerGate, ToolsAndThePermissionsEachNeedsInOrder)
 
 TEST(ComputerGate, ChecksTheSwitchThenEachPermission)
 {
-    const DevicePermissions granted{PermissionState::granted, PermissionState::granted};
-    const DevicePermissions denied{PermissionState::denied, PermissionState::denied};
-    const DevicePermissions screenOnly{PermissionState::granted, PermissionState::denied};
+    const DevicePermissions granted{P::granted, P::granted};
+    const DevicePermissions denied{P::denied, P::denied};
+    const DevicePermissions screenOnly{P::granted, P::denied};
     const struct {
         QStringView tool;
         bool enabled;
@@ -78,15 +79,13 @@ TEST(ComputerGate, ChecksTheSwitchThenEachPermission)
         {u"computer", true, granted, std::nullopt},
         // Screen Recording is checked first.
         {u"computer", true, denied, Refusal{ToolOutcome::needsPermission, screenDenied}},
-        {u"computer", true, {PermissionState::notDetermined, PermissionState::granted},
-            Refusal{ToolOutcome::needsPermission, screenDenied}},
+        {u"computer", true, {P::notDetermined, P::granted}, Refusal{ToolOutcome::needsPermission, screenDenied}},
         {u"computer", true, screenOnly, Refusal{ToolOutcome::needsPermission, inputDenied}},
         {u"screenshot", true, screenOnly, std::nullopt},
         {u"click", true, screenOnly, Refusal{ToolOutcome::needsPermission, inputDenied}},
-        {u"click", true, {PermissionState::granted, PermissionState::needsRestart},
-            Refusal{ToolOutcome::needsPermission, inputRestart}},
-        {u"youtube_play", true, {PermissionState::denied, PermissionState::granted}, std::nullopt},
-        {u"browser", true, {PermissionState::denied, PermissionState::granted}, std::nullopt},
+        {u"click", true, {P::granted, P::needsRestart}, Refusal{ToolOutcome::needsPermission, inputRestart}},
+        {u"youtube_play", true, {P::denied, P::granted}, std::nullopt},
+        {u"browser", true, {P::denied, P::granted}, std::nullopt},
         {u"youtube_play", false, granted, switchedOff},
         {u"browser", true, denied, Refusal{ToolOutcome::needsPermission, inputDenied}},
     };
@@ -98,11 +97,11 @@ TEST(ComputerGate, ChecksTheSwitchThenEachPermission)
 
 TEST(ComputerGate, ReadyOnlyWithTheSwitchAndBothGranted)
 {
-    EXPECT_TRUE(ComputerGate::isReady(true, {PermissionState::granted, PermissionState::granted}));
-    EXPECT_FALSE(ComputerGate::isReady(false, {PermissionState::granted, PermissionState::granted}));
-    EXPECT_FALSE(ComputerGate::isReady(true, {PermissionState::notDetermined, PermissionState::granted}));
-    EXPECT_FALSE(ComputerGate::isReady(true, {PermissionState::granted, PermissionState::notDetermined}));
-    EXPECT_FALSE(ComputerGate::isReady(true, {PermissionState::granted, PermissionState::needsRestart}));
+    EXPECT_TRUE(ComputerGate::isReady(true, {P::granted, P::granted}));
+    EXPECT_FALSE(ComputerGate::isReady(false, {P::granted, P::granted}));
+    EXPECT_FALSE(ComputerGate::isReady(true, {P::notDetermined, P::granted}));
+    EXPECT_FALSE(ComputerGate::isReady(true, {P::granted, P::notDetermined}));
+    EXPECT_FALSE(ComputerGate::isReady(true, {P::granted, P::needsRestart}));
 }
 
 } // namespace

@@ -5,14 +5,14 @@
 namespace nemi {
 namespace {
 
-QString hostRulesText(const char* utf8)
+QString text(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
 
 ParsedURL parsed(const char* utf8)
 {
-    const auto url = HostRules::parse(hostRulesText(utf8));
+    const auto url = HostRules::parse(text(utf8));
     EXPECT_TRUE(url.has_value()) << utf8;
     return url.value_or(ParsedURL{});
 }
@@ -33,7 +33,7 @@ TEST(HostRules, NormalizesHosts)
         {"...", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(HostRules::normalize(hostRulesText(c.host)), hostRulesText(c.normalized)) << c.host;
+        EXPECT_EQ(HostRules::normalize(text(c.host)), text(c.normalized)) << c.host;
     }
 }
 
@@ -41,7 +41,7 @@ TEST(HostRules, RefusesTextsWithoutAScheme)
 {
     for (const char* bad : {"", "example.com", ":foo", "1http://example.com", "ht tp://example.com", "h_t://x",
              "\u00E9://x"}) {
-        EXPECT_FALSE(HostRules::parse(hostRulesText(bad)).has_value()) << bad;
+        EXPECT_FALSE(HostRules::parse(text(bad)).has_value()) << bad;
     }
 }
 
@@ -113,7 +113,7 @@ TEST(HostRules, ClassifiesHostForms)
         {"http://[::1", QStringLiteral("[::1"), true, false, false},
         {"http://0x7f000001/", QStringLiteral("0x7f000001"), true, false, false},
         {"http://0X7F000001/", QStringLiteral("0x7f000001"), true, false, false},
-        {"http://0x\uFF17\uFF26000001/", hostRulesText("0x\uFF17\uFF46000001"), true, true, false},
+        {"http://0x\uFF17\uFF26000001/", text("0x\uFF17\uFF46000001"), true, true, false},
         {"http://10.0.0.1/", QStringLiteral("10.0.0.1"), true, false, false},
         {"http://10.0.0.1:8080/", QStringLiteral("10.0.0.1"), true, false, false},
         {"http://2130706433/", QStringLiteral("2130706433"), true, false, false},
@@ -121,7 +121,7 @@ TEST(HostRules, ClassifiesHostForms)
         {"http://10.0.0.x/", QStringLiteral("10.0.0.x"), false, false, false},
         {"http://xn--80ak6aa92e.com/", QStringLiteral("xn--80ak6aa92e.com"), false, true, false},
         {"http://XN--80AK6AA92E.com/", QStringLiteral("xn--80ak6aa92e.com"), false, true, false},
-        {"http://\u0430pple.com/", hostRulesText("\u0430pple.com"), false, true, false},
+        {"http://\u0430pple.com/", text("\u0430pple.com"), false, true, false},
         {"http://ex%61mple.com/", QStringLiteral("ex%61mple.com"), false, false, true},
         {"http://example.com:80a/", QStringLiteral("example.com:80a"), false, false, false},
         {"http://user@/", std::nullopt, false, false, false},
@@ -160,7 +160,7 @@ TEST(HostRules, CountsLengthAndReadsPathExtensions)
 TEST(HostRules, FindsHostsNamedInText)
 {
     const struct {
-        const char* hostRulesText;
+        const char* text;
         QSet<QString> hosts;
     } cases[] = {
         {"Compare example.com, (docs.example.org/guide) and v1.2 today",
@@ -172,7 +172,7 @@ TEST(HostRules, FindsHostsNamedInText)
         {"", {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(HostRules::namedHosts(hostRulesText(c.text)), c.hosts) << c.text;
+        EXPECT_EQ(HostRules::namedHosts(text(c.text)), c.hosts) << c.text;
     }
 }
 
@@ -202,9 +202,9 @@ TEST(HostRules, ClassifiesHosts)
         {"", false, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(HostRules::isCheckout(hostRulesText(c.host)), c.checkout) << c.host;
-        EXPECT_EQ(HostRules::isMessaging(hostRulesText(c.host)), c.messaging) << c.host;
-        EXPECT_EQ(HostRules::isSensitive(hostRulesText(c.host)), c.sensitive) << c.host;
+        EXPECT_EQ(HostRules::isCheckout(text(c.host)), c.checkout) << c.host;
+        EXPECT_EQ(HostRules::isMessaging(text(c.host)), c.messaging) << c.host;
+        EXPECT_EQ(HostRules::isSensitive(text(c.host)), c.sensitive) << c.host;
     }
 }
 

@@ -9,7 +9,7 @@
 namespace nemi {
 namespace {
 
-QString termSetText(const char* utf8)
+QString text(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
@@ -32,20 +32,20 @@ TEST(VocabTerm, ParsesMarkersIntoKinds)
         {"=\u30AD\u30E3\u30F3\u30BB\u30EB", VocabTerm::Substring{U"\u30AD\u30E3\u30F3\u30BB\u30EB"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(VocabTerm(termSetText(c.written)).kind(), c.kind) << c.written;
+        EXPECT_EQ(VocabTerm(text(c.written)).kind(), c.kind) << c.written;
     }
     // Hangul is matched without its spaces, as it is often written.
-    const VocabTerm korean(termSetText("\uD5C8\uC6A9 \uC548 \uD568"));
+    const VocabTerm korean(text("\uD5C8\uC6A9 \uC548 \uD568"));
     EXPECT_TRUE(std::holds_alternative<VocabTerm::Substring>(korean.kind()));
-    EXPECT_EQ(korean, VocabTerm(termSetText("\uD5C8\uC6A9\uC548\uD568")));
-    EXPECT_TRUE(korean.matches(FoldedText(termSetText("\uD5C8\uC6A9\uC548\uD568"))));
+    EXPECT_EQ(korean, VocabTerm(text("\uD5C8\uC6A9\uC548\uD568")));
+    EXPECT_TRUE(korean.matches(FoldedText(text("\uD5C8\uC6A9\uC548\uD568"))));
 }
 
 TEST(VocabTerm, MatchesTexts)
 {
     const struct {
         const char* term;
-        const char* termSetText;
+        const char* text;
         bool matches;
     } cases[] = {
         {"delete", "DELETE", true},
@@ -83,8 +83,7 @@ TEST(VocabTerm, MatchesTexts)
         {"", "anything", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(VocabTerm(termSetText(c.term)).matches(FoldedText(termSetText(c.text))), c.matches)
-            << c.term << " in " << c.text;
+        EXPECT_EQ(VocabTerm(text(c.term)).matches(FoldedText(text(c.text))), c.matches) << c.term << " in " << c.text;
     }
 }
 

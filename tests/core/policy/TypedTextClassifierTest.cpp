@@ -12,7 +12,7 @@ using TypedTextClassifier::classify;
 using TypedTextClassifier::secretKind;
 using TypedTextClassifier::usesPastePath;
 
-QString typedTextClassifierText(const char* utf8)
+QString text(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
@@ -30,9 +30,9 @@ QString tail(qsizetype n, const char* alphabet = "a1b2c3d4e5f6")
 
 TEST(TypedTextClassifier, SortsTextsByLengthInScalars)
 {
-    const QString emoji = typedTextClassifierText("\U0001F600");
+    const QString emoji = text("\U0001F600");
     const struct {
-        QString typedTextClassifierText;
+        QString text;
         TypedTextClass kind;
     } cases[] = {
         {QString(), TypedTextClass::short_},
@@ -55,7 +55,7 @@ TEST(TypedTextClassifier, EachDetectorFiresAndItsNearMissDoesNot)
     const QString jwt = QStringLiteral(
         "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.dozjgNryP4J3jVmNHl0w5N_XgL0n3I9PlFUP0THsR8U");
     const struct {
-        QString typedTextClassifierText;
+        QString text;
         std::optional<SecretKind> kind;
     } cases[] = {
         {QStringLiteral("-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAA\n"), SecretKind::privateKey},
@@ -98,9 +98,8 @@ TEST(TypedTextClassifier, EachDetectorFiresAndItsNearMissDoesNot)
         {QStringLiteral("my password is hunter"), std::nullopt}, // spoken without a digit
         {QStringLiteral("password: hunte"), std::nullopt},
         {QStringLiteral("password:"), std::nullopt},
-        {typedTextClassifierText("\u043F\u0430\u0440\u043E\u043B\u044C: hunter"), SecretKind::passwordAssignment},
-        {typedTextClassifierText("\u041F\u0410\u0420\u041E\u041B\u042C: hunter"),
-            std::nullopt}, // only ASCII is lowered
+        {text("\u043F\u0430\u0440\u043E\u043B\u044C: hunter"), SecretKind::passwordAssignment},
+        {text("\u041F\u0410\u0420\u041E\u041B\u042C: hunter"), std::nullopt}, // only ASCII is lowered
         {QStringLiteral("api_key = abcdef123456"), SecretKind::passwordAssignment},
         {QStringLiteral("api_key = abcdefghijkl"), std::nullopt},
         {QStringLiteral("token: abc12"), std::nullopt},
@@ -111,7 +110,7 @@ TEST(TypedTextClassifier, EachDetectorFiresAndItsNearMissDoesNot)
         {QStringLiteral("5000 0000 0000 0009"), SecretKind::cardNumber},
         {QStringLiteral("4111 1111 1111 1112"), std::nullopt}, // Luhn fails
         {QStringLiteral("1234 5678 9012 3452"), std::nullopt}, // no issuer starts so
-        {QStringLiteral("500000000000005"), std::nullopt},     // that issuer needs 16 digits
+        {QStringLiteral("500000000000005"), std::nullopt}, // that issuer needs 16 digits
         {QStringLiteral("4111 1111 1111"), std::nullopt},
         {QStringLiteral("4111 1111 1111 1111 0000"), std::nullopt},
         {QStringLiteral("4111  1111 1111 1111"), std::nullopt}, // two spaces end the number
@@ -147,9 +146,9 @@ TEST(TypedTextClassifier, EachDetectorFiresAndItsNearMissDoesNot)
 TEST(TypedTextClassifier, CleansInvisibleCharactersAndWidthFirst)
 {
     EXPECT_EQ(secretKind(QStringLiteral("ghp_abc") + QChar(0x200B) + tail(33)), SecretKind::apiToken);
-    EXPECT_EQ(secretKind(typedTextClassifierText("pass\u200Bword: hunter")), SecretKind::passwordAssignment);
-    EXPECT_EQ(secretKind(typedTextClassifierText("\uFF47\uFF48\uFF50\uFF3F") + tail(36)), SecretKind::apiToken);
-    EXPECT_EQ(secretKind(typedTextClassifierText("4111\u00AD 1111 1111 1111")), SecretKind::cardNumber);
+    EXPECT_EQ(secretKind(text("pass\u200Bword: hunter")), SecretKind::passwordAssignment);
+    EXPECT_EQ(secretKind(text("\uFF47\uFF48\uFF50\uFF3F") + tail(36)), SecretKind::apiToken);
+    EXPECT_EQ(secretKind(text("4111\u00AD 1111 1111 1111")), SecretKind::cardNumber);
 }
 
 TEST(TypedTextClassifier, KeepsItsRawValues)

@@ -5,7 +5,7 @@
 namespace nemi {
 namespace {
 
-JSONObject computerActionArgs(const QString& text)
+JSONObject args(const QString& text)
 {
     auto decoded = decodeJSONObject(text.toUtf8());
     EXPECT_TRUE(decoded.has_value()) << text.toStdString();
@@ -14,7 +14,7 @@ JSONObject computerActionArgs(const QString& text)
 
 Result<ComputerAction, ComputerActionError> parse(const QString& text)
 {
-    return ComputerAction::parse(computerActionArgs(text));
+    return ComputerAction::parse(args(text));
 }
 
 QString messageOf(const QString& text)
@@ -71,7 +71,7 @@ TEST(ComputerAction, ParsesEachActionWithItsKeys)
         const auto action = parse(c.text);
         ASSERT_TRUE(action.has_value()) << c.text.toStdString() << ": " << action.error().message.toStdString();
         EXPECT_EQ(*action, c.expected) << c.text.toStdString();
-        EXPECT_EQ(JSONValue(rawValue(action->name())), computerActionArgs(c.text).at(QStringLiteral("action")));
+        EXPECT_EQ(JSONValue(rawValue(action->name())), args(c.text).at(QStringLiteral("action")));
     }
 }
 

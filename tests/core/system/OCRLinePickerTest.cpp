@@ -6,12 +6,12 @@
 namespace nemi {
 namespace {
 
-OCRLine line(const char* ocrLinePickerText, double x, double y, double w = 0.2, double h = 0.05)
+OCRLine line(const char* text, double x, double y, double w = 0.2, double h = 0.05)
 {
-    return {QString::fromUtf8(ocrLinePickerText), {x, y, w, h}};
+    return {QString::fromUtf8(text), {x, y, w, h}};
 }
 
-std::optional<QString> ocrLinePickerText(const char* t)
+std::optional<QString> text(const char* t)
 {
     return t ? std::optional(QString::fromUtf8(t)) : std::nullopt;
 }
@@ -41,7 +41,7 @@ TEST(OCRLinePicker, PicksTheLineUnderOrNearestThePoint)
             "Next"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(OCRLinePicker::pick(c.lines, c.point).text, ocrLinePickerText(c.label)) << c.what;
+        EXPECT_EQ(OCRLinePicker::pick(c.lines, c.point).text, text(c.label)) << c.what;
     }
 }
 
@@ -58,9 +58,8 @@ TEST(OCRLinePicker, GivesEveryLineAsContextTopToBottomThenLeftToRight)
     };
     const ScreenText read = OCRLinePicker::pick(lines, {0.0, 0.5});
     EXPECT_EQ(read.text, std::nullopt) << "nothing within 0.1";
-    EXPECT_EQ(read.context, ocrLinePickerText("Ref\nBank\nPay\n  Total: 40 EUR\nfirst\nsecond"));
-    EXPECT_EQ(OCRLinePicker::pick(lines, {0.55, 0.62}).text, ocrLinePickerText("  Total: 40 EUR"))
-        << "kept as recognised";
+    EXPECT_EQ(read.context, text("Ref\nBank\nPay\n  Total: 40 EUR\nfirst\nsecond"));
+    EXPECT_EQ(OCRLinePicker::pick(lines, {0.55, 0.62}).text, text("  Total: 40 EUR")) << "kept as recognised";
 
     EXPECT_EQ(OCRLinePicker::pick({}, {0.5, 0.5}), ScreenText{});
     EXPECT_EQ(OCRLinePicker::pick({line(" ", 0.5, 0.5)}, {0.5, 0.5}), ScreenText{});

@@ -3,7 +3,6 @@
 #include "platform/linux/SchemeHandlerRegistration.h"
 #include "platform/linux/SingleInstance.h"
 
-#include "support/TestText.h"
 #include "support/platform/CoreApplication.h"
 #include "support/platform/PrivateSessionBus.h"
 
@@ -30,7 +29,10 @@
 namespace nemi {
 namespace {
 
-using nemi::test::q;
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 TEST(SingleInstance, TheFirstListensLaterLaunchesHandTheirLinkOverAndALeftoverSocketIsReplaced)
 {
