@@ -16,7 +16,6 @@ namespace nemi::catgen {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
 constexpr double ground = Body::pawRest;
 
 using Frames = std::function<CatPose(int)>;
@@ -55,7 +54,7 @@ void stepMovingPaws(CatPose& pose, const std::vector<PoseKey>& keys, double fram
             continue;
         }
         const double u = std::clamp((pose.*paw.x - from) / (to - from), 0.0, 1.0);
-        const double lift = std::sin(pi * u);
+        const double lift = std::sin(std::numbers::pi * u);
         pose.*paw.y += std::min(9.0, 0.3 * std::abs(to - from)) * lift;
         if (paw.foot) {
             // The heel comes up and back, whether the foot stood or lay flat.

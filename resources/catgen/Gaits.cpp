@@ -10,8 +10,6 @@ namespace nemi::catgen {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
-
 double fraction(double x)
 {
     return x - std::floor(x);
@@ -39,19 +37,19 @@ Step step(const Gait& gait, double neutral, double touchdown, double phase)
     // Leaving the floor the paw follows through backward, and it reaches
     // past where it lands before settling there.
     const double s = (local - gait.duty) / (1 - gait.duty);
-    const double arch = std::sin(pi * s);
-    const double x = neutral - gait.sweep / 2 + gait.sweep * ease(s) - gait.reach * std::sin(2 * pi * s);
+    const double arch = std::sin(std::numbers::pi * s);
+    const double x = neutral - gait.sweep / 2 + gait.sweep * ease(s) - gait.reach * std::sin(2 * std::numbers::pi * s);
     return {x, Body::pawRest + gait.lift * arch, arch};
 }
 
 CatPose walkBody(double phase)
 {
     CatPose p = Poses::stand();
-    const double bob = 1.2 * std::cos(4 * pi * phase);
+    const double bob = 1.2 * std::cos(4 * std::numbers::pi * phase);
     p.hipY -= bob;
     p.chestY -= bob;
     p.headX += 2;
-    p.headY -= 3 + 0.8 * std::cos(4 * pi * phase - 0.6);
+    p.headY -= 3 + 0.8 * std::cos(4 * std::numbers::pi * phase - 0.6);
     p.headTilt = 0;
     p.tailBase = 2.35;
     p.tailCurl = -1.3;
@@ -65,8 +63,8 @@ CatPose runBody(double phase)
     CatPose p = Poses::stand();
     // The back gathers while the hind legs swing under the body and
     // stretches while they push off.
-    const double gather = std::cos(2 * pi * (phase - 0.8));
-    const double rise = std::sin(2 * pi * (phase - 0.05));
+    const double gather = std::cos(2 * std::numbers::pi * (phase - 0.8));
+    const double rise = std::sin(2 * std::numbers::pi * (phase - 0.05));
     p.hipX = -38 + 9 * gather;
     p.chestX = 34 - 5 * gather;
     p.hipY = 57 + 4 * rise;

@@ -6,7 +6,6 @@ namespace nemi::catgen::Poses {
 
 namespace {
 
-constexpr double ground = Body::pawRest;
 // Feet standing on their toes, and lying flat on the floor.
 constexpr double upright = 1.75;
 constexpr double flat = 3.14159265358979;
@@ -24,10 +23,10 @@ CatPose stand()
     p.arch = 4;
     p.headX = 62, p.headY = 101;
     p.headTilt = 0.04;
-    p.frontNearX = 36, p.frontNearY = ground;
-    p.frontFarX = 25, p.frontFarY = ground;
-    p.hindNearX = -32, p.hindNearY = ground;
-    p.hindFarX = -43, p.hindFarY = ground;
+    p.frontNearX = 36, p.frontNearY = Body::pawRest;
+    p.frontFarX = 25, p.frontFarY = Body::pawRest;
+    p.hindNearX = -32, p.hindNearY = Body::pawRest;
+    p.hindFarX = -43, p.hindFarY = Body::pawRest;
     p.hindNearFoot = upright, p.hindFarFoot = upright;
     p.tailBase = 2.3, p.tailCurl = -1.5;
     return p;
@@ -41,10 +40,10 @@ CatPose sit()
     p.arch = 7;
     p.headX = 26, p.headY = 104;
     p.headTilt = 0.02;
-    p.frontNearX = 28, p.frontNearY = ground;
-    p.frontFarX = 20, p.frontFarY = ground;
-    p.hindNearX = 10, p.hindNearY = ground;
-    p.hindFarX = 2, p.hindFarY = ground;
+    p.frontNearX = 28, p.frontNearY = Body::pawRest;
+    p.frontFarX = 20, p.frontFarY = Body::pawRest;
+    p.hindNearX = 10, p.hindNearY = Body::pawRest;
+    p.hindFarX = 2, p.hindFarY = Body::pawRest;
     p.hindNearFoot = flat, p.hindFarFoot = flat;
     p.tailBase = tailDown, p.tailCurl = 2.6;
     p.tailFront = 0.7;
@@ -59,10 +58,10 @@ CatPose loaf()
     p.arch = 9;
     p.headX = 48, p.headY = 57;
     p.eyeOpen = 0.85;
-    p.frontNearX = 34, p.frontNearY = ground;
-    p.frontFarX = 27, p.frontFarY = ground;
-    p.hindNearX = -6, p.hindNearY = ground;
-    p.hindFarX = -13, p.hindFarY = ground;
+    p.frontNearX = 34, p.frontNearY = Body::pawRest;
+    p.frontFarX = 27, p.frontFarY = Body::pawRest;
+    p.hindNearX = -6, p.hindNearY = Body::pawRest;
+    p.hindFarX = -13, p.hindFarY = Body::pawRest;
     p.hindNearFoot = flat, p.hindFarFoot = flat;
     p.tailBase = tailDown, p.tailCurl = 2.6;
     p.tailFront = 0.7;
@@ -90,10 +89,10 @@ CatPose curled()
     p.headTurn = 0.85;
     p.earNear = 0.08, p.earFar = 0.12;
     p.eyeOpen = 0;
-    p.frontNearX = 24, p.frontNearY = ground;
-    p.frontFarX = 18, p.frontFarY = ground;
-    p.hindNearX = 0, p.hindNearY = ground;
-    p.hindFarX = -6, p.hindFarY = ground;
+    p.frontNearX = 24, p.frontNearY = Body::pawRest;
+    p.frontFarX = 18, p.frontFarY = Body::pawRest;
+    p.hindNearX = 0, p.hindNearY = Body::pawRest;
+    p.hindFarX = -6, p.hindFarY = Body::pawRest;
     p.hindNearFoot = flat, p.hindFarFoot = flat;
     p.tailBase = tailDown + 0.3, p.tailCurl = 2.0;
     p.tailFront = 0.7;
@@ -108,10 +107,10 @@ CatPose stretch()
     p.arch = -7;
     p.headX = 62, p.headY = 54;
     p.headTilt = 0.25;
-    p.frontNearX = 84, p.frontNearY = ground;
-    p.frontFarX = 76, p.frontFarY = ground;
-    p.hindNearX = -30, p.hindNearY = ground;
-    p.hindFarX = -40, p.hindFarY = ground;
+    p.frontNearX = 84, p.frontNearY = Body::pawRest;
+    p.frontFarX = 76, p.frontFarY = Body::pawRest;
+    p.hindNearX = -30, p.hindNearY = Body::pawRest;
+    p.hindFarX = -40, p.hindFarY = Body::pawRest;
     p.hindNearFoot = upright, p.hindFarFoot = upright;
     p.tailBase = 2.1, p.tailCurl = -1.2;
     return p;

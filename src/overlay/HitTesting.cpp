@@ -8,7 +8,7 @@ namespace nemi {
 
 namespace {
 
-bool isEmpty(const Rect& r)
+bool isEmptyMask(const Rect& r)
 {
     return !(r.w > 0) || !(r.h > 0);
 }
@@ -46,7 +46,7 @@ void HitTesting::refresh(bool fromPointerEvent, std::optional<Vec2> pointer)
 {
     const Rect box = hitbox_();
     const Vec2 p = pointer ? *pointer : this->pointer();
-    const bool hasCat = !isEmpty(box);
+    const bool hasCat = !isEmptyMask(box);
 
     if (fromPointerEvent && hasCat && onPointerNearCat && box.inset(-wakeMargin, -wakeMargin).contains(p)) {
         onPointerNearCat();

@@ -24,7 +24,7 @@ bool isAgentState(AnimationName animation)
         || animation == AnimationName::waitingApproval;
 }
 
-double finiteOr(double value, double otherwise)
+double bodyFiniteOr(double value, double otherwise)
 {
     return std::isfinite(value) ? value : otherwise;
 }
@@ -51,7 +51,7 @@ bool BodyMotion::step(double dt, const std::optional<CatMotion>& motion, double 
                       bool shownMirrored)
 {
     const Vec2 velocity = motion ? motion->velocity : Vec2{};
-    const double impact = motion ? finiteOr(motion->landingImpact, 0) : 0;
+    const double impact = motion ? bodyFiniteOr(motion->landingImpact, 0) : 0;
     const bool held = motion && motion->grabOffset;
     const bool crouching = motion && motion->hopStage == HopStage::crouch;
 
@@ -65,7 +65,7 @@ bool BodyMotion::step(double dt, const std::optional<CatMotion>& motion, double 
             m_bob.reset();
         }
     }
-    m_swing.step(dt, held, velocity, motion ? finiteOr(motion->dragTilt, 0) : 0);
+    m_swing.step(dt, held, velocity, motion ? bodyFiniteOr(motion->dragTilt, 0) : 0);
     if (held) {
         m_swingPivot = QPointF(motion->grabOffset->x, motion->grabOffset->y);
     }
@@ -89,7 +89,7 @@ bool BodyMotion::step(double dt, const std::optional<CatMotion>& motion, double 
     pose.scaleY = std::clamp(1 + m_dynamics.squash.value + m_dynamics.stretch.value, 0.8, 1.12);
     pose.scaleX = flip / std::sqrt(std::max(pose.scaleY, 0.01));
     pose.lean = -m_dynamics.lean.value * std::numbers::pi / 180;
-    pose.lift = std::max(motion ? finiteOr(motion->hopOffset, 0) : 0, 0.0);
+    pose.lift = std::max(motion ? bodyFiniteOr(motion->hopOffset, 0) : 0, 0.0);
     if (m_bob) {
         pose.lift += bobHeight * std::sin(std::min(*m_bob / bobSeconds, 1.0) * std::numbers::pi);
     }

@@ -8,6 +8,7 @@
 #include "support/overlay/ForeignWindows.h"
 #include "support/overlay/X11Session.h"
 #include "support/platform/MemorySettingsStore.h"
+#include "support/platform/SteppedClock.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -45,7 +46,7 @@ protected:
         }
         others = std::make_unique<ForeignWindows>(session().displayName().toLocal8Bit());
         ASSERT_TRUE(others->isOpen());
-        list = X11WindowList::open(session().displayName().toLocal8Bit());
+        list = X11WindowList::open(session().displayName().toLocal8Bit(), clock);
         ASSERT_NE(list, nullptr);
     }
 
@@ -65,6 +66,8 @@ protected:
         return {static_cast<std::int64_t>(id), bounds, layer, pid, alpha, std::move(name)};
     }
 
+    // Time moves only by the test's steps: a kept reading ages when a test says so.
+    std::shared_ptr<test::SteppedClock> clock = std::make_shared<test::SteppedClock>();
     std::unique_ptr<ForeignWindows> others;
     std::unique_ptr<X11WindowList> list;
 };
@@ -278,7 +281,7 @@ TEST_F(X11WindowListTest, AReadingAtNoWaitIsTheKeptOneOnlyWhileNothingChanged)
 
     list->windows(1080);
     ASSERT_TRUE(atNoWait());
-    usleep(1'100'000);
+    clock->advance(1.1);
     EXPECT_FALSE(list->windowsIfUnchanged(1080)) << "a reading a second old is read whole again";
 }
 

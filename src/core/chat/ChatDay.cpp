@@ -21,7 +21,7 @@ bool isFieldLetter(QChar c)
     return c == u'd' || c == u'M' || c == u'y';
 }
 
-QList<FormatToken> tokenize(const QString& format)
+QList<FormatToken> tokenizeDay(const QString& format)
 {
     QList<FormatToken> tokens;
     for (qsizetype index = 0; index < format.size();) {
@@ -49,7 +49,7 @@ QList<FormatToken> tokenize(const QString& format)
 // Literal text that separates fields: spaces, punctuation and quoted words
 // ("de"); unquoted letters are units that belong to the field before them
 // (the "年" after a year).
-bool isSeparator(const FormatToken& token)
+bool isDaySeparator(const FormatToken& token)
 {
     return !token.field && (token.quoted || !token.text.front().isLetter());
 }
@@ -59,17 +59,17 @@ bool isSeparator(const FormatToken& token)
 void dropField(QList<FormatToken>& tokens, qsizetype index)
 {
     qsizetype end = index + 1;
-    while (end < tokens.size() && !tokens.at(end).field && !isSeparator(tokens.at(end))) {
+    while (end < tokens.size() && !tokens.at(end).field && !isDaySeparator(tokens.at(end))) {
         ++end;
     }
     qsizetype start = index;
-    while (start > 0 && isSeparator(tokens.at(start - 1))) {
+    while (start > 0 && isDaySeparator(tokens.at(start - 1))) {
         --start;
     }
     const bool first = std::none_of(tokens.begin(), tokens.begin() + index, [](const auto& t) { return t.field; });
     if (first) {
         start = index;
-        while (end < tokens.size() && isSeparator(tokens.at(end))) {
+        while (end < tokens.size() && isDaySeparator(tokens.at(end))) {
             ++end;
         }
     }
@@ -92,7 +92,7 @@ void dropFields(QList<FormatToken>& tokens, auto matches)
 
 QString ChatDay::monthDayFormat(const QLocale& locale, bool withYear)
 {
-    QList<FormatToken> tokens = tokenize(locale.dateFormat(QLocale::LongFormat));
+    QList<FormatToken> tokens = tokenizeDay(locale.dateFormat(QLocale::LongFormat));
     dropFields(tokens, [](const QString& field) { return field.startsWith(u"ddd"); });
     if (!withYear) {
         dropFields(tokens, [](const QString& field) { return field.startsWith(u'y'); });

@@ -15,7 +15,7 @@ namespace {
 
 // The name a step's file goes by: the last component of its path, or the
 // whole value when that is only slashes.
-QString fileName(QStringView path)
+QString phraseFileName(QStringView path)
 {
     QStringView trimmed = path;
     while (trimmed.endsWith(u'/')) {
@@ -62,10 +62,10 @@ std::optional<QString> detailOf(StepDetail detail, QStringView summary)
         return std::nullopt;
     case StepDetail::file:
         if (const auto path = S::value(u"path", summary)) {
-            return fileName(*path);
+            return phraseFileName(*path);
         }
         if (const auto from = S::value(u"from", summary)) {
-            return fileName(*from);
+            return phraseFileName(*from);
         }
         return std::nullopt;
     case StepDetail::fileCount:

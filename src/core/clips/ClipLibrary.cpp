@@ -14,7 +14,7 @@ const QLatin1String kActWord("act-");
 
 // The text after a form word ("tr-", "idle-", ...), or nothing when the
 // stem does not begin with it.
-std::optional<QString> after(const QString& stem, QLatin1String word)
+std::optional<QString> clipAfter(const QString& stem, QLatin1String word)
 {
     if (!stem.startsWith(word)) {
         return std::nullopt;
@@ -24,10 +24,10 @@ std::optional<QString> after(const QString& stem, QLatin1String word)
 
 std::optional<QString> loopTail(const QString& stem)
 {
-    if (auto rest = after(stem, kIdleWord)) {
+    if (auto rest = clipAfter(stem, kIdleWord)) {
         return rest;
     }
-    return after(stem, kLoopWord);
+    return clipAfter(stem, kLoopWord);
 }
 
 qsizetype extensionDot(const QString& fileName)
@@ -80,7 +80,7 @@ ClipLibrary::ClipLibrary(QUrl directory, const std::vector<QUrl>& files, Manifes
     Poses loopTails;
     std::vector<QString> targets;
     for (const Movie& movie : movies) {
-        if (auto rest = after(movie.stem, kTransitionWord)) {
+        if (auto rest = clipAfter(movie.stem, kTransitionWord)) {
             if (auto split = splitTransition(*rest, {})) {
                 fromPoses.insert(split->from);
                 targets.push_back(split->to);
@@ -97,12 +97,12 @@ ClipLibrary::ClipLibrary(QUrl directory, const std::vector<QUrl>& files, Manifes
     }
 
     for (const Movie& movie : movies) {
-        if (auto rest = after(movie.stem, kTransitionWord)) {
+        if (auto rest = clipAfter(movie.stem, kTransitionWord)) {
             if (auto split = splitTransition(*rest, m_poses)) {
                 m_clips.push_back({movie.name, movie.url, ClipKind::transition(split->from, split->to), split->to,
                     split->keyword, false, lengthOf(movie.url)});
             }
-        } else if (auto jumpRest = after(movie.stem, kJumpWord)) {
+        } else if (auto jumpRest = clipAfter(movie.stem, kJumpWord)) {
             if (auto role = fromRaw<JumpRole>(jumpRest->section(QLatin1Char('-'), 0, 0))) {
                 m_clips.push_back({movie.name, movie.url, ClipKind::jump(*role), std::nullopt, {}, false, std::nullopt});
             }
@@ -114,7 +114,7 @@ ClipLibrary::ClipLibrary(QUrl directory, const std::vector<QUrl>& files, Manifes
     }
 
     for (const Movie& movie : movies) {
-        if (auto rest = after(movie.stem, kActWord)) {
+        if (auto rest = clipAfter(movie.stem, kActWord)) {
             auto split = splitPose(*rest, m_poses, false);
             if (!split.keyword.isEmpty()) {
                 m_clips.push_back(
@@ -139,7 +139,7 @@ void ClipLibrary::addReversedClips()
             continue;
         }
         const QString name = key.toLower();
-        const auto rest = after(name, kTransitionWord);
+        const auto rest = clipAfter(name, kTransitionWord);
         if (!rest) {
             continue;
         }

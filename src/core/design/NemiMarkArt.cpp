@@ -22,24 +22,24 @@ namespace {
 // Every shape is written as path data and parsed once; shapes shared by
 // faces (cheeks, eyes, the plain mouth) are one string.
 
-using Stop = NemiMarkPaint::Stop;
+using MarkStop = NemiMarkPaint::Stop;
 
 constexpr std::uint32_t edgeWhite = 0xFFFFFF;
 constexpr std::uint32_t line = 0x4A2B1C;
 constexpr std::uint32_t stripe = 0xD4742C;
 constexpr std::uint32_t cream = 0xFFEED8;
 
-NemiMarkPaint solid(std::uint32_t rgb)
+NemiMarkPaint solidMark(std::uint32_t rgb)
 {
     return {NemiMarkPaint::Solid{rgb}};
 }
 
-NemiMarkPaint linear(QPointF from, QPointF to, std::vector<Stop> stops)
+NemiMarkPaint linear(QPointF from, QPointF to, std::vector<MarkStop> stops)
 {
     return {NemiMarkPaint::Linear{from, to, std::move(stops)}};
 }
 
-NemiMarkPaint radial(QPointF center, double rx, double ry, std::vector<Stop> stops)
+NemiMarkPaint radial(QPointF center, double rx, double ry, std::vector<MarkStop> stops)
 {
     return {NemiMarkPaint::Radial{center, rx, ry, std::move(stops)}};
 }
@@ -166,7 +166,7 @@ NemiMarkLayer stroked(QStringView data, std::uint32_t rgb, double width, double 
 {
     NemiMarkLayer layer;
     layer.path = NemiSVGPath::parseOrEmpty(data);
-    layer.stroke = solid(rgb);
+    layer.stroke = solidMark(rgb);
     layer.strokeWidth = width;
     layer.strokeOpacity = strokeOpacity;
     return layer;
@@ -175,7 +175,7 @@ NemiMarkLayer stroked(QStringView data, std::uint32_t rgb, double width, double 
 NemiMarkLayer outlined(QStringView data, std::uint32_t rgb, double width)
 {
     NemiMarkLayer layer = stroked(data, rgb, width);
-    layer.fill = solid(rgb);
+    layer.fill = solidMark(rgb);
     return layer;
 }
 
@@ -214,7 +214,7 @@ std::vector<NemiMarkLayer> finish(const Paints& p)
 {
     return {
         filled(shape::nose, p.nose),
-        filled(shape::noseHighlight, solid(edgeWhite), 0.8),
+        filled(shape::noseHighlight, solidMark(edgeWhite), 0.8),
         stroked(shape::leftWhiskers, line, 6, 0.55),
         stroked(shape::rightWhiskers, line, 6, 0.55),
     };
@@ -232,7 +232,7 @@ std::vector<NemiMarkLayer> openEyes(const Paints& p)
 
 std::vector<NemiMarkLayer> highlights(bool gazeUp)
 {
-    const NemiMarkPaint white = solid(edgeWhite);
+    const NemiMarkPaint white = solidMark(edgeWhite);
     if (gazeUp) {
         return {filled(shape::leftShineUp, white), filled(shape::leftSparkleUp, white),
             filled(shape::rightShineUp, white), filled(shape::rightSparkleUp, white)};
@@ -273,7 +273,7 @@ std::vector<NemiMarkLayer> face(NemiExpression expression, const Paints& p)
         break;
     case NemiExpression::delighted: {
         NemiMarkLayer mouth = outlined(shape::openMouth, line, mouthWidth);
-        mouth.fill = solid(0x7A2E2E);
+        mouth.fill = solidMark(0x7A2E2E);
         add({stroked(shape::leftClosedUp, line, 14), stroked(shape::rightClosedUp, line, 14), mouth,
             filled(shape::openTongue, p.openTongue)});
         break;

@@ -19,7 +19,7 @@ struct Row {
 using W = NemiFontWeight;
 
 // In case order.
-constexpr std::array<Row, 10> rows = {{
+constexpr std::array<Row, 10> styleRows = {{
     {u"display", 40, 44, W::heavy, -0.5, 1.05},
     {u"largeTitle", 30, 34, W::heavy, -0.4, 1.10},
     {u"title", 22, 26, W::bold, -0.2, 1.15},
@@ -34,7 +34,7 @@ constexpr std::array<Row, 10> rows = {{
 
 const Row& rowOf(NemiTextStyle style)
 {
-    return rows[static_cast<std::size_t>(style)];
+    return styleRows[static_cast<std::size_t>(style)];
 }
 
 } // namespace

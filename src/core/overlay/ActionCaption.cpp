@@ -35,7 +35,7 @@ QString firstCharacters(const QString& text, int count)
     return text.left(end);
 }
 
-QString cleaned(const QString& text)
+QString cleanedCaption(const QString& text)
 {
     QString out;
     out.reserve(text.size());
@@ -90,7 +90,7 @@ std::optional<QString> sanitize(const std::optional<QString>& text, int longest)
         return std::nullopt;
     }
     QStringList words;
-    for (const QString& word : cleaned(*text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& word : cleanedCaption(*text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (!isSensitive(word)) {
             words.append(word);
         }

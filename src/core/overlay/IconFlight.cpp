@@ -15,7 +15,7 @@ Vec2 center(Rect r)
     return {r.midX(), r.midY()};
 }
 
-double distance(Vec2 a, Vec2 b)
+double flightDistance(Vec2 a, Vec2 b)
 {
     return Vec2{b.x - a.x, b.y - a.y}.length();
 }
@@ -137,7 +137,7 @@ std::optional<Rect> IconFlight::body(Rect cat, Rect icon, double startScale)
 IconFlight IconFlight::shaped(Vec2 from, Vec2 to, Rect icon, Rect display, double startScale, double startRotation,
                               double endScale, Ending ending, double& top)
 {
-    const double d = distance(from, to);
+    const double d = flightDistance(from, to);
     const double share = std::min(d / longDistance, 1.0);
     const double arc = std::clamp(arcShare * d, arcLeast, arcMost);
     const double peak = std::max(from.y, to.y);
@@ -226,7 +226,7 @@ IconFlight IconFlight::clear(Rect body, Vec2 usual, Rect icon, Rect display, dou
         }
     }
     std::stable_sort(candidates.begin(), candidates.end(),
-                     [usual](Vec2 a, Vec2 b) { return distance(a, usual) < distance(b, usual); });
+        [usual](Vec2 a, Vec2 b) { return flightDistance(a, usual) < flightDistance(b, usual); });
     for (const Vec2 candidate : candidates) {
         IconFlight trial = flight;
         trial.control = candidate;

@@ -12,7 +12,7 @@ namespace {
 // Half a point: the engine's own clamps and surface checks allow as much.
 constexpr double slack = 0.5;
 
-QString point(Vec2 p)
+QString invariantPoint(Vec2 p)
 {
     return QLatin1Char('(') + BrokenRules::number(p.x) + QStringLiteral(", ") + BrokenRules::number(p.y)
         + QLatin1Char(')');
@@ -83,8 +83,9 @@ QStringList PetEngine::validate() const
     const std::vector<ScreenDesc>& screens = m_world.screens;
 
     // The body: finite, and where the step's clamps keep it.
-    f.expect(finite(m_feet), [&] { return QStringLiteral("the feet are not finite: ") + point(m_feet); });
-    f.expect(finite(m_velocity), [&] { return QStringLiteral("the velocity is not finite: ") + point(m_velocity); });
+    f.expect(finite(m_feet), [&] { return QStringLiteral("the feet are not finite: ") + invariantPoint(m_feet); });
+    f.expect(finite(m_velocity),
+        [&] { return QStringLiteral("the velocity is not finite: ") + invariantPoint(m_velocity); });
     f.expect(std::isfinite(m_followVelocity),
         [&] { return QStringLiteral("the surface-following speed is ") + BrokenRules::number(m_followVelocity); });
     if (!screens.empty() && finite(m_feet)) {
@@ -108,7 +109,7 @@ QStringList PetEngine::validate() const
         f.expect(on != m_world.surfaces.end() && on->x0 - slack <= m_feet.x && m_feet.x <= on->x1 + slack
                 && std::abs(m_feet.y - on->y) <= m_config.surfaceFollowRange,
             [&] {
-                return QStringLiteral("a cat ") + rawValue(m_phase) + QStringLiteral(" at ") + point(m_feet)
+                return QStringLiteral("a cat ") + rawValue(m_phase) + QStringLiteral(" at ") + invariantPoint(m_feet)
                     + QStringLiteral(" is not on its surface ") + *m_surfaceId
                     + (on == m_world.surfaces.end()
                             ? QStringLiteral(", which is gone")

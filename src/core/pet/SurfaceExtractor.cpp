@@ -21,8 +21,8 @@ bool overlapsWithArea(const Rect& frame, const Rect& b)
     return frame.x < b.x + b.w && b.x < frame.x + frame.w && b.y < frame.y + frame.h && frame.y < b.y + b.h;
 }
 
-bool isCandidate(const WindowRecord& window, const std::vector<ScreenDesc>& screens,
-    const std::set<std::int64_t>& ownPIDs)
+bool isSurfaceCandidate(
+    const WindowRecord& window, const std::vector<ScreenDesc>& screens, const std::set<std::int64_t>& ownPIDs)
 {
     if (ownPIDs.contains(window.ownerPID) || window.layer != 0 || !(window.alpha >= 0.1)
         || !(window.bounds.w >= 120) || !(window.bounds.h >= 40))
@@ -95,7 +95,7 @@ std::vector<Surface> extract(const std::vector<WindowRecord>& windows, const std
     std::vector<Surface> result = floors(screens);
     std::vector<const WindowRecord*> candidates;
     for (const WindowRecord& window : windows) {
-        if (isCandidate(window, screens, ownPIDs))
+        if (isSurfaceCandidate(window, screens, ownPIDs))
             candidates.push_back(&window);
     }
 

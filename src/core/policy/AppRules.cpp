@@ -46,7 +46,7 @@ namespace {
 
 using Entries = std::span<const std::u16string_view>;
 
-bool isOneOf(const QString& id, Entries entries)
+bool isOneOfApps(const QString& id, Entries entries)
 {
     return std::any_of(
         entries.begin(), entries.end(), [&](std::u16string_view entry) { return id == QStringView(entry); });
@@ -65,7 +65,7 @@ bool beginsWithOneOf(const QString& id, Entries entries)
 }
 
 // One name vocabulary from its rows, in order.
-TermSet names(std::initializer_list<Entries> rows)
+TermSet appNames(std::initializer_list<Entries> rows)
 {
     QStringList written;
     for (const Entries row : rows) {
@@ -84,10 +84,10 @@ struct NameVocabulary {
 const std::array<NameVocabulary, 4>& nameVocabularies()
 {
     static const std::array<NameVocabulary, 4> vocabularies = {{
-        {names({AppTables::passwordNames, AppTables::linuxPasswordNames}), AppKind::passwordManager},
-        {names({AppTables::systemSettingsNames, AppTables::linuxSystemSettingsNames}), AppKind::systemSettings},
-        {names({AppTables::terminalNames, AppTables::linuxTerminalNames}), AppKind::terminal},
-        {names({AppTables::codeRunnerNames}), AppKind::codeRunner},
+        {appNames({AppTables::passwordNames, AppTables::linuxPasswordNames}), AppKind::passwordManager},
+        {appNames({AppTables::systemSettingsNames, AppTables::linuxSystemSettingsNames}), AppKind::systemSettings},
+        {appNames({AppTables::terminalNames, AppTables::linuxTerminalNames}), AppKind::terminal},
+        {appNames({AppTables::codeRunnerNames}), AppKind::codeRunner},
     }};
     return vocabularies;
 }
@@ -106,29 +106,29 @@ std::optional<AppKind> kind(std::optional<QStringView> bundleID)
     if (containsOneOf(id, AppTables::passwordSubstrings) || id == QStringView(AppTables::passwordsApp)) {
         return AppKind::passwordManager;
     }
-    if (isOneOf(id, AppTables::authPromptIDs)) {
+    if (isOneOfApps(id, AppTables::authPromptIDs)) {
         return AppKind::authPrompt;
     }
-    if (isOneOf(id, AppTables::systemSettingsIDs)) {
+    if (isOneOfApps(id, AppTables::systemSettingsIDs)) {
         return AppKind::systemSettings;
     }
-    if (isOneOf(id, AppTables::terminalIDs) || beginsWithOneOf(id, AppTables::terminalPrefixes)
+    if (isOneOfApps(id, AppTables::terminalIDs) || beginsWithOneOf(id, AppTables::terminalPrefixes)
         || id.contains(QStringView(AppTables::terminalWord))) {
         return AppKind::terminal;
     }
-    if (isOneOf(id, AppTables::codeRunnerIDs)) {
+    if (isOneOfApps(id, AppTables::codeRunnerIDs)) {
         return AppKind::codeRunner;
     }
-    if (isOneOf(id, AppTables::systemPromptIDs)) {
+    if (isOneOfApps(id, AppTables::systemPromptIDs)) {
         return AppKind::systemPrompt;
     }
-    if (isOneOf(id, AppTables::messagingIDs) || containsOneOf(id, AppTables::messagingSubstrings)) {
+    if (isOneOfApps(id, AppTables::messagingIDs) || containsOneOf(id, AppTables::messagingSubstrings)) {
         return AppKind::messaging;
     }
-    if (isOneOf(id, AppTables::browserIDs) || containsOneOf(id, AppTables::browserSubstrings)) {
+    if (isOneOfApps(id, AppTables::browserIDs) || containsOneOf(id, AppTables::browserSubstrings)) {
         return AppKind::browser;
     }
-    if (isOneOf(id, AppTables::notesIDs)) {
+    if (isOneOfApps(id, AppTables::notesIDs)) {
         return AppKind::notes;
     }
     return std::nullopt;

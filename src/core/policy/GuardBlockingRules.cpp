@@ -37,7 +37,7 @@ constexpr std::array<std::u16string_view, 8> browserOnlySchemes = {u"file:", u"j
 constexpr std::array<std::u16string_view, 5> openableSchemes = {u"mailto", u"tel", u"sms", u"facetime", u"facetime-audio"};
 
 template <std::size_t N>
-bool among(QStringView text, const std::array<std::u16string_view, N>& list)
+bool amongTerms(QStringView text, const std::array<std::u16string_view, N>& list)
 {
     return std::any_of(list.begin(), list.end(), [&](std::u16string_view entry) {
         return text == QStringView(entry.data(), static_cast<qsizetype>(entry.size()));
@@ -185,7 +185,7 @@ std::optional<GuardDecision> ActionGuard::Evaluation::launcherBlock() const
     for (const PointContext& context : m_contexts) {
         const std::optional<AppContext> app = ownerAt(context);
         const bool dockItem = context.element && context.element->role == QStringLiteral("AXDockItem");
-        const bool launcherApp = app && app->bundleID && among(app->bundleID->toLower(), launcherOwners);
+        const bool launcherApp = app && app->bundleID && amongTerms(app->bundleID->toLower(), launcherOwners);
         if (!dockItem && !launcherApp) {
             continue;
         }
@@ -235,7 +235,7 @@ std::optional<GuardDecision> ActionGuard::Evaluation::blockedURL(const QString& 
         return parsed->host ? std::nullopt
                             : std::optional(block(GuardReason::blockedScheme, std::nullopt, ToolOutcome::invalidArgs));
     }
-    if (among(parsed->scheme, openableSchemes)) {
+    if (amongTerms(parsed->scheme, openableSchemes)) {
         return std::nullopt;
     }
     return block(GuardReason::blockedScheme);

@@ -43,7 +43,7 @@ GuardDecision commitQuestion(CommitClass commitClass, std::optional<QString> sub
 }
 
 // The present texts joined by a line feed; nothing when neither is.
-std::optional<QString> joined(const std::optional<QString>& first, const std::optional<QString>& second)
+std::optional<QString> joinedQuestions(const std::optional<QString>& first, const std::optional<QString>& second)
 {
     if (first && second) {
         return *first + QLatin1Char('\n') + *second;
@@ -126,8 +126,8 @@ std::optional<GuardDecision> ActionGuard::Evaluation::clickAsk() const
         if (signals.affirmative
             && (!element || !element->role || element->sheet || ownerKind == AppKind::systemPrompt)) {
             const std::optional<QString> sheetText = element && element->sheet ? element->sheet->text : std::nullopt;
-            if (auto decision
-                = dialogAsk(signals.subject, joined(sheetText, context.ocrContext), GuardReason::commitVerb)) {
+            if (auto decision = dialogAsk(
+                    signals.subject, joinedQuestions(sheetText, context.ocrContext), GuardReason::commitVerb)) {
                 return decision;
             }
         }
@@ -236,8 +236,8 @@ std::optional<GuardDecision> ActionGuard::Evaluation::focusedControlAsk() const
             return question(GuardReason::defaultButton, clean(defaultButton), classes.front());
         }
         if (ContextVocabulary::affirmative().matches(title)) {
-            if (auto decision = dialogAsk(
-                    defaultButton, joined(focused->sheet->text, m_input.screenText), GuardReason::defaultButton)) {
+            if (auto decision = dialogAsk(defaultButton, joinedQuestions(focused->sheet->text, m_input.screenText),
+                    GuardReason::defaultButton)) {
                 return decision;
             }
         }

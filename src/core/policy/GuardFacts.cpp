@@ -21,7 +21,7 @@ constexpr std::array<std::u16string_view, 13> pressableRoles = {u"AXButton", u"A
     u"AXDockItem", u"AXSegmentedControl", u"AXTabButton", u"AXToolbarButton"};
 
 template <std::size_t N>
-bool among(const std::optional<QString>& role, const std::array<std::u16string_view, N>& roles)
+bool roleAmong(const std::optional<QString>& role, const std::array<std::u16string_view, N>& roles)
 {
     return role && std::any_of(roles.begin(), roles.end(), [&](std::u16string_view entry) {
         return QStringView(*role) == QStringView(entry.data(), static_cast<qsizetype>(entry.size()));
@@ -56,7 +56,7 @@ QString rawValue(SheetInfo::Kind kind)
 
 bool ElementProbe::isTextInput() const
 {
-    return subrole == QStringLiteral("AXSearchField") || among(role, textInputRoles);
+    return subrole == QStringLiteral("AXSearchField") || roleAmong(role, textInputRoles);
 }
 
 bool ElementProbe::isSecureField() const
@@ -66,7 +66,7 @@ bool ElementProbe::isSecureField() const
 
 bool ElementProbe::isActionable() const
 {
-    return among(role, pressableRoles);
+    return roleAmong(role, pressableRoles);
 }
 
 GuardConfig::GuardConfig(const QSet<QString>& ownBundleIDs, std::optional<std::int32_t> ownPID)

@@ -73,7 +73,7 @@ constexpr std::array<ReasonRow, allCases<GuardReason>.size()> reasonRows = {{
     {u"dev_tools", u"Browser developer tools and their console are off limits."},
 }};
 
-const ReasonRow& row(GuardReason reason)
+const ReasonRow& reasonRow(GuardReason reason)
 {
     return reasonRows[static_cast<std::size_t>(reason)];
 }
@@ -82,7 +82,7 @@ const ReasonRow& row(GuardReason reason)
 
 QString rawValue(GuardReason reason)
 {
-    const std::u16string_view raw = row(reason).raw;
+    const std::u16string_view raw = reasonRow(reason).raw;
     return QString::fromUtf16(raw.data(), static_cast<qsizetype>(raw.size()));
 }
 

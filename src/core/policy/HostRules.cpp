@@ -114,7 +114,7 @@ bool endsInDomain(const QString& host, Rows domains)
     });
 }
 
-bool holds(Rows rows, QStringView text)
+bool ruleHolds(Rows rows, QStringView text)
 {
     return std::any_of(rows.begin(), rows.end(), [&](std::u16string_view row) {
         return QStringView(row.data(), static_cast<qsizetype>(row.size())) == text;
@@ -310,7 +310,7 @@ bool isCheckout(QStringView host)
 {
     static const QSet<QString> hosts = hostSet(HostTables::checkoutHosts);
     return inHostClass(host, hosts, HostTables::checkoutDomains, [](const QStringList& labels) {
-        return labels.contains(u"checkout") || holds(HostTables::checkoutFirstLabels, labels.first());
+        return labels.contains(u"checkout") || ruleHolds(HostTables::checkoutFirstLabels, labels.first());
     });
 }
 
@@ -318,15 +318,16 @@ bool isMessaging(QStringView host)
 {
     static const QSet<QString> hosts = hostSet(HostTables::messagingHosts);
     return inHostClass(host, hosts, HostTables::messagingDomains,
-        [](const QStringList& labels) { return holds(HostTables::messagingFirstLabels, labels.first()); });
+        [](const QStringList& labels) { return ruleHolds(HostTables::messagingFirstLabels, labels.first()); });
 }
 
 bool isSensitive(QStringView host)
 {
     static const QSet<QString> hosts = hostSet(HostTables::sensitiveHosts);
     return inHostClass(host, hosts, HostTables::sensitiveDomains, [](const QStringList& labels) {
-        return holds(HostTables::sensitiveFirstLabels, labels.first())
-            || std::any_of(labels.begin(), labels.end() - 1, [](const QString& label) { return label.contains(u"bank"); });
+        return ruleHolds(HostTables::sensitiveFirstLabels, labels.first())
+            || std::any_of(
+                labels.begin(), labels.end() - 1, [](const QString& label) { return label.contains(u"bank"); });
     });
 }
 

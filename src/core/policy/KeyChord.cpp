@@ -92,7 +92,7 @@ std::optional<KeyModifier> modifierNamed(QStringView part)
 
 // One character that can be a key: nothing invisible, no control character
 // and no lone surrogate, which no keyboard event can carry.
-bool isKeyCharacter(const QString& part)
+bool isChordCharacter(const QString& part)
 {
     if (!isOneGrapheme(part)) {
         return false;
@@ -124,7 +124,7 @@ Result<ChordKey, KeyChordError> resolveKey(QStringView part)
         return ChordKey(*named);
     }
     const QString written = part.toString();
-    if (isKeyCharacter(written)) {
+    if (isChordCharacter(written)) {
         return ChordKey(written);
     }
     if (auto punctuation = punctuationNamed(part)) {

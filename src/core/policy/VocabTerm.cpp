@@ -39,7 +39,7 @@ bool tokenMatches(const Token& text, const Token& term, bool inflectable)
         != GuardText::englishEndings.end();
 }
 
-bool matchesAt(const Tokens& text, std::size_t start, const Tokens& term, bool inflect)
+bool termMatchesAt(const Tokens& text, std::size_t start, const Tokens& term, bool inflect)
 {
     for (std::size_t i = 0; i < term.size(); ++i) {
         if (!tokenMatches(text[start + i], term[i], inflect && i + 1 == term.size())) {
@@ -51,13 +51,13 @@ bool matchesAt(const Tokens& text, std::size_t start, const Tokens& term, bool i
 
 bool equalTokens(const Tokens& text, const Tokens& term, bool inflect)
 {
-    return text.size() == term.size() && matchesAt(text, 0, term, inflect);
+    return text.size() == term.size() && termMatchesAt(text, 0, term, inflect);
 }
 
 bool containsTokens(const Tokens& text, const Tokens& term, bool inflect)
 {
     for (std::size_t start = 0; start + term.size() <= text.size(); ++start) {
-        if (matchesAt(text, start, term, inflect)) {
+        if (termMatchesAt(text, start, term, inflect)) {
             return true;
         }
     }

@@ -55,7 +55,7 @@ struct AtspiAccessibility::Releases {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using AtspiClock = std::chrono::steady_clock;
 
 // How long a reader that was told to go may take to end.
 constexpr auto endWithin = std::chrono::seconds(1);
@@ -127,8 +127,8 @@ public:
     {
         // Closing its socket tells the reader to go.
         socket_.reset();
-        const auto deadline = Clock::now() + endWithin;
-        while (pid_ > 0 && Clock::now() < deadline) {
+        const auto deadline = AtspiClock::now() + endWithin;
+        while (pid_ > 0 && AtspiClock::now() < deadline) {
             if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
                 return;
             }
@@ -206,7 +206,7 @@ AXAnswer<Reply> AtspiAccessibility::ask(Request request)
     request.released = releases_->take();
     std::optional<QByteArray> answer;
     if (axreader::sendFrame(reader_->socket(), axreader::encode(request))) {
-        answer = axreader::receiveFrame(reader_->socket(), Clock::now() + deadline_);
+        answer = axreader::receiveFrame(reader_->socket(), AtspiClock::now() + deadline_);
     }
     std::optional<Reply> reply = answer ? axreader::decodeReply(*answer) : std::nullopt;
     if (!reply) {

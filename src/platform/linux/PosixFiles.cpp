@@ -21,7 +21,7 @@ namespace {
 // Never through a link; never blocking on a FIFO someone put there.
 constexpr int safeFlags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
 
-QByteArray native(const QString& path)
+QByteArray nativePath(const QString& path)
 {
     return QFile::encodeName(path);
 }
@@ -48,7 +48,7 @@ using Dir = std::unique_ptr<DIR, DirCloser>;
 // A folder opened without following a link at its name.
 Dir openFolder(const QString& path)
 {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_DIRECTORY | safeFlags);
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_DIRECTORY | safeFlags);
     if (fd < 0) {
         return nullptr;
     }
@@ -71,12 +71,12 @@ std::optional<QString> failedWith(int error)
 
 std::optional<QString> copyFile(const QString& from, const QString& to, const struct stat& info)
 {
-    FileDescriptor source(::open(native(from).constData(), O_RDONLY | safeFlags));
+    FileDescriptor source(::open(nativePath(from).constData(), O_RDONLY | safeFlags));
     if (!source) {
         return failedWith(errno);
     }
     FileDescriptor target(
-        ::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | safeFlags, info.st_mode & 07777));
+        ::open(nativePath(to).constData(), O_WRONLY | O_CREAT | O_EXCL | safeFlags, info.st_mode & 07777));
     if (!target) {
         return failedWith(errno);
     }
@@ -105,7 +105,7 @@ std::optional<QString> copyFile(const QString& from, const QString& to, const st
 std::optional<QString> copyItem(const QString& from, const QString& to)
 {
     struct stat info {};
-    if (::lstat(native(from).constData(), &info) != 0) {
+    if (::lstat(nativePath(from).constData(), &info) != 0) {
         return failedWith(errno);
     }
     switch (typeOfMode(info.st_mode)) {
@@ -113,15 +113,16 @@ std::optional<QString> copyItem(const QString& from, const QString& to)
         return copyFile(from, to, info);
     case ItemType::link: {
         QByteArray target(static_cast<qsizetype>(info.st_size) + 1, '\0');
-        const ssize_t length = ::readlink(native(from).constData(), target.data(), static_cast<std::size_t>(target.size()));
+        const ssize_t length = ::readlink(
+            nativePath(from).constData(), target.data(), static_cast<std::size_t>(target.size()));
         if (length < 0) {
             return failedWith(errno);
         }
         target.truncate(length);
-        return ::symlink(target.constData(), native(to).constData()) == 0 ? std::nullopt : failedWith(errno);
+        return ::symlink(target.constData(), nativePath(to).constData()) == 0 ? std::nullopt : failedWith(errno);
     }
     case ItemType::folder: {
-        if (::mkdir(native(to).constData(), (info.st_mode & 07777) | S_IRWXU) != 0) {
+        if (::mkdir(nativePath(to).constData(), (info.st_mode & 07777) | S_IRWXU) != 0) {
             return failedWith(errno);
         }
         const Result<QStringList> inside = names(from);
@@ -133,7 +134,7 @@ std::optional<QString> copyItem(const QString& from, const QString& to)
                 return error;
             }
         }
-        ::chmod(native(to).constData(), info.st_mode & 07777);
+        ::chmod(nativePath(to).constData(), info.st_mode & 07777);
         return std::nullopt;
     }
     case ItemType::none:
@@ -171,7 +172,7 @@ bool anyBelowFolder(const QString& folder, const std::function<bool(const QStrin
 std::optional<ItemInfo> infoOf(const QString& path)
 {
     struct stat info {};
-    if (::lstat(native(path).constData(), &info) != 0) {
+    if (::lstat(nativePath(path).constData(), &info) != 0) {
         return std::nullopt;
     }
     return ItemInfo{typeOfMode(info.st_mode), static_cast<qint64>(info.st_size),
@@ -187,7 +188,7 @@ ItemType typeOf(const QString& path)
 ItemType targetTypeOf(const QString& path)
 {
     struct stat info {};
-    return ::stat(native(path).constData(), &info) == 0 ? typeOfMode(info.st_mode) : ItemType::none;
+    return ::stat(nativePath(path).constData(), &info) == 0 ? typeOfMode(info.st_mode) : ItemType::none;
 }
 
 QString normalized(const QString& absolutePath)
@@ -238,7 +239,8 @@ std::optional<QString> resolved(const QString& absolutePath)
             return std::nullopt;
         }
         QByteArray target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(native(path).constData(), target.data(), static_cast<std::size_t>(target.size()));
+        const ssize_t length = ::readlink(
+            nativePath(path).constData(), target.data(), static_cast<std::size_t>(target.size()));
         if (length < 0 || length >= target.size()) {
             return std::nullopt;
         }
@@ -266,7 +268,7 @@ std::optional<QString> makeFolders(const QString& path)
     QString made;
     for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
         made += u'/' + part;
-        if (::mkdir(native(made).constData(), 0777) != 0 && errno != EEXIST) {
+        if (::mkdir(nativePath(made).constData(), 0777) != 0 && errno != EEXIST) {
             return failedWith(errno);
         }
     }
@@ -275,8 +277,8 @@ std::optional<QString> makeFolders(const QString& path)
 
 std::optional<QString> move(const QString& from, const QString& to)
 {
-    const QByteArray source = native(from);
-    const QByteArray target = native(to);
+    const QByteArray source = nativePath(from);
+    const QByteArray target = nativePath(to);
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
         return std::nullopt;
     }
@@ -307,7 +309,7 @@ std::optional<QString> copy(const QString& from, const QString& to)
 
 bool removeTree(const QString& path)
 {
-    const QByteArray name = native(path);
+    const QByteArray name = nativePath(path);
     if (typeOf(path) == ItemType::folder) {
         const Result<QStringList> inside = names(path);
         bool all = inside.has_value();
@@ -345,7 +347,7 @@ bool anyBelow(const QString& folder, const std::function<bool(const QString&)>& 
 
 std::expected<QByteArray, ReadFailure> readStart(const QString& path, qsizetype limit)
 {
-    FileDescriptor file(::open(native(path).constData(), O_RDONLY | safeFlags));
+    FileDescriptor file(::open(nativePath(path).constData(), O_RDONLY | safeFlags));
     if (!file) {
         return std::unexpected(errno == ENOENT ? ReadFailure::notFound : ReadFailure::unreadable);
     }

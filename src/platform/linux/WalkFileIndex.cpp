@@ -26,9 +26,9 @@ const QStringList& documentTypes()
 }
 
 // One walk's view of a file: what it is, found out at most once.
-class Candidate {
+class WalkCandidate {
 public:
-    Candidate(QString path, QString name, PosixFiles::ItemType type, qint64 size)
+    WalkCandidate(QString path, QString name, PosixFiles::ItemType type, qint64 size)
         : m_path(std::move(path))
         , m_name(std::move(name))
         , m_type(type)
@@ -106,7 +106,7 @@ struct FoldedQuery {
     QString content;
     std::optional<FileKind> kind;
 
-    bool matches(const Candidate& candidate) const
+    bool matches(const WalkCandidate& candidate) const
     {
         if (kind && !candidate.isKind(*kind)) {
             return false;
@@ -171,7 +171,7 @@ std::optional<QStringList> WalkFileIndex::find(
             if (!info) {
                 continue;
             }
-            const Candidate candidate(path, name, info->type, info->size);
+            const WalkCandidate candidate(path, name, info->type, info->size);
             if (candidate.type() == PosixFiles::ItemType::folder) {
                 folders.push_back(path);
             }

@@ -105,9 +105,9 @@ constexpr std::uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EV
 constexpr std::uint32_t windowEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
 constexpr std::uint32_t innerEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
 
-// A whole reading is kept at most this long, for changes no event tells (a
-// window moved inside its frame by a window manager that nests two deep).
-constexpr std::chrono::seconds keptReading{1};
+// A whole reading is kept at most this long (seconds), for changes no event
+// tells (a window moved inside its frame by a window manager that nests two deep).
+constexpr double keptReading = 1.0;
 
 using Watched = X11WindowList::Watched;
 
@@ -498,7 +498,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<X11WindowList> X11WindowList::open(const QByteArray& displayName)
+std::unique_ptr<X11WindowList> X11WindowList::open(const QByteArray& displayName, std::shared_ptr<ComputerClock> clock)
 {
     Result<xcb::NamedConnection> named = xcb::connect(displayName, atomNames);
     if (!named) {
@@ -506,13 +506,15 @@ std::unique_ptr<X11WindowList> X11WindowList::open(const QByteArray& displayName
         return nullptr;
     }
     return std::unique_ptr<X11WindowList>(
-        new X11WindowList(named->opened.connection, named->opened.screen->root, std::move(named->atoms)));
+        new X11WindowList(named->opened.connection, named->opened.screen->root, std::move(named->atoms), std::move(clock)));
 }
 
-X11WindowList::X11WindowList(xcb_connection_t* connection, std::uint32_t root, std::vector<std::uint32_t> atoms)
+X11WindowList::X11WindowList(xcb_connection_t* connection, std::uint32_t root, std::vector<std::uint32_t> atoms,
+    std::shared_ptr<ComputerClock> clock)
     : connection_(connection)
     , root_(root)
     , atoms_(std::move(atoms))
+    , clock_(std::move(clock))
 {
 }
 
@@ -542,7 +544,7 @@ std::vector<WindowRecord> X11WindowList::windows(double primaryHeight)
     return recordsOf(whole(false), primaryHeight);
 }
 
-bool X11WindowList::Kept::holds(std::chrono::steady_clock::time_point now) const
+bool X11WindowList::Kept::holds(double now) const
 {
     return windows && !changed && now - at < keptReading;
 }
@@ -566,7 +568,7 @@ std::optional<std::vector<WindowRecord>> X11WindowList::windowsIfUnchanged(doubl
     if (!question_) {
         ask();
     }
-    const bool holds = answered && layer_.holds(std::chrono::steady_clock::now());
+    const bool holds = answered && layer_.holds(clock_->now());
     return holds ? std::optional(recordsOf(*layer_.windows, primaryHeight)) : std::nullopt;
 }
 
@@ -604,7 +606,7 @@ std::vector<WindowDescription> X11WindowList::whole(bool withPopUps)
     }
     Kept& kept = withPopUps ? global_ : layer_;
     Replies replies(connection_, xcb::deadlineIn(serverWait));
-    const auto now = std::chrono::steady_clock::now();
+    const double now = clock_->now();
     if (kept.holds(now)) {
         // Events come in order with replies: once this one is in, so is
         // every change the server made before it.

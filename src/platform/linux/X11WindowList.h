@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/pet/WindowRecord.h"
+#include "platform/ComputerClock.h"
 #include "platform/DesktopInspection.h"
 
 #include <QByteArray>
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -28,8 +28,10 @@ public:
     // grabbed it); a reading it cuts short gives no windows.
     static constexpr double serverWait = 1.0;
 
-    // Nothing when the server cannot be reached.
-    static std::unique_ptr<X11WindowList> open(const QByteArray& displayName);
+    // Nothing when the server cannot be reached. The clock ages the kept
+    // readings.
+    static std::unique_ptr<X11WindowList> open(
+        const QByteArray& displayName, std::shared_ptr<ComputerClock> clock = std::make_shared<SystemClock>());
 
     X11WindowList(const X11WindowList&) = delete;
     X11WindowList& operator=(const X11WindowList&) = delete;
@@ -79,15 +81,17 @@ private:
     // A whole reading, kept while no change was told and for a second at most.
     struct Kept {
         std::optional<std::vector<WindowDescription>> windows;
-        std::chrono::steady_clock::time_point at;
+        // Seconds on the list's clock.
+        double at = 0;
         bool changed = true;
         // Its number among the readings (Watched::reading).
         std::uint64_t reading = 0;
 
-        bool holds(std::chrono::steady_clock::time_point now) const;
+        bool holds(double now) const;
     };
 
-    X11WindowList(xcb_connection_t* connection, std::uint32_t root, std::vector<std::uint32_t> atoms);
+    X11WindowList(xcb_connection_t* connection, std::uint32_t root, std::vector<std::uint32_t> atoms,
+        std::shared_ptr<ComputerClock> clock);
     // The whole reading with or without pop-ups: the kept one while no
     // change was heard of.
     std::vector<WindowDescription> whole(bool withPopUps);
@@ -102,6 +106,7 @@ private:
     std::uint32_t root_;
     // Interned once, in the order the reader names them.
     std::vector<std::uint32_t> atoms_;
+    std::shared_ptr<ComputerClock> clock_;
     // Whether the server is asked to tell of changes: only once readings are
     // kept, so a list read now and then piles up no events.
     bool watching_ = false;

@@ -44,7 +44,7 @@ QEasingCurve::EasingFunction springEasingOf(NemiMotion motion)
     return &springEasing<NemiMotion::settle>;
 }
 
-int milliseconds(double seconds)
+int motionMilliseconds(double seconds)
 {
     return static_cast<int>(std::lround(seconds * 1000));
 }
@@ -59,7 +59,7 @@ void applyMotion(QVariantAnimation& animation, NemiMotion motion, bool reducesMo
         QEasingCurve easing;
         easing.setCustomType(springEasingOf(motion));
         animation.setEasingCurve(easing);
-        animation.setDuration(milliseconds(curve.spring.settlingSeconds()));
+        animation.setDuration(motionMilliseconds(curve.spring.settlingSeconds()));
         return;
     }
     case MotionCurve::Kind::easeOut:
@@ -74,7 +74,7 @@ void applyEasedCurve(QVariantAnimation& animation, const MotionCurve& curve)
     QEasingCurve easing;
     easing.setCustomType(curve.kind == MotionCurve::Kind::easeInOut ? &easeInOut : &easeOut);
     animation.setEasingCurve(easing);
-    animation.setDuration(milliseconds(curve.duration));
+    animation.setDuration(motionMilliseconds(curve.duration));
 }
 
 } // namespace nemi

@@ -33,7 +33,7 @@ QMargins roomFor(const std::optional<NemiElevation>& elevation)
     return surfaceOverdraw(elevationSpec(*elevation, ColorScheme::light)).toMargins();
 }
 
-QMargins ringRoom()
+QMargins cardRingRoom()
 {
     const int reach = static_cast<int>(std::ceil(focusRingReach));
     return {reach, reach, reach, reach};
@@ -126,7 +126,7 @@ NemiCardButton::NemiCardButton(const DesignContext& design, NemiCardKind kind, Q
     setAttribute(Qt::WA_TranslucentBackground);
     // The ring is drawn for keyboard focus only; a click does not take it.
     setFocusPolicy(Qt::TabFocus);
-    holder(*this, ringRoom())->addWidget(label_);
+    holder(*this, cardRingRoom())->addWidget(label_);
     // The label is what the button shows; presses on it are the button's.
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     effect_->setEnabled(false);

@@ -26,8 +26,6 @@ namespace nemi {
 
 namespace {
 
-using M = NemiChipMetrics;
-
 StyledText chipTitle(const DesignContext& design, const QString& title, const NemiChipStyle& style)
 {
     const NemiChipLook look = chipLook(style);
@@ -39,9 +37,9 @@ bool wraps(const DesignContext& design)
     return isAccessibilityTextScale(design.accessibility().textScale());
 }
 
-double symbolRoom(const std::optional<QString>& symbol)
+double chipSymbolRoom(const std::optional<QString>& symbol)
 {
-    return symbol ? M::symbolSize + M::spacing : 0;
+    return symbol ? NemiChipMetrics::symbolSize + NemiChipMetrics::spacing : 0;
 }
 
 NemiSurfaceRecipe chipSurface(const NemiChipStyle& style, ColorScheme scheme, bool increasedContrast)
@@ -64,42 +62,48 @@ QSizeF NemiChip::chipSize(const DesignContext& design, const QString& title, con
     const NemiChipStyle& style, double maxWidth)
 {
     const StyledText text = chipTitle(design, title, style);
-    const double fixed = 2 * M::paddingX + symbolRoom(symbol);
+    const double fixed = 2 * NemiChipMetrics::paddingX + chipSymbolRoom(symbol);
     if (wraps(design)) {
         const QSizeF wrapped = text.wrappedSize(std::isfinite(maxWidth) ? std::max(1.0, maxWidth - fixed) : 1e6);
         return {std::ceil(fixed + wrapped.width()),
-            std::max(M::minHeight, std::ceil(wrapped.height() + 2 * M::accessibilityPaddingY))};
+            std::max(
+                NemiChipMetrics::minHeight, std::ceil(wrapped.height() + 2 * NemiChipMetrics::accessibilityPaddingY))};
     }
     const QSizeF natural = text.naturalSize();
-    return {std::min(maxWidth, std::ceil(fixed + natural.width())), std::max(M::minHeight, natural.height())};
+    return {
+        std::min(maxWidth, std::ceil(fixed + natural.width())), std::max(NemiChipMetrics::minHeight, natural.height())};
 }
 
 void NemiChip::paintChip(QPainter& painter, const QRectF& pill, const DesignContext& design, const QString& title,
     const std::optional<QString>& symbol, const NemiChipStyle& style)
 {
     const ColorScheme scheme = design.scheme();
-    paintSurface(painter, pill, NemiPillShape{M::cornerCap, 0},
+    paintSurface(painter, pill, NemiPillShape{NemiChipMetrics::cornerCap, 0},
         chipSurface(style, scheme, design.accessibility().increasesContrast()), scheme, design.surfaces());
 
     const bool wrapped = wraps(design);
-    const QRectF content = pill.adjusted(M::paddingX, wrapped ? M::accessibilityPaddingY : 0, -M::paddingX,
-        wrapped ? -M::accessibilityPaddingY : 0);
+    const QRectF content = pill.adjusted(NemiChipMetrics::paddingX,
+        wrapped ? NemiChipMetrics::accessibilityPaddingY : 0, -NemiChipMetrics::paddingX,
+        wrapped ? -NemiChipMetrics::accessibilityPaddingY : 0);
     const QColor color = toQColor(chipLook(style).labelColor, scheme);
-    const double lead = symbolRoom(symbol);
+    const double lead = chipSymbolRoom(symbol);
     const double room = std::max(0.0, content.width() - lead);
     StyledText text = chipTitle(design, title, style);
     double textWidth = 0;
     if (wrapped) {
         textWidth = std::min(room, text.wrappedSize(room).width());
     } else if (!title.isEmpty()) {
-        text = text.fitted(room, M::minimumScaleFactor);
+        text = text.fitted(room, NemiChipMetrics::minimumScaleFactor);
         textWidth = std::min(room, text.naturalSize().width());
     }
     double x = content.center().x() - (lead + textWidth) / 2;
     if (symbol) {
         // Beside the first line when the title wraps.
         const double middle = wrapped ? content.top() + QFontMetricsF(text.font()).height() / 2 : content.center().y();
-        SymbolCatalog::paint(painter, *symbol, QRectF(x, middle - M::symbolSize / 2, M::symbolSize, M::symbolSize), color);
+        SymbolCatalog::paint(painter, *symbol,
+            QRectF(
+                x, middle - NemiChipMetrics::symbolSize / 2, NemiChipMetrics::symbolSize, NemiChipMetrics::symbolSize),
+            color);
         x += lead;
     }
     if (!title.isEmpty()) {
@@ -153,7 +157,7 @@ QMargins NemiChip::room() const
         return {};
     }
     const int ring = static_cast<int>(std::ceil(focusRingReach));
-    const int hit = static_cast<int>(M::buttonHitPadding);
+    const int hit = static_cast<int>(NemiChipMetrics::buttonHitPadding);
     return {ring, hit, ring, hit};
 }
 
@@ -170,7 +174,7 @@ QRect NemiChip::hitRect() const
 
 double NemiChip::pressOpacity() const
 {
-    return pressLook(isDown(), design_.accessibility().reducesMotion(), M::pressedScale).opacity;
+    return pressLook(isDown(), design_.accessibility().reducesMotion(), NemiChipMetrics::pressedScale).opacity;
 }
 
 QSize NemiChip::sizeHint() const
@@ -225,7 +229,8 @@ void NemiChip::pressChanged(bool down)
     update();
     pressAnimation_.stop();
     pressAnimation_.setStartValue(scale_);
-    pressAnimation_.setEndValue(pressLook(down, design_.accessibility().reducesMotion(), M::pressedScale).scale);
+    pressAnimation_.setEndValue(
+        pressLook(down, design_.accessibility().reducesMotion(), NemiChipMetrics::pressedScale).scale);
     applyMotion(pressAnimation_, NemiMotion::press, false);
     pressAnimation_.start();
 }

@@ -20,7 +20,7 @@ namespace nemi {
 
 namespace {
 
-constexpr int spacing = 16;
+constexpr int emptyStateSpacing = 16;
 constexpr int padding = 24;
 // The message and the example's chip are at most this wide.
 constexpr int textWidth = 360;
@@ -93,15 +93,15 @@ NemiEmptyState::Placement NemiEmptyState::placeFor(int width) const
     out.markRoom = QRectF(left + (column - side) / 2, y, side, side);
     y += static_cast<int>(std::ceil(side));
     if (title_) {
-        y += spacing;
+        y += emptyStateSpacing;
         out.title = QRect(left, y, column, title_->heightForWidth(column));
         y += out.title.height();
     }
-    y += spacing;
+    y += emptyStateSpacing;
     out.message = centredIn(*message_, left, column, textWidth, y);
     y += out.message.height();
     if (example_) {
-        y += spacing;
+        y += emptyStateSpacing;
         const int inner = std::min(column, textWidth) - 2 * examplePaddingX;
         const QRect text = centredIn(*example_, left, column, inner, y + examplePaddingY);
         out.example = text;
@@ -111,7 +111,7 @@ NemiEmptyState::Placement NemiEmptyState::placeFor(int width) const
     if (button_) {
         // The pill lines up by its frame; the widget's room for its glow
         // lies around that.
-        y += spacing;
+        y += emptyStateSpacing;
         const QSize frame = button_->frameSizeHint();
         out.button = QRect(left + (column - frame.width()) / 2, y, frame.width(), frame.height())
                          .marginsAdded(button_->overdrawMargins());

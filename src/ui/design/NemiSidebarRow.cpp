@@ -23,9 +23,7 @@ namespace nemi {
 
 namespace {
 
-using M = NemiSidebarRowMetrics;
-
-const NemiPillShape capsule = NemiPillShape::capsule();
+const NemiPillShape rowCapsule = NemiPillShape::capsule();
 
 StyledText rowTitle(const DesignContext& design, const QString& title)
 {
@@ -80,7 +78,7 @@ void NemiSidebarRow::setSelected(bool selected)
 int NemiSidebarRow::room() const
 {
     // The ring's stroke reaches half its width past its place outside the capsule.
-    return static_cast<int>(std::ceil(M::ringOutset + 1.5));
+    return static_cast<int>(std::ceil(NemiSidebarRowMetrics::ringOutset + 1.5));
 }
 
 QRectF NemiSidebarRow::capsuleRect() const
@@ -92,19 +90,22 @@ QRectF NemiSidebarRow::capsuleRect() const
 QSize NemiSidebarRow::sizeHint() const
 {
     const QSizeF title = rowTitle(design_, text()).naturalSize();
-    const double width = 2 * M::paddingX + M::iconColumn + M::spacing + title.width() + 2 * room();
-    const double height = std::max(M::minHeight, title.height()) + 2 * room();
+    const double width = 2 * NemiSidebarRowMetrics::paddingX + NemiSidebarRowMetrics::iconColumn
+        + NemiSidebarRowMetrics::spacing + title.width() + 2 * room();
+    const double height = std::max(NemiSidebarRowMetrics::minHeight, title.height()) + 2 * room();
     return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
 }
 
 QSize NemiSidebarRow::minimumSizeHint() const
 {
-    return {static_cast<int>(std::ceil(2 * M::paddingX + M::iconColumn + 2 * room())), sizeHint().height()};
+    return {static_cast<int>(
+                std::ceil(2 * NemiSidebarRowMetrics::paddingX + NemiSidebarRowMetrics::iconColumn + 2 * room())),
+        sizeHint().height()};
 }
 
 bool NemiSidebarRow::hitButton(const QPoint& pos) const
 {
-    return pillPath(capsule, capsuleRect()).contains(QPointF(pos) + QPointF(0.5, 0.5));
+    return pillPath(rowCapsule, capsuleRect()).contains(QPointF(pos) + QPointF(0.5, 0.5));
 }
 
 void NemiSidebarRow::enterEvent(QEnterEvent* event)
@@ -138,7 +139,7 @@ void NemiSidebarRow::paintEvent(QPaintEvent*)
     const NemiSidebarRowLook idle = sidebarRowLook(false, hovered_, isDown(), isEnabled());
     const NemiSidebarRowLook chosen = sidebarRowLook(true, hovered_, isDown(), isEnabled());
     paintFaded(painter, rect(), idle.opacity, [&](QPainter& layer) {
-        const QPainterPath outline = pillPath(capsule, pill);
+        const QPainterPath outline = pillPath(rowCapsule, pill);
         // The sunken pill of hover and press shows under a selection that is
         // fading, and not under a whole one.
         if (idle.background == NemiSidebarRowLook::Background::sunken && progress_ < 1) {
@@ -152,15 +153,17 @@ void NemiSidebarRow::paintEvent(QPaintEvent*)
         }
         const QColor color = mixColors(toQColor(idle.foreground, scheme), toQColor(chosen.foreground, scheme), progress_);
         const StyledText title = rowTitle(design_, text());
-        const QRectF content = pill.adjusted(M::paddingX, 0, -M::paddingX, 0);
+        const QRectF content = pill.adjusted(NemiSidebarRowMetrics::paddingX, 0, -NemiSidebarRowMetrics::paddingX, 0);
         const double glyph = title.font().pixelSize();
         SymbolCatalog::paint(layer, systemImage_,
-            QRectF(content.left() + (M::iconColumn - glyph) / 2, content.center().y() - glyph / 2, glyph, glyph), color);
-        const double textLeft = content.left() + M::iconColumn + M::spacing;
+            QRectF(content.left() + (NemiSidebarRowMetrics::iconColumn - glyph) / 2, content.center().y() - glyph / 2,
+                glyph, glyph),
+            color);
+        const double textLeft = content.left() + NemiSidebarRowMetrics::iconColumn + NemiSidebarRowMetrics::spacing;
         title.draw(layer, QRectF(textLeft, content.top(), std::max(0.0, content.right() - textLeft), content.height()), color,
             Qt::AlignLeft, false);
         if (hasFocus()) {
-            paintFocusRing(layer, pillPath(capsule.inset(-M::ringOutset), pill), scheme);
+            paintFocusRing(layer, pillPath(rowCapsule.inset(-NemiSidebarRowMetrics::ringOutset), pill), scheme);
         }
     });
 }

@@ -22,9 +22,7 @@ namespace nemi {
 
 namespace {
 
-using M = NemiSwitchMetrics;
-
-const NemiPillShape capsule = NemiPillShape::capsule();
+const NemiPillShape switchCapsule = NemiPillShape::capsule();
 
 int ringRoom()
 {
@@ -57,18 +55,21 @@ NemiSwitch::NemiSwitch(const DesignContext& design, const QString& title, QWidge
 
 QSize NemiSwitch::sizeHint() const
 {
-    return {static_cast<int>(M::trackWidth) + 2 * ringRoom(), static_cast<int>(M::trackHeight + 2 * M::hitPadding)};
+    return {static_cast<int>(NemiSwitchMetrics::trackWidth) + 2 * ringRoom(),
+        static_cast<int>(NemiSwitchMetrics::trackHeight + 2 * NemiSwitchMetrics::hitPadding)};
 }
 
 QRectF NemiSwitch::trackRect() const
 {
     const QRectF area(rect());
-    return {area.center().x() - M::trackWidth / 2, area.center().y() - M::trackHeight / 2, M::trackWidth, M::trackHeight};
+    return {area.center().x() - NemiSwitchMetrics::trackWidth / 2,
+        area.center().y() - NemiSwitchMetrics::trackHeight / 2, NemiSwitchMetrics::trackWidth,
+        NemiSwitchMetrics::trackHeight};
 }
 
 QRect NemiSwitch::hitRect() const
 {
-    return trackRect().adjusted(0, -M::hitPadding, 0, M::hitPadding).toRect();
+    return trackRect().adjusted(0, -NemiSwitchMetrics::hitPadding, 0, NemiSwitchMetrics::hitPadding).toRect();
 }
 
 bool NemiSwitch::hitButton(const QPoint& pos) const
@@ -121,21 +122,23 @@ void NemiSwitch::paintState(QPainter& painter, double progress, double opacity) 
     const QRectF track = trackRect();
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
-    painter.fillPath(pillPath(capsule, track),
+    painter.fillPath(pillPath(switchCapsule, track),
         mixColors(toQColor(off.trackFill, scheme), toQColor(onLook.trackFill, scheme), t));
     if (t < 1) {
-        painter.strokePath(pillPath(capsule.inset(M::borderWidth / 2), track),
-            QPen(toQColor(NemiPalette::inkSecondary, scheme, off.borderOpacity.value_or(1) * (1 - t)), M::borderWidth));
+        painter.strokePath(pillPath(switchCapsule.inset(NemiSwitchMetrics::borderWidth / 2), track),
+            QPen(toQColor(NemiPalette::inkSecondary, scheme, off.borderOpacity.value_or(1) * (1 - t)),
+                NemiSwitchMetrics::borderWidth));
     }
-    const QRectF knob(track.left() + M::knobOff + (M::knobOn - M::knobOff) * progress,
-        track.center().y() - M::knobSide / 2, M::knobSide, M::knobSide);
+    const QRectF knob(
+        track.left() + NemiSwitchMetrics::knobOff + (NemiSwitchMetrics::knobOn - NemiSwitchMetrics::knobOff) * progress,
+        track.center().y() - NemiSwitchMetrics::knobSide / 2, NemiSwitchMetrics::knobSide, NemiSwitchMetrics::knobSide);
     if (t > 0) {
         NemiSurfaceRecipe shadow;
         shadow.edge = {NemiSurfaceEdge::Kind::solid, NemiRGBA{0, 0, 0, 0}, 0};
         shadow.shadow = onLook.knobShadow;
         painter.save();
         painter.setOpacity(painter.opacity() * t);
-        paintSurface(painter, knob, capsule, shadow, scheme, design_.surfaces());
+        paintSurface(painter, knob, switchCapsule, shadow, scheme, design_.surfaces());
         painter.restore();
     }
     painter.setPen(Qt::NoPen);
@@ -159,7 +162,7 @@ void NemiSwitch::paintEvent(QPaintEvent*)
             paintState(layer, progress_, 1);
         }
         if (hasFocus()) {
-            paintFocusRing(layer, pillPath(capsule.inset(-2), trackRect()), design_.scheme());
+            paintFocusRing(layer, pillPath(switchCapsule.inset(-2), trackRect()), design_.scheme());
         }
     });
 }

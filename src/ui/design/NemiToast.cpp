@@ -25,10 +25,10 @@ namespace {
 
 constexpr double paddingX = 18;
 constexpr double paddingY = 12;
-constexpr double spacing = 12;
+constexpr double toastSpacing = 12;
 constexpr double iconSize = 17;
 constexpr double minHeight = 44;
-constexpr double cornerCap = 28;
+constexpr double toastCornerCap = 28;
 
 int shadowRoom()
 {
@@ -97,7 +97,7 @@ QSizeF NemiToast::pillSizeFor(double maxWidth) const
     const QSize button = button_ ? button_->frameSizeHint() : QSize();
     const double buttonWidth = button.width();
     const double buttonHeight = button.height();
-    const double fixed = 2 * paddingX + iconSize + spacing + (button_ ? spacing + buttonWidth : 0);
+    const double fixed = 2 * paddingX + iconSize + toastSpacing + (button_ ? toastSpacing + buttonWidth : 0);
     const double natural = text_->sizeHint().width();
     const double textWidth = std::max(1.0, std::min(natural, maxWidth - fixed));
     const double textHeight = text_->heightForWidth(static_cast<int>(std::ceil(textWidth)));
@@ -133,9 +133,9 @@ void NemiToast::layOut()
         const QRect placed(static_cast<int>(std::round(right)), static_cast<int>(std::round(pill.center().y() - frame.height() / 2.0)),
             frame.width(), frame.height());
         button_->setGeometry(placed.marginsAdded(room));
-        right -= spacing;
+        right -= toastSpacing;
     }
-    const double left = pill.left() + paddingX + iconSize + spacing;
+    const double left = pill.left() + paddingX + iconSize + toastSpacing;
     const int width = static_cast<int>(std::max(1.0, std::floor(right - left)));
     const int height = text_->heightForWidth(width);
     text_->setGeometry(static_cast<int>(std::round(left)), static_cast<int>(std::round(pill.center().y() - height / 2.0)),
@@ -154,7 +154,7 @@ void NemiToast::paintEvent(QPaintEvent*)
     request.scheme = scheme;
     request.increasedContrast = design_.accessibility().increasesContrast();
     request.height = pill.height();
-    paintSurface(painter, pill, NemiPillShape{cornerCap, 0}, surfaceRecipe(request), scheme, design_.surfaces());
+    paintSurface(painter, pill, NemiPillShape{toastCornerCap, 0}, surfaceRecipe(request), scheme, design_.surfaces());
     const QRectF icon(pill.left() + paddingX, pill.center().y() - iconSize / 2, iconSize, iconSize);
     SymbolCatalog::paint(painter, message_.systemImage, icon, toQColor(iconColor(message_.tone), scheme));
 }
