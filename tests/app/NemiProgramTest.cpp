@@ -8,7 +8,7 @@
 #include "agent/DeviceToolHost.h"
 #include "platform/linux/LinuxPermissionProbes.h"
 #include "platform/linux/SingleInstance.h"
-#include "ui/design/NemiEmptyState.h"
+#include "ui/onboarding/OnboardingFlow.h"
 #include "ui/home/HomeView.h"
 
 #include "standin/ChatScript.h"
@@ -355,15 +355,15 @@ TEST_F(NemiProgramTest, AFirstStartOpensOnboardingAndTheTrayAndASecondLaunchRais
         processEventsUntil([] { return false; }, 400);
         keepScreenshot(scheme == AppearanceChoice::light ? QStringLiteral("home-onboarding") : QStringLiteral("home-onboarding-dark"));
     }
-    auto* welcome = view->onboarding()->findChild<NemiEmptyState*>();
-    ASSERT_NE(welcome, nullptr);
-    ASSERT_NE(welcome->actionButton(), nullptr);
-    welcome->actionButton()->click();
+    auto* onboarding = qobject_cast<OnboardingFlow*>(view->onboarding());
+    ASSERT_NE(onboarding, nullptr);
+    // "Skip for now".
+    onboarding->leadingButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return view->shell() && !view->onboarding(); }));
     app.model().setTab(HomeTab::chats);
     // Every fade over.
     EXPECT_TRUE(processEventsUntil([&] {
-        return !view->findChild<NemiEmptyState*>() && !view->shell()->graphicsEffect() && !view->pane()->graphicsEffect();
+        return !view->findChild<OnboardingFlow*>() && !view->shell()->graphicsEffect() && !view->pane()->graphicsEffect();
     }));
     for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
         app.model().setAppearance(scheme);
