@@ -293,6 +293,8 @@ QWidget* HomeSidebar::buildFooter()
     email_ = new QLabel(account);
     email_->setFont(nemiFont(NemiTextStyle::callout, NemiFontWeight::bold));
     email_->setTextInteractionFlags(Qt::NoTextInteraction);
+    // Inside a button a label would take the button's text colour.
+    email_->setForegroundRole(QPalette::WindowText);
     row->addWidget(avatar_);
     row->addWidget(email_, 1);
     account->setMinimumHeight(60);
@@ -376,6 +378,8 @@ void HomeSidebar::refreshRename()
         return;
     }
     if (shown) {
+        // The list deletes it later; it must not show meanwhile.
+        shown->hide();
         list_->setIndexWidget(chats_->index(chats_->rowOf(*renaming_)), nullptr);
     }
     renaming_.reset();

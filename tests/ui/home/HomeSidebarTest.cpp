@@ -219,6 +219,9 @@ TEST_F(HomeSidebarTest, RenamingInTheListCommitsOnReturnCancelsOnEscapeAndSurviv
     QTest::keyClick(&sidebar->renameRow()->field(), Qt::Key_Escape);
     EXPECT_EQ(model.renamingChatID(), std::nullopt);
     EXPECT_EQ(sidebar->renameRow(), nullptr);
+    for (const RenameRow* left : sidebar->list().findChildren<RenameRow*>()) {
+        EXPECT_FALSE(left->isVisible()) << "the field went with the editing";
+    }
     EXPECT_EQ(requests(patch, path), 0u);
 
     // Only spaces: nothing is sent and the title stays.
@@ -306,8 +309,9 @@ TEST_F(HomeSidebarTest, Screenshots)
             page.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + suffix + QStringLiteral(".png")));
         };
 
+        // The first load of an empty store.
         chat.chats.setCurrentConversationID(std::nullopt);
-        chat.harness.service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"), {200, R"({"conversations":[]})"});
+        serveChats(R"({"conversations":[]})");
         chat.chats.refreshList();
         QCoreApplication::processEvents();
         keep("sidebar-skeleton");
