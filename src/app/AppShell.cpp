@@ -17,6 +17,7 @@
 #include "service/AgentTransport.h"
 #include "service/TokenStore.h"
 
+#include <QCoreApplication>
 #include <QKeySequence>
 
 namespace nemi {
@@ -25,6 +26,7 @@ AppShell::AppShell(Parts parts, QObject* parent)
     : QObject(parent)
     , p_(parts)
     , stop_(parts.session, parts.model)
+    , quit_(parts.model, parts.timers, [] { QCoreApplication::quit(); })
     , toggle_(parts.chat, parts.timers)
     , reminders_(parts.model, parts.notifier)
     , links_(parts.model, parts.home)
@@ -57,6 +59,7 @@ void AppShell::launch()
         .notifications = p_.notifications,
         .design = p_.design,
         .stop = [this] { stop_.stopEverything(); },
+        .quit = [this] { quit_.quit(); },
         .modifiers = {},
     });
     registerHotKeys();

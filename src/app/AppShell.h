@@ -3,6 +3,7 @@
 #include "app/ChatBarToggle.h"
 #include "app/ComputerControl.h"
 #include "app/LinkRouter.h"
+#include "app/QuitPath.h"
 #include "app/Reminders.h"
 #include "app/StopPath.h"
 
@@ -77,6 +78,7 @@ public:
     void open(const QString& message);
 
     StopPath& stopPath() { return stop_; }
+    QuitPath& quitPath() { return quit_; }
     // The Edit menu's Undo, named after what it undoes, disabled when there
     // is nothing to undo.
     QAction& undoAction() { return undo_; }
@@ -91,6 +93,7 @@ private:
 
     Parts p_;
     StopPath stop_;
+    QuitPath quit_;
     ChatBarToggle toggle_;
     Reminders reminders_;
     LinkRouter links_;

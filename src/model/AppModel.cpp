@@ -198,6 +198,11 @@ void AppModel::deleteChat(const QString& id)
     deletions_->deleteChat(id);
 }
 
+void AppModel::flushChatDeletions(std::function<void()> settled)
+{
+    deletions_->flush(std::move(settled));
+}
+
 void AppModel::renameOpenChat()
 {
     const std::optional<QString> open = n_.conversations.currentConversationID();

@@ -63,7 +63,7 @@ class AppModel final : public QObject {
     Q_PROPERTY(std::set<QString> pendingChatDeletes READ pendingChatDeletes NOTIFY pendingChatDeletesChanged)
     Q_PROPERTY(std::optional<QString> renamingChatID READ renamingChatID WRITE setRenamingChatID NOTIFY
             renamingChatIDChanged)
-    Q_PROPERTY(int searchFocusRequests READ searchFocusRequests NOTIFY searchFocusRequestsChanged)
+    Q_PROPERTY(unsigned searchFocusRequests READ searchFocusRequests NOTIFY searchFocusRequestsChanged)
 
 public:
     // What the model stands on. Everything here outlives the model.
@@ -135,8 +135,9 @@ public:
     const std::set<QString>& pendingChatDeletes() const;
     const std::optional<QString>& renamingChatID() const { return renamingChatID_; }
     void setRenamingChatID(const std::optional<QString>& id);
-    int searchFocusRequests() const { return searchFocusRequests_; }
-    // Asks the chat search field to take focus.
+    unsigned searchFocusRequests() const { return searchFocusRequests_; }
+    // Asks the chat search field to take focus; the count only has to
+    // change, so it wraps.
     void requestSearchFocus();
 
     // Thinking, working or waiting for an approval.
@@ -168,6 +169,10 @@ public:
     void stopAsking();
     // Hides the chat and offers it back for as long as its undo toast lasts.
     void deleteChat(const QString& id);
+    // Before the app quits: every deletion still held back goes to the
+    // service at once; `settled` runs when the service has answered them all,
+    // at once when none is pending.
+    void flushChatDeletions(std::function<void()> settled);
     // Puts the open chat's title into editing on the Chats tab.
     void renameOpenChat();
     // A blank title changes nothing.
@@ -251,7 +256,7 @@ private:
     bool showsOnboarding_ = true;
     bool showsSignIn_ = false;
     std::optional<QString> renamingChatID_;
-    int searchFocusRequests_ = 0;
+    unsigned searchFocusRequests_ = 0;
 
     ComposerDrafts drafts_;
     CreateDraft createDraft_;

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace nemi {
 
@@ -67,8 +68,8 @@ void ChatDeletions::deleteChat(const QString& id)
 std::set<QString> ChatDeletions::undoable() const
 {
     std::set<QString> ids = pending_;
-    if (sending_) {
-        ids.erase(*sending_);
+    for (const QString& id : sending_) {
+        ids.erase(id);
     }
     return ids;
 }
@@ -89,12 +90,37 @@ void ChatDeletions::commit(const std::set<QString>& ids)
 {
     undo_.removeAllActions();
     for (const QString& id : ids) {
-        if (id != sending_ && std::find(toSend_.begin(), toSend_.end(), id) == toSend_.end()) {
+        if (!sending_.contains(id) && std::find(toSend_.begin(), toSend_.end(), id) == toSend_.end()) {
             toSend_.push_back(id);
         }
     }
-    if (!sending_) {
+    if (sending_.empty()) {
         sendNext();
+    }
+}
+
+void ChatDeletions::flush(std::function<void()> settled)
+{
+    flushed_ = std::move(settled);
+    toasts_.withdraw(kToastGroup);
+    undo_.removeAllActions();
+    toSend_.clear();
+    // All marked as on their way before any goes, so an answer that comes
+    // at once does not settle the flush early.
+    const std::set<QString> ids = undoable();
+    sending_.insert(ids.begin(), ids.end());
+    for (const QString& id : ids) {
+        send(id);
+    }
+    settleFlush();
+}
+
+void ChatDeletions::settleFlush()
+{
+    if (flushed_ && sending_.empty()) {
+        // Taken out first: the call may end the app, or flush again.
+        std::function<void()> settled = std::exchange(flushed_, {});
+        settled();
     }
 }
 
@@ -107,19 +133,27 @@ void ChatDeletions::sendNext()
         if (!pending_.contains(id)) {
             continue;
         }
-        sending_ = id;
-        QPointer<ChatDeletions> self(this);
-        // Whatever the service answered, the chat leaves the pending set: a
-        // chat it kept shows in the list again, and the store tells why.
-        conversations_.deleteConversation(id, [self, id] {
-            if (self) {
-                self->sending_.reset();
-                self->erasePending(id);
-                self->sendNext();
-            }
-        });
+        sending_.insert(id);
+        send(id);
         return;
     }
+}
+
+void ChatDeletions::send(const QString& id)
+{
+    QPointer<ChatDeletions> self(this);
+    // Whatever the service answered, the chat leaves the pending set: a chat
+    // it kept shows in the list again, and the store tells why.
+    conversations_.deleteConversation(id, [self, id] {
+        if (self) {
+            self->sending_.erase(id);
+            self->erasePending(id);
+            if (self->sending_.empty()) {
+                self->sendNext();
+            }
+            self->settleFlush();
+        }
+    });
 }
 
 void ChatDeletions::erasePending(const QString& id)

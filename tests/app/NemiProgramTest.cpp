@@ -49,6 +49,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <QWindow>
 
 #include <X11/Xlib.h>
@@ -545,6 +546,45 @@ TEST_F(NemiProgramTest, TheChatBarSendsThePromptAndStreamsTheAnswerThroughAReloa
     app.model().setAppearance(AppearanceChoice::dark);
     processEventsUntil([] { return false; }, 300);
     keepScreenshot(QStringLiteral("chat-bar-answered-dark"));
+}
+
+// A chat deleted just before quitting is still inside its undo window: the
+// tray's "Quit Nemi" sends its deletion and waits for the service first, so
+// the chat does not come back at the next start.
+TEST_F(NemiProgramTest, QuittingFromTheTraySendsAPendingChatDeletionBeforeTheLoopEnds)
+{
+    StandInService service;
+    StandInAgentSocket agent;
+    serveAgent(service, agent);
+    service.script(QStringLiteral("DELETE"), QStringLiteral("/v1/conversations/c1"), {200, "{}"});
+    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
+    MemoryTokenStore tokens;
+    tokens.saveToken(QStringLiteral("tok-quit"));
+    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    LiveApp& app = *launched;
+    ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }));
+
+    app.model().deleteChat(QStringLiteral("c1"));
+    ASSERT_EQ(app.model().pendingChatDeletes(), std::set<QString>{QStringLiteral("c1")});
+    const auto deletes = [&] {
+        const auto requests = service.requests();
+        return std::count_if(requests.begin(), requests.end(), [](const auto& request) {
+            return request.method == u"DELETE" && request.path == u"/v1/conversations/c1";
+        });
+    };
+    ASSERT_EQ(deletes(), 0) << "held back while it can be undone";
+
+    QAction* quit = app.shell().menuBar()->menu().menu().actions().back();
+    ASSERT_EQ(quit->text().section(u'\t', 0, 0), QStringLiteral("Quit Nemi"));
+    QTimer::singleShot(0, quit, &QAction::trigger);
+    // A quit that never came ends the loop with 1.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    giveUp.start(10000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(deletes(), 1) << "the deletion reached the service before the loop ended";
+    EXPECT_TRUE(app.model().pendingChatDeletes().empty()) << "and its answer came back";
 }
 
 TEST_F(NemiProgramTest, TheServicesComputerStatusShowsTheHUDAtTheTopOfTheScreenAndAFinalOneHidesIt)

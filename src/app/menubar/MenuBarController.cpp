@@ -10,7 +10,6 @@
 #include "ui/design/Appearance.h"
 #include "ui/design/DesignContext.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 
 namespace nemi {
@@ -45,7 +44,7 @@ MenuBarMenu::Commands MenuBarController::commands()
     c.togglePause = [this] { togglePause(); };
     c.stopEverything = [this] { n_.stop(); };
     c.flipFacing = [this] { flipFacing(); };
-    c.quit = [] { QCoreApplication::quit(); };
+    c.quit = [this] { n_.quit(); };
     c.performTrick = [this](CatTrick trick) { n_.model.desktopCat().perform(trick); };
     c.playAnimation = [this](AnimationName name) { n_.model.desktopCat().showAnimation(name, debugAnimationSeconds); };
     return c;

@@ -36,6 +36,8 @@ public:
         const DesignContext& design;
         // The app's one stop routine, which "Stop everything" runs.
         std::function<void()> stop;
+        // The app's one quit routine, which "Quit Nemi" runs.
+        std::function<void()> quit;
         // The keyboard modifiers held right now; the system's when absent.
         std::function<Qt::KeyboardModifiers()> modifiers;
     };

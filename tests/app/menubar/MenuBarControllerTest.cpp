@@ -62,6 +62,7 @@ protected:
             .notifications = notifications,
             .design = design.context,
             .stop = [this] { ++stops; },
+            .quit = [this] { ++quits; },
             .modifiers = [this] { return held; },
         });
         return *controller;
@@ -95,6 +96,7 @@ protected:
     AppNotifications notifications;
     Qt::KeyboardModifiers held = Qt::NoModifier;
     int stops = 0;
+    int quits = 0;
     MenuBarGlyph reference;
     std::unique_ptr<MenuBarController> controller;
 };
@@ -524,17 +526,11 @@ TEST_F(MenuBarControllerTest, ATrayThatDrawsTheMenuGetsTheHeaderAsPlainItems)
     EXPECT_EQ(actions[1]->text(), q("Ready when you are."));
 }
 
-TEST_F(MenuBarControllerTest, QuitEndsTheApplicationsEventLoop)
+TEST_F(MenuBarControllerTest, QuitRunsTheAppsOneQuitRoutine)
 {
     make();
-    QAction* quit = controller->menu().menu().actions().back();
-    QTimer::singleShot(0, quit, &QAction::trigger);
-    // A quit that never came ends the loop with 1 after a while.
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    giveUp.start(5000);
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    controller->menu().menu().actions().back()->trigger();
+    EXPECT_EQ(quits, 1);
 }
 
 } // namespace

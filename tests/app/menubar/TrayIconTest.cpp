@@ -63,6 +63,7 @@ protected:
             .notifications = notifications,
             .design = design.context,
             .stop = [] {},
+            .quit = [] {},
             .modifiers = {},
         });
     }
