@@ -182,6 +182,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           .design = design_,
           .settings = settings_,
           .makeView = [this](QWidget& window) { return makeHomeView(window); },
+          .quit = [this] { shell_.quitPath().quit(); },
       })
     , clicks_(X11ClickMonitor::open())
     , chat_({

@@ -1,6 +1,7 @@
 #include "ui/home/HomeView.h"
 
 #include "cats/CatStore.h"
+#include "core/app/HomeWindowFrame.h"
 #include "chat/ConversationStore.h"
 #include "core/text/Wording.h"
 #include "model/AppModel.h"
@@ -13,10 +14,12 @@
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiToast.h"
 #include "ui/design/NemiToastHost.h"
+#include "ui/home/HomeSidebar.h"
 #include "ui/home/SignInBanner.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QSplitter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -28,6 +31,10 @@ namespace {
 constexpr int paneInset = 24;
 constexpr int catsSpacing = 16;
 constexpr int toolbarHeight = 52;
+// The sidebar column of the split view.
+constexpr int sidebarMinimumWidth = 240;
+constexpr int sidebarIdealWidth = 264;
+constexpr int sidebarMaximumWidth = 320;
 constexpr QMargins toolbarPadding{16, 4, 16, 4};
 
 // The detail column's one toolbar action for a tab.
@@ -136,11 +143,24 @@ QWidget* HomeView::makeShell()
 {
     auto* shell = new QWidget(this);
     NemiBackground::behind(p_.design, *shell, true);
-    auto* column = new QVBoxLayout(shell);
+    auto* split = new QSplitter(Qt::Horizontal, shell);
+    split->setChildrenCollapsible(false);
+    split->setHandleWidth(1);
+    auto* sidebar = new HomeSidebar(
+        HomeSidebar::Parts{.model = p_.model, .conversations = p_.conversations, .design = p_.design, .now = {}}, split);
+    sidebar->setMinimumWidth(sidebarMinimumWidth);
+    sidebar->setMaximumWidth(sidebarMaximumWidth);
+    auto* main = new QWidget(split);
+    split->setStretchFactor(1, 1);
+    split->setSizes({sidebarIdealWidth, HomeWindowFrame::contentSize.width() - sidebarIdealWidth});
+    auto* whole = new QVBoxLayout(shell);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(split);
+    auto* column = new QVBoxLayout(main);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    toolbar_ = new QWidget(shell);
+    toolbar_ = new QWidget(main);
     toolbar_->setFixedHeight(toolbarHeight);
     auto* row = new QHBoxLayout(toolbar_);
     row->setContentsMargins(toolbarPadding);
@@ -157,7 +177,7 @@ QWidget* HomeView::makeShell()
     row->addWidget(button, 0, Qt::AlignVCenter);
     column->addWidget(toolbar_);
 
-    detail_ = new QWidget(shell);
+    detail_ = new QWidget(main);
     (new QStackedLayout(detail_))->setStackingMode(QStackedLayout::StackAll);
     column->addWidget(detail_, 1);
     refreshToolbar();

@@ -6,11 +6,11 @@
 #include "platform/SettingsStore.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiColors.h"
+#include "ui/home/HomeMainMenu.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-#include <QVBoxLayout>
 
 namespace nemi {
 
@@ -54,7 +54,23 @@ void HomeWindow::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-HomeWindowController::HomeWindowController(Parts parts, QObject* parent) : QObject(parent), p_(std::move(parts)) {}
+HomeWindowController::HomeWindowController(Parts parts, QObject* parent)
+    : QObject(parent)
+    , p_(std::move(parts))
+    , menu_(new HomeMainMenu(
+          HomeMainMenu::Parts{
+              .model = p_.model,
+              .showWindow = [this] { show(std::nullopt, std::nullopt); },
+              .quit =
+                  [this] {
+                      if (p_.quit) {
+                          p_.quit();
+                      }
+                  },
+          },
+          this))
+{
+}
 
 HomeWindowController::~HomeWindowController()
 {
@@ -71,6 +87,7 @@ void HomeWindowController::show(std::optional<HomeTab> tab, const std::optional<
         p_.model.openChats(conversation);
     }
     HomeWindow* window = window_ ? window_.data() : makeWindow();
+    menu_->build(*window);
     guardSize(*window);
     window->setWindowState(window->windowState() & ~(Qt::WindowFullScreen | Qt::WindowMinimized));
     window->show();
@@ -89,9 +106,7 @@ void HomeWindowController::showSignIn()
 HomeWindow* HomeWindowController::makeWindow()
 {
     auto* window = new HomeWindow(p_.design);
-    auto* content = new QVBoxLayout(window);
-    content->setContentsMargins(0, 0, 0, 0);
-    content->addWidget(p_.makeView(*window));
+    window->setCentralWidget(p_.makeView(*window));
     window->resize(HomeWindowFrame::contentSize);
     const QVariant kept = p_.settings.value(frameKey);
     if (!kept.isValid() || !window->restoreGeometry(kept.toByteArray())) {

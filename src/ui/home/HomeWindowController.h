@@ -3,6 +3,7 @@
 #include "core/design/ColorScheme.h"
 #include "model/ports/HomeWindowPort.h"
 
+#include <QMainWindow>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -12,13 +13,14 @@
 namespace nemi {
 
 class AppModel;
+class HomeMainMenu;
 class DesignContext;
 class SettingsStore;
 
 // The home window: the app's one ordinary window, titled "Nemi", decorated
 // by the window manager, painted in the ground colour of the scheme under
 // its view. Closing it deletes it with everything in it.
-class HomeWindow final : public QWidget {
+class HomeWindow final : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -63,6 +65,8 @@ public:
         // Where the frame is kept.
         SettingsStore& settings;
         MakeView makeView;
+        // The app's one quit routine, for the main menu's Quit.
+        std::function<void()> quit;
     };
 
     explicit HomeWindowController(Parts parts, QObject* parent = nullptr);
@@ -82,6 +86,8 @@ private:
 
     Parts p_;
     QPointer<HomeWindow> window_;
+    // Builds the window's menu bar anew on every show.
+    HomeMainMenu* menu_;
 };
 
 } // namespace nemi
