@@ -6,6 +6,7 @@
 #include "computer/ComputerSession.h"
 
 #include "platform/linux/X11DesktopInspection.h"
+#include "platform/linux/X11GlobalHotKeys.h"
 #include "platform/linux/X11SyntheticEvents.h"
 #include "platform/linux/X11WorkspaceSwitches.h"
 #include "system/DesktopScreenSource.h"
@@ -25,8 +26,15 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <thread>
@@ -71,16 +79,17 @@ protected:
     // A step run on a thread of its own, as on the executor, while the GUI
     // thread runs and `meanwhile` plays the person (by default: every card
     // allowed, as the task's first step asks for its lease).
-    ToolReply run(const char* args, const std::function<void()>& meanwhile = {})
+    ToolReply run(const char* args, const std::function<void()>& meanwhile = {},
+        const std::shared_ptr<CancelToken>& cancel = std::make_shared<CancelToken>(),
+        const QString& task = QStringLiteral("A"))
     {
         ToolCall call;
         call.id = QStringLiteral("step");
         call.tool = QStringLiteral("computer");
-        call.task = QStringLiteral("A");
+        call.task = task;
         call.args = test::object(args);
-        auto answered = std::async(std::launch::async, [&] {
-            return computer->process(ToolInvocation{call, {}, {}, false}, std::make_shared<CancelToken>());
-        });
+        auto answered = std::async(
+            std::launch::async, [&] { return computer->process(ToolInvocation{call, {}, {}, false}, cancel); });
         EXPECT_TRUE(processEventsUntil(
             [&] {
                 if (meanwhile) {
@@ -95,6 +104,21 @@ protected:
         return answered.get();
     }
     ToolReply screenshot() { return run(R"({"action":"screenshot"})"); }
+
+    // Another program's page (400 x 300 at the screen's corner, "Play video"
+    // from (20, 20) to (180, 60)) in its own process, which writes what is
+    // pressed on it to `log`.
+    Result<std::unique_ptr<test::ChildProcess>> startPage(const QString& log)
+    {
+        std::vector<std::string> environment;
+        QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
+        inherited.insert(QStringLiteral("DISPLAY"), session().displayName());
+        inherited.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        for (const QString& entry : inherited.toStringList()) {
+            environment.push_back(entry.toStdString());
+        }
+        return test::ChildProcess::startReporting({NEMI_AX_FIXTURE, "{fd}", log.toStdString()}, environment);
+    }
 
     test::FakeSeams seams;
     const std::shared_ptr<DrawnRegions> drawnRegions = std::make_shared<DrawnRegions>();
@@ -211,14 +235,7 @@ TEST_F(ComputerSessionDesktopTest, ClicksAnotherProgramsButtonOnceAndPausesWhenT
     QTemporaryDir logs;
     ASSERT_TRUE(logs.isValid());
     const QString log = logs.filePath(QStringLiteral("page.log"));
-    std::vector<std::string> environment;
-    QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
-    inherited.insert(QStringLiteral("DISPLAY"), session().displayName());
-    inherited.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    for (const QString& entry : inherited.toStringList()) {
-        environment.push_back(entry.toStdString());
-    }
-    auto page = test::ChildProcess::startReporting({NEMI_AX_FIXTURE, "{fd}", log.toStdString()}, environment);
+    auto page = startPage(log);
     ASSERT_TRUE(page) << page.error().message.toStdString();
     const auto presses = [&log] {
         QFile file(log);
@@ -279,6 +296,128 @@ TEST_F(ComputerSessionDesktopTest, ClicksAnotherProgramsButtonOnceAndPausesWhenT
     }
     processEventsUntil([] { return false; }, 300);
     EXPECT_EQ(presses(), 2) << "the step that found the person's hand was not run";
+}
+
+// What the server holds down: any key in the keymap, any pointer button.
+struct HeldDown {
+    bool keys = false;
+    bool buttons = false;
+
+    static HeldDown on(Display* display)
+    {
+        char keymap[32] = {};
+        XQueryKeymap(display, keymap);
+        Window root = 0;
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        unsigned mask = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &x, &y, &mask);
+        return {std::ranges::any_of(keymap, [](char bits) { return bits != 0; }),
+            (mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask)) != 0};
+    }
+};
+
+// The kill chord, pressed from another X client while a step holds input
+// down, lets everything go at once: the chord's immediate half cancels the
+// call and releases the held input off the GUI thread (as the tool host's
+// emergency stop does), its GUI-thread half ends every task (the kill). The
+// session's Shift is down while the chord is pressed, so the chord must be
+// taken with Shift too.
+TEST_F(ComputerSessionDesktopTest, TheKillChordLetsGoOfAHeldKeyAndADragAtOnceAndCancelsTheStep)
+{
+    QTemporaryDir logs;
+    ASSERT_TRUE(logs.isValid());
+    auto page = startPage(logs.filePath(QStringLiteral("page.log")));
+    ASSERT_TRUE(page) << page.error().message.toStdString();
+
+    std::shared_ptr<CancelToken> running;
+    std::mutex runningLock;
+    auto keys = X11GlobalHotKeys::open(session().displayName().toLatin1());
+    ASSERT_TRUE(keys);
+    ASSERT_TRUE(keys->grab({GlobalHotKeys::periodKey,
+                               GlobalHotKeys::controlMask | GlobalHotKeys::optionMask | GlobalHotKeys::commandMask,
+                               true},
+        [&](std::uint32_t) {
+            {
+                const std::lock_guard lock(runningLock);
+                running->cancel();
+            }
+            computer->releaseHeldInput();
+            QMetaObject::invokeMethod(qApp, [this] { computer->killed(); }, Qt::QueuedConnection);
+        }));
+
+    // The person's keyboard: a connection of its own.
+    Display* person = XOpenDisplay(session().displayName().toLatin1().constData());
+    ASSERT_NE(person, nullptr);
+    const auto send = [person](KeySym symbol, Bool down) {
+        XTestFakeKeyEvent(person, XKeysymToKeycode(person, symbol), down, CurrentTime);
+        XSync(person, False);
+    };
+
+    const struct {
+        const char* name;
+        const char* args;
+        bool (*holding)(const HeldDown&);
+    } cases[] = {
+        {"a 10 s shift hold", R"({"action":"hold_key","text":"shift","duration":10})",
+            [](const HeldDown& held) { return held.keys; }},
+        // Across the page's empty lower part, (60, 250) to (360, 250) on the screen.
+        {"a drag", R"({"action":"left_click_drag","start_coordinate":[40,167],"coordinate":[240,167]})",
+            [](const HeldDown& held) { return held.buttons; }},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        {
+            const std::lock_guard lock(runningLock);
+            running = std::make_shared<CancelToken>();
+        }
+        // The task's coordinates are the picture's.
+        ASSERT_EQ(run(R"({"action":"screenshot"})", {}, running, QString::fromLatin1(each.name)).code, ToolOutcome::ok);
+        seams.hud->shown.clear();
+        const int hidesBefore = seams.hud->hides;
+        std::optional<std::chrono::steady_clock::time_point> pressed;
+        std::optional<std::chrono::milliseconds> allUpAfter;
+        const ToolReply reply = run(
+            each.args,
+            [&] {
+                seams.cards->answer(CardAnswer::approve);
+                if (pressed || !each.holding(HeldDown::on(person))) {
+                    return;
+                }
+                for (const KeySym key : {XK_Control_L, XK_Alt_L, XK_Super_L, XK_period}) {
+                    send(key, True);
+                }
+                pressed = std::chrono::steady_clock::now();
+                for (const KeySym key : {XK_period, XK_Super_L, XK_Alt_L, XK_Control_L}) {
+                    send(key, False);
+                }
+                // Watched off the GUI thread's turns: the letting go must not
+                // wait for them.
+                for (const auto limit = *pressed + std::chrono::seconds(5); std::chrono::steady_clock::now() < limit;) {
+                    const HeldDown now = HeldDown::on(person);
+                    if (!now.keys && !now.buttons) {
+                        allUpAfter = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - *pressed);
+                        break;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            },
+            running, QString::fromLatin1(each.name));
+
+        ASSERT_TRUE(pressed) << "the step never held anything down; it answered " << reply.output.toStdString();
+        ASSERT_TRUE(allUpAfter) << "keys or buttons still down 5 s after the chord";
+        std::printf("[ kill chord ] %s: everything up %lld ms after the chord\n", each.name,
+            static_cast<long long>(allUpAfter->count()));
+        EXPECT_EQ(reply.code, ToolOutcome::cancelled) << reply.output.toStdString();
+        EXPECT_TRUE(processEventsUntil([&] { return seams.hud->hides > hidesBefore && !seams.hud->visible; }));
+        EXPECT_FALSE(seams.hud->shown.empty()) << "the HUD was up during the step";
+        processEventsUntil([] { return false; }, 300);
+        const HeldDown after = HeldDown::on(person);
+        EXPECT_FALSE(after.keys || after.buttons) << "pressed again after the stop";
+    }
+    XCloseDisplay(person);
 }
 
 } // namespace
