@@ -18,7 +18,6 @@
 #include "service/TokenStore.h"
 
 #include <QCoreApplication>
-#include <QKeySequence>
 
 namespace nemi {
 
@@ -31,15 +30,7 @@ AppShell::AppShell(Parts parts, QObject* parent)
     , reminders_(parts.model, parts.notifier)
     , links_(parts.model, parts.home)
     , computer_(parts.model, parts.floatingToasts)
-    , undo_(QStringLiteral("Undo"))
 {
-    undo_.setShortcut(QKeySequence::Undo);
-    QObject::connect(&undo_, &QAction::triggered, this, [this] {
-        p_.model.undoManager().undo();
-        refreshUndo();
-    });
-    QObject::connect(&p_.model, &AppModel::changed, this, &AppShell::refreshUndo);
-    refreshUndo();
 }
 
 AppShell::~AppShell() = default;
@@ -176,13 +167,6 @@ void AppShell::scheduleOnboarding()
             self->p_.home.show(std::nullopt, std::nullopt);
         }
     });
-}
-
-void AppShell::refreshUndo()
-{
-    const UndoManager& undo = p_.model.undoManager();
-    undo_.setEnabled(undo.canUndo());
-    undo_.setText(undo.canUndo() ? undo.undoMenuItemTitle() : QStringLiteral("Undo"));
 }
 
 } // namespace nemi

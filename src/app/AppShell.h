@@ -7,7 +7,6 @@
 #include "app/Reminders.h"
 #include "app/StopPath.h"
 
-#include <QAction>
 #include <QObject>
 
 #include <functional>
@@ -79,9 +78,6 @@ public:
 
     StopPath& stopPath() { return stop_; }
     QuitPath& quitPath() { return quit_; }
-    // The Edit menu's Undo, named after what it undoes, disabled when there
-    // is nothing to undo.
-    QAction& undoAction() { return undo_; }
     MenuBarController* menuBar() const { return menuBar_.get(); }
 
 private:
@@ -89,7 +85,6 @@ private:
     void wireWindows();
     void registerHotKeys();
     void scheduleOnboarding();
-    void refreshUndo();
 
     Parts p_;
     StopPath stop_;
@@ -98,7 +93,6 @@ private:
     Reminders reminders_;
     LinkRouter links_;
     ComputerControl computer_;
-    QAction undo_;
     std::unique_ptr<MenuBarController> menuBar_;
 };
 

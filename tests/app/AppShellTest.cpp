@@ -354,21 +354,5 @@ TEST_F(AppShellTest, LinksGoWhereTheyBelongAndAnythingElseIsIgnored)
     EXPECT_EQ(home.shows.size(), 2U);
 }
 
-TEST_F(AppShellTest, UndoIsNamedAfterWhatItUndoesAndOffWhenThereIsNothing)
-{
-    AppShell& app = launch();
-    EXPECT_FALSE(app.undoAction().isEnabled());
-    bool undone = false;
-    harness.model->undoManager().registerUndo([&] { undone = true; });
-    harness.model->undoManager().setActionName(q("Delete Chat"));
-    harness.model->setPaused(true); // any change of the model
-    EXPECT_TRUE(app.undoAction().isEnabled());
-    EXPECT_EQ(app.undoAction().text(), q("Undo Delete Chat"));
-    app.undoAction().trigger();
-    EXPECT_TRUE(undone);
-    EXPECT_FALSE(app.undoAction().isEnabled());
-    EXPECT_EQ(app.undoAction().text(), q("Undo"));
-}
-
 } // namespace
 } // namespace nemi

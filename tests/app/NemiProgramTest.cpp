@@ -9,7 +9,9 @@
 #include "platform/linux/LinuxPermissionProbes.h"
 #include "platform/linux/SingleInstance.h"
 #include "ui/onboarding/OnboardingFlow.h"
+#include "ui/home/HomeSidebar.h"
 #include "ui/home/HomeView.h"
+#include "ui/home/HomeWindowController.h"
 
 #include "standin/ChatScript.h"
 #include "standin/ScriptedService.h"
@@ -40,12 +42,15 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QMenu>
 #include <QTest>
 #include <QFile>
 #include <QGraphicsEffect>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
@@ -57,6 +62,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -189,6 +195,13 @@ protected:
             QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png")));
         }
     }
+
+    // Quits by `quitItem`, found once the program is up, with a chat
+    // deletion pending.
+    void quitsWithAPendingChatDeletion(const std::function<QAction*(LiveApp&)>& quitItem);
+    // The home window shown and exposed, with its menu bar built; null if
+    // it never came.
+    static HomeWindow* shownHomeWindow(LiveApp& app);
 
     test::PrivateHome home;
     std::unique_ptr<test::XTray> tray;
@@ -548,10 +561,10 @@ TEST_F(NemiProgramTest, TheChatBarSendsThePromptAndStreamsTheAnswerThroughAReloa
     keepScreenshot(QStringLiteral("chat-bar-answered-dark"));
 }
 
-// A chat deleted just before quitting is still inside its undo window: the
-// tray's "Quit Nemi" sends its deletion and waits for the service first, so
-// the chat does not come back at the next start.
-TEST_F(NemiProgramTest, QuittingFromTheTraySendsAPendingChatDeletionBeforeTheLoopEnds)
+// A chat deleted just before quitting is still inside its undo window: a
+// quit sends its deletion and waits for the service first, so the chat does
+// not come back at the next start.
+void NemiProgramTest::quitsWithAPendingChatDeletion(const std::function<QAction*(LiveApp&)>& quitItem)
 {
     StandInService service;
     StandInAgentSocket agent;
@@ -564,6 +577,8 @@ TEST_F(NemiProgramTest, QuittingFromTheTraySendsAPendingChatDeletionBeforeTheLoo
     LiveApp& app = *launched;
     ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }));
 
+    QAction* quit = quitItem(app);
+    ASSERT_NE(quit, nullptr);
     app.model().deleteChat(QStringLiteral("c1"));
     ASSERT_EQ(app.model().pendingChatDeletes(), std::set<QString>{QStringLiteral("c1")});
     const auto deletes = [&] {
@@ -574,8 +589,6 @@ TEST_F(NemiProgramTest, QuittingFromTheTraySendsAPendingChatDeletionBeforeTheLoo
     };
     ASSERT_EQ(deletes(), 0) << "held back while it can be undone";
 
-    QAction* quit = app.shell().menuBar()->menu().menu().actions().back();
-    ASSERT_EQ(quit->text().section(u'\t', 0, 0), QStringLiteral("Quit Nemi"));
     QTimer::singleShot(0, quit, &QAction::trigger);
     // A quit that never came ends the loop with 1.
     QTimer giveUp;
@@ -585,6 +598,85 @@ TEST_F(NemiProgramTest, QuittingFromTheTraySendsAPendingChatDeletionBeforeTheLoo
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_EQ(deletes(), 1) << "the deletion reached the service before the loop ended";
     EXPECT_TRUE(app.model().pendingChatDeletes().empty()) << "and its answer came back";
+}
+
+QAction* itemTitled(const QList<QAction*>& actions, QStringView title)
+{
+    for (QAction* action : actions) {
+        if (action->text().section(u'\t', 0, 0) == title) {
+            return action;
+        }
+        if (action->menu()) {
+            if (QAction* found = itemTitled(action->menu()->actions(), title)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+HomeWindow* NemiProgramTest::shownHomeWindow(LiveApp& app)
+{
+    app.home().show(std::nullopt, std::nullopt);
+    const bool exposed = processEventsUntil([&] {
+        return app.home().window() && app.home().window()->windowHandle() && app.home().window()->windowHandle()->isExposed();
+    });
+    return exposed ? app.home().window() : nullptr;
+}
+
+TEST_F(NemiProgramTest, QuittingFromTheTraySendsAPendingChatDeletionBeforeTheLoopEnds)
+{
+    quitsWithAPendingChatDeletion([](LiveApp& app) {
+        QAction* quit = app.shell().menuBar()->menu().menu().actions().back();
+        return quit->text().section(u'\t', 0, 0) == QLatin1String("Quit Nemi") ? quit : nullptr;
+    });
+}
+
+TEST_F(NemiProgramTest, QuittingFromTheHomeWindowsMenuSendsAPendingChatDeletionBeforeTheLoopEnds)
+{
+    quitsWithAPendingChatDeletion([](LiveApp& app) -> QAction* {
+        HomeWindow* window = shownHomeWindow(app);
+        return window ? itemTitled(window->menuBar()->actions(), u"Quit Nemi") : nullptr;
+    });
+}
+
+// The home window's keys, pressed on the real window: Ctrl+Z undoes the
+// typing in the search field first and then, with no text field focused,
+// the chat deletion; Ctrl+W puts the window away and the program runs on.
+TEST_F(NemiProgramTest, TheHomeWindowsUndoTakesTypingThenADeletionAndCloseWindowLeavesTheProgramRunning)
+{
+    StandInService service;
+    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
+    MemoryTokenStore tokens;
+    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    LiveApp& app = *launched;
+    HomeWindow* window = shownHomeWindow(app);
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::activeWindow() == window; })) << "no keyboard";
+    auto* sidebar = window->findChild<HomeSidebar*>();
+    ASSERT_NE(sidebar, nullptr);
+    auto* search = sidebar->searchField().findChild<QLineEdit*>();
+    ASSERT_NE(search, nullptr);
+
+    app.model().deleteChat(QStringLiteral("c1"));
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("trip"));
+    QTest::keyClick(search, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(search->text(), QString()) << "the field's own typing is undone first";
+    EXPECT_EQ(app.model().pendingChatDeletes(), std::set<QString>{QStringLiteral("c1")});
+
+    search->clearFocus();
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(app.model().pendingChatDeletes().empty()) << "the deletion is undone";
+
+    // Closing the last window must not end the loop: only the exit code 7
+    // below does.
+    const QPointer<HomeWindow> shown(window);
+    QTimer::singleShot(0, window, [window] { QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier); });
+    QTimer::singleShot(800, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(QCoreApplication::exec(), 7) << "the program ended with its window";
+    EXPECT_TRUE(!shown || !shown->isVisible()) << "the window is still up";
 }
 
 TEST_F(NemiProgramTest, TheServicesComputerStatusShowsTheHUDAtTheTopOfTheScreenAndAFinalOneHidesIt)

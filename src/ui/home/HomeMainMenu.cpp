@@ -78,6 +78,20 @@ HomeMainMenu::HomeMainMenu(Parts parts, QObject* parent)
     , showWindow_(std::move(parts.showWindow))
     , quit_(std::move(parts.quit))
 {
+    // A disabled action's shortcut never fires, so an item enabled only by
+    // a change since the last check (a chat just deleted) must be checked
+    // as its key comes: the key's ShortcutOverride goes to the focused
+    // widget before any shortcut is looked up.
+    qApp->installEventFilter(this);
+}
+
+bool HomeMainMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && bar_ && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == bar_->window()) {
+        validate();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QMenuBar* HomeMainMenu::build(QMainWindow& window)
@@ -91,6 +105,11 @@ QMenuBar* HomeMainMenu::build(QMainWindow& window)
     // Takes the old bar's place and deletes it.
     window.setMenuBar(bar);
     bar_ = bar;
+    for (QAction* top : bar->actions()) {
+        if (QMenu* menu = top->menu()) {
+            connect(menu, &QMenu::aboutToShow, this, &HomeMainMenu::validate);
+        }
+    }
     validate();
     return bar;
 }

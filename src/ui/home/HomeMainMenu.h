@@ -52,6 +52,9 @@ public:
     // now.
     void validate();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QMenu* appMenu(QMenuBar& bar, QMainWindow& window);
     QMenu* fileMenu(QMenuBar& bar, QMainWindow& window);

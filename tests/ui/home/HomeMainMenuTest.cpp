@@ -166,6 +166,22 @@ TEST_F(HomeMainMenuTest, UndoTakesTypingInAFieldAndAChatDeletionElsewhere)
     EXPECT_FALSE(item(QStringLiteral("Undo"))->isEnabled()) << "nothing left to undo";
 }
 
+// A disabled item's shortcut never fires: an item enabled by a change since
+// the last check (a chat deleted after the bar was built) is checked again
+// as its key comes, and its menu checks it again as it opens.
+TEST_F(HomeMainMenuTest, AnItemEnabledSinceTheLastCheckRunsOnItsShortcutAndShowsEnabled)
+{
+    model.deleteChat(QStringLiteral("c1"));
+    press(Qt::Key_Z);
+    EXPECT_TRUE(model.pendingChatDeletes().empty()) << "Ctrl+Z did not reach the model's undo";
+
+    model.deleteChat(QStringLiteral("c2"));
+    QAction* edit = window.menuBar()->actions().at(2);
+    ASSERT_EQ(edit->text(), QStringLiteral("Edit"));
+    Q_EMIT edit->menu()->aboutToShow();
+    EXPECT_NE(item(QStringLiteral("Undo Delete Chat")), nullptr) << "the open menu names the deletion";
+}
+
 TEST_F(HomeMainMenuTest, CloseWindowOnlyClosesAndQuitRunsTheQuitRoutine)
 {
     press(Qt::Key_W);
