@@ -68,9 +68,21 @@ class NoStudio final : public CatStudioPort {
 public:
     std::optional<Catalog> catalog() const override { return std::nullopt; }
     std::optional<CatProfile> finished() const override { return std::nullopt; }
+    std::optional<CatJob> job() const override { return std::nullopt; }
+    std::optional<QString> busy() const override { return std::nullopt; }
+    std::optional<QString> error() const override { return std::nullopt; }
+    void clearError() override {}
+    std::optional<double> downloading() const override { return std::nullopt; }
+    void appear() override {}
+    void disappear() override {}
+    void refresh() override {}
     void sync() override {}
     void jobChanged(const QString&) override {}
     void catReady(const QString&) override {}
+    void start(const QString&, const QString&, const std::optional<QByteArray>&) override {}
+    void redraw(const QString&) override {}
+    void shoot() override {}
+    void retry(const QString&) override {}
     void reset() override {}
 };
 
