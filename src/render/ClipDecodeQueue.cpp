@@ -1,5 +1,7 @@
 #include "render/ClipDecodeQueue.h"
 
+#include "platform/linux/BackgroundPriority.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
@@ -12,6 +14,8 @@ ClipDecodeQueue::ClipDecodeQueue()
     m_thread.setObjectName(QStringLiteral("Nemi.clip-decode"));
     m_worker->moveToThread(&m_thread);
     QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    // Runs on the new thread before its first decode.
+    QObject::connect(&m_thread, &QThread::started, m_worker, [] { lowerThisThreadToBackground(); }, Qt::DirectConnection);
     m_thread.start();
 }
 

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -102,6 +106,17 @@ TEST(ClipDecodeQueueTest, RunsWorkOffTheCallingThreadInSubmissionOrder)
         ASSERT_EQ(threads.size(), 1U);
         EXPECT_NE(*threads.begin(), QThread::currentThread());
     }
+}
+
+TEST(ClipDecodeQueueTest, DecodesAtABackgroundPriorityBelowTheGuiThread)
+{
+    test::testApplication();
+    ClipDecodeQueue queue;
+    std::atomic<int> niceness{-100};
+    queue.submit([&] { niceness = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return niceness.load() != -100; }, 5000));
+    const int gui = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    EXPECT_EQ(niceness.load(), std::min(gui + 10, 19));
 }
 
 } // namespace

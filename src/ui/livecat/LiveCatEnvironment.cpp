@@ -2,6 +2,7 @@
 
 #include "overlay/MediaTime.h"
 #include "overlay/TimerDisplayLink.h"
+#include "platform/linux/BackgroundPriority.h"
 #include "render/DecodeCache.h"
 
 #include <QThreadPool>
@@ -30,8 +31,13 @@ LiveCatEnvironment LiveCatEnvironment::live(
         // hands that one the pieces of large image conversions and fills
         // and waits for them, and a pack's opening (the decoder module's
         // load first) would hold them up for as long as it takes.
-        .elsewhere = [pool = std::make_shared<QThreadPool>()](
-                         std::function<void()> chore) { pool->start(std::move(chore)); },
+        // Its threads work at a background priority, as the decoding does.
+        .elsewhere = [pool = std::make_shared<QThreadPool>()](std::function<void()> chore) {
+            pool->start([chore = std::move(chore)] {
+                lowerThisThreadToBackground();
+                chore();
+            });
+        },
         // A stage plays a handful of resting clips and two reactions; the
         // desktop cat's bound holds them with room to spare.
         .cacheLimit = DecodeCache::desktopLimit,
