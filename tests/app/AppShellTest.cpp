@@ -6,6 +6,7 @@
 #include "platform/AppNotifications.h"
 #include "ui/design/NemiToastPresenter.h"
 
+#include "support/TestText.h"
 #include "support/app/FakeShellSession.h"
 #include "support/app/ModelHarness.h"
 #include "support/app/RecordingStatusItem.h"
@@ -31,10 +32,7 @@ namespace {
 using namespace std::chrono_literals;
 using Order = std::vector<std::string>;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 // The shell over the model with recording neighbours, a fake session and
 // hot keys on paper, on a manual clock.

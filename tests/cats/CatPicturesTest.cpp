@@ -3,6 +3,7 @@
 #include "cats/CatStore.h"
 #include "cats/ClipPackLoader.h"
 #include "cats/decoding/TestMovies.h"
+#include "support/TestText.h"
 #include "support/cats/BuiltMovieCodec.h"
 #include "support/cats/FakeCatDownloader.h"
 #include "support/cats/FakeClipDurationReader.h"
@@ -20,10 +21,7 @@
 namespace nemi {
 namespace {
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 // A transparent picture with an opaque rectangle.
 QImage still(QSize size, QRect cat, QColor colour = Qt::red)

@@ -1,5 +1,6 @@
 #include "cats/CatStore.h"
 
+#include "support/TestText.h"
 #include "support/cats/FakeCatDownloader.h"
 #include "support/platform/MemorySettingsStore.h"
 
@@ -13,10 +14,7 @@
 namespace nemi {
 namespace {
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 QByteArray catJson(const char* id, const char* extra = "")
 {

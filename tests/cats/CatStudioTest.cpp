@@ -4,6 +4,7 @@
 #include "cats/ClipPackLoader.h"
 #include "cats/NetworkCatDownloader.h"
 
+#include "support/TestText.h"
 #include "support/cats/FakeClipDurationReader.h"
 #include "support/platform/ManualTimers.h"
 #include "support/platform/MemorySettingsStore.h"
@@ -33,10 +34,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 QByteArray job(const char* id, const char* stage, const char* extra = "")
 {

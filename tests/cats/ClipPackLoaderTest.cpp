@@ -1,5 +1,6 @@
 #include "cats/ClipPackLoader.h"
 
+#include "support/TestText.h"
 #include "support/cats/FakeClipDurationReader.h"
 
 #include <QDir>
@@ -11,10 +12,7 @@
 namespace nemi {
 namespace {
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 class ClipPackLoaderTest : public ::testing::Test {
 protected:

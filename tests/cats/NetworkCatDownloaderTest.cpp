@@ -1,5 +1,6 @@
 #include "cats/NetworkCatDownloader.h"
 
+#include "support/TestText.h"
 #include "support/service/StandInService.h"
 #include "support/service/TestEventLoop.h"
 
@@ -22,10 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 // Every file under a folder, hidden ones too, by relative path with its bytes.
 std::map<QString, QByteArray> contents(const QString& folder)

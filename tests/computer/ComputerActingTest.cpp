@@ -18,14 +18,14 @@ using SentEvent = test::RecordingInputSynth::Event;
 
 constexpr std::int32_t editorPID = 77;
 
-GuardedAction actionOf(const char* tool, const char* args)
+GuardedAction guardedAction(const char* tool, const char* args)
 {
     return *GuardedAction::parse(QString::fromUtf8(tool), test::object(args));
 }
 
 GuardedAction step(const char* args)
 {
-    return actionOf("computer", args);
+    return guardedAction("computer", args);
 }
 
 const GuardDecision allowAll{GuardVerdict::allow, RiskTier::t0, GuardScope::none(), GuardReason::navigation};
@@ -63,7 +63,7 @@ TEST(ComputerSentenceTest, SaysWhatWasDoneAtTheModelsPixelsAndHowTheScreenTookIt
         {"computer", R"({"action":"left_mouse_up"})", {}, "Let go of the left mouse button"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ComputerSession::done(actionOf(c.tool, c.args), c.points, std::nullopt),
+        EXPECT_EQ(ComputerSession::done(guardedAction(c.tool, c.args), c.points, std::nullopt),
             QString::fromUtf8(c.sentence) + u'.')
             << c.args;
     }

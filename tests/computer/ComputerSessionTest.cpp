@@ -19,8 +19,7 @@ namespace {
 
 using test::object;
 
-
-DisplayInfo display(std::int64_t id, double x, double width)
+DisplayInfo sessionDisplay(std::int64_t id, double x, double width)
 {
     return {id, width, 900, 1, x, 0, id == 1};
 }
@@ -40,20 +39,22 @@ ToolCall screenshotOf(std::optional<QString> task)
     return callOf(QStringLiteral("computer"), R"({"action":"screenshot"})", std::move(task));
 }
 
-using Event = test::RecordingInputSynth::Event;
-
 // What letting go of held input sends: no flags, buttons where the pointer is.
-Event buttonUp(PointerButton button)
+test::RecordingInputSynth::Event buttonUp(PointerButton button)
 {
-    return {.kind = Event::Kind::button, .down = false, .at = {}, .button = button, .clickState = 1};
+    return {.kind = test::RecordingInputSynth::Event::Kind::button,
+        .down = false,
+        .at = {},
+        .button = button,
+        .clickState = 1};
 }
 
-Event keyUp(std::uint16_t code)
+test::RecordingInputSynth::Event keyUp(std::uint16_t code)
 {
-    return {.kind = Event::Kind::key, .code = code, .down = false};
+    return {.kind = test::RecordingInputSynth::Event::Kind::key, .code = code, .down = false};
 }
 
-const Event stepEnd{.kind = Event::Kind::stepEnd};
+const test::RecordingInputSynth::Event stepEnd{.kind = test::RecordingInputSynth::Event::Kind::stepEnd};
 
 ComputerStatus status(const QString& task, const char* label, std::optional<ComputerTaskState> state)
 {
@@ -62,10 +63,7 @@ ComputerStatus status(const QString& task, const char* label, std::optional<Comp
 
 class ComputerSessionTest : public ::testing::Test {
 protected:
-    ComputerSessionTest()
-    {
-        seams.inspection->displayList = {display(1, 0, 1440)};
-    }
+    ComputerSessionTest() { seams.inspection->displayList = {sessionDisplay(1, 0, 1440)}; }
 
     ToolReply run(const ToolCall& call) { return session->process(ToolInvocation{call, {}, {}, false}, token); }
 
@@ -160,7 +158,8 @@ TEST_F(ComputerSessionTest, AnswersABadCallWithTheParsersSentenceAndAStoppedOneA
     seams.held.pressed(HeldInput::Item::button(PointerButton::right));
     token->cancel();
     EXPECT_EQ(run(screenshotOf(QStringLiteral("B"))), ToolReply::cancelled());
-    EXPECT_EQ(seams.input->events, (std::vector<Event>{buttonUp(PointerButton::right), stepEnd}))
+    EXPECT_EQ(
+        seams.input->events, (std::vector<test::RecordingInputSynth::Event>{buttonUp(PointerButton::right), stepEnd}))
         << "task A was finished and let go of the button";
     EXPECT_TRUE(seams.screen->requests.empty());
     session->apply(status(QStringLiteral("A"), "Clicking", ComputerTaskState::acting));
@@ -188,7 +187,8 @@ TEST_F(ComputerSessionTest, TheFirstCallOfAnotherTaskFinishesEveryOtherTask)
     EXPECT_EQ(a->lease(), std::nullopt) << "ended and dropped";
     EXPECT_EQ(watchdogCancels, 1);
     EXPECT_TRUE(a->watchdog().has_value()) << "a cancelled watchdog stays stored";
-    EXPECT_EQ(seams.input->events, (std::vector<Event>{buttonUp(PointerButton::left), keyUp(56), stepEnd}))
+    EXPECT_EQ(seams.input->events,
+        (std::vector<test::RecordingInputSynth::Event>{buttonUp(PointerButton::left), keyUp(56), stepEnd}))
         << "last pressed first, through the input, and the lent keys given back";
 
     // A's statuses no longer reach the HUD, nor its roads' titles; B's do.
@@ -352,7 +352,7 @@ TEST_F(ComputerSessionTest, RaisesTheEpochWhenTheDisplaysOrTheWorkspaceChange)
     session->environmentChanged(true);
     EXPECT_EQ(session->currentLayout().epoch, 2) << "another workspace";
 
-    seams.inspection->displayList.push_back(display(2, 1440, 1280));
+    seams.inspection->displayList.push_back(sessionDisplay(2, 1440, 1280));
     session->environmentChanged(true);
     const ComputerSession::Layout both = session->currentLayout();
     EXPECT_EQ(both.epoch, 4) << "a workspace and a display at once";

@@ -11,9 +11,6 @@
 namespace nemi {
 namespace {
 
-using Event = test::RecordingInputSynth::Event;
-using Outcome = ActionPerformer::Outcome;
-
 // A keyboard with only the letters a and b.
 class TwoLetterLayout : public KeyboardLayoutProvider {
 public:
@@ -38,7 +35,10 @@ protected:
         return {seams.input, seams.clock, seams.held, std::move(layout), seams.pasteboard, deps.later, PerformTiming{}};
     }
 
-    Outcome paste(const QString& text) { return performer.paste(text, std::make_shared<CancelToken>()); }
+    ActionPerformer::Outcome paste(const QString& text)
+    {
+        return performer.paste(text, std::make_shared<CancelToken>());
+    }
 
     QString clipboardText() const
     {
@@ -56,7 +56,7 @@ TEST_F(PasteboardKeeperTest, TypesUpTo39ScalarsAndPastesLongerTextWithCtrlV)
     const QString typed(39, u'a');
     ASSERT_EQ(performer.perform(ComputerAction{ComputerAction::Type{typed}}, {}, std::make_shared<CancelToken>(),
                   [](GlobalPoint) { return true; }),
-        Outcome::done());
+        ActionPerformer::Outcome::done());
     EXPECT_EQ(seams.input->events.size(), 78u) << "each key down and up";
     EXPECT_EQ(clipboardText(), QStringLiteral("the user's"));
 
@@ -65,13 +65,14 @@ TEST_F(PasteboardKeeperTest, TypesUpTo39ScalarsAndPastesLongerTextWithCtrlV)
     const QString pasted = typed + QStringLiteral("😀"); // 40 scalars, 41 UTF-16 units
     ASSERT_EQ(performer.perform(ComputerAction{ComputerAction::Type{pasted}}, {}, std::make_shared<CancelToken>(),
                   [](GlobalPoint) { return true; }),
-        Outcome::done());
+        ActionPerformer::Outcome::done());
     const std::set<KeyModifier> ctrl{KeyModifier::ctrl};
     EXPECT_EQ(seams.input->events,
-        (std::vector<Event>{{.kind = Event::Kind::key, .code = 59, .down = true, .flags = ctrl},
-            {.kind = Event::Kind::key, .code = 9, .down = true, .flags = ctrl},
-            {.kind = Event::Kind::key, .code = 9, .down = false, .flags = ctrl},
-            {.kind = Event::Kind::key, .code = 59, .down = false}}));
+        (std::vector<test::RecordingInputSynth::Event>{
+            {.kind = test::RecordingInputSynth::Event::Kind::key, .code = 59, .down = true, .flags = ctrl},
+            {.kind = test::RecordingInputSynth::Event::Kind::key, .code = 9, .down = true, .flags = ctrl},
+            {.kind = test::RecordingInputSynth::Event::Kind::key, .code = 9, .down = false, .flags = ctrl},
+            {.kind = test::RecordingInputSynth::Event::Kind::key, .code = 59, .down = false}}));
     EXPECT_EQ(clipboardText(), pasted);
     EXPECT_NEAR(seams.clock->now() - seams.input->times.back(), 0.3, 1e-9) << "settles after the chord";
     EXPECT_EQ(seams.laterDelays(), std::vector<double>{2.0});
@@ -81,8 +82,8 @@ TEST_F(PasteboardKeeperTest, TypesUpTo39ScalarsAndPastesLongerTextWithCtrlV)
 
 TEST_F(PasteboardKeeperTest, BackToBackPastesPutBackWhatWasThereBeforeTheFirstAndOnlyOnce)
 {
-    ASSERT_EQ(paste(QStringLiteral("first")), Outcome::done());
-    ASSERT_EQ(paste(QStringLiteral("second")), Outcome::done());
+    ASSERT_EQ(paste(QStringLiteral("first")), ActionPerformer::Outcome::done());
+    ASSERT_EQ(paste(QStringLiteral("second")), ActionPerformer::Outcome::done());
     ASSERT_EQ(seams.laterDelays().size(), 2u);
     seams.runOneLater();
     EXPECT_EQ(clipboardText(), QStringLiteral("second")) << "the first restore is stale";
@@ -91,14 +92,14 @@ TEST_F(PasteboardKeeperTest, BackToBackPastesPutBackWhatWasThereBeforeTheFirstAn
     const int changes = seams.pasteboard->changes;
 
     // A copy by the user in between wins over the restore.
-    ASSERT_EQ(paste(QStringLiteral("third")), Outcome::done());
+    ASSERT_EQ(paste(QStringLiteral("third")), ActionPerformer::Outcome::done());
     seams.pasteboard->copy(QStringLiteral("copied meanwhile"));
     seams.runLater();
     EXPECT_EQ(clipboardText(), QStringLiteral("copied meanwhile"));
     EXPECT_EQ(seams.pasteboard->changes, changes + 2) << "written once and copied once: nothing restored";
 
     // The next paste saves the user's copy afresh.
-    ASSERT_EQ(paste(QStringLiteral("fourth")), Outcome::done());
+    ASSERT_EQ(paste(QStringLiteral("fourth")), ActionPerformer::Outcome::done());
     seams.runLater();
     EXPECT_EQ(clipboardText(), QStringLiteral("copied meanwhile"));
 }
@@ -107,7 +108,7 @@ TEST_F(PasteboardKeeperTest, WithoutTheLetterVThePasteIsRefusedAndTheClipboardSt
 {
     ActionPerformer twoLetters = performerWith(std::make_shared<TwoLetterLayout>());
     EXPECT_EQ(twoLetters.paste(QStringLiteral("some text"), std::make_shared<CancelToken>()),
-        Outcome::invalid(QStringLiteral("that key is not on the current keyboard layout")));
+        ActionPerformer::Outcome::invalid(QStringLiteral("that key is not on the current keyboard layout")));
     EXPECT_TRUE(seams.input->events.empty()) << "nothing pressed";
     EXPECT_EQ(clipboardText(), QStringLiteral("some text")) << "written before the chord was planned";
     EXPECT_EQ(seams.laterDelays(), std::vector<double>{2.0});
@@ -117,7 +118,7 @@ TEST_F(PasteboardKeeperTest, WithoutTheLetterVThePasteIsRefusedAndTheClipboardSt
     // A cancelled paste is undone too.
     const auto cancelled = std::make_shared<CancelToken>();
     cancelled->cancel();
-    EXPECT_EQ(performer.paste(QStringLiteral("stopped"), cancelled), Outcome::cancelled());
+    EXPECT_EQ(performer.paste(QStringLiteral("stopped"), cancelled), ActionPerformer::Outcome::cancelled());
     EXPECT_TRUE(seams.input->events.empty());
     seams.runLater();
     EXPECT_EQ(clipboardText(), QStringLiteral("the user's"));
@@ -127,7 +128,7 @@ TEST_F(PasteboardKeeperTest, AClipboardThatTakesNoTextPastesNothing)
 {
     // Else the chord would paste what the user had, maybe a password.
     seams.pasteboard->refusing = true;
-    EXPECT_EQ(paste(QStringLiteral("some text")).kind, Outcome::Kind::failed);
+    EXPECT_EQ(paste(QStringLiteral("some text")).kind, ActionPerformer::Outcome::Kind::failed);
     EXPECT_TRUE(seams.input->events.empty());
     EXPECT_TRUE(seams.laterDelays().empty());
     EXPECT_EQ(clipboardText(), QStringLiteral("the user's"));

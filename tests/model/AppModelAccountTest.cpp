@@ -1,5 +1,6 @@
 #include "model/AppModel.h"
 
+#include "support/TestText.h"
 #include "support/app/ModelHarness.h"
 
 #include <QSignalSpy>
@@ -9,10 +10,7 @@
 namespace nemi {
 namespace {
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 const QByteArray meJson = R"({"user":{"id":"u1","email":"mia@example.test"}})";
 const QByteArray signInJson = R"({"token":"tok-new","user":{"id":"u1"}})";

@@ -1,5 +1,6 @@
 #include "model/AppModel.h"
 
+#include "support/TestText.h"
 #include "support/app/ModelHarness.h"
 
 #include <QSignalSpy>
@@ -13,10 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 std::set<QString> ids(std::initializer_list<const char*> names)
 {

@@ -1,5 +1,6 @@
 #include "model/AppModel.h"
 
+#include "support/TestText.h"
 #include "support/app/ModelHarness.h"
 
 #include <QSignalSpy>
@@ -11,10 +12,7 @@ namespace {
 
 using test::ModelHarness;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 Catalog catalog(std::optional<bool> creationEnabled)
 {

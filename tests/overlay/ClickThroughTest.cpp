@@ -17,8 +17,6 @@
 namespace nemi {
 namespace {
 
-namespace X11Probe = test::X11Probe;
-
 struct CountedInteraction final : OverlayInteraction {
     int downs = 0;
     int ups = 0;
@@ -52,20 +50,20 @@ TEST_F(ClickThroughTest, TheCatTakesItsClicksAndTheDesktopKeepsTheRest)
     HitTesting hitTesting([&] { return cat; }, [&](bool ignores) { window.setIgnoresMouseEvents(ignores); },
         desktopPointerLocation, std::move(motion));
 
-    X11Probe::click(display(), QPoint(400, 1040));
+    test::X11Probe::click(display(), QPoint(400, 1040));
     ASSERT_TRUE(processEventsUntil([&] { return below.presses == 1; }));
     EXPECT_TRUE(window.ignoresMouseEvents());
 
-    X11Probe::movePointer(display(), QPoint(130, 1040));
+    test::X11Probe::movePointer(display(), QPoint(130, 1040));
     ASSERT_TRUE(processEventsUntil([&] { return !window.ignoresMouseEvents(); }));
-    X11Probe::click(display(), QPoint(130, 1040));
+    test::X11Probe::click(display(), QPoint(130, 1040));
     ASSERT_TRUE(processEventsUntil([&] { return interaction.ups == 1; }));
     EXPECT_EQ(interaction.downs, 1);
     EXPECT_EQ(below.presses, 1);
 
-    X11Probe::movePointer(display(), QPoint(400, 1040));
+    test::X11Probe::movePointer(display(), QPoint(400, 1040));
     ASSERT_TRUE(processEventsUntil([&] { return window.ignoresMouseEvents(); }));
-    X11Probe::click(display(), QPoint(400, 1040));
+    test::X11Probe::click(display(), QPoint(400, 1040));
     ASSERT_TRUE(processEventsUntil([&] { return below.presses == 2; }));
 }
 

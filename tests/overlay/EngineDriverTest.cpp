@@ -8,7 +8,7 @@
 namespace nemi {
 namespace {
 
-const std::vector<ScreenDesc> screens{{1, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}}};
+const std::vector<ScreenDesc> driverScreens{{1, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}}};
 
 // The driver of a cat standing at (500, 0) on one screen, run without a
 // display: frames come from the test.
@@ -28,12 +28,12 @@ protected:
         input.pointer = pointer;
         input.pointerDown = driver.pointerDown();
         input.hitRect = Rect{460, 0, 80, 96};
-        driver.advance(input, dt, floors, screens);
+        driver.advance(input, dt, floors, driverScreens);
     }
 
-    EngineDriver driver{PetEngine(BaseEngineConfig::petConfig(), {500, 0}, screens, 1), BaseEngineConfig::stepper(),
+    EngineDriver driver{PetEngine(BaseEngineConfig::petConfig(), {500, 0}, driverScreens, 1), BaseEngineConfig::stepper(),
         BaseEngineConfig::dragFollow()};
-    const std::vector<Surface> floors = SurfaceExtractor::floors(screens);
+    const std::vector<Surface> floors = SurfaceExtractor::floors(driverScreens);
     const Vec2 onCat{500, 40};
     Vec2 pointer = onCat;
     double now = 100;

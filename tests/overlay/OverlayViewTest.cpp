@@ -19,8 +19,6 @@
 namespace nemi {
 namespace {
 
-namespace X11Probe = test::X11Probe;
-
 struct RecordedInteraction final : OverlayInteraction {
     std::vector<std::pair<char, Vec2>> calls;
     void overlayMouseDown(Vec2 at) override { calls.emplace_back('d', at); }
@@ -66,19 +64,19 @@ protected:
 };
 
 // The private screen is 1920 x 1080, so desktop y 0 is view row 1080.
-const Rect cat{100, 0, 60, 80};
+const Rect catBounds{100, 0, 60, 80};
 
 TEST_F(OverlayViewTest, TurnsDesktopPointsIntoItsOwnCoordinates)
 {
     EXPECT_EQ(view().frameGlobal(), (Rect{0, 0, 1920, 1080}));
-    EXPECT_EQ(view().toView(cat), QRectF(100, 1000, 60, 80));
+    EXPECT_EQ(view().toView(catBounds), QRectF(100, 1000, 60, 80));
     EXPECT_EQ(view().toView(Vec2{10, 1080}), QPointF(10, 0));
 }
 
 TEST_F(OverlayViewTest, OnlyPointsOnTheCatHitIt)
 {
     EXPECT_FALSE(view().hitsCat(QPointF(0, 0))) << "no cat yet";
-    view().setCatFrameGlobal(cat);
+    view().setCatFrameGlobal(catBounds);
     const struct {
         QPointF point;
         bool hits;
@@ -99,7 +97,7 @@ TEST_F(OverlayViewTest, OnlyPointsOnTheCatHitIt)
 TEST_F(OverlayViewTest, ThePlaceholderFollowsTheCatWhileShown)
 {
     EXPECT_TRUE(view().showsPlaceholder());
-    view().setCatFrameGlobal(cat);
+    view().setCatFrameGlobal(catBounds);
     EXPECT_EQ(view().placeholderRect(), QRect(100, 1000, 60, 80));
     EXPECT_EQ(view().drawnRegion(), QRegion(100, 1000, 60, 80));
 
@@ -133,7 +131,7 @@ TEST_F(OverlayViewTest, TheDesktopShowsTheBoxAndStaysVisibleAroundIt)
 {
     showOverWhite();
     const QColor orange(255, 149, 0);
-    view().setCatFrameGlobal(cat);
+    view().setCatFrameGlobal(catBounds);
     EXPECT_TRUE(shows(QPoint(130, 1040), orange)) << "the box";
     EXPECT_EQ(test::rootPixel(display(), QPoint(101, 1001)), QColor(0, 0, 0)) << "its border";
     EXPECT_EQ(test::rootPixel(display(), QPoint(300, 1040)), QColor(Qt::white)) << "the desktop beside it";
@@ -148,7 +146,7 @@ TEST_F(OverlayViewTest, FileIconsAreDrawnBeneathTheCatAndClearedWithoutTakingIts
     showOverWhite();
     const QColor orange(255, 149, 0);
     const QColor blue(0, 0, 255);
-    view().setCatFrameGlobal(cat);
+    view().setCatFrameGlobal(catBounds);
     QImage picture(64, 64, QImage::Format_ARGB32_Premultiplied);
     picture.fill(blue);
     // Half over the box, turned a little and grown.
@@ -170,16 +168,16 @@ TEST_F(OverlayViewTest, PressesDragsAndReleasesOnTheCatReachTheInteraction)
 {
     RecordedInteraction interaction;
     view().setInteraction(&interaction);
-    view().setCatFrameGlobal(cat);
+    view().setCatFrameGlobal(catBounds);
     window->setIgnoresMouseEvents(false);
     show();
 
     // The view reads where the pointer is when an event arrives, so each step waits for the last.
-    X11Probe::press(display(), QPoint(130, 1040));
+    test::X11Probe::press(display(), QPoint(130, 1040));
     ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() == 1; }));
-    X11Probe::movePointer(display(), QPoint(300, 900));
+    test::X11Probe::movePointer(display(), QPoint(300, 900));
     ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() == 2; }));
-    X11Probe::release(display(), QPoint(300, 900));
+    test::X11Probe::release(display(), QPoint(300, 900));
     ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() == 3; }));
     EXPECT_EQ(interaction.calls[0], std::make_pair('d', Vec2{130, 40}));
     EXPECT_EQ(interaction.calls[1], std::make_pair('m', Vec2{300, 180})) << "the drag may leave the cat";
@@ -193,12 +191,12 @@ TEST_F(OverlayViewTest, APressBesideTheCatIsNotTheViewsEvenOnAClickableWindow)
 
     RecordedInteraction interaction;
     view().setInteraction(&interaction);
-    view().setCatFrameGlobal(cat);
+    view().setCatFrameGlobal(catBounds);
     window->setIgnoresMouseEvents(false);
     show();
 
     test::DeliveredClicks delivered(window->windowHandle());
-    X11Probe::click(display(), QPoint(400, 1040));
+    test::X11Probe::click(display(), QPoint(400, 1040));
     ASSERT_TRUE(processEventsUntil([&] { return delivered.releases == 1; }));
     EXPECT_TRUE(interaction.calls.empty());
 }

@@ -15,7 +15,6 @@ namespace nemi {
 namespace {
 
 using test::ClickTarget;
-namespace X11Probe = test::X11Probe;
 
 class OverlayWindowTest : public test::X11Test {
 protected:
@@ -41,14 +40,14 @@ TEST_F(OverlayWindowTest, CoversItsScreenAboveEverythingOnEveryWorkspaceWithoutF
     window.orderFront();
     ASSERT_TRUE(exposed(window));
 
-    EXPECT_EQ(X11Probe::cardinal(display(), window.winId(), "_NET_WM_DESKTOP"), 0xFFFFFFFFul);
-    const QStringList states = X11Probe::atomNames(display(), window.winId(), "_NET_WM_STATE");
+    EXPECT_EQ(test::X11Probe::cardinal(display(), window.winId(), "_NET_WM_DESKTOP"), 0xFFFFFFFFul);
+    const QStringList states = test::X11Probe::atomNames(display(), window.winId(), "_NET_WM_STATE");
     for (const char* state : {"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
         EXPECT_EQ(states.count(QString::fromLatin1(state)), 1) << state << " in " << states.join(u' ').toStdString();
     }
-    EXPECT_EQ(X11Probe::acceptsFocus(display(), window.winId()), false);
+    EXPECT_EQ(test::X11Probe::acceptsFocus(display(), window.winId()), false);
     // No window manager frames it, focuses it or moves it between workspaces.
-    EXPECT_TRUE(X11Probe::overrideRedirect(display(), window.winId()));
+    EXPECT_TRUE(test::X11Probe::overrideRedirect(display(), window.winId()));
 }
 
 TEST_F(OverlayWindowTest, ClicksFallThroughToTheWindowBelowUntilTheOverlayTakesThem)
@@ -60,24 +59,24 @@ TEST_F(OverlayWindowTest, ClicksFallThroughToTheWindowBelowUntilTheOverlayTakesT
     window.orderFront();
     ASSERT_TRUE(exposed(window));
     EXPECT_TRUE(window.ignoresMouseEvents());
-    EXPECT_TRUE(X11Probe::inputRegion(display(), window.winId()).empty());
+    EXPECT_TRUE(test::X11Probe::inputRegion(display(), window.winId()).empty());
 
     const QPoint spot = screen()->geometry().center();
-    X11Probe::click(display(), spot);
+    test::X11Probe::click(display(), spot);
     EXPECT_TRUE(processEventsUntil([&] { return below.presses == 1; }));
 
     // Without a compositor the window only exists where it draws.
     window.setDrawnRegion(QRect(spot - QPoint(50, 50), QSize(100, 100)));
     window.setIgnoresMouseEvents(false);
-    EXPECT_EQ(X11Probe::inputRegion(display(), window.winId()),
+    EXPECT_EQ(test::X11Probe::inputRegion(display(), window.winId()),
         std::vector<QRect>{QRect(QPoint(0, 0), screen()->geometry().size())});
     test::DeliveredClicks delivered(window.windowHandle());
-    X11Probe::click(display(), spot);
+    test::X11Probe::click(display(), spot);
     ASSERT_TRUE(processEventsUntil([&] { return delivered.releases == 1; }));
     EXPECT_EQ(below.presses, 1) << "the overlay took the click";
 
     window.setIgnoresMouseEvents(true);
-    X11Probe::click(display(), spot);
+    test::X11Probe::click(display(), spot);
     EXPECT_TRUE(processEventsUntil([&] { return below.presses >= 2; }));
     EXPECT_EQ(below.presses, 2) << "the click on the clickable overlay arrived late below";
 }
@@ -85,14 +84,14 @@ TEST_F(OverlayWindowTest, ClicksFallThroughToTheWindowBelowUntilTheOverlayTakesT
 TEST_F(OverlayWindowTest, WithoutACompositorTheWindowShowsOnlyWhatItDraws)
 {
     OverlayWindow window(screen(), shaper);
-    EXPECT_TRUE(X11Probe::boundingRegion(display(), window.winId()).empty()) << "nothing drawn yet";
+    EXPECT_TRUE(test::X11Probe::boundingRegion(display(), window.winId()).empty()) << "nothing drawn yet";
 
     window.setDrawnRegion(QRect(100, 200, 50, 60));
-    EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()), std::vector<QRect>{QRect(100, 200, 50, 60)});
+    EXPECT_EQ(test::X11Probe::boundingRegion(display(), window.winId()), std::vector<QRect>{QRect(100, 200, 50, 60)});
     window.setDrawnRegion(QRect(-20, 10, 50, 60));
-    EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()), std::vector<QRect>{QRect(0, 10, 30, 60)});
+    EXPECT_EQ(test::X11Probe::boundingRegion(display(), window.winId()), std::vector<QRect>{QRect(0, 10, 30, 60)});
     window.setDrawnRegion(QRegion());
-    EXPECT_TRUE(X11Probe::boundingRegion(display(), window.winId()).empty());
+    EXPECT_TRUE(test::X11Probe::boundingRegion(display(), window.winId()).empty());
 }
 
 // A walking cat's cut is the same shape, moved, in most frames; the server
@@ -118,7 +117,7 @@ TEST_F(OverlayWindowTest, ACutMovedAcrossTheWindowShowsTheSameShapeWhereItNowLie
     };
     for (const auto& step : steps) {
         window.setDrawnRegion(cat.translated(step.at));
-        EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()), sorted(cat.translated(step.at) & inside))
+        EXPECT_EQ(test::X11Probe::boundingRegion(display(), window.winId()), sorted(cat.translated(step.at) & inside))
             << step.where;
     }
 }
@@ -130,12 +129,12 @@ TEST_F(OverlayWindowTest, WithACompositorTheWindowStaysWholeAndBlends)
 
     window.setCompositing(true);
     const std::vector<QRect> whole{QRect(QPoint(0, 0), screen()->geometry().size())};
-    EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()), whole);
+    EXPECT_EQ(test::X11Probe::boundingRegion(display(), window.winId()), whole);
     window.setDrawnRegion(QRect(110, 200, 50, 60));
-    EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()), whole) << "drawing elsewhere keeps it whole";
+    EXPECT_EQ(test::X11Probe::boundingRegion(display(), window.winId()), whole) << "drawing elsewhere keeps it whole";
 
     window.setCompositing(false);
-    EXPECT_EQ(X11Probe::boundingRegion(display(), window.winId()), std::vector<QRect>{QRect(110, 200, 50, 60)})
+    EXPECT_EQ(test::X11Probe::boundingRegion(display(), window.winId()), std::vector<QRect>{QRect(110, 200, 50, 60)})
         << "cut at once, to what it draws now";
 }
 

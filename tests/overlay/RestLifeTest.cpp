@@ -3,6 +3,7 @@
 #include "core/clips/ClipLibrary.h"
 #include "core/pet/PetEngine.h"
 #include "overlay/BaseEngineConfig.h"
+#include "support/TestText.h"
 #include "support/clips/TestPack.h"
 #include "support/overlay/RecordingCatRenderer.h"
 
@@ -11,10 +12,7 @@
 namespace nemi {
 namespace {
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 // A rest life over a recording renderer, with every overlay fact a field.
 struct LifeFixture {

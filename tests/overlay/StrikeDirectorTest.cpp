@@ -32,7 +32,7 @@ const QString kMid = QString::fromLatin1(StrikeDirector::midAct);
 const QString kLow = QString::fromLatin1(StrikeDirector::lowAct);
 // A 1920 x 1080 screen with a 60-point dock; the target at (600, 400) in
 // desktop points is (600, 680) on the window server.
-const ScreenDesc kScreen{1, Rect{0, 0, 1920, 1080}, Rect{0, 60, 1920, 995}};
+const ScreenDesc kStrikeScreen{1, Rect{0, 0, 1920, 1080}, Rect{0, 60, 1920, 995}};
 const QPointF kTarget{600, 680};
 
 // The director over a recording renderer, with the overlay's answers kept in
@@ -60,7 +60,7 @@ public:
                 StrikeRequest request;
                 request.target = target;
                 request.feet = {960, 60};
-                request.displays = {kScreen};
+                request.displays = {kStrikeScreen};
                 request.halfWidth = 50;
                 request.standHeight = 132;
                 return request;

@@ -1,5 +1,6 @@
 #include "render/ActRunner.h"
 
+#include "support/TestText.h"
 #include "support/render/FakeClips.h"
 
 #include <QStringList>
@@ -9,10 +10,7 @@
 namespace nemi {
 namespace {
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 // A paw strike of 24 frames at 24 fps that lands on frame 12 and holds 12 to 14.
 class ActRunnerTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "cats/ClipPackLoader.h"
 #include "cats/CodecClipDurationReader.h"
 #include "cats/decoding/DecodedClip.h"
+#include "support/TestText.h"
 #include "support/cats/BuiltMovieCodec.h"
 #include "support/cats/FakeCatDownloader.h"
 #include "support/platform/MemorySettingsStore.h"
@@ -20,10 +21,7 @@
 namespace nemi {
 namespace {
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 // The built-in cat as the program finds it in the build tree: through the
 // cat store's built-in folder and the pack loader.

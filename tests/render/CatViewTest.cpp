@@ -16,7 +16,7 @@ namespace {
 
 using test::RecordingPictureWindows;
 
-QImage filled(QColor colour, int w, int h)
+QImage filledImage(QColor colour, int w, int h)
 {
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(colour);
@@ -80,7 +80,7 @@ protected:
         stack.shadow.hidden = true;
         stack.body.anchorPoint = QPointF(0, 0);
         stack.body.position = QPointF(0, 0);
-        stack.front.contents = filled(Qt::red, 10, 8);
+        stack.front.contents = filledImage(Qt::red, 10, 8);
         stack.front.shape = QRegion(0, 0, 10, 8);
         stack.front.setFrame(QRectF(5, 2, 10, 8));
     }
@@ -163,7 +163,7 @@ TEST_F(CatViewTest, ANewPictureShowsWhatChangedAndLeavesNothingBehind)
     const QRectF frames[] = {{25, 15, 10, 8}, {2, 1, 10, 8}, {14, 6, 10, 8}};
     QRect before(5, 20, 10, 8);
     for (const QRectF& frame : frames) {
-        stack.front.contents = filled(Qt::blue, 10, 8);
+        stack.front.contents = filledImage(Qt::blue, 10, 8);
         stack.front.setFrame(frame);
         cat.refresh();
         const QRect now = QRect(static_cast<int>(frame.x()), 30 - static_cast<int>(frame.bottom()), 10, 8);

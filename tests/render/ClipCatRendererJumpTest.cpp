@@ -25,7 +25,7 @@ struct Step {
     std::optional<double> fade;
 };
 
-struct Case {
+struct JumpCase {
     const char* what;
     std::vector<const char*> names;
     const char* manifest;
@@ -33,7 +33,7 @@ struct Case {
     const char* fails = nullptr;
 };
 
-const Case kCases[] = {
+const JumpCase kCases[] = {
     {"take-off then air", withJumps, "{}",
      {{A::jumpTakeoff, "jump-gather", 0.12}, {A::jumpAir, "jump-air", 0.05}}},
     {"falling after anything but a take-off", withJumps, "{}", {{A::falling, "jump-air", 0.12}}},
@@ -56,7 +56,7 @@ class ClipCatRendererJumpTest : public test::RendererHarness {};
 
 TEST_F(ClipCatRendererJumpTest, PhysicalRequestsCutToTheirJumpClipOrHoldThePose)
 {
-    for (const Case& c : kCases) {
+    for (const JumpCase& c : kCases) {
         SCOPED_TRACE(c.what);
         if (c.fails) {
             fakes.failNext(q(c.fails), 2);

@@ -18,8 +18,6 @@
 namespace nemi {
 namespace {
 
-using LoadState = ClipCatRenderer::LoadState;
-
 bool near(QColor a, QColor b)
 {
     return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 && std::abs(a.blue() - b.blue()) <= 3
@@ -40,7 +38,7 @@ TEST(ClipCatRendererMovieTest, DrawsTheRestingLoopWithItsFeetOnTheFeetPointAndKe
     // 32 source rows of sitting cat drawn 64 points tall: 2 points per pixel.
     auto cat = ClipCatRenderer::make(*library, 64, 1, movieDecoder(test::builtMovieCodecs()), ClipCatRenderer::Loading::background);
     ASSERT_TRUE(cat);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cat->loadState() == LoadState::ready; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cat->loadState() == ClipCatRenderer::LoadState::ready; }, 20000));
     EXPECT_TRUE(cat->supply().failed().empty());
     EXPECT_DOUBLE_EQ(cat->placement().pointsPerSourcePixel(), 2);
 
@@ -95,7 +93,7 @@ TEST(ClipCatRendererMovieTest, WithoutTheDecoderModuleTheLoadFailsWithOneSentenc
 
     auto cat = ClipCatRenderer::make(*library, 64, 1, movieDecoder(missing.source()), ClipCatRenderer::Loading::background);
     ASSERT_TRUE(cat);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cat->loadState() == LoadState::failed; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cat->loadState() == ClipCatRenderer::LoadState::failed; }, 20000));
     EXPECT_EQ(cat->loadFailure(), QDir::toNativeSeparators(pack.filePath(QStringLiteral("idle-sit.mov")))
                                       + QStringLiteral(": The video decoder can't be loaded."));
 }

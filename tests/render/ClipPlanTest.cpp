@@ -1,5 +1,6 @@
 #include "render/ClipPlan.h"
 
+#include "support/TestText.h"
 #include "support/render/FakeClips.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,7 @@ namespace {
 using test::loopClip;
 using test::transitionClip;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 const ClipGoal sit{q("sit"), std::nullopt, std::nullopt};
 const ClipGoal stand{q("stand"), std::nullopt, std::nullopt};

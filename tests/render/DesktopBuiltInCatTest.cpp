@@ -13,6 +13,7 @@
 #include "tools/ComputerActivity.h"
 #include "tools/PetActions.h"
 
+#include "support/TestText.h"
 #include "support/overlay/ClickTarget.h"
 #include "support/overlay/DesktopTest.h"
 #include "support/overlay/ScreenGrab.h"
@@ -43,10 +44,7 @@ namespace {
 // busy two-core machine; a slow decode is not this test's fault.
 constexpr int decodeWaitMs = 180000;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 // What a person sees of the cat in a grab of the screen: its orange fur
 // (the white desktop, the cat's cream chest and dark outline aside).

@@ -2,6 +2,7 @@
 
 #include "cats/CatStore.h"
 #include "cats/ClipPackLoader.h"
+#include "support/TestText.h"
 #include "support/cats/FakeCatDownloader.h"
 #include "support/cats/FakeClipDurationReader.h"
 #include "support/platform/MemorySettingsStore.h"
@@ -15,10 +16,7 @@
 namespace nemi {
 namespace {
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnvironment {
@@ -45,11 +43,11 @@ private:
     QByteArray m_old;
 };
 
-std::vector<QString> logged;
+std::vector<QString> libraryLog;
 
-void keepLog(QtMsgType, const QMessageLogContext&, const QString& message)
+void keepLibraryLog(QtMsgType, const QMessageLogContext&, const QString& message)
 {
-    logged.push_back(message);
+    libraryLog.push_back(message);
 }
 
 class LocateLibraryTest : public ::testing::Test {
@@ -111,13 +109,14 @@ TEST_F(LocateLibraryTest, TheEnvironmentsPackWinsWhenItOpens)
     }
 
     const ScopedEnvironment clips("NEMI_PET_CLIPS", path("empty").toUtf8());
-    logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(keepLog);
+    libraryLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLibraryLog);
     firstClip();
     qInstallMessageHandler(previous);
-    EXPECT_EQ(logged, (std::vector<QString>{q("Nemi: NEMI_PET_CLIPS: ") + path("empty")
-                          + q(": there are no clip movies (.mov, .mp4 or .m4v files) here. The built-in cat "
-                              "\"vantel-cat\" is shown.")}))
+    EXPECT_EQ(libraryLog,
+        (std::vector<QString>{q("Nemi: NEMI_PET_CLIPS: ") + path("empty")
+            + q(": there are no clip movies (.mov, .mp4 or .m4v files) here. The built-in cat "
+                "\"vantel-cat\" is shown.")}))
         << "a pack passed over is said";
 }
 

@@ -22,9 +22,9 @@ namespace {
 
 using test::eventually;
 
-int argc = 1;
-char programName[] = "nemi_system_tests";
-char* argv[] = {programName, nullptr};
+int browserArgc = 1;
+char browserProgramName[] = "nemi_system_tests";
+char* browserArgv[] = {browserProgramName, nullptr};
 
 // Reads as the program does: on a thread of their own while this one runs
 // the event loop, which runs GLib's default main context.
@@ -80,7 +80,7 @@ TEST(BrowserAccessibilityDesktopTest, ReadsAPagesButtonLinkAndFocusedFieldWhileE
         "<input type=\"password\" placeholder=\"Password\" autofocus "
         "style=\"position:absolute;left:650px;top:100px\"></body></html>"));
 
-    QCoreApplication app(argc, argv);
+    QCoreApplication app(browserArgc, browserArgv);
     auto started = test::AccessibleDesktop::start(
         {browser.toStdString(), "--no-remote", "--profile", root.filePath(QStringLiteral("profile")).toStdString(),
             QUrl::fromLocalFile(root.filePath(QStringLiteral("page.html"))).toString().toStdString()},

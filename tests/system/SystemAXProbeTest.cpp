@@ -8,7 +8,6 @@ namespace nemi {
 namespace {
 
 using test::FakeAccessibility;
-using Id = FakeAccessibility::Id;
 
 QString text(const char* t)
 {
@@ -20,19 +19,19 @@ struct SystemAXProbeTest : ::testing::Test {
     SystemAXProbe probe{ax, [this] { return ax->clock; }};
 
     // A line of nodes, each the parent of the one before; the first is returned.
-    Id line(std::size_t length, const char* role = "AXGroup")
+    FakeAccessibility::Id line(std::size_t length, const char* role = "AXGroup")
     {
-        Id child = ax->add(role);
-        const Id first = child;
+        FakeAccessibility::Id child = ax->add(role);
+        const FakeAccessibility::Id first = child;
         for (std::size_t i = 1; i < length; ++i) {
-            const Id parent = ax->add("AXGroup");
+            const FakeAccessibility::Id parent = ax->add("AXGroup");
             ax->adopt(parent, child);
             child = parent;
         }
         return first;
     }
     // The topmost ancestor of a node.
-    Id top(Id id)
+    FakeAccessibility::Id top(FakeAccessibility::Id id)
     {
         while (ax->nodes[id].relations.contains(AXRelation::parent)) {
             id = ax->nodes[id].relations[AXRelation::parent];
@@ -43,20 +42,20 @@ struct SystemAXProbeTest : ::testing::Test {
 
 TEST_F(SystemAXProbeTest, JudgesTheTextInADialogsButtonAsTheButtonWithTheDialogsDefault)
 {
-    const Id dialog = ax->add("AXWindow", "Delete file?");
+    const FakeAccessibility::Id dialog = ax->add("AXWindow", "Delete file?");
     ax->set(dialog, AXText::subrole, "AXDialog");
-    const Id message = ax->add("AXStaticText");
+    const FakeAccessibility::Id message = ax->add("AXStaticText");
     ax->set(message, AXText::value, "It will be gone for good.");
-    const Id cancel = ax->add("AXButton", "Cancel");
-    const Id remove = ax->add("AXButton", "Delete");
-    const Id label = ax->add("AXStaticText");
+    const FakeAccessibility::Id cancel = ax->add("AXButton", "Cancel");
+    const FakeAccessibility::Id remove = ax->add("AXButton", "Delete");
+    const FakeAccessibility::Id label = ax->add("AXStaticText");
     ax->set(label, AXText::value, "Cancel");
     ax->adopt(dialog, message);
     ax->adopt(dialog, cancel);
     ax->adopt(dialog, remove);
     ax->adopt(cancel, label);
     ax->nodes[dialog].relations[AXRelation::defaultButton] = remove;
-    for (Id id : {dialog, message, cancel, remove, label}) {
+    for (FakeAccessibility::Id id : {dialog, message, cancel, remove, label}) {
         ax->nodes[id].pid = 77;
     }
     ax->atPoint = label;
@@ -77,15 +76,15 @@ TEST_F(SystemAXProbeTest, JudgesTheTextInADialogsButtonAsTheButtonWithTheDialogs
 
 TEST_F(SystemAXProbeTest, ChainsAtMostTenNodesWithinTheBudget)
 {
-    const Id field = line(12, "AXTextField");
+    const FakeAccessibility::Id field = line(12, "AXTextField");
     std::vector<AXNodeInfo> chain = probe.chain(FakeAccessibility::handle(field));
     EXPECT_EQ(chain.size(), SystemAXProbe::maxDepth);
     EXPECT_EQ(chain.front().role, text("AXTextField"));
 
     // A web area as the tenth node is seen; as the eleventh it is not.
     for (const auto& [length, host] : {std::pair{10, "bank.example"}, std::pair{11, ""}}) {
-        const Id inPage = line(static_cast<std::size_t>(length) - 1, "AXTextField");
-        const Id page = ax->add("AXWebArea");
+        const FakeAccessibility::Id inPage = line(static_cast<std::size_t>(length) - 1, "AXTextField");
+        const FakeAccessibility::Id page = ax->add("AXWebArea");
         ax->set(page, AXText::url, "https://bank.example/pay");
         ax->adopt(page, top(inPage));
         ax->focused = inPage;
@@ -100,10 +99,10 @@ TEST_F(SystemAXProbeTest, ChainsAtMostTenNodesWithinTheBudget)
 
 TEST_F(SystemAXProbeTest, EndsTheChainWhenAnAppStopsAnsweringAndStartsTheNextQuestionAfresh)
 {
-    const Id secure = ax->add("AXTextField", "Password");
+    const FakeAccessibility::Id secure = ax->add("AXTextField", "Password");
     ax->set(secure, AXText::subrole, "AXSecureTextField");
-    const Id form = ax->add("AXGroup", "Sign in");
-    const Id window = ax->add("AXWindow", "Bank");
+    const FakeAccessibility::Id form = ax->add("AXGroup", "Sign in");
+    const FakeAccessibility::Id window = ax->add("AXWindow", "Bank");
     ax->adopt(form, secure);
     ax->adopt(window, form);
     ax->nodes[form].answersLeft = 2; // its role and subrole
@@ -125,7 +124,7 @@ TEST_F(SystemAXProbeTest, EndsTheChainWhenAnAppStopsAnsweringAndStartsTheNextQue
 
     // The node being read when the app stopped keeps what it gave.
     ax->nodes[form].answersLeft = 2;
-    const Id first = ax->add("AXStaticText");
+    const FakeAccessibility::Id first = ax->add("AXStaticText");
     ax->adopt(form, first);
     AXNodeInfo cut;
     cut.role = text("AXGroup");
@@ -159,19 +158,19 @@ TEST_F(SystemAXProbeTest, FindsThePageHostWithinEightLevelsAndTheFirst120Element
     };
     std::int32_t pid = 100;
     for (const Case& c : cases) {
-        const Id app = ax->add("AXApplication");
-        const Id window = ax->add("AXWindow", "Browser");
+        const FakeAccessibility::Id app = ax->add("AXApplication");
+        const FakeAccessibility::Id window = ax->add("AXWindow", "Browser");
         ax->applications[++pid] = app;
         ax->nodes[app].relations[c.focusedWindow ? AXRelation::focusedWindow : AXRelation::mainWindow] = window;
         for (std::size_t i = 0; i < c.before; ++i) {
             ax->adopt(window, ax->add("AXButton"));
         }
-        const Id page = ax->add("AXWebArea");
+        const FakeAccessibility::Id page = ax->add("AXWebArea");
         ax->set(page, AXText::url, "https://www.mail.example/inbox");
         if (c.depth == 1) {
             ax->adopt(window, page);
         } else {
-            const Id above = line(c.depth - 1);
+            const FakeAccessibility::Id above = line(c.depth - 1);
             ax->adopt(window, top(above));
             ax->adopt(above, page);
         }
@@ -182,10 +181,10 @@ TEST_F(SystemAXProbeTest, FindsThePageHostWithinEightLevelsAndTheFirst120Element
 
 TEST_F(SystemAXProbeTest, ReadsListSelectionsAndSheetTextWithinTheirLimits)
 {
-    const Id outline = ax->add("AXOutline");
-    const Id row = ax->add("AXRow");
-    const Id cell = ax->add("AXCell");
-    const Id name = ax->add("AXStaticText");
+    const FakeAccessibility::Id outline = ax->add("AXOutline");
+    const FakeAccessibility::Id row = ax->add("AXRow");
+    const FakeAccessibility::Id cell = ax->add("AXCell");
+    const FakeAccessibility::Id name = ax->add("AXStaticText");
     ax->set(name, AXText::value, "Quarterly report");
     ax->adopt(outline, row);
     ax->adopt(row, cell);
@@ -200,11 +199,11 @@ TEST_F(SystemAXProbeTest, ReadsListSelectionsAndSheetTextWithinTheirLimits)
     std::swap(ax->nodes[row].lists[AXRelations::children].front(), ax->nodes[row].lists[AXRelations::children].back());
     EXPECT_EQ(probe.element({0, 0})->label, std::nullopt);
 
-    const Id sheet = ax->add("AXSheet");
+    const FakeAccessibility::Id sheet = ax->add("AXSheet");
     ax->atPoint = sheet;
-    std::vector<Id> deep = {sheet};
+    std::vector<FakeAccessibility::Id> deep = {sheet};
     for (int level = 1; level <= 4; ++level) {
-        const Id child = ax->add("AXStaticText");
+        const FakeAccessibility::Id child = ax->add("AXStaticText");
         ax->set(child, AXText::value, ("level " + std::to_string(level)).c_str());
         ax->adopt(deep.back(), child);
         deep.push_back(child);
@@ -213,9 +212,9 @@ TEST_F(SystemAXProbeTest, ReadsListSelectionsAndSheetTextWithinTheirLimits)
 
     // Before each element: at most 60 elements, and 2,000 scalars gathered.
     const auto sheetOf = [&](int count, const QString& each) {
-        const Id wide = ax->add("AXSheet");
+        const FakeAccessibility::Id wide = ax->add("AXSheet");
         for (int i = 0; i < count; ++i) {
-            const Id child = ax->add("AXStaticText");
+            const FakeAccessibility::Id child = ax->add("AXStaticText");
             ax->nodes[child].texts[AXText::title] = each;
             ax->adopt(wide, child);
         }

@@ -19,7 +19,8 @@ using test::FakeDesktopInspection;
 
 constexpr std::int32_t own = FakeDesktopInspection::ownProcess;
 
-WindowDescription window(std::int64_t number, std::int32_t pid, GlobalRect bounds, double alpha = 1, std::int64_t layer = 0)
+WindowDescription windowDescription(
+    std::int64_t number, std::int32_t pid, GlobalRect bounds, double alpha = 1, std::int64_t layer = 0)
 {
     // Only some of the apps have an id.
     const std::optional<QString> id = pid == 10 ? std::optional(QStringLiteral("org.example.ten")) : std::nullopt;
@@ -47,14 +48,14 @@ protected:
 TEST_F(SystemDesktopTest, AWindowOwnsAPointWhenItIsShownThereAndTakesTheClick)
 {
     fake->windowList = {
-        window(1, 11, {0, 0, 100, 100}, 0.04), // too faint to see
-        window(2, 12, {0, 0, 0, 100}), // no width
-        window(3, 13, {200, 0, 100, 100}, 0.05),
-        window(4, own, {400, 0, 100, 100}), // the cat's overlay: lets clicks through
-        window(5, own, {600, 0, 100, 100}), // a window of ours that takes clicks
-        window(6, 14, {50, 50, 50, 50}, std::numeric_limits<double>::quiet_NaN()),
+        windowDescription(1, 11, {0, 0, 100, 100}, 0.04), // too faint to see
+        windowDescription(2, 12, {0, 0, 0, 100}),         // no width
+        windowDescription(3, 13, {200, 0, 100, 100}, 0.05),
+        windowDescription(4, own, {400, 0, 100, 100}), // the cat's overlay: lets clicks through
+        windowDescription(5, own, {600, 0, 100, 100}), // a window of ours that takes clicks
+        windowDescription(6, 14, {50, 50, 50, 50}, std::numeric_limits<double>::quiet_NaN()),
         {7, std::nullopt, QStringLiteral("no owner"), GlobalRect{0, 0, 2000, 2000}, 1, 0}, // left out
-        window(8, 10, {0, 0, 1000, 1000}, 1, 25), // a layer of its own counts like any
+        windowDescription(8, 10, {0, 0, 1000, 1000}, 1, 25), // a layer of its own counts like any
     };
     fake->clickable = {5};
     const struct {
@@ -92,7 +93,7 @@ TEST_F(SystemDesktopTest, AWindowOwnsAPointWhenItIsShownThereAndTakesTheClick)
 
 TEST_F(SystemDesktopTest, WhileTheGuiThreadIsBusyThisProgramsWindowsCountLikeAnyOther)
 {
-    fake->windowList = {window(4, own, {0, 0, 100, 100}), window(8, 10, {0, 0, 1000, 1000})};
+    fake->windowList = {windowDescription(4, own, {0, 0, 100, 100}), windowDescription(8, 10, {0, 0, 1000, 1000})};
     fake->clickable = {};
     // Asked from the executor while the GUI thread is blocked 0.5 s, and then
     // while it is free.
@@ -112,11 +113,11 @@ TEST_F(SystemDesktopTest, WhileTheGuiThreadIsBusyThisProgramsWindowsCountLikeAny
 TEST_F(SystemDesktopTest, PrefersTheFrontAppsDisplayThenThePointersThenTheMainOne)
 {
     fake->windowList = {
-        window(1, 20, {1500, 100, 100, 100}, 0.04), // too faint
-        window(2, 20, {1500, 100, 100, 100}, 1, 3), // floating
-        window(3, 20, {1300, 0, 300, 100}), // its centre (1450, 50) is on display 2
-        window(4, 21, {-500, 0, 100, 100}), // off every display
-        window(5, 22, {1500, 100, 100, 100}, 0.02),
+        windowDescription(1, 20, {1500, 100, 100, 100}, 0.04), // too faint
+        windowDescription(2, 20, {1500, 100, 100, 100}, 1, 3), // floating
+        windowDescription(3, 20, {1300, 0, 300, 100}),         // its centre (1450, 50) is on display 2
+        windowDescription(4, 21, {-500, 0, 100, 100}),         // off every display
+        windowDescription(5, 22, {1500, 100, 100, 100}, 0.02),
     };
     const struct {
         std::optional<std::int32_t> front;

@@ -8,6 +8,7 @@
 #include "ui/design/NemiText.h"
 #include "ui/design/SymbolCatalog.h"
 
+#include "support/TestText.h"
 #include "support/app/ModelHarness.h"
 #include "support/app/RecordingStatusItem.h"
 #include "support/app/RecordingWindows.h"
@@ -30,10 +31,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 // The controller over the model with recording neighbours, on the private X
 // display (the menu and its header are real widgets).

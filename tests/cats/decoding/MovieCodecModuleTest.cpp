@@ -63,7 +63,7 @@ bool unmapsSoon(const QString& path)
     return gone();
 }
 
-Clip clipOf(const QString& path)
+Clip sitClip(const QString& path)
 {
     return Clip{QStringLiteral("idle-sit"), QUrl::fromLocalFile(path), ClipKind::loop(), QStringLiteral("sit"), {},
                 false, std::nullopt};
@@ -152,7 +152,7 @@ TEST(MovieCodecModule, LoadsForDecodingAndUnloadsWhenIdle)
         EXPECT_TRUE(ffmpegMapped());
         auto reader = (*codec)->open(movie, {});
         ASSERT_TRUE(reader);
-        const auto decoded = DecodedClip::decode(**codec, clipOf(movie), 0.5);
+        const auto decoded = DecodedClip::decode(**codec, sitClip(movie), 0.5);
         ASSERT_TRUE(decoded) << decoded.error().message.toStdString();
         clip = *decoded;
 
@@ -179,7 +179,7 @@ TEST(MovieCodecModule, LoadsForDecodingAndUnloadsWhenIdle)
     std::thread decoding([&] {
         const auto codec = module.acquire();
         ASSERT_TRUE(codec);
-        EXPECT_TRUE(DecodedClip::decode(**codec, clipOf(movie), 0.5));
+        EXPECT_TRUE(DecodedClip::decode(**codec, sitClip(movie), 0.5));
     });
     decoding.join();
     EXPECT_TRUE(mapped(kModule));
@@ -199,7 +199,7 @@ TEST(MovieCodecModule, ADecodeThatStartsWhileTheModuleUnloadsDecodes)
     std::vector<std::function<void()>> chores;
     MovieCodecModule module(kModule, timers, [&](std::function<void()> chore) { chores.push_back(std::move(chore)); });
     const auto decodes = [&](const Result<MovieCodecHandle>& codec) {
-        return codec && DecodedClip::decode(**codec, clipOf(movie), 0.5).has_value();
+        return codec && DecodedClip::decode(**codec, sitClip(movie), 0.5).has_value();
     };
 
     ASSERT_TRUE(decodes(module.acquire()));

@@ -1,15 +1,13 @@
 #include "core/account/SignInFailure.h"
 #include "core/account/SignInForm.h"
+#include "support/TestText.h"
 
 #include <gtest/gtest.h>
 
 namespace nemi {
 namespace {
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 const char* const lengthText = "Use at least 8 characters for your password.";
 const char* const generic = "Can't sign you in right now. Try again in a moment?";

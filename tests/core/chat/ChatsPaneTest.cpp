@@ -12,7 +12,7 @@ using Inputs = ChatsPane::Inputs;
 
 constexpr Inputs idle{.signedIn = true};
 
-Inputs with(Inputs in, auto change)
+Inputs paneWith(Inputs in, auto change)
 {
     change(in);
     return in;
@@ -30,33 +30,38 @@ TEST(ChatsPaneTest, TheFirstMatchingStateFillsThePaneAndTheComposerFollows)
     const Case cases[] = {
         {"idle, no chat", idle, Content::welcome, Notice::none, Control::send},
         {"signed out whatever the store holds",
-            with(idle, [](Inputs& in) { in.signedIn = false, in.hasMessages = true, in.loadError = true, in.sendFailed = true; }),
+            paneWith(idle,
+                [](Inputs& in) {
+                    in.signedIn = false, in.hasMessages = true, in.loadError = true, in.sendFailed = true;
+                }),
             Content::signedOut, Notice::none, Control::signIn},
-        {"signed out and busy", with(idle, [](Inputs& in) { in.signedIn = false, in.agentBusy = true; }), Content::signedOut,
-            Notice::none, Control::stop},
+        {"signed out and busy", paneWith(idle, [](Inputs& in) { in.signedIn = false, in.agentBusy = true; }),
+            Content::signedOut, Notice::none, Control::stop},
         {"opening a chat with nothing cached",
-            with(idle, [](Inputs& in) { in.loadingConversation = true, in.chatOpen = true; }), Content::opening,
+            paneWith(idle, [](Inputs& in) { in.loadingConversation = true, in.chatOpen = true; }), Content::opening,
             Notice::none, Control::send},
         {"reloading a chat on screen",
-            with(idle, [](Inputs& in) { in.loadingConversation = true, in.chatOpen = true, in.hasMessages = true; }),
+            paneWith(
+                idle, [](Inputs& in) { in.loadingConversation = true, in.chatOpen = true, in.hasMessages = true; }),
             Content::transcript, Notice::none, Control::send},
         {"a load error with nothing to show: full size, no notice",
-            with(idle, [](Inputs& in) { in.loadError = true, in.chatOpen = true; }), Content::loadError, Notice::none,
-            Control::send},
+            paneWith(idle, [](Inputs& in) { in.loadError = true, in.chatOpen = true; }), Content::loadError,
+            Notice::none, Control::send},
         {"a load error over messages: the notice",
-            with(idle, [](Inputs& in) { in.loadError = true, in.chatOpen = true, in.hasMessages = true; }),
+            paneWith(idle, [](Inputs& in) { in.loadError = true, in.chatOpen = true, in.hasMessages = true; }),
             Content::transcript, Notice::loadFailed, Control::send},
-        {"a load error with no chat open: the notice",
-            with(idle, [](Inputs& in) { in.loadError = true; }), Content::welcome, Notice::loadFailed, Control::send},
+        {"a load error with no chat open: the notice", paneWith(idle, [](Inputs& in) { in.loadError = true; }),
+            Content::welcome, Notice::loadFailed, Control::send},
         {"a closed load notice stays closed",
-            with(idle, [](Inputs& in) { in.loadError = true, in.noticeDismissed = true; }), Content::welcome,
+            paneWith(idle, [](Inputs& in) { in.loadError = true, in.noticeDismissed = true; }), Content::welcome,
             Notice::none, Control::send},
         {"a failed send wins over a load error",
-            with(idle, [](Inputs& in) { in.loadError = true, in.sendFailed = true, in.noticeDismissed = true; }),
+            paneWith(idle, [](Inputs& in) { in.loadError = true, in.sendFailed = true, in.noticeDismissed = true; }),
             Content::welcome, Notice::sendFailed, Control::send},
-        {"busy before any message", with(idle, [](Inputs& in) { in.agentBusy = true; }), Content::thinking, Notice::none,
-            Control::stop},
-        {"busy over messages", with(idle, [](Inputs& in) { in.agentBusy = true, in.hasMessages = true, in.chatOpen = true; }),
+        {"busy before any message", paneWith(idle, [](Inputs& in) { in.agentBusy = true; }), Content::thinking,
+            Notice::none, Control::stop},
+        {"busy over messages",
+            paneWith(idle, [](Inputs& in) { in.agentBusy = true, in.hasMessages = true, in.chatOpen = true; }),
             Content::transcript, Notice::none, Control::stop},
     };
     for (const Case& c : cases) {

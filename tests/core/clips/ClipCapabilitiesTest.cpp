@@ -1,5 +1,6 @@
 #include "core/clips/ClipLibrary.h"
 
+#include "support/TestText.h"
 #include "support/clips/TestPack.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,7 @@
 namespace nemi {
 namespace {
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 using test::pack;
 

@@ -1,5 +1,6 @@
 #include "core/clips/ClipLibrary.h"
 
+#include "support/TestText.h"
 #include "support/clips/TestPack.h"
 
 #include "core/geometry/AnimationName.h"
@@ -11,10 +12,7 @@
 namespace nemi {
 namespace {
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 } // namespace
 
@@ -26,7 +24,7 @@ void PrintTo(const ClipGoal& goal, std::ostream* out)
 
 namespace {
 
-ClipLibrary pack(const std::vector<const char*>& names, const ClipManifest::Animations& rows = {})
+ClipLibrary goalsPack(const std::vector<const char*>& names, const ClipManifest::Animations& rows = {})
 {
     ClipManifest manifest;
     if (!rows.empty()) {
@@ -53,31 +51,31 @@ std::optional<ClipGoal> goal(const ClipLibrary& library, const char* animation,
 
 TEST(ClipGoals, IdlePrefersTheBestPoseOverTheCurrentOne)
 {
-    const auto both = pack({"idle-sit", "idle-stand"});
+    const auto both = goalsPack({"idle-sit", "idle-stand"});
     EXPECT_EQ(goal(both, "idle", "stand"), plain("sit"));
     EXPECT_EQ(goal(both, "idle", "sit"), plain("sit"));
-    EXPECT_EQ(goal(pack({"idle-stand"}), "idle", "sit"), plain("stand"));
+    EXPECT_EQ(goal(goalsPack({"idle-stand"}), "idle", "sit"), plain("stand"));
 }
 
 TEST(ClipGoals, AKeywordLoopOfTheCurrentPoseKeepsTheCatInPlace)
 {
-    const auto lookSit = pack({"idle-sit", "idle-sit-look", "idle-stand"});
+    const auto lookSit = goalsPack({"idle-sit", "idle-sit-look", "idle-stand"});
     EXPECT_EQ(goal(lookSit, "look_at_cursor", "stand"), keyed("sit", "look"));
 
-    const auto blinking = pack({"idle-sit", "idle-sphinx", "idle-sphinx-blink"});
+    const auto blinking = goalsPack({"idle-sit", "idle-sphinx", "idle-sphinx-blink"});
     EXPECT_EQ(goal(blinking, "blink", "sphinx"), keyed("sphinx", "blink"));
     EXPECT_EQ(goal(blinking, "blink", "sit"), plain("sit"));
     EXPECT_EQ(goal(blinking, "blink"), plain("sit"));
 
-    EXPECT_EQ(goal(pack({"idle-sit", "idle-sphinx"}), "blink", "sphinx"), plain("sit"));
+    EXPECT_EQ(goal(goalsPack({"idle-sit", "idle-sphinx"}), "blink", "sphinx"), plain("sit"));
 }
 
 TEST(ClipGoals, CelebrateWithAndWithoutActs)
 {
-    const auto withWave = pack({"idle-sit", "idle-stand", "idle-stand-wave", "act-sit-happy"});
+    const auto withWave = goalsPack({"idle-sit", "idle-stand", "idle-stand-wave", "act-sit-happy"});
     EXPECT_EQ(goal(withWave, "celebrate", "stand"), keyed("stand", "wave"));
 
-    const auto withoutWave = pack({"idle-sit", "idle-stand", "act-sit-happy"});
+    const auto withoutWave = goalsPack({"idle-sit", "idle-stand", "act-sit-happy"});
     const auto happy = goal(withoutWave, "celebrate", "stand");
     ASSERT_TRUE(happy.has_value() && happy->act.has_value());
     EXPECT_EQ(happy->pose, q("sit"));
@@ -89,7 +87,7 @@ TEST(ClipGoals, CelebrateWithAndWithoutActs)
 
 TEST(ClipGoals, AnActOfTheCurrentPoseWinsWhenTheBestIsAnAct)
 {
-    const auto lib = pack({"idle-sit", "idle-stand", "act-sit-happy", "act-stand-happy"},
+    const auto lib = goalsPack({"idle-sit", "idle-stand", "act-sit-happy", "act-stand-happy"},
         {{q("celebrate"), {q("act:sit:happy"), q("act:stand:happy")}}});
     EXPECT_EQ(goal(lib, "celebrate", "stand")->act->name, q("act-stand-happy"));
     EXPECT_EQ(goal(lib, "celebrate", "sit")->act->name, q("act-sit-happy"));
@@ -97,7 +95,7 @@ TEST(ClipGoals, AnActOfTheCurrentPoseWinsWhenTheBestIsAnAct)
 
 TEST(ClipGoals, EntriesAreCutAtColons)
 {
-    const auto lib = pack({"idle-sit", "idle-sit-look", "idle-stand"});
+    const auto lib = goalsPack({"idle-sit", "idle-sit-look", "idle-stand"});
     const struct {
         const char* entry;
         ClipGoal goal;
@@ -110,11 +108,11 @@ TEST(ClipGoals, EntriesAreCutAtColons)
         {"stand", plain("stand")},
     };
     for (const auto& c : cases) {
-        const auto custom = pack({"idle-sit", "idle-sit-look", "idle-stand"}, {{q("hop"), {q(c.entry)}}});
+        const auto custom = goalsPack({"idle-sit", "idle-sit-look", "idle-stand"}, {{q("hop"), {q(c.entry)}}});
         EXPECT_EQ(goal(custom, "hop"), c.goal) << c.entry;
     }
     // Entries that name nothing, or an act in the wrong shape, are passed over.
-    const auto odd = pack({"idle-sit", "idle-stand", "idle-act"},
+    const auto odd = goalsPack({"idle-sit", "idle-stand", "idle-act"},
         {{q("hop"), {q(""), q(":::"), q("act:stand"), q("act"), q("act:stand:wave"), q("stand")}}});
     EXPECT_EQ(goal(odd, "hop"), plain("stand"));
     EXPECT_EQ(goal(lib, "hop"), plain("sit"));
@@ -122,7 +120,7 @@ TEST(ClipGoals, EntriesAreCutAtColons)
 
 TEST(ClipGoals, ManifestRowsComeFirst)
 {
-    const auto lib = pack({"idle-sit", "idle-loaf", "idle-loaf-bath"}, {{q("groom"), {q("loaf:bath")}}});
+    const auto lib = goalsPack({"idle-sit", "idle-loaf", "idle-loaf-bath"}, {{q("groom"), {q("loaf:bath")}}});
     EXPECT_EQ(goal(lib, "groom"), keyed("loaf", "bath"));
     const auto entries = lib.preferences(q("groom"));
     ASSERT_EQ(entries.size(), 7u);
@@ -132,36 +130,36 @@ TEST(ClipGoals, ManifestRowsComeFirst)
 
 TEST(ClipGoals, UnservedNamesFallBackToIdleThenTheFirstLoop)
 {
-    const auto lib = pack({"idle-stand", "idle-sit"});
+    const auto lib = goalsPack({"idle-stand", "idle-sit"});
     EXPECT_EQ(goal(lib, "hop", "stand"), plain("sit"));
     EXPECT_EQ(goal(lib, "no such animation"), plain("sit"));
 
-    const auto perch = pack({"tr-perch-to-perch-high", "idle-perch", "idle-perch-2"});
+    const auto perch = goalsPack({"tr-perch-to-perch-high", "idle-perch", "idle-perch-2"});
     EXPECT_EQ(goal(perch, "idle"), plain("perch"));
     EXPECT_EQ(goal(perch, "groom", "perch-high"), plain("perch"));
 
-    EXPECT_FALSE(goal(pack({"tr-sit-to-stand", "act-sit-wave"}), "idle").has_value());
+    EXPECT_FALSE(goal(goalsPack({"tr-sit-to-stand", "act-sit-wave"}), "idle").has_value());
 }
 
 TEST(ClipGoals, ClipsOfTheirOwn)
 {
-    const auto pushing = pack({"idle-sit", "idle-sit-push-left"});
-    const auto plainSit = pack({"idle-sit"});
+    const auto pushing = goalsPack({"idle-sit", "idle-sit-push-left"});
+    const auto plainSit = goalsPack({"idle-sit"});
     EXPECT_TRUE(pushing.hasClipOfItsOwn(q("push_left")));
     EXPECT_FALSE(plainSit.hasClipOfItsOwn(q("push_left")));
     EXPECT_EQ(goal(plainSit, "push_left"), keyed("sit", "push-left"));
     EXPECT_FALSE(plainSit.hasLoopOfItsOwn(*goal(plainSit, "push_left")));
-    EXPECT_TRUE(pack({"idle-sit", "act-sit-happy"}).hasClipOfItsOwn(q("celebrate")));
-    EXPECT_FALSE(pack({"tr-a-to-b"}).hasClipOfItsOwn(q("idle")));
+    EXPECT_TRUE(goalsPack({"idle-sit", "act-sit-happy"}).hasClipOfItsOwn(q("celebrate")));
+    EXPECT_FALSE(goalsPack({"tr-a-to-b"}).hasClipOfItsOwn(q("idle")));
 }
 
 TEST(ClipGoals, PettingOnlyInTheCurrentPoseWithAClipMadeForIt)
 {
-    const auto lib = pack({"idle-sit", "idle-loaf", "idle-loaf-content"});
+    const auto lib = goalsPack({"idle-sit", "idle-loaf", "idle-loaf-content"});
     EXPECT_EQ(lib.petting(q("loaf")), keyed("loaf", "content"));
     EXPECT_FALSE(lib.petting(q("sit")).has_value());
 
-    const auto bellyUp = pack({"idle-sit", "idle-loaf", "idle-loaf-content", "idle-belly-up"});
+    const auto bellyUp = goalsPack({"idle-sit", "idle-loaf", "idle-loaf-content", "idle-belly-up"});
     EXPECT_FALSE(bellyUp.petting(q("belly-up")).has_value());
     EXPECT_EQ(bellyUp.petting(q("loaf")), keyed("loaf", "content"));
 }
@@ -169,8 +167,9 @@ TEST(ClipGoals, PettingOnlyInTheCurrentPoseWithAClipMadeForIt)
 TEST(ClipGoals, GestureActsComeOnlyFromManifestRows)
 {
     const std::vector<const char*> files{"idle-sit", "act-sit-yawn", "act-sit-lick", "act-sit-wave", "act-loaf-yawn"};
-    EXPECT_TRUE(pack(files).gestureActs(q("sit")).empty());
-    const auto lib = pack(files, {{q("groom"), {q("act:sit:lick")}}, {q("yawn"), {q("act:sit:yawn"), q("act:loaf:yawn")}}});
+    EXPECT_TRUE(goalsPack(files).gestureActs(q("sit")).empty());
+    const auto lib = goalsPack(
+        files, {{q("groom"), {q("act:sit:lick")}}, {q("yawn"), {q("act:sit:yawn"), q("act:loaf:yawn")}}});
     const auto gestures = lib.gestureActs(q("sit"));
     ASSERT_EQ(gestures.size(), 2u);
     EXPECT_EQ(gestures[0].name, q("act-sit-yawn"));
@@ -182,7 +181,7 @@ TEST(ClipGoals, GestureActsComeOnlyFromManifestRows)
 // built-in entry; the six names without a row fall back to idle.
 TEST(ClipGoals, EveryAnimationOfAFullPack)
 {
-    const auto full = pack({"idle-sit", "idle-sit-lick", "idle-sit-yes", "idle-sit-look", "idle-sit-eat",
+    const auto full = goalsPack({"idle-sit", "idle-sit-lick", "idle-sit-yes", "idle-sit-look", "idle-sit-eat",
         "idle-sit-push-left", "idle-sit-push-right", "idle-stand", "idle-stand-wave", "idle-walk", "idle-run",
         "idle-curled-sleep", "idle-stretch-yawn", "idle-stretch", "idle-loaf", "idle-belly-up", "idle-attend",
         "idle-sphinx-look", "idle-crouch", "act-sit-happy", "tr-sit-to-belly-up"});

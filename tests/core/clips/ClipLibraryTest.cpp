@@ -1,5 +1,7 @@
 #include "core/clips/ClipLibrary.h"
 
+#include "support/TestText.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,10 +9,7 @@
 namespace nemi {
 namespace {
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 std::vector<QUrl> movies(const std::vector<const char*>& names)
 {
@@ -49,7 +48,7 @@ ClipManifest reverseEntry(const char* key, const char* reverse)
     return manifest;
 }
 
-std::vector<QString> names(const ClipLibrary& lib)
+std::vector<QString> libraryNames(const ClipLibrary& lib)
 {
     std::vector<QString> out;
     for (const Clip& clip : lib.clips()) {
@@ -67,7 +66,7 @@ TEST(ClipLibraryIndex, OneFolderPackInLibraryOrderWithAReversedTransition)
         reverseEntry("tr-walk-to-stand", "tr-stand-to-walk"), lengths.reader());
 
     EXPECT_EQ(lib.poses(), (ClipLibrary::Poses{q("sit"), q("stand"), q("walk")}));
-    EXPECT_EQ(names(lib),
+    EXPECT_EQ(libraryNames(lib),
         (std::vector<QString>{q("idle-sit"), q("idle-sit-look"), q("jump-air"), q("loop-walk"), q("tr-sit-to-stand"),
             q("tr-stand-to-sit-slow"), q("tr-stand-to-walk"), q("act-stand-hit-mid"), q("tr-walk-to-stand")}));
     EXPECT_EQ(lengths.opened,
@@ -152,8 +151,8 @@ TEST(ClipLibraryIndex, ReversedEntriesNeedATransitionKeyAndANewStem)
     manifest.clips->emplace(q("idle-walk"), manifest.clips->begin()->second);
 
     const auto lib = library({"idle-sit.mov", "tr-sit-to-stand.mov", "tr-stand-to-walk.mov"}, manifest);
-    EXPECT_EQ(names(lib), (std::vector<QString>{q("idle-sit"), q("tr-sit-to-stand"), q("tr-stand-to-walk"),
-                              q("tr-walk-to-stand")}));
+    EXPECT_EQ(libraryNames(lib),
+        (std::vector<QString>{q("idle-sit"), q("tr-sit-to-stand"), q("tr-stand-to-walk"), q("tr-walk-to-stand")}));
     EXPECT_TRUE(lib.clips().back().reversed);
 }
 

@@ -1,5 +1,7 @@
 #include "core/clips/ClipLibrary.h"
 
+#include "support/TestText.h"
+
 #include <gtest/gtest.h>
 
 namespace nemi {
@@ -8,10 +10,7 @@ namespace {
 const ClipLibrary::Poses kStandSitWalkRun{QStringLiteral("stand"), QStringLiteral("sit"), QStringLiteral("walk"),
     QStringLiteral("run")};
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 TEST(ClipNames, StemDropsOneNumericPrefixAndLowercases)
 {

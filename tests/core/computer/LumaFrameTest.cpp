@@ -5,12 +5,12 @@
 namespace nemi {
 namespace {
 
-LumaFrame frame(std::int64_t width, std::int64_t height, std::uint8_t grey)
+LumaFrame lumaFrame(std::int64_t width, std::int64_t height, std::uint8_t grey)
 {
     return *LumaFrame::make(width, height, QByteArray(static_cast<qsizetype>(width * height), static_cast<char>(grey)));
 }
 
-LumaFrame with(LumaFrame frame, std::int64_t column, std::int64_t row, std::uint8_t grey)
+LumaFrame lumaWith(LumaFrame frame, std::int64_t column, std::int64_t row, std::uint8_t grey)
 {
     frame.luma[static_cast<qsizetype>(row * frame.width + column)] = static_cast<char>(grey);
     return frame;
@@ -18,7 +18,7 @@ LumaFrame with(LumaFrame frame, std::int64_t column, std::int64_t row, std::uint
 
 TEST(LumaFrame, CountsCellsThatMovedMoreThanTheDeltaAndSkipsTheMaskedOnes)
 {
-    const LumaFrame before = frame(64, 40, 100);
+    const LumaFrame before = lumaFrame(64, 40, 100);
     const CursorMask pointer{{{10, 10}}, 2};
     const struct {
         const char* what;
@@ -27,13 +27,13 @@ TEST(LumaFrame, CountsCellsThatMovedMoreThanTheDeltaAndSkipsTheMaskedOnes)
         FrameDifference expected;
     } cases[] = {
         {"the same picture", before, nullptr, {0, 2560}},
-        {"12 levels are no change", with(before, 0, 0, 112), nullptr, {0, 2560}},
-        {"13 levels are", with(before, 0, 0, 113), nullptr, {1, 2560}},
-        {"darker counts too", with(before, 63, 39, 87), nullptr, {1, 2560}},
-        {"a change by the pointer is skipped", with(before, 12, 8, 255), &pointer, {0, 2560 - 25}},
-        {"one just outside its square is not", with(before, 13, 10, 255), &pointer, {1, 2560 - 25}},
-        {"another size changes every cell", frame(32, 20, 100), nullptr, {640, 640}},
-        {"also where the mask would hide it", frame(32, 20, 100), &pointer, {640, 640}},
+        {"12 levels are no change", lumaWith(before, 0, 0, 112), nullptr, {0, 2560}},
+        {"13 levels are", lumaWith(before, 0, 0, 113), nullptr, {1, 2560}},
+        {"darker counts too", lumaWith(before, 63, 39, 87), nullptr, {1, 2560}},
+        {"a change by the pointer is skipped", lumaWith(before, 12, 8, 255), &pointer, {0, 2560 - 25}},
+        {"one just outside its square is not", lumaWith(before, 13, 10, 255), &pointer, {1, 2560 - 25}},
+        {"another size changes every cell", lumaFrame(32, 20, 100), nullptr, {640, 640}},
+        {"also where the mask would hide it", lumaFrame(32, 20, 100), &pointer, {640, 640}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.after.difference(before, 12, c.mask), c.expected) << c.what;
@@ -65,7 +65,7 @@ TEST(LumaFrame, FindsThePointersCellFromFractionsOfTheDisplay)
 // band order) apart from this code.
 TEST(LumaFrame, HashesBlockLevelsLeavingThePointerOut)
 {
-    EXPECT_EQ(frame(64, 40, 0).perceptualHash(nullptr), 0x81b169c331cabfa5ULL);
+    EXPECT_EQ(lumaFrame(64, 40, 0).perceptualHash(nullptr), 0x81b169c331cabfa5ULL);
 
     QByteArray ramp;
     for (int row = 0; row < 40; ++row) {
@@ -86,14 +86,14 @@ TEST(LumaFrame, HashesBlockLevelsLeavingThePointerOut)
 
     // A block's average moves the hash only when it crosses a level; the
     // pointer's cells never count.
-    const LumaFrame dark = frame(64, 40, 0);
+    const LumaFrame dark = lumaFrame(64, 40, 0);
     LumaFrame lit = dark;
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 4; ++column) {
-            lit = with(lit, column, row, 255); // the top-left block
+            lit = lumaWith(lit, column, row, 255); // the top-left block
         }
     }
-    EXPECT_EQ(with(dark, 0, 0, 255).perceptualHash(nullptr), dark.perceptualHash(nullptr)) << "an average of 15";
+    EXPECT_EQ(lumaWith(dark, 0, 0, 255).perceptualHash(nullptr), dark.perceptualHash(nullptr)) << "an average of 15";
     EXPECT_NE(lit.perceptualHash(nullptr), dark.perceptualHash(nullptr));
     const CursorMask corner{{{1, 1}}, 2};
     EXPECT_EQ(lit.perceptualHash(&corner), dark.perceptualHash(&corner));

@@ -8,12 +8,12 @@
 namespace nemi {
 namespace {
 
-LumaFrame screen(std::uint8_t grey, std::int64_t width = 64, std::int64_t height = 40)
+LumaFrame settleScreen(std::uint8_t grey, std::int64_t width = 64, std::int64_t height = 40)
 {
     return *LumaFrame::make(width, height, QByteArray(static_cast<qsizetype>(width * height), static_cast<char>(grey)));
 }
 
-LumaFrame with(LumaFrame frame, std::int64_t column, std::int64_t row, std::uint8_t grey)
+LumaFrame settleWith(LumaFrame frame, std::int64_t column, std::int64_t row, std::uint8_t grey)
 {
     frame.luma[static_cast<qsizetype>(row * frame.width + column)] = static_cast<char>(grey);
     return frame;
@@ -24,7 +24,7 @@ LumaFrame with(LumaFrame frame, std::int64_t column, std::int64_t row, std::uint
 std::pair<SettleStatus, double> firstAnswer(const std::function<LumaFrame(double)>& at,
     std::optional<CellPoint> cursor = std::nullopt, SettleConfig config = {})
 {
-    SettleDetector detector(screen(100), cursor, config);
+    SettleDetector detector(settleScreen(100), cursor, config);
     for (int sample = 0; sample <= 75; ++sample) {
         const double time = sample * 0.04;
         const SettleStatus status = detector.observe(at(time), time, cursor);
@@ -37,9 +37,9 @@ std::pair<SettleStatus, double> firstAnswer(const std::function<LumaFrame(double
 
 TEST(SettleDetector, AnswersForScreensThatHoldStillChangeOrKeepChanging)
 {
-    const auto still = [](double) { return screen(100); };
+    const auto still = [](double) { return settleScreen(100); };
     const auto changesAt = [](double when, std::uint8_t grey) {
-        return [when, grey](double time) { return time + 1e-9 >= when ? screen(grey) : screen(100); };
+        return [when, grey](double time) { return time + 1e-9 >= when ? settleScreen(grey) : settleScreen(100); };
     };
     const struct {
         const char* what;
@@ -51,19 +51,21 @@ TEST(SettleDetector, AnswersForScreensThatHoldStillChangeOrKeepChanging)
         {"no change: after 0.15 s and two still frames", still, std::nullopt, SettleStatus::settled(false), 0.16},
         {"a change restarts the 0.15 s", changesAt(0.12, 200), std::nullopt, SettleStatus::settled(true), 0.28},
         {"changes until 1.9 s run into the 2 s limit",
-            [](double time) { return screen(time < 1.9 && static_cast<int>(time / 0.04 + 0.5) % 2 ? 0 : 200); },
+            [](double time) { return settleScreen(time < 1.9 && static_cast<int>(time / 0.04 + 0.5) % 2 ? 0 : 200); },
             std::nullopt, SettleStatus::timedOut(true), 2.0},
         {"a change within two cells of the pointer is none",
-            [](double time) { return time >= 0.08 ? with(screen(100), 12, 22, 255) : screen(100); }, CellPoint{10, 20},
-            SettleStatus::settled(false), 0.16},
+            [](double time) { return time >= 0.08 ? settleWith(settleScreen(100), 12, 22, 255) : settleScreen(100); },
+            CellPoint{10, 20}, SettleStatus::settled(false), 0.16},
         {"three cells away it is one",
-            [](double time) { return time >= 0.08 ? with(screen(100), 13, 20, 255) : screen(100); }, CellPoint{10, 20},
-            SettleStatus::settled(true), 0.24},
+            [](double time) { return time >= 0.08 ? settleWith(settleScreen(100), 13, 20, 255) : settleScreen(100); },
+            CellPoint{10, 20}, SettleStatus::settled(true), 0.24},
         {"a frame of another size is a change every time",
-            [](double time) { return static_cast<int>(time / 0.04 + 0.5) % 2 ? screen(100, 32, 20) : screen(100); },
+            [](double time) {
+                return static_cast<int>(time / 0.04 + 0.5) % 2 ? settleScreen(100, 32, 20) : settleScreen(100);
+            },
             std::nullopt, SettleStatus::timedOut(true), 2.0},
         {"a screen that never stops changing",
-            [](double time) { return screen(static_cast<int>(time / 0.04 + 0.5) % 2 ? 0 : 200); }, std::nullopt,
+            [](double time) { return settleScreen(static_cast<int>(time / 0.04 + 0.5) % 2 ? 0 : 200); }, std::nullopt,
             SettleStatus::timedOut(true), 2.0},
     };
     for (const auto& c : cases) {
@@ -76,11 +78,11 @@ TEST(SettleDetector, AnswersForScreensThatHoldStillChangeOrKeepChanging)
 TEST(SettleDetector, KeepsThatTheScreenChangedAndMasksWhereThePointerWasAndIs)
 {
     // Back to the baseline picture: it still changed.
-    SettleDetector detector(screen(100), std::nullopt, {});
-    EXPECT_EQ(detector.observe(screen(200), 0.0, std::nullopt), SettleStatus::waiting());
+    SettleDetector detector(settleScreen(100), std::nullopt, {});
+    EXPECT_EQ(detector.observe(settleScreen(200), 0.0, std::nullopt), SettleStatus::waiting());
     SettleStatus last;
     for (double time = 0.04; time < 0.5; time += 0.04) {
-        last = detector.observe(screen(100), time, std::nullopt);
+        last = detector.observe(settleScreen(100), time, std::nullopt);
     }
     EXPECT_EQ(last, SettleStatus::settled(true));
     EXPECT_EQ(last.changed(), true);
@@ -90,12 +92,13 @@ TEST(SettleDetector, KeepsThatTheScreenChangedAndMasksWhereThePointerWasAndIs)
 
     // The pointer moved: its old and new places both draw the pointer, and
     // neither is a change of the screen.
-    SettleDetector moved(screen(100), CellPoint{5, 5}, {});
-    const LumaFrame drawn = with(with(screen(100), 5, 5, 0), 40, 30, 0);
+    SettleDetector moved(settleScreen(100), CellPoint{5, 5}, {});
+    const LumaFrame drawn = settleWith(settleWith(settleScreen(100), 5, 5, 0), 40, 30, 0);
     moved.observe(drawn, 0.0, CellPoint{40, 30});
-    moved.observe(with(screen(100), 40, 30, 0), 0.04, CellPoint{40, 30});
-    moved.observe(with(screen(100), 40, 30, 0), 0.08, CellPoint{40, 30});
-    EXPECT_EQ(moved.observe(with(screen(100), 40, 30, 0), 0.16, CellPoint{40, 30}), SettleStatus::settled(false));
+    moved.observe(settleWith(settleScreen(100), 40, 30, 0), 0.04, CellPoint{40, 30});
+    moved.observe(settleWith(settleScreen(100), 40, 30, 0), 0.08, CellPoint{40, 30});
+    EXPECT_EQ(
+        moved.observe(settleWith(settleScreen(100), 40, 30, 0), 0.16, CellPoint{40, 30}), SettleStatus::settled(false));
 }
 
 TEST(SettleDetector, WaitsLessAfterPointerSteps)

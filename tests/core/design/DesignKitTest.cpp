@@ -14,15 +14,13 @@
 namespace nemi {
 namespace {
 
-using Row = NemiFlow::Row;
-
 TEST(NemiFlow, BreaksLinesWhenTheNextChildWouldPassTheWidth)
 {
     const NemiFlow flow{8, 6};
     const std::vector<QSizeF> three(3, QSizeF(40, 20));
     struct Case {
         double width;
-        std::vector<Row> rows;
+        std::vector<NemiFlow::Row> rows;
     };
     const Case cases[] = {
         // 40 + 8 + 40 + 8 + 40: exactly the width still fits.
@@ -39,7 +37,7 @@ TEST(NemiFlow, BreaksLinesWhenTheNextChildWouldPassTheWidth)
     EXPECT_EQ(flow.size(three, NemiFlow::unbounded), QSizeF(136, 20));
 
     // No children: one empty line, no size.
-    EXPECT_EQ(flow.rows({}, 100), (std::vector<Row>{{}}));
+    EXPECT_EQ(flow.rows({}, 100), (std::vector<NemiFlow::Row>{{}}));
     EXPECT_EQ(flow.size({}, 100), QSizeF(0, 0));
 }
 
@@ -56,7 +54,7 @@ TEST(NemiFlow, PlacesChildrenCentredInTheirLines)
 
     // A child wider than the width stands alone and is not cut to it.
     const std::vector<QSizeF> wide = {QSizeF(40, 20), QSizeF(200, 20), QSizeF(40, 20)};
-    EXPECT_EQ(flow.rows(wide, 100), (std::vector<Row>{{{0}, 40, 20}, {{1}, 200, 20}, {{2}, 40, 20}}));
+    EXPECT_EQ(flow.rows(wide, 100), (std::vector<NemiFlow::Row>{{{0}, 40, 20}, {{1}, 200, 20}, {{2}, 40, 20}}));
     EXPECT_EQ(flow.size(wide, 100).width(), 200);
 }
 

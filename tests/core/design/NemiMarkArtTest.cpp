@@ -21,9 +21,7 @@ void PrintTo(const NemiPathElement& e, std::ostream* out)
 
 namespace {
 
-using Kind = NemiPathElement::Kind;
-
-NemiPathElement element(Kind kind, QPointF a, QPointF b = {}, QPointF c = {})
+NemiPathElement element(NemiPathElement::Kind kind, QPointF a, QPointF b = {}, QPointF c = {})
 {
     return {kind, {a, b, c}};
 }
@@ -36,21 +34,26 @@ TEST(NemiSVGPath, ReadsTheAbsoluteCommandsWithRepeatedArguments)
     };
     const Case cases[] = {
         // A move's further pairs draw lines.
-        {u"M 10 20 30 40", {element(Kind::move, {10, 20}), element(Kind::line, {30, 40})}},
+        {u"M 10 20 30 40",
+            {element(NemiPathElement::Kind::move, {10, 20}), element(NemiPathElement::Kind::line, {30, 40})}},
         // A minus sign or a full stop begins the next number.
-        {u"M10-20", {element(Kind::move, {10, -20})}},
-        {u"M.5.5", {element(Kind::move, {0.5, 0.5})}},
-        {u"M1.5.5-.25-3", {element(Kind::move, {1.5, 0.5}), element(Kind::line, {-0.25, -3})}},
+        {u"M10-20", {element(NemiPathElement::Kind::move, {10, -20})}},
+        {u"M.5.5", {element(NemiPathElement::Kind::move, {0.5, 0.5})}},
+        {u"M1.5.5-.25-3",
+            {element(NemiPathElement::Kind::move, {1.5, 0.5}), element(NemiPathElement::Kind::line, {-0.25, -3})}},
         {u"M0,0\tL1,2\n3,4 Z",
-            {element(Kind::move, {0, 0}), element(Kind::line, {1, 2}), element(Kind::line, {3, 4}),
-                element(Kind::close, {})}},
-        {u"M0 0 Q10 20 30 40", {element(Kind::move, {0, 0}), element(Kind::quad, {10, 20}, {30, 40})}},
+            {element(NemiPathElement::Kind::move, {0, 0}), element(NemiPathElement::Kind::line, {1, 2}),
+                element(NemiPathElement::Kind::line, {3, 4}), element(NemiPathElement::Kind::close, {})}},
+        {u"M0 0 Q10 20 30 40",
+            {element(NemiPathElement::Kind::move, {0, 0}), element(NemiPathElement::Kind::quad, {10, 20}, {30, 40})}},
         {u"M0 0 C1 2 3 4 5 6 7 8 9 10 11 12",
-            {element(Kind::move, {0, 0}), element(Kind::cubic, {1, 2}, {3, 4}, {5, 6}),
-                element(Kind::cubic, {7, 8}, {9, 10}, {11, 12})}},
+            {element(NemiPathElement::Kind::move, {0, 0}),
+                element(NemiPathElement::Kind::cubic, {1, 2}, {3, 4}, {5, 6}),
+                element(NemiPathElement::Kind::cubic, {7, 8}, {9, 10}, {11, 12})}},
         {u"M0 0 L1 1 ZM5 5 L6 6Z",
-            {element(Kind::move, {0, 0}), element(Kind::line, {1, 1}), element(Kind::close, {}),
-                element(Kind::move, {5, 5}), element(Kind::line, {6, 6}), element(Kind::close, {})}},
+            {element(NemiPathElement::Kind::move, {0, 0}), element(NemiPathElement::Kind::line, {1, 1}),
+                element(NemiPathElement::Kind::close, {}), element(NemiPathElement::Kind::move, {5, 5}),
+                element(NemiPathElement::Kind::line, {6, 6}), element(NemiPathElement::Kind::close, {})}},
         // Nothing to draw is an empty path, not a failure.
         {u"", {}},
         {u" ,\n\t ,", {}},

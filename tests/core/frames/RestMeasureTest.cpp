@@ -56,7 +56,7 @@ TEST(RestMeasure, DifferenceIsTheMeanOverCoveredCells)
                      29.0);
 }
 
-RestMeasure::Sample cat(int x, std::uint8_t grey = 200)
+RestMeasure::Sample catSample(int x, std::uint8_t grey = 200)
 {
     TestBitmap frame(100, 100);
     frame.fillOpaque({x, 20, 50, 50}, grey);
@@ -66,14 +66,14 @@ RestMeasure::Sample cat(int x, std::uint8_t grey = 200)
 TEST(RestMeasure, StillFramesLookLikeTheFirstAndDoNotMove)
 {
     EXPECT_EQ(RestMeasure::stillFrames({}), std::vector<int>{});
-    const std::vector<RestMeasure::Sample> one{cat(10)};
+    const std::vector<RestMeasure::Sample> one{catSample(10)};
     EXPECT_EQ(RestMeasure::stillFrames(one), std::vector<int>{0});
 
     // Frame 2 equals frame 0 but comes straight after a moved frame; frame 3
     // equals it and is still. Frames 4 to 6 only change colour: by 1 (still),
     // by 3 more (too quick a change), then not at all (still, 4 off frame 0).
-    const std::vector<RestMeasure::Sample> clip{cat(10),      cat(30),      cat(10),     cat(10),
-                                                cat(10, 201), cat(10, 204), cat(10, 204)};
+    const std::vector<RestMeasure::Sample> clip{catSample(10), catSample(30), catSample(10), catSample(10),
+        catSample(10, 201), catSample(10, 204), catSample(10, 204)};
     EXPECT_EQ(RestMeasure::stillFrames(clip), (std::vector<int>{0, 3, 4, 6}));
 }
 

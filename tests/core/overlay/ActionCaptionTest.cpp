@@ -7,7 +7,7 @@
 namespace nemi {
 namespace {
 
-QString q(const char16_t* text)
+QString captionText(const char16_t* text)
 {
     return QString::fromUtf16(text);
 }
@@ -20,24 +20,24 @@ TEST(ActionCaptionTest, CleansTheLabelAndDropsWordsThatGiveSomethingAway)
     };
     const Case cases[] = {
         {std::nullopt, std::nullopt},
-        {q(u""), std::nullopt},
-        {q(u"  \n\t \u2028 "), std::nullopt},
-        {q(u"Open\tthe  file\r\nnow"), q(u"Open the file now")},
-        {q(u"Press\u00A0Save\u2029now"), q(u"Press Save now")},
-        {q(u"De\u200Blete it\u0007"), q(u"Delete it")},
-        {q(u"Open https://example.org now"), q(u"Open now")},
-        {q(u"Open WWW.Example.org now"), q(u"Open now")},
-        {q(u"Write to anna@example.org now"), q(u"Write to now")},
-        {q(u"Tag @home. and a@b stay"), q(u"Tag and a@b stay")},
-        {q(u"Pay 123456 now"), q(u"Pay now")},
-        {q(u"Pay 12345 now"), q(u"Pay 12345 now")},
-        {q(u"Pay 123\uFF14567 now"), q(u"Pay 123\uFF14567 now")},
-        {q(u"Card 4111-1111-1111-1111 ok"), q(u"Card 4111-1111-1111-1111 ok")},
-        {q(u"Take supercalifragilisticexpialidocious-ness"), q(u"Take")},
-        {q(u"https://a.example 123456"), std::nullopt},
+        {captionText(u""), std::nullopt},
+        {captionText(u"  \n\t \u2028 "), std::nullopt},
+        {captionText(u"Open\tthe  file\r\nnow"), captionText(u"Open the file now")},
+        {captionText(u"Press\u00A0Save\u2029now"), captionText(u"Press Save now")},
+        {captionText(u"De\u200Blete it\u0007"), captionText(u"Delete it")},
+        {captionText(u"Open https://example.org now"), captionText(u"Open now")},
+        {captionText(u"Open WWW.Example.org now"), captionText(u"Open now")},
+        {captionText(u"Write to anna@example.org now"), captionText(u"Write to now")},
+        {captionText(u"Tag @home. and a@b stay"), captionText(u"Tag and a@b stay")},
+        {captionText(u"Pay 123456 now"), captionText(u"Pay now")},
+        {captionText(u"Pay 12345 now"), captionText(u"Pay 12345 now")},
+        {captionText(u"Pay 123\uFF14567 now"), captionText(u"Pay 123\uFF14567 now")},
+        {captionText(u"Card 4111-1111-1111-1111 ok"), captionText(u"Card 4111-1111-1111-1111 ok")},
+        {captionText(u"Take supercalifragilisticexpialidocious-ness"), captionText(u"Take")},
+        {captionText(u"https://a.example 123456"), std::nullopt},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.label.value_or(q(u"(none)")).toStdString());
+        SCOPED_TRACE(c.label.value_or(captionText(u"(none)")).toStdString());
         EXPECT_EQ(ActionCaption::sanitize(c.label, ActionCaption::maxLength), c.caption);
     }
 }
@@ -61,18 +61,21 @@ TEST(ActionCaptionTest, ALongCaptionIsCutAtAWordWithAnEllipsis)
     EXPECT_EQ(many, words.front() + QChar(0x2026));
 
     // Characters as a person counts them: an accented letter is one.
-    const QString accents = QString(q(u"e\u0301")).repeated(30) + QLatin1Char(' ') + QString(QLatin1Char('x')).repeated(17);
+    const QString accents = QString(captionText(u"e\u0301")).repeated(30) + QLatin1Char(' ')
+        + QString(QLatin1Char('x')).repeated(17);
     EXPECT_EQ(ActionCaption::sanitize(accents, 48), accents);
 
     // Room for less than the first word: its first characters.
-    EXPECT_EQ(ActionCaption::sanitize(q(u"Clicking there"), 5), q(u"Clic\u2026"));
+    EXPECT_EQ(ActionCaption::sanitize(captionText(u"Clicking there"), 5), captionText(u"Clic\u2026"));
 }
 
 TEST(ActionCaptionTest, TheAnnouncementFallsBackToTheStrikesOwnWord)
 {
-    EXPECT_EQ(ActionCaption::announcement(StrikeKind::click, q(u"Open the menu")), q(u"Open the menu"));
-    EXPECT_EQ(ActionCaption::announcement(StrikeKind::click, q(u"www.example.org")), q(u"Clicking"));
-    EXPECT_EQ(ActionCaption::announcement(StrikeKind::doubleClick, std::nullopt), q(u"Double-clicking"));
+    EXPECT_EQ(
+        ActionCaption::announcement(StrikeKind::click, captionText(u"Open the menu")), captionText(u"Open the menu"));
+    EXPECT_EQ(
+        ActionCaption::announcement(StrikeKind::click, captionText(u"www.example.org")), captionText(u"Clicking"));
+    EXPECT_EQ(ActionCaption::announcement(StrikeKind::doubleClick, std::nullopt), captionText(u"Double-clicking"));
 }
 
 } // namespace

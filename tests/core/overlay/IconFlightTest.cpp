@@ -13,7 +13,7 @@ namespace {
 const Rect desk{0, 0, 1440, 900};
 const Rect icon64{200, 500, 64, 64};
 
-ScreenDesc screen(Rect frame, Rect visible)
+ScreenDesc flightScreen(Rect frame, Rect visible)
 {
     return {.id = 1, .frame = frame, .visibleFrame = visible};
 }
@@ -138,13 +138,13 @@ TEST(IconFlightTest, TheDockEdgeIsTheWidestPanel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(IconFlight::dockEdge(screen(desk, c.visible)), c.edge);
+        EXPECT_EQ(IconFlight::dockEdge(flightScreen(desk, c.visible)), c.edge);
     }
 }
 
 TEST(IconFlightTest, AwayLeavesByTheFreeEdgeOrTowardAnotherDisplay)
 {
-    const ScreenDesc leftDock = screen(desk, {70, 0, 1370, 900});
+    const ScreenDesc leftDock = flightScreen(desk, {70, 0, 1370, 900});
     const Rect icon{600, 400, 64, 64};
     const Rect catLeft{300, 300, 120, 120};
     const Rect catRight{900, 300, 120, 120};

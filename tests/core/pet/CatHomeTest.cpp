@@ -11,7 +11,7 @@
 namespace nemi {
 namespace {
 
-ScreenDesc screen(std::int64_t id, Rect frame, double dock = 0, double panel = 0)
+ScreenDesc homeScreen(std::int64_t id, Rect frame, double dock = 0, double panel = 0)
 {
     return {id, frame, {frame.x, frame.y + dock, frame.w, frame.h - dock - panel}};
 }
@@ -29,8 +29,8 @@ CatHomeRules::DisplayUuid uuids(std::map<std::int64_t, QString> table)
 const auto displays = uuids({{1, QStringLiteral("A")}, {2, QStringLiteral("B")}});
 // Screen B is listed second but sits at the origin, so it is the primary one.
 const std::vector<ScreenDesc> screens = {
-    screen(1, {-1440, 0, 1440, 900}, 0, 25),
-    screen(2, {0, 0, 1920, 1080}, 70, 25),
+    homeScreen(1, {-1440, 0, 1440, 900}, 0, 25),
+    homeScreen(2, {0, 0, 1920, 1080}, 70, 25),
 };
 
 TEST(CatHomeRules, PrimaryIsTheScreenAtTheOrigin)
@@ -57,7 +57,7 @@ TEST(CatHomeRules, ResolvesASavedHome)
         {"above the visible top", CatHome{QStringLiteral("A"), -700, 890, false, Facing::right}, screens,
             {{-700, 875}, Facing::right}},
         {"narrow screen gives its centre", CatHome{QStringLiteral("C"), 20, 0, true, Facing::left},
-            {screen(3, {0, 0, 50, 900})}, {{25, 0}, Facing::left}},
+            {homeScreen(3, {0, 0, 50, 900})}, {{25, 0}, Facing::left}},
         {"unknown display", CatHome{QStringLiteral("Z"), 400, 40, true, Facing::left}, screens,
             {{960, 70}, Facing::right}},
         {"point outside the display", CatHome{QStringLiteral("A"), 400, 40, true, Facing::left}, screens,
@@ -81,7 +81,7 @@ TEST(CatHomeRules, MakesAHomeFromTheFeet)
     EXPECT_FALSE(CatHomeRules::home({100, 70}, Facing::left, {}, displays).has_value());
 }
 
-QJsonValue json(const char* text)
+QJsonValue homeJson(const char* text)
 {
     return QJsonDocument::fromJson(QByteArray(text)).object();
 }
@@ -90,12 +90,12 @@ TEST(CatHome, JsonRoundTripAndStrictFacing)
 {
     const CatHome home{QStringLiteral("B"), 12.5, 70, true, Facing::left};
     EXPECT_EQ(CatHome::decode(home.toJson()), home);
-    EXPECT_EQ(CatHome::decode(json(R"({"facing":"right","display":"A","x":1,"y":2,"onFloor":false,"extra":1})")),
+    EXPECT_EQ(CatHome::decode(homeJson(R"({"facing":"right","display":"A","x":1,"y":2,"onFloor":false,"extra":1})")),
         (CatHome{QStringLiteral("A"), 1, 2, false, Facing::right}));
     for (const char* bad : {R"({"display":"A","x":1,"y":2,"onFloor":true})",
              R"({"display":"A","x":1,"y":2,"onFloor":true,"facing":"up"})",
              R"({"display":"A","x":"1","y":2,"onFloor":true,"facing":"left"})"})
-        EXPECT_FALSE(CatHome::decode(json(bad)).has_value()) << bad;
+        EXPECT_FALSE(CatHome::decode(homeJson(bad)).has_value()) << bad;
 }
 
 TEST(CatSize, NearestMultiplier)

@@ -7,36 +7,35 @@
 namespace nemi {
 namespace {
 
-using S = LocomotionState;
-
 TEST(LocomotionRules, DetourPaths)
 {
     const struct {
-        S from;
-        S to;
+        LocomotionState from;
+        LocomotionState to;
         bool run;
-        std::vector<S> path;
+        std::vector<LocomotionState> path;
     } cases[] = {
-        {S::walk, S::idle, false, {S::stop, S::idle}},
-        {S::idle, S::run, true, {S::start, S::run}},
-        {S::idle, S::walk, false, {S::start, S::walk}},
-        {S::crouch, S::walk, false, {S::idle, S::start, S::walk}},
-        {S::held, S::walk, false, {S::start, S::walk}},
-        {S::walk, S::land, false, {S::air, S::land}},
-        {S::idle, S::placed, false, {S::held, S::placed}},
-        {S::walk, S::walk, false, {}},
+        {LocomotionState::walk, LocomotionState::idle, false, {LocomotionState::stop, LocomotionState::idle}},
+        {LocomotionState::idle, LocomotionState::run, true, {LocomotionState::start, LocomotionState::run}},
+        {LocomotionState::idle, LocomotionState::walk, false, {LocomotionState::start, LocomotionState::walk}},
+        {LocomotionState::crouch, LocomotionState::walk, false,
+            {LocomotionState::idle, LocomotionState::start, LocomotionState::walk}},
+        {LocomotionState::held, LocomotionState::walk, false, {LocomotionState::start, LocomotionState::walk}},
+        {LocomotionState::walk, LocomotionState::land, false, {LocomotionState::air, LocomotionState::land}},
+        {LocomotionState::idle, LocomotionState::placed, false, {LocomotionState::held, LocomotionState::placed}},
+        {LocomotionState::walk, LocomotionState::walk, false, {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LocomotionRules::path(c.from, c.to, c.run), c.path)
             << rawValue(c.from).toStdString() << " > " << rawValue(c.to).toStdString();
     }
-    EXPECT_TRUE(LocomotionRules::isLegal(S::stop, S::stop));
-    EXPECT_TRUE(LocomotionRules::isLegal(S::held, S::placed));
-    EXPECT_FALSE(LocomotionRules::isLegal(S::walk, S::idle));
+    EXPECT_TRUE(LocomotionRules::isLegal(LocomotionState::stop, LocomotionState::stop));
+    EXPECT_TRUE(LocomotionRules::isLegal(LocomotionState::held, LocomotionState::placed));
+    EXPECT_FALSE(LocomotionRules::isLegal(LocomotionState::walk, LocomotionState::idle));
 }
 
-const LocomotionSettings settings{0.25, 0.05, 0.25, 0.9};
-constexpr double dt = 1.0 / 120;
+const LocomotionSettings locomotion{0.25, 0.05, 0.25, 0.9};
+constexpr double tick = 1.0 / 120;
 
 LocomotionFacts moving(double speed, double target = 110)
 {
@@ -49,45 +48,45 @@ LocomotionFacts moving(double speed, double target = 110)
 TEST(LocomotionMachine, StartShowsUntilTheExitSpeed)
 {
     LocomotionMachine machine;
-    EXPECT_EQ(machine.step(moving(10), dt, settings), S::start);
-    EXPECT_EQ(machine.step(moving(98), dt, settings), S::start);
-    EXPECT_EQ(machine.step(moving(99), dt, settings), S::walk);
+    EXPECT_EQ(machine.step(moving(10), tick, locomotion), LocomotionState::start);
+    EXPECT_EQ(machine.step(moving(98), tick, locomotion), LocomotionState::start);
+    EXPECT_EQ(machine.step(moving(99), tick, locomotion), LocomotionState::walk);
     LocomotionFacts running = moving(480, 480);
     running.running = true;
-    EXPECT_EQ(machine.step(running, dt, settings), S::run);
+    EXPECT_EQ(machine.step(running, tick, locomotion), LocomotionState::run);
 }
 
 TEST(LocomotionMachine, SuddenRestDetoursThroughAHeldStop)
 {
     LocomotionMachine machine;
     machine.reset(moving(110));
-    ASSERT_EQ(machine.state, S::walk);
+    ASSERT_EQ(machine.state, LocomotionState::walk);
 
     const LocomotionFacts rest;
-    EXPECT_EQ(machine.step(rest, dt, settings), S::stop);
+    EXPECT_EQ(machine.step(rest, tick, locomotion), LocomotionState::stop);
     EXPECT_EQ(machine.detours, 1);
     EXPECT_EQ(machine.detourKinds.at(QStringLiteral("walk>idle")), 1);
 
     double inStop = 0;
-    while (machine.step(rest, dt, settings) == S::stop)
-        inStop += dt;
-    EXPECT_EQ(machine.state, S::idle);
-    EXPECT_GE(inStop + dt, settings.stopMinDuration - 1e-9);
-    EXPECT_LT(inStop, settings.stopMinDuration + dt);
+    while (machine.step(rest, tick, locomotion) == LocomotionState::stop)
+        inStop += tick;
+    EXPECT_EQ(machine.state, LocomotionState::idle);
+    EXPECT_GE(inStop + tick, locomotion.stopMinDuration - 1e-9);
+    EXPECT_LT(inStop, locomotion.stopMinDuration + tick);
     EXPECT_EQ(machine.detours, 1);
 }
 
 TEST(LocomotionMachine, StopNeedsAMomentAtRestBeforeIdle)
 {
     LocomotionMachine machine;
-    machine.state = S::stop;
+    machine.state = LocomotionState::stop;
     machine.elapsed = 1;
     LocomotionFacts slowing = moving(20);
     slowing.stopping = true;
-    machine.step(slowing, dt, settings);
+    machine.step(slowing, tick, locomotion);
     const LocomotionFacts rest;
     int steps = 0;
-    while (machine.step(rest, dt, settings) == S::stop)
+    while (machine.step(rest, tick, locomotion) == LocomotionState::stop)
         ++steps;
     // 0.05 s at rest is six steps of 1/120 s.
     EXPECT_EQ(steps, 5);
@@ -95,28 +94,28 @@ TEST(LocomotionMachine, StopNeedsAMomentAtRestBeforeIdle)
 
 TEST(LocomotionMachine, PickingUpIsNeverHeldBack)
 {
-    for (const S from : {S::stop, S::turn}) {
+    for (const LocomotionState from : {LocomotionState::stop, LocomotionState::turn}) {
         LocomotionMachine machine;
         machine.state = from;
         LocomotionFacts held;
         held.held = true;
-        EXPECT_EQ(machine.step(held, dt, settings), S::held) << rawValue(from).toStdString();
+        EXPECT_EQ(machine.step(held, tick, locomotion), LocomotionState::held) << rawValue(from).toStdString();
         EXPECT_EQ(machine.elapsed, 0);
     }
     LocomotionMachine turning;
-    turning.state = S::turn;
+    turning.state = LocomotionState::turn;
     LocomotionFacts falling;
     falling.airborne = true;
-    EXPECT_EQ(turning.step(falling, dt, settings), S::air);
+    EXPECT_EQ(turning.step(falling, tick, locomotion), LocomotionState::air);
 }
 
 TEST(LocomotionMachine, TurnIsHeldForItsMinimum)
 {
     LocomotionMachine machine;
-    machine.state = S::turn;
+    machine.state = LocomotionState::turn;
     const LocomotionFacts rest;
-    EXPECT_EQ(machine.step(rest, 0.2, settings), S::turn);
-    EXPECT_EQ(machine.step(rest, 0.05, settings), S::idle);
+    EXPECT_EQ(machine.step(rest, 0.2, locomotion), LocomotionState::turn);
+    EXPECT_EQ(machine.step(rest, 0.05, locomotion), LocomotionState::idle);
 }
 
 TEST(LocomotionMachine, NegativeStepCountsAsNothing)
@@ -124,7 +123,7 @@ TEST(LocomotionMachine, NegativeStepCountsAsNothing)
     LocomotionMachine machine;
     machine.elapsed = 0.1;
     machine.restedFor = 0.2;
-    machine.step(LocomotionFacts{}, -1, settings);
+    machine.step(LocomotionFacts{}, -1, locomotion);
     EXPECT_EQ(machine.elapsed, 0.1);
     EXPECT_EQ(machine.restedFor, 0.2);
 }
@@ -135,10 +134,10 @@ TEST(LocomotionMachine, ResetGoesStraightToTheGait)
     LocomotionFacts running = moving(300, 480);
     running.running = true;
     machine.reset(running);
-    EXPECT_EQ(machine.state, S::run);
+    EXPECT_EQ(machine.state, LocomotionState::run);
     EXPECT_FALSE(machine.launching);
     machine.reset(LocomotionFacts{});
-    EXPECT_EQ(machine.state, S::idle);
+    EXPECT_EQ(machine.state, LocomotionState::idle);
     EXPECT_TRUE(machine.launching);
     EXPECT_EQ(machine.detours, 0);
 }

@@ -10,7 +10,6 @@ namespace nemi {
 namespace {
 
 constexpr double stepLength = 1.0 / 120;
-using Kind = PointerEvent::Kind;
 
 struct Harness {
     std::vector<ScreenDesc> screens = {{1, {0, 0, 1440, 900}, {0, 0, 1440, 900}}};
@@ -29,7 +28,7 @@ struct Harness {
         input.pointerEvents = std::move(events);
         if (!input.pointerEvents.empty()) {
             input.pointer = input.pointerEvents.back().position;
-            input.pointerDown = input.pointerEvents.back().kind != Kind::up;
+            input.pointerDown = input.pointerEvents.back().kind != PointerEvent::Kind::up;
         }
         std::vector<Surface> surfaces = SurfaceExtractor::floors(screens);
         surfaces.insert(surfaces.end(), windows.begin(), windows.end());
@@ -43,11 +42,11 @@ struct Harness {
     void carryTo(Vec2 to)
     {
         const Vec2 grab{engine.snapshot().feet.x, engine.snapshot().feet.y + 40};
-        step({{Kind::down, grab, now}});
-        step({{Kind::drag, {grab.x + 10, grab.y}, now}});
-        step({{Kind::drag, {to.x, to.y + 40}, now}});
+        step({{PointerEvent::Kind::down, grab, now}});
+        step({{PointerEvent::Kind::drag, {grab.x + 10, grab.y}, now}});
+        step({{PointerEvent::Kind::drag, {to.x, to.y + 40}, now}});
         for (int i = 0; i < 20; ++i)
-            step({{Kind::drag, {to.x, to.y + 40}, now}});
+            step({{PointerEvent::Kind::drag, {to.x, to.y + 40}, now}});
     }
 
     PetSnapshot throwAt(double speedX, double speedY, double releaseAge = 0)
@@ -56,10 +55,10 @@ struct Harness {
         // Later than the carry's samples by more than the 0.1 s that the
         // release velocity looks back.
         const double t = now + 0.2;
-        step({{Kind::drag, at, t},
-            {Kind::drag, {at.x + speedX * 0.01, at.y + speedY * 0.01}, t + 0.01},
-            {Kind::drag, {at.x + speedX * 0.02, at.y + speedY * 0.02}, t + 0.02}});
-        return step({{Kind::up, {at.x + speedX * 0.02, at.y + speedY * 0.02}, t + 0.02 + releaseAge}});
+        step({{PointerEvent::Kind::drag, at, t},
+            {PointerEvent::Kind::drag, {at.x + speedX * 0.01, at.y + speedY * 0.01}, t + 0.01},
+            {PointerEvent::Kind::drag, {at.x + speedX * 0.02, at.y + speedY * 0.02}, t + 0.02}});
+        return step({{PointerEvent::Kind::up, {at.x + speedX * 0.02, at.y + speedY * 0.02}, t + 0.02 + releaseAge}});
     }
 };
 
@@ -73,8 +72,8 @@ TEST(PetEnginePointer, TapNeedsAShortCloseRelease)
     for (const auto& c : cases) {
         Harness h;
         const double t = h.now;
-        h.step({{Kind::down, {500, 50}, t}});
-        const PetSnapshot s = h.step({{Kind::up, {500 + c.moved, 50}, t + c.after}});
+        h.step({{PointerEvent::Kind::down, {500, 50}, t}});
+        const PetSnapshot s = h.step({{PointerEvent::Kind::up, {500 + c.moved, 50}, t + c.after}});
         EXPECT_EQ(h.taps, c.tap ? 1 : 0) << c.after << " " << c.moved;
         EXPECT_EQ(s.phase, PetPhase::standing);
     }
@@ -84,14 +83,14 @@ TEST(PetEnginePointer, DragStartsBeyondSixPointsHeldWhereGrabbed)
 {
     Harness h;
     const double t = h.now;
-    h.step({{Kind::down, {500, 30}, t}});
-    EXPECT_EQ(h.step({{Kind::drag, {506, 36}, t + 0.01}}).phase, PetPhase::standing);
-    PetSnapshot s = h.step({{Kind::drag, {506.01, 30}, t + 0.02}});
+    h.step({{PointerEvent::Kind::down, {500, 30}, t}});
+    EXPECT_EQ(h.step({{PointerEvent::Kind::drag, {506, 36}, t + 0.01}}).phase, PetPhase::standing);
+    PetSnapshot s = h.step({{PointerEvent::Kind::drag, {506.01, 30}, t + 0.02}});
     EXPECT_EQ(s.phase, PetPhase::dragged);
     EXPECT_EQ(s.grabOffset, (Vec2{0, 30}));
     EXPECT_NEAR(s.feet.x, 506.01, 1e-9);
     EXPECT_TRUE(s.discontinuity);
-    s = h.step({{Kind::drag, {500, 500}, t + 0.1}});
+    s = h.step({{PointerEvent::Kind::drag, {500, 500}, t + 0.1}});
     EXPECT_EQ(s.feet, (Vec2{500, 470}));
     EXPECT_EQ(s.animation, AnimationName::dragged);
     EXPECT_EQ(s.locomotion, LocomotionState::held);
@@ -137,7 +136,7 @@ TEST(PetEnginePointer, StayModeDropsNearAWindowTopAndPerchesElsewhere)
         Harness h;
         h.windows = {Surface{QStringLiteral("77-0"), 77, 300, 200, 900}};
         h.carryTo({500, c.height});
-        const PetSnapshot s = h.step({{Kind::up, {500, c.height + 40}, h.now}});
+        const PetSnapshot s = h.step({{PointerEvent::Kind::up, {500, c.height + 40}, h.now}});
         EXPECT_EQ(s.phase, c.phase) << c.height;
         if (c.phase == PetPhase::standing) {
             EXPECT_EQ(s.surfaceKind, SurfaceKind::perch);
@@ -178,7 +177,7 @@ TEST(PetEnginePointer, PressingASleepingCatWakesIt)
 {
     Harness h;
     h.engine.forcePersonality(PersonalityState::sleep, h.now, 20);
-    const PetSnapshot s = h.step({{Kind::down, {900, 500}, h.now}});
+    const PetSnapshot s = h.step({{PointerEvent::Kind::down, {900, 500}, h.now}});
     EXPECT_EQ(s.personality, PersonalityState::wake);
 }
 

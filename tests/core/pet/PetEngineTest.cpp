@@ -9,7 +9,7 @@
 namespace nemi {
 namespace {
 
-constexpr double stepLength = 1.0 / 120;
+constexpr double engineStep = 1.0 / 120;
 
 ScreenDesc screen(std::int64_t id, Rect frame)
 {
@@ -17,14 +17,17 @@ ScreenDesc screen(std::int64_t id, Rect frame)
 }
 
 // Drives an engine the way the overlay does: fixed steps, one input per step.
-struct Harness {
+struct EngineHarness {
     std::vector<ScreenDesc> screens = {screen(1, {0, 0, 1440, 900})};
     std::vector<Surface> extra;
     PetEngine engine;
     EngineInput input;
     double now = 0;
 
-    explicit Harness(Vec2 start = {500, 0}, PetConfig config = {}) : engine(config, start, screens, 1) {}
+    explicit EngineHarness(Vec2 start = {500, 0}, PetConfig config = {})
+        : engine(config, start, screens, 1)
+    {
+    }
 
     std::vector<Surface> surfaces() const
     {
@@ -33,9 +36,9 @@ struct Harness {
         return all;
     }
 
-    PetSnapshot step(double dt = stepLength)
+    PetSnapshot step(double dt = engineStep)
     {
-        now += stepLength;
+        now += engineStep;
         input.now = now;
         const PetSnapshot snapshot = engine.step(dt, surfaces(), screens, input);
         input.pointerEvents.clear();
@@ -73,7 +76,7 @@ TEST(PetEngine, StepLengthIsClampedToMaxStep)
         double simulated;
     } cases[] = {{0.2, 0.05}, {0.05, 0.05}, {0.01, 0.01}, {-1, 0}, {0, 0}, {std::nan(""), 0}};
     for (const auto& c : cases) {
-        Harness h;
+        EngineHarness h;
         h.engine.place({500, 500}, {0, 0}, PetPhase::falling);
         const PetSnapshot after = h.step(c.dt);
         EXPECT_NEAR(after.feet.y, 500 - 0.5 * 3600 * c.simulated * c.simulated, 1e-9) << c.dt;
@@ -83,7 +86,7 @@ TEST(PetEngine, StepLengthIsClampedToMaxStep)
 
 TEST(PetEngine, SoftAndHardLandings)
 {
-    Harness soft;
+    EngineHarness soft;
     soft.engine.place({500, 100}, {0, 0}, PetPhase::falling);
     PetSnapshot landed = soft.stepUntil([](const PetSnapshot& s) { return s.phase == PetPhase::standing; });
     EXPECT_EQ(landed.feet.y, 0);
@@ -91,7 +94,7 @@ TEST(PetEngine, SoftAndHardLandings)
     EXPECT_NEAR(soft.engine.lastImpact(), std::sqrt(2 * 3600 * 100.0), 1e-6);
     EXPECT_NE(landed.personality, PersonalityState::jumpLand);
 
-    Harness hard;
+    EngineHarness hard;
     hard.engine.place({500, 120}, {0, 0}, PetPhase::falling);
     landed = hard.stepUntil([](const PetSnapshot& s) { return s.phase == PetPhase::standing; });
     EXPECT_NEAR(hard.engine.lastImpact(), std::sqrt(2 * 3600 * 120.0), 1e-6);
@@ -109,7 +112,7 @@ TEST(PetEngine, LandsOnTheHigherSurfaceOnlyWhenItSpansTheCrossing)
         double landedY;
     } cases[] = {{520, 50}, {510, 0}};
     for (const auto& c : cases) {
-        Harness h;
+        EngineHarness h;
         h.extra = {Surface{QStringLiteral("ledge"), std::nullopt, 50, 400, c.ledgeRight}};
         h.engine.place({500, 100}, {1000, -3000}, PetPhase::falling);
         const PetSnapshot after = h.step(0.05);
@@ -120,9 +123,9 @@ TEST(PetEngine, LandsOnTheHigherSurfaceOnlyWhenItSpansTheCrossing)
 
 TEST(PetEngine, ThrownCatDriftsWithAirDrag)
 {
-    Harness h;
+    EngineHarness h;
     h.engine.place({500, 600}, {600, 0}, PetPhase::thrown);
-    const double dt = stepLength;
+    const double dt = engineStep;
     const PetSnapshot after = h.step();
     EXPECT_NEAR(after.feet.x, 500 + 600 * (1 - std::exp(-0.3 * dt)) / 0.3, 1e-9);
     EXPECT_NEAR(after.velocity.x, 600 * std::exp(-0.3 * dt), 1e-9);
@@ -131,7 +134,7 @@ TEST(PetEngine, ThrownCatDriftsWithAirDrag)
 
 TEST(PetEngine, ChaseReversalBrakesTurnsThenAccelerates)
 {
-    Harness h;
+    EngineHarness h;
     h.input.pointer = Vec2{1300, 0};
     h.engine.forcePersonality(PersonalityState::chaseCursor, 0, 1000);
     PetSnapshot s = h.stepUntil([](const PetSnapshot& snap) { return snap.velocity.x > 200; });
@@ -158,7 +161,7 @@ TEST(PetEngine, ChaseReversalBrakesTurnsThenAccelerates)
 
 TEST(PetEngine, ChaseKeepsItsStandOff)
 {
-    Harness h;
+    EngineHarness h;
     h.input.pointer = Vec2{800, 0};
     h.engine.forcePersonality(PersonalityState::chaseCursor, 0, 1000);
     h.step();
@@ -171,7 +174,7 @@ TEST(PetEngine, ChaseKeepsItsStandOff)
 
 TEST(PetEngine, PausingMidHopFinishesTheHopAndMovesDeadlines)
 {
-    Harness h;
+    EngineHarness h;
     h.input.capabilities = MotionCapabilities{.canTurn = true,
         .canHop = true,
         .hasSideView = true,
@@ -187,12 +190,12 @@ TEST(PetEngine, PausingMidHopFinishesTheHopAndMovesDeadlines)
     EXPECT_EQ(s.hopOffset, 0);
     EXPECT_EQ(s.phase, PetPhase::standing);
     EXPECT_FALSE(s.plannedJump.has_value());
-    EXPECT_NEAR(h.engine.holdUntil(), holdBefore + 120 * stepLength, 1e-9);
+    EXPECT_NEAR(h.engine.holdUntil(), holdBefore + 120 * engineStep, 1e-9);
 }
 
 TEST(PetEngine, PausedStandingCatStillFallsWhenItsFloorGoes)
 {
-    Harness h;
+    EngineHarness h;
     h.extra = {Surface{QStringLiteral("floor-2"), std::nullopt, 300, 0, 1440}};
     h.step();
     h.engine.stand({500, 300});
@@ -209,7 +212,7 @@ TEST(PetEngine, PausedStandingCatStillFallsWhenItsFloorGoes)
 
 TEST(PetEngine, SetFacingShowsAtOnce)
 {
-    Harness h;
+    EngineHarness h;
     h.step();
     h.engine.setFacing(Facing::left);
     EXPECT_EQ(h.engine.snapshot().facing, Facing::left);
@@ -221,7 +224,7 @@ TEST(PetEngine, SetFacingShowsAtOnce)
 
 TEST(PetEngine, StandingInMidAirMakesAPerch)
 {
-    Harness h;
+    EngineHarness h;
     h.engine.stand({300, 1});
     EXPECT_EQ(h.engine.snapshot().surfaceId, QStringLiteral("floor-1"));
     EXPECT_EQ(h.engine.snapshot().feet.y, 0);
@@ -237,7 +240,7 @@ TEST(PetEngine, StandingInMidAirMakesAPerch)
 
 TEST(PetEngine, NarrowerScreensPullTheCatInside)
 {
-    Harness h({1300, 0});
+    EngineHarness h({1300, 0});
     h.step();
     h.screens = {screen(1, {0, 0, 1000, 900})};
     const PetSnapshot s = h.step();
@@ -248,7 +251,7 @@ TEST(PetEngine, NarrowerScreensPullTheCatInside)
 TEST(PetEngine, EachStepKeepsTheCatWithinThatStepsScreensAndWidth)
 {
     // Run in order on one engine: the room of one step must not linger into the next.
-    Harness h({500, 0});
+    EngineHarness h({500, 0});
     h.step();
     const double cat = h.engine.config().catWidth;
     const struct {
@@ -279,7 +282,7 @@ namespace {
 
 TEST(PetEngineJumps, ChasingToTheEndClimbsOntoTheHigherFloor)
 {
-    Harness h({1000, 0});
+    EngineHarness h({1000, 0});
     // The right screen's usable area starts 480 points up.
     h.screens = {screen(1, {0, 0, 1440, 900}), {2, {1440, 0, 1280, 900}, {1440, 480, 1280, 420}}};
     h.input.pointer = Vec2{2500, 480};

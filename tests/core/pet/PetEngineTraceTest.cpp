@@ -13,8 +13,7 @@
 namespace nemi {
 namespace {
 
-constexpr double stepLength = 1.0 / 120;
-using Kind = PointerEvent::Kind;
+constexpr double traceStep = 1.0 / 120;
 
 QString number(double value)
 {
@@ -26,22 +25,22 @@ QString number(const std::optional<double>& value)
     return value ? number(*value) : QStringLiteral("-");
 }
 
-QString point(const Vec2& p)
+QString pointText(const Vec2& p)
 {
     return number(p.x) + QLatin1Char(',') + number(p.y);
 }
 
 // Every field of a snapshot on one line, so a change anywhere shows.
-QString line(int stepIndex, const PetSnapshot& s)
+QString traceLine(int stepIndex, const PetSnapshot& s)
 {
     QStringList f;
-    f << QString::number(stepIndex) << point(s.feet) << point(s.velocity) << rawValue(s.facing)
+    f << QString::number(stepIndex) << pointText(s.feet) << pointText(s.velocity) << rawValue(s.facing)
       << rawValue(s.animation) << rawValue(s.phase) << s.surfaceId.value_or(QStringLiteral("-"))
       << rawValue(s.personality) << number(s.mood.energy) + QLatin1Char(',') + number(s.mood.attention)
       << (s.jump ? number(s.jump->progress) + QLatin1Char(',') + number(s.jump->remaining) + QLatin1Char(',')
-                  + point(s.jump->offset)
+                     + pointText(s.jump->offset)
                  : QStringLiteral("-"))
-      << number(s.groundY) << (s.grabOffset ? point(*s.grabOffset) : QStringLiteral("-")) << number(s.landingImpact)
+      << number(s.groundY) << (s.grabOffset ? pointText(*s.grabOffset) : QStringLiteral("-")) << number(s.landingImpact)
       << number(s.hopOffset) << number(s.dragTilt) << number(s.timeToRest) << rawValue(s.surfaceKind)
       << number(s.realGroundY)
       << (s.plannedJump ? number(s.plannedJump->duration) + QLatin1Char(',') + number(s.plannedJump->elapsed)
@@ -79,7 +78,7 @@ QStringList runTrace()
     QStringList lines;
     Vec2 grab;
     for (int i = 0; i < 1800; ++i) {
-        const double now = (i + 1) * stepLength;
+        const double now = (i + 1) * traceStep;
         input.now = now;
         input.pointerEvents.clear();
         if (i < 240) {
@@ -88,21 +87,21 @@ QStringList runTrace()
             grab = {engine.snapshot().feet.x, engine.snapshot().feet.y + 40};
             input.pointer = grab;
             input.pointerDown = true;
-            input.pointerEvents = {{Kind::down, grab, now}};
+            input.pointerEvents = {{PointerEvent::Kind::down, grab, now}};
         } else if (i <= 300) {
             const double k = (i - 240) / 60.0;
             input.pointer = Vec2{grab.x + 200 * k, grab.y + 300 * k};
-            input.pointerEvents = {{Kind::drag, *input.pointer, now}};
+            input.pointerEvents = {{PointerEvent::Kind::drag, *input.pointer, now}};
         } else if (i <= 304) {
             input.pointer = Vec2{input.pointer->x + 12, input.pointer->y + 4};
-            input.pointerEvents = {{Kind::drag, *input.pointer, now}};
+            input.pointerEvents = {{PointerEvent::Kind::drag, *input.pointer, now}};
         } else if (i == 305) {
             input.pointerDown = false;
-            input.pointerEvents = {{Kind::up, *input.pointer, now}};
+            input.pointerEvents = {{PointerEvent::Kind::up, *input.pointer, now}};
         } else if (i % 240 == 0) {
             input.pointer = Vec2{1200 - 0.5 * i, 200};
         }
-        lines << line(i, engine.step(stepLength, surfaces, screens, input));
+        lines << traceLine(i, engine.step(traceStep, surfaces, screens, input));
         const QStringList broken = engine.validate();
         EXPECT_TRUE(broken.isEmpty()) << "step " << i << ": " << broken.join(QLatin1Char('\n')).toStdString();
     }

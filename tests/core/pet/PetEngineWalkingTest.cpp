@@ -8,23 +8,26 @@
 namespace nemi {
 namespace {
 
-constexpr double stepLength = 1.0 / 120;
+constexpr double walkStep = 1.0 / 120;
 
 // One screen whose floor the test may narrow or move.
-struct Harness {
+struct WalkHarness {
     std::vector<ScreenDesc> screens = {{1, {0, 0, 1440, 900}, {0, 0, 1440, 900}}};
     Surface floor{QStringLiteral("floor-1"), std::nullopt, 0, 0, 1440};
     PetEngine engine;
     EngineInput input;
     double now = 0;
 
-    explicit Harness(double x = 500, PetConfig config = {}) : engine(config, {x, 0}, screens, 1) {}
+    explicit WalkHarness(double x = 500, PetConfig config = {})
+        : engine(config, {x, 0}, screens, 1)
+    {
+    }
 
     PetSnapshot step()
     {
-        now += stepLength;
+        now += walkStep;
         input.now = now;
-        return engine.step(stepLength, {floor}, screens, input);
+        return engine.step(walkStep, {floor}, screens, input);
     }
 
     template <typename Until>
@@ -51,7 +54,7 @@ bool atRest(const PetSnapshot& s)
 
 TEST(PetEngineWalking, PointerWithinTheDeadZoneNeverReversesTheChase)
 {
-    Harness h;
+    WalkHarness h;
     h.chase({900, 0});
     ASSERT_GT(h.stepsUntil([](const PetSnapshot& s) { return atRest(s) && s.feet.x > 800; }), 0);
     const double x = h.engine.snapshot().feet.x;
@@ -65,22 +68,22 @@ TEST(PetEngineWalking, PointerWithinTheDeadZoneNeverReversesTheChase)
 
 TEST(PetEngineWalking, ReversalsWaitTheirDwell)
 {
-    Harness h;
+    WalkHarness h;
     h.chase({900, 0});
     ASSERT_GT(h.stepsUntil([](const PetSnapshot& s) { return atRest(s) && s.feet.x > 800; }), 0);
     h.input.pointer = Vec2{100, 0};
     const int first = h.stepsUntil([](const PetSnapshot& s) { return s.heading == Facing::left; });
-    EXPECT_NEAR(first * stepLength, 0.35, 0.02);
+    EXPECT_NEAR(first * walkStep, 0.35, 0.02);
 
     ASSERT_GT(h.stepsUntil([](const PetSnapshot& s) { return s.velocity.x < -100; }), 0);
     h.input.pointer = Vec2{1400, 0};
     const int second = h.stepsUntil([](const PetSnapshot& s) { return s.heading == Facing::right; });
-    EXPECT_NEAR(second * stepLength, 1.5, 0.02);
+    EXPECT_NEAR(second * walkStep, 1.5, 0.02);
 }
 
 TEST(PetEngineWalking, StillCatIgnoresSmallPointerMoves)
 {
-    Harness h;
+    WalkHarness h;
     h.chase({900, 0});
     ASSERT_GT(h.stepsUntil([](const PetSnapshot& s) { return atRest(s) && s.feet.x > 800; }), 0);
     const double x = h.engine.snapshot().feet.x;
@@ -97,7 +100,7 @@ TEST(PetEngineWalking, StillCatIgnoresSmallPointerMoves)
 TEST(PetEngineWalking, SettlingWalksBackOntoTheUsablePart)
 {
     // The usable part ends at 960; within half a point counts as there.
-    Harness outside(963);
+    WalkHarness outside(963);
     outside.floor.x1 = 1000;
     for (int i = 0; i < 240; ++i)
         outside.step();
@@ -105,7 +108,7 @@ TEST(PetEngineWalking, SettlingWalksBackOntoTheUsablePart)
     EXPECT_GE(outside.engine.snapshot().feet.x, 959.5);
     EXPECT_EQ(outside.engine.snapshot().velocity.x, 0);
 
-    Harness close(960.4);
+    WalkHarness close(960.4);
     close.floor.x1 = 1000;
     for (int i = 0; i < 240; ++i)
         EXPECT_EQ(close.step().feet.x, 960.4);
@@ -113,7 +116,7 @@ TEST(PetEngineWalking, SettlingWalksBackOntoTheUsablePart)
 
 TEST(PetEngineWalking, FeetFollowAMovingFloor)
 {
-    Harness h;
+    WalkHarness h;
     h.step();
     h.floor.y = 10;
     const PetSnapshot first = h.step();
@@ -139,7 +142,7 @@ TEST(PetEngineWalking, NoMoreThanThreeHopsInARow)
 {
     PetConfig config;
     config.hop.share = 0.9;
-    Harness h(700, config);
+    WalkHarness h(700, config);
     h.input.capabilities = MotionCapabilities{.canTurn = true,
         .canHop = true,
         .hasSideView = true,
@@ -168,7 +171,7 @@ TEST(PetEngineWalking, WandersStayWithinTheInnerEnds)
 {
     PetConfig config;
     config.roams = true;
-    Harness h(500, config);
+    WalkHarness h(500, config);
     h.floor.x1 = 1000;
     h.input.capabilities = MotionCapabilities{.canWalk = true,
         .canRun = true,
@@ -198,7 +201,7 @@ TEST(PetEngineWalking, WandersStayWithinTheInnerEnds)
 
 TEST(PetEngineWalking, HoldingStillStopsAWalkingCat)
 {
-    Harness h;
+    WalkHarness h;
     h.chase({1300, 0});
     ASSERT_GT(h.stepsUntil([](const PetSnapshot& s) { return s.velocity.x > 200; }), 0);
     h.input.holdsStill = true;

@@ -5,9 +5,7 @@
 namespace nemi {
 namespace {
 
-using Kind = PointerEvent::Kind;
-
-const Rect cat{450, 0, 100, 110};
+const Rect catBounds{450, 0, 100, 110};
 
 TEST(PointerStateTest, ATapIsAShortStillPressOnTheCat)
 {
@@ -29,10 +27,10 @@ TEST(PointerStateTest, ATapIsAShortStillPressOnTheCat)
     for (const Case& c : cases) {
         PointerState pointer;
         pointer.press(c.press, 1, c.inDrawnFrame, Facing::left);
-        EXPECT_EQ(pointer.isTap(c.release, 1 + c.seconds, cat), c.tap) << c.label;
+        EXPECT_EQ(pointer.isTap(c.release, 1 + c.seconds, catBounds), c.tap) << c.label;
     }
     PointerState unpressed;
-    EXPECT_FALSE(unpressed.isTap({500, 50}, 1, cat)) << "no press";
+    EXPECT_FALSE(unpressed.isTap({500, 50}, 1, catBounds)) << "no press";
 }
 
 TEST(PointerStateTest, AStepWithoutEventsPollsTheButton)
@@ -44,15 +42,15 @@ TEST(PointerStateTest, AStepWithoutEventsPollsTheButton)
     input.pointerDown = true;
     const auto first = pointer.polledEvents(input, false, {});
     ASSERT_EQ(first.size(), 2U);
-    EXPECT_EQ(first[0].kind, Kind::down);
-    EXPECT_EQ(first[1].kind, Kind::drag);
+    EXPECT_EQ(first[0].kind, PointerEvent::Kind::down);
+    EXPECT_EQ(first[1].kind, PointerEvent::Kind::drag);
     pointer.endStep(true);
     EXPECT_EQ(pointer.polledEvents(input, false, {}).size(), 1U) << "held: a drag only";
 
     input.pointerDown = false;
     const auto up = pointer.polledEvents(input, false, {});
     ASSERT_EQ(up.size(), 1U);
-    EXPECT_EQ(up[0].kind, Kind::up);
+    EXPECT_EQ(up[0].kind, PointerEvent::Kind::up);
     pointer.endStep(false);
     EXPECT_TRUE(pointer.polledEvents(input, false, {}).empty());
 

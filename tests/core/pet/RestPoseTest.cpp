@@ -12,7 +12,7 @@ QString name(const char* text)
     return QString::fromUtf8(text);
 }
 
-RestPoseMove move(const char* from, const char* to)
+RestPoseMove restMove(const char* from, const char* to)
 {
     return {name(from), name(to)};
 }
@@ -28,14 +28,14 @@ std::vector<QString> names(std::initializer_list<const char*> list)
 TEST(RestPoseGraph, KeepsOnlyRoundTripsThroughTheHub)
 {
     const RestPoseGraph graph(name("stand"),
-        {{name("oneway"), RestPoseRole::lying}, {name("loaf"), RestPoseRole::lying},
-            {name("other"), RestPoseRole::hub}, {name("stand"), RestPoseRole::sleep}},
-        {move("stand", "oneway"), move("stand", "loaf"), move("loaf", "stand"), move("loaf", "loaf"),
-            move("stand", "other"), move("other", "stand")},
-        move("oneway", "stand"));
+        {{name("oneway"), RestPoseRole::lying}, {name("loaf"), RestPoseRole::lying}, {name("other"), RestPoseRole::hub},
+            {name("stand"), RestPoseRole::sleep}},
+        {restMove("stand", "oneway"), restMove("stand", "loaf"), restMove("loaf", "stand"), restMove("loaf", "loaf"),
+            restMove("stand", "other"), restMove("other", "stand")},
+        restMove("oneway", "stand"));
     EXPECT_EQ(graph.roles(), (std::map<QString, RestPoseRole>{{name("loaf"), RestPoseRole::lying},
                                  {name("stand"), RestPoseRole::hub}}));
-    EXPECT_EQ(graph.moves(), (std::set<RestPoseMove>{move("stand", "loaf"), move("loaf", "stand")}));
+    EXPECT_EQ(graph.moves(), (std::set<RestPoseMove>{restMove("stand", "loaf"), restMove("loaf", "stand")}));
     EXPECT_FALSE(graph.stretch().has_value());
     EXPECT_TRUE(graph.contains(name("stand")));
     EXPECT_FALSE(graph.contains(name("oneway")));
@@ -45,7 +45,8 @@ TEST(RestPoseGraph, RoutesAreShortestFirstFound)
 {
     const RestPoseGraph graph(name("hub"),
         {{name("a"), RestPoseRole::lying}, {name("b"), RestPoseRole::lying}, {name("c"), RestPoseRole::sleep}},
-        {move("hub", "b"), move("hub", "a"), move("a", "c"), move("b", "c"), move("c", "hub")}, std::nullopt);
+        {restMove("hub", "b"), restMove("hub", "a"), restMove("a", "c"), restMove("b", "c"), restMove("c", "hub")},
+        std::nullopt);
     EXPECT_EQ(graph.neighbours(name("hub")), names({"a", "b"}));
     EXPECT_EQ(graph.route(name("hub"), name("c")), names({"a", "c"}));
     EXPECT_EQ(graph.route(name("c"), name("b")), names({"hub", "b"}));
@@ -71,11 +72,10 @@ TEST(DailyRhythm, NightWindowAcrossMidnight)
 RestPoseGraph starGraph()
 {
     return RestPoseGraph(name("stand"),
-        {{name("lie"), RestPoseRole::lying}, {name("nod"), RestPoseRole::drowsy},
-            {name("sleep"), RestPoseRole::sleep}},
-        {move("stand", "lie"), move("lie", "stand"), move("stand", "nod"), move("nod", "stand"),
-            move("stand", "sleep"), move("sleep", "stand")},
-        move("sleep", "stand"));
+        {{name("lie"), RestPoseRole::lying}, {name("nod"), RestPoseRole::drowsy}, {name("sleep"), RestPoseRole::sleep}},
+        {restMove("stand", "lie"), restMove("lie", "stand"), restMove("stand", "nod"), restMove("nod", "stand"),
+            restMove("stand", "sleep"), restMove("sleep", "stand")},
+        restMove("sleep", "stand"));
 }
 
 // Runs one stay at the hub to its end and returns the chosen destination.

@@ -12,17 +12,17 @@ namespace {
 
 constexpr double minStand = 120;
 
-ScreenDesc screen(std::int64_t id, Rect frame, double dockHeight = 0, double panelHeight = 0)
+ScreenDesc surfaceScreen(std::int64_t id, Rect frame, double dockHeight = 0, double panelHeight = 0)
 {
     return {id, frame, {frame.x, frame.y + dockHeight, frame.w, frame.h - dockHeight - panelHeight}};
 }
 
-WindowRecord window(std::int64_t id, Rect bounds)
+WindowRecord windowRecord(std::int64_t id, Rect bounds)
 {
     return {id, bounds, 0, 100, 1, QStringLiteral("App")};
 }
 
-std::vector<QString> ids(const std::vector<Surface>& surfaces)
+std::vector<QString> surfaceIds(const std::vector<Surface>& surfaces)
 {
     std::vector<QString> result;
     for (const Surface& surface : surfaces)
@@ -39,15 +39,15 @@ std::vector<QString> texts(std::initializer_list<const char*> values)
 }
 
 const std::vector<ScreenDesc> twoSideBySide = {
-    screen(1, {0, 0, 1440, 900}, 0, 25),
-    screen(2, {1440, 0, 1920, 1080}, 0, 25),
+    surfaceScreen(1, {0, 0, 1440, 900}, 0, 25),
+    surfaceScreen(2, {1440, 0, 1920, 1080}, 0, 25),
 };
 
 TEST(SurfaceExtractor, WindowAcrossTwoScreensGivesTwoPiecesAfterTheFloor)
 {
-    const auto surfaces = SurfaceExtractor::extract({window(4711, {1000, 200, 1000, 500})}, twoSideBySide,
-        minStand, {});
-    EXPECT_EQ(ids(surfaces), texts({"floor-1+2", "4711-0", "4711-1"}));
+    const auto surfaces = SurfaceExtractor::extract(
+        {windowRecord(4711, {1000, 200, 1000, 500})}, twoSideBySide, minStand, {});
+    EXPECT_EQ(surfaceIds(surfaces), texts({"floor-1+2", "4711-0", "4711-1"}));
     EXPECT_EQ(surfaces[0], (Surface{QStringLiteral("floor-1+2"), std::nullopt, 0, 0, 3360}));
     EXPECT_EQ(surfaces[1], (Surface{QStringLiteral("4711-0"), 4711, 700, 1000, 1440}));
     EXPECT_EQ(surfaces[2], (Surface{QStringLiteral("4711-1"), 4711, 700, 1440, 2000}));
@@ -55,47 +55,50 @@ TEST(SurfaceExtractor, WindowAcrossTwoScreensGivesTwoPiecesAfterTheFloor)
 
 TEST(SurfaceExtractor, WindowsThatAreNotCandidatesGiveNothingAndHideNothing)
 {
-    const WindowRecord back = window(1, {0, 100, 800, 400});
+    const WindowRecord back = windowRecord(1, {0, 100, 800, 400});
     const Rect frontBounds{200, 300, 300, 400};
-    WindowRecord narrow = window(2, {200, 300, 119, 400});
-    WindowRecord low = window(2, {200, 480, 300, 39});
-    WindowRecord faint = window(2, frontBounds);
+    WindowRecord narrow = windowRecord(2, {200, 300, 119, 400});
+    WindowRecord low = windowRecord(2, {200, 480, 300, 39});
+    WindowRecord faint = windowRecord(2, frontBounds);
     faint.alpha = 0.09;
-    WindowRecord layered = window(2, frontBounds);
+    WindowRecord layered = windowRecord(2, frontBounds);
     layered.layer = 25;
-    WindowRecord own = window(2, frontBounds);
+    WindowRecord own = windowRecord(2, frontBounds);
     own.ownerPID = 42;
-    WindowRecord offScreen = window(2, {5000, 300, 300, 400});
+    WindowRecord offScreen = windowRecord(2, {5000, 300, 300, 400});
     for (const WindowRecord& front : {narrow, low, faint, layered, own, offScreen}) {
         const auto surfaces = SurfaceExtractor::extract({front, back}, twoSideBySide, minStand, {42});
-        EXPECT_EQ(ids(surfaces), texts({"floor-1+2", "1-0"})) << front.bounds.x << "," << front.bounds.w;
+        EXPECT_EQ(surfaceIds(surfaces), texts({"floor-1+2", "1-0"})) << front.bounds.x << "," << front.bounds.w;
         EXPECT_EQ(surfaces[1].x1, 800);
     }
 }
 
 TEST(SurfaceExtractor, FrontWindowsCutEdgesStrictlyInsideThem)
 {
-    const WindowRecord back = window(9, {0, 100, 800, 400});
-    const auto split = SurfaceExtractor::extract({window(1, {300, 300, 200, 400}), back}, twoSideBySide, minStand, {});
-    EXPECT_EQ(ids(split), texts({"floor-1+2", "1-0", "9-0", "9-1"}));
+    const WindowRecord back = windowRecord(9, {0, 100, 800, 400});
+    const auto split = SurfaceExtractor::extract(
+        {windowRecord(1, {300, 300, 200, 400}), back}, twoSideBySide, minStand, {});
+    EXPECT_EQ(surfaceIds(split), texts({"floor-1+2", "1-0", "9-0", "9-1"}));
     EXPECT_EQ(split[2].x1, 300);
     EXPECT_EQ(split[3].x0, 500);
 
-    const auto level = SurfaceExtractor::extract({window(1, {300, 300, 200, 200}), back}, twoSideBySide, minStand, {});
-    EXPECT_EQ(ids(level), texts({"floor-1+2", "1-0", "9-0"}));
+    const auto level = SurfaceExtractor::extract(
+        {windowRecord(1, {300, 300, 200, 200}), back}, twoSideBySide, minStand, {});
+    EXPECT_EQ(surfaceIds(level), texts({"floor-1+2", "1-0", "9-0"}));
     EXPECT_EQ(level[2].x1, 800);
 
-    const auto sliver = SurfaceExtractor::extract({window(1, {50, 300, 500, 400}), back}, twoSideBySide, minStand, {});
-    EXPECT_EQ(ids(sliver), texts({"floor-1+2", "1-0", "9-0"}));
+    const auto sliver = SurfaceExtractor::extract(
+        {windowRecord(1, {50, 300, 500, 400}), back}, twoSideBySide, minStand, {});
+    EXPECT_EQ(surfaceIds(sliver), texts({"floor-1+2", "1-0", "9-0"}));
     EXPECT_EQ(sliver[2].x0, 550);
 }
 
 TEST(SurfaceExtractor, EdgesAboveTheVisibleTopGiveNothing)
 {
-    const std::vector<ScreenDesc> one = {screen(1, {0, 0, 1440, 900}, 0, 25)};
-    EXPECT_EQ(SurfaceExtractor::extract({window(3, {100, 475.5, 400, 400})}, one, minStand, {}).size(), 2u);
-    EXPECT_EQ(SurfaceExtractor::extract({window(3, {100, 475.6, 400, 400})}, one, minStand, {}).size(), 1u);
-    EXPECT_TRUE(SurfaceExtractor::extract({window(3, {100, 100, 400, 400})}, {}, minStand, {}).empty());
+    const std::vector<ScreenDesc> one = {surfaceScreen(1, {0, 0, 1440, 900}, 0, 25)};
+    EXPECT_EQ(SurfaceExtractor::extract({windowRecord(3, {100, 475.5, 400, 400})}, one, minStand, {}).size(), 2u);
+    EXPECT_EQ(SurfaceExtractor::extract({windowRecord(3, {100, 475.6, 400, 400})}, one, minStand, {}).size(), 1u);
+    EXPECT_TRUE(SurfaceExtractor::extract({windowRecord(3, {100, 100, 400, 400})}, {}, minStand, {}).empty());
 }
 
 TEST(SurfaceExtractor, FloorsPerRowAndRun)
@@ -106,21 +109,24 @@ TEST(SurfaceExtractor, FloorsPerRowAndRun)
         std::vector<QString> floors;
         double firstY;
     } cases[] = {
-        {"side by side", {screen(1, {0, 0, 1440, 900}), screen(2, {1440, 0, 1920, 1080})}, texts({"floor-1+2"}), 0},
-        {"listed right to left", {screen(2, {1440, 0, 1920, 1080}), screen(1, {0, 0, 1440, 900})}, texts({"floor-1+2"}), 0},
-        {"lowest visible bottom wins", {screen(1, {0, 0, 1440, 900}, 0.4), screen(2, {1440, 0, 1920, 1080})},
+        {"side by side", {surfaceScreen(1, {0, 0, 1440, 900}), surfaceScreen(2, {1440, 0, 1920, 1080})},
             texts({"floor-1+2"}), 0},
-        {"half a point higher", {screen(1, {0, 0, 1440, 900}), screen(2, {1440, 0.5, 1920, 1080})},
+        {"listed right to left", {surfaceScreen(2, {1440, 0, 1920, 1080}), surfaceScreen(1, {0, 0, 1440, 900})},
+            texts({"floor-1+2"}), 0},
+        {"lowest visible bottom wins",
+            {surfaceScreen(1, {0, 0, 1440, 900}, 0.4), surfaceScreen(2, {1440, 0, 1920, 1080})}, texts({"floor-1+2"}),
+            0},
+        {"half a point higher", {surfaceScreen(1, {0, 0, 1440, 900}), surfaceScreen(2, {1440, 0.5, 1920, 1080})},
             texts({"floor-1", "floor-2"}), 0},
-        {"gap between", {screen(1, {0, 0, 1440, 900}), screen(2, {1440.6, 0, 1920, 1080})},
+        {"gap between", {surfaceScreen(1, {0, 0, 1440, 900}), surfaceScreen(2, {1440.6, 0, 1920, 1080})},
             texts({"floor-1", "floor-2"}), 0},
-        {"stacked", {screen(1, {0, 900, 1440, 900}, 60), screen(2, {0, 0, 1440, 900})},
+        {"stacked", {surfaceScreen(1, {0, 900, 1440, 900}, 60), surfaceScreen(2, {0, 0, 1440, 900})},
             texts({"floor-1", "floor-2"}), 960},
         {"none", {}, {}, 0},
     };
     for (const auto& c : cases) {
         const auto floors = SurfaceExtractor::floors(c.screens);
-        EXPECT_EQ(ids(floors), c.floors) << c.name;
+        EXPECT_EQ(surfaceIds(floors), c.floors) << c.name;
         if (!floors.empty()) {
             EXPECT_EQ(floors[0].y, c.firstY) << c.name;
         }
@@ -136,13 +142,13 @@ TEST(SurfaceDebouncer, KeepsAnEdgeThroughOneMissedScan)
 {
     SurfaceDebouncer debouncer;
     Surface moved = edge("1-0", 300);
-    EXPECT_EQ(ids(debouncer.apply({edge("1-0", 300), edge("2-0", 500)})), texts({"2-0", "1-0"}));
-    EXPECT_EQ(ids(debouncer.apply({edge("2-0", 510)})), texts({"2-0", "1-0"}));
+    EXPECT_EQ(surfaceIds(debouncer.apply({edge("1-0", 300), edge("2-0", 500)})), texts({"2-0", "1-0"}));
+    EXPECT_EQ(surfaceIds(debouncer.apply({edge("2-0", 510)})), texts({"2-0", "1-0"}));
     EXPECT_EQ(debouncer.last().at(QStringLiteral("1-0")), edge("1-0", 300));
-    EXPECT_EQ(ids(debouncer.apply({edge("2-0", 510)})), texts({"2-0"}));
-    EXPECT_EQ(ids(debouncer.apply({edge("1-0", 300), edge("2-0", 510)})), texts({"2-0", "1-0"}));
-    EXPECT_EQ(ids(debouncer.apply({edge("2-0", 510)})), texts({"2-0", "1-0"}));
-    EXPECT_EQ(ids(debouncer.apply({edge("2-0", 510)})), texts({"2-0"}));
+    EXPECT_EQ(surfaceIds(debouncer.apply({edge("2-0", 510)})), texts({"2-0"}));
+    EXPECT_EQ(surfaceIds(debouncer.apply({edge("1-0", 300), edge("2-0", 510)})), texts({"2-0", "1-0"}));
+    EXPECT_EQ(surfaceIds(debouncer.apply({edge("2-0", 510)})), texts({"2-0", "1-0"}));
+    EXPECT_EQ(surfaceIds(debouncer.apply({edge("2-0", 510)})), texts({"2-0"}));
 }
 
 TEST(SurfaceDebouncer, SaysWhileAMissedEdgeIsStillKept)
@@ -153,11 +159,11 @@ TEST(SurfaceDebouncer, SaysWhileAMissedEdgeIsStillKept)
     EXPECT_FALSE(debouncer.keepsMissing());
     debouncer.apply({edge("1-0", 300), edge("2-0", 500)});
     EXPECT_FALSE(debouncer.keepsMissing());
-    EXPECT_EQ(ids(debouncer.apply({edge("2-0", 500)})), texts({"2-0", "1-0"}));
+    EXPECT_EQ(surfaceIds(debouncer.apply({edge("2-0", 500)})), texts({"2-0", "1-0"}));
     EXPECT_TRUE(debouncer.keepsMissing());
-    EXPECT_EQ(ids(debouncer.apply({edge("2-0", 500)})), texts({"2-0"}));
+    EXPECT_EQ(surfaceIds(debouncer.apply({edge("2-0", 500)})), texts({"2-0"}));
     EXPECT_FALSE(debouncer.keepsMissing());
-    EXPECT_EQ(ids(debouncer.apply({edge("2-0", 500)})), texts({"2-0"}));
+    EXPECT_EQ(surfaceIds(debouncer.apply({edge("2-0", 500)})), texts({"2-0"}));
 }
 
 TEST(SurfaceDebouncer, ForgetsDroppedIds)
@@ -173,14 +179,14 @@ TEST(SurfaceDebouncer, SortsHigherFirstThenLeftFirst)
 {
     SurfaceDebouncer debouncer;
     const auto sorted = debouncer.apply({edge("a", 100, 50), edge("b", 300), edge("c", 100, 10), edge("c", 100, 5)});
-    EXPECT_EQ(ids(sorted), texts({"b", "c", "a"}));
+    EXPECT_EQ(surfaceIds(sorted), texts({"b", "c", "a"}));
     EXPECT_EQ(sorted[1].x0, 5);
 }
 
 TEST(WalkArea, MergesSpansAndClampsToTheNearestRoom)
 {
-    const WalkArea area({screen(1, {0, 0, 1000, 800}), screen(2, {1000.5, 0, 1000, 900}),
-                            screen(3, {3000, 0, 1000, 700})},
+    const WalkArea area({surfaceScreen(1, {0, 0, 1000, 800}), surfaceScreen(2, {1000.5, 0, 1000, 900}),
+                            surfaceScreen(3, {3000, 0, 1000, 700})},
         40);
     ASSERT_EQ(area.spans().size(), 2u);
     EXPECT_EQ(area.spans()[0], Interval(0, 2000.5));
@@ -192,7 +198,7 @@ TEST(WalkArea, MergesSpansAndClampsToTheNearestRoom)
     EXPECT_TRUE(area.contains(38, 2));
     EXPECT_FALSE(area.contains(37, 2));
 
-    const WalkArea narrow({screen(1, {0, 0, 60, 800})}, 40);
+    const WalkArea narrow({surfaceScreen(1, {0, 0, 60, 800})}, 40);
     EXPECT_EQ(narrow.clampX(-100), 30);
     EXPECT_EQ(narrow.clampX(100), 30);
 
@@ -204,10 +210,11 @@ TEST(WalkArea, MergesSpansAndClampsToTheNearestRoom)
 
 TEST(Fullscreen, HidesOnlyScreensWhollyCoveredByAnOpaqueWindow)
 {
-    const std::vector<ScreenDesc> screens = {screen(1, {0, 0, 1440, 900}), screen(2, {1440, 0, 1920, 1080})};
-    WindowRecord cover = window(5, {1441, -1, 1920, 1082});
+    const std::vector<ScreenDesc> screens = {
+        surfaceScreen(1, {0, 0, 1440, 900}), surfaceScreen(2, {1440, 0, 1920, 1080})};
+    WindowRecord cover = windowRecord(5, {1441, -1, 1920, 1082});
     EXPECT_EQ(Fullscreen::hiddenScreenIDs({cover}, screens, {}), (std::set<std::int64_t>{2}));
-    WindowRecord short3 = window(5, {1443, 0, 1917, 1080});
+    WindowRecord short3 = windowRecord(5, {1443, 0, 1917, 1080});
     WindowRecord translucent = cover;
     translucent.alpha = 0.85;
     WindowRecord own = cover;

@@ -14,7 +14,7 @@ using Move = ArgsRedactor::Move;
 
 const ArgsRedactor redactor(u"install-salt"_s);
 
-JSONObject args(std::initializer_list<std::pair<QString, JSONValue>> pairs)
+JSONObject redactorArgs(std::initializer_list<std::pair<QString, JSONValue>> pairs)
 {
     JSONObject object;
     for (const auto& [key, value] : pairs) {
@@ -23,9 +23,9 @@ JSONObject args(std::initializer_list<std::pair<QString, JSONValue>> pairs)
     return object;
 }
 
-JSONValue move(const QString& from, const QString& to)
+JSONValue redactorMove(const QString& from, const QString& to)
 {
-    return JSONValue(args({{u"from"_s, from}, {u"to"_s, to}}));
+    return JSONValue(redactorArgs({{u"from"_s, from}, {u"to"_s, to}}));
 }
 
 QString hidden(const QString& text)
@@ -46,7 +46,7 @@ TEST(ArgsRedactor, FingerprintIsSha256OfSaltNulAndText)
 
 TEST(ArgsRedactor, TypedTextIsFingerprintedPerInstall)
 {
-    const JSONObject typed = args({{u"action"_s, u"type"_s}, {u"text"_s, u"hello"_s}});
+    const JSONObject typed = redactorArgs({{u"action"_s, u"type"_s}, {u"text"_s, u"hello"_s}});
     const QString line = redactor.summary(u"computer", typed);
     EXPECT_EQ(line, u"action=type text=<len=5 sha=9bf82fd2>"_s);
     EXPECT_EQ(redactor.summary(u"computer", typed), line);
@@ -63,45 +63,46 @@ TEST(ArgsRedactor, SecretTextByToolActionAndKey)
         JSONObject args;
         QString line;
     } cases[] = {
-        {"a chord stays readable", u"computer"_s, args({{u"action"_s, u"key"_s}, {u"text"_s, u"cmd+shift+t"_s}}),
-            u"action=key text=cmd+shift+t"_s},
-        {"one key is one typed letter", u"computer"_s, args({{u"action"_s, u"key"_s}, {u"text"_s, u"a"_s}}),
+        {"a chord stays readable", u"computer"_s,
+            redactorArgs({{u"action"_s, u"key"_s}, {u"text"_s, u"cmd+shift+t"_s}}), u"action=key text=cmd+shift+t"_s},
+        {"one key is one typed letter", u"computer"_s, redactorArgs({{u"action"_s, u"key"_s}, {u"text"_s, u"a"_s}}),
             u"action=key text="_s + hidden(u"a"_s)},
-        {"one held key likewise", u"computer"_s, args({{u"action"_s, u"hold_key"_s}, {u"text"_s, u"\u00e9"_s}}),
+        {"one held key likewise", u"computer"_s, redactorArgs({{u"action"_s, u"hold_key"_s}, {u"text"_s, u"\u00e9"_s}}),
             u"action=hold_key text="_s + hidden(u"\u00e9"_s)},
-        {"a held chord", u"computer"_s, args({{u"action"_s, u"hold_key"_s}, {u"text"_s, u"shift"_s}}),
+        {"a held chord", u"computer"_s, redactorArgs({{u"action"_s, u"hold_key"_s}, {u"text"_s, u"shift"_s}}),
             u"action=hold_key text=shift"_s},
         {"other actions' text is readable", u"computer"_s,
-            args({{u"action"_s, u"left_mouse_down"_s}, {u"text"_s, u"ctrl"_s}}),
+            redactorArgs({{u"action"_s, u"left_mouse_down"_s}, {u"text"_s, u"ctrl"_s}}),
             u"action=left_mouse_down text=ctrl"_s},
         {"an action that is not a string counts as none", u"computer"_s,
-            args({{u"action"_s, 3}, {u"text"_s, u"hi"_s}}), u"action=3.0 text="_s + hidden(u"hi"_s)},
-        {"pasted text of any length", u"paste_text"_s, args({{u"action"_s, u"key"_s}, {u"text"_s, longText}}),
+            redactorArgs({{u"action"_s, 3}, {u"text"_s, u"hi"_s}}), u"action=3.0 text="_s + hidden(u"hi"_s)},
+        {"pasted text of any length", u"paste_text"_s, redactorArgs({{u"action"_s, u"key"_s}, {u"text"_s, longText}}),
             u"action=key text="_s + hidden(longText)},
-        {"text without an action, any tool", u"youtube_search"_s, args({{u"text"_s, u"cats"_s}}),
+        {"text without an action, any tool", u"youtube_search"_s, redactorArgs({{u"text"_s, u"cats"_s}}),
             u"text="_s + hidden(u"cats"_s)},
         {"mail body and subject", u"compose_email_draft"_s,
-            args({{u"body"_s, u"Hi Ann"_s}, {u"subject"_s, u"Rent"_s}, {u"to"_s, u"ann@example.com"_s}}),
+            redactorArgs({{u"body"_s, u"Hi Ann"_s}, {u"subject"_s, u"Rent"_s}, {u"to"_s, u"ann@example.com"_s}}),
             u"body="_s + hidden(u"Hi Ann"_s) + u" subject="_s + hidden(u"Rent"_s) + u" to=ann@example.com"_s},
         // Password-like keys, in any case and inside longer names.
-        {"a password", u"enter_password"_s, args({{u"password"_s, u"hunter2"_s}, {u"field"_s, u"Password"_s}}),
+        {"a password", u"enter_password"_s, redactorArgs({{u"password"_s, u"hunter2"_s}, {u"field"_s, u"Password"_s}}),
             u"field=Password password=<len=7 sha=261aaf34>"_s},
         {"secret and token keys", u"browser"_s,
-            args({{u"client_secret"_s, u"s3"_s}, {u"Access_Token"_s, u"t0k"_s}, {u"NewPasswd"_s, u"p"_s}}),
+            redactorArgs({{u"client_secret"_s, u"s3"_s}, {u"Access_Token"_s, u"t0k"_s}, {u"NewPasswd"_s, u"p"_s}}),
             u"Access_Token="_s + hidden(u"t0k"_s) + u" NewPasswd="_s + hidden(u"p"_s) + u" client_secret="_s
                 + hidden(u"s3"_s)},
         {"short password keys are whole names", u"browser"_s,
-            args({{u"PIN"_s, u"1234"_s}, {u"pwd"_s, u"x"_s}, {u"otp"_s, u"998877"_s}, {u"pinned"_s, u"yes"_s},
+            redactorArgs({{u"PIN"_s, u"1234"_s}, {u"pwd"_s, u"x"_s}, {u"otp"_s, u"998877"_s}, {u"pinned"_s, u"yes"_s},
                 {u"option"_s, u"b"_s}}),
             u"PIN="_s + hidden(u"1234"_s) + u" option=b otp="_s + hidden(u"998877"_s) + u" pinned=yes pwd="_s
                 + hidden(u"x"_s)},
         {"passphrase and passcode", u"browser"_s,
-            args({{u"wifi_passphrase"_s, u"a b"_s}, {u"passcode"_s, u"12"_s}}),
+            redactorArgs({{u"wifi_passphrase"_s, u"a b"_s}, {u"passcode"_s, u"12"_s}}),
             u"passcode="_s + hidden(u"12"_s) + u" wifi_passphrase="_s + hidden(u"a b"_s)},
         // A number where a secret string would stand is as secret.
-        {"a PIN sent as a number", u"enter_password"_s, args({{u"pin"_s, 4711}}), u"pin="_s + hidden(u"4711.0"_s)},
+        {"a PIN sent as a number", u"enter_password"_s, redactorArgs({{u"pin"_s, 4711}}),
+            u"pin="_s + hidden(u"4711.0"_s)},
         {"every string of an array under a secret key", u"browser"_s,
-            args({{u"tokens"_s, JSONArray{u"a1"_s, u"b2"_s}}}),
+            redactorArgs({{u"tokens"_s, JSONArray{u"a1"_s, u"b2"_s}}}),
             u"tokens=["_s + hidden(u"a1"_s) + u',' + hidden(u"b2"_s) + u']'},
     };
     for (const auto& c : cases) {
@@ -122,30 +123,31 @@ TEST(ArgsRedactor, PlainValuesByKind)
         {"true", true, u"true"_s},
         {"false", false, u"false"_s},
         {"null", JSONValue(), u"null"_s},
-        {"an object", JSONValue(args({{u"a"_s, 1}})), u"{...}"_s},
+        {"an object", JSONValue(redactorArgs({{u"a"_s, 1}})), u"{...}"_s},
         {"an array", JSONArray{u"x"_s, u"y"_s}, u"[x,y]"_s},
         {"an array of kinds", JSONArray{1, JSONValue(), JSONArray{}, JSONValue(JSONObject{})},
             u"[1.0,null,[],{...}]"_s},
         {"150 letters", letters150, QString(100, u'a') + u"\u2026"_s},
         {"100 letters stay whole", QString(100, u'a'), QString(100, u'a')},
         // Scalars are counted, so a pair of UTF-16 units is never split.
-        {"101 cats", QString(u"\U0001F431"_s).repeated(101),
-            QString(u"\U0001F431"_s).repeated(100) + u"\u2026"_s},
+        {"101 cats", QString(u"\U0001F431"_s).repeated(101), QString(u"\U0001F431"_s).repeated(100) + u"\u2026"_s},
         {"a long array", JSONArray(60, JSONValue(u"ab"_s)), u"["_s + QString(u"ab,"_s).repeated(33) + u"\u2026"_s},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(redactor.summary(u"pet_react", args({{u"names"_s, c.value}})), u"names="_s + c.text) << c.name;
+        EXPECT_EQ(redactor.summary(u"pet_react", redactorArgs({{u"names"_s, c.value}})), u"names="_s + c.text)
+            << c.name;
     }
 }
 
 TEST(ArgsRedactor, EveryLineBreakBecomesASpace)
 {
     const QString breaks = u"a\nb\rc\u000Bd\u000Ce\u0085f\u2028g\u2029h"_s;
-    EXPECT_EQ(redactor.summary(u"pet_react", args({{u"note"_s, breaks}})), u"note=a b c d e f g h"_s);
-    EXPECT_EQ(redactor.summary(u"pet_react", args({{u"line\u2028two"_s, u"x"_s}})), u"line two=x"_s);
-    const QString link = redactor.summary(u"open_url", args({{u"url"_s, u"https://example.com/a\u2029b"_s}}));
+    EXPECT_EQ(redactor.summary(u"pet_react", redactorArgs({{u"note"_s, breaks}})), u"note=a b c d e f g h"_s);
+    EXPECT_EQ(redactor.summary(u"pet_react", redactorArgs({{u"line\u2028two"_s, u"x"_s}})), u"line two=x"_s);
+    const QString link = redactor.summary(u"open_url", redactorArgs({{u"url"_s, u"https://example.com/a\u2029b"_s}}));
     EXPECT_EQ(link, u"url=https://example.com/a b"_s);
-    const QString moved = redactor.summary(u"move_files", args({{u"moves"_s, JSONArray{move(u"~/a\nb"_s, u"~/x\u2028y"_s)}}}));
+    const QString moved = redactor.summary(
+        u"move_files", redactorArgs({{u"moves"_s, JSONArray{redactorMove(u"~/a\nb"_s, u"~/x\u2028y"_s)}}}));
     EXPECT_EQ(moved, u"moves=1 file: a b \u2192 ~/x y"_s);
 }
 
@@ -153,7 +155,8 @@ TEST(ArgsRedactor, SummaryIsInCodePointOrderOfKeys)
 {
     // U+FF5E sorts before U+1F431 by code point, though its UTF-16 unit is
     // the larger one.
-    const JSONObject object = args({{u"b"_s, 1}, {u"a"_s, 2}, {u"Z"_s, 3}, {u"\U0001F431"_s, 4}, {u"\uFF5E"_s, 5}});
+    const JSONObject object = redactorArgs(
+        {{u"b"_s, 1}, {u"a"_s, 2}, {u"Z"_s, 3}, {u"\U0001F431"_s, 4}, {u"\uFF5E"_s, 5}});
     EXPECT_EQ(redactor.summary(u"pet_react", object), u"Z=3.0 a=2.0 b=1.0 \uFF5E=5.0 \U0001F431=4.0"_s);
     EXPECT_EQ(redactor.summary(u"pet_react", {}), QString());
     const auto redacted = redactor.redact(u"pet_react", object);
@@ -197,32 +200,33 @@ TEST(ArgsRedactor, LinksLoseQueriesAndCredentials)
     for (const auto& c : cases) {
         EXPECT_EQ(ArgsRedactor::stripQuery(c.link), c.shown) << c.link.toStdString();
     }
-    const QString line = redactor.summary(u"open_url", args({{u"url"_s, u"https://ann:pw@host/p?k=v"_s}}));
+    const QString line = redactor.summary(u"open_url", redactorArgs({{u"url"_s, u"https://ann:pw@host/p?k=v"_s}}));
     EXPECT_EQ(line, u"url=https://\u2026@host/p?\u2026(3 chars)"_s);
     EXPECT_FALSE(line.contains(u"ann"));
     EXPECT_FALSE(line.contains(u"pw"));
     for (const QString& link : {u"https://ann:hun?x@host"_s, u"https://ann:hun#x@host/"_s}) {
-        const QString logged = redactor.summary(u"open_url", args({{u"url"_s, link}}));
+        const QString logged = redactor.summary(u"open_url", redactorArgs({{u"url"_s, link}}));
         EXPECT_FALSE(logged.contains(u"ann") || logged.contains(u"hun")) << logged.toStdString();
     }
 }
 
 TEST(ArgsRedactor, MovesAreReadOnlyFromCleanLists)
 {
-    EXPECT_EQ(ArgsRedactor::moves({move(u"a"_s, u"b"_s), move(u""_s, u" "_s)}),
+    EXPECT_EQ(ArgsRedactor::moves({redactorMove(u"a"_s, u"b"_s), redactorMove(u""_s, u" "_s)}),
         (std::vector<Move>{{u"a"_s, u"b"_s}, {u""_s, u" "_s}}));
     EXPECT_EQ(ArgsRedactor::moves({}), std::vector<Move>{});
     const std::pair<const char*, JSONArray> unclean[] = {
-        {"a plain string", {move(u"a"_s, u"b"_s), JSONValue(u"c"_s)}},
-        {"a number as the destination", {JSONValue(args({{u"from"_s, u"a"_s}, {u"to"_s, 2}}))}},
-        {"no destination", {JSONValue(args({{u"from"_s, u"a"_s}}))}},
+        {"a plain string", {redactorMove(u"a"_s, u"b"_s), JSONValue(u"c"_s)}},
+        {"a number as the destination", {JSONValue(redactorArgs({{u"from"_s, u"a"_s}, {u"to"_s, 2}}))}},
+        {"no destination", {JSONValue(redactorArgs({{u"from"_s, u"a"_s}}))}},
     };
     for (const auto& [name, list] : unclean) {
         EXPECT_EQ(ArgsRedactor::moves(list), std::nullopt) << name;
     }
     // Such a list is shown as a plain array.
-    EXPECT_EQ(redactor.summary(u"move_files", args({{u"moves"_s, JSONArray{JSONValue(u"c"_s)}}})), u"moves=[c]"_s);
-    EXPECT_EQ(redactor.summary(u"move_files", args({{u"moves"_s, JSONArray{move(u"a"_s, u"b"_s), 7}}})),
+    EXPECT_EQ(
+        redactor.summary(u"move_files", redactorArgs({{u"moves"_s, JSONArray{JSONValue(u"c"_s)}}})), u"moves=[c]"_s);
+    EXPECT_EQ(redactor.summary(u"move_files", redactorArgs({{u"moves"_s, JSONArray{redactorMove(u"a"_s, u"b"_s), 7}}})),
         u"moves=[{...},7.0]"_s);
 }
 
@@ -284,15 +288,15 @@ TEST(ArgsRedactor, MoveSummaries)
 
 TEST(ArgsRedactor, MovesArgumentIsSummedUp)
 {
-    const JSONObject call = args({{u"moves"_s, JSONArray{move(u"~/a.txt"_s, u"~/Documents"_s),
-                                                   move(u"~/b.txt"_s, u"~/Documents"_s),
-                                                   move(u"~/c.txt"_s, u"~/Desktop/c.txt"_s)}}});
+    const JSONObject call = redactorArgs({{u"moves"_s,
+        JSONArray{redactorMove(u"~/a.txt"_s, u"~/Documents"_s), redactorMove(u"~/b.txt"_s, u"~/Documents"_s),
+            redactorMove(u"~/c.txt"_s, u"~/Desktop/c.txt"_s)}}});
     EXPECT_EQ(redactor.summary(u"move_files", call),
         u"moves=3 files: a.txt, b.txt \u2192 ~/Documents; c.txt \u2192 ~/Desktop/"_s);
     // Only under "moves": the same list under another key is a plain array.
-    EXPECT_EQ(redactor.summary(u"move_files", args({{u"list"_s, JSONArray{move(u"a"_s, u"b"_s)}}})),
+    EXPECT_EQ(redactor.summary(u"move_files", redactorArgs({{u"list"_s, JSONArray{redactorMove(u"a"_s, u"b"_s)}}})),
         u"list=[{...}]"_s);
-    EXPECT_EQ(redactor.summary(u"move_files", args({{u"moves"_s, JSONArray{}}})), u"moves=0 files: "_s);
+    EXPECT_EQ(redactor.summary(u"move_files", redactorArgs({{u"moves"_s, JSONArray{}}})), u"moves=0 files: "_s);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 namespace nemi {
 namespace {
 
-std::optional<QString> text(const char* value)
+std::optional<QString> guardText(const char* value)
 {
     return value ? std::optional(QString::fromUtf8(value)) : std::nullopt;
 }
@@ -43,8 +43,8 @@ TEST(GuardModelsTest, ElementRolesTellTextInputsSecureFieldsAndPressableControls
     };
     for (const Case& c : cases) {
         ElementProbe probe;
-        probe.role = text(c.role);
-        probe.subrole = text(c.subrole);
+        probe.role = guardText(c.role);
+        probe.subrole = guardText(c.subrole);
         probe.isSecure = c.isSecure;
         const std::string what = std::string(c.role ? c.role : "no role") + " / " + (c.subrole ? c.subrole : "-");
         EXPECT_EQ(probe.isTextInput(), c.textInput) << what;

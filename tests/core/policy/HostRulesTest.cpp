@@ -1,18 +1,17 @@
 #include "core/policy/HostRules.h"
 
+#include "support/TestText.h"
+
 #include <gtest/gtest.h>
 
 namespace nemi {
 namespace {
 
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using nemi::test::q;
 
 ParsedURL parsed(const char* utf8)
 {
-    const auto url = HostRules::parse(text(utf8));
+    const auto url = HostRules::parse(q(utf8));
     EXPECT_TRUE(url.has_value()) << utf8;
     return url.value_or(ParsedURL{});
 }
@@ -33,7 +32,7 @@ TEST(HostRules, NormalizesHosts)
         {"...", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(HostRules::normalize(text(c.host)), text(c.normalized)) << c.host;
+        EXPECT_EQ(HostRules::normalize(q(c.host)), q(c.normalized)) << c.host;
     }
 }
 
@@ -41,7 +40,7 @@ TEST(HostRules, RefusesTextsWithoutAScheme)
 {
     for (const char* bad : {"", "example.com", ":foo", "1http://example.com", "ht tp://example.com", "h_t://x",
              "\u00E9://x"}) {
-        EXPECT_FALSE(HostRules::parse(text(bad)).has_value()) << bad;
+        EXPECT_FALSE(HostRules::parse(q(bad)).has_value()) << bad;
     }
 }
 
@@ -113,7 +112,7 @@ TEST(HostRules, ClassifiesHostForms)
         {"http://[::1", QStringLiteral("[::1"), true, false, false},
         {"http://0x7f000001/", QStringLiteral("0x7f000001"), true, false, false},
         {"http://0X7F000001/", QStringLiteral("0x7f000001"), true, false, false},
-        {"http://0x\uFF17\uFF26000001/", text("0x\uFF17\uFF46000001"), true, true, false},
+        {"http://0x\uFF17\uFF26000001/", q("0x\uFF17\uFF46000001"), true, true, false},
         {"http://10.0.0.1/", QStringLiteral("10.0.0.1"), true, false, false},
         {"http://10.0.0.1:8080/", QStringLiteral("10.0.0.1"), true, false, false},
         {"http://2130706433/", QStringLiteral("2130706433"), true, false, false},
@@ -121,7 +120,7 @@ TEST(HostRules, ClassifiesHostForms)
         {"http://10.0.0.x/", QStringLiteral("10.0.0.x"), false, false, false},
         {"http://xn--80ak6aa92e.com/", QStringLiteral("xn--80ak6aa92e.com"), false, true, false},
         {"http://XN--80AK6AA92E.com/", QStringLiteral("xn--80ak6aa92e.com"), false, true, false},
-        {"http://\u0430pple.com/", text("\u0430pple.com"), false, true, false},
+        {"http://\u0430pple.com/", q("\u0430pple.com"), false, true, false},
         {"http://ex%61mple.com/", QStringLiteral("ex%61mple.com"), false, false, true},
         {"http://example.com:80a/", QStringLiteral("example.com:80a"), false, false, false},
         {"http://user@/", std::nullopt, false, false, false},
@@ -172,7 +171,7 @@ TEST(HostRules, FindsHostsNamedInText)
         {"", {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(HostRules::namedHosts(text(c.text)), c.hosts) << c.text;
+        EXPECT_EQ(HostRules::namedHosts(q(c.text)), c.hosts) << c.text;
     }
 }
 
@@ -202,9 +201,9 @@ TEST(HostRules, ClassifiesHosts)
         {"", false, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(HostRules::isCheckout(text(c.host)), c.checkout) << c.host;
-        EXPECT_EQ(HostRules::isMessaging(text(c.host)), c.messaging) << c.host;
-        EXPECT_EQ(HostRules::isSensitive(text(c.host)), c.sensitive) << c.host;
+        EXPECT_EQ(HostRules::isCheckout(q(c.host)), c.checkout) << c.host;
+        EXPECT_EQ(HostRules::isMessaging(q(c.host)), c.messaging) << c.host;
+        EXPECT_EQ(HostRules::isSensitive(q(c.host)), c.sensitive) << c.host;
     }
 }
 

@@ -7,9 +7,7 @@
 namespace nemi {
 namespace {
 
-using M = KeyModifier;
-
-KeyChord chord(const char* text)
+KeyChord tableChord(const char* text)
 {
     return KeyChord::parse(QString::fromUtf8(text)).value();
 }
@@ -24,15 +22,15 @@ TEST(KeyTableTest, PlansChordsOnTheUSLayoutWithModifiersInPressOrder)
         };
         const Case cases[] = {
             {QStringLiteral("a"), LayoutKeystroke{0, {}}},
-            {QStringLiteral("A"), LayoutKeystroke{0, {M::shift}}},
+            {QStringLiteral("A"), LayoutKeystroke{0, {KeyModifier::shift}}},
             {QStringLiteral("i"), LayoutKeystroke{34, {}}},
-            {QStringLiteral("H"), LayoutKeystroke{4, {M::shift}}},
+            {QStringLiteral("H"), LayoutKeystroke{4, {KeyModifier::shift}}},
             {QStringLiteral(" "), LayoutKeystroke{49, {}}},
-            {QStringLiteral("+"), LayoutKeystroke{24, {M::shift}}},
+            {QStringLiteral("+"), LayoutKeystroke{24, {KeyModifier::shift}}},
             {QStringLiteral("\\"), LayoutKeystroke{42, {}}},
-            {QStringLiteral("|"), LayoutKeystroke{42, {M::shift}}},
-            {QStringLiteral("~"), LayoutKeystroke{50, {M::shift}}},
-            {QStringLiteral("\""), LayoutKeystroke{39, {M::shift}}},
+            {QStringLiteral("|"), LayoutKeystroke{42, {KeyModifier::shift}}},
+            {QStringLiteral("~"), LayoutKeystroke{50, {KeyModifier::shift}}},
+            {QStringLiteral("\""), LayoutKeystroke{39, {KeyModifier::shift}}},
             {QStringLiteral("5"), LayoutKeystroke{23, {}}},
             {QStringLiteral("\u00e9"), std::nullopt},
             {QStringLiteral("\u00c9"), std::nullopt},
@@ -49,7 +47,8 @@ TEST(KeyTableTest, PlansChordsOnTheUSLayoutWithModifiersInPressOrder)
     }
     {
         const ANSILayout layout;
-        EXPECT_EQ(KeyTable::pressOrder(), (std::vector{M::ctrl, M::alt, M::shift, M::cmd}));
+        EXPECT_EQ(KeyTable::pressOrder(),
+            (std::vector{KeyModifier::ctrl, KeyModifier::alt, KeyModifier::shift, KeyModifier::cmd}));
         struct Case {
             const char* chord;
             std::vector<KeyModifier> modifiers;
@@ -57,24 +56,26 @@ TEST(KeyTableTest, PlansChordsOnTheUSLayoutWithModifiersInPressOrder)
             std::vector<std::uint16_t> modifierCodes;
         };
         const Case cases[] = {
-            {"A", {M::shift}, KeyPlan::Virtual{0}, {56}},
-            {"cmd+A", {M::shift, M::cmd}, KeyPlan::Virtual{0}, {56, 55}},
-            {"shift+cmd+ctrl+alt+Return", {M::ctrl, M::alt, M::shift, M::cmd}, KeyPlan::Virtual{36}, {59, 58, 56, 55}},
-            {"cmd++", {M::shift, M::cmd}, KeyPlan::Virtual{24}, {56, 55}},
+            {"A", {KeyModifier::shift}, KeyPlan::Virtual{0}, {56}},
+            {"cmd+A", {KeyModifier::shift, KeyModifier::cmd}, KeyPlan::Virtual{0}, {56, 55}},
+            {"shift+cmd+ctrl+alt+Return", {KeyModifier::ctrl, KeyModifier::alt, KeyModifier::shift, KeyModifier::cmd},
+                KeyPlan::Virtual{36}, {59, 58, 56, 55}},
+            {"cmd++", {KeyModifier::shift, KeyModifier::cmd}, KeyPlan::Virtual{24}, {56, 55}},
             {"F12", {}, KeyPlan::Virtual{111}, {}},
             {"\xc3\xa9", {}, KeyPlan::Unicode{QStringLiteral("\u00e9")}, {}},
-            {"shift+alt+\xc3\xa9", {M::alt, M::shift}, KeyPlan::Unicode{QStringLiteral("\u00e9")}, {58, 56}},
-            {"ctrl+alt", {M::ctrl, M::alt}, KeyPlan::None{}, {59, 58}},
+            {"shift+alt+\xc3\xa9", {KeyModifier::alt, KeyModifier::shift}, KeyPlan::Unicode{QStringLiteral("\u00e9")},
+                {58, 56}},
+            {"ctrl+alt", {KeyModifier::ctrl, KeyModifier::alt}, KeyPlan::None{}, {59, 58}},
         };
         for (const Case& c : cases) {
-            const auto plan = KeyTable::plan(chord(c.chord), layout);
+            const auto plan = KeyTable::plan(tableChord(c.chord), layout);
             ASSERT_TRUE(plan.has_value()) << c.chord;
             EXPECT_EQ(plan->modifiers, c.modifiers) << c.chord;
             EXPECT_EQ(plan->key, c.key) << c.chord;
             EXPECT_EQ(plan->modifierKeyCodes(), c.modifierCodes) << c.chord;
         }
         for (const char* missing : {"ctrl+\xc3\xa9", "cmd+\xc3\xa9"}) {
-            const auto plan = KeyTable::plan(chord(missing), layout);
+            const auto plan = KeyTable::plan(tableChord(missing), layout);
             ASSERT_FALSE(plan.has_value()) << missing;
             EXPECT_EQ(plan.error().message, QStringLiteral("that key is not on the current keyboard layout"));
         }
@@ -107,7 +108,7 @@ TEST(KeyTableTest, CutsHoldsIntoSlicesAndTextIntoTypingSteps)
         using S = TypingStep;
         const QString text = QStringLiteral("Hi\nx\r\ny\rz\t") + QString::fromUtf8("e\xcc\x81\xf0\x9f\x98\x80\xc3\xa9");
         const std::vector<S> expected = {
-            {LayoutKeystroke{4, {M::shift}}},
+            {LayoutKeystroke{4, {KeyModifier::shift}}},
             {LayoutKeystroke{34, {}}},
             {NamedKey::return_},
             {LayoutKeystroke{7, {}}},

@@ -6,10 +6,9 @@ namespace nemi {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-using T = RiskTier;
 using Call = PolicyEngine::Call;
 
-const QString home = u"/home/ann"_s;
+const QString userHome = u"/home/ann"_s;
 
 PolicyDecision runs(RiskTier tier)
 {
@@ -18,20 +17,20 @@ PolicyDecision runs(RiskTier tier)
 
 PolicyDecision oncePerTask(bool needsApproval)
 {
-    return {T::t2, true, needsApproval, true, std::nullopt};
+    return {RiskTier::t2, true, needsApproval, true, std::nullopt};
 }
 
 PolicyDecision everyTime(std::optional<QString> reason = std::nullopt)
 {
-    return {T::t2, true, true, false, std::move(reason)};
+    return {RiskTier::t2, true, true, false, std::move(reason)};
 }
 
 PolicyDecision refused(QString reason)
 {
-    return {T::t3, false, false, false, std::move(reason)};
+    return {RiskTier::t3, false, false, false, std::move(reason)};
 }
 
-JSONObject args(std::initializer_list<std::pair<const char*, JSONValue>> pairs)
+JSONObject policyArgs(std::initializer_list<std::pair<const char*, JSONValue>> pairs)
 {
     JSONObject object;
     for (const auto& [key, value] : pairs) {
@@ -40,14 +39,14 @@ JSONObject args(std::initializer_list<std::pair<const char*, JSONValue>> pairs)
     return object;
 }
 
-JSONValue text(const char* utf8)
+JSONValue jsonText(const char* utf8)
 {
     return JSONValue(QString::fromUtf8(utf8));
 }
 
-JSONValue move(const char* from, const char* to)
+JSONValue policyMove(const char* from, const char* to)
 {
-    return JSONValue(args({{"from", text(from)}, {"to", text(to)}}));
+    return JSONValue(policyArgs({{"from", jsonText(from)}, {"to", jsonText(to)}}));
 }
 
 const QString notOpened = u" holds private keys or credentials, so the cat will not open it."_s;
@@ -61,10 +60,11 @@ const QString offLimits
 
 TEST(PolicyEngine, LocalTiersByExactName)
 {
-    const std::pair<QStringView, RiskTier> tools[] = {{u"open_url", T::t0}, {u"trash_file", T::t0},
-        {u"pet_react", T::t0}, {u"computer", T::t1}, {u"rename_file", T::t1}, {u"empty_trash", T::t2},
-        {u"close_app", T::t2}, {u"enter_password", T::t3}, {u"shell", T::t3}, {u"delete_file", T::t3},
-        {u"youtube_play", T::t2}, {u"Open_url", T::t2}, {u"", T::t2}};
+    const std::pair<QStringView, RiskTier> tools[] = {{u"open_url", RiskTier::t0}, {u"trash_file", RiskTier::t0},
+        {u"pet_react", RiskTier::t0}, {u"computer", RiskTier::t1}, {u"rename_file", RiskTier::t1},
+        {u"empty_trash", RiskTier::t2}, {u"close_app", RiskTier::t2}, {u"enter_password", RiskTier::t3},
+        {u"shell", RiskTier::t3}, {u"delete_file", RiskTier::t3}, {u"youtube_play", RiskTier::t2},
+        {u"Open_url", RiskTier::t2}, {u"", RiskTier::t2}};
     for (const auto& [tool, tier] : tools) {
         EXPECT_EQ(PolicyEngine::localTier(tool), tier) << tool.toString().toStdString();
     }
@@ -72,7 +72,7 @@ TEST(PolicyEngine, LocalTiersByExactName)
 
 TEST(PolicyEngine, DecisionTable)
 {
-    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), home);
+    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), userHome);
     const struct {
         const char* name;
         Call call;
@@ -84,19 +84,21 @@ TEST(PolicyEngine, DecisionTable)
         {"the service's tier in capitals", {.tool = u"open_url"_s, .serverRisk = riskTierNamed(u"HIGH")},
             oncePerTask(true)},
         {"approved earlier in the task",
-            {.tool = u"open_url"_s, .serverRisk = T::t2, .approvedToolsThisTask = {u"open_url"_s}},
+            {.tool = u"open_url"_s, .serverRisk = RiskTier::t2, .approvedToolsThisTask = {u"open_url"_s}},
             oncePerTask(false)},
         {"an unknown risk name never raises",
-            {.tool = u"read_file"_s, .args = args({{"path", text("~/Documents/notes.txt")}}),
+            {.tool = u"read_file"_s,
+                .args = policyArgs({{"path", jsonText("~/Documents/notes.txt")}}),
                 .serverRisk = riskTierNamed(u"low")},
-            runs(T::t0)},
-        {"the service's tier never lowers", {.tool = u"empty_trash"_s, .serverRisk = T::t1}, everyTime()},
-        {"the service blocks", {.tool = u"open_url"_s, .serverRisk = T::t3},
+            runs(RiskTier::t0)},
+        {"the service's tier never lowers", {.tool = u"empty_trash"_s, .serverRisk = RiskTier::t1}, everyTime()},
+        {"the service blocks", {.tool = u"open_url"_s, .serverRisk = RiskTier::t3},
             refused(u"open_url is blocked. The cat will not send mail, delete files, buy things, run shell "
                     u"commands, or change system settings."_s)},
         {"an unknown tool", {.tool = u"frobnicate"_s}, oncePerTask(true)},
-        {"a medium tool runs", {.tool = u"copy_file"_s, .args = args({{"from", text("~/a.txt")}, {"to", text("~/b")}})},
-            runs(T::t1)},
+        {"a medium tool runs",
+            {.tool = u"copy_file"_s, .args = policyArgs({{"from", jsonText("~/a.txt")}, {"to", jsonText("~/b")}})},
+            runs(RiskTier::t1)},
 
         // The app in front.
         {"click over a password manager", {.tool = u"click"_s, .frontmostBundle = u"com.1password.1password"_s},
@@ -106,158 +108,192 @@ TEST(PolicyEngine, DecisionTable)
         {"youtube_play over a password manager",
             {.tool = u"youtube_play"_s, .frontmostBundle = u"com.1password.1password"_s}, oncePerTask(true)},
         {"read_file over a password manager",
-            {.tool = u"read_file"_s, .args = args({{"path", text("~/a.txt")}}),
+            {.tool = u"read_file"_s,
+                .args = policyArgs({{"path", jsonText("~/a.txt")}}),
                 .frontmostBundle = u"com.1password.1password"_s},
-            runs(T::t0)},
+            runs(RiskTier::t0)},
         {"click over an ordinary app", {.tool = u"click"_s, .frontmostBundle = u"org.gnome.gedit"_s},
             oncePerTask(true)},
 
         // Sensitive paths.
-        {"reading a private key", {.tool = u"read_file"_s, .args = args({{"path", text("~/.ssh/id_rsa")}})},
+        {"reading a private key", {.tool = u"read_file"_s, .args = policyArgs({{"path", jsonText("~/.ssh/id_rsa")}})},
             refused(u".ssh"_s + notOpened)},
         {"a secret path found only once resolved",
-            {.tool = u"read_file"_s, .args = args({{"path", text("~/link")}}),
+            {.tool = u"read_file"_s,
+                .args = policyArgs({{"path", jsonText("~/link")}}),
                 .resolvedPaths = {u"/home/ann/.gnupg/secring.gpg"_s}},
             refused(u".gnupg"_s + notOpened)},
-        {"listing a credentials folder", {.tool = u"list_dir"_s, .args = args({{"path", text("~/.aws")}})},
+        {"listing a credentials folder", {.tool = u"list_dir"_s, .args = policyArgs({{"path", jsonText("~/.aws")}})},
             everyTime(u".aws"_s + privateData)},
         {"a secret moved within its folder",
-            {.tool = u"move_file"_s, .args = args({{"from", text("~/.ssh/config")}, {"to", text("~/.ssh/config.old")}})},
+            {.tool = u"move_file"_s,
+                .args = policyArgs({{"from", jsonText("~/.ssh/config")}, {"to", jsonText("~/.ssh/config.old")}})},
             everyTime(u".ssh"_s + privateData)},
         {"a file moved into a secret folder",
-            {.tool = u"move_file"_s, .args = args({{"from", text("~/Documents/a.txt")}, {"to", text("~/.ssh")}})},
+            {.tool = u"move_file"_s,
+                .args = policyArgs({{"from", jsonText("~/Documents/a.txt")}, {"to", jsonText("~/.ssh")}})},
             everyTime(u".ssh"_s + privateData)},
-        {"trashing a secret", {.tool = u"trash_file"_s, .args = args({{"path", text("~/.ssh/id_rsa")}})},
+        {"trashing a secret", {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/.ssh/id_rsa")}})},
             everyTime(u".ssh"_s + privateData)},
 
         // Secrets are not copied or moved out of secret places.
         {"a key copied out",
-            {.tool = u"copy_file"_s, .args = args({{"from", text("~/.ssh/id_rsa")}, {"to", text("~/Desktop")}})},
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/.ssh/id_rsa")}, {"to", jsonText("~/Desktop")}})},
             refused(u".ssh"_s + notCopied)},
         {"a key moved out",
-            {.tool = u"move_file"_s, .args = args({{"from", text("~/.ssh/config")}, {"to", text("~/config")}})},
+            {.tool = u"move_file"_s,
+                .args = policyArgs({{"from", jsonText("~/.ssh/config")}, {"to", jsonText("~/config")}})},
             refused(u".ssh"_s + notCopied)},
         {"one move of a batch takes a secret out",
             {.tool = u"move_files"_s,
-                .args = args({{"moves",
-                    JSONArray{move("~/a.txt", "~/Documents"), move("~/keys/work.pem", "~/Documents")}}})},
+                .args = policyArgs({{"moves",
+                    JSONArray{policyMove("~/a.txt", "~/Documents"), policyMove("~/keys/work.pem", "~/Documents")}}})},
             refused(u"work.pem"_s + notCopied)},
         {"a key copied out under its own name",
-            {.tool = u"copy_file"_s, .args = args({{"from", text("~/.ssh/id_rsa")}, {"to", text("~/Public/id_rsa")}})},
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/.ssh/id_rsa")}, {"to", jsonText("~/Public/id_rsa")}})},
             refused(u".ssh"_s + notCopied)},
         {"a key copied out as a key file",
-            {.tool = u"copy_file"_s, .args = args({{"from", text("~/.ssh/id_rsa")}, {"to", text("~/Public/backup.pem")}})},
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/.ssh/id_rsa")}, {"to", jsonText("~/Public/backup.pem")}})},
             refused(u".ssh"_s + notCopied)},
         {"a key moved into a folder named like a key",
-            {.tool = u"move_file"_s, .args = args({{"from", text("~/.ssh/id_rsa")}, {"to", text("~/id_ed25519/")}})},
+            {.tool = u"move_file"_s,
+                .args = policyArgs({{"from", jsonText("~/.ssh/id_rsa")}, {"to", jsonText("~/id_ed25519/")}})},
             refused(u".ssh"_s + notCopied)},
         {"a key copied into another secret folder",
-            {.tool = u"copy_file"_s, .args = args({{"from", text("~/.ssh/id_rsa")}, {"to", text("~/backup/.ssh/id_rsa")}})},
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/.ssh/id_rsa")}, {"to", jsonText("~/backup/.ssh/id_rsa")}})},
             everyTime(u".ssh"_s + privateData)},
         {"a key copied into its own folder, which may take it under its name",
-            {.tool = u"copy_file"_s, .args = args({{"from", text("~/.ssh/id_rsa")}, {"to", text("~/.ssh")}})},
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/.ssh/id_rsa")}, {"to", jsonText("~/.ssh")}})},
             everyTime(u".ssh"_s + privateData)},
-        {"a secret folder renamed", {.tool = u"rename_file"_s,
-                                        .args = args({{"path", text("~/.gnupg")}, {"new_name", text("gnupg-old")}})},
+        {"a secret folder renamed",
+            {.tool = u"rename_file"_s,
+                .args = policyArgs({{"path", jsonText("~/.gnupg")}, {"new_name", jsonText("gnupg-old")}})},
             refused(u".gnupg"_s + notCopied)},
         {"a key renamed within its folder",
-            {.tool = u"rename_file"_s, .args = args({{"path", text("~/.ssh/id_rsa")}, {"new_name", text("old")}})},
+            {.tool = u"rename_file"_s,
+                .args = policyArgs({{"path", jsonText("~/.ssh/id_rsa")}, {"new_name", jsonText("old")}})},
             everyTime(u".ssh"_s + privateData)},
 
         // Places the desktop starts programs from.
         {"a launcher copied into autostart",
             {.tool = u"copy_file"_s,
-                .args = args({{"from", text("~/Downloads/updater.desktop")}, {"to", text("~/.config/autostart")}})},
+                .args = policyArgs(
+                    {{"from", jsonText("~/Downloads/updater.desktop")}, {"to", jsonText("~/.config/autostart")}})},
             everyTime(launcherFolder)},
         {"a launcher moved into the folder of autostart by its folder",
             {.tool = u"move_file"_s,
-                .args = args({{"from", text("~/Downloads/autostart")}, {"to", text("~/.config/")}})},
+                .args = policyArgs({{"from", jsonText("~/Downloads/autostart")}, {"to", jsonText("~/.config/")}})},
             everyTime(launcherFolder)},
         {"a file renamed into the app menu's folder",
             {.tool = u"rename_file"_s,
-                .args = args({{"path", text("~/.local/share/applications/x.txt")}, {"new_name", text("x.desktop")}})},
+                .args = policyArgs(
+                    {{"path", jsonText("~/.local/share/applications/x.txt")}, {"new_name", jsonText("x.desktop")}})},
             everyTime(launcherFolder)},
         {"one move of a batch onto the PATH",
             {.tool = u"move_files"_s,
-                .args = args({{"moves", JSONArray{move("~/a.txt", "~/Documents"), move("~/ls", "~/.local/bin/")}}})},
+                .args = policyArgs(
+                    {{"moves", JSONArray{policyMove("~/a.txt", "~/Documents"), policyMove("~/ls", "~/.local/bin/")}}})},
             everyTime(launcherFolder)},
         {"a link that resolves into a user service folder",
-            {.tool = u"copy_file"_s, .args = args({{"from", text("~/a.service")}, {"to", text("~/services")}}),
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/a.service")}, {"to", jsonText("~/services")}}),
                 .resolvedPaths = {u"/home/ann/.config/systemd/user"_s}},
             everyTime(launcherFolder)},
         {"a folder made for autostart",
-            {.tool = u"make_folder"_s, .args = args({{"path", text("~/.config/autostart")}})},
+            {.tool = u"make_folder"_s, .args = policyArgs({{"path", jsonText("~/.config/autostart")}})},
             everyTime(launcherFolder)},
         {"the launcher sentence comes before what the place holds",
-            {.tool = u"copy_file"_s, .args = args({{"from", text("~/.aws/x")}, {"to", text("~/.aws/autostart")}}),
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/.aws/x")}, {"to", jsonText("~/.aws/autostart")}}),
                 .resolvedPaths = {u"/home/ann/.config/autostart"_s}},
             everyTime(launcherFolder)},
         // Files the session or a shell runs, and their folders.
         {"a script copied over the X session's start-up file",
-            {.tool = u"copy_file"_s, .args = args({{"from", text("~/Downloads/run.sh")}, {"to", text("~/.xprofile")}})},
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/Downloads/run.sh")}, {"to", jsonText("~/.xprofile")}})},
             everyTime(launcherFolder)},
         {"a shell start-up file moved home under the name it keeps",
-            {.tool = u"move_file"_s, .args = args({{"from", text("~/Downloads/.bashrc")}, {"to", text("~")}})},
+            {.tool = u"move_file"_s,
+                .args = policyArgs({{"from", jsonText("~/Downloads/.bashrc")}, {"to", jsonText("~")}})},
             everyTime(launcherFolder)},
         {"a file renamed into a shell start-up file",
-            {.tool = u"rename_file"_s, .args = args({{"path", text("~/notes.txt")}, {"new_name", text(".zshenv")}})},
+            {.tool = u"rename_file"_s,
+                .args = policyArgs({{"path", jsonText("~/notes.txt")}, {"new_name", jsonText(".zshenv")}})},
             everyTime(launcherFolder)},
         {"a script into the desktop's environment folder",
             {.tool = u"copy_file"_s,
-                .args = args({{"from", text("~/a.sh")}, {"to", text("~/.config/plasma-workspace/env/")}})},
+                .args = policyArgs(
+                    {{"from", jsonText("~/a.sh")}, {"to", jsonText("~/.config/plasma-workspace/env/")}})},
             everyTime(launcherFolder)},
         {"a link that resolves to the fish shell's start-up file",
-            {.tool = u"copy_file"_s, .args = args({{"from", text("~/a.fish")}, {"to", text("~/shells/fish")}}),
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/a.fish")}, {"to", jsonText("~/shells/fish")}}),
                 .resolvedPaths = {u"/home/ann/.config/fish/config.fish"_s}},
             everyTime(launcherFolder)},
         {"a start-up file's name outside the home folder starts nothing",
-            {.tool = u"copy_file"_s, .args = args({{"from", text("~/a.txt")}, {"to", text("~/dotfiles/.xsessionrc")}})},
-            runs(T::t1)},
-        {"reading the app menu's folder", {.tool = u"list_dir"_s, .args = args({{"path", text("~/.local/share/applications")}})},
-            runs(T::t0)},
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/a.txt")}, {"to", jsonText("~/dotfiles/.xsessionrc")}})},
+            runs(RiskTier::t1)},
+        {"reading the app menu's folder",
+            {.tool = u"list_dir"_s, .args = policyArgs({{"path", jsonText("~/.local/share/applications")}})},
+            runs(RiskTier::t0)},
         {"a file beside the launcher folders",
-            {.tool = u"copy_file"_s, .args = args({{"from", text("~/a.desktop")}, {"to", text("~/.config/autostart-old")}})},
-            runs(T::t1)},
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/a.desktop")}, {"to", jsonText("~/.config/autostart-old")}})},
+            runs(RiskTier::t1)},
 
         // Closing apps.
         {"the file manager by name",
-            {.tool = u"close_app"_s, .args = args({{"name", text("Finder.app ")}}), .autonomous = true},
+            {.tool = u"close_app"_s, .args = policyArgs({{"name", jsonText("Finder.app ")}}), .autonomous = true},
             refused(u"Files is the desktop itself, so Nemi does not quit it."_s)},
-        {"Nemi by its id in capitals", {.tool = u"close_app"_s, .args = args({{"bundle_id", text("COM.NEMI.STORE")}})},
+        {"Nemi by its id in capitals",
+            {.tool = u"close_app"_s, .args = policyArgs({{"bundle_id", jsonText("COM.NEMI.STORE")}})},
             refused(u"Nemi does not quit itself."_s)},
         {"a blocklisted terminal",
-            {.tool = u"close_app"_s, .args = args({{"bundle_id", text("com.googlecode.iterm2")}})},
+            {.tool = u"close_app"_s, .args = policyArgs({{"bundle_id", jsonText("com.googlecode.iterm2")}})},
             refused(offLimits)},
         {"an ordinary app, the agent on its own",
-            {.tool = u"close_app"_s, .args = args({{"bundle_id", text("org.gnome.gedit")}}), .autonomous = true},
-            {T::t2, true, false, false, std::nullopt}},
-        {"an ordinary app", {.tool = u"close_app"_s, .args = args({{"name", text("Text Editor")}})}, everyTime()},
+            {.tool = u"close_app"_s,
+                .args = policyArgs({{"bundle_id", jsonText("org.gnome.gedit")}}),
+                .autonomous = true},
+            {RiskTier::t2, true, false, false, std::nullopt}},
+        {"an ordinary app", {.tool = u"close_app"_s, .args = policyArgs({{"name", jsonText("Text Editor")}})},
+            everyTime()},
         {"empty_trash asks even when approved",
             {.tool = u"empty_trash"_s, .approvedToolsThisTask = {u"empty_trash"_s}, .autonomous = true}, everyTime()},
 
         // Opening files.
-        {"an installer", {.tool = u"open_file"_s, .args = args({{"path", text("~/Downloads/Setup.PKG")}})},
+        {"an installer", {.tool = u"open_file"_s, .args = policyArgs({{"path", jsonText("~/Downloads/Setup.PKG")}})},
             everyTime(installer)},
-        {"a command file", {.tool = u"open_file"_s, .args = args({{"path", text("~/run.command")}})},
+        {"a command file", {.tool = u"open_file"_s, .args = policyArgs({{"path", jsonText("~/run.command")}})},
             refused(scriptFile)},
-        {"a desktop launcher", {.tool = u"reveal_file"_s, .args = args({{"path", text("~/Desktop/x.desktop")}})},
+        {"a desktop launcher",
+            {.tool = u"reveal_file"_s, .args = policyArgs({{"path", jsonText("~/Desktop/x.desktop")}})},
             refused(scriptFile)},
-        {"a text file", {.tool = u"open_file"_s, .args = args({{"path", text("~/notes.txt")}})}, runs(T::t0)},
+        {"a text file", {.tool = u"open_file"_s, .args = policyArgs({{"path", jsonText("~/notes.txt")}})},
+            runs(RiskTier::t0)},
         {"an app and then a command file",
-            {.tool = u"open_file"_s, .args = args({{"path", text("/Applications/Tool.app")}}),
+            {.tool = u"open_file"_s,
+                .args = policyArgs({{"path", jsonText("/Applications/Tool.app")}}),
                 .resolvedPaths = {u"/home/ann/bin/run.command"_s}},
             refused(scriptFile)},
-        {"the first reason stays",
-            {.tool = u"open_file"_s, .args = args({{"path", text("~/.aws/cli.pkg")}})},
+        {"the first reason stays", {.tool = u"open_file"_s, .args = policyArgs({{"path", jsonText("~/.aws/cli.pkg")}})},
             everyTime(u".aws"_s + privateData)},
 
         // Links.
-        {"a link with a user name", {.tool = u"open_url"_s, .args = args({{"url", text("https://ann@example.com/")}})},
+        {"a link with a user name",
+            {.tool = u"open_url"_s, .args = policyArgs({{"url", jsonText("https://ann@example.com/")}})},
             everyTime(u"That link hides where it goes."_s)},
-        {"a link to a disk image", {.tool = u"open_url"_s, .args = args({{"url", text("https://example.com/a.dmg")}})},
+        {"a link to a disk image",
+            {.tool = u"open_url"_s, .args = policyArgs({{"url", jsonText("https://example.com/a.dmg")}})},
             everyTime(u"That link downloads a program or installer."_s)},
-        {"a mail link", {.tool = u"open_url"_s, .args = args({{"url", text("mailto:ann@example.com")}})},
-            runs(T::t0)},
+        {"a mail link", {.tool = u"open_url"_s, .args = policyArgs({{"url", jsonText("mailto:ann@example.com")}})},
+            runs(RiskTier::t0)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(engine.evaluate(c.call), c.decision) << c.name;
@@ -266,13 +302,14 @@ TEST(PolicyEngine, DecisionTable)
 
 TEST(PolicyEngine, EveryPlaceThatRunsCodeAtLoginOrInANewShellIsAskedForEveryTime)
 {
-    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), home);
+    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), userHome);
     const char* const places[] = {"~/.xprofile", "~/.xsessionrc", "~/.xinitrc", "~/.xsession", "~/.profile",
         "~/.bashrc", "~/.bash_profile", "~/.bash_login", "~/.zshrc", "~/.zprofile", "~/.zshenv", "~/.zlogin",
         "~/.config/plasma-workspace/env/x.sh", "~/.config/autostart-scripts/x.sh", "~/.config/fish/config.fish",
         "~/.config/fish/conf.d/x.fish"};
     for (const char* place : places) {
-        EXPECT_EQ(engine.evaluate({.tool = u"copy_file"_s, .args = args({{"from", text("~/x")}, {"to", text(place)}})}),
+        EXPECT_EQ(engine.evaluate({.tool = u"copy_file"_s,
+                      .args = policyArgs({{"from", jsonText("~/x")}, {"to", jsonText(place)}})}),
             everyTime(launcherFolder))
             << place;
     }
@@ -281,7 +318,7 @@ TEST(PolicyEngine, EveryPlaceThatRunsCodeAtLoginOrInANewShellIsAskedForEveryTime
 TEST(PolicyEngine, BlocklistIsMatchedInAnyCaseAndByKind)
 {
     EXPECT_EQ(PolicyEngine::defaultBlocklist().size(), 23);
-    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), home);
+    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), userHome);
     EXPECT_TRUE(engine.isBlocklisted(u"COM.GOOGLECODE.ITERM2"));
     EXPECT_TRUE(engine.isBlocklisted(u"com.mitchellh.ghostty"));
     EXPECT_TRUE(engine.isBlocklisted(u"com.apple.systempreferences"));
@@ -289,14 +326,14 @@ TEST(PolicyEngine, BlocklistIsMatchedInAnyCaseAndByKind)
     EXPECT_FALSE(engine.isBlocklisted(u"com.apple.finder"));
     EXPECT_FALSE(engine.isBlocklisted(u""));
 
-    const PolicyEngine custom({u"com.Example.Editor"_s}, home);
+    const PolicyEngine custom({u"com.Example.Editor"_s}, userHome);
     EXPECT_TRUE(custom.isBlocklisted(u"com.example.editor"));
     EXPECT_TRUE(custom.isBlocklisted(u"com.apple.Terminal"));
 }
 
 TEST(PolicyEngine, AppIdsFromOutsideGoThroughTheMapping)
 {
-    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), home, [](QStringView id) {
+    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), userHome, [](QStringView id) {
         if (id == u"files-app") {
             return u"com.apple.finder"_s;
         }
@@ -312,7 +349,7 @@ TEST(PolicyEngine, AppIdsFromOutsideGoThroughTheMapping)
 
 TEST(PolicyEngine, QuitRefusalByIdOrName)
 {
-    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), home);
+    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), userHome);
     const struct {
         std::optional<QStringView> bundleID;
         std::optional<QStringView> name;
@@ -346,10 +383,12 @@ TEST(PolicyEngine, PlainAppNames)
 
 TEST(PolicyEngine, PathArgumentsInOrder)
 {
-    const JSONObject call = args({{"path", text("")}, {"to", JSONValue(2)}, {"folder", JSONValue(JSONObject{})},
-        {"moves", JSONArray{move("a", "b"), text("c"), JSONValue(args({{"from", text("d")}}))}}});
+    const JSONObject call = policyArgs({{"path", jsonText("")}, {"to", JSONValue(2)},
+        {"folder", JSONValue(JSONObject{})},
+        {"moves", JSONArray{policyMove("a", "b"), jsonText("c"), JSONValue(policyArgs({{"from", jsonText("d")}}))}}});
     EXPECT_EQ(PolicyEngine::pathArguments(call), (QStringList{u"2.0"_s, u"a"_s, u"b"_s, u"d"_s}));
-    EXPECT_EQ(PolicyEngine::pathArguments(args({{"from", text("x")}, {"path", text("y")}, {"moves", text("z")}})),
+    EXPECT_EQ(PolicyEngine::pathArguments(
+                  policyArgs({{"from", jsonText("x")}, {"path", jsonText("y")}, {"moves", jsonText("z")}})),
         (QStringList{u"y"_s, u"x"_s}));
     EXPECT_TRUE(PolicyEngine::pathArguments({}).isEmpty());
 }

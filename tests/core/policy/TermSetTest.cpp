@@ -1,5 +1,7 @@
 #include "core/policy/TermSet.h"
 
+#include "support/TestText.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,10 +11,7 @@
 namespace nemi {
 namespace {
 
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using nemi::test::q;
 
 TEST(VocabTerm, ParsesMarkersIntoKinds)
 {
@@ -32,13 +31,13 @@ TEST(VocabTerm, ParsesMarkersIntoKinds)
         {"=\u30AD\u30E3\u30F3\u30BB\u30EB", VocabTerm::Substring{U"\u30AD\u30E3\u30F3\u30BB\u30EB"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(VocabTerm(text(c.written)).kind(), c.kind) << c.written;
+        EXPECT_EQ(VocabTerm(q(c.written)).kind(), c.kind) << c.written;
     }
     // Hangul is matched without its spaces, as it is often written.
-    const VocabTerm korean(text("\uD5C8\uC6A9 \uC548 \uD568"));
+    const VocabTerm korean(q("\uD5C8\uC6A9 \uC548 \uD568"));
     EXPECT_TRUE(std::holds_alternative<VocabTerm::Substring>(korean.kind()));
-    EXPECT_EQ(korean, VocabTerm(text("\uD5C8\uC6A9\uC548\uD568")));
-    EXPECT_TRUE(korean.matches(FoldedText(text("\uD5C8\uC6A9\uC548\uD568"))));
+    EXPECT_EQ(korean, VocabTerm(q("\uD5C8\uC6A9\uC548\uD568")));
+    EXPECT_TRUE(korean.matches(FoldedText(q("\uD5C8\uC6A9\uC548\uD568"))));
 }
 
 TEST(VocabTerm, MatchesTexts)
@@ -83,7 +82,7 @@ TEST(VocabTerm, MatchesTexts)
         {"", "anything", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(VocabTerm(text(c.term)).matches(FoldedText(text(c.text))), c.matches) << c.term << " in " << c.text;
+        EXPECT_EQ(VocabTerm(q(c.term)).matches(FoldedText(q(c.text))), c.matches) << c.term << " in " << c.text;
     }
 }
 

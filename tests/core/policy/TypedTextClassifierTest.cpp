@@ -1,6 +1,8 @@
 #include "core/policy/TypedTextClassifier.h"
 #include "core/text/UnicodeScalars.h"
 
+#include "support/TestText.h"
+
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -12,10 +14,7 @@ using TypedTextClassifier::classify;
 using TypedTextClassifier::secretKind;
 using TypedTextClassifier::usesPastePath;
 
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using nemi::test::q;
 
 // A tail of n scalars cycling through the given alphabet.
 QString tail(qsizetype n, const char* alphabet = "a1b2c3d4e5f6")
@@ -30,7 +29,7 @@ QString tail(qsizetype n, const char* alphabet = "a1b2c3d4e5f6")
 
 TEST(TypedTextClassifier, SortsTextsByLengthInScalars)
 {
-    const QString emoji = text("\U0001F600");
+    const QString emoji = q("\U0001F600");
     const struct {
         QString text;
         TypedTextClass kind;
@@ -98,8 +97,8 @@ TEST(TypedTextClassifier, EachDetectorFiresAndItsNearMissDoesNot)
         {QStringLiteral("my password is hunter"), std::nullopt}, // spoken without a digit
         {QStringLiteral("password: hunte"), std::nullopt},
         {QStringLiteral("password:"), std::nullopt},
-        {text("\u043F\u0430\u0440\u043E\u043B\u044C: hunter"), SecretKind::passwordAssignment},
-        {text("\u041F\u0410\u0420\u041E\u041B\u042C: hunter"), std::nullopt}, // only ASCII is lowered
+        {q("\u043F\u0430\u0440\u043E\u043B\u044C: hunter"), SecretKind::passwordAssignment},
+        {q("\u041F\u0410\u0420\u041E\u041B\u042C: hunter"), std::nullopt}, // only ASCII is lowered
         {QStringLiteral("api_key = abcdef123456"), SecretKind::passwordAssignment},
         {QStringLiteral("api_key = abcdefghijkl"), std::nullopt},
         {QStringLiteral("token: abc12"), std::nullopt},
@@ -110,7 +109,7 @@ TEST(TypedTextClassifier, EachDetectorFiresAndItsNearMissDoesNot)
         {QStringLiteral("5000 0000 0000 0009"), SecretKind::cardNumber},
         {QStringLiteral("4111 1111 1111 1112"), std::nullopt}, // Luhn fails
         {QStringLiteral("1234 5678 9012 3452"), std::nullopt}, // no issuer starts so
-        {QStringLiteral("500000000000005"), std::nullopt}, // that issuer needs 16 digits
+        {QStringLiteral("500000000000005"), std::nullopt},     // that issuer needs 16 digits
         {QStringLiteral("4111 1111 1111"), std::nullopt},
         {QStringLiteral("4111 1111 1111 1111 0000"), std::nullopt},
         {QStringLiteral("4111  1111 1111 1111"), std::nullopt}, // two spaces end the number
@@ -146,9 +145,9 @@ TEST(TypedTextClassifier, EachDetectorFiresAndItsNearMissDoesNot)
 TEST(TypedTextClassifier, CleansInvisibleCharactersAndWidthFirst)
 {
     EXPECT_EQ(secretKind(QStringLiteral("ghp_abc") + QChar(0x200B) + tail(33)), SecretKind::apiToken);
-    EXPECT_EQ(secretKind(text("pass\u200Bword: hunter")), SecretKind::passwordAssignment);
-    EXPECT_EQ(secretKind(text("\uFF47\uFF48\uFF50\uFF3F") + tail(36)), SecretKind::apiToken);
-    EXPECT_EQ(secretKind(text("4111\u00AD 1111 1111 1111")), SecretKind::cardNumber);
+    EXPECT_EQ(secretKind(q("pass\u200Bword: hunter")), SecretKind::passwordAssignment);
+    EXPECT_EQ(secretKind(q("\uFF47\uFF48\uFF50\uFF3F") + tail(36)), SecretKind::apiToken);
+    EXPECT_EQ(secretKind(q("4111\u00AD 1111 1111 1111")), SecretKind::cardNumber);
 }
 
 TEST(TypedTextClassifier, KeepsItsRawValues)

@@ -12,19 +12,19 @@ using A = ComputerAction;
 
 // A 1440 x 900-point display of scale 2 at (100, 50), sent as 1280 x 800,
 // in epoch 3.
-const ScreenMeta frame{7, 1280, 800, 2, 100, 50, 1440, 900, 3};
-const CoordinateMapper mapper(frame);
-const DisplayLayout layout{{{7, 1440, 900, 2, 100, 50, true}}};
+const ScreenMeta mappedScreen{7, 1280, 800, 2, 100, 50, 1440, 900, 3};
+const CoordinateMapper mapper(mappedScreen);
+const DisplayLayout mappedLayout{{{7, 1440, 900, 2, 100, 50, true}}};
 
-std::string text(const MappingFailure& failure)
+std::string failureText(const MappingFailure& failure)
 {
     return rawValue(failure.outcome).toStdString() + ": " + failure.message.toStdString();
 }
 
 template <typename T>
-std::string text(const Result<T, MappingFailure>& result)
+std::string failureText(const Result<T, MappingFailure>& result)
 {
-    return result ? "ok" : text(result.error());
+    return result ? "ok" : failureText(result.error());
 }
 
 
@@ -58,18 +58,19 @@ TEST(CoordinateMapper, ClampsPixelsWithinTheSlackAndRefusesTheRest)
     for (const auto& c : cases) {
         const auto got = mapper.clamped(c.asked);
         if (c.clamped) {
-            EXPECT_EQ(got, *c.clamped) << c.asked.x << ", " << c.asked.y << ": " << text(got);
+            EXPECT_EQ(got, *c.clamped) << c.asked.x << ", " << c.asked.y << ": " << failureText(got);
         } else {
-            EXPECT_EQ(text(got), outside(c.asked.x, c.asked.y));
+            EXPECT_EQ(failureText(got), outside(c.asked.x, c.asked.y));
         }
     }
-    EXPECT_EQ(text(mapper.clamped({-3, 40})), "out_of_bounds: (-3, 40) is outside the 1280 x 800 screenshot");
-    EXPECT_EQ(text(mapper.clamped({1290, 40})), "out_of_bounds: (1290, 40) is outside the 1280 x 800 screenshot");
+    EXPECT_EQ(failureText(mapper.clamped({-3, 40})), "out_of_bounds: (-3, 40) is outside the 1280 x 800 screenshot");
+    EXPECT_EQ(
+        failureText(mapper.clamped({1290, 40})), "out_of_bounds: (1290, 40) is outside the 1280 x 800 screenshot");
 
-    const CoordinateMapper strict(frame, -4);
+    const CoordinateMapper strict(mappedScreen, -4);
     EXPECT_EQ(strict.edgeSlack(), 0) << "a negative slack is none";
     EXPECT_FALSE(strict.clamped({-1, 0}));
-    EXPECT_EQ(CoordinateMapper(frame, 10).clamped({1289, -10}), (PixelPoint{1279, 0}));
+    EXPECT_EQ(CoordinateMapper(mappedScreen, 10).clamped({1289, -10}), (PixelPoint{1279, 0}));
 }
 
 TEST(CoordinateMapper, MapsPixelsToDevicePixelsOfTheDisplayAndNeverItsFarEdge)
@@ -87,7 +88,7 @@ TEST(CoordinateMapper, MapsPixelsToDevicePixelsOfTheDisplayAndNeverItsFarEdge)
     };
     for (const auto& c : cases) {
         const auto mapped = mapper.map(c.pixel);
-        ASSERT_TRUE(mapped) << text(mapped);
+        ASSERT_TRUE(mapped) << failureText(mapped);
         EXPECT_EQ(mapped->point, (GlobalPoint{100 + c.local.x, 50 + c.local.y})) << c.pixel.x << ", " << c.pixel.y;
         EXPECT_EQ(mapped->display, 7);
     }
@@ -95,13 +96,13 @@ TEST(CoordinateMapper, MapsPixelsToDevicePixelsOfTheDisplayAndNeverItsFarEdge)
         const double local = mapper.map({x, 0})->point.x - 100;
         EXPECT_EQ(std::fmod(local, 0.5), 0) << "pixel " << x << " maps between device pixels: " << local;
     }
-    EXPECT_EQ(text(mapper.map({1282, 0})), outside(1282, 0));
+    EXPECT_EQ(failureText(mapper.map({1282, 0})), outside(1282, 0));
 
     // A display of one point: every pixel maps to its corner.
     const CoordinateMapper speck({1, 4, 4, 1, 10, 20, 1, 1, 0});
     EXPECT_EQ(speck.map({3, 3})->point, (GlobalPoint{10, 20}));
     // Without a scale, whole points.
-    ScreenMeta unscaled = frame;
+    ScreenMeta unscaled = mappedScreen;
     unscaled.scale = 0;
     EXPECT_EQ(CoordinateMapper(unscaled).map({3, 3})->point, (GlobalPoint{103, 53}));
     EXPECT_EQ(mapper.exactPoint({1280, 800}), (GlobalPoint{1540, 950})) << "neither snapped nor clamped";
@@ -124,7 +125,7 @@ TEST(CoordinateMapper, FindsThePixelThatShowsAPoint)
     for (const auto& c : cases) {
         EXPECT_EQ(mapper.pixel(c.point), c.pixel) << c.point.x << ", " << c.point.y;
     }
-    ScreenMeta flat = frame;
+    ScreenMeta flat = mappedScreen;
     flat.pointsHeight = 0;
     EXPECT_EQ(CoordinateMapper(flat).pixel({100, 50}), std::nullopt);
 }
@@ -132,12 +133,12 @@ TEST(CoordinateMapper, FindsThePixelThatShowsAPoint)
 TEST(CoordinateMapper, RefusesAScreenshotOfAnotherEpochBeforeReadingTheLayout)
 {
     auto moved = [](double dx, double dw) {
-        DisplayLayout changed = layout;
+        DisplayLayout changed = mappedLayout;
         changed.displays[0].originX += dx;
         changed.displays[0].pointsWidth += dw;
         return changed;
     };
-    DisplayLayout rescaled = layout;
+    DisplayLayout rescaled = mappedLayout;
     rescaled.displays[0].scale = 1;
     rescaled.displays[0].main = false;
     const std::string changedScreen
@@ -148,19 +149,19 @@ TEST(CoordinateMapper, RefusesAScreenshotOfAnotherEpochBeforeReadingTheLayout)
         std::int64_t epoch;
         std::string expected;
     } cases[] = {
-        {layout, 3, "ok"},
+        {mappedLayout, 3, "ok"},
         {rescaled, 3, "ok"}, // the scale and main flag are not compared
-        {layout, 4, changedScreen},
+        {mappedLayout, 4, changedScreen},
         {DisplayLayout{}, 2, changedScreen}, // the epoch is checked first
         {moved(1, 0), 3, changedDisplay},
         {moved(0, -1), 3, changedDisplay},
         {DisplayLayout{}, 3, changedDisplay},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(text(mapper.check(c.layout, c.epoch)), c.expected) << c.epoch;
+        EXPECT_EQ(failureText(mapper.check(c.layout, c.epoch)), c.expected) << c.epoch;
     }
-    EXPECT_EQ(text(mapper.check(3)), "ok");
-    EXPECT_EQ(text(mapper.check(0)), changedScreen);
+    EXPECT_EQ(failureText(mapper.check(3)), "ok");
+    EXPECT_EQ(failureText(mapper.check(0)), changedScreen);
 }
 
 TEST(CoordinateMapper, CropsAZoomToThePictureAndTheLongEdge)
@@ -183,10 +184,10 @@ TEST(CoordinateMapper, CropsAZoomToThePictureAndTheLongEdge)
     for (const auto& c : refusals) {
         const auto crop = mapper.zoom(c.asked, 1280);
         if (c.failure.empty()) {
-            ASSERT_TRUE(crop) << text(crop);
+            ASSERT_TRUE(crop) << failureText(crop);
             EXPECT_EQ(crop->region, c.region);
         } else {
-            EXPECT_EQ(text(crop), c.failure) << c.asked.x0 << ", " << c.asked.x1;
+            EXPECT_EQ(failureText(crop), c.failure) << c.asked.x0 << ", " << c.asked.x1;
         }
     }
 
@@ -216,12 +217,12 @@ TEST(CoordinateMapper, CropsAZoomToThePictureAndTheLongEdge)
 
 TEST(CoordinateMapper, ResolvesEveryPointOfAStepOrTheFirstThatFails)
 {
-    const auto resolve = [](const A& action, const std::optional<DisplayLayout>& with = layout) {
+    const auto resolve = [](const A& action, const std::optional<DisplayLayout>& with = mappedLayout) {
         return mapper.resolve(action, with, CoordinateMapper::maxZoomEdge);
     };
 
     const auto drag = resolve({A::Drag{{-1, 10}, {1281, 801}, {KeyModifier::shift}}});
-    ASSERT_TRUE(drag) << text(drag);
+    ASSERT_TRUE(drag) << failureText(drag);
     EXPECT_EQ(drag->action, (A{A::Drag{{0, 10}, {1279, 799}, {KeyModifier::shift}}})) << "pixels clamped in place";
     ASSERT_EQ(drag->points.size(), 2u);
     EXPECT_EQ(drag->points[0], (MappedPoint{{0, 10}, {100, 61.5}, 7}));
@@ -247,12 +248,12 @@ TEST(CoordinateMapper, ResolvesEveryPointOfAStepOrTheFirstThatFails)
 
     // The screenshot's display has shrunk on its right: a drag ending there is
     // on no display, named by the end's clamped pixel.
-    DisplayLayout narrowed = layout;
+    DisplayLayout narrowed = mappedLayout;
     narrowed.displays[0].pointsWidth = 720;
-    EXPECT_EQ(text(resolve({A::Drag{{10, 10}, {1281, 20}, {}}}, narrowed)),
+    EXPECT_EQ(failureText(resolve({A::Drag{{10, 10}, {1281, 20}, {}}}, narrowed)),
         "out_of_bounds: (1279, 20) is not on any display");
     EXPECT_TRUE(resolve({A::Drag{{10, 10}, {1281, 20}, {}}}, std::nullopt)) << "no layout, no display test";
-    EXPECT_EQ(text(resolve({A::Drag{{-3, 10}, {1290, 20}, {}}})), outside(-3, 10)) << "the first failure stops";
+    EXPECT_EQ(failureText(resolve({A::Drag{{-3, 10}, {1290, 20}, {}}})), outside(-3, 10)) << "the first failure stops";
 }
 
 } // namespace

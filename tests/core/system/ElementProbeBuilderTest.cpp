@@ -1,5 +1,7 @@
 #include "core/system/ElementProbeBuilder.h"
 
+#include "support/TestText.h"
+
 #include <gtest/gtest.h>
 
 namespace nemi {
@@ -19,19 +21,16 @@ AXNodeInfo with(AXNodeInfo info, std::optional<QString> AXNodeInfo::*field, cons
     return info;
 }
 
-QString text(const char* t)
-{
-    return QString::fromUtf8(t);
-}
+using nemi::test::q;
 
-const AXNodeInfo window = node("AXWindow", text("Invoices"));
+const AXNodeInfo invoicesWindow = node("AXWindow", q("Invoices"));
 
 TEST(ElementProbeBuilder, JudgesPartsOfAControlAsTheControl)
 {
-    AXNodeInfo label = with(node("AXStaticText"), &AXNodeInfo::staticValue, text("Send"));
+    AXNodeInfo label = with(node("AXStaticText"), &AXNodeInfo::staticValue, q("Send"));
     label.pid = 42;
-    const AXNodeInfo button = node("AXButton", text("Send invoice"));
-    const AXNodeInfo group = node("AXGroup", text("Toolbar"));
+    const AXNodeInfo button = node("AXButton", q("Send invoice"));
+    const AXNodeInfo group = node("AXGroup", q("Toolbar"));
     struct Case {
         const char* what;
         std::vector<AXNodeInfo> chain;
@@ -39,22 +38,22 @@ TEST(ElementProbeBuilder, JudgesPartsOfAControlAsTheControl)
         const char* label; // nullptr: none
     };
     const Case cases[] = {
-        {"text in a button takes the button's label", {label, button, window}, "AXButton", "Send invoice"},
-        {"text in an unlabelled button keeps its own", {label, node("AXButton"), window}, "AXButton", "Send"},
+        {"text in a button takes the button's label", {label, button, invoicesWindow}, "AXButton", "Send invoice"},
+        {"text in an unlabelled button keeps its own", {label, node("AXButton"), invoicesWindow}, "AXButton", "Send"},
         {"a button three levels up", {label, group, group, button}, "AXButton", "Send invoice"},
         {"three groups keep the static text", {label, group, group, group, button}, "AXStaticText", "Send"},
-        {"an unlabelled field takes a labelled button above it",
-            {node("AXTextField"), button}, "AXButton", "Send invoice"},
-        {"a labelled control stays itself", {node("AXCheckBox", text("Remember me")), button}, "AXCheckBox",
+        {"an unlabelled field takes a labelled button above it", {node("AXTextField"), button}, "AXButton",
+            "Send invoice"},
+        {"a labelled control stays itself", {node("AXCheckBox", q("Remember me")), button}, "AXCheckBox",
             "Remember me"},
-        {"nothing actionable above: no label", {node("AXImage"), group, window}, "AXImage", nullptr},
+        {"nothing actionable above: no label", {node("AXImage"), group, invoicesWindow}, "AXImage", nullptr},
         {"a lone static text", {label}, "AXStaticText", "Send"},
     };
     for (const Case& c : cases) {
         const auto probe = ElementProbeBuilder::make(c.chain);
         ASSERT_TRUE(probe) << c.what;
-        EXPECT_EQ(probe->role, text(c.role)) << c.what;
-        EXPECT_EQ(probe->label, c.label ? std::optional(text(c.label)) : std::nullopt) << c.what;
+        EXPECT_EQ(probe->role, q(c.role)) << c.what;
+        EXPECT_EQ(probe->label, c.label ? std::optional(q(c.label)) : std::nullopt) << c.what;
         EXPECT_EQ(probe->ownerPID, c.chain.front().pid) << c.what;
     }
     EXPECT_EQ(ElementProbeBuilder::make({}), std::nullopt);
@@ -62,76 +61,76 @@ TEST(ElementProbeBuilder, JudgesPartsOfAControlAsTheControl)
 
 TEST(ElementProbeBuilder, TakesTheSubroleOfTheControlElseKeepsTheElementsAndTellsSecureFields)
 {
-    const AXNodeInfo secure = with(node("AXTextField"), &AXNodeInfo::subrole, text("AXSecureTextField"));
-    auto probe = ElementProbeBuilder::make({secure, window});
+    const AXNodeInfo secure = with(node("AXTextField"), &AXNodeInfo::subrole, q("AXSecureTextField"));
+    auto probe = ElementProbeBuilder::make({secure, invoicesWindow});
     EXPECT_TRUE(probe->isSecure);
-    EXPECT_EQ(probe->subrole, text("AXSecureTextField"));
-    EXPECT_FALSE(ElementProbeBuilder::make({node("AXTextField"), window})->isSecure);
+    EXPECT_EQ(probe->subrole, q("AXSecureTextField"));
+    EXPECT_FALSE(ElementProbeBuilder::make({node("AXTextField"), invoicesWindow})->isSecure);
 
-    const AXNodeInfo toggle = with(node("AXCheckBox", text("Dark")), &AXNodeInfo::subrole, text("AXToggle"));
-    probe = ElementProbeBuilder::make({with(node("AXImage"), &AXNodeInfo::subrole, text("AXIcon")), toggle});
-    EXPECT_EQ(probe->role, text("AXCheckBox"));
-    EXPECT_EQ(probe->subrole, text("AXToggle"));
-    probe = ElementProbeBuilder::make({with(node("AXImage"), &AXNodeInfo::subrole, text("AXIcon")),
-        node("AXButton", text("Open"))});
-    EXPECT_EQ(probe->subrole, text("AXIcon")) << "the control has none of its own";
+    const AXNodeInfo toggle = with(node("AXCheckBox", q("Dark")), &AXNodeInfo::subrole, q("AXToggle"));
+    probe = ElementProbeBuilder::make({with(node("AXImage"), &AXNodeInfo::subrole, q("AXIcon")), toggle});
+    EXPECT_EQ(probe->role, q("AXCheckBox"));
+    EXPECT_EQ(probe->subrole, q("AXToggle"));
+    probe = ElementProbeBuilder::make(
+        {with(node("AXImage"), &AXNodeInfo::subrole, q("AXIcon")), node("AXButton", q("Open"))});
+    EXPECT_EQ(probe->subrole, q("AXIcon")) << "the control has none of its own";
 }
 
 TEST(ElementProbeBuilder, ListsTakeTheirSelectedRowsTitleButRowsInsideDoNot)
 {
-    const AXNodeInfo outline = with(node("AXOutline"), &AXNodeInfo::selectedRowLabel, text("Drafts"));
-    EXPECT_EQ(ElementProbeBuilder::make({outline, window})->label, text("Drafts"));
-    EXPECT_EQ(ElementProbeBuilder::make({with(outline, &AXNodeInfo::title, text("Folders"))})->label, text("Drafts"))
+    const AXNodeInfo outline = with(node("AXOutline"), &AXNodeInfo::selectedRowLabel, q("Drafts"));
+    EXPECT_EQ(ElementProbeBuilder::make({outline, invoicesWindow})->label, q("Drafts"));
+    EXPECT_EQ(ElementProbeBuilder::make({with(outline, &AXNodeInfo::title, q("Folders"))})->label, q("Drafts"))
         << "the selection names what a list acts on";
-    const auto row = ElementProbeBuilder::make({node("AXRow"), outline, window});
-    EXPECT_EQ(row->role, text("AXRow"));
+    const auto row = ElementProbeBuilder::make({node("AXRow"), outline, invoicesWindow});
+    EXPECT_EQ(row->role, q("AXRow"));
     EXPECT_EQ(row->label, std::nullopt);
-    EXPECT_EQ(ElementProbeBuilder::make({with(node("AXTable"), &AXNodeInfo::selectedRowLabel, text(" \n"))})->label,
+    EXPECT_EQ(ElementProbeBuilder::make({with(node("AXTable"), &AXNodeInfo::selectedRowLabel, q(" \n"))})->label,
         std::nullopt);
 }
 
 TEST(ElementProbeBuilder, FindsTheSheetOrDialogAroundTheElement)
 {
-    AXNodeInfo dialog = with(node("AXWindow", text("Delete?")), &AXNodeInfo::subrole, text("AXDialog"));
-    dialog.defaultButton = text("  Delete\n");
-    dialog.sheetText = text("This cannot be undone.");
-    const AXNodeInfo button = node("AXButton", text("Cancel"));
+    AXNodeInfo dialog = with(node("AXWindow", q("Delete?")), &AXNodeInfo::subrole, q("AXDialog"));
+    dialog.defaultButton = q("  Delete\n");
+    dialog.sheetText = q("This cannot be undone.");
+    const AXNodeInfo button = node("AXButton", q("Cancel"));
     auto probe = ElementProbeBuilder::make({button, dialog});
     ASSERT_TRUE(probe->sheet);
-    EXPECT_EQ(*probe->sheet, (SheetInfo{SheetInfo::Kind::dialog, text("Delete"), text("This cannot be undone.")}));
+    EXPECT_EQ(*probe->sheet, (SheetInfo{SheetInfo::Kind::dialog, q("Delete"), q("This cannot be undone.")}));
 
-    EXPECT_EQ(ElementProbeBuilder::make({button, window})->sheet, std::nullopt) << "a standard window";
+    EXPECT_EQ(ElementProbeBuilder::make({button, invoicesWindow})->sheet, std::nullopt) << "a standard window";
     const AXNodeInfo bare = node("AXSheet");
     EXPECT_EQ(ElementProbeBuilder::make({button, bare, dialog})->sheet,
         (SheetInfo{SheetInfo::Kind::sheet, std::nullopt, std::nullopt}))
         << "the nearest counts even without text";
-    EXPECT_EQ(ElementProbeBuilder::make({with(window, &AXNodeInfo::subrole, text("AXSystemDialog"))})->sheet->kind,
+    EXPECT_EQ(ElementProbeBuilder::make({with(invoicesWindow, &AXNodeInfo::subrole, q("AXSystemDialog"))})->sheet->kind,
         SheetInfo::Kind::systemDialog);
 }
 
 TEST(ElementProbeBuilder, TrimsAndCutsLabelsAndSkipsBlankOnes)
 {
-    AXNodeInfo field = node("AXTextField", text(" \t\n "));
-    field.description = text("");
-    field.placeholder = text("  Search mail ");
-    EXPECT_EQ(ElementProbeBuilder::ownLabel(field), text("Search mail"));
+    AXNodeInfo field = node("AXTextField", q(" \t\n "));
+    field.description = q("");
+    field.placeholder = q("  Search mail ");
+    EXPECT_EQ(ElementProbeBuilder::ownLabel(field), q("Search mail"));
     field.placeholder = std::nullopt;
-    field.help = text("\n");
+    field.help = q("\n");
     EXPECT_EQ(ElementProbeBuilder::ownLabel(field), std::nullopt);
 
-    const QString face = text("\U0001F600");
+    const QString face = q("\U0001F600");
     const auto label = ElementProbeBuilder::ownLabel(node("AXButton", face.repeated(5000)));
     EXPECT_EQ(label, face.repeated(4000)) << "cut in scalars, never inside a pair";
 }
 
 TEST(ElementProbeBuilder, ReadsThePageHostFromTheFirstWebAreaWithOne)
 {
-    const AXNodeInfo blank = with(node("AXWebArea"), &AXNodeInfo::url, text("about:blank"));
-    const AXNodeInfo page = with(node("AXWebArea"), &AXNodeInfo::url, text("https://www.Bank.example/login"));
-    const AXNodeInfo other = with(node("AXWebArea"), &AXNodeInfo::url, text("https://other.example/"));
-    EXPECT_EQ(ElementProbeBuilder::make({node("AXTextField"), blank, page, other, window})->urlHost,
-        text("bank.example"));
-    EXPECT_EQ(ElementProbeBuilder::make({node("AXTextField"), window})->urlHost, std::nullopt);
+    const AXNodeInfo blank = with(node("AXWebArea"), &AXNodeInfo::url, q("about:blank"));
+    const AXNodeInfo page = with(node("AXWebArea"), &AXNodeInfo::url, q("https://www.Bank.example/login"));
+    const AXNodeInfo other = with(node("AXWebArea"), &AXNodeInfo::url, q("https://other.example/"));
+    EXPECT_EQ(ElementProbeBuilder::make({node("AXTextField"), blank, page, other, invoicesWindow})->urlHost,
+        q("bank.example"));
+    EXPECT_EQ(ElementProbeBuilder::make({node("AXTextField"), invoicesWindow})->urlHost, std::nullopt);
 }
 
 } // namespace

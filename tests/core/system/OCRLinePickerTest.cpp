@@ -11,7 +11,7 @@ OCRLine line(const char* text, double x, double y, double w = 0.2, double h = 0.
     return {QString::fromUtf8(text), {x, y, w, h}};
 }
 
-std::optional<QString> text(const char* t)
+std::optional<QString> lineText(const char* t)
 {
     return t ? std::optional(QString::fromUtf8(t)) : std::nullopt;
 }
@@ -41,7 +41,7 @@ TEST(OCRLinePicker, PicksTheLineUnderOrNearestThePoint)
             "Next"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(OCRLinePicker::pick(c.lines, c.point).text, text(c.label)) << c.what;
+        EXPECT_EQ(OCRLinePicker::pick(c.lines, c.point).text, lineText(c.label)) << c.what;
     }
 }
 
@@ -58,8 +58,8 @@ TEST(OCRLinePicker, GivesEveryLineAsContextTopToBottomThenLeftToRight)
     };
     const ScreenText read = OCRLinePicker::pick(lines, {0.0, 0.5});
     EXPECT_EQ(read.text, std::nullopt) << "nothing within 0.1";
-    EXPECT_EQ(read.context, text("Ref\nBank\nPay\n  Total: 40 EUR\nfirst\nsecond"));
-    EXPECT_EQ(OCRLinePicker::pick(lines, {0.55, 0.62}).text, text("  Total: 40 EUR")) << "kept as recognised";
+    EXPECT_EQ(read.context, lineText("Ref\nBank\nPay\n  Total: 40 EUR\nfirst\nsecond"));
+    EXPECT_EQ(OCRLinePicker::pick(lines, {0.55, 0.62}).text, lineText("  Total: 40 EUR")) << "kept as recognised";
 
     EXPECT_EQ(OCRLinePicker::pick({}, {0.5, 0.5}), ScreenText{});
     EXPECT_EQ(OCRLinePicker::pick({line(" ", 0.5, 0.5)}, {0.5, 0.5}), ScreenText{});

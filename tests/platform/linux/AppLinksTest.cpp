@@ -3,6 +3,7 @@
 #include "platform/linux/SchemeHandlerRegistration.h"
 #include "platform/linux/SingleInstance.h"
 
+#include "support/TestText.h"
 #include "support/platform/CoreApplication.h"
 #include "support/platform/FakeNotificationServer.h"
 #include "support/platform/PrivateSessionBus.h"
@@ -32,10 +33,7 @@
 namespace nemi {
 namespace {
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 TEST(SingleInstance, TheFirstListensLaterLaunchesHandTheirLinkOverAndALeftoverSocketIsReplaced)
 {

@@ -11,9 +11,9 @@
 namespace nemi {
 namespace {
 
-int argc = 1;
-char programName[] = "nemi_platform_tests";
-char* argv[] = {programName, nullptr};
+int ocrArgc = 1;
+char ocrProgramName[] = "nemi_platform_tests";
+char* ocrArgv[] = {ocrProgramName, nullptr};
 
 // A 640 x 360 picture as a label read takes one, white, with lines of
 // DejaVu Sans at 14 pixels.
@@ -36,7 +36,7 @@ QImage screenWith(const std::vector<std::pair<QPoint, QString>>& lines)
 
 TEST(TesseractRecognizer, ReadsAControlsLabelAndPickNamesItsLine)
 {
-    QGuiApplication app(argc, argv);
+    QGuiApplication app(ocrArgc, ocrArgv);
     const QImage screen = screenWith({{{40, 60}, QStringLiteral("Inbox")}, {{300, 184}, QStringLiteral("Send invoice")},
         {{300, 300}, QStringLiteral("Archive")}, {{40, 330}, QStringLiteral("Ref QX7-recieve")}});
     TesseractRecognizer recognizer;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "support/clips/TestPack.h"
 #include "render/ClipCatRenderer.h"
+#include "support/TestText.h"
+#include "support/clips/TestPack.h"
 #include "support/render/FakeDecoder.h"
 #include "support/render/TestApplication.h"
 
@@ -10,11 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace nemi::test {
-
-inline QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // The library of the named movies with the manifest read from JSON.
 inline ClipLibrary pack(const std::vector<const char*>& names, const char* manifestJson)

@@ -3,6 +3,8 @@
 
 #include "tools/browser/FakeBrowserWorld.h"
 
+#include "support/TestText.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -13,16 +15,13 @@ namespace {
 using test::FakeAccessibility;
 using test::FakeBrowserWorld;
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 class BrowserControlTest : public ::testing::Test {
 protected:
     BrowserControl::Look look(const char* label, double wait = BrowserControl::labelWait)
     {
-        return control.look(BrowserControl::Button::labelled(s(label)), wait, cancel);
+        return control.look(BrowserControl::Button::labelled(q(label)), wait, cancel);
     }
     static ToolReply reply(const BrowserControl::Look& look)
     {
@@ -44,11 +43,11 @@ TEST_F(BrowserControlTest, DrivesTheBrowserTheDesktopShows)
     world.runs(brave, "com.brave.browser");
     world.runs(edge, "com.microsoft.edgemac");
     world.desktop->front = FakeBrowserWorld::filesPID;
-    world.defaultBrowser = s("com.apple.Safari");
-    EXPECT_EQ(control.runningBrowser(), (BrowserControl::Running{s("com.brave.Browser"), brave}));
+    world.defaultBrowser = q("com.apple.Safari");
+    EXPECT_EQ(control.runningBrowser(), (BrowserControl::Running{q("com.brave.Browser"), brave}));
 
-    world.defaultBrowser = s("com.microsoft.edgemac");
-    EXPECT_EQ(control.runningBrowser(), (BrowserControl::Running{s("com.microsoft.edgemac"), edge}));
+    world.defaultBrowser = q("com.microsoft.edgemac");
+    EXPECT_EQ(control.runningBrowser(), (BrowserControl::Running{q("com.microsoft.edgemac"), edge}));
 
     world.desktop->windowList.clear();
     world.runs(FakeBrowserWorld::filesPID, "com.apple.finder");
@@ -67,13 +66,13 @@ TEST_F(BrowserControlTest, FindsPressableControlsByTrimmedLabelAndPressesThem)
     BrowserControl::Look found = look("  Play  ");
     auto* target = std::get_if<BrowserControl::Target>(&found);
     ASSERT_NE(target, nullptr) << reply(found).output.toStdString();
-    EXPECT_EQ(target->label, s("Play video"));
+    EXPECT_EQ(target->label, q("Play video"));
     EXPECT_EQ(target->frame, (GlobalRect{10, 20, 60, 30}));
     EXPECT_EQ(world.desktop->activated, std::vector<std::int32_t>{FakeBrowserWorld::browserPID}) << "prepared";
     EXPECT_EQ(world.tree->nodes[button].presses, 0) << "found, not pressed yet";
 
     world.clock->advance(0.3);
-    EXPECT_EQ(target->press(), ToolReply::ok(s("Clicked Play.")));
+    EXPECT_EQ(target->press(), ToolReply::ok(q("Clicked Play.")));
     EXPECT_EQ(world.tree->nodes[button].presses, 1);
     EXPECT_EQ(world.tree->nodes[link].presses, 0);
 
@@ -82,7 +81,7 @@ TEST_F(BrowserControlTest, FindsPressableControlsByTrimmedLabelAndPressesThem)
     world.tree->nodes[button].texts.erase(AXText::title);
     world.tree->set(button, AXText::description, "PLAY VIDEO");
     EXPECT_TRUE(std::holds_alternative<BrowserControl::Target>(look("play")));
-    EXPECT_EQ(reply(look("Stop", 0)), ToolReply::failed(s("No button or link called Stop was found.")));
+    EXPECT_EQ(reply(look("Stop", 0)), ToolReply::failed(q("No button or link called Stop was found.")));
 }
 
 TEST_F(BrowserControlTest, RefusesBeforeLookingAndAnswersWhatStopsALook)
@@ -90,15 +89,16 @@ TEST_F(BrowserControlTest, RefusesBeforeLookingAndAnswersWhatStopsALook)
     world.allowed = false;
     for (const char* label : {"Buy now", "Delete", "Password reset"}) {
         EXPECT_EQ(reply(look(label)),
-            ToolReply::refused(ToolOutcome::blocked, s("Buying, paying, deleting and password buttons are off limits.")))
+            ToolReply::refused(
+                ToolOutcome::blocked, q("Buying, paying, deleting and password buttons are off limits.")))
             << label;
     }
-    EXPECT_EQ(reply(look("   ")), ToolReply::refused(ToolOutcome::invalidArgs, s("label is required")));
+    EXPECT_EQ(reply(look("   ")), ToolReply::refused(ToolOutcome::invalidArgs, q("label is required")));
     EXPECT_EQ(world.tree->reads, 0) << "nothing read";
     EXPECT_TRUE(world.desktop->activated.empty());
 
     EXPECT_EQ(reply(look("Play")), BrowserControl::needsAccessibility());
-    EXPECT_EQ(BrowserControl::needsAccessibility().output, s("Accessibility is not allowed for Nemi (Settings)."));
+    EXPECT_EQ(BrowserControl::needsAccessibility().output, q("Accessibility is not allowed for Nemi (Settings)."));
 
     world.allowed = true;
     world.clock->onTime = [this](double) { cancel.cancel(); };
@@ -112,14 +112,14 @@ TEST_F(BrowserControlTest, SkipButtonWaitsAndSaysHowLong)
     const double start = world.clock->now();
     BrowserControl::Look none = control.look(BrowserControl::Button::skipAd(), BrowserControl::skipAdWait, cancel);
     EXPECT_EQ(reply(none),
-        ToolReply::failed(
-            s("There is no Skip button on the page after waiting 12 seconds. There may be no ad, or it cannot be skipped yet.")));
+        ToolReply::failed(q("There is no Skip button on the page after waiting 12 seconds. There may be no ad, or it "
+                            "cannot be skipped yet.")));
     EXPECT_NEAR(world.clock->now() - start, 12.0, 0.41);
     EXPECT_GE(world.clock->waits, 30) << "a search every 0.4 s";
     EXPECT_LE(world.clock->waits, 31);
 
     EXPECT_EQ(reply(control.look(BrowserControl::Button::skipAd(), 0, cancel)),
-        ToolReply::failed(s("There is no Skip button on the page. There may be no ad, or it cannot be skipped yet.")));
+        ToolReply::failed(q("There is no Skip button on the page. There may be no ad, or it cannot be skipped yet.")));
 
     // The skip button shows up after a few seconds, labelled with a mark.
     bool shown = false;
@@ -131,7 +131,7 @@ TEST_F(BrowserControlTest, SkipButtonWaitsAndSaysHowLong)
     BrowserControl::Look found = control.look(BrowserControl::Button::skipAd(), BrowserControl::skipAdWait, cancel);
     auto* target = std::get_if<BrowserControl::Target>(&found);
     ASSERT_NE(target, nullptr) << reply(found).output.toStdString();
-    EXPECT_EQ(target->press(), ToolReply::ok(s("Pressed Skip ads \u203A.")));
+    EXPECT_EQ(target->press(), ToolReply::ok(q("Pressed Skip ads \u203A.")));
 }
 
 TEST_F(BrowserControlTest, ALateTargetIsReadAgainAndATimedOutPressMayHaveHappened)
@@ -143,16 +143,18 @@ TEST_F(BrowserControlTest, ALateTargetIsReadAgainAndATimedOutPressMayHaveHappene
 
     world.tree->set(next, AXText::title, "Next episode");
     world.clock->advance(2);
-    EXPECT_EQ(target->press(), ToolReply::failed(s("The button changed before the cat reached it, so nothing was pressed.")));
+    EXPECT_EQ(
+        target->press(), ToolReply::failed(q("The button changed before the cat reached it, so nothing was pressed.")));
     EXPECT_EQ(world.tree->nodes[next].presses, 0);
 
     world.tree->set(next, AXText::title, "Next");
     world.tree->nodes[next].answersLeft = 3; // its three labels, then no more
     EXPECT_EQ(target->press(),
-        ToolReply::failed(s("Next may have been pressed, but the page did not answer. Check before pressing it again.")));
+        ToolReply::failed(
+            q("Next may have been pressed, but the page did not answer. Check before pressing it again.")));
 
     world.tree->nodes[next].answersLeft.reset();
-    EXPECT_EQ(target->press(), ToolReply::ok(s("Clicked Next.")));
+    EXPECT_EQ(target->press(), ToolReply::ok(q("Clicked Next.")));
 }
 
 TEST_F(BrowserControlTest, ReadsTheTitleAndUpToFortyLabels)
@@ -168,10 +170,10 @@ TEST_F(BrowserControlTest, ReadsTheTitleAndUpToFortyLabels)
     ASSERT_EQ(read.code, ToolOutcome::ok);
     const QStringList lines = read.output.split(u'\n');
     ASSERT_EQ(lines.size(), 40);
-    EXPECT_EQ(lines[0], s("window: Firefox"));
-    EXPECT_EQ(lines[1], s("Home")) << "one character is skipped; a label is listed once";
-    EXPECT_EQ(lines[2], s("Button 0"));
-    EXPECT_EQ(lines[39], s("Button 37"));
+    EXPECT_EQ(lines[0], q("window: Firefox"));
+    EXPECT_EQ(lines[1], q("Home")) << "one character is skipped; a label is listed once";
+    EXPECT_EQ(lines[2], q("Button 0"));
+    EXPECT_EQ(lines[39], q("Button 37"));
 
     // A page that stops answering ends the reading with what was read.
     FakeBrowserWorld stuck;
@@ -180,12 +182,13 @@ TEST_F(BrowserControlTest, ReadsTheTitleAndUpToFortyLabels)
     for (int i = 0; i < 50; ++i) {
         stuck.control("AXButton", "Later");
     }
-    EXPECT_EQ(BrowserControl(stuck.surroundings()).readPage(), ToolReply::ok(s("window: Firefox\nAlpha")));
+    EXPECT_EQ(BrowserControl(stuck.surroundings()).readPage(), ToolReply::ok(q("window: Firefox\nAlpha")));
     EXPECT_LT(stuck.tree->reads, 30);
 
     FakeBrowserWorld empty;
     empty.tree->nodes[empty.app].texts.erase(AXText::title);
-    EXPECT_EQ(BrowserControl(empty.surroundings()).readPage(), ToolReply::ok(s("The browser has nothing I can read yet.")));
+    EXPECT_EQ(
+        BrowserControl(empty.surroundings()).readPage(), ToolReply::ok(q("The browser has nothing I can read yet.")));
 }
 
 TEST_F(BrowserControlTest, KeysAndTextGoOnlyToTheBrowserInFront)
@@ -193,11 +196,11 @@ TEST_F(BrowserControlTest, KeysAndTextGoOnlyToTheBrowserInFront)
     const auto field = world.control("AXTextField", "Search videos");
     world.tree->focused = field;
 
-    EXPECT_EQ(control.pressKey(s("Enter"), cancel), ToolReply::ok(s("Pressed Enter.")));
-    EXPECT_EQ(control.pressKey(s("down"), cancel),
-        ToolReply::refused(ToolOutcome::unsupported, s("That key is not available in the browser tool.")));
-    EXPECT_EQ(control.type(s("kittens"), cancel), ToolReply::ok(s("Typed.")));
-    EXPECT_EQ(control.type(s("\U0001F431"), cancel), ToolReply::ok(s("Typed.")));
+    EXPECT_EQ(control.pressKey(q("Enter"), cancel), ToolReply::ok(q("Pressed Enter.")));
+    EXPECT_EQ(control.pressKey(q("down"), cancel),
+        ToolReply::refused(ToolOutcome::unsupported, q("That key is not available in the browser tool.")));
+    EXPECT_EQ(control.type(q("kittens"), cancel), ToolReply::ok(q("Typed.")));
+    EXPECT_EQ(control.type(q("\U0001F431"), cancel), ToolReply::ok(q("Typed.")));
     EXPECT_EQ(world.events->sent(),
         (std::vector<std::string>{"key 65293 down", "key 65293 up", "type 107", "type 105", "type 116", "type 116",
             "type 101", "type 110", "type 115", "return spares", "type 128049", "return spares"}))
@@ -205,12 +208,13 @@ TEST_F(BrowserControlTest, KeysAndTextGoOnlyToTheBrowserInFront)
 
     // Return outside a search box, an empty text, a password field.
     world.tree->set(field, AXText::title, "Comment");
-    EXPECT_EQ(control.pressKey(s("return"), cancel).code, ToolOutcome::blocked);
-    EXPECT_EQ(control.type(s("hi\n"), cancel).code, ToolOutcome::blocked);
-    EXPECT_EQ(control.type(s(""), cancel), ToolReply::refused(ToolOutcome::invalidArgs, s("text is required")));
+    EXPECT_EQ(control.pressKey(q("return"), cancel).code, ToolOutcome::blocked);
+    EXPECT_EQ(control.type(q("hi\n"), cancel).code, ToolOutcome::blocked);
+    EXPECT_EQ(control.type(q(""), cancel), ToolReply::refused(ToolOutcome::invalidArgs, q("text is required")));
     world.tree->set(field, AXText::subrole, "AXSecureTextField");
-    EXPECT_EQ(control.type(s("hunter2"), cancel),
-        ToolReply::refused(ToolOutcome::secureField, s("The focused field is a password field, so nothing was typed.")));
+    EXPECT_EQ(control.type(q("hunter2"), cancel),
+        ToolReply::refused(
+            ToolOutcome::secureField, q("The focused field is a password field, so nothing was typed.")));
     EXPECT_EQ(world.events->sent().size(), 12u) << "nothing more was posted";
 }
 
@@ -219,15 +223,15 @@ TEST_F(BrowserControlTest, NothingIsPostedUnlessTheBrowserComesToTheFront)
     world.desktop->windowList.clear();
     world.runs(FakeBrowserWorld::filesPID, "com.apple.finder");
     world.desktop->front = FakeBrowserWorld::filesPID;
-    EXPECT_EQ(control.type(s("kittens"), cancel), BrowserControl::noBrowser());
-    EXPECT_EQ(control.pressKey(s("tab"), cancel), BrowserControl::noBrowser());
+    EXPECT_EQ(control.type(q("kittens"), cancel), BrowserControl::noBrowser());
+    EXPECT_EQ(control.pressKey(q("tab"), cancel), BrowserControl::noBrowser());
 
     // The browser runs behind the file manager and does not come forward.
     world.runs(FakeBrowserWorld::browserPID, "org.mozilla.firefox");
-    EXPECT_EQ(control.type(s("kittens"), cancel),
-        ToolReply::failed(s("The browser did not come to the front, so nothing was typed.")));
-    EXPECT_EQ(control.pressKey(s("tab"), cancel),
-        ToolReply::failed(s("The browser did not come to the front, so nothing was pressed.")));
+    EXPECT_EQ(control.type(q("kittens"), cancel),
+        ToolReply::failed(q("The browser did not come to the front, so nothing was typed.")));
+    EXPECT_EQ(control.pressKey(q("tab"), cancel),
+        ToolReply::failed(q("The browser did not come to the front, so nothing was pressed.")));
     EXPECT_TRUE(world.events->sent().empty());
     EXPECT_EQ(world.desktop->activated.size(), 2u);
 
@@ -238,7 +242,7 @@ TEST_F(BrowserControlTest, NothingIsPostedUnlessTheBrowserComesToTheFront)
             world.desktop->front = FakeBrowserWorld::browserPID;
         }
     };
-    EXPECT_EQ(control.type(s("ok"), cancel), ToolReply::ok(s("Typed.")));
+    EXPECT_EQ(control.type(q("ok"), cancel), ToolReply::ok(q("Typed.")));
     EXPECT_EQ(world.events->sent(), (std::vector<std::string>{"type 111", "type 107", "return spares"}));
 }
 
@@ -310,24 +314,28 @@ TEST_F(BrowserControlTest, TheBrowserToolTurnsActionsIntoOperations)
 {
     QStringList opened;
     BrowserTool tool(control, [&](const std::optional<QString>& link) {
-        opened.append(link.value_or(s("(none)")));
-        return ToolReply::ok(s("Opened."));
+        opened.append(link.value_or(q("(none)")));
+        return ToolReply::ok(q("Opened."));
     });
     const auto button = world.control("AXButton", "Play video");
     const auto text = [](const char* value) { return JSONValue(QString::fromUtf8(value)); };
 
-    EXPECT_EQ(tool.run({{s("action"), text("click")}, {s("label"), text("play")}}, cancel), ToolReply::ok(s("Clicked play.")));
+    EXPECT_EQ(tool.run({{q("action"), text("click")}, {q("label"), text("play")}}, cancel),
+        ToolReply::ok(q("Clicked play.")));
     EXPECT_EQ(world.tree->nodes[button].presses, 1);
-    EXPECT_EQ(tool.run({{s("action"), text("open")}, {s("url"), text("https://example.com")}}, cancel), ToolReply::ok(s("Opened.")));
-    EXPECT_EQ(tool.run({{s("action"), text("open")}}, cancel), ToolReply::ok(s("Opened.")));
-    EXPECT_EQ(opened, (QStringList{s("https://example.com"), s("(none)")}));
-    EXPECT_EQ(tool.run({{s("action"), text("click")}}, cancel), ToolReply::refused(ToolOutcome::invalidArgs, s("label is required")));
-    EXPECT_EQ(tool.run({{s("action"), text("read")}}, cancel).code, ToolOutcome::ok);
-    EXPECT_EQ(tool.run({{s("action"), text("press")}, {s("key"), text("Escape")}}, cancel), ToolReply::ok(s("Pressed Escape.")));
-    EXPECT_EQ(tool.run({{s("action"), text("type")}}, cancel).code, ToolOutcome::invalidArgs);
-    const ToolReply unknown = ToolReply::refused(ToolOutcome::unsupported, s("The browser tool has no such action."));
-    EXPECT_EQ(tool.run({{s("action"), text("Click")}, {s("label"), text("play")}}, cancel), unknown);
-    EXPECT_EQ(tool.run({{s("action"), JSONValue(JSONObject{})}}, cancel), unknown);
+    EXPECT_EQ(tool.run({{q("action"), text("open")}, {q("url"), text("https://example.com")}}, cancel),
+        ToolReply::ok(q("Opened.")));
+    EXPECT_EQ(tool.run({{q("action"), text("open")}}, cancel), ToolReply::ok(q("Opened.")));
+    EXPECT_EQ(opened, (QStringList{q("https://example.com"), q("(none)")}));
+    EXPECT_EQ(tool.run({{q("action"), text("click")}}, cancel),
+        ToolReply::refused(ToolOutcome::invalidArgs, q("label is required")));
+    EXPECT_EQ(tool.run({{q("action"), text("read")}}, cancel).code, ToolOutcome::ok);
+    EXPECT_EQ(tool.run({{q("action"), text("press")}, {q("key"), text("Escape")}}, cancel),
+        ToolReply::ok(q("Pressed Escape.")));
+    EXPECT_EQ(tool.run({{q("action"), text("type")}}, cancel).code, ToolOutcome::invalidArgs);
+    const ToolReply unknown = ToolReply::refused(ToolOutcome::unsupported, q("The browser tool has no such action."));
+    EXPECT_EQ(tool.run({{q("action"), text("Click")}, {q("label"), text("play")}}, cancel), unknown);
+    EXPECT_EQ(tool.run({{q("action"), JSONValue(JSONObject{})}}, cancel), unknown);
     EXPECT_EQ(tool.run({}, cancel), unknown);
     EXPECT_EQ(world.tree->nodes[button].presses, 1);
 }

@@ -5,6 +5,7 @@
 #include "platform/linux/X11SecureInput.h"
 #include "platform/linux/X11SyntheticEvents.h"
 
+#include "support/TestText.h"
 #include "support/overlay/AccessibleDesktop.h"
 #include "support/overlay/ForeignWindows.h"
 #include "support/platform/ChildProcess.h"
@@ -26,10 +27,7 @@ int argc = 1;
 char programName[] = "nemi_browser_tests";
 char* argv[] = {programName, nullptr};
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 // The private screen as the test process sees it: it shows no windows of
 // its own, so it never holds the keyboard (the desktop reader, made for a
@@ -80,7 +78,8 @@ protected:
         around.defaultBrowser = [] { return std::optional<QString>(); };
         around.accessibilityAllowed = [] { return true; };
         around.appID = [](QStringView id) {
-            return id.contains(u"ax-fixture", Qt::CaseInsensitive) ? s("org.mozilla.firefox") : AppIdAliases::canonical(id);
+            return id.contains(u"ax-fixture", Qt::CaseInsensitive) ? q("org.mozilla.firefox")
+                                                                   : AppIdAliases::canonical(id);
         };
         control_.emplace(around);
     }
@@ -118,25 +117,25 @@ TEST_F(BrowserDesktopTest, ReadsPressesAndTypesIntoThePageOnlyWhenItIsInFront)
     BrowserControl& control = *control_;
     const auto browser = eventually([&] { return control.runningBrowser(); },
         [](const std::optional<BrowserControl::Running>& found) { return found.has_value(); });
-    ASSERT_EQ(browser, (BrowserControl::Running{s("org.mozilla.firefox"), desktop_->programPID()}));
+    ASSERT_EQ(browser, (BrowserControl::Running{q("org.mozilla.firefox"), desktop_->programPID()}));
 
     const ToolReply read = eventually([&] { return control.readPage(); },
         [](const ToolReply& reply) { return reply.output.contains(u"Play video"); });
     EXPECT_EQ(read.code, ToolOutcome::ok);
-    EXPECT_TRUE(read.output.split(u'\n').contains(s("Settings"))) << read.output.toStdString();
+    EXPECT_TRUE(read.output.split(u'\n').contains(q("Settings"))) << read.output.toStdString();
 
-    BrowserTool tool(control, [](const std::optional<QString>&) { return ToolReply::failed(s("Not here.")); });
-    EXPECT_EQ(tool.run({{s("action"), JSONValue(s("click"))}, {s("label"), JSONValue(s("play video"))}}, cancel_),
-        ToolReply::ok(s("Clicked play video.")));
-    EXPECT_TRUE(logs(s("pressed Play video")));
+    BrowserTool tool(control, [](const std::optional<QString>&) { return ToolReply::failed(q("Not here.")); });
+    EXPECT_EQ(tool.run({{q("action"), JSONValue(q("click"))}, {q("label"), JSONValue(q("play video"))}}, cancel_),
+        ToolReply::ok(q("Clicked play video.")));
+    EXPECT_TRUE(logs(q("pressed Play video")));
 
     // The password field has the keyboard.
-    const ToolReply secret = eventually([&] { return control.type(s("hunter2"), cancel_); },
+    const ToolReply secret = eventually([&] { return control.type(q("hunter2"), cancel_); },
         [](const ToolReply& reply) { return reply.code == ToolOutcome::secureField; });
     EXPECT_EQ(secret.code, ToolOutcome::secureField) << secret.output.toStdString();
 
     // Tab to the search field, then an xterm takes the front.
-    EXPECT_EQ(control.pressKey(s("tab"), cancel_), ToolReply::ok(s("Pressed tab.")));
+    EXPECT_EQ(control.pressKey(q("tab"), cancel_), ToolReply::ok(q("Pressed tab.")));
     auto xterm = test::ChildProcess::start({"xterm", "-display", desktop_->display().name().toStdString(), "-geometry",
         "80x24+0+0"});
     ASSERT_TRUE(xterm) << xterm.error().message.toStdString();
@@ -154,9 +153,9 @@ TEST_F(BrowserDesktopTest, ReadsPressesAndTypesIntoThePageOnlyWhenItIsInFront)
     XSync(x.display(), False);
     ASSERT_NE(desktop_->desktop->frontmostPID(), desktop_->programPID()) << "the xterm is not in front";
 
-    EXPECT_EQ(control.type(s("cats"), cancel_), ToolReply::ok(s("Typed.")));
+    EXPECT_EQ(control.type(q("cats"), cancel_), ToolReply::ok(q("Typed.")));
     EXPECT_EQ(desktop_->desktop->frontmostPID(), desktop_->programPID());
-    EXPECT_TRUE(logs(s("search: cats"))) << logged().join(u", ").toStdString();
+    EXPECT_TRUE(logs(q("search: cats"))) << logged().join(u", ").toStdString();
 }
 
 } // namespace

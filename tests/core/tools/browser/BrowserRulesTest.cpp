@@ -1,5 +1,7 @@
 #include "core/tools/browser/BrowserRules.h"
 
+#include "support/TestText.h"
+
 #include <gtest/gtest.h>
 
 namespace nemi {
@@ -7,10 +9,7 @@ namespace {
 
 using namespace BrowserRules;
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 TEST(BrowserRules, ChoosesTheFrontBrowserThenTheRunningDefaultThenTheFirstRunning)
 {
@@ -20,17 +19,18 @@ TEST(BrowserRules, ChoosesTheFrontBrowserThenTheRunningDefaultThenTheFirstRunnin
         QStringList running;
         std::optional<QString> chosen;
     } cases[] = {
-        {s("org.mozilla.firefox"), s("com.google.Chrome"), {s("com.google.Chrome"), s("org.mozilla.firefox")},
-            s("org.mozilla.firefox")},
+        {q("org.mozilla.firefox"), q("com.google.Chrome"), {q("com.google.Chrome"), q("org.mozilla.firefox")},
+            q("org.mozilla.firefox")},
         // The file manager in front, the default not running.
-        {s("com.apple.finder"), s("com.apple.Safari"), {s("com.apple.finder"), s("com.brave.Browser"), s("com.microsoft.edgemac")},
-            s("com.brave.Browser")},
-        {s("com.apple.finder"), s("com.microsoft.edgemac"), {s("com.brave.Browser"), s("com.microsoft.edgemac")},
-            s("com.microsoft.edgemac")},
+        {q("com.apple.finder"), q("com.apple.Safari"),
+            {q("com.apple.finder"), q("com.brave.Browser"), q("com.microsoft.edgemac")}, q("com.brave.Browser")},
+        {q("com.apple.finder"), q("com.microsoft.edgemac"), {q("com.brave.Browser"), q("com.microsoft.edgemac")},
+            q("com.microsoft.edgemac")},
         // The desktop's ids are lower-cased; the table's are not.
-        {s("org.chromium.chromium"), std::nullopt, {}, s("org.chromium.Chromium")},
-        {std::nullopt, s("com.google.chrome"), {s("com.google.chrome")}, s("com.google.Chrome")},
-        {s("com.apple.terminal"), s("org.mozilla.firefox"), {s("com.apple.terminal"), s("org.gnome.texteditor")}, std::nullopt},
+        {q("org.chromium.chromium"), std::nullopt, {}, q("org.chromium.Chromium")},
+        {std::nullopt, q("com.google.chrome"), {q("com.google.chrome")}, q("com.google.Chrome")},
+        {q("com.apple.terminal"), q("org.mozilla.firefox"), {q("com.apple.terminal"), q("org.gnome.texteditor")},
+            std::nullopt},
         {std::nullopt, std::nullopt, {}, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -43,23 +43,23 @@ TEST(BrowserRules, OffLimitsLabels)
 {
     for (const char* label : {"Buy now", "Delete", "Password reset", "Buyer reviews", "Undelete", "PLACE ORDER", "Pay now",
              "Proceed to checkout", "Purchase"}) {
-        EXPECT_TRUE(blocks(s(label))) << label;
+        EXPECT_TRUE(blocks(q(label))) << label;
     }
     for (const char* label : {"Play video", "Next", "Pay", "Order history", "Sign in"}) {
-        EXPECT_FALSE(blocks(s(label))) << label;
+        EXPECT_FALSE(blocks(q(label))) << label;
     }
 }
 
 TEST(BrowserRules, SkipButtonsByTheirWords)
 {
     for (const char* label : {"Skip Ad", "Skip ads \u203A", "SKIP", "skip-ad"}) {
-        EXPECT_TRUE(isSkipAd(u"AXButton", {s(label)})) << label;
+        EXPECT_TRUE(isSkipAd(u"AXButton", {q(label)})) << label;
     }
     for (const char* label : {"Skip in 5", "Skip intro", "Skipped", "Ad"}) {
-        EXPECT_FALSE(isSkipAd(u"AXButton", {s(label)})) << label;
+        EXPECT_FALSE(isSkipAd(u"AXButton", {q(label)})) << label;
     }
-    EXPECT_FALSE(isSkipAd(u"AXLink", {s("Skip Ad")})) << "a link is no skip button";
-    EXPECT_TRUE(isSkipAd(u"AXButton", {s("Ad 1 of 2"), s("Skip")})) << "any one label";
+    EXPECT_FALSE(isSkipAd(u"AXLink", {q("Skip Ad")})) << "a link is no skip button";
+    EXPECT_TRUE(isSkipAd(u"AXButton", {q("Ad 1 of 2"), q("Skip")})) << "any one label";
 }
 
 TEST(BrowserRules, PlayerControlsByTheirLabels)
@@ -85,9 +85,9 @@ TEST(BrowserRules, PlayerControlsByTheirLabels)
         {"Mute (m)", false, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(isPause(s(c.label)), c.pause) << c.label;
-        EXPECT_EQ(isPlay(s(c.label)), c.play) << c.label;
-        EXPECT_EQ(isUnmute(s(c.label)), c.unmute) << c.label;
+        EXPECT_EQ(isPause(q(c.label)), c.pause) << c.label;
+        EXPECT_EQ(isPlay(q(c.label)), c.play) << c.label;
+        EXPECT_EQ(isUnmute(q(c.label)), c.unmute) << c.label;
     }
 }
 
@@ -110,7 +110,7 @@ TEST(BrowserRules, KeysByNameInAnyCase)
     EXPECT_EQ(keyCode(u"down"), std::nullopt);
     EXPECT_EQ(keyCode(u""), std::nullopt);
     for (const char* name : {"space", "return", "escape", "tab", "k"}) {
-        EXPECT_NE(keysym(*keyCode(s(name))), 0u) << name;
+        EXPECT_NE(keysym(*keyCode(q(name))), 0u) << name;
     }
     EXPECT_EQ(keysym(36), 0xff0du);
 }

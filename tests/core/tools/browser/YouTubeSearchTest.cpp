@@ -1,5 +1,7 @@
 #include "core/tools/browser/YouTubeSearch.h"
 
+#include "support/TestText.h"
+
 #include <gtest/gtest.h>
 
 namespace nemi {
@@ -7,16 +9,14 @@ namespace {
 
 using YouTubeSearch::Video;
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using nemi::test::q;
 
 TEST(YouTubeSearch, PatternsAsTheSiteWritesItsEntries)
 {
-    EXPECT_EQ(YouTubeSearch::videoPattern, s(R"re("videoRenderer"\s*:\s*\{\s*"videoId"\s*:\s*"([A-Za-z0-9_-]{11})")re"));
+    EXPECT_EQ(
+        YouTubeSearch::videoPattern, q(R"re("videoRenderer"\s*:\s*\{\s*"videoId"\s*:\s*"([A-Za-z0-9_-]{11})")re"));
     EXPECT_EQ(YouTubeSearch::titlePattern,
-        s(R"re("title"\s*:\s*\{\s*"runs"\s*:\s*\[\s*\{\s*"text"\s*:\s*"((?:\\.|[^"\\])*)")re"));
+        q(R"re("title"\s*:\s*\{\s*"runs"\s*:\s*\[\s*\{\s*"text"\s*:\s*"((?:\\.|[^"\\])*)")re"));
 }
 
 TEST(YouTubeSearch, FirstVideoOfAPage)
@@ -26,23 +26,23 @@ TEST(YouTubeSearch, FirstVideoOfAPage)
         QString page;
         std::optional<Video> video;
     } cases[] = {
-        {s(R"({"videoRenderer":{"videoId":"dQw4w9WgXcQ","thumbnail":{},"title":{"runs":[{"text":"Tom \u0026 Jerry"}]}})"),
-            Video{s("dQw4w9WgXcQ"), s("Tom & Jerry")}},
+        {q(R"({"videoRenderer":{"videoId":"dQw4w9WgXcQ","thumbnail":{},"title":{"runs":[{"text":"Tom \u0026 Jerry"}]}})"),
+            Video{q("dQw4w9WgXcQ"), q("Tom & Jerry")}},
         // Spaces around the marks; the first of two entries.
-        {s(R"("videoRenderer" : { "videoId" : "a_b-c1234_Z", "title" : { "runs" : [ { "text" : "First" } ] } }, )"
-               R"("videoRenderer":{"videoId":"zzzzzzzzzzz","title":{"runs":[{"text":"Second"}]}})"),
-            Video{s("a_b-c1234_Z"), s("First")}},
-        {s(R"({"videoRenderer":{"videoId":"abcdefghijk","title":{"runs":[{"text":"Say \"hi\"\nnow "}]}})"),
-            Video{s("abcdefghijk"), s("Say \"hi\" now")}},
+        {q(R"("videoRenderer" : { "videoId" : "a_b-c1234_Z", "title" : { "runs" : [ { "text" : "First" } ] } }, )"
+           R"("videoRenderer":{"videoId":"zzzzzzzzzzz","title":{"runs":[{"text":"Second"}]}})"),
+            Video{q("a_b-c1234_Z"), q("First")}},
+        {q(R"({"videoRenderer":{"videoId":"abcdefghijk","title":{"runs":[{"text":"Say \"hi\"\nnow "}]}})"),
+            Video{q("abcdefghijk"), q("Say \"hi\" now")}},
         // No title close after the id; a blank one.
-        {s(R"({"videoRenderer":{"videoId":"abcdefghijk",)") + padding + s(R"("title":{"runs":[{"text":"Far"}]}})"),
-            Video{s("abcdefghijk"), s("YouTube")}},
-        {s(R"({"videoRenderer":{"videoId":"abcdefghijk","title":{"runs":[{"text":"  "}]}})"),
-            Video{s("abcdefghijk"), s("YouTube")}},
+        {q(R"({"videoRenderer":{"videoId":"abcdefghijk",)") + padding + q(R"("title":{"runs":[{"text":"Far"}]}})"),
+            Video{q("abcdefghijk"), q("YouTube")}},
+        {q(R"({"videoRenderer":{"videoId":"abcdefghijk","title":{"runs":[{"text":"  "}]}})"),
+            Video{q("abcdefghijk"), q("YouTube")}},
         // A short's or a channel's entry, and an id of the wrong length.
-        {s(R"({"reelItemRenderer":{"videoId":"abcdefghijk"}})"), std::nullopt},
-        {s(R"({"videoRenderer":{"videoId":"abcdefghij"}})"), std::nullopt},
-        {s(""), std::nullopt},
+        {q(R"({"reelItemRenderer":{"videoId":"abcdefghijk"}})"), std::nullopt},
+        {q(R"({"videoRenderer":{"videoId":"abcdefghij"}})"), std::nullopt},
+        {q(""), std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(YouTubeSearch::firstVideo(c.page), c.video) << c.page.left(80).toStdString();
