@@ -52,7 +52,13 @@ endif()
 # every header read after them.
 option(NEMI_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(CMAKE_UNITY_BUILD ${NEMI_UNITY})
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+# Batches of 32 took, on two cores, a third less processor time for the core
+# library than batches of 16 and a tenth less for its tests (largest compiler
+# process about 1.1 GB), but the larger batches bring files together whose
+# file-local names then clash; 16 stays the default until a build of every
+# target at 32 is clean.
+set(NEMI_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${NEMI_UNITY_BATCH_SIZE})
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/NemiOwnUnits.txt" NEMI_OWN_UNIT_SOURCES REGEX "^[^#]")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/NemiOwnUnits.txt")
 if(NEMI_UNITY)
@@ -61,6 +67,45 @@ if(NEMI_UNITY)
   # translation unit.
   target_compile_options(nemi_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endif()
+
+# AUTOMOC compiles the moc output of a target's headers in a translation unit
+# of its own (mocs_compilation.cpp), which reads the Qt headers and ours once
+# more: several seconds a target. Each target's is instead included by a
+# source of the build tree that, added last, rides in the target's last
+# unity batch. The include is conditional because AUTOMOC drops the file for
+# a target that links no Qt. Called once every target exists.
+function(nemi_moc_in_batches)
+  if(NOT NEMI_UNITY)
+    return()
+  endif()
+  set(dirs "${PROJECT_SOURCE_DIR}")
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_directory_property(subdirs DIRECTORY "${dir}" SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_directory_property(targets DIRECTORY "${dir}" BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      get_target_property(automoc ${target} AUTOMOC)
+      get_target_property(unity ${target} UNITY_BUILD)
+      if(type STREQUAL "UTILITY" OR type STREQUAL "INTERFACE_LIBRARY" OR NOT automoc OR NOT unity)
+        continue()
+      endif()
+      get_target_property(autogen ${target} AUTOGEN_BUILD_DIR)
+      if(NOT autogen)
+        get_target_property(binary ${target} BINARY_DIR)
+        set(autogen "${binary}/${target}_autogen")
+      endif()
+      set(mocs "${autogen}/mocs_compilation.cpp")
+      set(wrapper "${autogen}_mocs.cpp")
+      file(CONFIGURE OUTPUT "${wrapper}" CONTENT
+        "// Generated: the moc output of the target's headers, compiled in its last batch.\n#if __has_include(\"${mocs}\")\n#include \"${mocs}\"\n#endif\n")
+      set_source_files_properties("${mocs}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+      set_source_files_properties("${wrapper}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOGEN ON)
+      target_sources(${target} PRIVATE "${wrapper}")
+    endforeach()
+  endwhile()
+endfunction()
 
 # Keeps out of the unity batches those of `sources` that must be translation
 # units of their own (above).

@@ -11,12 +11,12 @@ namespace nemi {
 namespace {
 
 const QString service = QStringLiteral("org.freedesktop.Notifications");
-const QString path = QStringLiteral("/org/freedesktop/Notifications");
+const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString interface = QStringLiteral("org.freedesktop.Notifications");
 
 QDBusMessage call(const QString& method)
 {
-    return QDBusMessage::createMethodCall(service, path, interface, method);
+    return QDBusMessage::createMethodCall(service, objectPath, interface, method);
 }
 
 // Runs `done` with the finished call, once, on the GUI thread, unless the
