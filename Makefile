@@ -32,7 +32,7 @@ MEMCHECK_FILTER := -PackArtTest.*:PoseCurveTest.*:BuiltInCatTest.*:DesktopBuiltI
 
 # Each stage of `make test` ends with one line giving its wall time
 # (scripts/stage): bootstrap, configure, compile, tests, memcheck configure,
-# memcheck build and memcheck run.
+# memcheck build (these two beside the tests) and memcheck run.
 STAGE := @scripts/stage
 
 bootstrap:
@@ -58,21 +58,37 @@ standin: configure-release
 	cmake --build build/release -j $(JOBS) --target nemi-standin
 	exec build/release/tools/nemi-standin $(STANDIN_SCRIPT)
 
-test: debug
-	$(STAGE) tests env ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir build/debug --output-on-failure -j $(JOBS) --timeout 300
-	@$(MAKE) --no-print-directory memcheck
-
 # Line tables are all Valgrind's stacks need. Unoptimized, because compiling
 # is most of this step's time: the libraries Valgrind watches come optimized
 # from Debian, and our own code runs briefly here. The filter leaves out the
 # suites that open the built-in cat, so it is not drawn.
+MEMCHECK_CONFIGURE := cmake -S . -B build/memcheck $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DNEMI_DRAW_CAT_FOR_TESTS=OFF $(CI_FLAGS)
+MEMCHECK_BUILD := cmake --build build/memcheck -j $(JOBS) $(addprefix --target ,$(MEMCHECK_SUITES) nemi_memcheck_preload)
+MEMCHECK_RUN := scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/memcheck/tests/libnemi_memcheck_preload.so \
+  '$(MEMCHECK_FILTER)' $(addprefix build/memcheck/tests/,$(MEMCHECK_SUITES))
+
+# Many tests wait on X, timers and animations, so the tests leave much of the
+# processors idle: the memcheck tree is configured and built beside them, at
+# the lowest priority so that it takes only that idle time and the tests'
+# timing is kept. Its output is held back until the tests end so the two do
+# not interleave; its stage lines say that they ran beside the tests (their
+# wall time is part of the tests'). The memcheck run follows, and runs even
+# when a test failed; `make test` fails when any of the three did.
+test: debug
+	@{ scripts/stage "memcheck configure (beside the tests)" nice -n 19 $(MEMCHECK_CONFIGURE) && \
+	  scripts/stage "memcheck build (beside the tests)" nice -n 19 $(MEMCHECK_BUILD); } \
+	  >build/memcheck-build.log 2>&1 & memcheck=$$!; \
+	scripts/stage tests env ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir build/debug --output-on-failure -j $(JOBS) --timeout 300; tests=$$?; \
+	wait $$memcheck; built=$$?; cat build/memcheck-build.log; \
+	ran=1; [ $$built -ne 0 ] || { scripts/stage "memcheck run" $(MEMCHECK_RUN); ran=$$?; }; \
+	[ $$tests -eq 0 ] && [ $$built -eq 0 ] && [ $$ran -eq 0 ]
+
 memcheck: bootstrap
-	$(STAGE) "memcheck configure" cmake -S . -B build/memcheck $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DNEMI_DRAW_CAT_FOR_TESTS=OFF $(CI_FLAGS)
-	$(STAGE) "memcheck build" cmake --build build/memcheck -j $(JOBS) $(addprefix --target ,$(MEMCHECK_SUITES) nemi_memcheck_preload)
-	$(STAGE) "memcheck run" scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/memcheck/tests/libnemi_memcheck_preload.so \
-	  '$(MEMCHECK_FILTER)' $(addprefix build/memcheck/tests/,$(MEMCHECK_SUITES))
+	$(STAGE) "memcheck configure" $(MEMCHECK_CONFIGURE)
+	$(STAGE) "memcheck build" $(MEMCHECK_BUILD)
+	$(STAGE) "memcheck run" $(MEMCHECK_RUN)
 
 bench: release
 	@for b in build/release/bench/nemi_bench_*; do \
