@@ -52,12 +52,11 @@ endif()
 # every header read after them.
 option(NEMI_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(CMAKE_UNITY_BUILD ${NEMI_UNITY})
-# Batches of 32 took, on two cores, a third less processor time for the core
-# library than batches of 16 and a tenth less for its tests (largest compiler
-# process about 1.1 GB), but the larger batches bring files together whose
-# file-local names then clash; 16 stays the default until a build of every
-# target at 32 is clean.
-set(NEMI_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
+# Batches of 32 took, on two cores without a compiler cache, a third less
+# processor time for the core library than batches of 16 (264 -> 178 cpu s)
+# and a tenth less for its tests (564 -> 521 cpu s); the largest compiler
+# process grew to about 1.1 GB, which two such processes at once still fit.
+set(NEMI_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per unity batch")
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${NEMI_UNITY_BATCH_SIZE})
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/NemiOwnUnits.txt" NEMI_OWN_UNIT_SOURCES REGEX "^[^#]")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/NemiOwnUnits.txt")

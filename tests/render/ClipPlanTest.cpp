@@ -13,8 +13,8 @@ using test::transitionClip;
 
 using nemi::test::q;
 
-const ClipGoal sit{q("sit"), std::nullopt, std::nullopt};
-const ClipGoal stand{q("stand"), std::nullopt, std::nullopt};
+const ClipGoal sitGoal{q("sit"), std::nullopt, std::nullopt};
+const ClipGoal standGoal{q("stand"), std::nullopt, std::nullopt};
 
 std::vector<Clip> toStand()
 {
@@ -23,14 +23,14 @@ std::vector<Clip> toStand()
 
 TEST(ClipPlanTest, ASwappedPlanKeepsWaitingAndHurriesTheLoopTheLongerItWaits)
 {
-    ClipPlan plan(sit);
-    plan.replace(toStand(), stand, RequestClass::respond, 10);
+    ClipPlan plan(sitGoal);
+    plan.replace(toStand(), standGoal, RequestClass::respond, 10);
     EXPECT_TRUE(plan.urgent());
     EXPECT_EQ(plan.hurryRate(10), 1) << "nothing has waited yet";
     const double early = plan.hurryRate(10.1);
     EXPECT_GT(early, 1);
 
-    plan.replace({loopClip(q("idle-sit"), q("sit"))}, sit, RequestClass::respond, 10.2);
+    plan.replace({loopClip(q("idle-sit"), q("sit"))}, sitGoal, RequestClass::respond, 10.2);
     EXPECT_EQ(plan.planner().waitingSince, 10) << "the new plan waits since the first";
     EXPECT_EQ(plan.hurryRate(10.3), 3) << "fully hurried after the ramp";
     EXPECT_GT(plan.hurryRate(10.3), early);
@@ -39,16 +39,16 @@ TEST(ClipPlanTest, ASwappedPlanKeepsWaitingAndHurriesTheLoopTheLongerItWaits)
     EXPECT_NEAR(hurried, 2.0 / 3, 1e-9) << "three times as fast";
 
     // A calm plan is never urgent and lets the loop play at its own pace.
-    plan.replace(toStand(), stand, RequestClass::calm, 11);
+    plan.replace(toStand(), standGoal, RequestClass::calm, 11);
     EXPECT_FALSE(plan.urgent());
     EXPECT_EQ(plan.secondsToPlay(2, 20), 2);
 }
 
 TEST(ClipPlanTest, AHeldRequestIsTakenOnlyOnceTheStepsAreDone)
 {
-    ClipPlan plan(sit);
-    plan.replace(toStand(), stand, RequestClass::interrupt, 0);
-    plan.hold(sit, RequestClass::calm);
+    ClipPlan plan(sitGoal);
+    plan.replace(toStand(), standGoal, RequestClass::interrupt, 0);
+    plan.hold(sitGoal, RequestClass::calm);
     EXPECT_EQ(plan.waitingClass(), RequestClass::interrupt);
     EXPECT_FALSE(plan.takeHeld()) << "steps remain";
     plan.popFirst();
@@ -57,29 +57,29 @@ TEST(ClipPlanTest, AHeldRequestIsTakenOnlyOnceTheStepsAreDone)
     EXPECT_EQ(plan.waitingClass(), std::nullopt);
     const auto held = plan.takeHeld();
     ASSERT_TRUE(held);
-    EXPECT_EQ(held->goal, sit);
+    EXPECT_EQ(held->goal, sitGoal);
     EXPECT_FALSE(plan.takeHeld()) << "taken once";
 
     plan.follow({}, *held, 5);
     EXPECT_FALSE(plan.planned()) << "an empty route plans nothing";
     plan.follow(toStand(), *held, 5);
-    EXPECT_EQ(plan.planner().goal, sit);
+    EXPECT_EQ(plan.planner().goal, sitGoal);
     EXPECT_EQ(plan.planner().requestClass, RequestClass::calm);
     EXPECT_EQ(plan.planner().waitingSince, 5);
 }
 
 TEST(ClipPlanTest, ACutWaitsToStartAtOnceAndDroppingItSaysSo)
 {
-    ClipPlan plan(sit);
+    ClipPlan plan(sitGoal);
     EXPECT_FALSE(plan.startsWhenReady());
-    plan.cutTo(loopClip(q("idle-stand"), q("stand")), stand, 0.12, 3);
+    plan.cutTo(loopClip(q("idle-stand"), q("stand")), standGoal, 0.12, 3);
     EXPECT_TRUE(plan.plans(q("idle-stand")));
     EXPECT_FALSE(plan.plans(q("idle-sit")));
     EXPECT_EQ(plan.waitingClass(), RequestClass::interrupt);
     EXPECT_TRUE(plan.startsWhenReady());
     EXPECT_EQ(plan.startFade(), 0.12);
 
-    plan.hold(sit, RequestClass::calm);
+    plan.hold(sitGoal, RequestClass::calm);
     EXPECT_TRUE(plan.dropSteps()) << "the cut was waiting to start";
     EXPECT_FALSE(plan.planned());
     EXPECT_FALSE(plan.startsWhenReady());
@@ -88,15 +88,15 @@ TEST(ClipPlanTest, ACutWaitsToStartAtOnceAndDroppingItSaysSo)
 
     plan.clear();
     EXPECT_FALSE(plan.planner().held);
-    EXPECT_EQ(plan.goal(), sit) << "the goal is the renderer's, not the plan's";
+    EXPECT_EQ(plan.goal(), sitGoal) << "the goal is the renderer's, not the plan's";
 }
 
 TEST(ClipPlanTest, AnActPlanCommitsAndDropsTheHeldRequest)
 {
-    ClipPlan plan(sit);
+    ClipPlan plan(sitGoal);
     const Clip act = test::actClip(q("act-stand-hit-mid"), q("stand"), q("hit-mid"));
     const ClipGoal strike{q("stand"), std::nullopt, act};
-    plan.hold(sit, RequestClass::calm);
+    plan.hold(sitGoal, RequestClass::calm);
     plan.planAct({act}, strike, 7);
     EXPECT_EQ(plan.waitingClass(), RequestClass::commit);
     EXPECT_EQ(plan.planner().waitingSince, 7);
