@@ -7,8 +7,6 @@
 #include "overlay/CatSlot.h"
 #include "overlay/FileChoreography.h"
 #include "overlay/FlightHosts.h"
-#include "overlay/FrameClock.h"
-#include "overlay/FrameRatePolicy.h"
 #include "overlay/HitTesting.h"
 #include "overlay/MotionTuning.h"
 #include "overlay/OverlayLog.h"
@@ -20,7 +18,6 @@
 #include "overlay/StrikeDirector.h"
 #include "overlay/linux/OverlayDefaults.h"
 #include "platform/Compositor.h"
-#include "platform/PowerMode.h"
 #include "platform/ReducedMotion.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserSettings.h"
@@ -37,13 +34,6 @@
 
 namespace nemi {
 
-namespace {
-
-// Seconds a pointer near the cat keeps the frame rate up.
-constexpr double pointerWake = 1.0;
-
-} // namespace
-
 OverlayManager::OverlayManager(Environment environment, SettingsStore& preferences)
     : defaults_(std::make_unique<OverlayDefaults>())
     , env_(defaults_->fill(std::move(environment)))
@@ -53,6 +43,11 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     , driver_(makeEngine(frameScreens_), BaseEngineConfig::stepper(), BaseEngineConfig::dragFollow())
     , windows_(*env_.shaper, env_.compositor, env_.pictureWindows, env_.drawnRegions, this)
     , cat_(env_.makeRenderer, [this](const QString& why) { catFailedToLoad(why); })
+    , pacing_({.runsClock = env_.runsClock,
+                  .makeDisplayLink = env_.makeDisplayLink,
+                  .powerMode = env_.powerMode,
+                  .eventClock = env_.eventClock},
+          [this](double now, double dt) { tick(now, dt); })
 {
     WindowScanner::Hooks hooks;
     hooks.screens = [this] {
@@ -64,11 +59,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     hooks.applyVisibility = [this](const std::vector<ScreenDesc>& screens) {
         windows_.applyFullscreenVisibility(screens, [this](std::int64_t id) { return scanner_->feed().isHidden(id); });
     };
-    hooks.pauseClock = [this](bool paused) {
-        if (clock_) {
-            clock_->setPaused(paused);
-        }
-    };
+    hooks.pauseClock = [this](bool paused) { pacing_.setPaused(paused); };
     hooks.hide = [this] {
         driver_.dropCarry();
         vanishCat();
@@ -96,10 +87,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
 
     hitTesting_ = std::make_unique<HitTesting>([this] { return stage_->catFrame(); },
         [this](bool ignores) { windows_.applyClickThrough(ignores); }, env_.pointerLocation, env_.pointerMotion());
-    hitTesting_->onPointerNearCat = [this] {
-        pointerWakeUntil_ = env_.eventClock() + pointerWake;
-        wakeClock(60);
-    };
+    hitTesting_->onPointerNearCat = [this] { pacing_.notePointerNearCat(); };
     hitTesting_->wakeMargin = 120 * physicsScale(catSizeStep_);
 
     if (env_.computerActivity) {
@@ -125,7 +113,7 @@ OverlayManager::~OverlayManager()
     }
     // A scan still running would hand its result to a manager being torn down.
     scanner_.reset();
-    stopClock();
+    pacing_.stop();
     // The file tools' strikes still waiting are answered as the director
     // goes; without the choreography they only answer, and ask nothing of
     // the presence, which goes first.
@@ -232,19 +220,8 @@ void OverlayManager::scheduleRebuild()
 
 void OverlayManager::startClock()
 {
-    if (!env_.runsClock || !cat_.renderer()) {
-        return;
-    }
-    clock_ = std::make_unique<FrameClock>(
-        env_.makeDisplayLink(cat_.renderer()->hostView()), [this](double now, double dt) { tick(now, dt); });
-    clock_->setRate(governor_.rate);
-}
-
-void OverlayManager::stopClock()
-{
-    if (clock_) {
-        clock_->invalidate();
-        clock_.reset();
+    if (CatRendering* cat = cat_.renderer()) {
+        pacing_.start(cat->hostView());
     }
 }
 
@@ -345,20 +322,16 @@ bool OverlayManager::perform(CatTrick trick)
 
 void OverlayManager::frameRate(const OverlayFrame& frame)
 {
-    if (!clock_) {
-        return;
-    }
-    const PetSnapshot& snapshot = driver_.engine().snapshot();
-    const OverlayWindow* window = windows_.containing(snapshot.feet);
     const CatGait* gait = gaitOf(cat_.renderer());
     const FileFlights* flights = choreography_->madeFlights();
-    const FrameRatePolicy::Inputs inputs = FrameRatePolicy::inputsOf(snapshot, frame,
-        {.lowPower = env_.powerMode && env_.powerMode->isLowPowerMode(),
-            .pointerAwake = env_.eventClock() < pointerWakeUntil_,
-            .displayMaxRate = window ? window->maxRefreshRate() : 60,
-            .hurrying = gait && gait->isHurrying(),
-            .flying = flights && flights->moving()});
-    clock_->setRate(governor_.update(FrameRatePolicy::rate(inputs), frame.now));
+    pacing_.pace(driver_.engine().snapshot(), frame, displayMaxRate(), gait && gait->isHurrying(),
+        flights && flights->moving());
+}
+
+int OverlayManager::displayMaxRate() const
+{
+    const OverlayWindow* window = windows_.containing(driver_.engine().snapshot().feet);
+    return window ? window->maxRefreshRate() : 60;
 }
 
 MotionCapabilities OverlayManager::capabilities() const
@@ -421,7 +394,7 @@ void OverlayManager::catInstalled()
 
 void OverlayManager::catFailedToLoad(const QString& why)
 {
-    stopClock();
+    pacing_.stop();
     cat_.fallBack(physicsScale(catSizeStep_), why);
     catInstalled();
     present();
@@ -430,7 +403,7 @@ void OverlayManager::catFailedToLoad(const QString& why)
 
 void OverlayManager::reloadCat()
 {
-    stopClock();
+    pacing_.stop();
     cat_.release();
     installRenderer();
     present();
@@ -450,7 +423,7 @@ void OverlayManager::vanishCat()
 void OverlayManager::overlayMouseDown(Vec2 location)
 {
     driver_.press(location, env_.eventClock());
-    wakeClock(fastestRate());
+    pacing_.wake(pacing_.fastestRate(displayMaxRate()));
     if (hitTesting_) {
         hitTesting_->notePointer(location);
         hitTesting_->capturesMouse = true;
@@ -474,21 +447,6 @@ void OverlayManager::overlayMouseUp(Vec2 location)
         hitTesting_->capturesMouse = false;
         hitTesting_->refresh(false);
     }
-}
-
-void OverlayManager::wakeClock(float atLeast)
-{
-    governor_.wake(atLeast);
-    if (clock_) {
-        clock_->setRate(governor_.rate);
-    }
-}
-
-float OverlayManager::fastestRate() const
-{
-    const bool lowPower = env_.powerMode && env_.powerMode->isLowPowerMode();
-    const OverlayWindow* window = windows_.containing(driver_.engine().snapshot().feet);
-    return FrameRatePolicy::fastRate(window ? window->maxRefreshRate() : 60, lowPower);
 }
 
 void OverlayManager::updateHitRegion()

@@ -17,7 +17,7 @@
 #include "overlay/CatSlot.h"
 #include "overlay/CatStage.h"
 #include "overlay/EngineDriver.h"
-#include "overlay/FrameRateGovernor.h"
+#include "overlay/FramePacing.h"
 #include "overlay/GaitHold.h"
 #include "overlay/MotionPreferences.h"
 #include "overlay/OverlayFrame.h"
@@ -43,7 +43,6 @@ class ComputerActivity;
 class DisplayLink;
 class DrawnRegions;
 class FileChoreography;
-class FrameClock;
 class HitTesting;
 class OverlayDefaults;
 class OverlayWindow;
@@ -175,10 +174,6 @@ public:
     void overlayMouseDragged(Vec2 location) override;
     void overlayMouseUp(Vec2 location) override;
 
-    // Raises the granted frame rate at once.
-    void wakeClock(float atLeast);
-    // The display's fast rate: 60...120, 60 in low-power mode.
-    float fastestRate() const;
     // Hides the cat while another application covers its screen, or shows it again.
     void setHidden(bool hidden);
 
@@ -205,8 +200,8 @@ public:
     bool showsPlaceholder() const { return cat_.isPlaceholder(); }
     const std::vector<std::unique_ptr<OverlayWindow>>& windows() const { return windows_.all(); }
     const std::vector<std::size_t>& clickHosts() const { return windows_.clickHosts(); }
-    const FrameRateGovernor& governor() const { return governor_; }
-    FrameClock* clock() const { return clock_.get(); }
+    const FrameRateGovernor& governor() const { return pacing_.governor(); }
+    FrameClock* clock() const { return pacing_.clock(); }
     HitTesting* hitTesting() const { return hitTesting_.get(); }
     const WindowScanner& scanner() const { return *scanner_; }
     bool isHidden() const { return scanner_->isHidden(); }
@@ -220,7 +215,6 @@ private:
     static PetEngine makeEngine(const std::vector<ScreenDesc>& screens);
 
     void startClock();
-    void stopClock();
     void applyMotionTuning();
     void updateHitRegion();
     // present() without the hit region.
@@ -234,6 +228,8 @@ private:
     // What a frame at `now` reads; questions between frames read no pointer.
     OverlayFrame frameAt(double now, double dt, Vec2 pointer) const;
     void frameRate(const OverlayFrame& frame);
+    // The fastest rate of the display the cat stands on.
+    int displayMaxRate() const;
     void makePresence();
     void makeLife();
     void makeChoreography();
@@ -260,9 +256,7 @@ private:
     std::unique_ptr<WindowScanner> scanner_;
     std::unique_ptr<HitTesting> hitTesting_;
     CatSlot cat_;
-    std::unique_ptr<FrameClock> clock_;
-    FrameRateGovernor governor_;
-    double pointerWakeUntil_ = 0;
+    FramePacing pacing_;
     std::unique_ptr<StrikeDirector> strikes_;
     std::unique_ptr<PresenceController> presence_;
     std::unique_ptr<RestLife> life_;
