@@ -559,17 +559,13 @@ void OverlayManager::makeLife()
 {
     RestLife::Context life;
     life.engine = &driver_.engine();
-    life.striking = [this] { return strikes_->running() != nullptr; };
-    life.strikesQueued = [this] { return strikes_->queued() > 0; };
-    life.catAway = [this] { return presence_->catAway(); };
-    life.agentPose = [this] { return presence_->agentState().has_value(); };
     life.requestedAnimation = [this] { return stage_->animation().until() > env_.eventClock(); };
     life.localTime = env_.localTime ? env_.localTime : [] { return QDateTime::currentDateTime(); };
     std::uint64_t seed = env_.lifeSeed.value_or(0);
     while (seed == 0) {
         seed = std::random_device{}() * 0x100000000ULL + std::random_device{}();
     }
-    life_ = std::make_unique<RestLife>(cat_, std::move(life), seed);
+    life_ = std::make_unique<RestLife>(cat_, *strikes_, *presence_, std::move(life), seed);
 }
 
 void OverlayManager::setAgent(std::optional<AnimationName> state, bool ranHere)

@@ -3,8 +3,12 @@
 #include "core/clips/ClipLibrary.h"
 #include "core/pet/PetEngine.h"
 #include "overlay/BaseEngineConfig.h"
+#include "overlay/PresenceController.h"
+#include "overlay/StrikeDirector.h"
 #include "support/clips/TestPack.h"
 #include "support/overlay/RecordingCatRenderer.h"
+#include "support/platform/ManualTimers.h"
+#include "support/platform/MemorySettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -16,27 +20,50 @@ QString q(const char* text)
     return QString::fromUtf8(text);
 }
 
-// A rest life over a recording renderer, with every overlay fact a field.
+// A rest life over a recording renderer, a real strike director and a real
+// presence, with the other overlay facts in fields.
 struct LifeFixture {
     explicit LifeFixture(std::vector<const char*> clips)
         : library(test::pack(clips))
         , engine(BaseEngineConfig::petConfig(), {500, 100}, {}, 1)
-        , life(slot, context(), 7)
+        , strikes(slot, strikeContext())
+        , presence(slot, {.snapshot = &engine.snapshot()}, strikes, settings, timers)
+        , life(slot, strikes, presence, context(), 7)
     {
         engine.stand({500, 100}, Facing::right);
         cat.poseAnswer = q("loaf");
         cat.playAnswer = true;
+        cat.contacts = {{QString::fromLatin1(StrikeDirector::midAct), {60, 70}}};
         life.start();
+    }
+
+    // Strikes on a 1920 x 1080 screen from a home at its bottom centre.
+    StrikeDirector::Context strikeContext()
+    {
+        StrikeDirector::Context c;
+        c.mayBegin = [] { return true; };
+        c.toDesktop = [](QPointF at) { return Vec2{at.x(), 1080 - at.y()}; };
+        c.request = [](Vec2 target) {
+            StrikeRequest request;
+            request.target = target;
+            request.feet = {960, 60};
+            request.displays = {ScreenDesc{1, Rect{0, 0, 1920, 1080}, Rect{0, 60, 1920, 995}}};
+            request.halfWidth = 50;
+            request.standHeight = 132;
+            return request;
+        };
+        c.snapshot = &engine.snapshot();
+        c.drawn = &engine.snapshot();
+        c.standAway = [](Vec2, Facing) {};
+        c.beginPassThrough = [] {};
+        c.endPassThrough = [] {};
+        return c;
     }
 
     RestLife::Context context()
     {
         RestLife::Context c;
         c.engine = &engine;
-        c.striking = [this] { return striking; };
-        c.strikesQueued = [] { return false; };
-        c.catAway = [] { return false; };
-        c.agentPose = [] { return false; };
         c.requestedAnimation = [] { return false; };
         c.localTime = [this] { return QDateTime(QDate(2024, 3, 1), clock); };
         return c;
@@ -49,6 +76,14 @@ struct LifeFixture {
     }
     void advance(double now, double dt, Vec2 pointer, bool pressed) { life.advance(frame(now, dt, pointer, pressed)); }
     bool perform(CatTrick trick) { return life.perform(trick, frame(0, 0, {}, false)); }
+    // A paw strike begins and runs.
+    void strike()
+    {
+        PendingStrike pending;
+        pending.point = QPointF{600, 680};
+        strikes.submit(std::move(pending));
+        ASSERT_NE(strikes.running(), nullptr);
+    }
 
     ClipLibrary library;
     PetEngine engine;
@@ -57,10 +92,13 @@ struct LifeFixture {
     const std::vector<ScreenDesc> screens;
     const std::vector<Surface> surfaces;
     double alpha = 1;
-    bool striking = false;
     bool chatOpen = false;
     bool paused = false;
     QTime clock{14, 0};
+    MemorySettingsStore settings;
+    ManualTimers timers;
+    StrikeDirector strikes;
+    PresenceController presence;
     RestLife life;
 };
 
@@ -145,7 +183,9 @@ TEST(RestLife, ATrickStartsUnlessAStrikeRunsOrTheChatIsOpen)
     for (const Case c : {Case{true, false, false, false}, Case{false, true, false, false},
                          Case{false, false, true, true}, Case{false, false, false, true}}) {
         LifeFixture f(loafing);
-        f.striking = c.striking;
+        if (c.striking) {
+            f.strike();
+        }
         f.chatOpen = c.chatOpen;
         f.paused = c.paused;
         EXPECT_EQ(f.perform(CatTrick::highFive), c.starts);
