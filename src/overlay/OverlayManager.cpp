@@ -16,6 +16,7 @@
 #include "overlay/PresenceController.h"
 #include "overlay/ScreenMapping.h"
 #include "overlay/StrikeDirector.h"
+#include "overlay/StrikeGround.h"
 #include "overlay/linux/OverlayDefaults.h"
 #include "platform/Compositor.h"
 #include "platform/ReducedMotion.h"
@@ -504,21 +505,8 @@ void OverlayManager::makePresence()
         return !paused_ && !scanner_->isHidden() && !scanner_->covers(driver_.engine().snapshot().feet, frameScreens_);
     };
     strike.toDesktop = [](QPointF at) { return ScreenMapping::toDesktop(at, ScreenMapping::primaryHeight()); };
-    strike.request = [this](Vec2 target) {
-        StrikeRequest request;
-        request.target = target;
-        request.feet = presence_->home().feet;
-        request.facing = presence_->home().facing;
-        for (const ScreenDesc& screen : frameScreens_) {
-            if (!scanner_->feed().isHidden(screen.id)) {
-                request.displays.push_back(screen);
-            }
-        }
-        request.halfWidth = driver_.engine().config().catWidth / 2;
-        request.standHeight = height(catSizeStep_);
-        request.avoid = env_.panelFrames ? env_.panelFrames() : std::vector<Rect>{};
-        return request;
-    };
+    // The ground reads the presence, made below, for the home.
+    strike.request = [this](Vec2 target) { return strikeGround_->request(target); };
     strike.snapshot = &driver_.engine().snapshot();
     strike.drawn = &driver_.drawnSnapshot();
     strike.standAway = [this](Vec2 feet, Facing facing) {
@@ -553,6 +541,12 @@ void OverlayManager::makePresence()
     presence.dropBattedScene = [this] { choreography_->scene().drop(); };
     presence_ = std::make_unique<PresenceController>(cat_, std::move(presence), *strikes_, preferences_.defaults(),
         *env_.timers);
+    strikeGround_ = std::make_unique<StrikeGround>(StrikeGround::Readings{.presence = *presence_,
+        .screens = frameScreens_,
+        .feed = scanner_->feed(),
+        .engine = driver_.engine(),
+        .size = catSizeStep_,
+        .panels = env_.panelFrames});
 }
 
 void OverlayManager::makeLife()

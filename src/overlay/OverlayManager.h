@@ -55,6 +55,7 @@ class PresenceController;
 class ReducedMotion;
 class SettingsStore;
 class StrikeDirector;
+class StrikeGround;
 class Timers;
 class WindowShaper;
 struct ComputerStatus;
@@ -259,6 +260,7 @@ private:
     FramePacing pacing_;
     std::unique_ptr<StrikeDirector> strikes_;
     std::unique_ptr<PresenceController> presence_;
+    std::unique_ptr<StrikeGround> strikeGround_;
     std::unique_ptr<RestLife> life_;
     std::uint64_t activityToken_ = 0;
     std::unique_ptr<CatStage> stage_;
