@@ -25,11 +25,6 @@
 #include "platform/WindowShaper.h"
 #include "tools/ComputerActivity.h"
 
-#include <QGuiApplication>
-#include <QLoggingCategory>
-#include <QPointer>
-#include <QScreen>
-#include <QTimer>
 
 #include <random>
 
@@ -49,6 +44,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
                   .powerMode = env_.powerMode,
                   .eventClock = env_.eventClock},
           [this](double now, double dt) { tick(now, dt); })
+    , screenChanges_([this] { rebuild(); })
 {
     WindowScanner::Hooks hooks;
     hooks.screens = [this] {
@@ -102,7 +98,6 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
             },
             [this] { strikes_->computerActionEnded(); });
     }
-    observeScreens();
     present();
     startClock();
 }
@@ -135,17 +130,6 @@ PetEngine OverlayManager::makeEngine(const std::vector<ScreenDesc>& screens)
     return PetEngine(BaseEngineConfig::petConfig(), start, screens, 1);
 }
 
-void OverlayManager::observeScreens()
-{
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!app) {
-        return;
-    }
-    connect(app, &QGuiApplication::screenAdded, this, &OverlayManager::scheduleRebuild);
-    connect(app, &QGuiApplication::screenRemoved, this, &OverlayManager::scheduleRebuild);
-    connect(app, &QGuiApplication::primaryScreenChanged, this, &OverlayManager::scheduleRebuild);
-}
-
 void OverlayManager::rebuild()
 {
     driver_.dropCarry();
@@ -157,11 +141,7 @@ void OverlayManager::rebuild()
     }
     windows_.rebuild(*this, env_.pointerLocation);
     applyFullscreenVisibility();
-    for (QScreen* screen : QGuiApplication::screens()) {
-        connect(screen, &QScreen::geometryChanged, this, &OverlayManager::scheduleRebuild, Qt::UniqueConnection);
-        connect(screen, &QScreen::availableGeometryChanged, this, &OverlayManager::scheduleRebuild,
-            Qt::UniqueConnection);
-    }
+    screenChanges_.watchScreens();
 
     resolveHome();
     if (!presence_->catAway() && !strikes_->running() && !isPhysical(driver_.engine().snapshot().phase)) {
@@ -202,21 +182,6 @@ void OverlayManager::applyFullscreenVisibility()
 {
     windows_.applyFullscreenVisibility(
         frameScreens_, [this](std::int64_t id) { return scanner_->feed().isHidden(id); });
-}
-
-// Screens change in bursts (a monitor plugged in moves the others, and a
-// removed screen is still listed while its signal runs); one rebuild after
-// the burst is enough.
-void OverlayManager::scheduleRebuild()
-{
-    if (rebuildPending_) {
-        return;
-    }
-    rebuildPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        rebuildPending_ = false;
-        rebuild();
-    });
 }
 
 void OverlayManager::startClock()

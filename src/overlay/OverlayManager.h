@@ -24,6 +24,8 @@
 #include "overlay/OverlayInteraction.h"
 #include "overlay/OverlayWindows.h"
 #include "overlay/RestLife.h"
+#include "overlay/ScreenChanges.h"
+#include "overlay/StrikeDirector.h"
 #include "overlay/WindowScanner.h"
 
 #include <QObject>
@@ -235,8 +237,6 @@ private:
     void makeLife();
     void makeChoreography();
     void resolveHome();
-    void observeScreens();
-    void scheduleRebuild();
     void windowsClosing() override;
     void windowsRenewed() override;
     // Hides the windows of the screens an application covers in full.
@@ -258,13 +258,13 @@ private:
     std::unique_ptr<HitTesting> hitTesting_;
     CatSlot cat_;
     FramePacing pacing_;
+    ScreenChanges screenChanges_;
     std::unique_ptr<StrikeDirector> strikes_;
     std::unique_ptr<PresenceController> presence_;
     std::unique_ptr<StrikeGround> strikeGround_;
     std::unique_ptr<RestLife> life_;
     std::uint64_t activityToken_ = 0;
     std::unique_ptr<CatStage> stage_;
-    bool rebuildPending_ = false;
     std::function<void()> onTap_;
     bool paused_ = false;
     bool chatOpen_ = false;
