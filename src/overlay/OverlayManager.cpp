@@ -5,6 +5,7 @@
 #include "overlay/BaseEngineConfig.h"
 #include "overlay/CatStage.h"
 #include "overlay/CatSlot.h"
+#include "overlay/EngineInputs.h"
 #include "overlay/FileChoreography.h"
 #include "overlay/FlightHosts.h"
 #include "overlay/HitTesting.h"
@@ -215,21 +216,8 @@ void OverlayManager::tick(double now, double dt)
     presence_->advance(frame);
     frame.alpha = presence_->presence().alpha;
 
-    EngineInput input;
-    input.pointer = frame.pointer;
-    input.pointerDown = frame.pointerDown;
-    input.paused = frame.paused || frame.alpha <= 0;
-    input.now = now;
-    input.capabilities = capabilities();
-    const CatGait* gait = gaitOf(cat_.renderer());
-    const std::optional<GaitReadiness> rendererHold
-        = gait && gait->holdsGait() ? std::optional(gait->gaitReadiness()) : std::nullopt;
-    const GaitReadiness held = gaitHold_.readiness(now, rendererHold);
-    input.gaitReadiness = {held.ready, held.timeUntilReady, held.allowedSpeed,
-        (gait ? gait->carriedSpeed() : 0) * multiplier(catSizeStep_)};
+    EngineInput input = EngineInputs::of(frame, capabilities(), cat_.renderer(), gaitHold_, catSizeStep_);
     input.hitRect = stage_->catFrame();
-    const CatPoses* poses = posesOf(cat_.renderer());
-    input.seated = poses ? poses->showsSeated() : true;
     input.holdsStill = strikes_->running() || choreography_->battedScene() || presence_->agentState();
     driver_.advance(input, dt, frame.surfaces, frame.screens);
     if (driver_.tapped() && onTap_) {
