@@ -197,7 +197,7 @@ void OverlayManager::tick(double now, double dt)
     // The screens are read again when Qt reports a change (the rebuild), not every frame.
     const std::vector<ScreenDesc>& screens = frameScreens_;
 
-    scanner_->scanIfDue(now, screens, scansRestfully(now));
+    scanner_->scanIfDue(now, screens, life_->letsTheScanRest(frameAt(now, 0, {})));
     if (scanner_->covers(driver_.engine().snapshot().feet, screens)) {
         driver_.dropCarry();
         scanner_->setHidden(true);
@@ -435,18 +435,6 @@ void OverlayManager::setFacing(Facing facing)
 {
     driver_.engine().setFacing(facing);
     present();
-}
-
-void OverlayManager::setHidden(bool hidden)
-{
-    scanner_->setHidden(hidden);
-}
-
-bool OverlayManager::scansRestfully(double now) const
-{
-    return paused_ || (presence_->presence().alpha <= 0 && !strikes_->running())
-        || driver_.engine().snapshot().personality == PersonalityState::sleep
-        || (life_->isLeftAlone(frameAt(now, 0, {})) && !driver_.engine().config().roams);
 }
 
 // Presence and paw strikes.

@@ -178,7 +178,7 @@ public:
     void overlayMouseUp(Vec2 location) override;
 
     // Hides the cat while another application covers its screen, or shows it again.
-    void setHidden(bool hidden);
+    void setHidden(bool hidden) { scanner_->setHidden(hidden); }
 
     // What the installed cat can do.
     MotionCapabilities capabilities() const;
@@ -226,8 +226,6 @@ private:
     void catInstalled();
     void catFailedToLoad(const QString& why);
     void vanishCat();
-    // The scan slows down for a cat that is paused, out of sight, asleep or left alone.
-    bool scansRestfully(double now) const;
     // What a frame at `now` reads; questions between frames read no pointer.
     OverlayFrame frameAt(double now, double dt, Vec2 pointer) const;
     void frameRate(const OverlayFrame& frame);

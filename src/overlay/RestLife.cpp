@@ -79,6 +79,13 @@ bool RestLife::isLeftAlone(const OverlayFrame& frame) const
     return isFree(frame) && !frame.paused && !m_context.requestedAnimation();
 }
 
+bool RestLife::letsTheScanRest(const OverlayFrame& frame) const
+{
+    const PetEngine& engine = *m_context.engine;
+    return frame.paused || (frame.alpha <= 0 && !m_strikes.running())
+        || engine.snapshot().personality == PersonalityState::sleep || (isLeftAlone(frame) && !engine.config().roams);
+}
+
 void RestLife::advance(const OverlayFrame& frame)
 {
     CatRendering* cat = m_cat.renderer();

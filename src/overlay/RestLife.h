@@ -54,9 +54,11 @@ public:
     // A fresh life at the active cat's hub, or none for a cat without rest poses.
     void start();
     // The cat is free for its rest life: fully shown, at home, standing,
-    // not paused, and nothing asked of it. The window scan also slows to
-    // its resting pace for such a cat.
+    // not paused, and nothing asked of it.
     bool isLeftAlone(const OverlayFrame& frame) const;
+    // The window scan may slow to its resting pace: the cat is paused, out
+    // of sight but for a strike, asleep, or left alone and not roaming.
+    bool letsTheScanRest(const OverlayFrame& frame) const;
     void advance(const OverlayFrame& frame);
 
     // The tricks the active cat's clips can show.

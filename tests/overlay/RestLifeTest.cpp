@@ -197,5 +197,39 @@ TEST(RestLife, ATrickStartsUnlessAStrikeRunsOrTheChatIsOpen)
     EXPECT_EQ(f.cat.played.front().act, q("act-loaf-highfive"));
 }
 
+TEST(RestLife, TheScanRestsForACatPausedOutOfSightOrLeftAloneAtHome)
+{
+    struct Case {
+        const char* name;
+        double alpha;
+        bool paused;
+        bool chatOpen;
+        bool striking;
+        bool roams;
+        bool rests;
+    };
+    const Case cases[] = {
+        {"left alone at home", 1, false, false, false, false, true},
+        {"roaming", 1, false, false, false, true, false},
+        {"the chat is open", 1, false, true, false, false, false},
+        {"striking in sight", 1, false, false, true, false, false},
+        {"paused while roaming", 1, true, false, false, true, true},
+        {"out of sight while roaming", 0, false, false, false, true, true},
+        {"out of sight for a strike", 0, false, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LifeFixture f(loafing);
+        f.alpha = c.alpha;
+        f.paused = c.paused;
+        f.chatOpen = c.chatOpen;
+        f.engine.config().roams = c.roams;
+        if (c.striking) {
+            f.strike();
+        }
+        EXPECT_EQ(f.life.letsTheScanRest(f.frame(0, 0, {}, false)), c.rests);
+    }
+}
+
 } // namespace
 } // namespace nemi
