@@ -288,11 +288,6 @@ int OverlayManager::displayMaxRate() const
     return window ? window->maxRefreshRate() : 60;
 }
 
-MotionCapabilities OverlayManager::capabilities() const
-{
-    return cat_.capabilities(preferences_.hopsAround());
-}
-
 void OverlayManager::applyMotionTuning()
 {
     MotionTuning::of(catSizeStep_, cat_.tuning(), preferences_.motionSettings()).applyTo(driver_.engine());
@@ -410,25 +405,10 @@ void OverlayManager::updateHitRegion()
     }
 }
 
-void OverlayManager::setShowsDebugSurfaces(bool shows)
-{
-    stage_->setShowsDebugSurfaces(shows);
-}
-
-void OverlayManager::requestAnimation(std::optional<AnimationName> animation, double until)
-{
-    stage_->animation().request(animation, until);
-}
-
 void OverlayManager::showAnimation(AnimationName animation, double seconds)
 {
     requestAnimation(animation, env_.eventClock() + seconds);
     present();
-}
-
-void OverlayManager::setReleaseMode(ReleaseMode mode)
-{
-    driver_.engine().config().releaseMode = mode;
 }
 
 void OverlayManager::setFacing(Facing facing)
@@ -503,36 +483,6 @@ void OverlayManager::makeLife()
     life_ = std::make_unique<RestLife>(cat_, *strikes_, *presence_, std::move(life), seed);
 }
 
-void OverlayManager::setAgent(std::optional<AnimationName> state, bool ranHere)
-{
-    presence_->setAgent(state, ranHere);
-}
-
-void OverlayManager::noteAgentNews()
-{
-    presence_->noteNews();
-}
-
-void OverlayManager::noteStatus(const ComputerStatus& status)
-{
-    strikes_->noteStatus(status);
-}
-
-void OverlayManager::cancelStrike(StrikeOutcome outcome)
-{
-    strikes_->cancelAll(outcome);
-}
-
-void OverlayManager::cancelStrike(int strike, StrikeOutcome outcome)
-{
-    strikes_->cancel(strike, outcome);
-}
-
-PawStriking& OverlayManager::pawStriking()
-{
-    return *strikes_;
-}
-
 // The file tools' choreography.
 
 void OverlayManager::makeChoreography()
@@ -549,43 +499,17 @@ void OverlayManager::makeChoreography()
         const auto primary = CatHomeRules::primary(frameScreens_);
         return primary ? std::optional(primary->frame) : std::nullopt;
     };
-    context.hasOwnClip = [this](AnimationName animation) {
-        return cat_.library() && cat_.library()->hasClipOfItsOwn(rawValue(animation));
-    };
     context.show = [this](AnimationName animation, double until) {
         requestAnimation(animation, until);
         present();
     };
-    context.staysInPose = [this](bool stays) {
-        if (CatPoses* poses = posesOf(cat_.renderer())) {
-            poses->setStaysInPose(stays);
-        }
-    };
+    // Asked at the first flight, when the stage is there.
     context.flightProviders = [this] {
-        Timers& timers = *env_.timers;
-        return FileFlights::Providers{
-            .hosts = [this] { return FlightHosts::of(windows(), frameScreens_); },
-            .toDesktop = FlightHosts::toDesktop,
-            .reducesMotion = [this] { return env_.reducedMotion && env_.reducedMotion->reducesMotion(); },
-            .icon = {},
-            .catBox =
-                [this] {
-                    const Rect& frame = stage_->catFrame();
-                    return frame.w > 0 && frame.h > 0 ? std::optional(frame) : std::nullopt;
-                },
-            .after = [&timers](double seconds, std::function<void()> work) {
-                timers.schedule(std::chrono::milliseconds(std::llround(seconds * 1000)), std::move(work));
-            },
-            .now = env_.eventClock,
-        };
+        return FlightHosts::providers(
+            windows_, frameScreens_, *stage_, *env_.timers, env_.reducedMotion, env_.eventClock);
     };
     context.now = env_.eventClock;
-    choreography_ = std::make_unique<FileChoreography>(std::move(context));
-}
-
-PetActions& OverlayManager::petActions()
-{
-    return *choreography_;
+    choreography_ = std::make_unique<FileChoreography>(cat_, std::move(context));
 }
 
 } // namespace nemi

@@ -17,12 +17,14 @@
 #include "overlay/CatSlot.h"
 #include "overlay/CatStage.h"
 #include "overlay/EngineDriver.h"
+#include "overlay/FileChoreography.h"
 #include "overlay/FramePacing.h"
 #include "overlay/GaitHold.h"
 #include "overlay/MotionPreferences.h"
 #include "overlay/OverlayFrame.h"
 #include "overlay/OverlayInteraction.h"
 #include "overlay/OverlayWindows.h"
+#include "overlay/PresenceController.h"
 #include "overlay/RestLife.h"
 #include "overlay/ScreenChanges.h"
 #include "overlay/StrikeDirector.h"
@@ -44,19 +46,14 @@ class Compositor;
 class ComputerActivity;
 class DisplayLink;
 class DrawnRegions;
-class FileChoreography;
 class HitTesting;
 class OverlayDefaults;
 class OverlayWindow;
-class PawStriking;
-class PetActions;
 class PictureWindows;
 class PointerMotion;
 class PowerMode;
-class PresenceController;
 class ReducedMotion;
 class SettingsStore;
-class StrikeDirector;
 class StrikeGround;
 class Timers;
 class WindowShaper;
@@ -128,37 +125,40 @@ public:
     void setPaused(bool paused) { paused_ = paused; }
     bool isPaused() const { return paused_; }
     // Outlines the walkable surfaces in every window.
-    void setShowsDebugSurfaces(bool shows);
+    void setShowsDebugSurfaces(bool shows) { stage_->setShowsDebugSurfaces(shows); }
     bool showsDebugSurfaces() const { return stage_->showsDebugSurfaces(); }
     // An animation somebody asked to see until `until` (media time), or
     // none; shown by the next present().
-    void requestAnimation(std::optional<AnimationName> animation, double until);
+    void requestAnimation(std::optional<AnimationName> animation, double until)
+    {
+        stage_->animation().request(animation, until);
+    }
     // Shows the animation for that many seconds from now.
     void showAnimation(AnimationName animation, double seconds);
     const std::optional<AnimationName>& requestedAnimation() const { return stage_->animation().requested(); }
     double requestedUntil() const { return stage_->animation().until(); }
     // What a released cat does, from now on.
-    void setReleaseMode(ReleaseMode mode);
+    void setReleaseMode(ReleaseMode mode) { driver_.engine().config().releaseMode = mode; }
     // Turns the cat at once.
     void setFacing(Facing facing);
 
     // The agent session's callbacks: its state (ranHere: its current task
     // was started on this computer), any news, and each computer-use status.
-    void setAgent(std::optional<AnimationName> state, bool ranHere);
-    void noteAgentNews();
-    void noteStatus(const ComputerStatus& status);
+    void setAgent(std::optional<AnimationName> state, bool ranHere) { presence_->setAgent(state, ranHere); }
+    void noteAgentNews() { presence_->noteNews(); }
+    void noteStatus(const ComputerStatus& status) { strikes_->noteStatus(status); }
     // Written by the chat bar as it opens and closes: while it is open the
     // cat keeps out of sight.
     void setChatOpen(bool open) { chatOpen_ = open; }
     bool chatOpen() const { return chatOpen_; }
     // Ends the running paw strike and every queued one (a stop, a rebuild).
-    void cancelStrike(StrikeOutcome outcome);
+    void cancelStrike(StrikeOutcome outcome) { strikes_->cancelAll(outcome); }
     // Ends that one strike, running or queued; an unknown id changes nothing.
-    void cancelStrike(int strike, StrikeOutcome outcome);
+    void cancelStrike(int strike, StrikeOutcome outcome) { strikes_->cancel(strike, outcome); }
     // The blocking paw strike, for computer use.
-    PawStriking& pawStriking();
+    PawStriking& pawStriking() { return *strikes_; }
     // The file tools' choreography: the paw strike on a file's icon and its flight.
-    PetActions& petActions();
+    PetActions& petActions() { return *choreography_; }
 
     // One frame: the frame clock calls it with its target time and the
     // seconds since the previous frame.
@@ -181,7 +181,7 @@ public:
     void setHidden(bool hidden) { scanner_->setHidden(hidden); }
 
     // What the installed cat can do.
-    MotionCapabilities capabilities() const;
+    MotionCapabilities capabilities() const { return cat_.capabilities(preferences_.hopsAround()); }
 
     // The tricks the menu offers, whether one can start now, and starting it.
     std::vector<CatTrick> tricks() const { return life_->tricks(); }
