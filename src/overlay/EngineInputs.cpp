@@ -15,8 +15,8 @@ EngineInput of(
     input.now = frame.now;
     input.capabilities = capabilities;
     const CatGait* gait = gaitOf(cat);
-    const std::optional<GaitReadiness> rendererHold
-        = gait && gait->holdsGait() ? std::optional(gait->gaitReadiness()) : std::nullopt;
+    const std::optional<GaitReadiness> rendererHold = gait && gait->holdsGait() ? std::optional(gait->gaitReadiness())
+                                                                                : std::nullopt;
     const GaitReadiness held = hold.readiness(frame.now, rendererHold);
     input.gaitReadiness = {
         held.ready, held.timeUntilReady, held.allowedSpeed, (gait ? gait->carriedSpeed() : 0) * multiplier(size)};

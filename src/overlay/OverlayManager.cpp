@@ -259,21 +259,6 @@ OverlayFrame OverlayManager::frameAt(double now, double dt, Vec2 pointer) const
         .catFrame = stage_->catFrame()};
 }
 
-bool OverlayManager::catWantsShown() const
-{
-    return presence_->wantsShown(frameAt(env_.eventClock(), 0, {}));
-}
-
-bool OverlayManager::canPerform(CatTrick trick) const
-{
-    return life_->canPerform(trick, frameAt(env_.eventClock(), 0, {}));
-}
-
-bool OverlayManager::perform(CatTrick trick)
-{
-    return life_->perform(trick, frameAt(env_.eventClock(), 0, {}));
-}
-
 void OverlayManager::frameRate(const OverlayFrame& frame)
 {
     const CatGait* gait = gaitOf(cat_.renderer());
@@ -304,11 +289,6 @@ void OverlayManager::setCatSize(CatSize size)
         hitTesting_->wakeMargin = 120 * physicsScale(size);
     }
     reloadCat();
-}
-
-void OverlayManager::resolveHome()
-{
-    presence_->resolveHome(frameScreens_, driver_.engine().config().catWidth / 2);
 }
 
 // Presentation.

@@ -185,8 +185,8 @@ public:
 
     // The tricks the menu offers, whether one can start now, and starting it.
     std::vector<CatTrick> tricks() const { return life_->tricks(); }
-    bool canPerform(CatTrick trick) const;
-    bool perform(CatTrick trick);
+    bool canPerform(CatTrick trick) const { return life_->canPerform(trick, frameAt(env_.eventClock(), 0, {})); }
+    bool perform(CatTrick trick) { return life_->perform(trick, frameAt(env_.eventClock(), 0, {})); }
     const RestLife& restLife() const { return *life_; }
 
     // Now on the event clock, the time base of requestedUntil().
@@ -211,7 +211,7 @@ public:
     CatSize catSize() const { return catSizeStep_; }
     const PresenceController& presence() const { return *presence_; }
     // Whether the cat wants to be seen now (the chat bar, the agent, a strike).
-    bool catWantsShown() const;
+    bool catWantsShown() const { return presence_->wantsShown(frameAt(env_.eventClock(), 0, {})); }
     const StrikeDirector& strikes() const { return *strikes_; }
 
 private:
@@ -234,7 +234,7 @@ private:
     void makePresence();
     void makeLife();
     void makeChoreography();
-    void resolveHome();
+    void resolveHome() { presence_->resolveHome(frameScreens_, driver_.engine().config().catWidth / 2); }
     void windowsClosing() override;
     void windowsRenewed() override;
     // Hides the windows of the screens an application covers in full.

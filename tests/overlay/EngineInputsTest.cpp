@@ -55,7 +55,8 @@ TEST(EngineInputs, TheRenderersGaitHoldsTheEngineBackAndItsCarryScalesWithTheCat
     cat.carriedSpeedAnswer = 60;
     const EngineInput held = EngineInputs::of(frameAt(10, 1, false), capabilities, &cat, hold, CatSize::large);
     EXPECT_EQ(held.gaitReadiness,
-        (GaitReadiness{.ready = false, .timeUntilReady = 0.5, .allowedSpeed = 40, .carry = 60 * multiplier(CatSize::large)}));
+        (GaitReadiness{
+            .ready = false, .timeUntilReady = 0.5, .allowedSpeed = 40, .carry = 60 * multiplier(CatSize::large)}));
     EXPECT_FALSE(held.seated);
     EXPECT_TRUE(EngineInputs::of(frameAt(13, 1, false), capabilities, &cat, hold, CatSize::large).gaitReadiness.ready)
         << "the hold lets the engine go after its budget";

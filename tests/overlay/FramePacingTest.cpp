@@ -21,7 +21,7 @@ struct PacingFixture {
                      .makeDisplayLink = [this](QWidget*) { return std::make_unique<ManualDisplayLink>(frames); },
                      .powerMode = &power,
                      .eventClock = [this] { return clock; }},
-              [](double, double) {})
+            [](double, double) {})
     {
     }
 

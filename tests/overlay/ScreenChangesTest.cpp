@@ -10,7 +10,7 @@
 namespace nemi {
 namespace {
 
-class ScreenChangesTest : public test::X11Test {};
+class ScreenChangesTest : public test::X11Test { };
 
 TEST_F(ScreenChangesTest, ABurstOfChangesTellsOnceFromTheEventLoopAndTheNextBurstAgain)
 {
