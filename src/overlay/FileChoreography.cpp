@@ -1,14 +1,22 @@
 #include "overlay/FileChoreography.h"
 
+#include "core/clips/ClipLibrary.h"
 #include "core/pet/PetSnapshot.h"
+#include "overlay/CatRendering.h"
+#include "overlay/CatSlot.h"
 
 #include <utility>
 
 namespace nemi {
 
-FileChoreography::FileChoreography(Context context)
-    : context_(std::move(context))
-    , scene_(context_.staysInPose)
+FileChoreography::FileChoreography(const CatSlot& cat, Context context)
+    : cat_(cat)
+    , context_(std::move(context))
+    , scene_([&cat](bool stays) {
+        if (CatPoses* poses = posesOf(cat.renderer())) {
+            poses->setStaysInPose(stays);
+        }
+    })
     , self_(std::make_shared<FileChoreography*>(this))
 {
 }
@@ -105,7 +113,7 @@ void FileChoreography::pushAside()
         return;
     }
     const AnimationName push = pushDirection(context_.snapshot->feet.x, context_.mainScreen());
-    if (context_.hasOwnClip(push)) {
+    if (cat_.library() && cat_.library()->hasClipOfItsOwn(rawValue(push))) {
         context_.show(push, context_.now() + pushShown);
     }
 }

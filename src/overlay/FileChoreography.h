@@ -18,6 +18,7 @@
 
 namespace nemi {
 
+class CatSlot;
 struct PetSnapshot;
 
 // The overlay's side of a file tool acted out by the cat: a paw strike on the
@@ -37,12 +38,8 @@ public:
         const PetSnapshot* snapshot = nullptr;
         // The primary screen, desktop points.
         std::function<std::optional<Rect>()> mainScreen;
-        // The installed pack has a clip of its own for the animation.
-        std::function<bool(AnimationName)> hasOwnClip;
         // Shows the animation until that event-clock time.
         std::function<void(AnimationName, double until)> show;
-        // Tells the renderer to stay in its pose while a scene is open.
-        std::function<void(bool stays)> staysInPose;
         // What the flights are made with, on first use.
         std::function<FileFlights::Providers()> flightProviders;
         // Seconds of the event clock.
@@ -52,7 +49,10 @@ public:
     // How long a push aside is shown.
     static constexpr double pushShown = 3.5;
 
-    explicit FileChoreography(Context context);
+    // cat: the installed renderer, told to stay in its pose while a scene is
+    // open, and its pack, which must have a push aside of its own; it
+    // outlives the choreography.
+    FileChoreography(const CatSlot& cat, Context context);
     FileChoreography(const FileChoreography&) = delete;
     FileChoreography& operator=(const FileChoreography&) = delete;
     ~FileChoreography() override;
@@ -84,6 +84,7 @@ public:
     static AnimationName pushDirection(double feetX, std::optional<Rect> mainScreen);
 
 private:
+    const CatSlot& cat_;
     Context context_;
     BattedSceneRules scene_;
     std::unique_ptr<FileFlights> flights_;

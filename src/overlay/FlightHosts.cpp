@@ -1,11 +1,16 @@
 #include "overlay/FlightHosts.h"
 
+#include "overlay/CatStage.h"
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
+#include "overlay/OverlayWindows.h"
 #include "overlay/ScreenMapping.h"
+#include "platform/ReducedMotion.h"
+#include "platform/Timers.h"
 
 #include <QScreen>
 
+#include <chrono>
 #include <cmath>
 
 namespace nemi::FlightHosts {
@@ -41,6 +46,26 @@ std::vector<FileFlights::Host> of(const std::vector<std::unique_ptr<OverlayWindo
         hosts.push_back({&view, frame, screenOf(frame, screens, visible), window->isVisible()});
     }
     return hosts;
+}
+
+FileFlights::Providers providers(const OverlayWindows& windows, const std::vector<ScreenDesc>& screens,
+    const CatStage& stage, Timers& timers, const ReducedMotion* reducedMotion, std::function<double()> now)
+{
+    return {
+        .hosts = [&windows, &screens] { return of(windows.all(), screens); },
+        .toDesktop = toDesktop,
+        .reducesMotion = [reducedMotion] { return reducedMotion && reducedMotion->reducesMotion(); },
+        .icon = {},
+        .catBox =
+            [&stage] {
+                const Rect& frame = stage.catFrame();
+                return frame.w > 0 && frame.h > 0 ? std::optional(frame) : std::nullopt;
+            },
+        .after = [&timers](double seconds, std::function<void()> work) {
+            timers.schedule(std::chrono::milliseconds(std::llround(seconds * 1000)), std::move(work));
+        },
+        .now = std::move(now),
+    };
 }
 
 } // namespace nemi::FlightHosts

@@ -12,7 +12,11 @@
 
 namespace nemi {
 
+class CatStage;
+class OverlayWindows;
 class OverlayWindow;
+class ReducedMotion;
+class Timers;
 
 namespace FlightHosts {
 
@@ -27,6 +31,12 @@ Rect toDesktop(QRectF rect);
 // The overlay windows as hosts of icon sprites, in their order.
 std::vector<FileFlights::Host> of(const std::vector<std::unique_ptr<OverlayWindow>>& windows,
                                   const std::vector<ScreenDesc>& screens);
+
+// What the flights ask of the overlay: its windows on its screens as hosts,
+// the cat's box as last shown, the person's wish for less motion (never
+// when absent), the timers and the event clock. Everything outlives the flights.
+FileFlights::Providers providers(const OverlayWindows& windows, const std::vector<ScreenDesc>& screens,
+    const CatStage& stage, Timers& timers, const ReducedMotion* reducedMotion, std::function<double()> now);
 
 } // namespace FlightHosts
 } // namespace nemi

@@ -5,10 +5,9 @@
 #include "overlay/BaseEngineConfig.h"
 #include "overlay/CatStage.h"
 #include "overlay/CatSlot.h"
+#include "overlay/EngineInputs.h"
 #include "overlay/FileChoreography.h"
 #include "overlay/FlightHosts.h"
-#include "overlay/FrameClock.h"
-#include "overlay/FrameRatePolicy.h"
 #include "overlay/HitTesting.h"
 #include "overlay/MotionTuning.h"
 #include "overlay/OverlayLog.h"
@@ -18,31 +17,19 @@
 #include "overlay/PresenceController.h"
 #include "overlay/ScreenMapping.h"
 #include "overlay/StrikeDirector.h"
+#include "overlay/StrikeGround.h"
 #include "overlay/linux/OverlayDefaults.h"
 #include "platform/Compositor.h"
-#include "platform/PowerMode.h"
 #include "platform/ReducedMotion.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserSettings.h"
 #include "platform/WindowShaper.h"
 #include "tools/ComputerActivity.h"
 
-#include <QGuiApplication>
-#include <QLoggingCategory>
-#include <QPointer>
-#include <QScreen>
-#include <QTimer>
 
 #include <random>
 
 namespace nemi {
-
-namespace {
-
-// Seconds a pointer near the cat keeps the frame rate up.
-constexpr double pointerWake = 1.0;
-
-} // namespace
 
 OverlayManager::OverlayManager(Environment environment, SettingsStore& preferences)
     : defaults_(std::make_unique<OverlayDefaults>())
@@ -53,6 +40,12 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     , driver_(makeEngine(frameScreens_), BaseEngineConfig::stepper(), BaseEngineConfig::dragFollow())
     , windows_(*env_.shaper, env_.compositor, env_.pictureWindows, env_.drawnRegions, this)
     , cat_(env_.makeRenderer, [this](const QString& why) { catFailedToLoad(why); })
+    , pacing_({.runsClock = env_.runsClock,
+                  .makeDisplayLink = env_.makeDisplayLink,
+                  .powerMode = env_.powerMode,
+                  .eventClock = env_.eventClock},
+          [this](double now, double dt) { tick(now, dt); })
+    , screenChanges_([this] { rebuild(); })
 {
     WindowScanner::Hooks hooks;
     hooks.screens = [this] {
@@ -64,11 +57,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     hooks.applyVisibility = [this](const std::vector<ScreenDesc>& screens) {
         windows_.applyFullscreenVisibility(screens, [this](std::int64_t id) { return scanner_->feed().isHidden(id); });
     };
-    hooks.pauseClock = [this](bool paused) {
-        if (clock_) {
-            clock_->setPaused(paused);
-        }
-    };
+    hooks.pauseClock = [this](bool paused) { pacing_.setPaused(paused); };
     hooks.hide = [this] {
         driver_.dropCarry();
         vanishCat();
@@ -96,10 +85,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
 
     hitTesting_ = std::make_unique<HitTesting>([this] { return stage_->catFrame(); },
         [this](bool ignores) { windows_.applyClickThrough(ignores); }, env_.pointerLocation, env_.pointerMotion());
-    hitTesting_->onPointerNearCat = [this] {
-        pointerWakeUntil_ = env_.eventClock() + pointerWake;
-        wakeClock(60);
-    };
+    hitTesting_->onPointerNearCat = [this] { pacing_.notePointerNearCat(); };
     hitTesting_->wakeMargin = 120 * physicsScale(catSizeStep_);
 
     if (env_.computerActivity) {
@@ -113,7 +99,6 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
             },
             [this] { strikes_->computerActionEnded(); });
     }
-    observeScreens();
     present();
     startClock();
 }
@@ -125,7 +110,7 @@ OverlayManager::~OverlayManager()
     }
     // A scan still running would hand its result to a manager being torn down.
     scanner_.reset();
-    stopClock();
+    pacing_.stop();
     // The file tools' strikes still waiting are answered as the director
     // goes; without the choreography they only answer, and ask nothing of
     // the presence, which goes first.
@@ -146,17 +131,6 @@ PetEngine OverlayManager::makeEngine(const std::vector<ScreenDesc>& screens)
     return PetEngine(BaseEngineConfig::petConfig(), start, screens, 1);
 }
 
-void OverlayManager::observeScreens()
-{
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!app) {
-        return;
-    }
-    connect(app, &QGuiApplication::screenAdded, this, &OverlayManager::scheduleRebuild);
-    connect(app, &QGuiApplication::screenRemoved, this, &OverlayManager::scheduleRebuild);
-    connect(app, &QGuiApplication::primaryScreenChanged, this, &OverlayManager::scheduleRebuild);
-}
-
 void OverlayManager::rebuild()
 {
     driver_.dropCarry();
@@ -168,11 +142,7 @@ void OverlayManager::rebuild()
     }
     windows_.rebuild(*this, env_.pointerLocation);
     applyFullscreenVisibility();
-    for (QScreen* screen : QGuiApplication::screens()) {
-        connect(screen, &QScreen::geometryChanged, this, &OverlayManager::scheduleRebuild, Qt::UniqueConnection);
-        connect(screen, &QScreen::availableGeometryChanged, this, &OverlayManager::scheduleRebuild,
-            Qt::UniqueConnection);
-    }
+    screenChanges_.watchScreens();
 
     resolveHome();
     if (!presence_->catAway() && !strikes_->running() && !isPhysical(driver_.engine().snapshot().phase)) {
@@ -215,36 +185,10 @@ void OverlayManager::applyFullscreenVisibility()
         frameScreens_, [this](std::int64_t id) { return scanner_->feed().isHidden(id); });
 }
 
-// Screens change in bursts (a monitor plugged in moves the others, and a
-// removed screen is still listed while its signal runs); one rebuild after
-// the burst is enough.
-void OverlayManager::scheduleRebuild()
-{
-    if (rebuildPending_) {
-        return;
-    }
-    rebuildPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        rebuildPending_ = false;
-        rebuild();
-    });
-}
-
 void OverlayManager::startClock()
 {
-    if (!env_.runsClock || !cat_.renderer()) {
-        return;
-    }
-    clock_ = std::make_unique<FrameClock>(
-        env_.makeDisplayLink(cat_.renderer()->hostView()), [this](double now, double dt) { tick(now, dt); });
-    clock_->setRate(governor_.rate);
-}
-
-void OverlayManager::stopClock()
-{
-    if (clock_) {
-        clock_->invalidate();
-        clock_.reset();
+    if (CatRendering* cat = cat_.renderer()) {
+        pacing_.start(cat->hostView());
     }
 }
 
@@ -253,7 +197,7 @@ void OverlayManager::tick(double now, double dt)
     // The screens are read again when Qt reports a change (the rebuild), not every frame.
     const std::vector<ScreenDesc>& screens = frameScreens_;
 
-    scanner_->scanIfDue(now, screens, scansRestfully(now));
+    scanner_->scanIfDue(now, screens, life_->letsTheScanRest(frameAt(now, 0, {})));
     if (scanner_->covers(driver_.engine().snapshot().feet, screens)) {
         driver_.dropCarry();
         scanner_->setHidden(true);
@@ -272,21 +216,8 @@ void OverlayManager::tick(double now, double dt)
     presence_->advance(frame);
     frame.alpha = presence_->presence().alpha;
 
-    EngineInput input;
-    input.pointer = frame.pointer;
-    input.pointerDown = frame.pointerDown;
-    input.paused = frame.paused || frame.alpha <= 0;
-    input.now = now;
-    input.capabilities = capabilities();
-    const CatGait* gait = gaitOf(cat_.renderer());
-    const std::optional<GaitReadiness> rendererHold
-        = gait && gait->holdsGait() ? std::optional(gait->gaitReadiness()) : std::nullopt;
-    const GaitReadiness held = gaitHold_.readiness(now, rendererHold);
-    input.gaitReadiness = {held.ready, held.timeUntilReady, held.allowedSpeed,
-        (gait ? gait->carriedSpeed() : 0) * multiplier(catSizeStep_)};
+    EngineInput input = EngineInputs::of(frame, capabilities(), cat_.renderer(), gaitHold_, catSizeStep_);
     input.hitRect = stage_->catFrame();
-    const CatPoses* poses = posesOf(cat_.renderer());
-    input.seated = poses ? poses->showsSeated() : true;
     input.holdsStill = strikes_->running() || choreography_->battedScene() || presence_->agentState();
     driver_.advance(input, dt, frame.surfaces, frame.screens);
     if (driver_.tapped() && onTap_) {
@@ -328,42 +259,18 @@ OverlayFrame OverlayManager::frameAt(double now, double dt, Vec2 pointer) const
         .catFrame = stage_->catFrame()};
 }
 
-bool OverlayManager::catWantsShown() const
-{
-    return presence_->wantsShown(frameAt(env_.eventClock(), 0, {}));
-}
-
-bool OverlayManager::canPerform(CatTrick trick) const
-{
-    return life_->canPerform(trick, frameAt(env_.eventClock(), 0, {}));
-}
-
-bool OverlayManager::perform(CatTrick trick)
-{
-    return life_->perform(trick, frameAt(env_.eventClock(), 0, {}));
-}
-
 void OverlayManager::frameRate(const OverlayFrame& frame)
 {
-    if (!clock_) {
-        return;
-    }
-    const PetSnapshot& snapshot = driver_.engine().snapshot();
-    const OverlayWindow* window = windows_.containing(snapshot.feet);
     const CatGait* gait = gaitOf(cat_.renderer());
     const FileFlights* flights = choreography_->madeFlights();
-    const FrameRatePolicy::Inputs inputs = FrameRatePolicy::inputsOf(snapshot, frame,
-        {.lowPower = env_.powerMode && env_.powerMode->isLowPowerMode(),
-            .pointerAwake = env_.eventClock() < pointerWakeUntil_,
-            .displayMaxRate = window ? window->maxRefreshRate() : 60,
-            .hurrying = gait && gait->isHurrying(),
-            .flying = flights && flights->moving()});
-    clock_->setRate(governor_.update(FrameRatePolicy::rate(inputs), frame.now));
+    pacing_.pace(driver_.engine().snapshot(), frame, displayMaxRate(), gait && gait->isHurrying(),
+        flights && flights->moving());
 }
 
-MotionCapabilities OverlayManager::capabilities() const
+int OverlayManager::displayMaxRate() const
 {
-    return cat_.capabilities(preferences_.hopsAround());
+    const OverlayWindow* window = windows_.containing(driver_.engine().snapshot().feet);
+    return window ? window->maxRefreshRate() : 60;
 }
 
 void OverlayManager::applyMotionTuning()
@@ -382,11 +289,6 @@ void OverlayManager::setCatSize(CatSize size)
         hitTesting_->wakeMargin = 120 * physicsScale(size);
     }
     reloadCat();
-}
-
-void OverlayManager::resolveHome()
-{
-    presence_->resolveHome(frameScreens_, driver_.engine().config().catWidth / 2);
 }
 
 // Presentation.
@@ -421,7 +323,7 @@ void OverlayManager::catInstalled()
 
 void OverlayManager::catFailedToLoad(const QString& why)
 {
-    stopClock();
+    pacing_.stop();
     cat_.fallBack(physicsScale(catSizeStep_), why);
     catInstalled();
     present();
@@ -430,7 +332,7 @@ void OverlayManager::catFailedToLoad(const QString& why)
 
 void OverlayManager::reloadCat()
 {
-    stopClock();
+    pacing_.stop();
     cat_.release();
     installRenderer();
     present();
@@ -450,7 +352,7 @@ void OverlayManager::vanishCat()
 void OverlayManager::overlayMouseDown(Vec2 location)
 {
     driver_.press(location, env_.eventClock());
-    wakeClock(fastestRate());
+    pacing_.wake(pacing_.fastestRate(displayMaxRate()));
     if (hitTesting_) {
         hitTesting_->notePointer(location);
         hitTesting_->capturesMouse = true;
@@ -476,36 +378,11 @@ void OverlayManager::overlayMouseUp(Vec2 location)
     }
 }
 
-void OverlayManager::wakeClock(float atLeast)
-{
-    governor_.wake(atLeast);
-    if (clock_) {
-        clock_->setRate(governor_.rate);
-    }
-}
-
-float OverlayManager::fastestRate() const
-{
-    const bool lowPower = env_.powerMode && env_.powerMode->isLowPowerMode();
-    const OverlayWindow* window = windows_.containing(driver_.engine().snapshot().feet);
-    return FrameRatePolicy::fastRate(window ? window->maxRefreshRate() : 60, lowPower);
-}
-
 void OverlayManager::updateHitRegion()
 {
     if (!scanner_->isHidden() && stage_->followFrame() && hitTesting_) {
         hitTesting_->reapply();
     }
-}
-
-void OverlayManager::setShowsDebugSurfaces(bool shows)
-{
-    stage_->setShowsDebugSurfaces(shows);
-}
-
-void OverlayManager::requestAnimation(std::optional<AnimationName> animation, double until)
-{
-    stage_->animation().request(animation, until);
 }
 
 void OverlayManager::showAnimation(AnimationName animation, double seconds)
@@ -514,27 +391,10 @@ void OverlayManager::showAnimation(AnimationName animation, double seconds)
     present();
 }
 
-void OverlayManager::setReleaseMode(ReleaseMode mode)
-{
-    driver_.engine().config().releaseMode = mode;
-}
-
 void OverlayManager::setFacing(Facing facing)
 {
     driver_.engine().setFacing(facing);
     present();
-}
-
-void OverlayManager::setHidden(bool hidden)
-{
-    scanner_->setHidden(hidden);
-}
-
-bool OverlayManager::scansRestfully(double now) const
-{
-    return paused_ || (presence_->presence().alpha <= 0 && !strikes_->running())
-        || driver_.engine().snapshot().personality == PersonalityState::sleep
-        || (life_->isLeftAlone(frameAt(now, 0, {})) && !driver_.engine().config().roams);
 }
 
 // Presence and paw strikes.
@@ -546,21 +406,8 @@ void OverlayManager::makePresence()
         return !paused_ && !scanner_->isHidden() && !scanner_->covers(driver_.engine().snapshot().feet, frameScreens_);
     };
     strike.toDesktop = [](QPointF at) { return ScreenMapping::toDesktop(at, ScreenMapping::primaryHeight()); };
-    strike.request = [this](Vec2 target) {
-        StrikeRequest request;
-        request.target = target;
-        request.feet = presence_->home().feet;
-        request.facing = presence_->home().facing;
-        for (const ScreenDesc& screen : frameScreens_) {
-            if (!scanner_->feed().isHidden(screen.id)) {
-                request.displays.push_back(screen);
-            }
-        }
-        request.halfWidth = driver_.engine().config().catWidth / 2;
-        request.standHeight = height(catSizeStep_);
-        request.avoid = env_.panelFrames ? env_.panelFrames() : std::vector<Rect>{};
-        return request;
-    };
+    // The ground reads the presence, made below, for the home.
+    strike.request = [this](Vec2 target) { return strikeGround_->request(target); };
     strike.snapshot = &driver_.engine().snapshot();
     strike.drawn = &driver_.drawnSnapshot();
     strike.standAway = [this](Vec2 feet, Facing facing) {
@@ -595,53 +442,25 @@ void OverlayManager::makePresence()
     presence.dropBattedScene = [this] { choreography_->scene().drop(); };
     presence_ = std::make_unique<PresenceController>(cat_, std::move(presence), *strikes_, preferences_.defaults(),
         *env_.timers);
+    strikeGround_ = std::make_unique<StrikeGround>(StrikeGround::Readings{.presence = *presence_,
+        .screens = frameScreens_,
+        .feed = scanner_->feed(),
+        .engine = driver_.engine(),
+        .size = catSizeStep_,
+        .panels = env_.panelFrames});
 }
 
 void OverlayManager::makeLife()
 {
     RestLife::Context life;
     life.engine = &driver_.engine();
-    life.striking = [this] { return strikes_->running() != nullptr; };
-    life.strikesQueued = [this] { return strikes_->queued() > 0; };
-    life.catAway = [this] { return presence_->catAway(); };
-    life.agentPose = [this] { return presence_->agentState().has_value(); };
     life.requestedAnimation = [this] { return stage_->animation().until() > env_.eventClock(); };
     life.localTime = env_.localTime ? env_.localTime : [] { return QDateTime::currentDateTime(); };
     std::uint64_t seed = env_.lifeSeed.value_or(0);
     while (seed == 0) {
         seed = std::random_device{}() * 0x100000000ULL + std::random_device{}();
     }
-    life_ = std::make_unique<RestLife>(cat_, std::move(life), seed);
-}
-
-void OverlayManager::setAgent(std::optional<AnimationName> state, bool ranHere)
-{
-    presence_->setAgent(state, ranHere);
-}
-
-void OverlayManager::noteAgentNews()
-{
-    presence_->noteNews();
-}
-
-void OverlayManager::noteStatus(const ComputerStatus& status)
-{
-    strikes_->noteStatus(status);
-}
-
-void OverlayManager::cancelStrike(StrikeOutcome outcome)
-{
-    strikes_->cancelAll(outcome);
-}
-
-void OverlayManager::cancelStrike(int strike, StrikeOutcome outcome)
-{
-    strikes_->cancel(strike, outcome);
-}
-
-PawStriking& OverlayManager::pawStriking()
-{
-    return *strikes_;
+    life_ = std::make_unique<RestLife>(cat_, *strikes_, *presence_, std::move(life), seed);
 }
 
 // The file tools' choreography.
@@ -660,43 +479,17 @@ void OverlayManager::makeChoreography()
         const auto primary = CatHomeRules::primary(frameScreens_);
         return primary ? std::optional(primary->frame) : std::nullopt;
     };
-    context.hasOwnClip = [this](AnimationName animation) {
-        return cat_.library() && cat_.library()->hasClipOfItsOwn(rawValue(animation));
-    };
     context.show = [this](AnimationName animation, double until) {
         requestAnimation(animation, until);
         present();
     };
-    context.staysInPose = [this](bool stays) {
-        if (CatPoses* poses = posesOf(cat_.renderer())) {
-            poses->setStaysInPose(stays);
-        }
-    };
+    // Asked at the first flight, when the stage is there.
     context.flightProviders = [this] {
-        Timers& timers = *env_.timers;
-        return FileFlights::Providers{
-            .hosts = [this] { return FlightHosts::of(windows(), frameScreens_); },
-            .toDesktop = FlightHosts::toDesktop,
-            .reducesMotion = [this] { return env_.reducedMotion && env_.reducedMotion->reducesMotion(); },
-            .icon = {},
-            .catBox =
-                [this] {
-                    const Rect& frame = stage_->catFrame();
-                    return frame.w > 0 && frame.h > 0 ? std::optional(frame) : std::nullopt;
-                },
-            .after = [&timers](double seconds, std::function<void()> work) {
-                timers.schedule(std::chrono::milliseconds(std::llround(seconds * 1000)), std::move(work));
-            },
-            .now = env_.eventClock,
-        };
+        return FlightHosts::providers(
+            windows_, frameScreens_, *stage_, *env_.timers, env_.reducedMotion, env_.eventClock);
     };
     context.now = env_.eventClock;
-    choreography_ = std::make_unique<FileChoreography>(std::move(context));
-}
-
-PetActions& OverlayManager::petActions()
-{
-    return *choreography_;
+    choreography_ = std::make_unique<FileChoreography>(cat_, std::move(context));
 }
 
 } // namespace nemi

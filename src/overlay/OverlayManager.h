@@ -17,13 +17,17 @@
 #include "overlay/CatSlot.h"
 #include "overlay/CatStage.h"
 #include "overlay/EngineDriver.h"
-#include "overlay/FrameRateGovernor.h"
+#include "overlay/FileChoreography.h"
+#include "overlay/FramePacing.h"
 #include "overlay/GaitHold.h"
 #include "overlay/MotionPreferences.h"
 #include "overlay/OverlayFrame.h"
 #include "overlay/OverlayInteraction.h"
 #include "overlay/OverlayWindows.h"
+#include "overlay/PresenceController.h"
 #include "overlay/RestLife.h"
+#include "overlay/ScreenChanges.h"
+#include "overlay/StrikeDirector.h"
 #include "overlay/WindowScanner.h"
 
 #include <QObject>
@@ -42,20 +46,15 @@ class Compositor;
 class ComputerActivity;
 class DisplayLink;
 class DrawnRegions;
-class FileChoreography;
-class FrameClock;
 class HitTesting;
 class OverlayDefaults;
 class OverlayWindow;
-class PawStriking;
-class PetActions;
 class PictureWindows;
 class PointerMotion;
 class PowerMode;
-class PresenceController;
 class ReducedMotion;
 class SettingsStore;
-class StrikeDirector;
+class StrikeGround;
 class Timers;
 class WindowShaper;
 struct ComputerStatus;
@@ -126,37 +125,40 @@ public:
     void setPaused(bool paused) { paused_ = paused; }
     bool isPaused() const { return paused_; }
     // Outlines the walkable surfaces in every window.
-    void setShowsDebugSurfaces(bool shows);
+    void setShowsDebugSurfaces(bool shows) { stage_->setShowsDebugSurfaces(shows); }
     bool showsDebugSurfaces() const { return stage_->showsDebugSurfaces(); }
     // An animation somebody asked to see until `until` (media time), or
     // none; shown by the next present().
-    void requestAnimation(std::optional<AnimationName> animation, double until);
+    void requestAnimation(std::optional<AnimationName> animation, double until)
+    {
+        stage_->animation().request(animation, until);
+    }
     // Shows the animation for that many seconds from now.
     void showAnimation(AnimationName animation, double seconds);
     const std::optional<AnimationName>& requestedAnimation() const { return stage_->animation().requested(); }
     double requestedUntil() const { return stage_->animation().until(); }
     // What a released cat does, from now on.
-    void setReleaseMode(ReleaseMode mode);
+    void setReleaseMode(ReleaseMode mode) { driver_.engine().config().releaseMode = mode; }
     // Turns the cat at once.
     void setFacing(Facing facing);
 
     // The agent session's callbacks: its state (ranHere: its current task
     // was started on this computer), any news, and each computer-use status.
-    void setAgent(std::optional<AnimationName> state, bool ranHere);
-    void noteAgentNews();
-    void noteStatus(const ComputerStatus& status);
+    void setAgent(std::optional<AnimationName> state, bool ranHere) { presence_->setAgent(state, ranHere); }
+    void noteAgentNews() { presence_->noteNews(); }
+    void noteStatus(const ComputerStatus& status) { strikes_->noteStatus(status); }
     // Written by the chat bar as it opens and closes: while it is open the
     // cat keeps out of sight.
     void setChatOpen(bool open) { chatOpen_ = open; }
     bool chatOpen() const { return chatOpen_; }
     // Ends the running paw strike and every queued one (a stop, a rebuild).
-    void cancelStrike(StrikeOutcome outcome);
+    void cancelStrike(StrikeOutcome outcome) { strikes_->cancelAll(outcome); }
     // Ends that one strike, running or queued; an unknown id changes nothing.
-    void cancelStrike(int strike, StrikeOutcome outcome);
+    void cancelStrike(int strike, StrikeOutcome outcome) { strikes_->cancel(strike, outcome); }
     // The blocking paw strike, for computer use.
-    PawStriking& pawStriking();
+    PawStriking& pawStriking() { return *strikes_; }
     // The file tools' choreography: the paw strike on a file's icon and its flight.
-    PetActions& petActions();
+    PetActions& petActions() { return *choreography_; }
 
     // One frame: the frame clock calls it with its target time and the
     // seconds since the previous frame.
@@ -175,20 +177,16 @@ public:
     void overlayMouseDragged(Vec2 location) override;
     void overlayMouseUp(Vec2 location) override;
 
-    // Raises the granted frame rate at once.
-    void wakeClock(float atLeast);
-    // The display's fast rate: 60...120, 60 in low-power mode.
-    float fastestRate() const;
     // Hides the cat while another application covers its screen, or shows it again.
-    void setHidden(bool hidden);
+    void setHidden(bool hidden) { scanner_->setHidden(hidden); }
 
     // What the installed cat can do.
-    MotionCapabilities capabilities() const;
+    MotionCapabilities capabilities() const { return cat_.capabilities(preferences_.hopsAround()); }
 
     // The tricks the menu offers, whether one can start now, and starting it.
     std::vector<CatTrick> tricks() const { return life_->tricks(); }
-    bool canPerform(CatTrick trick) const;
-    bool perform(CatTrick trick);
+    bool canPerform(CatTrick trick) const { return life_->canPerform(trick, frameAt(env_.eventClock(), 0, {})); }
+    bool perform(CatTrick trick) { return life_->perform(trick, frameAt(env_.eventClock(), 0, {})); }
     const RestLife& restLife() const { return *life_; }
 
     // Now on the event clock, the time base of requestedUntil().
@@ -205,22 +203,21 @@ public:
     bool showsPlaceholder() const { return cat_.isPlaceholder(); }
     const std::vector<std::unique_ptr<OverlayWindow>>& windows() const { return windows_.all(); }
     const std::vector<std::size_t>& clickHosts() const { return windows_.clickHosts(); }
-    const FrameRateGovernor& governor() const { return governor_; }
-    FrameClock* clock() const { return clock_.get(); }
+    const FrameRateGovernor& governor() const { return pacing_.governor(); }
+    FrameClock* clock() const { return pacing_.clock(); }
     HitTesting* hitTesting() const { return hitTesting_.get(); }
     const WindowScanner& scanner() const { return *scanner_; }
     bool isHidden() const { return scanner_->isHidden(); }
     CatSize catSize() const { return catSizeStep_; }
     const PresenceController& presence() const { return *presence_; }
     // Whether the cat wants to be seen now (the chat bar, the agent, a strike).
-    bool catWantsShown() const;
+    bool catWantsShown() const { return presence_->wantsShown(frameAt(env_.eventClock(), 0, {})); }
     const StrikeDirector& strikes() const { return *strikes_; }
 
 private:
     static PetEngine makeEngine(const std::vector<ScreenDesc>& screens);
 
     void startClock();
-    void stopClock();
     void applyMotionTuning();
     void updateHitRegion();
     // present() without the hit region.
@@ -229,17 +226,15 @@ private:
     void catInstalled();
     void catFailedToLoad(const QString& why);
     void vanishCat();
-    // The scan slows down for a cat that is paused, out of sight, asleep or left alone.
-    bool scansRestfully(double now) const;
     // What a frame at `now` reads; questions between frames read no pointer.
     OverlayFrame frameAt(double now, double dt, Vec2 pointer) const;
     void frameRate(const OverlayFrame& frame);
+    // The fastest rate of the display the cat stands on.
+    int displayMaxRate() const;
     void makePresence();
     void makeLife();
     void makeChoreography();
-    void resolveHome();
-    void observeScreens();
-    void scheduleRebuild();
+    void resolveHome() { presence_->resolveHome(frameScreens_, driver_.engine().config().catWidth / 2); }
     void windowsClosing() override;
     void windowsRenewed() override;
     // Hides the windows of the screens an application covers in full.
@@ -260,15 +255,14 @@ private:
     std::unique_ptr<WindowScanner> scanner_;
     std::unique_ptr<HitTesting> hitTesting_;
     CatSlot cat_;
-    std::unique_ptr<FrameClock> clock_;
-    FrameRateGovernor governor_;
-    double pointerWakeUntil_ = 0;
+    FramePacing pacing_;
+    ScreenChanges screenChanges_;
     std::unique_ptr<StrikeDirector> strikes_;
     std::unique_ptr<PresenceController> presence_;
+    std::unique_ptr<StrikeGround> strikeGround_;
     std::unique_ptr<RestLife> life_;
     std::uint64_t activityToken_ = 0;
     std::unique_ptr<CatStage> stage_;
-    bool rebuildPending_ = false;
     std::function<void()> onTap_;
     bool paused_ = false;
     bool chatOpen_ = false;

@@ -5,6 +5,8 @@
 #include "core/pet/PetPhase.h"
 #include "overlay/CatRendering.h"
 #include "overlay/CatSlot.h"
+#include "overlay/PresenceController.h"
+#include "overlay/StrikeDirector.h"
 
 #include <cmath>
 
@@ -44,8 +46,11 @@ RestPoseSettings RestLife::settings()
     return {};
 }
 
-RestLife::RestLife(const CatSlot& cat, Context context, std::uint64_t seed)
+RestLife::RestLife(const CatSlot& cat, const StrikeDirector& strikes, const PresenceController& presence,
+    Context context, std::uint64_t seed)
     : m_cat(cat)
+    , m_strikes(strikes)
+    , m_presence(presence)
     , m_context(std::move(context))
     , m_seed(seed)
 {
@@ -65,13 +70,20 @@ void RestLife::start()
 
 bool RestLife::isFree(const OverlayFrame& frame) const
 {
-    return frame.alpha >= 1 && !m_context.striking() && !m_context.catAway() && !frame.chatOpen
-        && !m_context.agentPose() && m_context.engine->snapshot().phase == PetPhase::standing;
+    return frame.alpha >= 1 && !m_strikes.running() && !m_presence.catAway() && !frame.chatOpen
+        && !m_presence.agentState() && m_context.engine->snapshot().phase == PetPhase::standing;
 }
 
 bool RestLife::isLeftAlone(const OverlayFrame& frame) const
 {
     return isFree(frame) && !frame.paused && !m_context.requestedAnimation();
+}
+
+bool RestLife::letsTheScanRest(const OverlayFrame& frame) const
+{
+    const PetEngine& engine = *m_context.engine;
+    return frame.paused || (frame.alpha <= 0 && !m_strikes.running())
+        || engine.snapshot().personality == PersonalityState::sleep || (isLeftAlone(frame) && !engine.config().roams);
 }
 
 void RestLife::advance(const OverlayFrame& frame)
@@ -82,13 +94,13 @@ void RestLife::advance(const OverlayFrame& frame)
     }
     HomeLife& life = *m_life;
     CatPoses* poses = cat->poses();
-    if (m_context.striking()) {
+    if (m_strikes.running()) {
         life.onHeadSince.reset();
         return;
     }
     if (frame.alpha <= 0) {
         life.onHeadSince.reset();
-        if (!m_context.strikesQueued()) {
+        if (m_strikes.queued() == 0) {
             life.poses.settle(life.poses.graph().hub());
             if (poses) {
                 poses->rest(life.poses.pose());
@@ -96,7 +108,7 @@ void RestLife::advance(const OverlayFrame& frame)
         }
         return;
     }
-    if (m_context.strikesQueued() || m_context.catAway()) {
+    if (m_strikes.queued() > 0 || m_presence.catAway()) {
         life.onHeadSince.reset();
         return;
     }

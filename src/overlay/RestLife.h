@@ -18,6 +18,8 @@ namespace nemi {
 
 class CatSlot;
 class PetEngine;
+class PresenceController;
+class StrikeDirector;
 
 // The cat's quiet life at home: it moves slowly through its pack's resting
 // poses (sleepier at night, waking with a stretch), is petted when the
@@ -28,10 +30,6 @@ public:
     // What the life reads of the overlay; every function must be set.
     struct Context {
         PetEngine* engine = nullptr;
-        std::function<bool()> striking;
-        std::function<bool()> strikesQueued;
-        std::function<bool()> catAway;
-        std::function<bool()> agentPose;
         // An animation somebody asked to see is still showing.
         std::function<bool()> requestedAnimation;
         // The wall clock, in the local zone.
@@ -47,15 +45,20 @@ public:
     // The settings every cat's walk through its rest poses uses.
     static RestPoseSettings settings();
 
-    // cat: the installed renderer and its pack's clips (none with the placeholder).
-    RestLife(const CatSlot& cat, Context context, std::uint64_t seed);
+    // cat: the installed renderer and its pack's clips (none with the placeholder);
+    // strikes and presence: whether a paw strike runs or waits, whether the
+    // cat is away from home or in the agent's pose. All three outlive the life.
+    RestLife(const CatSlot& cat, const StrikeDirector& strikes, const PresenceController& presence, Context context,
+        std::uint64_t seed);
 
     // A fresh life at the active cat's hub, or none for a cat without rest poses.
     void start();
     // The cat is free for its rest life: fully shown, at home, standing,
-    // not paused, and nothing asked of it. The window scan also slows to
-    // its resting pace for such a cat.
+    // not paused, and nothing asked of it.
     bool isLeftAlone(const OverlayFrame& frame) const;
+    // The window scan may slow to its resting pace: the cat is paused, out
+    // of sight but for a strike, asleep, or left alone and not roaming.
+    bool letsTheScanRest(const OverlayFrame& frame) const;
     void advance(const OverlayFrame& frame);
 
     // The tricks the active cat's clips can show.
@@ -73,6 +76,8 @@ private:
     std::optional<QString> trickAct(CatTrick trick) const;
 
     const CatSlot& m_cat;
+    const StrikeDirector& m_strikes;
+    const PresenceController& m_presence;
     Context m_context;
     std::uint64_t m_seed;
     std::optional<HomeLife> m_life;

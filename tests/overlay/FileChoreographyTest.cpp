@@ -4,6 +4,9 @@
 #include "overlay/BattedSceneRules.h"
 #include "overlay/FileFlights.h"
 
+#include "support/clips/TestPack.h"
+#include "support/overlay/RecordingCatRenderer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,11 +17,14 @@ namespace {
 
 const Rect mainScreen{0, 0, 1440, 900};
 
-// A strike director stand-in: it keeps the strikes it is given, or refuses them at once.
+// A strike director stand-in: it keeps the strikes it is given, or refuses
+// them at once; the cat's pack has a push aside of its own, or not.
 class ChoreographyFixture {
 public:
-    ChoreographyFixture()
-        : choreography({
+    explicit ChoreographyFixture(bool ownClip = true)
+        : library(ownClip ? test::pack({"idle-sit", "idle-sit-push-left", "idle-sit-push-right"})
+                          : test::pack({"idle-sit"}))
+        , choreography(slot, {
               .submit =
                   [this](PendingStrike pending) {
                       pending.id = ++serial;
@@ -33,9 +39,7 @@ public:
               .mayPushAside = [this] { return mayPush; },
               .snapshot = &snapshot,
               .mainScreen = [this] { return screen; },
-              .hasOwnClip = [this](AnimationName) { return ownClip; },
               .show = [this](AnimationName a, double until) { shown.emplace_back(a, until); },
-              .staysInPose = [](bool) {},
               // No window to lift onto.
               .flightProviders =
                   [] {
@@ -66,12 +70,14 @@ public:
     int serial = 0;
     bool refuses = false;
     bool mayPush = true;
-    bool ownClip = true;
     PetSnapshot snapshot{.feet = {100, 0}};
     std::optional<Rect> screen = mainScreen;
     std::vector<PendingStrike> strikes;
     std::vector<std::string> log;
     std::vector<std::pair<AnimationName, double>> shown;
+    ClipLibrary library;
+    CatSlot slot;
+    test::RecordingCatRenderer& renderer = test::installRecording(slot, &library);
     FileChoreography choreography;
 };
 
@@ -147,9 +153,8 @@ TEST(FileChoreographyTest, ThePushAsideLeavesTheMiddleOfThePrimaryScreenAndNeeds
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ChoreographyFixture f;
+        ChoreographyFixture f(c.ownClip);
         f.mayPush = c.mayPush;
-        f.ownClip = c.ownClip;
         f.snapshot.feet.x = 720;
         f.refuses = true;
         f.hit();
@@ -169,6 +174,8 @@ TEST(FileChoreographyTest, AFailedLiftTakesNoIdAndLeavesTheSceneEmpty)
     EXPECT_EQ(f.choreography.liftIcon(QStringLiteral("/f"), QImage(), {10, 10, 64, 64}), std::nullopt);
     ASSERT_TRUE(f.scene());
     EXPECT_TRUE(f.scene()->copies.empty());
+    ASSERT_FALSE(f.renderer.staysInPose.empty());
+    EXPECT_TRUE(f.renderer.staysInPose.back()) << "the cat holds its pose while the scene is open";
 }
 
 } // namespace

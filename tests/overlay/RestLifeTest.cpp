@@ -3,9 +3,13 @@
 #include "core/clips/ClipLibrary.h"
 #include "core/pet/PetEngine.h"
 #include "overlay/BaseEngineConfig.h"
+#include "overlay/PresenceController.h"
+#include "overlay/StrikeDirector.h"
 #include "support/TestText.h"
 #include "support/clips/TestPack.h"
 #include "support/overlay/RecordingCatRenderer.h"
+#include "support/platform/ManualTimers.h"
+#include "support/platform/MemorySettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -14,27 +18,50 @@ namespace {
 
 using nemi::test::q;
 
-// A rest life over a recording renderer, with every overlay fact a field.
+// A rest life over a recording renderer, a real strike director and a real
+// presence, with the other overlay facts in fields.
 struct LifeFixture {
     explicit LifeFixture(std::vector<const char*> clips)
         : library(test::pack(clips))
         , engine(BaseEngineConfig::petConfig(), {500, 100}, {}, 1)
-        , life(slot, context(), 7)
+        , strikes(slot, strikeContext())
+        , presence(slot, {.snapshot = &engine.snapshot()}, strikes, settings, timers)
+        , life(slot, strikes, presence, context(), 7)
     {
         engine.stand({500, 100}, Facing::right);
         cat.poseAnswer = q("loaf");
         cat.playAnswer = true;
+        cat.contacts = {{QString::fromLatin1(StrikeDirector::midAct), {60, 70}}};
         life.start();
+    }
+
+    // Strikes on a 1920 x 1080 screen from a home at its bottom centre.
+    StrikeDirector::Context strikeContext()
+    {
+        StrikeDirector::Context c;
+        c.mayBegin = [] { return true; };
+        c.toDesktop = [](QPointF at) { return Vec2{at.x(), 1080 - at.y()}; };
+        c.request = [](Vec2 target) {
+            StrikeRequest request;
+            request.target = target;
+            request.feet = {960, 60};
+            request.displays = {ScreenDesc{1, Rect{0, 0, 1920, 1080}, Rect{0, 60, 1920, 995}}};
+            request.halfWidth = 50;
+            request.standHeight = 132;
+            return request;
+        };
+        c.snapshot = &engine.snapshot();
+        c.drawn = &engine.snapshot();
+        c.standAway = [](Vec2, Facing) {};
+        c.beginPassThrough = [] {};
+        c.endPassThrough = [] {};
+        return c;
     }
 
     RestLife::Context context()
     {
         RestLife::Context c;
         c.engine = &engine;
-        c.striking = [this] { return striking; };
-        c.strikesQueued = [] { return false; };
-        c.catAway = [] { return false; };
-        c.agentPose = [] { return false; };
         c.requestedAnimation = [] { return false; };
         c.localTime = [this] { return QDateTime(QDate(2024, 3, 1), clock); };
         return c;
@@ -47,6 +74,14 @@ struct LifeFixture {
     }
     void advance(double now, double dt, Vec2 pointer, bool pressed) { life.advance(frame(now, dt, pointer, pressed)); }
     bool perform(CatTrick trick) { return life.perform(trick, frame(0, 0, {}, false)); }
+    // A paw strike begins and runs.
+    void strike()
+    {
+        PendingStrike pending;
+        pending.point = QPointF{600, 680};
+        strikes.submit(std::move(pending));
+        ASSERT_NE(strikes.running(), nullptr);
+    }
 
     ClipLibrary library;
     PetEngine engine;
@@ -55,10 +90,13 @@ struct LifeFixture {
     const std::vector<ScreenDesc> screens;
     const std::vector<Surface> surfaces;
     double alpha = 1;
-    bool striking = false;
     bool chatOpen = false;
     bool paused = false;
     QTime clock{14, 0};
+    MemorySettingsStore settings;
+    ManualTimers timers;
+    StrikeDirector strikes;
+    PresenceController presence;
     RestLife life;
 };
 
@@ -143,7 +181,9 @@ TEST(RestLife, ATrickStartsUnlessAStrikeRunsOrTheChatIsOpen)
     for (const Case c : {Case{true, false, false, false}, Case{false, true, false, false},
                          Case{false, false, true, true}, Case{false, false, false, true}}) {
         LifeFixture f(loafing);
-        f.striking = c.striking;
+        if (c.striking) {
+            f.strike();
+        }
         f.chatOpen = c.chatOpen;
         f.paused = c.paused;
         EXPECT_EQ(f.perform(CatTrick::highFive), c.starts);
@@ -153,6 +193,40 @@ TEST(RestLife, ATrickStartsUnlessAStrikeRunsOrTheChatIsOpen)
     f.perform(CatTrick::highFive);
     ASSERT_EQ(f.cat.played.size(), 1U);
     EXPECT_EQ(f.cat.played.front().act, q("act-loaf-highfive"));
+}
+
+TEST(RestLife, TheScanRestsForACatPausedOutOfSightOrLeftAloneAtHome)
+{
+    struct Case {
+        const char* name;
+        double alpha;
+        bool paused;
+        bool chatOpen;
+        bool striking;
+        bool roams;
+        bool rests;
+    };
+    const Case cases[] = {
+        {"left alone at home", 1, false, false, false, false, true},
+        {"roaming", 1, false, false, false, true, false},
+        {"the chat is open", 1, false, true, false, false, false},
+        {"striking in sight", 1, false, false, true, false, false},
+        {"paused while roaming", 1, true, false, false, true, true},
+        {"out of sight while roaming", 0, false, false, false, true, true},
+        {"out of sight for a strike", 0, false, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LifeFixture f(loafing);
+        f.alpha = c.alpha;
+        f.paused = c.paused;
+        f.chatOpen = c.chatOpen;
+        f.engine.config().roams = c.roams;
+        if (c.striking) {
+            f.strike();
+        }
+        EXPECT_EQ(f.life.letsTheScanRest(f.frame(0, 0, {}, false)), c.rests);
+    }
 }
 
 } // namespace
