@@ -172,13 +172,13 @@ void BM_ClickAtThePointer(benchmark::State& state)
     call.task = QStringLiteral("bench");
     call.args = JSONObject{{QStringLiteral("action"), JSONValue(QStringLiteral("left_click"))}};
     const auto cancel = std::make_shared<CancelToken>();
-    if (!firstOfTask) {
-        // The task's lease, from a first click before the timing.
-        static_cast<void>(session->process(ToolInvocation{call, {}, {}, false}, cancel));
-        seams.runMain();
-        recognizer->aroundPoints = 0;
-        recognizer->wholePictures = 0;
-    }
+    // A first click before the timing: Tesseract loads its model at its first
+    // reading, as the program does once, and a later click's task holds the
+    // lease granted there.
+    static_cast<void>(session->process(ToolInvocation{call, {}, {}, false}, cancel));
+    seams.runMain();
+    recognizer->aroundPoints = 0;
+    recognizer->wholePictures = 0;
     std::map<QString, double> totals;
     double rest = 0;
     int tasks = 0;
