@@ -70,6 +70,22 @@ private:
     std::shared_ptr<ScreenSource> screen_;
 };
 
+// Tesseract as the session's label reader uses it, counting its readings.
+class CountingRecognizer final : public TextRecognizer {
+public:
+    std::vector<OCRLine> recognize(const QImage& image, Accuracy accuracy) override
+    {
+        ++(accuracy == Accuracy::accurate ? aroundPoints : wholePictures);
+        return tesseract_.recognize(image, accuracy);
+    }
+
+    int aroundPoints = 0;
+    int wholePictures = 0;
+
+private:
+    TesseractRecognizer tesseract_;
+};
+
 void BM_ScreenshotRoad(benchmark::State& state)
 {
     test::FakeSeams seams;
@@ -122,7 +138,8 @@ void BM_ClickAtThePointer(benchmark::State& state)
     ComputerDependencies deps = seams.deps();
     const auto screen = std::make_shared<DesktopScreenSource>(inspection, grabber);
     deps.screen = screen;
-    deps.labels = std::make_shared<LabelReader>(screen, std::make_shared<TesseractRecognizer>());
+    const auto recognizer = std::make_shared<CountingRecognizer>();
+    deps.labels = std::make_shared<LabelReader>(screen, recognizer);
     deps.desktop = std::make_shared<SystemDesktop>(inspection);
     deps.input = std::make_shared<X11InputSynth>(events, [](std::uint16_t) { return std::nullopt; });
     deps.clock = std::make_shared<SystemClock>();
@@ -132,9 +149,15 @@ void BM_ClickAtThePointer(benchmark::State& state)
     ComputerConfig config;
     config.startsTasksOnItsOwn = [] { return true; };
     config.readsScreenText = state.range(0) != 0;
+    const bool firstOfTask = state.range(1) != 0;
     // The bare screen has no app in front, which the guard refuses: it judges
-    // every step in full, and the step then goes ahead as if allowed.
+    // every step in full, and the step then goes ahead as if allowed. A task
+    // without a lease is first asked for one, as with an app in front, and
+    // the lease is granted on its own: the step is judged in two rounds.
     config.judge = [](const ActionGuard& guard, const GuardInput& input) {
+        if (!input.lease) {
+            return GuardDecision{GuardVerdict::ask, RiskTier::t1, GuardScope::lease(), GuardReason::noLease};
+        }
         GuardDecision decision = guard.evaluate(input);
         if (decision.verdict == GuardVerdict::block) {
             decision = GuardDecision{GuardVerdict::allow, RiskTier::t0, GuardScope::none(), GuardReason::navigation};
@@ -149,9 +172,20 @@ void BM_ClickAtThePointer(benchmark::State& state)
     call.task = QStringLiteral("bench");
     call.args = JSONObject{{QStringLiteral("action"), JSONValue(QStringLiteral("left_click"))}};
     const auto cancel = std::make_shared<CancelToken>();
+    // A first click before the timing: Tesseract loads its model at its first
+    // reading, as the program does once, and a later click's task holds the
+    // lease granted there.
+    static_cast<void>(session->process(ToolInvocation{call, {}, {}, false}, cancel));
+    seams.runMain();
+    recognizer->aroundPoints = 0;
+    recognizer->wholePictures = 0;
     std::map<QString, double> totals;
     double rest = 0;
+    int tasks = 0;
     for (auto _ : state) {
+        if (firstOfTask) {
+            call.task = QStringLiteral("bench-%1").arg(++tasks);
+        }
         stages.clear();
         const auto began = std::chrono::steady_clock::now();
         const ToolReply reply = session->process(ToolInvocation{call, {}, {}, false}, cancel);
@@ -172,11 +206,21 @@ void BM_ClickAtThePointer(benchmark::State& state)
         state.counters[(stage + QStringLiteral("_ms")).toStdString()] = 1000 * seconds / n;
     }
     state.counters["rest_ms"] = 1000 * rest / n;
+    // Text recognitions a step: around the pressed point, and of whole pictures.
+    state.counters["reads_point"] = recognizer->aroundPoints / n;
+    state.counters["reads_whole"] = recognizer->wholePictures / n;
 }
 
-// Beside it, the same step judged without reading the screen's text, to show
-// what the text recognition costs.
-BENCHMARK(BM_ClickAtThePointer)->ArgName("readsText")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly();
+// Each click the first of its task (its lease's round, then its own) or a
+// later one (its own round); beside them the same steps judged without
+// reading the screen's text, to show what the text recognition costs.
+BENCHMARK(BM_ClickAtThePointer)
+    ->ArgNames({"readsText", "firstOfTask"})
+    ->ArgsProduct({{1, 0}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly();
 
 BENCHMARK(BM_ScreenshotRoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly();
 BENCHMARK(BM_CaptureAndEncodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly();

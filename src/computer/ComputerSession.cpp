@@ -4,6 +4,7 @@
 #include "platform/WorkspaceSwitches.h"
 
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QScreen>
 
 #include <algorithm>
@@ -84,6 +85,8 @@ ToolReply ComputerSession::process(const ToolInvocation& invocation, const std::
     if (cancel && cancel->isCancelled()) {
         return ToolReply::cancelled();
     }
+    // The pictures one step recognised are not kept for the next.
+    const auto forget = qScopeGuard([this] { deps_.labels->forgetReadings(); });
     if (const auto* computer = std::get_if<GuardedAction::Computer>(&parsed->value); computer && isLook(*parsed)) {
         return observe(*parsed, computer->action, call, *state, cancel);
     }

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace nemi {
 
 LabelReader::LabelReader(std::shared_ptr<ScreenSource> screen, std::shared_ptr<TextRecognizer> recognizer)
@@ -27,16 +29,38 @@ ScreenText LabelReader::read(GlobalPoint around, const DisplayInfo& display)
     if (!picture) {
         return {};
     }
-    return OCRLinePicker::pick(recognizer_->recognize(*picture, TextRecognizer::Accuracy::accurate), region.point);
+    return OCRLinePicker::pick(recognize(*picture, TextRecognizer::Accuracy::accurate), region.point);
 }
 
 QString LabelReader::readAll(const QImage& image)
 {
     QStringList texts;
-    for (const OCRLine& line : recognizer_->recognize(image, TextRecognizer::Accuracy::fast)) {
+    for (const OCRLine& line : recognize(image, TextRecognizer::Accuracy::fast)) {
         texts.append(line.text);
     }
     return unicodeScalarPrefix(texts.join(u'\n'), maxPageText);
+}
+
+void LabelReader::forgetReadings()
+{
+    const std::lock_guard lock(lock_);
+    readings_.clear();
+}
+
+std::vector<OCRLine> LabelReader::recognize(const QImage& picture, TextRecognizer::Accuracy accuracy)
+{
+    {
+        const std::lock_guard lock(lock_);
+        const auto same = std::ranges::find_if(readings_,
+            [&](const Reading& reading) { return reading.accuracy == accuracy && reading.picture == picture; });
+        if (same != readings_.end()) {
+            return same->lines;
+        }
+    }
+    std::vector<OCRLine> lines = recognizer_->recognize(picture, accuracy);
+    const std::lock_guard lock(lock_);
+    readings_.push_back({picture, accuracy, lines});
+    return lines;
 }
 
 } // namespace nemi

@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace nemi {
 
@@ -17,6 +19,11 @@ namespace nemi {
 // text under a click's point with the text around it, and the plain text of
 // a whole picture. Nothing fails: what cannot be read is empty. Blocks the
 // calling thread for the capture and the recognition.
+//
+// A picture is recognised once until forgetReadings: the approval rounds of
+// one step capture the screen afresh each round, and a capture that shows
+// what an earlier one showed takes that one's lines instead of another
+// recognition, which costs a tenth of a second or more.
 class LabelReader {
 public:
     // The most Unicode scalars readAll gives.
@@ -28,10 +35,22 @@ public:
     ScreenText read(GlobalPoint around, const DisplayInfo& display);
     // Every line in recognition order, one per line, cut to maxPageText.
     QString readAll(const QImage& image);
+    // Drops the pictures recognised so far; called when a step ends.
+    void forgetReadings();
 
 private:
+    struct Reading {
+        QImage picture;
+        TextRecognizer::Accuracy accuracy;
+        std::vector<OCRLine> lines;
+    };
+
+    std::vector<OCRLine> recognize(const QImage& picture, TextRecognizer::Accuracy accuracy);
+
     std::shared_ptr<ScreenSource> screen_;
     std::shared_ptr<TextRecognizer> recognizer_;
+    std::mutex lock_;
+    std::vector<Reading> readings_;
 };
 
 } // namespace nemi

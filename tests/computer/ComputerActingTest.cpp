@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ranges>
+
 namespace nemi {
 namespace {
 
@@ -106,7 +109,8 @@ protected:
         config.startsTasksOnItsOwn = [] { return true; };
         // A pause nobody answers ends within the test.
         config.takeoverTimeout = 0.05;
-        config.judge = [this](const ActionGuard&, const GuardInput&) {
+        config.judge = [this](const ActionGuard&, const GuardInput& input) {
+            judged.push_back(input);
             if (script.empty()) {
                 return allowAll;
             }
@@ -171,6 +175,8 @@ protected:
     std::shared_ptr<ComputerSession> session;
     std::shared_ptr<CancelToken> token = std::make_shared<CancelToken>();
     std::vector<GuardDecision> script;
+    // What each round judged.
+    std::vector<GuardInput> judged;
     bool shadow = false;
     bool trusted = true;
     std::vector<Permission> restarts;
@@ -216,6 +222,39 @@ TEST_F(ComputerActingTest, AClickIsTappedByTheCatSentBetweenTheOverlaysWordAndAn
     ASSERT_EQ(seams.pointer->shown.size(), 1u);
     EXPECT_EQ(seams.pointer->shown[0], std::pair(GlobalPoint{720, 450}, 0.6));
     EXPECT_EQ(state()->takeover.expected, (GlobalPoint{720, 450})) << "where our click left the pointer";
+}
+
+TEST_F(ComputerActingTest, TheRoundsOfOneStepRecogniseAnUnchangedPictureOfTheirPointOnce)
+{
+    look();
+    seams.recognizer->lines = {{QStringLiteral("Send"), Rect{0.45, 0.45, 0.1, 0.1}}};
+    const GuardDecision leaseAsk{GuardVerdict::ask, RiskTier::t1, GuardScope::lease(), GuardReason::noLease};
+    const auto readsAround = [this] {
+        return std::ranges::count(seams.recognizer->asked | std::views::values, TextRecognizer::Accuracy::accurate);
+    };
+    const char* click = R"({"action":"left_click","coordinate":[640,400]})";
+
+    judged.clear();
+    script = {leaseAsk, allowAll};
+    ASSERT_EQ(act(click).code, ToolOutcome::ok);
+    EXPECT_EQ(readsAround(), 1) << "the lease's round and the allowing one captured the same picture";
+    ASSERT_EQ(judged.size(), 2u);
+    for (const GuardInput& round : judged) {
+        EXPECT_EQ(round.targets.at(0).ocrText, QStringLiteral("Send")) << "each round is judged on the text";
+    }
+
+    script = {allowAll};
+    ASSERT_EQ(act(click).code, ToolOutcome::ok);
+    EXPECT_EQ(readsAround(), 2) << "the next step reads its point again";
+
+    // A label capture that differs from the round before is read again.
+    seams.screen->answer = [crops = 0](const CaptureRequest& request, std::size_t) mutable {
+        const bool label = request.crop && !request.fresh;
+        return test::FakeScreen::filled(request, label && crops++ % 2 == 1 ? Qt::black : Qt::white);
+    };
+    script = {leaseAsk, allowAll};
+    ASSERT_EQ(act(click).code, ToolOutcome::ok);
+    EXPECT_EQ(readsAround(), 4);
 }
 
 TEST_F(ComputerActingTest, TheCatTapsWhatTheStepPressesAndNothingElse)

@@ -107,9 +107,12 @@ protected:
 
     // Another program's page (400 x 300 at the screen's corner, "Play video"
     // from (20, 20) to (180, 60)) in its own process, which writes what is
-    // pressed on it to `log`.
-    Result<std::unique_ptr<test::ChildProcess>> startPage(const QString& log)
+    // pressed on it to its log in `logs`.
+    ::testing::AssertionResult showPage()
     {
+        if (!logs.isValid()) {
+            return ::testing::AssertionFailure() << "no folder for the page's log";
+        }
         std::vector<std::string> environment;
         QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
         inherited.insert(QStringLiteral("DISPLAY"), session().displayName());
@@ -117,9 +120,26 @@ protected:
         for (const QString& entry : inherited.toStringList()) {
             environment.push_back(entry.toStdString());
         }
-        return test::ChildProcess::startReporting({NEMI_AX_FIXTURE, "{fd}", log.toStdString()}, environment);
+        auto started = test::ChildProcess::startReporting(
+            {NEMI_AX_FIXTURE, "{fd}", logs.filePath(QStringLiteral("page.log")).toStdString()}, environment);
+        if (!started) {
+            return ::testing::AssertionFailure() << started.error().message.toStdString();
+        }
+        page = std::move(*started);
+        return ::testing::AssertionSuccess();
     }
 
+    // How many times the page's "Play video" was pressed so far.
+    int presses() const
+    {
+        QFile file(logs.filePath(QStringLiteral("page.log")));
+        return file.open(QIODevice::ReadOnly)
+            ? static_cast<int>(QString::fromUtf8(file.readAll()).count(QStringLiteral("pressed Play video")))
+            : 0;
+    }
+
+    QTemporaryDir logs;
+    std::unique_ptr<test::ChildProcess> page;
     test::FakeSeams seams;
     const std::shared_ptr<DrawnRegions> drawnRegions = std::make_shared<DrawnRegions>();
     std::unique_ptr<test::ForeignWindows> windowManager;
@@ -232,16 +252,7 @@ TEST_F(ComputerSessionDesktopTest, TheHUDsButtonsStopEverythingAndResumeAPause)
 // the person who moves the pointer from another X client.
 TEST_F(ComputerSessionDesktopTest, ClicksAnotherProgramsButtonOnceAndPausesWhenThePersonTakesThePointer)
 {
-    QTemporaryDir logs;
-    ASSERT_TRUE(logs.isValid());
-    const QString log = logs.filePath(QStringLiteral("page.log"));
-    auto page = startPage(log);
-    ASSERT_TRUE(page) << page.error().message.toStdString();
-    const auto presses = [&log] {
-        QFile file(log);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).count(QStringLiteral("pressed Play video"))
-                                              : 0;
-    };
+    ASSERT_TRUE(showPage());
     std::vector<ToolProgress> progressed;
     std::mutex progressLock;
     computer->onProgress = [&](const ToolProgress& progress) {
@@ -298,6 +309,27 @@ TEST_F(ComputerSessionDesktopTest, ClicksAnotherProgramsButtonOnceAndPausesWhenT
     EXPECT_EQ(presses(), 2) << "the step that found the person's hand was not run";
 }
 
+// A task's first click, at the pointer over the page's button, asks on its
+// own card: said no, nothing is pressed; said yes, the same click presses.
+TEST_F(ComputerSessionDesktopTest, AClickWhoseCardIsDeniedPressesNothing)
+{
+    ASSERT_TRUE(showPage());
+    test::X11Probe::movePointer(display(), QPoint(100, 40));
+    const char* click = R"({"action":"left_click"})";
+
+    const ToolReply denied = run(click, [&] { seams.cards->answer(CardAnswer::deny); });
+    EXPECT_EQ(denied, ToolReply::refused(ToolOutcome::denied, QStringLiteral("The user said no.")));
+    ASSERT_EQ(seams.cards->presented.size(), 1u);
+    EXPECT_EQ(seams.cards->presented[0].first.kind, ComputerCard::Kind::lease);
+    processEventsUntil([] { return false; }, 300);
+    EXPECT_EQ(presses(), 0);
+
+    const ToolReply allowed = run(click);
+    ASSERT_EQ(allowed.code, ToolOutcome::ok) << allowed.output.toStdString();
+    EXPECT_EQ(seams.cards->presented.size(), 2u) << "asked again, as nothing was granted";
+    EXPECT_TRUE(processEventsUntil([&] { return presses() == 1; }));
+}
+
 // What the server holds down: any key in the keymap, any pointer button.
 struct HeldDown {
     bool keys = false;
@@ -326,10 +358,7 @@ struct HeldDown {
 // taken with Shift too.
 TEST_F(ComputerSessionDesktopTest, TheKillChordLetsGoOfAHeldKeyAndADragAtOnceAndCancelsTheStep)
 {
-    QTemporaryDir logs;
-    ASSERT_TRUE(logs.isValid());
-    auto page = startPage(logs.filePath(QStringLiteral("page.log")));
-    ASSERT_TRUE(page) << page.error().message.toStdString();
+    ASSERT_TRUE(showPage());
 
     std::shared_ptr<CancelToken> running;
     std::mutex runningLock;

@@ -311,13 +311,14 @@ TEST_F(ComputerSessionTest, TheKillSwitchEndsEveryTaskAndAPauseWithoutResuming)
 {
     const auto a = session->taskState(screenshotOf(QStringLiteral("A")));
     CancelToken pauseToken;
-    auto paused = std::async(std::launch::async, [&] { return session->awaitResume(30, pauseToken); });
-    // Over and over until the pause has begun and ended: Resume pressed
-    // after the kill switch cannot undo it.
-    while (paused.wait_for(std::chrono::milliseconds(5)) == std::future_status::timeout) {
-        session->killed();
-        session->resume();
-    }
+    std::promise<void> waiting;
+    auto paused = std::async(std::launch::async,
+        [&] { return session->awaitResume(30, pauseToken, [&waiting] { waiting.set_value(); }); });
+    // Once the pause waits: Resume pressed right after the kill switch cannot
+    // undo it.
+    waiting.get_future().wait();
+    session->killed();
+    session->resume();
     EXPECT_EQ(paused.get(), Waiter<bool>::Result::of(false));
     EXPECT_TRUE(a->ended());
     seams.runMain();

@@ -11,6 +11,7 @@ using test::FakeTextRecognizer;
 
 // Pictures of the size asked; records the requests.
 struct RecordingScreen : ScreenSource {
+    QColor colour = Qt::white;
     std::optional<CaptureFailure> failure;
     std::vector<CaptureRequest> requests;
 
@@ -21,7 +22,7 @@ struct RecordingScreen : ScreenSource {
             return std::unexpected(*failure);
         }
         QImage image(static_cast<int>(request.width), static_cast<int>(request.height), QImage::Format_RGB32);
-        image.fill(Qt::white);
+        image.fill(colour);
         return image;
     }
 };
@@ -58,11 +59,41 @@ TEST_F(LabelReaderTest, ReadsAWholePictureFastInRecognitionOrderCutTo6000Scalars
     EXPECT_EQ(reader.readAll(page), QStringLiteral("  second \nfirst"));
     EXPECT_EQ(recognizer->asked.back().second, TextRecognizer::Accuracy::fast);
 
+    // Each read as by a step of its own, which recognises the picture afresh.
     const QString face = QString::fromUtf8("\U0001F600");
     recognizer->lines = {{face.repeated(5000), {}}, {face.repeated(5000), {}}};
+    reader.forgetReadings();
     EXPECT_EQ(reader.readAll(page), face.repeated(5000) + u'\n' + face.repeated(999));
     recognizer->lines.clear();
+    reader.forgetReadings();
     EXPECT_EQ(reader.readAll(page), QString());
+}
+
+TEST_F(LabelReaderTest, RecognisesAPictureOnceUntilItsReadingsAreForgotten)
+{
+    recognizer->lines = {{QStringLiteral("Send"), {0.45, 0.45, 0.1, 0.1}}};
+    const ScreenText first = reader.read({700, 450}, display);
+    EXPECT_EQ(reader.read({700, 450}, display), first) << "the same picture gives the same lines";
+    EXPECT_EQ(first.text, QStringLiteral("Send"));
+    EXPECT_EQ(recognizer->asked.size(), 1u);
+    EXPECT_EQ(screen->requests.size(), 2u) << "the screen is still captured each time";
+
+    screen->colour = Qt::black;
+    reader.read({700, 450}, display);
+    EXPECT_EQ(recognizer->asked.size(), 2u) << "a changed screen is read again";
+
+    // A whole page read fast is not the accurate reading of the same picture.
+    QImage page(1280, 720, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    reader.readAll(page);
+    reader.readAll(page);
+    EXPECT_EQ(recognizer->asked.size(), 3u);
+
+    reader.forgetReadings();
+    reader.readAll(page);
+    screen->colour = Qt::white;
+    reader.read({700, 450}, display);
+    EXPECT_EQ(recognizer->asked.size(), 5u) << "forgotten readings are read again";
 }
 
 } // namespace
