@@ -21,7 +21,10 @@ constexpr std::array replacements{
     WordingReplacement{u"Keychain", u"the keyring"},
     WordingReplacement{u"Finder", u"Files"},
     WordingReplacement{u"Mac", u"computer"},
+    // Command with Control is Super, as the menus write it.
+    WordingReplacement{u"\u2303\u2325\u2318", u"Ctrl+Alt+Super+"},
     WordingReplacement{u"\u2318", u"Ctrl+"},
+    WordingReplacement{u"\u2303", u"Ctrl+"},
     WordingReplacement{u"\u2325", u"Alt+"},
 };
 
