@@ -61,7 +61,11 @@ class QuietSession final : public AgentSessionPort {
 public:
     QString start(const QString&, const std::optional<QString>&) override { return QStringLiteral("sheet"); }
     void cancel() override {}
-    std::vector<ActionLogEntry> actionLogRows() const override { return {}; }
+    std::vector<ActionLogEntry> actionLogRows() const override { return rows; }
+    void clearActionLog() override { rows.clear(); }
+
+    // What the log holds, newest first, as a sheet sets it.
+    std::vector<ActionLogEntry> rows;
 };
 
 class NoStudio final : public CatStudioPort {
