@@ -22,6 +22,7 @@
 #include "ui/cats/CatsTab.h"
 #include "ui/home/ChatsDetail.h"
 #include "ui/home/HomeView.h"
+#include "ui/home/SettingsTab.h"
 #include "ui/onboarding/OnboardingFlow.h"
 
 #include <QApplication>
@@ -220,6 +221,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           .timers = timers_,
       })
     , links_(SchemeHandlerRegistration::applicationsFolder(), QApplication::applicationFilePath())
+    , build_(std::move(surroundings.build))
 {
     // The shell sets what a tap does as it launches.
     overlay_.setOnTap([this] {
@@ -320,7 +322,19 @@ QWidget* LiveApp::makeHomeView(QWidget& window)
                                 parent);
                         },
                     .create = {},
-                    .settings = {},
+                    .settings =
+                        [this](QWidget* parent) {
+                            return new SettingsTab(
+                                SettingsTab::Parts{
+                                    .model = model_,
+                                    .design = design_,
+                                    .icon = AppIcon::icon(),
+                                    .build = build_,
+                                    .heldModifiers = &QGuiApplication::queryKeyboardModifiers,
+                                    .makeChecklist = {},
+                                },
+                                parent);
+                        },
                     .onboarding =
                         [this](QWidget* parent, std::function<void()> onFinish) {
                             return new OnboardingFlow(design_, model_, settings_, catStages(),

@@ -99,6 +99,9 @@ public:
         QString decoderModule;
         // The built-in cats' folder; the one beside the program when empty.
         QString builtInCats;
+        // The build the program was made from, shown after its version; none
+        // when empty.
+        QString build;
     };
 
     LiveApp();
@@ -243,6 +246,7 @@ private:
     HotKeys hotKeys_;
     AppShell shell_;
     SchemeHandlerRegistration links_;
+    const QString build_;
 };
 
 } // namespace nemi

@@ -21,6 +21,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Nemi"));
     QApplication::setApplicationName(QStringLiteral("Nemi"));
+    QApplication::setApplicationVersion(QStringLiteral(NEMI_VERSION));
     // The cat lives in windows of its own that are never "last closed".
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -36,7 +37,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(role.error().message));
     }
 
-    nemi::LiveApp nemi;
+    nemi::LiveApp nemi(nemi::LiveApp::Surroundings{.build = QStringLiteral(NEMI_BUILD_ID)});
     QObject::connect(&instance, &nemi::SingleInstance::received, &app,
         [&nemi](const QString& message) { nemi.shell().open(message); });
     nemi.launch(link);

@@ -3,6 +3,7 @@
 #include "app/menubar/MenuBarController.h"
 #include "app/menubar/MenuBarHeader.h"
 #include "ui/design/NemiPillButton.h"
+#include "ui/design/NemiSwitch.h"
 #include "ui/account/SignInSheet.h"
 #include "ui/approval/ApprovalPanel.h"
 #include "agent/DeviceToolHost.h"
@@ -12,6 +13,8 @@
 #include "ui/home/HomeSidebar.h"
 #include "ui/home/HomeView.h"
 #include "ui/home/HomeWindowController.h"
+#include "ui/home/SettingsBlocks.h"
+#include "ui/home/SettingsTab.h"
 
 #include "standin/ChatScript.h"
 #include "standin/ScriptedService.h"
@@ -58,6 +61,8 @@
 #include <QWindow>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -946,6 +951,60 @@ TEST_F(NemiProgramTest, ACatLinkDownloadsTheFinishedCatIntoTheMadeCatsFolder)
     EXPECT_EQ(asked->header("Authorization"), QByteArray("Bearer tok-e2e"));
     // A pack that cannot walk is kept off the desktop.
     EXPECT_EQ(store.activeID(), CatStore::kDefaultCatID);
+}
+
+// The real window's Settings tab is the program's: Alt held on the desktop
+// as the tab opens shows the developer row and letting go hides it, and
+// its switch reaches the program's overlay. Screenshots light and dark.
+TEST_F(NemiProgramTest, TheHomeWindowsSettingsTabFollowsAltHeldOnTheDesktop)
+{
+    StandInService service;
+    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
+    MemoryTokenStore tokens;
+    tokens.saveToken(QStringLiteral("tok-settings"));
+    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    LiveApp& app = *launched;
+    HomeWindow* window = shownHomeWindow(app);
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::activeWindow() == window; })) << "no keyboard";
+
+    const KeyCode alt = XKeysymToKeycode(display(), XK_Alt_L);
+    const auto holdAlt = [&](bool down) {
+        XTestFakeKeyEvent(display(), alt, down ? True : False, CurrentTime);
+        XFlush(display());
+    };
+    holdAlt(true);
+    // Waits for the server to have it before the tab asks.
+    XSync(display(), False);
+    app.model().setTab(HomeTab::settings);
+    auto* view = window->findChild<HomeView*>();
+    ASSERT_NE(view, nullptr);
+    SettingsTab* tab = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        tab = view->pane() ? view->pane()->findChild<SettingsTab*>() : nullptr;
+        if (!tab) {
+            tab = qobject_cast<SettingsTab*>(view->pane());
+        }
+        return tab && tab->isVisible();
+    })) << "the Settings tab is not the pane";
+    EXPECT_TRUE(tab->developerRow().isVisibleTo(tab)) << "Alt was held as it opened";
+    tab->developerRow().toggle().click();
+    EXPECT_TRUE(app.model().debugSurfaces());
+    holdAlt(false);
+    EXPECT_TRUE(processEventsUntil([&] { return !tab->developerRow().isVisibleTo(tab); })) << "letting go hides it";
+    holdAlt(true);
+    EXPECT_TRUE(processEventsUntil([&] { return tab->developerRow().isVisibleTo(tab); }));
+    holdAlt(false);
+    app.model().setDebugSurfaces(false);
+
+    EXPECT_EQ(tab->accountEmail() != nullptr, app.model().signedIn());
+    for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
+        app.model().setAppearance(scheme);
+        processEventsUntil([] { return false; }, 600);
+        keepScreenshot(scheme == AppearanceChoice::light ? QStringLiteral("home-settings")
+                                                         : QStringLiteral("home-settings-dark"));
+    }
 }
 
 } // namespace
