@@ -59,7 +59,7 @@ NemiPillButton* pill(const DesignContext& design, const QString& title, NemiPill
 }
 
 // A button at the leading or trailing edge of its row.
-QHBoxLayout* edged(QWidget* button, Qt::Alignment edge)
+QHBoxLayout* edged(NemiPillButton* button, Qt::Alignment edge)
 {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -90,6 +90,7 @@ SettingsTab::SettingsTab(Parts parts, QWidget* parent)
     scroll_ = new QScrollArea;
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(true);
     // The window's backdrop shows through.
     scroll_->setAutoFillBackground(false);
@@ -119,6 +120,8 @@ SettingsTab::SettingsTab(Parts parts, QWidget* parent)
     }
     column->addStretch();
     scroll_->setWidget(page);
+    // setWidget() fills the page; the window's backdrop is to show.
+    page->setAutoFillBackground(false);
 
     connect(&model_, &AppModel::signedInChanged, this, &SettingsTab::showAccount);
     connect(&model_, &AppModel::emailChanged, this, &SettingsTab::showAccount);
