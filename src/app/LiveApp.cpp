@@ -139,6 +139,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           .announcer = announcer_,
           .toasts = toastPresenter_,
       })
+    , relauncher_(surroundings.relauncher ? *surroundings.relauncher : programRelauncher_)
     , agent_(AgentSession::Parts{
           .api = api_,
           .transport = client_,
@@ -279,6 +280,13 @@ LiveApp::LiveApp(Surroundings surroundings)
         agent_.screensChanged();
     });
     QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &agent_, [this] { agent_.screensChanged(); });
+    // A permission granted in another program shows when the person comes back.
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &permissionsMonitor_,
+        [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) {
+                permissionsMonitor_.refresh();
+            }
+        });
 }
 
 LiveApp::~LiveApp() = default;
