@@ -22,6 +22,7 @@
 #include "ui/cats/CatsTab.h"
 #include "ui/home/ChatsDetail.h"
 #include "ui/home/HomeView.h"
+#include "ui/home/PermissionChecklist.h"
 #include "ui/home/SettingsTab.h"
 #include "ui/onboarding/OnboardingFlow.h"
 
@@ -140,6 +141,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           .announcer = announcer_,
           .toasts = toastPresenter_,
       })
+    , relauncher_(surroundings.relauncher ? *surroundings.relauncher : programRelauncher_)
     , agent_(AgentSession::Parts{
           .api = api_,
           .transport = client_,
@@ -281,6 +283,13 @@ LiveApp::LiveApp(Surroundings surroundings)
         agent_.screensChanged();
     });
     QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &agent_, [this] { agent_.screensChanged(); });
+    // A permission granted in another program shows when the person comes back.
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &permissionsMonitor_,
+        [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) {
+                permissionsMonitor_.refresh();
+            }
+        });
 }
 
 LiveApp::~LiveApp() = default;
@@ -331,7 +340,10 @@ QWidget* LiveApp::makeHomeView(QWidget& window)
                                     .icon = AppIcon::icon(),
                                     .build = build_,
                                     .heldModifiers = &QGuiApplication::queryKeyboardModifiers,
-                                    .makeChecklist = {},
+                                    .makeChecklist =
+                                        [this](QWidget* holder) {
+                                            return new PermissionChecklist(design_, model_.permissions(), holder);
+                                        },
                                 },
                                 parent);
                         },

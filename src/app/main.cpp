@@ -3,6 +3,7 @@
 
 #include "app/LiveApp.h"
 #include "app/MallocArenas.h"
+#include "platform/linux/RestartHandover.h"
 #include "platform/linux/SingleInstance.h"
 
 #include <QApplication>
@@ -24,6 +25,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(NEMI_VERSION));
     // The cat lives in windows of its own that are never "last closed".
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // A Nemi that restarted itself is still ending: it holds the one-instance
+    // socket and the hot keys until it has.
+    nemi::RestartHandover::waitForPredecessor();
 
     // A link the desktop opened Nemi with, as its one argument.
     const QStringList arguments = QApplication::arguments();

@@ -80,7 +80,12 @@ public:
 
 class NoPermissions final : public PermissionsMonitorPort {
 public:
-    DevicePermissions snapshot() const override { return {}; }
+    PermissionSnapshot snapshot() const override { return {}; }
+    bool needsRestart() const override { return false; }
+    void startWatching() override {}
+    void stopWatching() override {}
+    void requestAccessibility() override {}
+    void restart() override {}
 };
 
 class KeptToken final : public TokenStore {

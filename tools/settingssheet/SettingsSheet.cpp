@@ -5,6 +5,7 @@
 #include "gallery/Stage.h"
 
 #include "app/AppIcon.h"
+#include "ui/home/PermissionChecklist.h"
 #include "ui/home/SettingsTab.h"
 
 #include <QElapsedTimer>
@@ -42,7 +43,7 @@ QImage shoot(const DesignContext& design, ColorScheme scheme, AppModel& model, Q
             .icon = AppIcon::icon(),
             .build = QStringLiteral("sheet"),
             .heldModifiers = [held] { return held; },
-            .makeChecklist = {},
+            .makeChecklist = [&](QWidget* parent) { return new PermissionChecklist(design, model.permissions(), parent); },
         },
         &backdrop);
     const auto layOut = [&](int height) {

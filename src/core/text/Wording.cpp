@@ -7,6 +7,8 @@ namespace nemi {
 namespace {
 
 constexpr std::array replacements{
+    WordingReplacement{u"macOS needs a restart before I can see your screen.",
+        u"Nemi needs a restart before I can see your screen."},
     WordingReplacement{u"macOS applies it only after Nemi restarts", u"it applies only after Nemi restarts"},
     WordingReplacement{u"Control, Option, Command, period", u"Control, Alt, Super, period"},
     WordingReplacement{u"Control-Option-Command-period", u"Ctrl+Alt+Super+period"},
