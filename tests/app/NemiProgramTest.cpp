@@ -10,6 +10,7 @@
 #include "platform/linux/LinuxPermissionProbes.h"
 #include "platform/linux/SingleInstance.h"
 #include "ui/home/PermissionChecklist.h"
+#include "ui/design/NemiChip.h"
 #include "ui/onboarding/OnboardingFlow.h"
 #include "ui/home/HomeSidebar.h"
 #include "ui/home/HomeView.h"
