@@ -15,7 +15,6 @@
 #include "ui/home/HomeSidebar.h"
 #include "ui/home/HomeView.h"
 #include "ui/home/HomeWindowController.h"
-#include "ui/home/PermissionChecklist.h"
 #include "ui/home/SettingsBlocks.h"
 #include "ui/home/SettingsTab.h"
 
