@@ -7,6 +7,7 @@
 #include "gallery/Gallery.h"
 #include "onboardingsheet/OnboardingSheet.h"
 #include "platform/QtTimers.h"
+#include "settingssheet/SettingsSheet.h"
 #include "platform/linux/DesktopAccessibility.h"
 #include "platform/linux/DesktopColorScheme.h"
 #include "platform/linux/SilentHapticPerformer.h"
@@ -43,7 +44,8 @@ int main(int argc, char** argv)
     for (const auto& written : {nemi::gallery::writeGallery(design, arguments.at(1)),
              nemi::gallery::writeChatsSheets(design, arguments.at(1), built),
              nemi::gallery::writeLiveCatSheets(design, arguments.at(1), built),
-             nemi::gallery::writeOnboardingSheets(design, arguments.at(1), built)}) {
+             nemi::gallery::writeOnboardingSheets(design, arguments.at(1), built),
+             nemi::gallery::writeSettingsSheets(design, arguments.at(1), built)}) {
         if (!written) {
             std::fprintf(stderr, "%s\n", qPrintable(written.error().message));
             return 1;

@@ -23,7 +23,7 @@ std::function<void(Args...)> forward(std::function<void(Args...)>& slot)
 } // namespace
 
 AgentShellSession::AgentShellSession(
-    AgentSession& session, AgentClient& client, NemiAPI api, const ActionLog& log, PermissionCenter& permissions)
+    AgentSession& session, AgentClient& client, NemiAPI api, ActionLog& log, PermissionCenter& permissions)
     : session_(session)
     , client_(client)
     , api_(std::move(api))
@@ -57,6 +57,11 @@ QString AgentShellSession::start(const QString& prompt, const std::optional<QStr
 std::vector<ActionLogEntry> AgentShellSession::actionLogRows() const
 {
     return log_.rows();
+}
+
+void AgentShellSession::clearActionLog()
+{
+    log_.clear();
 }
 
 std::optional<QString> AgentShellSession::currentTask() const

@@ -15,11 +15,12 @@ class PermissionCenter;
 // and its socket. Everything given outlives this object.
 class AgentShellSession final : public ShellSession {
 public:
-    AgentShellSession(AgentSession& session, AgentClient& client, NemiAPI api, const ActionLog& log,
+    AgentShellSession(AgentSession& session, AgentClient& client, NemiAPI api, ActionLog& log,
         PermissionCenter& permissions);
 
     QString start(const QString& prompt, const std::optional<QString>& conversation) override;
     std::vector<ActionLogEntry> actionLogRows() const override;
+    void clearActionLog() override;
     std::optional<QString> currentTask() const override;
     void cancel() override;
     void emergencyStop() override;
@@ -32,7 +33,7 @@ private:
     AgentSession& session_;
     AgentClient& client_;
     NemiAPI api_;
-    const ActionLog& log_;
+    ActionLog& log_;
     PermissionCenter& permissions_;
 };
 

@@ -22,6 +22,8 @@
 #include "ui/cats/CatsTab.h"
 #include "ui/home/ChatsDetail.h"
 #include "ui/home/HomeView.h"
+#include "ui/home/PermissionChecklist.h"
+#include "ui/home/SettingsTab.h"
 #include "ui/onboarding/OnboardingFlow.h"
 
 #include <QApplication>
@@ -139,6 +141,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           .announcer = announcer_,
           .toasts = toastPresenter_,
       })
+    , relauncher_(surroundings.relauncher ? *surroundings.relauncher : programRelauncher_)
     , agent_(AgentSession::Parts{
           .api = api_,
           .transport = client_,
@@ -220,6 +223,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           .timers = timers_,
       })
     , links_(SchemeHandlerRegistration::applicationsFolder(), QApplication::applicationFilePath())
+    , build_(std::move(surroundings.build))
 {
     // The shell sets what a tap does as it launches.
     overlay_.setOnTap([this] {
@@ -279,6 +283,13 @@ LiveApp::LiveApp(Surroundings surroundings)
         agent_.screensChanged();
     });
     QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &agent_, [this] { agent_.screensChanged(); });
+    // A permission granted in another program shows when the person comes back.
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &permissionsMonitor_,
+        [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) {
+                permissionsMonitor_.refresh();
+            }
+        });
 }
 
 LiveApp::~LiveApp() = default;
@@ -320,7 +331,22 @@ QWidget* LiveApp::makeHomeView(QWidget& window)
                                 parent);
                         },
                     .create = {},
-                    .settings = {},
+                    .settings =
+                        [this](QWidget* parent) {
+                            return new SettingsTab(
+                                SettingsTab::Parts{
+                                    .model = model_,
+                                    .design = design_,
+                                    .icon = AppIcon::icon(),
+                                    .build = build_,
+                                    .heldModifiers = &QGuiApplication::queryKeyboardModifiers,
+                                    .makeChecklist =
+                                        [this](QWidget* holder) {
+                                            return new PermissionChecklist(design_, model_.permissions(), holder);
+                                        },
+                                },
+                                parent);
+                        },
                     .onboarding =
                         [this](QWidget* parent, std::function<void()> onFinish) {
                             return new OnboardingFlow(design_, model_, settings_, catStages(),

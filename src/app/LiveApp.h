@@ -8,7 +8,7 @@
 #include "app/LiveConversationStore.h"
 #include "app/AppDeviceTools.h"
 #include "app/OverlayDesktopCat.h"
-#include "app/PermissionCenterMonitor.h"
+#include "app/LivePermissionsMonitor.h"
 #include "app/ToastCenterPort.h"
 #include "cats/CatPictures.h"
 #include "cats/CatStore.h"
@@ -37,6 +37,7 @@
 #include "platform/linux/GSettingsReducedMotion.h"
 #include "platform/linux/LinuxPermissionProbes.h"
 #include "platform/linux/LinuxPowerMode.h"
+#include "platform/linux/ProcessRelauncher.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/QtSettingsStore.h"
 #include "platform/linux/SchemeHandlerRegistration.h"
@@ -58,6 +59,7 @@
 #include "tools/ExecutorQueues.h"
 #include "tools/HeldInput.h"
 #include "tools/PermissionCenter.h"
+#include "tools/PermissionsMonitor.h"
 #include "tools/SafeTools.h"
 #include "ui/approval/ApprovalController.h"
 #include "ui/chat/ChatBarController.h"
@@ -99,6 +101,11 @@ public:
         QString decoderModule;
         // The built-in cats' folder; the one beside the program when empty.
         QString builtInCats;
+        // The build the program was made from, shown after its version; none
+        // when empty.
+        QString build;
+        // What starts Nemi anew for a restart; this program file when none.
+        Relauncher* relauncher = nullptr;
     };
 
     LiveApp();
@@ -219,7 +226,18 @@ private:
     ToastCenterPort toasts_{toastCenter_};
     LinuxPermissionProbes probes_;
     PermissionCenter permissionCenter_{settings_, probes_, timers_};
-    PermissionCenterMonitor permissions_{permissionCenter_};
+    ProcessRelauncher programRelauncher_;
+    Relauncher& relauncher_;
+    // The windows' view of the permissions; it restarts through the shell's
+    // quit path.
+    PermissionsMonitor permissionsMonitor_{PermissionsMonitor::Parts{
+        .center = permissionCenter_,
+        .timers = timers_,
+        .relauncher = relauncher_,
+        .quit = [this] { shell_.quitPath().quit(); },
+        .toast = [this](NemiToastMessage message) { toasts_.show(std::move(message)); },
+    }};
+    LivePermissionsMonitor permissions_{permissionsMonitor_};
     ActionNoticeRelay notices_{conversationStore_, [this](NemiToastMessage message) { toasts_.show(std::move(message)); }};
     AgentSession agent_;
     AgentShellSession session_{agent_, client_, api_, log_, permissionCenter_};
@@ -243,6 +261,7 @@ private:
     HotKeys hotKeys_;
     AppShell shell_;
     SchemeHandlerRegistration links_;
+    const QString build_;
 };
 
 } // namespace nemi

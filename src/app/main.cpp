@@ -3,6 +3,7 @@
 
 #include "app/LiveApp.h"
 #include "app/MallocArenas.h"
+#include "platform/linux/RestartHandover.h"
 #include "platform/linux/SingleInstance.h"
 
 #include <QApplication>
@@ -21,8 +22,13 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Nemi"));
     QApplication::setApplicationName(QStringLiteral("Nemi"));
+    QApplication::setApplicationVersion(QStringLiteral(NEMI_VERSION));
     // The cat lives in windows of its own that are never "last closed".
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // A Nemi that restarted itself is still ending: it holds the one-instance
+    // socket and the hot keys until it has.
+    nemi::RestartHandover::waitForPredecessor();
 
     // A link the desktop opened Nemi with, as its one argument.
     const QStringList arguments = QApplication::arguments();
@@ -36,7 +42,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(role.error().message));
     }
 
-    nemi::LiveApp nemi;
+    nemi::LiveApp nemi(nemi::LiveApp::Surroundings{.build = QStringLiteral(NEMI_BUILD_ID)});
     QObject::connect(&instance, &nemi::SingleInstance::received, &app,
         [&nemi](const QString& message) { nemi.shell().open(message); });
     nemi.launch(link);

@@ -236,6 +236,12 @@ void AppModel::agentChanged(std::optional<AnimationName> state)
     update(actions_, n_.session.actionLogRows(), &AppModel::actionsChanged);
 }
 
+void AppModel::clearActions()
+{
+    n_.session.clearActionLog();
+    update(actions_, {}, &AppModel::actionsChanged);
+}
+
 void AppModel::linkChanged(bool open)
 {
     update(serviceUnreachable_, !open, &AppModel::serviceUnreachableChanged);

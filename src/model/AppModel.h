@@ -127,6 +127,8 @@ public:
     // The agent's socket failed to open or went, and has not opened since.
     bool serviceUnreachable() const { return serviceUnreachable_; }
     const std::vector<ActionLogEntry>& actions() const { return actions_; }
+    // Empties the session's action log and the rows copied from it.
+    void clearActions();
 
     bool showsOnboarding() const { return showsOnboarding_; }
     void setShowsOnboarding(bool shows);

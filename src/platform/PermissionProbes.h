@@ -1,19 +1,25 @@
 #pragma once
 
 #include "core/tools/Permission.h"
+#include "core/tools/PermissionCheck.h"
 
 namespace nemi {
 
 // What the desktop says about the two permissions computer use needs. The
-// checks never prompt and may be called from any thread.
+// checks never prompt, may be called from any thread and may block for a
+// round trip to the display or the session bus.
 class PermissionProbes {
 public:
     virtual ~PermissionProbes() = default;
 
-    // Whether the screen can be captured.
-    virtual bool screenCaptureGranted() = 0;
-    // Whether input can be posted and interface elements read.
-    virtual bool accessibilityGranted() = 0;
+    // Whether the screen can be captured, and if not, why.
+    virtual PermissionCheck screenCapture() = 0;
+    // Whether input can be posted and interface elements read, and if not, why.
+    virtual PermissionCheck accessibility() = 0;
+
+    // Whether the desktop gives a permission granted while Nemi runs only to
+    // a process started after the grant.
+    virtual bool grantWaitsForRestart(Permission permission) const = 0;
 
     // Asks the desktop for the permission; whether it was given shows only
     // in later checks.

@@ -28,18 +28,20 @@ QString PermissionCenter::askedKey(Permission permission)
     return QStringLiteral("Nemi.requested.") + rawValue(permission);
 }
 
-DevicePermissions PermissionCenter::snapshot() const
+PermissionReading PermissionCenter::read() const
 {
-    // The desktop first, outside the lock: a check may take a round trip.
-    const bool screen = m_probes.screenCaptureGranted();
-    const bool accessibility = m_probes.accessibilityGranted();
+    return PermissionReading{m_probes.screenCapture(), m_probes.accessibility()};
+}
+
+DevicePermissions PermissionCenter::statesOf(const PermissionReading& reading) const
+{
     const std::lock_guard lock(m_lock);
-    const auto state = [&](Permission permission, bool granted) {
-        return permissionState(granted, m_restartNeeded.contains(permission), m_asked.contains(permission));
+    const auto state = [&](Permission permission, const PermissionCheck& check) {
+        return permissionState(!check, m_restartNeeded.contains(permission), m_asked.contains(permission));
     };
     return DevicePermissions{
-        state(Permission::screenRecording, screen),
-        state(Permission::accessibility, accessibility),
+        state(Permission::screenRecording, reading.screenRecording),
+        state(Permission::accessibility, reading.accessibility),
     };
 }
 
@@ -80,11 +82,16 @@ void PermissionCenter::rememberAsking(Permission permission)
 
 void PermissionCenter::markNeedsRestart(Permission permission)
 {
-    {
+    markNeedsRestart(permission, read());
+}
+
+void PermissionCenter::markNeedsRestart(Permission permission, const PermissionReading& now)
+{
+    if (m_probes.grantWaitsForRestart(permission)) {
         const std::lock_guard lock(m_lock);
         m_restartNeeded.insert(permission);
     }
-    reportIfChanged();
+    reportIfChanged(now);
 }
 
 void PermissionCenter::startMonitoring(std::chrono::milliseconds interval)
@@ -106,7 +113,12 @@ void PermissionCenter::tick(std::chrono::milliseconds interval)
 
 void PermissionCenter::reportIfChanged()
 {
-    const DevicePermissions now = snapshot();
+    reportIfChanged(read());
+}
+
+void PermissionCenter::reportIfChanged(const PermissionReading& reading)
+{
+    const DevicePermissions now = statesOf(reading);
     if (m_lastReported == now) {
         return;
     }

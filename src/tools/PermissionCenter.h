@@ -18,7 +18,10 @@ namespace nemi {
 // in, asks the desktop for them, remembers that it asked (which tells denied
 // from never asked), knows which were granted during this run and take effect
 // only after a restart, and tells its listener when the picture changes.
-// It lives on the GUI thread; snapshot may also be read from the executor.
+// It lives on the GUI thread; read and snapshot may also be called from
+// other threads. A check may block (a round trip to the display, a bus call
+// of up to a second): whoever must not wait reads on a thread of its own and
+// hands the reading to the calls that take one.
 class PermissionCenter {
 public:
     PermissionCenter(SettingsStore& defaults, PermissionProbes& probes, Timers& timers);
@@ -29,8 +32,13 @@ public:
     // The settings key of a permission's "asked" flag.
     static QString askedKey(Permission permission);
 
-    // Any thread.
-    DevicePermissions snapshot() const;
+    // Any thread: what the desktop says now.
+    PermissionReading read() const;
+    // Any thread: the states of a reading, with the asked flags and the
+    // restart marks.
+    DevicePermissions statesOf(const PermissionReading& reading) const;
+    // Any thread: the states now.
+    DevicePermissions snapshot() const { return statesOf(read()); }
 
     // Unless the permission is granted already: remembers the asking, asks
     // the desktop and reports what changed.
@@ -38,8 +46,12 @@ public:
     void requestAccessibilityPrompt();
     void openSettings(Permission permission) { m_probes.openSettings(permission); }
 
-    // The permission was granted during this run and is not in effect yet.
+    // The permission was granted during this run and is not in effect yet;
+    // a desktop that gives such a grant to this process at once is taken at
+    // its word and nothing is marked. Reports what changed, against the
+    // reading when one is given, else against a fresh one.
     void markNeedsRestart(Permission permission);
+    void markNeedsRestart(Permission permission, const PermissionReading& now);
 
     // Checks at each interval and reports changes; the states found at the
     // start count as reported. Starting again replaces the running monitor.
@@ -48,6 +60,7 @@ public:
     // Calls onChange with the snapshot when it differs from the last one
     // reported; never with the same picture twice in a row.
     void reportIfChanged();
+    void reportIfChanged(const PermissionReading& now);
 
     std::function<void(const DevicePermissions&)> onChange;
 

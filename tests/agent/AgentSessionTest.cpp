@@ -239,8 +239,8 @@ TEST_F(AgentSessionTest, TheGreetingFollowsPermissionsTheComputerSwitchAndScreen
     ASSERT_EQ(transport.sentOf<DeviceHello>().size(), 1u);
     EXPECT_FALSE(transport.sentOf<DeviceHello>().back().computer);
 
-    probes.screen = true;
-    probes.accessibility = true;
+    probes.screenGranted = true;
+    probes.accessibilityGranted = true;
     timers.advance(3s);
     ASSERT_EQ(transport.sentOf<DeviceHello>().size(), 2u);
     EXPECT_TRUE(transport.sentOf<DeviceHello>().back().computer);
@@ -263,7 +263,7 @@ TEST_F(AgentSessionTest, TheGreetingFollowsPermissionsTheComputerSwitchAndScreen
 TEST_F(AgentSessionTest, AYesToComputerUseIsStoredAndAMissingPermissionIsPromptedFor)
 {
     FakePermissionProbes probes;
-    probes.accessibility = true;
+    probes.accessibilityGranted = true;
     PermissionCenter permissions(defaults, probes, timers);
     TempHomeTools files;
     AgentSession live{sessionParts(NemiAPI{}, transport,
@@ -289,7 +289,7 @@ TEST_F(AgentSessionTest, AYesToComputerUseIsStoredAndAMissingPermissionIsPrompte
     // and the call waits for the grant.
     EXPECT_EQ(probes.screenPrompts, 1);
     EXPECT_EQ(tool.runs(), 0u);
-    probes.screen = true;
+    probes.screenGranted = true;
     timers.advance(500ms);
     ASSERT_TRUE(spinUntil([&] { return !transport.sentOf<ToolResult>().empty(); }));
     EXPECT_EQ(transport.sentOf<ToolResult>()[0].id, u"look"_s);

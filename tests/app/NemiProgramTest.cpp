@@ -3,22 +3,29 @@
 #include "app/menubar/MenuBarController.h"
 #include "app/menubar/MenuBarHeader.h"
 #include "ui/design/NemiPillButton.h"
+#include "ui/design/NemiSwitch.h"
 #include "ui/account/SignInSheet.h"
 #include "ui/approval/ApprovalPanel.h"
 #include "agent/DeviceToolHost.h"
 #include "platform/linux/LinuxPermissionProbes.h"
 #include "platform/linux/SingleInstance.h"
+#include "ui/home/PermissionChecklist.h"
+#include "ui/design/NemiChip.h"
 #include "ui/onboarding/OnboardingFlow.h"
 #include "ui/home/HomeSidebar.h"
 #include "ui/home/HomeView.h"
 #include "ui/home/HomeWindowController.h"
+#include "ui/home/SettingsBlocks.h"
+#include "ui/home/SettingsTab.h"
 
 #include "standin/ChatScript.h"
 #include "standin/ScriptedService.h"
+#include "support/overlay/OtherProgramInput.h"
 #include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
 #include "support/overlay/XTray.h"
 #include "support/platform/PrivateHome.h"
+#include "support/platform/FakeRelauncher.h"
 #include "support/platform/PrivateSessionBus.h"
 #include "support/service/MemoryTokenStore.h"
 #include "support/service/StandInService.h"
@@ -55,9 +62,12 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -147,8 +157,8 @@ protected:
         // Lives as long as the application it serves. Computer use needs
         // accessibility, which only the AT-SPI bus grants; each case runs in
         // a process of its own.
-        const bool computerUse = std::string_view(::testing::UnitTest::GetInstance()->current_test_info()->name())
-                                     .starts_with("AComputerStep");
+        const std::string_view name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const bool computerUse = name.starts_with("AComputerStep") || name.starts_with("ThePermissionChecklist");
         static auto bus = test::PrivateSessionBus::start(computerUse ? test::PrivateSessionBus::Services::installed
                                                                      : test::PrivateSessionBus::Services::none,
             QString());
@@ -176,14 +186,16 @@ protected:
     enum class Start { returning, first };
 
     // The program in this process, signed in with the token in memory.
-    std::unique_ptr<LiveApp> launchApp(MemoryTokenStore& tokens, Start start = Start::returning)
+    std::unique_ptr<LiveApp> launchApp(
+        MemoryTokenStore& tokens, Start start = Start::returning, Relauncher* relauncher = nullptr)
     {
         if (start == Start::returning) {
             QSettings().setValue(AppModel::kOnboardingCompletedKey, true);
         }
         auto app = std::make_unique<LiveApp>(LiveApp::Surroundings{.tokens = &tokens,
             .displayName = session().displayName().toLatin1(),
-            .decoderModule = QStringLiteral(NEMI_DECODER_MODULE)});
+            .decoderModule = QStringLiteral(NEMI_DECODER_MODULE),
+            .relauncher = relauncher});
         app->launch(std::nullopt);
         return app;
     }
@@ -906,6 +918,123 @@ TEST_F(NemiProgramTest, AComputerStepAsksOnTheComputerCardWhichOurOwnClickCannot
     EXPECT_EQ(shown(), nullptr);
 }
 
+// The checklist over the program's own monitor, on the private X server with
+// the AT-SPI bus switched off: the screen reads allowed, "Turn on
+// accessibility" switches the bus on and the row follows within a second,
+// and a display that shows itself to be Xwayland withdraws the screen.
+TEST_F(NemiProgramTest, ThePermissionChecklistFollowsTheDesktopAndTurnsAccessibilityOn)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusReply<void> started = bus.interface()->startService(QStringLiteral("org.a11y.Bus"));
+    ASSERT_TRUE(started.isValid()) << started.error().message().toStdString();
+    StandInService service;
+    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
+    MemoryTokenStore tokens;
+    tokens.saveToken(QStringLiteral("tok-permissions"));
+    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    LiveApp& app = *launched;
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Permissions"));
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(24, 24, 24, 24);
+    auto* checklist = new PermissionChecklist(app.design(), app.model().permissions());
+    layout->addWidget(checklist);
+    layout->addStretch(1);
+    window.resize(520, 360);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto says = [&](int step, QStringView chip) { return checklist->step(step).chip().title() == chip; };
+    ASSERT_TRUE(processEventsUntil([&] { return says(0, u"Allowed") && checklist->step(1).reason().isVisible(); }));
+    EXPECT_EQ(checklist->step(1).chip().title(), QStringLiteral("Not yet"));
+    EXPECT_EQ(checklist->step(1).reason().text(), QStringLiteral("Accessibility is off, so Nemi can't find buttons and fields."));
+    for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
+        app.model().setAppearance(scheme);
+        processEventsUntil([] { return false; }, 200);
+        keepScreenshot(scheme == AppearanceChoice::light ? QStringLiteral("program-checklist")
+                                                         : QStringLiteral("program-checklist-dark"));
+    }
+
+    ASSERT_NE(checklist->step(1).fixButton(), nullptr);
+    QTest::mouseClick(checklist->step(1).fixButton(), Qt::LeftButton, {},
+        checklist->step(1).fixButton()->hitRect().center());
+    EXPECT_TRUE(processEventsUntil([&] { return says(1, u"Allowed"); }, 1000)) << "the row did not follow within 1 s";
+    EXPECT_FALSE(app.model().permissions().needsRestart()) << "X11 needs no restart";
+
+    test::OtherProgramInput xwayland(session().displayName().toLocal8Bit());
+    ASSERT_TRUE(xwayland.takeAMasterOfItsOwn("xwayland-pointer"));
+    ASSERT_TRUE(processEventsUntil([&] { return says(0, u"Not yet"); }, 3000));
+    EXPECT_EQ(checklist->step(0).reason().text(),
+        QStringLiteral("Nemi sees the screen only in an Xorg session: log out and pick Xorg."));
+    xwayland.dropItsMaster();
+    EXPECT_TRUE(processEventsUntil([&] { return says(0, u"Allowed"); }, 3000));
+    EXPECT_FALSE(app.model().permissions().needsRestart());
+}
+
+// With no view watching nothing polls, but the app becoming active again
+// reads the permissions anew, as after granting one in another program.
+TEST_F(NemiProgramTest, ThePermissionsAreReadAgainWhenTheAppBecomesActive)
+{
+    StandInService service;
+    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
+    MemoryTokenStore tokens;
+    tokens.saveToken(QStringLiteral("tok-active"));
+    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    PermissionsMonitorPort& permissions = launched->model().permissions();
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(processEventsUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }, 3000));
+    ASSERT_TRUE(processEventsUntil([&] { return permissions.snapshot().screenRecording; }));
+
+    XSetInputFocus(display(), PointerRoot, RevertToPointerRoot, CurrentTime);
+    XFlush(display());
+    ASSERT_TRUE(processEventsUntil([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }, 3000));
+    test::OtherProgramInput xwayland(session().displayName().toLocal8Bit());
+    ASSERT_TRUE(xwayland.takeAMasterOfItsOwn("xwayland-pointer"));
+    processEventsUntil([] { return false; }, 1500);
+    EXPECT_TRUE(permissions.snapshot().screenRecording) << "read again though no view watches";
+
+    window.activateWindow();
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return permissions.snapshot().screenRecordingBlocker == PermissionBlocker::xwayland; }, 3000));
+}
+
+// Restarting asks the relauncher, and quits through the one quit path only
+// when the new process started; otherwise the program stays and says why.
+TEST_F(NemiProgramTest, RestartQuitsOnlyOnceTheNewProgramStarted)
+{
+    StandInService service;
+    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
+    MemoryTokenStore tokens;
+    tokens.saveToken(QStringLiteral("tok-restart"));
+    FakeRelauncher relauncher;
+    relauncher.starts = false;
+    const std::unique_ptr<LiveApp> launched = launchApp(tokens, Start::returning, &relauncher);
+    LiveApp& app = *launched;
+    const auto runLoop = [] {
+        // A loop that nothing quits ends with 7.
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        giveUp.start(1500);
+        return QCoreApplication::exec();
+    };
+
+    QTimer::singleShot(0, &app.model(), [&] { app.model().permissions().restart(); });
+    EXPECT_EQ(runLoop(), 7) << "quit though the new program never started";
+    EXPECT_EQ(relauncher.relaunches, 1);
+    ASSERT_TRUE(app.toastCenter().current().has_value());
+    EXPECT_EQ(app.toastCenter().current()->text, QStringLiteral("Nemi couldn't restart. Quit it and open it again."));
+
+    relauncher.starts = true;
+    QTimer::singleShot(0, &app.model(), [&] { app.model().permissions().restart(); });
+    EXPECT_EQ(runLoop(), 0) << "the quit path never ended the loop";
+    EXPECT_EQ(relauncher.relaunches, 2);
+}
+
 TEST_F(NemiProgramTest, ACatLinkDownloadsTheFinishedCatIntoTheMadeCatsFolder)
 {
     // The service's record of the cat and its pack, served beside it.
@@ -946,6 +1075,62 @@ TEST_F(NemiProgramTest, ACatLinkDownloadsTheFinishedCatIntoTheMadeCatsFolder)
     EXPECT_EQ(asked->header("Authorization"), QByteArray("Bearer tok-e2e"));
     // A pack that cannot walk is kept off the desktop.
     EXPECT_EQ(store.activeID(), CatStore::kDefaultCatID);
+}
+
+// The real window's Settings tab is the program's: Alt held on the desktop
+// as the tab opens shows the developer row and letting go hides it, and
+// its switch reaches the program's overlay. Screenshots light and dark.
+TEST_F(NemiProgramTest, TheHomeWindowsSettingsTabFollowsAltHeldOnTheDesktop)
+{
+    StandInService service;
+    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
+    MemoryTokenStore tokens;
+    tokens.saveToken(QStringLiteral("tok-settings"));
+    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    LiveApp& app = *launched;
+    HomeWindow* window = shownHomeWindow(app);
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::activeWindow() == window; })) << "no keyboard";
+
+    const KeyCode alt = XKeysymToKeycode(display(), XK_Alt_L);
+    const auto holdAlt = [&](bool down) {
+        XTestFakeKeyEvent(display(), alt, down ? True : False, CurrentTime);
+        XFlush(display());
+    };
+    holdAlt(true);
+    // Waits for the server to have it before the tab asks.
+    XSync(display(), False);
+    app.model().setTab(HomeTab::settings);
+    auto* view = window->findChild<HomeView*>();
+    ASSERT_NE(view, nullptr);
+    SettingsTab* tab = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        tab = view->pane() ? view->pane()->findChild<SettingsTab*>() : nullptr;
+        if (!tab) {
+            tab = qobject_cast<SettingsTab*>(view->pane());
+        }
+        return tab && tab->isVisible();
+    })) << "the Settings tab is not the pane";
+    EXPECT_TRUE(tab->developerRow().isVisibleTo(tab)) << "Alt was held as it opened";
+    tab->developerRow().toggle().click();
+    EXPECT_TRUE(app.model().debugSurfaces());
+    holdAlt(false);
+    EXPECT_TRUE(processEventsUntil([&] { return !tab->developerRow().isVisibleTo(tab); })) << "letting go hides it";
+    holdAlt(true);
+    EXPECT_TRUE(processEventsUntil([&] { return tab->developerRow().isVisibleTo(tab); }));
+    holdAlt(false);
+    app.model().setDebugSurfaces(false);
+
+    EXPECT_EQ(tab->accountEmail() != nullptr, app.model().signedIn());
+    app.model().setComputerControl(true);
+    EXPECT_NE(qobject_cast<PermissionChecklist*>(tab->checklist()), nullptr) << "the program's checklist";
+    for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
+        app.model().setAppearance(scheme);
+        processEventsUntil([] { return false; }, 600);
+        keepScreenshot(scheme == AppearanceChoice::light ? QStringLiteral("home-settings")
+                                                         : QStringLiteral("home-settings-dark"));
+    }
 }
 
 } // namespace

@@ -198,6 +198,17 @@ TEST(AppModelSettings, TheAgentsPoseReplyAndActionRows)
     model.agentChanged(std::nullopt);
     EXPECT_EQ(model.actions().size(), 2u) << "every pose refreshes the rows, none too";
 
+    QSignalSpy actionsChanged(&model, &AppModel::actionsChanged);
+    model.clearActions();
+    EXPECT_EQ(h.session.clears, 1) << "the session's log is emptied";
+    EXPECT_TRUE(model.actions().empty());
+    EXPECT_EQ(actionsChanged.size(), 1);
+    row.tool = q("open_app");
+    h.session.rows = {row};
+    model.agentChanged(std::nullopt);
+    ASSERT_EQ(model.actions().size(), 1u) << "a later reload lists only the rows written since";
+    EXPECT_EQ(model.actions().front().tool, q("open_app"));
+
     const std::pair<std::optional<AnimationName>, bool> poses[] = {
         {AnimationName::thinking, true},
         {AnimationName::working, true},

@@ -52,8 +52,8 @@ TEST_F(PermissionCenterTest, StateFollowsTheDesktopTheAskedFlagAndTheRestartMark
         if (c.asked) {
             m_settings.setValue(PermissionCenter::askedKey(Permission::accessibility), true);
         }
-        m_probes.screen = true;
-        m_probes.accessibility = c.desktopGrants;
+        m_probes.screenGranted = true;
+        m_probes.accessibilityGranted = c.desktopGrants;
         if (c.marked) {
             center().markNeedsRestart(Permission::accessibility);
         }
@@ -83,7 +83,7 @@ TEST_F(PermissionCenterTest, ADismissedPromptReadsDeniedFromThenOn)
 
 TEST_F(PermissionCenterTest, APromptForAGrantedPermissionDoesNothing)
 {
-    m_probes.screen = true;
+    m_probes.screenGranted = true;
     center().requestScreenRecordingPrompt();
     EXPECT_EQ(m_probes.screenPrompts, 0);
     EXPECT_EQ(m_settings.writes, 0);
@@ -101,7 +101,7 @@ TEST_F(PermissionCenterTest, APromptForAGrantedPermissionDoesNothing)
 
 TEST_F(PermissionCenterTest, MarkingARestartReportsOnce)
 {
-    m_probes.screen = true;
+    m_probes.screenGranted = true;
     center().markNeedsRestart(Permission::screenRecording);
     center().markNeedsRestart(Permission::screenRecording);
     EXPECT_EQ(m_reports, (std::vector{DevicePermissions{needsRestart, notDetermined}}));
@@ -109,19 +109,33 @@ TEST_F(PermissionCenterTest, MarkingARestartReportsOnce)
     // A mark on a permission not yet granted shows when the grant comes.
     center().markNeedsRestart(Permission::accessibility);
     EXPECT_EQ(m_reports.size(), 1u);
-    m_probes.accessibility = true;
+    m_probes.accessibilityGranted = true;
     center().reportIfChanged();
     EXPECT_EQ(m_reports.back(), (DevicePermissions{needsRestart, needsRestart}));
 }
 
+TEST_F(PermissionCenterTest, ADesktopThatGivesAGrantAtOnceIsNeverMarkedForARestart)
+{
+    m_probes.screenGrantWaits = false;
+    m_probes.screenGranted = true;
+    center().markNeedsRestart(Permission::screenRecording);
+    EXPECT_EQ(center().snapshot().screenRecording, granted);
+    EXPECT_EQ(m_reports, (std::vector{DevicePermissions{granted, notDetermined}}));
+
+    // A reading handed in is what gets reported, without asking the desktop again.
+    const PermissionReading withoutScreen{PermissionBlocker::xwayland, std::nullopt};
+    center().reportIfChanged(withoutScreen);
+    EXPECT_EQ(m_reports.back(), (DevicePermissions{notDetermined, granted}));
+}
+
 TEST_F(PermissionCenterTest, MonitoringReportsEachNewPictureOnceAndNotTheFirst)
 {
-    m_probes.screen = true;
+    m_probes.screenGranted = true;
     center().startMonitoring(3s);
     m_timers.advance(3s);
     EXPECT_TRUE(m_reports.empty()) << "the states found at the start count as known";
 
-    m_probes.accessibility = true;
+    m_probes.accessibilityGranted = true;
     m_timers.advance(2999ms);
     EXPECT_TRUE(m_reports.empty());
     m_timers.advance(1ms);
@@ -129,7 +143,7 @@ TEST_F(PermissionCenterTest, MonitoringReportsEachNewPictureOnceAndNotTheFirst)
     EXPECT_EQ(m_reports, (std::vector{DevicePermissions{granted, granted}}));
 
     // Starting again replaces the monitor and takes the present as known.
-    m_probes.screen = false;
+    m_probes.screenGranted = false;
     center().startMonitoring(1s);
     EXPECT_EQ(m_timers.pending(), 1u);
     m_timers.advance(5s);

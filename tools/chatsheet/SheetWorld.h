@@ -61,7 +61,11 @@ class QuietSession final : public AgentSessionPort {
 public:
     QString start(const QString&, const std::optional<QString>&) override { return QStringLiteral("sheet"); }
     void cancel() override {}
-    std::vector<ActionLogEntry> actionLogRows() const override { return {}; }
+    std::vector<ActionLogEntry> actionLogRows() const override { return rows; }
+    void clearActionLog() override { rows.clear(); }
+
+    // What the log holds, newest first, as a sheet sets it.
+    std::vector<ActionLogEntry> rows;
 };
 
 class NoStudio final : public CatStudioPort {
@@ -88,7 +92,12 @@ public:
 
 class NoPermissions final : public PermissionsMonitorPort {
 public:
-    DevicePermissions snapshot() const override { return {}; }
+    PermissionSnapshot snapshot() const override { return {}; }
+    bool needsRestart() const override { return false; }
+    void startWatching() override {}
+    void stopWatching() override {}
+    void requestAccessibility() override {}
+    void restart() override {}
 };
 
 class KeptToken final : public TokenStore {

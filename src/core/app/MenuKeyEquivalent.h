@@ -18,6 +18,10 @@ struct MenuKeyEquivalent {
     // unless Control is held with it: then Super ("Ctrl+O",
     // "Ctrl+Alt+Super+.").
     QString text() const;
+
+    // The two global hot keys: the chat bar from anywhere, and the stop.
+    static MenuKeyEquivalent askAnywhere() { return {QStringLiteral(" "), true, true, false}; }
+    static MenuKeyEquivalent stopEverything() { return {QStringLiteral("."), true, true, true}; }
 };
 
 } // namespace nemi

@@ -7,6 +7,8 @@ namespace nemi {
 namespace {
 
 constexpr std::array replacements{
+    WordingReplacement{u"macOS needs a restart before I can see your screen.",
+        u"Nemi needs a restart before I can see your screen."},
     WordingReplacement{u"macOS applies it only after Nemi restarts", u"it applies only after Nemi restarts"},
     WordingReplacement{u"Control, Option, Command, period", u"Control, Alt, Super, period"},
     WordingReplacement{u"Control-Option-Command-period", u"Ctrl+Alt+Super+period"},
@@ -21,7 +23,10 @@ constexpr std::array replacements{
     WordingReplacement{u"Keychain", u"the keyring"},
     WordingReplacement{u"Finder", u"Files"},
     WordingReplacement{u"Mac", u"computer"},
+    // Command with Control is Super, as the menus write it.
+    WordingReplacement{u"\u2303\u2325\u2318", u"Ctrl+Alt+Super+"},
     WordingReplacement{u"\u2318", u"Ctrl+"},
+    WordingReplacement{u"\u2303", u"Ctrl+"},
     WordingReplacement{u"\u2325", u"Alt+"},
 };
 

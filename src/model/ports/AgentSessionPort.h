@@ -31,6 +31,9 @@ public:
     // The rows of the action log of the session's tool host, copied under
     // the log's lock.
     virtual std::vector<ActionLogEntry> actionLogRows() const = 0;
+    // Empties the log's rows at once; its files go after the writes queued
+    // before.
+    virtual void clearActionLog() = 0;
 };
 
 } // namespace nemi

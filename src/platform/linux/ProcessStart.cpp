@@ -30,16 +30,38 @@ std::optional<std::uint64_t> fromStat(QByteArrayView line)
     return ok ? std::optional<std::uint64_t>(start) : std::nullopt;
 }
 
-std::optional<std::uint64_t> of(std::int32_t pid)
+namespace {
+
+QByteArray statOf(std::int32_t pid)
 {
     if (pid <= 0) {
-        return std::nullopt;
+        return {};
     }
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) {
+    return stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+}
+
+} // namespace
+
+std::optional<std::uint64_t> of(std::int32_t pid)
+{
+    return fromStat(statOf(pid));
+}
+
+std::optional<std::uint64_t> runningFromStat(QByteArrayView line)
+{
+    // The state is the first field after the command: Z a zombie, X dead.
+    const qsizetype close = line.lastIndexOf(')');
+    const QByteArrayView fields = close < 0 ? QByteArrayView() : line.sliced(close + 1).trimmed();
+    if (fields.startsWith('Z') || fields.startsWith('X')) {
         return std::nullopt;
     }
-    return fromStat(stat.readAll());
+    return fromStat(line);
+}
+
+std::optional<std::uint64_t> ofRunning(std::int32_t pid)
+{
+    return runningFromStat(statOf(pid));
 }
 
 } // namespace nemi::ProcessStart

@@ -18,5 +18,10 @@ std::optional<std::uint64_t> fromStat(QByteArrayView line);
 // Nothing when no such process can be read.
 std::optional<std::uint64_t> of(std::int32_t pid);
 
+// As fromStat, but nothing for a process that has ended and only waits for
+// its parent to collect it (a zombie): it holds nothing any more.
+std::optional<std::uint64_t> runningFromStat(QByteArrayView line);
+std::optional<std::uint64_t> ofRunning(std::int32_t pid);
+
 } // namespace ProcessStart
 } // namespace nemi

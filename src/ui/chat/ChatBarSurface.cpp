@@ -347,7 +347,7 @@ void ChatBarSurface::renderTrailing(bool busy)
             trailing_ = new NemiIconButton(design_, QStringLiteral("stop.fill"), QStringLiteral("Stop"), NemiPillRole::primary,
                 NemiPillSize::small, this);
             trailing_->setToolTip(
-                QStringLiteral("Stop (") + MenuKeyEquivalent{QStringLiteral("."), true, true, true}.text() + u')');
+                QStringLiteral("Stop (") + MenuKeyEquivalent::stopEverything().text() + u')');
             connect(trailing_, &QAbstractButton::clicked, this, [this] {
                 if (actions_.stop) {
                     actions_.stop();

@@ -6,11 +6,10 @@
 #include "ui/account/SignInView.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiChip.h"
-#include "ui/design/NemiColors.h"
 #include "ui/design/NemiHaptics.h"
 #include "ui/design/NemiSparkles.h"
+#include "ui/design/NemiSymbol.h"
 #include "ui/design/NemiText.h"
-#include "ui/design/SymbolCatalog.h"
 #include "ui/design/CentredRow.h"
 #include "ui/onboarding/OnboardingAccessibility.h"
 #include "ui/onboarding/Bobbing.h"
@@ -19,7 +18,6 @@
 #include "ui/onboarding/StepHeader.h"
 
 #include <QBoxLayout>
-#include <QPainter>
 
 namespace nemi {
 
@@ -50,37 +48,13 @@ NemiText* centred(const DesignContext& design, const QString& text, NemiTextStyl
 // menu writes them.
 QString chatKeys()
 {
-    return MenuKeyEquivalent{QStringLiteral(" "), true, true, false}.text();
+    return MenuKeyEquivalent::askAnywhere().text();
 }
 
 QString stopKeys()
 {
-    return MenuKeyEquivalent{QStringLiteral("."), true, true, true}.text();
+    return MenuKeyEquivalent::stopEverything().text();
 }
-
-// A symbol in the brand's text colour, for the eye only.
-class BrandSymbol final : public QWidget {
-public:
-    BrandSymbol(const DesignContext& design, QString name)
-        : design_(design)
-        , name_(std::move(name))
-    {
-        setFixedSize(18, 18);
-        design.repaintOnSchemeChange(*this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        SymbolCatalog::paint(painter, name_, QRectF(rect()), toQColor(NemiPalette::brandText, design_.scheme()));
-    }
-
-private:
-    const DesignContext& design_;
-    QString name_;
-};
 
 } // namespace
 
@@ -139,7 +113,7 @@ StopHint::StopHint(const DesignContext& design, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(new BrandSymbol(design, QStringLiteral("hand.raised.fill")), 0, Qt::AlignVCenter);
+    row->addWidget(new NemiSymbol(design, QStringLiteral("hand.raised.fill"), 18), 0, Qt::AlignVCenter);
     row->addWidget(new NemiChip(design, stopKeys(), std::nullopt, NemiChipStyle::keycap()), 0, Qt::AlignVCenter);
     row->addWidget(new NemiText(design, QStringLiteral("stops everything, any time."), NemiTextStyle::callout),
         0, Qt::AlignVCenter);

@@ -21,8 +21,12 @@ TEST(Wording, ReplacesEachMacNameWithItsLinuxWords)
             QStringLiteral("Terminal and Settings are never closed.")},
         {QStringLiteral("⌘Return approves."), QStringLiteral("Ctrl+Return approves.")},
         {QStringLiteral("Press ⌘⌥K."), QStringLiteral("Press Ctrl+Alt+K.")},
+        // The keys as the menus write them.
+        {QStringLiteral("Press ⌃⌥Space, or ⌃⌥⌘. to stop."), QStringLiteral("Press Ctrl+Alt+Space, or Ctrl+Alt+Super+. to stop.")},
         {QStringLiteral("Saved. macOS applies it only after Nemi restarts."),
             QStringLiteral("Saved. it applies only after Nemi restarts.")},
+        {QStringLiteral("macOS needs a restart before I can see your screen."),
+            QStringLiteral("Nemi needs a restart before I can see your screen.")},
         {QStringLiteral("Finder's window, the Mac's disk"), QStringLiteral("Files's window, the computer's disk")},
         {QStringLiteral("The pointer is at (1, 2). Current Space only."),
             QStringLiteral("The pointer is at (1, 2). Current workspace only.")},

@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxPermissionProbes.h"
 
+#include "support/overlay/OtherProgramInput.h"
 #include "support/overlay/XvfbDisplay.h"
 #include "support/platform/PrivateSessionBus.h"
 
@@ -56,27 +57,46 @@ TEST_F(LinuxPermissionProbesTest, WithTheAtSpiBusThePromptGrantsAccessibility)
     const QDBusReply<void> started = m_connection->interface()->startService(QStringLiteral("org.a11y.Bus"));
     ASSERT_TRUE(started.isValid()) << started.error().message().toStdString();
 
-    EXPECT_TRUE(m_probes->screenCaptureGranted());
-    EXPECT_FALSE(m_probes->accessibilityGranted()) << "AT-SPI starts switched off";
+    EXPECT_EQ(m_probes->screenCapture(), std::nullopt);
+    EXPECT_EQ(m_probes->accessibility(), PermissionBlocker::accessibilityOff) << "AT-SPI starts switched off";
     m_probes->requestAccessibility();
-    EXPECT_TRUE(m_probes->accessibilityGranted());
-    EXPECT_TRUE(m_probes->screenCaptureGranted());
+    EXPECT_EQ(m_probes->accessibility(), std::nullopt);
+    EXPECT_EQ(m_probes->screenCapture(), std::nullopt);
+    EXPECT_FALSE(m_probes->grantWaitsForRestart(Permission::screenRecording)) << "X11 capture works at once";
 }
 
 TEST_F(LinuxPermissionProbesTest, WithoutTheAtSpiBusAccessibilityIsNeverGranted)
 {
     ASSERT_NO_FATAL_FAILURE(start(PrivateSessionBus::Services::none));
-    EXPECT_TRUE(m_probes->screenCaptureGranted());
+    EXPECT_EQ(m_probes->screenCapture(), std::nullopt);
     m_probes->requestAccessibility();
-    EXPECT_FALSE(m_probes->accessibilityGranted());
+    EXPECT_EQ(m_probes->accessibility(), PermissionBlocker::noAccessibilityBus);
+}
+
+// Xwayland's root window holds only the X programs' windows: its devices
+// ("xwayland-pointer", ...) give it away even where the server lacks the
+// XWAYLAND extension, as Xvfb does. Whatever the session's variables say.
+TEST_F(LinuxPermissionProbesTest, AnXwaylandDisplayWithholdsScreenRecording)
+{
+    ASSERT_NO_FATAL_FAILURE(start(PrivateSessionBus::Services::none));
+    qputenv("XDG_SESSION_TYPE", "x11");
+    test::OtherProgramInput xwayland(m_xvfb->name().toLocal8Bit());
+    ASSERT_TRUE(xwayland.isOpen());
+    ASSERT_TRUE(xwayland.takeAMasterOfItsOwn("xwayland-pointer"));
+    EXPECT_EQ(m_probes->screenCapture(), PermissionBlocker::xwayland);
+
+    xwayland.dropItsMaster();
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    EXPECT_EQ(m_probes->screenCapture(), std::nullopt);
+    qunsetenv("XDG_SESSION_TYPE");
 }
 
 TEST(LinuxPermissionProbes, WithoutADisplayOrABusNothingIsGranted)
 {
     for (const char* display : {"", ":65000"}) {
         LinuxPermissionProbes probes(display, QDBusConnection(QStringLiteral("none")));
-        EXPECT_FALSE(probes.screenCaptureGranted()) << display;
-        EXPECT_FALSE(probes.accessibilityGranted()) << display;
+        EXPECT_EQ(probes.screenCapture(), PermissionBlocker::noDisplay) << display;
+        EXPECT_EQ(probes.accessibility(), PermissionBlocker::noDisplay) << display;
     }
 }
 

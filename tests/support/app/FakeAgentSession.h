@@ -28,9 +28,15 @@ public:
     void cancel() override { ++cancels; }
 
     std::vector<ActionLogEntry> actionLogRows() const override { return rows; }
+    void clearActionLog() override
+    {
+        rows.clear();
+        ++clears;
+    }
 
     bool sendFails = false;
     int cancels = 0;
+    int clears = 0;
     std::vector<std::pair<QString, std::optional<QString>>> starts;
     std::vector<ActionLogEntry> rows;
 };

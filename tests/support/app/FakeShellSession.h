@@ -40,6 +40,7 @@ public:
 
     QString start(const QString&, const std::optional<QString>&) override { return QStringLiteral("task"); }
     std::vector<ActionLogEntry> actionLogRows() const override { return {}; }
+    void clearActionLog() override {}
     std::optional<QString> currentTask() const override { return task; }
     void cancel() override { order.emplace_back("cancel"); }
     void emergencyStop() override { ++emergencyStops; }

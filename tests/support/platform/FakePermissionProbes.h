@@ -3,22 +3,43 @@
 #include "platform/PermissionProbes.h"
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 namespace nemi {
 
 // Permissions the test grants and takes away by hand; prompts are counted
-// and change nothing, as if the user dismissed them.
+// and change nothing, as if the user dismissed them. Like a Mac, it gives
+// Screen Recording granted during a run only to the next process.
 class FakePermissionProbes final : public PermissionProbes {
 public:
-    bool screenCaptureGranted() override { return screen; }
-    bool accessibilityGranted() override { return accessibility; }
+    PermissionCheck screenCapture() override
+    {
+        if (duringCheck) {
+            duringCheck();
+        }
+        return screenGranted ? PermissionCheck() : PermissionCheck(screenBlocker);
+    }
+    PermissionCheck accessibility() override
+    {
+        return accessibilityGranted ? PermissionCheck() : PermissionCheck(accessibilityBlocker);
+    }
+    bool grantWaitsForRestart(Permission permission) const override
+    {
+        return permission == Permission::screenRecording ? screenGrantWaits : true;
+    }
     void requestScreenCapture() override { ++screenPrompts; }
     void requestAccessibility() override { ++accessibilityPrompts; }
     void openSettings(Permission permission) override { openedSettings.push_back(permission); }
 
-    std::atomic<bool> screen = false;
-    std::atomic<bool> accessibility = false;
+    std::atomic<bool> screenGranted = false;
+    std::atomic<bool> accessibilityGranted = false;
+    // Set before the checks run.
+    PermissionBlocker screenBlocker = PermissionBlocker::captureRefused;
+    PermissionBlocker accessibilityBlocker = PermissionBlocker::accessibilityOff;
+    bool screenGrantWaits = true;
+    // Runs at the start of each screen check, on the checking thread.
+    std::function<void()> duringCheck;
     int screenPrompts = 0;
     int accessibilityPrompts = 0;
     std::vector<Permission> openedSettings;
