@@ -7,7 +7,7 @@ namespace nemi {
 // whose texts are not read one by one, hinted "Shows it in the preview.",
 // selected while previewed, with the action "Adopt <name>" in every state;
 // the new-cat tile is one group whose texts and button are reached one by
-// one. Safe to call often; the first call installs it.
+// one; the Create tab's stepper is one text, its summary. Safe to call often; the first call installs it.
 void installCatsAccessibility();
 
 } // namespace nemi
