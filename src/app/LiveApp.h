@@ -33,6 +33,7 @@
 #include "platform/linux/DBusNotifier.h"
 #include "platform/linux/DesktopAccessibility.h"
 #include "platform/linux/DesktopColorScheme.h"
+#include "platform/linux/DialogFilePicker.h"
 #include "platform/linux/FreedesktopTrash.h"
 #include "platform/linux/GSettingsReducedMotion.h"
 #include "platform/linux/LinuxPermissionProbes.h"
@@ -99,6 +100,8 @@ public:
         QString decoderModule;
         // The built-in cats' folder; the one beside the program when empty.
         QString builtInCats;
+        // The open dialog for a photo; the toolkit's when none.
+        FilePicker* files = nullptr;
     };
 
     LiveApp();
@@ -169,6 +172,8 @@ private:
     OverlayDesktopCat desktopCat_{overlay_};
     std::unique_ptr<KeychainTokenStore> keychain_;
     TokenStore& tokens_;
+    DialogFilePicker dialogPicker_;
+    FilePicker& picker_;
     NemiAPI api_;
     // The plain device tools and the desktop computer use reads; before the
     // queues, whose work runs them until the queues end.

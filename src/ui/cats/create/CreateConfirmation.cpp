@@ -7,7 +7,7 @@ namespace nemi::CreateConfirmation {
 
 QMessageBox* ask(QWidget& parent, const Content& content, std::function<void()> onConfirm)
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, content.title, content.title, QMessageBox::NoButton, &parent);
+    auto* box = new QMessageBox(QMessageBox::NoIcon, content.title, content.title, QMessageBox::NoButton, &parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setInformativeText(content.message);
     QPushButton* confirm = box->addButton(content.confirmTitle, QMessageBox::DestructiveRole);

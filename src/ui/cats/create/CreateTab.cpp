@@ -133,7 +133,9 @@ void CreateTab::showContent(CreateFlow::Content content, const std::optional<Cat
     finishedID_ = finishedID;
     retire(view_);
     view_ = makeContent(content, job);
-    column_->addWidget(view_, 1);
+    // The notes stand in the middle of the room; the steps fill it from the top.
+    const bool note = content == CreateFlow::Content::comingSoon || content == CreateFlow::Content::signIn;
+    column_->addWidget(view_, 1, note ? Qt::AlignCenter : Qt::Alignment());
 }
 
 QWidget* CreateTab::makeContent(CreateFlow::Content content, const std::optional<CatJob>& job)

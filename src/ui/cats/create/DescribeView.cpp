@@ -118,7 +118,6 @@ DescribeView::DescribeView(Parts parts, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto* column = new QWidget(scroll);
-    column->setAutoFillBackground(false);
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 4, 0, 4);
     stack->setSpacing(20);
@@ -142,6 +141,8 @@ DescribeView::DescribeView(Parts parts, QWidget* parent)
     stack->addWidget(buildFooter());
     stack->addStretch(1);
     scroll->setWidget(column);
+    // Taking the column made it paint its background; the tab's shows through.
+    column->setAutoFillBackground(false);
     auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
     whole->addWidget(scroll);
