@@ -25,6 +25,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
+#include <QSettings>
 #include <QTest>
 #include <QWindow>
 
@@ -86,6 +87,8 @@ TEST_F(CreateTabProgramTest, ADroppedJpegGoesWithTheNewCatAndIsUploadedWithoutTh
     MemoryTokenStore tokens;
     tokens.saveToken(QStringLiteral("tok"));
     test::FakeFilePicker files;
+    // A returning person: the home window opens on its tabs, not the first-run card.
+    QSettings().setValue(AppModel::kOnboardingCompletedKey, true);
     LiveApp app(LiveApp::Surroundings{.tokens = &tokens,
         .displayName = session().displayName().toLatin1(),
         .decoderModule = QStringLiteral(NEMI_DECODER_MODULE),
@@ -114,6 +117,9 @@ TEST_F(CreateTabProgramTest, ADroppedJpegGoesWithTheNewCatAndIsUploadedWithoutTh
     QMimeData mime;
     mime.setData(QStringLiteral("image/jpeg"), jpeg);
     PhotoWell& well = describe.photoWell();
+    QDragEnterEvent enter(well.rect().center(), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&well, &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "the well takes a picture";
     QDropEvent drop(QPointF(well.rect().center()), Qt::CopyAction, &mime, Qt::LeftButton, {});
     QCoreApplication::sendEvent(&well, &drop);
     EXPECT_TRUE(drop.isAccepted());
