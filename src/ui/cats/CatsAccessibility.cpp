@@ -113,6 +113,21 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 };
 
+// The Create tab's stepper as its one summary, "Step 2 of 3: Pick poses":
+// its pills are not read one by one.
+class AccessibleStepper final : public QAccessibleWidget {
+public:
+    explicit AccessibleStepper(QWidget* stepper) : QAccessibleWidget(stepper, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? widget()->accessibleName() : QAccessibleWidget::text(kind);
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+};
+
 QAccessibleInterface* catsInterface(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType()) {
@@ -121,6 +136,9 @@ QAccessibleInterface* catsInterface(const QString& className, QObject* object)
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("nemi::NemiCardButton") && qobject_cast<CatCard*>(widget->parentWidget())) {
         return new AccessibleCatCard(static_cast<NemiCardButton*>(widget));
+    }
+    if (className == QLatin1String("nemi::CreateStepper")) {
+        return new AccessibleStepper(widget);
     }
     if (className == QLatin1String("nemi::NewCatTile")) {
         return new AccessibleGroup(widget);
