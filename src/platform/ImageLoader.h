@@ -13,7 +13,7 @@ namespace nemi {
 // previews), as plain web requests: never with the service's client or
 // bearer header. Only http and https addresses are read; any other one
 // (a "file:" address, say) is refused and never touched. Answers come on
-// the GUI thread.
+// the GUI thread, never before `load` has returned.
 class ImageLoader {
 public:
     using Token = std::uint64_t;

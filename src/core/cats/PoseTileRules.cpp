@@ -4,38 +4,13 @@
 
 namespace nemi::PoseTileRules {
 
-namespace {
-
-// Space characters and tabs only: the pose names carry no line breaks.
-QString trimmedOfSpaces(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (first < last && blank(text[first])) {
-        ++first;
-    }
-    while (last > first && blank(text[last - 1])) {
-        --last;
-    }
-    return text.mid(first, last - first);
-}
-
-} // namespace
-
 QString name(const QString& still)
 {
     const auto& table = CreateCopy::poses();
     if (const auto found = table.find(still); found != table.end()) {
         return found->second;
     }
-    QString words = still;
-    words.replace(u'-', u' ').replace(u'_', u' ');
-    words = trimmedOfSpaces(words);
-    if (!words.isEmpty()) {
-        words[0] = words[0].toUpper();
-    }
-    return words;
+    return CreateCopy::inWords(still);
 }
 
 Content content(const CatJob::Still& still)

@@ -7,6 +7,7 @@
 #include "model/ports/ToastPort.h"
 #include "ui/account/StatusNoticePill.h"
 #include "ui/cats/CatReadyNotifier.h"
+#include "ui/cats/create/CreateConfirmation.h"
 #include "ui/cats/create/DawnProgress.h"
 #include "ui/cats/create/YarnBall.h"
 #include "ui/design/NemiCard.h"
@@ -17,7 +18,6 @@
 
 #include <QBoxLayout>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QScrollArea>
 
 namespace nemi {
@@ -221,19 +221,11 @@ void ClipsView::footerPressed()
         model_.studio().reset();
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::NoIcon, ClipsWatch::cancelTitle(job_.name), QString(), QMessageBox::NoButton, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    QPushButton* stop = box->addButton(QStringLiteral("Stop"), QMessageBox::DestructiveRole);
-    QPushButton* keep = box->addButton(QStringLiteral("Keep going"), QMessageBox::RejectRole);
-    box->setDefaultButton(keep);
-    box->setEscapeButton(keep);
-    connect(stop, &QAbstractButton::clicked, this, [this] {
-        notifier_.disarm();
-        model_.studio().reset();
-    });
-    confirmation_ = box;
-    box->open();
+    confirmation_ = CreateConfirmation::ask(
+        *this, {ClipsWatch::cancelTitle(job_.name), QString(), QStringLiteral("Stop")}, [this] {
+            notifier_.disarm();
+            model_.studio().reset();
+        });
 }
 
 } // namespace nemi

@@ -57,6 +57,8 @@ public:
     const QImage& picture() const { return picture_; }
     // The redraw button, shown only once drawing has settled.
     NemiIconButton& redrawButton() const { return *redraw_; }
+    // The rounded area the picture, spinner or badge stands in.
+    QWidget& pictureArea() const { return *area_; }
     // The failed badge's tooltip.
     QString badgeTip() const;
     QString accessibleLabel() const { return PoseTileRules::spokenLabel(still_); }

@@ -5,13 +5,13 @@
 #include "model/ports/CatStudioPort.h"
 #include "ui/account/NemiDisabled.h"
 #include "ui/cats/CatReadyNotifier.h"
+#include "ui/cats/create/CreateConfirmation.h"
 #include "ui/cats/create/PoseTile.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiText.h"
 
 #include <QBoxLayout>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -145,20 +145,12 @@ void PosesView::showBusy()
 
 void PosesView::askStartOver()
 {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Start over?"),
-        QStringLiteral("You'll lose the poses you've drawn."), QMessageBox::NoButton, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    QPushButton* confirm = box->addButton(QStringLiteral("Start over"), QMessageBox::DestructiveRole);
-    QPushButton* keep = box->addButton(QStringLiteral("Keep going"), QMessageBox::RejectRole);
-    box->setDefaultButton(keep);
-    box->setEscapeButton(keep);
-    connect(confirm, &QAbstractButton::clicked, this, [this] {
-        notifier_.disarm();
-        studio_.reset();
-    });
-    confirmation_ = box;
-    box->open();
+    confirmation_ = CreateConfirmation::ask(*this,
+        {QStringLiteral("Start over?"), QStringLiteral("You'll lose the poses you've drawn."), QStringLiteral("Start over")},
+        [this] {
+            notifier_.disarm();
+            studio_.reset();
+        });
 }
 
 void PosesView::resizeEvent(QResizeEvent* event)
