@@ -330,6 +330,7 @@ QWidget* LiveApp::makeHomeView(QWidget& window)
                                     .cats = liveCats_,
                                     .catReady = catReady_,
                                     .files = picker_,
+                                    .previews = previews_,
                                 },
                                 parent);
                         },

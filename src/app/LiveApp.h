@@ -39,6 +39,7 @@
 #include "platform/linux/LinuxPermissionProbes.h"
 #include "platform/linux/LinuxPowerMode.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/NetworkImageLoader.h"
 #include "platform/linux/QtSettingsStore.h"
 #include "platform/linux/SchemeHandlerRegistration.h"
 #include "platform/linux/SilentHapticPerformer.h"
@@ -174,6 +175,8 @@ private:
     TokenStore& tokens_;
     DialogFilePicker dialogPicker_;
     FilePicker& picker_;
+    // The drawn poses' previews, fetched without the service's headers.
+    NetworkImageLoader previews_;
     NemiAPI api_;
     // The plain device tools and the desktop computer use reads; before the
     // queues, whose work runs them until the queues end.

@@ -6,9 +6,11 @@
 #include "model/ports/CatStudioPort.h"
 #include "ui/account/StatusNoticePill.h"
 #include "ui/cats/CatsAccessibility.h"
+#include "ui/cats/create/ClipsView.h"
 #include "ui/cats/create/CreateStepper.h"
 #include "ui/cats/create/DescribeView.h"
 #include "ui/cats/create/FinishedView.h"
+#include "ui/cats/create/PosesView.h"
 #include "ui/design/NemiEmptyState.h"
 
 #include <QVBoxLayout>
@@ -127,6 +129,12 @@ void CreateTab::showContent(CreateFlow::Content content, const std::optional<Cat
     const std::optional<CatProfile> finished = p_.model.studio().finished();
     const QString finishedID = finished ? finished->id : QString();
     if (view_ && content == content_ && finishedID == finishedID_) {
+        // The same step of a newer job keeps its view, and what it holds.
+        if (auto* poses = qobject_cast<PosesView*>(view_); poses && job) {
+            poses->setJob(*job);
+        } else if (auto* clips = qobject_cast<ClipsView*>(view_); clips && job) {
+            clips->setJob(*job);
+        }
         return;
     }
     content_ = content;
@@ -145,12 +153,9 @@ QWidget* CreateTab::makeContent(CreateFlow::Content content, const std::optional
     case C::finished:
         return new FinishedView(p_.design, p_.model, p_.cats, *p_.model.studio().finished(), this);
     case C::poses:
-    case C::clips: {
-        Q_UNUSED(job);
-        auto* slot = new QWidget(this);
-        slot->setObjectName(content == C::poses ? QStringLiteral("poses") : QStringLiteral("clips"));
-        return slot;
-    }
+        return new PosesView(p_.design, p_.model.studio(), p_.catReady, p_.previews, *job, this);
+    case C::clips:
+        return new ClipsView(p_.design, p_.model, p_.catReady, *job, this);
     case C::comingSoon:
         return emptyState(p_.design,
             {

@@ -18,6 +18,7 @@ class CatReadyNotifier;
 class CreateStepper;
 class DesignContext;
 class FilePicker;
+class ImageLoader;
 class StatusNoticePill;
 
 // The home window's Create tab: the three-step header, the studio's error
@@ -41,6 +42,8 @@ public:
         const LiveCatEnvironment& cats;
         CatReadyNotifier& catReady;
         FilePicker& files;
+        // The drawn poses' previews.
+        ImageLoader& previews;
     };
 
     // Everything given outlives the tab.

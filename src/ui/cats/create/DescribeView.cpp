@@ -249,6 +249,8 @@ QWidget* DescribeView::buildFooter()
     pill->setSpacing(12);
     busy_ = new NemiText(p_.design, QString(), NemiTextStyle::callout, std::nullopt, NemiPalette::inkSecondary, startPill_);
     busy_->setOneLine(Qt::ElideRight);
+    // Its whole sentence where there is room; cut only where there is not.
+    busy_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     pill->addWidget(busy_, 0, Qt::AlignVCenter);
     startButton_ = new NemiPillButton(p_.design,
         NemiPillButtonStyle{.role = NemiPillRole::primary, .size = NemiPillSize::large}, startPill_);

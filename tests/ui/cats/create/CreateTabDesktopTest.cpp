@@ -12,6 +12,7 @@
 #include "support/livecat/FinishedViewModel.h"
 #include "support/overlay/X11Session.h"
 #include "support/platform/FakeFilePicker.h"
+#include "support/platform/FakeImageLoader.h"
 #include "support/platform/RecordingNotifier.h"
 
 #include <QBuffer>
@@ -29,6 +30,10 @@ CatJob shotJob(const char* stage)
     job.id = QStringLiteral("j");
     job.name = QStringLiteral("Mochi");
     job.stage = QString::fromUtf8(stage);
+    job.stills = {{QStringLiteral("sit"), QStringLiteral("done"), std::nullopt, std::nullopt},
+        {QStringLiteral("stand"), QStringLiteral("running"), std::nullopt, std::nullopt},
+        {QStringLiteral("walk"), QStringLiteral("failed"), QStringLiteral("The pose came out blurry."), std::nullopt},
+        {QStringLiteral("loaf"), QStringLiteral("pending"), std::nullopt, std::nullopt}};
     return job;
 }
 
@@ -86,14 +91,15 @@ TEST_F(CreateTabDesktopTest, EveryStepOfTheShellAndTheDescribeStepInBothSchemes)
         {"describe-narrow-failed", true, std::nullopt, shotJob("failed"), QStringLiteral("The request timed out."),
             std::nullopt, {QString(), QStringLiteral("Calico with a pink nose"), jpeg}, 500, 1180},
         {"poses-error", true, std::nullopt, shotJob("stills"), QStringLiteral("That name is taken."), std::nullopt, {}, 900,
-            360},
-        {"watch", true, std::nullopt, shotJob("clips"), std::nullopt, std::nullopt, {}, 900, 300},
+            700},
+        {"watch", true, std::nullopt, shotJob("clips"), std::nullopt, std::nullopt, {}, 900, 700},
         {"coming-soon", true, closed, std::nullopt, std::nullopt, std::nullopt, {}, 900, 560},
         {"sign-in", false, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}, 900, 560},
     };
     test::RecordingNotifier notifier;
     CatReadyNotifier ready{notifier, [] { return true; }};
     test::FakeFilePicker files;
+    test::FakeImageLoader previews;
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         cats->design.system.set(scheme);
         for (const Shot& shot : shots) {
@@ -108,7 +114,7 @@ TEST_F(CreateTabDesktopTest, EveryStepOfTheShellAndTheDescribeStepInBothSchemes)
             harness.studio.setBusy(shot.busy);
             harness.model.createDraft() = shot.draft;
             NemiBackground window(cats->design.context, true);
-            auto* tab = new CreateTab(CreateTab::Parts{cats->design.context, harness.model, cats->environment, ready, files});
+            auto* tab = new CreateTab(CreateTab::Parts{cats->design.context, harness.model, cats->environment, ready, files, previews});
             auto* layout = new QVBoxLayout(&window);
             layout->setContentsMargins(24, 24, 24, 24);
             layout->addWidget(tab);

@@ -7,7 +7,9 @@
 #include "ui/cats/create/CreateStepper.h"
 #include "ui/cats/create/CreateTab.h"
 #include "ui/cats/create/DescribeView.h"
+#include "ui/cats/create/ClipsView.h"
 #include "ui/cats/create/FinishedView.h"
+#include "ui/cats/create/PosesView.h"
 #include "ui/account/StatusNoticePill.h"
 #include "ui/cats/CatReadyNotifier.h"
 #include "ui/design/NemiEmptyState.h"
@@ -19,6 +21,7 @@
 #include "support/livecat/FinishedViewModel.h"
 #include "support/livecat/LiveCatHarness.h"
 #include "support/platform/FakeFilePicker.h"
+#include "support/platform/FakeImageLoader.h"
 #include "support/platform/RecordingNotifier.h"
 
 #include <QAccessible>
@@ -31,8 +34,8 @@
 namespace nemi {
 namespace {
 
-using Content = CreateFlow::Content;
-using Pill = CreateFlow::PillState;
+using TabContent = CreateFlow::Content;
+using TabPill = CreateFlow::PillState;
 
 CatJob jobAt(const char* id, const char* stage)
 {
@@ -66,15 +69,16 @@ protected:
             .cats = *live.environment,
             .catReady = ready,
             .files = files,
+            .previews = previews,
         });
         made->resize(900, 640);
         made->show();
         return made;
     }
 
-    static std::vector<Pill> pills(const CreateTab& shown)
+    static std::vector<TabPill> pills(const CreateTab& shown)
     {
-        std::vector<Pill> states;
+        std::vector<TabPill> states;
         for (const StepPill* pill : shown.stepper().pills()) {
             states.push_back(pill->state());
         }
@@ -87,6 +91,7 @@ protected:
     test::RecordingNotifier notifier;
     CatReadyNotifier ready{notifier, [] { return true; }};
     test::FakeFilePicker files;
+    test::FakeImageLoader previews;
     test::FakeCatStudio& studio = harness.studio;
 };
 
@@ -98,26 +103,26 @@ TEST_F(CreateTabTest, TheViewAndTheStepperFollowTheJobTheFinishedCatTheCatalogAn
         std::optional<Catalog> catalog;
         std::optional<CatJob> job;
         bool finished;
-        Content content;
+        TabContent content;
         bool stepper;
-        std::vector<Pill> pills;
+        std::vector<TabPill> pills;
         const char* spoken;
     };
     const Case cases[] = {
-        {"signed out, catalog not loaded", false, std::nullopt, std::nullopt, false, Content::signIn, false, {}, ""},
-        {"signed out, making closed", false, catalog(false), std::nullopt, false, Content::comingSoon, false, {}, ""},
-        {"signed in, making closed", true, catalog(false), jobAt("j", "failed"), false, Content::comingSoon, false, {},
+        {"signed out, catalog not loaded", false, std::nullopt, std::nullopt, false, TabContent::signIn, false, {}, ""},
+        {"signed out, making closed", false, catalog(false), std::nullopt, false, TabContent::comingSoon, false, {}, ""},
+        {"signed in, making closed", true, catalog(false), jobAt("j", "failed"), false, TabContent::comingSoon, false, {},
             ""},
-        {"signed in, no job", true, catalog(true), std::nullopt, false, Content::describe, true,
-            {Pill::current, Pill::upcoming, Pill::upcoming}, "Step 1 of 3: Describe"},
-        {"drawing stills", true, std::nullopt, jobAt("j", "stills"), false, Content::poses, true,
-            {Pill::done, Pill::current, Pill::upcoming}, "Step 2 of 3: Pick poses"},
-        {"a live job though making closed", true, catalog(false), jobAt("j", "clips"), false, Content::clips, true,
-            {Pill::done, Pill::done, Pill::current}, "Step 3 of 3: Watch it come alive"},
-        {"an unknown stage word", true, std::nullopt, jobAt("j", "polishing"), false, Content::clips, true,
-            {Pill::done, Pill::done, Pill::current}, "Step 3 of 3: Watch it come alive"},
-        {"the cat installed", true, std::nullopt, jobAt("j", "ready"), true, Content::finished, true,
-            {Pill::done, Pill::done, Pill::done}, "Step 3 of 3: Watch it come alive"},
+        {"signed in, no job", true, catalog(true), std::nullopt, false, TabContent::describe, true,
+            {TabPill::current, TabPill::upcoming, TabPill::upcoming}, "Step 1 of 3: Describe"},
+        {"drawing stills", true, std::nullopt, jobAt("j", "stills"), false, TabContent::poses, true,
+            {TabPill::done, TabPill::current, TabPill::upcoming}, "Step 2 of 3: Pick poses"},
+        {"a live job though making closed", true, catalog(false), jobAt("j", "clips"), false, TabContent::clips, true,
+            {TabPill::done, TabPill::done, TabPill::current}, "Step 3 of 3: Watch it come alive"},
+        {"an unknown stage word", true, std::nullopt, jobAt("j", "polishing"), false, TabContent::clips, true,
+            {TabPill::done, TabPill::done, TabPill::current}, "Step 3 of 3: Watch it come alive"},
+        {"the cat installed", true, std::nullopt, jobAt("j", "ready"), true, TabContent::finished, true,
+            {TabPill::done, TabPill::done, TabPill::done}, "Step 3 of 3: Watch it come alive"},
     };
     for (const Case& c : cases) {
         test::FinishedViewModel fresh{*live.store, design.timers};
@@ -130,7 +135,7 @@ TEST_F(CreateTabTest, TheViewAndTheStepperFollowTheJobTheFinishedCatTheCatalogAn
         if (c.finished) {
             fresh.studio.setFinished(CatProfile{.id = QStringLiteral("stage-cat"), .name = QStringLiteral("Miso")});
         }
-        CreateTab shown(CreateTab::Parts{design.context, fresh.model, *live.environment, ready, files});
+        CreateTab shown(CreateTab::Parts{design.context, fresh.model, *live.environment, ready, files, previews});
         shown.resize(900, 640);
         shown.show();
         EXPECT_EQ(shown.content(), c.content) << c.what;
@@ -142,9 +147,11 @@ TEST_F(CreateTabTest, TheViewAndTheStepperFollowTheJobTheFinishedCatTheCatalogAn
             EXPECT_EQ(spoken->childCount(), 0) << c.what << ": one element";
         }
         const bool describes = qobject_cast<DescribeView*>(shown.contentView()) != nullptr;
-        EXPECT_EQ(describes, c.content == Content::describe) << c.what;
-        EXPECT_EQ(qobject_cast<FinishedView*>(shown.contentView()) != nullptr, c.content == Content::finished) << c.what;
-        if (c.content == Content::comingSoon) {
+        EXPECT_EQ(describes, c.content == TabContent::describe) << c.what;
+        EXPECT_EQ(qobject_cast<FinishedView*>(shown.contentView()) != nullptr, c.content == TabContent::finished) << c.what;
+        EXPECT_EQ(qobject_cast<PosesView*>(shown.contentView()) != nullptr, c.content == TabContent::poses) << c.what;
+        EXPECT_EQ(qobject_cast<ClipsView*>(shown.contentView()) != nullptr, c.content == TabContent::clips) << c.what;
+        if (c.content == TabContent::comingSoon) {
             auto* soon = qobject_cast<NemiEmptyState*>(shown.contentView());
             ASSERT_NE(soon, nullptr) << c.what;
             EXPECT_EQ(soon->titleText()->text(), QStringLiteral("Coming soon"));
@@ -170,7 +177,7 @@ TEST_F(CreateTabTest, TheSignInInvitationAsksForTheSheetUnlessOnboardingIsOnScre
 
     // Signing in brings the describe step, and the stepper.
     signIn();
-    EXPECT_EQ(shown->content(), Content::describe);
+    EXPECT_EQ(shown->content(), TabContent::describe);
     EXPECT_TRUE(shown->stepper().isVisible());
 }
 
@@ -180,7 +187,7 @@ TEST_F(CreateTabTest, AFailedJobIsDismissedOnlyWhileAnErrorOnTheWayOffersTryAgai
     studio.setJob(jobAt("j", "failed"));
     studio.setError(QStringLiteral("The request timed out."));
     auto shown = tab();
-    EXPECT_EQ(shown->content(), Content::describe);
+    EXPECT_EQ(shown->content(), TabContent::describe);
     ASSERT_NE(shown->notice(), nullptr);
     EXPECT_EQ(shown->notice()->text(), QStringLiteral("Can't reach Nemi right now. Try again in a moment?"));
     EXPECT_EQ(shown->notice()->tone(), NemiTone::danger);
@@ -220,7 +227,7 @@ TEST_F(CreateTabTest, TheStudioWatchesOnlyWhileTheTabIsOnScreen)
     EXPECT_FALSE(studio.watching);
 
     // Never shown, never watched.
-    { CreateTab hidden(CreateTab::Parts{design.context, harness.model, *live.environment, ready, files}); }
+    { CreateTab hidden(CreateTab::Parts{design.context, harness.model, *live.environment, ready, files, previews}); }
     EXPECT_EQ(studio.appears, 2);
     EXPECT_EQ(studio.disappears, 2);
 }
@@ -234,8 +241,12 @@ TEST_F(CreateTabTest, ANewJobIdEmptiesTheDraftOnlyWhileTheTabIsOnScreen)
     auto shown = tab();
     EXPECT_EQ(harness.model.createDraft(), typed) << "the job it starts with is no change";
 
+    QWidget* poses = shown->contentView();
+    ASSERT_NE(qobject_cast<PosesView*>(poses), nullptr);
     studio.setJob(jobAt("first", "review"));
     EXPECT_EQ(harness.model.createDraft(), typed) << "the same job, further on";
+    EXPECT_EQ(shown->contentView(), poses) << "the same step keeps its view";
+    EXPECT_EQ(qobject_cast<PosesView*>(poses)->job().stage, QStringLiteral("review")) << "given the newer job";
     studio.setJob(std::nullopt);
     EXPECT_EQ(harness.model.createDraft(), typed) << "no job is no new id";
 
@@ -246,7 +257,7 @@ TEST_F(CreateTabTest, ANewJobIdEmptiesTheDraftOnlyWhileTheTabIsOnScreen)
     shown->show();
     studio.setJob(jobAt("third", "stills"));
     EXPECT_EQ(harness.model.createDraft(), CreateDraft{});
-    EXPECT_EQ(shown->content(), Content::poses);
+    EXPECT_EQ(shown->content(), TabContent::poses);
 }
 
 TEST_F(CreateTabTest, AConfirmationKeepsGoingOnEscapeAndActsOnlyOnItsDestructiveButton)

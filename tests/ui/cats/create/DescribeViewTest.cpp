@@ -148,6 +148,9 @@ TEST_F(DescribeViewTest, WhileTheStudioIsBusyItsSentenceStandsBesideTheLoadingBu
     harness.studio.setBusy(QStringLiteral("Sending your cat to the studio…"));
     EXPECT_TRUE(shown->busyText().isVisible());
     EXPECT_EQ(shown->busyText().text(), QStringLiteral("Sending your cat to the studio…"));
+    QCoreApplication::processEvents();
+    EXPECT_GE(shown->busyText().width(), shown->busyText().sizeHint().width()) << "the whole sentence shows";
+    EXPECT_LT(shown->busyText().geometry().right(), shown->startGate().geometry().left()) << "left of the button";
     EXPECT_TRUE(shown->startButton().isLoading());
     EXPECT_FALSE(shown->startButton().isEnabled());
     shown->nameField().setText(QStringLiteral("Pip"));
