@@ -2,12 +2,12 @@
 
 #include "core/protocol/CatJob.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 #include <map>
 
-class QMessageBox;
 
 namespace nemi {
 
