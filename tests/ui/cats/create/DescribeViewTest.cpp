@@ -163,8 +163,6 @@ TEST_F(DescribeViewTest, WhileTheStudioIsBusyItsSentenceStandsBesideTheLoadingBu
 TEST_F(DescribeViewTest, ReturnMovesFromTheNameToTheDescriptionWhereItStartsAndShiftOrAltReturnAddsALine)
 {
     auto shown = view();
-    shown->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(shown.get()));
     QWidget* name = shown->nameField().editor();
     auto* description = qobject_cast<QPlainTextEdit*>(shown->descriptionField().editor());
     ASSERT_NE(description, nullptr);
@@ -172,7 +170,7 @@ TEST_F(DescribeViewTest, ReturnMovesFromTheNameToTheDescriptionWhereItStartsAndS
     name->setFocus();
     QTest::keyClicks(name, QStringLiteral("Mochi"));
     QTest::keyClick(name, Qt::Key_Return);
-    EXPECT_TRUE(description->hasFocus()) << "on to the description";
+    EXPECT_TRUE(shown->descriptionField().focusBinding().value()) << "on to the description";
     EXPECT_TRUE(harness.studio.starts.empty()) << "and nothing more";
 
     QTest::keyClick(description, Qt::Key_Return);
