@@ -44,6 +44,7 @@ int main(int argc, char** argv)
     for (const auto& written : {nemi::gallery::writeGallery(design, arguments.at(1)),
              nemi::gallery::writeChatsSheets(design, arguments.at(1), built),
              nemi::gallery::writeLiveCatSheets(design, arguments.at(1), built),
+             nemi::gallery::writeCreateStepsSheets(design, arguments.at(1), built),
              nemi::gallery::writeOnboardingSheets(design, arguments.at(1), built),
              nemi::gallery::writeSettingsSheets(design, arguments.at(1), built)}) {
         if (!written) {

@@ -20,6 +20,7 @@
 #include "render/ClipRendererFactory.h"
 #include "ui/approval/ApprovalPanel.h"
 #include "ui/cats/CatsTab.h"
+#include "ui/cats/create/CreateTab.h"
 #include "ui/home/ChatsDetail.h"
 #include "ui/home/HomeView.h"
 #include "ui/home/PermissionChecklist.h"
@@ -109,6 +110,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           settings_)
     , keychain_(surroundings.tokens ? nullptr : std::make_unique<KeychainTokenStore>())
     , tokens_(surroundings.tokens ? *surroundings.tokens : *keychain_)
+    , picker_(surroundings.files ? *surroundings.files : dialogPicker_)
     , api_{NemiAPI::configuredURL(settings_.value(serviceURLKey).isValid()
                                        ? std::optional(settings_.value(serviceURLKey).toString())
                                        : std::nullopt),
@@ -330,7 +332,19 @@ QWidget* LiveApp::makeHomeView(QWidget& window)
                                 },
                                 parent);
                         },
-                    .create = {},
+                    .create =
+                        [this](QWidget* parent) {
+                            return new CreateTab(
+                                CreateTab::Parts{
+                                    .design = design_,
+                                    .model = model_,
+                                    .cats = liveCats_,
+                                    .catReady = catReady_,
+                                    .files = picker_,
+                                    .previews = previews_,
+                                },
+                                parent);
+                        },
                     .settings =
                         [this](QWidget* parent) {
                             return new SettingsTab(

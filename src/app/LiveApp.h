@@ -33,12 +33,14 @@
 #include "platform/linux/DBusNotifier.h"
 #include "platform/linux/DesktopAccessibility.h"
 #include "platform/linux/DesktopColorScheme.h"
+#include "platform/linux/DialogFilePicker.h"
 #include "platform/linux/FreedesktopTrash.h"
 #include "platform/linux/GSettingsReducedMotion.h"
 #include "platform/linux/LinuxPermissionProbes.h"
 #include "platform/linux/LinuxPowerMode.h"
 #include "platform/linux/ProcessRelauncher.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/NetworkImageLoader.h"
 #include "platform/linux/QtSettingsStore.h"
 #include "platform/linux/SchemeHandlerRegistration.h"
 #include "platform/linux/SilentHapticPerformer.h"
@@ -106,6 +108,8 @@ public:
         QString build;
         // What starts Nemi anew for a restart; this program file when none.
         Relauncher* relauncher = nullptr;
+        // The open dialog for a photo; the toolkit's when none.
+        FilePicker* files = nullptr;
     };
 
     LiveApp();
@@ -176,6 +180,10 @@ private:
     OverlayDesktopCat desktopCat_{overlay_};
     std::unique_ptr<KeychainTokenStore> keychain_;
     TokenStore& tokens_;
+    DialogFilePicker dialogPicker_;
+    FilePicker& picker_;
+    // The drawn poses' previews, fetched without the service's headers.
+    NetworkImageLoader previews_;
     NemiAPI api_;
     // The plain device tools and the desktop computer use reads; before the
     // queues, whose work runs them until the queues end.

@@ -296,10 +296,28 @@ std::optional<QByteArray> CatStudio::photo(const QByteArray& bytes)
     QImageReader reader(&buffer);
     // The camera's orientation tag turns the picture upright.
     reader.setAutoTransform(true);
+    // The size the file states, before its orientation is applied; the
+    // longer side is the same either way.
+    const QSize stated = reader.size();
+    if (stated.isValid()) {
+        // A few bytes may claim a picture that would take gigabytes: refused
+        // before anything is decoded, whatever the process's decoding limit.
+        if (static_cast<qint64>(stated.width()) * stated.height() > kPhotoPixels) {
+            return std::nullopt;
+        }
+        const int longer = std::max(stated.width(), stated.height());
+        if (longer > kPhotoSide) {
+            // A JPEG is decoded at a fraction of its size and then scaled:
+            // several times quicker than decoding it whole.
+            const double scale = static_cast<double>(kPhotoSide) / longer;
+            reader.setScaledSize({std::max(1, qRound(stated.width() * scale)), std::max(1, qRound(stated.height() * scale))});
+        }
+    }
     QImage image = reader.read();
     if (image.isNull()) {
         return std::nullopt;
     }
+    // A picture whose size showed only once decoded.
     const int longer = std::max(image.width(), image.height());
     if (longer > kPhotoSide) {
         const double scale = static_cast<double>(kPhotoSide) / longer;

@@ -42,6 +42,8 @@ public:
     static constexpr std::chrono::seconds kPollInterval{4};
     // The longer side of a photo sent to the service, at most.
     static constexpr int kPhotoSide = 1024;
+    // The most pixels a photo may state: a 200-megapixel camera's.
+    static constexpr qint64 kPhotoPixels = 200'000'000;
 
     // Everything given outlives the studio. Sends nothing until asked.
     CatStudio(NemiAPI api, CatStore& store, const ClipPackLoader& clips, Timers& timers, QObject* parent = nullptr);
@@ -93,7 +95,8 @@ public:
     void reset();
 
     // The picture upright, its longer side at most 1024 pixels, as JPEG of
-    // quality 0.85; none for bytes that are not a picture.
+    // quality 0.85; none for bytes that are not a picture or state more than
+    // kPhotoPixels.
     static std::optional<QByteArray> photo(const QByteArray& bytes);
     // The image in the format ("JPEG", "PNG"); quality from 0 to 1 when given.
     static std::optional<QByteArray> encode(const QImage& image, const char* format, std::optional<double> quality);

@@ -19,8 +19,15 @@ namespace gallery {
 // drawn offscreen once the cat shows.
 QImage liveCatSheet(const DesignContext& design, ColorScheme scheme, const Folders& folders);
 
+// The Create tab's poses step (drawing, then in review with a failed pose
+// and the studio busy) and its watch step (clips being made with one that
+// did not work, and ready), drawn offscreen after their motion has ended.
+QImage createStepsSheet(const DesignContext& design, ColorScheme scheme, const Folders& folders);
+
 // Writes the sheet in both schemes into the folder; the names written.
 Result<QStringList> writeLiveCatSheets(const DesignContext& design, const QString& folder, const Folders& folders);
+
+Result<QStringList> writeCreateStepsSheets(const DesignContext& design, const QString& folder, const Folders& folders);
 
 } // namespace gallery
 

@@ -68,7 +68,7 @@ public:
     std::vector<ActionLogEntry> rows;
 };
 
-class NoStudio final : public CatStudioPort {
+class NoStudio : public CatStudioPort {
 public:
     std::optional<Catalog> catalog() const override { return std::nullopt; }
     std::optional<CatProfile> finished() const override { return std::nullopt; }

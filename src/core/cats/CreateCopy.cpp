@@ -86,6 +86,12 @@ QString CreateCopy::clipName(const QString& clip)
         }
     }
     words.replace(QStringLiteral("-to-"), QStringLiteral(" to "));
+    return inWords(words);
+}
+
+QString CreateCopy::inWords(const QString& name)
+{
+    QString words = name;
     words.replace(u'-', u' ');
     words.replace(u'_', u' ');
     words = trimmedOfSpaces(words);

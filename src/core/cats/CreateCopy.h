@@ -20,6 +20,9 @@ struct CreateCopy {
     // The table's name for the whole clip name; otherwise the name without
     // its "idle-", "loop-" and "tr-" prefixes, in words, capitalised.
     static QString clipName(const QString& clip);
+    // A pose's or clip's own name in words: dashes and underscores become
+    // spaces, spaces and tabs at the ends go, the first letter is upper-cased.
+    static QString inWords(const QString& name);
     // Downloading the finished cat wins over the stage.
     static QString watchTitle(const QString& name, const QString& stage, bool downloading);
     // System and decoding failures become one of two fixed sentences; the

@@ -75,6 +75,36 @@ bool showsStepper(const Inputs& inputs)
     return inputs.creationOpen || liveJob(inputs) != nullptr;
 }
 
+Content content(const Inputs& inputs)
+{
+    if (inputs.finished) {
+        return Content::finished;
+    }
+    if (const CatJob* live = liveJob(inputs)) {
+        return currentStep(*live, false) == CreateStep::poses ? Content::poses : Content::clips;
+    }
+    if (!inputs.creationOpen) {
+        return Content::comingSoon;
+    }
+    return inputs.signedIn ? Content::describe : Content::signIn;
+}
+
+PillState pillState(CreateStep step, CreateStep current, bool finished)
+{
+    if (finished || step < current) {
+        return PillState::done;
+    }
+    return step == current ? PillState::current : PillState::upcoming;
+}
+
+QString stepperLabel(CreateStep current)
+{
+    return QStringLiteral("Step %1 of %2: %3")
+        .arg(static_cast<int>(current) + 1)
+        .arg(allCases<CreateStep>.size())
+        .arg(title(current));
+}
+
 } // namespace CreateFlow
 
 } // namespace nemi

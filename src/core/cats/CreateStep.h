@@ -56,6 +56,31 @@ const CatJob* liveJob(const Inputs& inputs);
 // while making cats is open or a job is live.
 bool showsStepper(const Inputs& inputs);
 
+// The one view under the stepper, first match wins: the finished cat, the
+// live job's poses or clips, the coming-soon note while making cats is
+// closed (signed out too), the describe step, and signed out the invitation
+// to sign in.
+enum class Content {
+    finished,
+    poses,
+    clips,
+    comingSoon,
+    describe,
+    signIn,
+};
+Content content(const Inputs& inputs);
+
+// A stepper pill: steps before the current one are done, and all three
+// once the cat is finished.
+enum class PillState {
+    done,
+    current,
+    upcoming,
+};
+PillState pillState(CreateStep step, CreateStep current, bool finished);
+// The stepper as a screen reader hears it: "Step 2 of 3: Pick poses".
+QString stepperLabel(CreateStep current);
+
 } // namespace CreateFlow
 
 } // namespace nemi

@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -345,6 +346,32 @@ bool anyBelow(const QString& folder, const std::function<bool(const QString&)>& 
     return typeOf(folder) == ItemType::folder && anyBelowFolder(folder, test);
 }
 
+namespace {
+
+// Up to limit bytes from the start of an open file; false on a read error.
+bool readInto(int file, qsizetype limit, QByteArray& bytes)
+{
+    bytes.resize(limit);
+    qsizetype have = 0;
+    while (have < limit) {
+        const ssize_t got = ::read(file, bytes.data() + have, static_cast<std::size_t>(limit - have));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        have += got;
+    }
+    bytes.truncate(have);
+    return true;
+}
+
+} // namespace
+
 std::expected<QByteArray, ReadFailure> readStart(const QString& path, qsizetype limit)
 {
     FileDescriptor file(::open(nativePath(path).constData(), O_RDONLY | safeFlags));
@@ -361,22 +388,25 @@ std::expected<QByteArray, ReadFailure> readStart(const QString& path, qsizetype 
     if (!S_ISREG(info.st_mode)) {
         return std::unexpected(ReadFailure::unreadable);
     }
-    QByteArray bytes(limit, '\0');
-    qsizetype have = 0;
-    while (have < limit) {
-        const ssize_t got = ::read(file.get(), bytes.data() + have, static_cast<std::size_t>(limit - have));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return std::unexpected(ReadFailure::unreadable);
-        }
-        if (got == 0) {
-            break;
-        }
-        have += got;
+    QByteArray bytes;
+    if (!readInto(file.get(), limit, bytes)) {
+        return std::unexpected(ReadFailure::unreadable);
     }
-    bytes.truncate(have);
+    return bytes;
+}
+
+std::optional<QByteArray> readChosen(const QString& path, qsizetype maxBytes)
+{
+    FileDescriptor file(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes) {
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    // One byte more than allowed tells a file that grew since it was looked at.
+    if (!readInto(file.get(), std::min<qsizetype>(info.st_size, maxBytes) + 1, bytes) || bytes.size() > maxBytes) {
+        return std::nullopt;
+    }
     return bytes;
 }
 

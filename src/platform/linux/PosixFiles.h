@@ -79,5 +79,10 @@ enum class ReadFailure {
 };
 std::expected<QByteArray, ReadFailure> readStart(const QString& path, qsizetype limit);
 
+// The whole of a plain file the person chose themselves, so a link to it is
+// followed; opening never waits on a FIFO or device. None for anything but
+// a plain file, for one larger than maxBytes and for a read error.
+std::optional<QByteArray> readChosen(const QString& path, qsizetype maxBytes);
+
 } // namespace PosixFiles
 } // namespace nemi

@@ -25,19 +25,23 @@ bool CatReadyNotifier::applicationInFront()
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
-void CatReadyNotifier::arm(CatStudioPort& studio)
+void CatReadyNotifier::arm(CatStudioPort& studio, std::function<void()> answered)
 {
-    notifier_.requestPermission([self = QPointer(this), watched = QPointer(&studio)](bool granted) {
-        if (!self) {
-            return;
-        }
-        if (!granted || !watched) {
-            self->setState(State::denied);
-            return;
-        }
-        self->setState(State::armed);
-        self->watch(*watched);
-    });
+    notifier_.requestPermission(
+        [self = QPointer(this), watched = QPointer(&studio), answered = std::move(answered)](bool granted) {
+            if (!self) {
+                return;
+            }
+            if (!granted || !watched) {
+                self->setState(State::denied);
+            } else {
+                self->setState(State::armed);
+                self->watch(*watched);
+            }
+            if (answered) {
+                answered();
+            }
+        });
 }
 
 void CatReadyNotifier::disarm()

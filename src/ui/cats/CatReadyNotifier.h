@@ -36,7 +36,9 @@ public:
 
     // Asks for notes and, granted, watches the studio, which outlives the
     // watch. Answers come back later; the last one decides the state.
-    void arm(CatStudioPort& studio);
+    // `answered` runs once this request's answer is in the state, so a
+    // caller can tell the person of each refusal.
+    void arm(CatStudioPort& studio, std::function<void()> answered = {});
     // Stops watching; an armed notifier becomes idle, a denied one stays so.
     void disarm();
 

@@ -3,6 +3,8 @@
 #include "core/cats/CatsTabRules.h"
 #include "ui/cats/CatCard.h"
 #include "ui/cats/NewCatTile.h"
+#include "ui/cats/create/DawnProgress.h"
+#include "ui/cats/create/PoseTile.h"
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/NemiCard.h"
 
@@ -62,6 +64,70 @@ private:
     QString adopt() const { return CatsTabRules::adoptTitle(card().cat().name); }
 };
 
+// The dawn bar as one element: "Progress" and its whole percent.
+class AccessibleDawnProgress final : public QAccessibleWidget {
+public:
+    explicit AccessibleDawnProgress(DawnProgress* bar) : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        switch (kind) {
+        case QAccessible::Name:
+            return QStringLiteral("Progress");
+        case QAccessible::Value:
+            return static_cast<const DawnProgress*>(widget())->spokenValue();
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+};
+
+// A pose tile as one group named as it reads now ("Sits, ready").
+class AccessiblePoseTile final : public AccessibleGroup {
+public:
+    explicit AccessiblePoseTile(PoseTile* tile) : AccessibleGroup(tile) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? static_cast<const PoseTile*>(widget())->accessibleLabel()
+                                         : AccessibleGroup::text(kind);
+    }
+};
+
+// A decoration a screen reader never meets.
+class AccessibleDecoration final : public QAccessibleWidget {
+public:
+    explicit AccessibleDecoration(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        return state;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+};
+
+// The Create tab's stepper as its one summary, "Step 2 of 3: Pick poses":
+// its pills are not read one by one.
+class AccessibleStepper final : public QAccessibleWidget {
+public:
+    explicit AccessibleStepper(QWidget* stepper) : QAccessibleWidget(stepper, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? widget()->accessibleName() : QAccessibleWidget::text(kind);
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+};
+
 QAccessibleInterface* catsInterface(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType()) {
@@ -71,8 +137,20 @@ QAccessibleInterface* catsInterface(const QString& className, QObject* object)
     if (className == QLatin1String("nemi::NemiCardButton") && qobject_cast<CatCard*>(widget->parentWidget())) {
         return new AccessibleCatCard(static_cast<NemiCardButton*>(widget));
     }
+    if (className == QLatin1String("nemi::CreateStepper")) {
+        return new AccessibleStepper(widget);
+    }
     if (className == QLatin1String("nemi::NewCatTile")) {
         return new AccessibleGroup(widget);
+    }
+    if (className == QLatin1String("nemi::PoseTile")) {
+        return new AccessiblePoseTile(static_cast<PoseTile*>(widget));
+    }
+    if (className == QLatin1String("nemi::DawnProgress")) {
+        return new AccessibleDawnProgress(static_cast<DawnProgress*>(widget));
+    }
+    if (className == QLatin1String("nemi::YarnBall")) {
+        return new AccessibleDecoration(widget);
     }
     return nullptr;
 }

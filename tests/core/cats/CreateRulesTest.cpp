@@ -67,6 +67,48 @@ TEST(CreateFlow, TheStepLiveJobAndStepperFollowTheJobTheFinishedCatTheAccountAnd
     }
 }
 
+TEST(CreateFlow, TheContentUnderTheStepperIsTheFirstOfFinishedLiveJobComingSoonDescribeAndSignIn)
+{
+    using C = CreateFlow::Content;
+    struct Case {
+        const char* what;
+        std::optional<CatJob> job;
+        bool finished;
+        bool signedIn;
+        bool creationOpen;
+        C content;
+    };
+    const Case cases[] = {
+        {"finished wins over a failed job", jobAt("failed"), true, true, true, C::finished},
+        {"finished, signed out and closed", std::nullopt, true, false, false, C::finished},
+        {"created", jobAt("created"), false, true, true, C::poses},
+        {"review", jobAt("review"), false, true, true, C::poses},
+        {"clips", jobAt("clips"), false, true, true, C::clips},
+        {"an unknown stage word is watched", jobAt("polishing"), false, true, true, C::clips},
+        {"a live job while making is closed", jobAt("stills"), false, true, false, C::poses},
+        {"closed, no live job", jobAt("failed"), false, true, false, C::comingSoon},
+        {"closed comes before signing in", std::nullopt, false, false, false, C::comingSoon},
+        {"signed in, no job", std::nullopt, false, true, true, C::describe},
+        {"a cancelled job is described afresh", jobAt("cancelled"), false, true, true, C::describe},
+        {"signed out, the job is not live", jobAt("review"), false, false, true, C::signIn},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CreateFlow::content({c.job, c.finished, c.signedIn, c.creationOpen}), c.content) << c.what;
+    }
+}
+
+TEST(CreateFlow, PillsAreDoneBeforeTheCurrentStepAndAllDoneOnceFinishedWhileTheLabelFollowsTheStep)
+{
+    using P = CreateFlow::PillState;
+    EXPECT_EQ(CreateFlow::pillState(CreateStep::describe, CreateStep::poses, false), P::done);
+    EXPECT_EQ(CreateFlow::pillState(CreateStep::poses, CreateStep::poses, false), P::current);
+    EXPECT_EQ(CreateFlow::pillState(CreateStep::watch, CreateStep::poses, false), P::upcoming);
+    EXPECT_EQ(CreateFlow::pillState(CreateStep::watch, CreateStep::watch, true), P::done);
+    EXPECT_EQ(CreateFlow::pillState(CreateStep::describe, CreateStep::describe, true), P::done);
+    EXPECT_EQ(CreateFlow::stepperLabel(CreateStep::poses), QStringLiteral("Step 2 of 3: Pick poses"));
+    EXPECT_EQ(CreateFlow::stepperLabel(CreateStep::watch), QStringLiteral("Step 3 of 3: Watch it come alive"));
+}
+
 TEST(CreateFlow, StepsAreOrderedTitledAndMadeOnlyFromTheirThreeNumbers)
 {
     EXPECT_LT(CreateStep::describe, CreateStep::poses);

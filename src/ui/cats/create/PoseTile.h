@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/cats/PoseTileRules.h"
+#include "core/design/ColorScheme.h"
+#include "core/protocol/CatJob.h"
+#include "platform/ImageLoader.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QPainter;
+
+namespace nemi {
+
+class DesignContext;
+class NemiCard;
+class NemiIconButton;
+class NemiPawSpinner;
+class NemiText;
+
+// The checkerboard behind a drawn pose, so its transparent parts show as
+// such: squares of a cell's side on the sunken paper. Decoration only.
+struct CheckerBackdrop {
+    CheckerBackdrop() = delete;
+
+    static void paint(QPainter& painter, const QRectF& area, double cell, ColorScheme scheme);
+};
+
+// One drawn pose on a card: its picture over the checkerboard (a paw
+// spinner while it is drawn or loads, a warning badge when it failed, with
+// the service's error as tooltip), its friendly name and, once drawing has
+// settled, a button that redraws it. The picture is fetched through the
+// image loader from the still's preview address, only an http or https one;
+// any other address leaves the spinner. A screen reader hears the card as
+// one group named like "Sits, ready".
+class PoseTile final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr double pictureHeight = 112;
+
+    // The loader outlives the tile.
+    PoseTile(const DesignContext& design, ImageLoader& previews, CatJob::Still still, std::function<void()> redraw,
+        QWidget* parent = nullptr);
+    ~PoseTile() override;
+
+    const CatJob::Still& still() const { return still_; }
+    // A new state of the same pose; its picture is fetched again only when
+    // its address changed.
+    void setStill(CatJob::Still still);
+
+    // What stands in the picture area now: the picture only once it has loaded.
+    PoseTileRules::Content shown() const;
+    const QImage& picture() const { return picture_; }
+    // The redraw button, shown only once drawing has settled.
+    NemiIconButton& redrawButton() const { return *redraw_; }
+    // The rounded area the picture, spinner or badge stands in.
+    QWidget& pictureArea() const { return *area_; }
+    // The failed badge's tooltip.
+    QString badgeTip() const;
+    QString accessibleLabel() const { return PoseTileRules::spokenLabel(still_); }
+
+private:
+    void fetch();
+    void dropFetch();
+    void showState();
+
+    const DesignContext& design_;
+    ImageLoader& previews_;
+    CatJob::Still still_;
+    NemiCard* card_;
+    QWidget* area_;
+    NemiPawSpinner* spinner_;
+    QWidget* badge_;
+    NemiText* name_;
+    NemiIconButton* redraw_;
+    std::optional<ImageLoader::Token> fetching_;
+    std::optional<QUrl> fetched_;
+    QImage picture_;
+};
+
+} // namespace nemi

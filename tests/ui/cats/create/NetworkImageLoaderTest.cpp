@@ -1,0 +1,114 @@
+// The network image loader against the stand-in service on the loopback
+// address: plain requests without the service's headers, only http(s).
+
+#include "platform/linux/NetworkImageLoader.h"
+
+#include "support/design/DesignApplication.h"
+#include "support/service/StandInService.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace nemi {
+namespace {
+
+QByteArray png(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(QColor(10, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class NetworkImageLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::designApplication();
+        ASSERT_TRUE(service.listenOnLoopback());
+    }
+
+    std::optional<std::optional<QImage>> fetch(const QUrl& address)
+    {
+        std::optional<std::optional<QImage>> answer;
+        if (!loader.load(address, [&](std::optional<QImage> image) { answer = std::move(image); })) {
+            return std::nullopt;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
+        return answer;
+    }
+
+    StandInService service;
+    NetworkImageLoader loader;
+};
+
+TEST_F(NetworkImageLoaderTest, FetchesAndDecodesAPictureWithoutTheClientOrBearerHeader)
+{
+    service.script(QStringLiteral("GET"), QStringLiteral("/previews/sit.png"),
+        {.body = png(QSize(30, 20)), .contentType = "image/png"});
+    const auto answer = fetch(service.baseURL().resolved(QUrl(QStringLiteral("/previews/sit.png"))));
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_TRUE(answer->has_value());
+    EXPECT_EQ((*answer)->size(), QSize(30, 20));
+    ASSERT_EQ(service.requests().size(), 1U);
+    const auto& request = service.requests().front();
+    EXPECT_FALSE(request.hasHeader("Authorization"));
+    EXPECT_FALSE(request.hasHeader("X-Nemi-Client"));
+    EXPECT_FALSE(request.hasHeader("Cookie"));
+}
+
+TEST_F(NetworkImageLoaderTest, FailuresAnswerNoneAndOtherSchemesAreNeverRead)
+{
+    service.script(QStringLiteral("GET"), QStringLiteral("/previews/gone.png"), {.status = 404, .body = "no"});
+    service.script(QStringLiteral("GET"), QStringLiteral("/previews/text.png"), {.body = "not a picture", .contentType = "image/png"});
+    for (const char* path : {"/previews/gone.png", "/previews/text.png"}) {
+        const auto answer = fetch(service.baseURL().resolved(QUrl(QString::fromUtf8(path))));
+        ASSERT_TRUE(answer.has_value()) << path;
+        EXPECT_FALSE(answer->has_value()) << path;
+    }
+
+    QTemporaryDir folder;
+    const QString picture = QDir(folder.path()).filePath(QStringLiteral("sit.png"));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(png(QSize(4, 4)));
+    file.close();
+    bool answered = false;
+    for (const QUrl& address : {QUrl::fromLocalFile(picture), QUrl(QStringLiteral("qrc:/sit.png")),
+             QUrl(QStringLiteral("data:image/png;base64,AAAA"))}) {
+        EXPECT_FALSE(loader.load(address, [&](std::optional<QImage>) { answered = true; })) << address.toString().toStdString();
+    }
+    QTest::qWait(50);
+    EXPECT_FALSE(answered);
+}
+
+TEST_F(NetworkImageLoaderTest, ACancelledFetchNeverAnswersAndAnOversizedPictureIsRefused)
+{
+    service.script(QStringLiteral("GET"), QStringLiteral("/previews/slow.png"),
+        {.body = png(QSize(4, 4)), .contentType = "image/png", .delayMs = 200});
+    bool answered = false;
+    const auto token = loader.load(service.baseURL().resolved(QUrl(QStringLiteral("/previews/slow.png"))),
+        [&](std::optional<QImage>) { answered = true; });
+    ASSERT_TRUE(token);
+    loader.cancel(*token);
+    QTest::qWait(400);
+    EXPECT_FALSE(answered);
+
+    service.script(QStringLiteral("GET"), QStringLiteral("/previews/huge.png"),
+        {.body = QByteArray(NetworkImageLoader::maximumBytes + 1, 'x'), .contentType = "image/png"});
+    const auto answer = fetch(service.baseURL().resolved(QUrl(QStringLiteral("/previews/huge.png"))));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(answer->has_value());
+}
+
+} // namespace
+} // namespace nemi
