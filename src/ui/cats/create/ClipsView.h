@@ -2,12 +2,12 @@
 
 #include "core/protocol/CatJob.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 #include <vector>
 
-class QMessageBox;
 class QVBoxLayout;
 
 namespace nemi {

@@ -2,12 +2,12 @@
 
 #include "core/protocol/CatJob.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 #include <map>
 
-class QMessageBox;
 
 namespace nemi {
 
@@ -56,9 +56,6 @@ public:
     const NemiText& busyLine() const { return *busy_; }
     // The start-over question while it is open.
     QMessageBox* confirmation() const { return confirmation_; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showJob();
