@@ -17,7 +17,6 @@
 #include "ui/design/NemiText.h"
 
 #include <QBoxLayout>
-#include <QMessageBox>
 #include <QScrollArea>
 
 namespace nemi {
@@ -53,11 +52,12 @@ ClipsView::ClipsView(const DesignContext& design, AppModel& model, CatReadyNotif
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     auto* page = new QWidget;
-    page->setAutoFillBackground(false);
     auto* stack = new QVBoxLayout(page);
     stack->setContentsMargins(0, 4, 0, 4);
     stack->setSpacing(16);
     scroll->setWidget(page);
+    // The area turns filling on for its page; the window's background shows instead.
+    page->setAutoFillBackground(false);
     auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
     whole->addWidget(scroll);
@@ -102,7 +102,12 @@ ClipsView::ClipsView(const DesignContext& design, AppModel& model, CatReadyNotif
     auto* sentence = new NemiText(design, timeSentence(), NemiTextStyle::body);
     sentence->setAlignment(Qt::AlignHCenter);
     sentence->setMaximumWidth(sentenceWidth);
-    hero->addWidget(sentence, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by alignment, so the box asks its height for its width and it wraps whole.
+    auto* sentenceRow = new QHBoxLayout;
+    sentenceRow->addStretch(1);
+    sentenceRow->addWidget(sentence, 100);
+    sentenceRow->addStretch(1);
+    hero->addLayout(sentenceRow);
 
     chip_ = new NemiChip(design, QStringLiteral("We'll tell you when it's ready"), QStringLiteral("bell.badge.fill"),
         NemiChipStyle::tone(NemiTone::success));

@@ -156,6 +156,7 @@ PoseTile::PoseTile(
     name_ = new NemiText(design, PoseTileRules::name(still_.name), NemiTextStyle::callout, NemiFontWeight::bold);
     name_->setOneLine(Qt::ElideRight);
     name_->setMinimumHeight(36);
+    name_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     nameRow->addWidget(name_, 1);
     redraw_ = new NemiIconButton(
         design, QStringLiteral("arrow.clockwise"), QStringLiteral("Redraw this pose"), NemiPillRole::secondary, NemiPillSize::small);

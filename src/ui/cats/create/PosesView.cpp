@@ -11,11 +11,11 @@
 #include "ui/design/NemiText.h"
 
 #include <QBoxLayout>
-#include <QMessageBox>
 #include <QScrollArea>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace nemi {
 
@@ -23,6 +23,26 @@ namespace {
 
 constexpr int gridPadding = 4;
 constexpr int footerLineHeight = 44;
+
+// The scroll area's page, which lays its tiles out again whenever the
+// area gives it a new width.
+class TileGrid final : public QWidget {
+public:
+    explicit TileGrid(std::function<void()> resized)
+        : resized_(std::move(resized))
+    {
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        resized_();
+    }
+
+private:
+    std::function<void()> resized_;
+};
 
 } // namespace
 
@@ -56,9 +76,10 @@ PosesView::PosesView(const DesignContext& design, CatStudioPort& studio, CatRead
     scroll->setWidgetResizable(true);
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
-    grid_ = new QWidget;
-    grid_->setAutoFillBackground(false);
+    grid_ = new TileGrid([this] { arrangeTiles(); });
     scroll->setWidget(grid_);
+    // The area turns filling on for its page; the window's background shows instead.
+    grid_->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     auto* footer = new QHBoxLayout;
@@ -153,15 +174,9 @@ void PosesView::askStartOver()
         });
 }
 
-void PosesView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    arrangeTiles();
-}
-
 void PosesView::arrangeTiles()
 {
-    const double width = grid_->parentWidget() ? grid_->parentWidget()->width() : grid_->width();
+    const double width = grid_->width();
     // As many columns of at least the minimum as fit, each at most the maximum, centred.
     columns_ = std::max(1, static_cast<int>(std::floor((width + tileSpacing) / (tileMinimum + tileSpacing))));
     const double column = std::min(tileMaximum, (width - tileSpacing * (columns_ - 1)) / columns_);

@@ -57,9 +57,6 @@ public:
     // The start-over question while it is open.
     QMessageBox* confirmation() const { return confirmation_; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void showJob();
     void showBusy();
