@@ -6,8 +6,6 @@
 namespace nemi {
 namespace {
 
-using Outcome = ActionDecision::Outcome;
-
 TEST(MotionSettingsCopy, GivesEachSizeItsRoundedHeightAndNamesTheCat)
 {
     const struct {
@@ -58,38 +56,38 @@ TEST(ActionRowWording, WordsARowFromTheChatsPhraseElseTheToolsOwnAndTellsHowItEn
     } cases[] = {
         {"details from the summary",
             loggedRow(QStringLiteral("open_app"), QStringLiteral("name=Safari.app"), QStringLiteral("auto"), QStringLiteral("ok")),
-            {QStringLiteral("macwindow"), QStringLiteral("Opened Safari"), Outcome::allowed}},
+            {QStringLiteral("macwindow"), QStringLiteral("Opened Safari"), ActionDecision::Outcome::allowed}},
         {"no result code yet is allowed",
             loggedRow(QStringLiteral("open_url"), QStringLiteral("url=https://example.org/x"), QStringLiteral("approve"),
                 std::nullopt),
-            {QStringLiteral("safari.fill"), QStringLiteral("Opened example.org"), Outcome::allowed}},
+            {QStringLiteral("safari.fill"), QStringLiteral("Opened example.org"), ActionDecision::Outcome::allowed}},
         {"a denial wins over its result code",
             loggedRow(QStringLiteral("open_app"), QStringLiteral("name=Safari.app"), QStringLiteral("deny"), QStringLiteral("ok")),
-            {QStringLiteral("macwindow"), QStringLiteral("Skipped: opening Safari"), Outcome::denied}},
+            {QStringLiteral("macwindow"), QStringLiteral("Skipped: opening Safari"), ActionDecision::Outcome::denied}},
         {"cancelled before it ran",
             loggedRow(QStringLiteral("trash_file"), QStringLiteral("path=/home/me/a.txt"), QStringLiteral("cancelled"),
                 std::nullopt),
-            {QStringLiteral("trash.fill"), QStringLiteral("Skipped: moving a.txt to the Trash"), Outcome::didNotRun}},
+            {QStringLiteral("trash.fill"), QStringLiteral("Skipped: moving a.txt to the Trash"), ActionDecision::Outcome::didNotRun}},
         {"blocked by the rules",
             loggedRow(QStringLiteral("open_url"), QStringLiteral("url=https://example.org"), QStringLiteral("auto"),
                 QStringLiteral("blocked")),
-            {QStringLiteral("safari.fill"), QStringLiteral("Skipped: opening example.org"), Outcome::blocked}},
+            {QStringLiteral("safari.fill"), QStringLiteral("Skipped: opening example.org"), ActionDecision::Outcome::blocked}},
         {"a code that is no outcome did not finish",
             loggedRow(QStringLiteral("open_app"), QStringLiteral("name=Safari.app"), QStringLiteral("auto"),
                 QStringLiteral("exploded")),
-            {QStringLiteral("macwindow"), QStringLiteral("Didn't finish: opening Safari"), Outcome::didNotFinish}},
+            {QStringLiteral("macwindow"), QStringLiteral("Didn't finish: opening Safari"), ActionDecision::Outcome::didNotFinish}},
         {"a tool the chat shows no chip for takes the tool's phrase",
             loggedRow(QStringLiteral("pet_react"), QStringLiteral("mood=happy"), QStringLiteral("auto"), QStringLiteral("failed")),
-            {QStringLiteral("pawprint.fill"), QStringLiteral("Didn't finish: reacting"), Outcome::didNotFinish}},
+            {QStringLiteral("pawprint.fill"), QStringLiteral("Didn't finish: reacting"), ActionDecision::Outcome::didNotFinish}},
         {"an unknown tool, allowed",
             loggedRow(QStringLiteral("send_email"), QString(), QStringLiteral("auto"), QStringLiteral("ok")),
-            {wrench, QStringLiteral("Send email"), Outcome::allowed}},
+            {wrench, QStringLiteral("Send email"), ActionDecision::Outcome::allowed}},
         {"an unknown tool, denied",
             loggedRow(QStringLiteral("send_email"), QString(), QStringLiteral("deny"), std::nullopt),
-            {wrench, QStringLiteral("Skipped: send email"), Outcome::denied}},
+            {wrench, QStringLiteral("Skipped: send email"), ActionDecision::Outcome::denied}},
         {"a nameless tool",
             loggedRow(QStringLiteral("__"), QString(), QStringLiteral("auto"), QStringLiteral("timeout")),
-            {wrench, QStringLiteral("Didn't finish: working"), Outcome::didNotFinish}},
+            {wrench, QStringLiteral("Didn't finish: working"), ActionDecision::Outcome::didNotFinish}},
     };
     for (const auto& c : cases) {
         const ActionRowWording wording = ActionRowWording::of(c.entry);
@@ -103,14 +101,14 @@ TEST(ActionRowWording, GivesEachOutcomeItsChipAndOnlyAnAllowedOneASymbol)
 {
     using Chip = ActionRowWording::Chip;
     const struct {
-        Outcome outcome;
+        ActionDecision::Outcome outcome;
         Chip expected;
     } cases[] = {
-        {Outcome::allowed, {QStringLiteral("Allowed"), QStringLiteral("checkmark.circle.fill"), NemiTone::success}},
-        {Outcome::denied, {QStringLiteral("Denied"), std::nullopt, NemiTone::warning}},
-        {Outcome::blocked, {QStringLiteral("Blocked"), std::nullopt, NemiTone::danger}},
-        {Outcome::didNotRun, {QStringLiteral("Didn't run"), std::nullopt, NemiTone::info}},
-        {Outcome::didNotFinish, {QStringLiteral("Didn't finish"), std::nullopt, NemiTone::warning}},
+        {ActionDecision::Outcome::allowed, {QStringLiteral("Allowed"), QStringLiteral("checkmark.circle.fill"), NemiTone::success}},
+        {ActionDecision::Outcome::denied, {QStringLiteral("Denied"), std::nullopt, NemiTone::warning}},
+        {ActionDecision::Outcome::blocked, {QStringLiteral("Blocked"), std::nullopt, NemiTone::danger}},
+        {ActionDecision::Outcome::didNotRun, {QStringLiteral("Didn't run"), std::nullopt, NemiTone::info}},
+        {ActionDecision::Outcome::didNotFinish, {QStringLiteral("Didn't finish"), std::nullopt, NemiTone::warning}},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(ActionRowWording::chip(c.outcome) == c.expected) << c.expected.title.toStdString();
