@@ -67,6 +67,10 @@ BENCHMARK(intakeScaledDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 void intakeWholeDecode(benchmark::State& state)
 {
     cameraFile();
+    // The whole picture takes 192 MB, past the toolkit's default limit: lifted
+    // for this case alone, or nothing would be decoded.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(0);
     QThreadPool pool;
     for (auto _ : state) {
         benchmark::DoNotOptimize(onWorker(pool, [] {
@@ -79,6 +83,7 @@ void intakeWholeDecode(benchmark::State& state)
             return CatStudio::encode(scaled, "JPEG", 0.85);
         }));
     }
+    QImageReader::setAllocationLimit(limit);
 }
 BENCHMARK(intakeWholeDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 

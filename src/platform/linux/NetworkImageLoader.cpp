@@ -71,10 +71,15 @@ void NetworkImageLoader::finish(Token token, QNetworkReply* reply)
         QByteArray bytes = reply->readAll();
         QBuffer buffer(&bytes);
         QImageReader reader(&buffer);
-        reader.setAllocationLimit(decodeLimitMegabytes);
-        QImage decoded = reader.read();
-        if (!decoded.isNull()) {
-            image = std::move(decoded);
+        // The reader's own allocation limit is the whole process's: the
+        // picture's stated size is checked here instead, before decoding.
+        const QSize stated = reader.size();
+        const qint64 statedBytes = qint64{stated.width()} * stated.height() * 4;
+        if (stated.isValid() && statedBytes <= qint64{decodeLimitMegabytes} * 1024 * 1024) {
+            QImage decoded = reader.read();
+            if (!decoded.isNull()) {
+                image = std::move(decoded);
+            }
         }
     }
     done(std::move(image));

@@ -7,6 +7,7 @@
 #include "support/service/StandInService.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -108,6 +109,19 @@ TEST_F(NetworkImageLoaderTest, ACancelledFetchNeverAnswersAndAnOversizedPictureI
     const auto answer = fetch(service.baseURL().resolved(QUrl(QStringLiteral("/previews/huge.png"))));
     ASSERT_TRUE(answer.has_value());
     EXPECT_FALSE(answer->has_value());
+
+    // A small file that states a picture of 20000 x 20000: refused before
+    // decoding, leaving every other reader of the program its own limit.
+    static constexpr char statesHuge[] = "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52"
+                                         "\x00\x00\x4e\x20\x00\x00\x4e\x20\x08\x06\x00\x00\x00\xe3\x70\x46"
+                                         "\x39\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+    service.script(QStringLiteral("GET"), QStringLiteral("/previews/states-huge.png"),
+        {.body = QByteArray(statesHuge, sizeof statesHuge - 1), .contentType = "image/png"});
+    const int limitBefore = QImageReader::allocationLimit();
+    const auto stated = fetch(service.baseURL().resolved(QUrl(QStringLiteral("/previews/states-huge.png"))));
+    ASSERT_TRUE(stated.has_value());
+    EXPECT_FALSE(stated->has_value());
+    EXPECT_EQ(QImageReader::allocationLimit(), limitBefore);
 }
 
 } // namespace
