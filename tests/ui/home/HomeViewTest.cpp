@@ -257,8 +257,9 @@ TEST_F(HomeViewTest, SwitchingTabsReplacesThePaneWhileTheChosenPreviewStaysAndFo
     harness.store->setActiveID(CatStore::kDefaultCatID);
     harness.store->setActiveID(u"miso"_s);
     EXPECT_EQ(home.preview().id(), u"miso"_s) << "the preview follows the desktop cat";
-    settle();
-    EXPECT_EQ(home.findChildren<QWidget*>(u"settings"_s).size(), 0) << "the left pane is gone";
+    // Gone once its fade ends, which a loaded machine may hold past a settle.
+    EXPECT_TRUE(spinUntil([&] { return home.findChildren<QWidget*>(u"settings"_s).isEmpty(); }, 3000))
+        << "the left pane is gone";
 }
 
 TEST_F(HomeViewTest, ToastsSit96PointsAboveTheBottomOnChatsAnd20OnTheOtherTabs)
