@@ -22,13 +22,9 @@
 #include "standin/ScriptedService.h"
 #include "support/overlay/OtherProgramInput.h"
 #include "support/overlay/X11Probe.h"
-#include "support/overlay/X11Session.h"
 #include "support/overlay/XTray.h"
-#include "support/platform/PrivateHome.h"
 #include "support/platform/FakeRelauncher.h"
-#include "support/platform/PrivateSessionBus.h"
-#include "support/service/MemoryTokenStore.h"
-#include "support/service/StandInService.h"
+#include "support/program/ProgramTest.h"
 #include "ui/chat/ChatBarController.h"
 #include "ui/chat/ChatBarState.h"
 #include "ui/chat/ChatBarSurface.h"
@@ -140,65 +136,29 @@ void askToClose(Display* display, unsigned long window)
 // Nemi as a person starts it: on a private X display with an X tray
 // (trayer), a session bus of its own and a home folder of its own, talking
 // to a stand-in service.
-class NemiProgramTest : public test::X11Test {
+class NemiProgramTest : public test::ProgramTest {
 protected:
     void SetUp() override
     {
-        if (QCoreApplication::instance()) {
-            GTEST_SKIP() << "Needs a process of its own: the application must start in the test's home.";
+        ProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        // xdg-open then asks no desktop of its own: the links go by xdg-mime.
-        ASSERT_TRUE(home.enter());
-        qputenv("NO_AT_BRIDGE", "1");
-        // GLib's settings would reach dconf over a bus connection of GLib's
-        // own, which ends the process with SIGTERM when the private bus goes
-        // at the end of the test.
-        qputenv("GSETTINGS_BACKEND", "memory");
-        // Lives as long as the application it serves. Computer use needs
-        // accessibility, which only the AT-SPI bus grants; each case runs in
-        // a process of its own.
-        const std::string_view name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        const bool computerUse = name.starts_with("AComputerStep") || name.starts_with("ThePermissionChecklist");
-        static auto bus = test::PrivateSessionBus::start(computerUse ? test::PrivateSessionBus::Services::installed
-                                                                     : test::PrivateSessionBus::Services::none,
-            QString());
-        ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", (*bus)->address().toUtf8());
-        X11Test::SetUp();
-
         auto started = test::XTray::start(display());
         ASSERT_TRUE(started.has_value()) << started.error().message.toStdString();
         tray = std::move(*started);
     }
 
+    // Computer use needs accessibility, which only the AT-SPI bus grants;
+    // each case runs in a process of its own.
+    test::PrivateSessionBus::Services busServices() const override
+    {
+        const std::string_view name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const bool computerUse = name.starts_with("AComputerStep") || name.starts_with("ThePermissionChecklist");
+        return computerUse ? test::PrivateSessionBus::Services::installed : test::PrivateSessionBus::Services::none;
+    }
+
     QString path(const char* folder) const { return home.path(folder); }
-
-    // The agent socket on the service's own port, as the service has it,
-    // answering pings.
-    static void serveAgent(StandInService& service, StandInAgentSocket& agent)
-    {
-        agent.setAnswersPings(true);
-        agent.serveOn(service);
-    }
-
-    // Whether the program starts for the first time in the test's home,
-    // which opens the home window for onboarding (and gives it the keyboard).
-    enum class Start { returning, first };
-
-    // The program in this process, signed in with the token in memory.
-    std::unique_ptr<LiveApp> launchApp(
-        MemoryTokenStore& tokens, Start start = Start::returning, Relauncher* relauncher = nullptr)
-    {
-        if (start == Start::returning) {
-            QSettings().setValue(AppModel::kOnboardingCompletedKey, true);
-        }
-        auto app = std::make_unique<LiveApp>(LiveApp::Surroundings{.tokens = &tokens,
-            .displayName = session().displayName().toLatin1(),
-            .decoderModule = QStringLiteral(NEMI_DECODER_MODULE),
-            .relauncher = relauncher});
-        app->launch(std::nullopt);
-        return app;
-    }
 
     static void keepScreenshot(const QString& name)
     {
@@ -211,18 +171,14 @@ protected:
     // Quits by `quitItem`, found once the program is up, with a chat
     // deletion pending.
     void quitsWithAPendingChatDeletion(const std::function<QAction*(LiveApp&)>& quitItem);
-    // The home window shown and exposed, with its menu bar built; null if
-    // it never came.
-    static HomeWindow* shownHomeWindow(LiveApp& app);
 
-    test::PrivateHome home;
     std::unique_ptr<test::XTray> tray;
 };
 
 TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunchesToTheFirst)
 {
     StandInAgentSocket agent;
-    qputenv("NEMI_API", agent.baseURL().toString().toUtf8());
+    useService(agent.baseURL());
 
     // In this process, with the token in memory: the agent socket opens, a
     // chat request goes out through the agent session, and a call to list a
@@ -232,10 +188,9 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
         QFile plan(QDir::home().filePath(QStringLiteral("Projects/plan.txt")));
         ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
         plan.close();
-        MemoryTokenStore tokens;
         tokens.saveToken(QStringLiteral("tok-e2e"));
         // The program started below must find its first start too.
-        const std::unique_ptr<LiveApp> launched = launchApp(tokens, Start::first);
+        const std::unique_ptr<LiveApp> launched = launchApp(Start::first);
         LiveApp& app = *launched;
         // The service sees the socket a moment before the client may send on it.
         ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }))
@@ -355,9 +310,8 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
 TEST_F(NemiProgramTest, AFirstStartOpensOnboardingAndTheTrayAndASecondLaunchRaiseTheHomeWindow)
 {
     StandInService service;
-    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
-    MemoryTokenStore tokens;
-    const std::unique_ptr<LiveApp> launched = launchApp(tokens, Start::first);
+    useService(service.baseURL());
+    const std::unique_ptr<LiveApp> launched = launchApp(Start::first);
     LiveApp& app = *launched;
     SingleInstance instance(SingleInstance::defaultPath());
     const auto role = instance.start(SingleInstance::reopen);
@@ -368,10 +322,9 @@ TEST_F(NemiProgramTest, AFirstStartOpensOnboardingAndTheTrayAndASecondLaunchRais
     });
     instance.serve();
 
-    ASSERT_TRUE(processEventsUntil([&] {
-        return app.home().window() && app.home().window()->windowHandle() && app.home().window()->windowHandle()->isExposed();
-    })) << "no home window at the first start";
-    HomeWindow& window = *app.home().window();
+    HomeWindow* shown = exposedHomeWindow(app);
+    ASSERT_NE(shown, nullptr) << "no home window at the first start";
+    HomeWindow& window = *shown;
     auto* view = window.findChild<HomeView*>();
     ASSERT_NE(view, nullptr);
     EXPECT_NE(view->onboarding(), nullptr);
@@ -436,10 +389,9 @@ TEST_F(NemiProgramTest, AFirstStartOpensOnboardingAndTheTrayAndASecondLaunchRais
 TEST_F(NemiProgramTest, StopEverythingDeniesTheServicesPendingRequestsAndTakesTheirCardAway)
 {
     StandInAgentSocket agent;
-    qputenv("NEMI_API", agent.baseURL().toString().toUtf8());
-    MemoryTokenStore tokens;
+    useService(agent.baseURL());
     tokens.saveToken(QStringLiteral("tok-stop"));
-    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
     ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }))
         << "the socket did not open";
@@ -497,10 +449,9 @@ TEST_F(NemiProgramTest, TheChatBarSendsThePromptAndStreamsTheAnswerThroughAReloa
     service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations/c1"),
         {200, R"({"id":"c1","title":"Trip","createdAt":"2026-03-01T10:00:00Z","updatedAt":"2026-03-01T10:00:00Z",
                   "messages":[{"id":"m1","role":"user","text":"Plan a trip to Oslo","createdAt":"2026-03-01T10:00:00Z"}]})"});
-    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
-    MemoryTokenStore tokens;
+    useService(service.baseURL());
     tokens.saveToken(QStringLiteral("tok-bar"));
-    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
     ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }))
         << "the socket did not open";
@@ -582,10 +533,9 @@ void NemiProgramTest::quitsWithAPendingChatDeletion(const std::function<QAction*
     StandInAgentSocket agent;
     serveAgent(service, agent);
     service.script(QStringLiteral("DELETE"), QStringLiteral("/v1/conversations/c1"), {200, "{}"});
-    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
-    MemoryTokenStore tokens;
+    useService(service.baseURL());
     tokens.saveToken(QStringLiteral("tok-quit"));
-    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
     ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }));
 
@@ -627,15 +577,6 @@ QAction* itemTitled(const QList<QAction*>& actions, QStringView title)
     return nullptr;
 }
 
-HomeWindow* NemiProgramTest::shownHomeWindow(LiveApp& app)
-{
-    app.home().show(std::nullopt, std::nullopt);
-    const bool exposed = processEventsUntil([&] {
-        return app.home().window() && app.home().window()->windowHandle() && app.home().window()->windowHandle()->isExposed();
-    });
-    return exposed ? app.home().window() : nullptr;
-}
-
 TEST_F(NemiProgramTest, QuittingFromTheTraySendsAPendingChatDeletionBeforeTheLoopEnds)
 {
     quitsWithAPendingChatDeletion([](LiveApp& app) {
@@ -658,9 +599,8 @@ TEST_F(NemiProgramTest, QuittingFromTheHomeWindowsMenuSendsAPendingChatDeletionB
 TEST_F(NemiProgramTest, TheHomeWindowsUndoTakesTypingThenADeletionAndCloseWindowLeavesTheProgramRunning)
 {
     StandInService service;
-    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
-    MemoryTokenStore tokens;
-    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    useService(service.baseURL());
+    const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
     HomeWindow* window = shownHomeWindow(app);
     ASSERT_NE(window, nullptr);
@@ -696,10 +636,9 @@ TEST_F(NemiProgramTest, TheServicesComputerStatusShowsTheHUDAtTheTopOfTheScreenA
     StandInService service;
     StandInAgentSocket agent;
     serveAgent(service, agent);
-    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
-    MemoryTokenStore tokens;
+    useService(service.baseURL());
     tokens.saveToken(QStringLiteral("tok-hud"));
-    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    const std::unique_ptr<LiveApp> launched = launchApp();
     ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && launched->agentClient().isConnected(); }))
         << "the socket did not open";
 
@@ -736,10 +675,9 @@ TEST_F(NemiProgramTest, TheHUDsStopCancelsTheTaskWithTheServiceAndPutsTheHUDAway
     StandInService service;
     StandInAgentSocket agent;
     serveAgent(service, agent);
-    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
-    MemoryTokenStore tokens;
+    useService(service.baseURL());
     tokens.saveToken(QStringLiteral("tok-stop"));
-    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    const std::unique_ptr<LiveApp> launched = launchApp();
     ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && launched->agentClient().isConnected(); }))
         << "the socket did not open";
     const QString task = launched->session().start(QStringLiteral("Tidy my desktop"), std::nullopt);
@@ -786,9 +724,8 @@ TEST_F(NemiProgramTest, AgainstTheStandInServiceAPersonSignsInChatsAndTheScripts
     const auto saidLine = [&](const QString& start) {
         return std::find_if(said.begin(), said.end(), [&](const QString& line) { return line.startsWith(start); });
     };
-    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
-    MemoryTokenStore tokens;
-    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    useService(service.baseURL());
+    const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
 
     std::optional<bool> signedIn;
@@ -826,10 +763,9 @@ TEST_F(NemiProgramTest, TheTrayHeaderSaysTheServiceIsOutOfReachUntilItsSocketOpe
 {
     StandInAgentSocket agent;
     agent.stopListening();
-    qputenv("NEMI_API", agent.baseURL().toString().toUtf8());
-    MemoryTokenStore tokens;
+    useService(agent.baseURL());
     tokens.saveToken(QStringLiteral("tok-away"));
-    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    const std::unique_ptr<LiveApp> launched = launchApp();
     MenuBarMenu& menu = launched->shell().menuBar()->menu();
     const auto sentence = [&] {
         return menu.header() ? menu.header()->sentence().text() : menu.sentenceItem()->text();
@@ -865,10 +801,9 @@ TEST_F(NemiProgramTest, AComputerStepAsksOnTheComputerCardWhichOurOwnClickCannot
     StandInService service;
     StandInAgentSocket agent;
     serveAgent(service, agent);
-    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
-    MemoryTokenStore tokens;
+    useService(service.baseURL());
     tokens.saveToken(QStringLiteral("tok-card"));
-    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
     ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }))
         << "the socket did not open";
@@ -928,10 +863,9 @@ TEST_F(NemiProgramTest, ThePermissionChecklistFollowsTheDesktopAndTurnsAccessibi
     const QDBusReply<void> started = bus.interface()->startService(QStringLiteral("org.a11y.Bus"));
     ASSERT_TRUE(started.isValid()) << started.error().message().toStdString();
     StandInService service;
-    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
-    MemoryTokenStore tokens;
+    useService(service.baseURL());
     tokens.saveToken(QStringLiteral("tok-permissions"));
-    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
 
     QWidget window;
@@ -976,10 +910,9 @@ TEST_F(NemiProgramTest, ThePermissionChecklistFollowsTheDesktopAndTurnsAccessibi
 TEST_F(NemiProgramTest, ThePermissionsAreReadAgainWhenTheAppBecomesActive)
 {
     StandInService service;
-    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
-    MemoryTokenStore tokens;
+    useService(service.baseURL());
     tokens.saveToken(QStringLiteral("tok-active"));
-    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    const std::unique_ptr<LiveApp> launched = launchApp();
     PermissionsMonitorPort& permissions = launched->model().permissions();
     QWidget window;
     window.resize(200, 100);
@@ -1007,12 +940,11 @@ TEST_F(NemiProgramTest, ThePermissionsAreReadAgainWhenTheAppBecomesActive)
 TEST_F(NemiProgramTest, RestartQuitsOnlyOnceTheNewProgramStarted)
 {
     StandInService service;
-    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
-    MemoryTokenStore tokens;
+    useService(service.baseURL());
     tokens.saveToken(QStringLiteral("tok-restart"));
     FakeRelauncher relauncher;
     relauncher.starts = false;
-    const std::unique_ptr<LiveApp> launched = launchApp(tokens, Start::returning, &relauncher);
+    const std::unique_ptr<LiveApp> launched = launchApp(Start::returning, {.relauncher = &relauncher});
     LiveApp& app = *launched;
     const auto runLoop = [] {
         // A loop that nothing quits ends with 7.
@@ -1039,7 +971,7 @@ TEST_F(NemiProgramTest, ACatLinkDownloadsTheFinishedCatIntoTheMadeCatsFolder)
 {
     // The service's record of the cat and its pack, served beside it.
     StandInService service;
-    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
+    useService(service.baseURL());
     QJsonArray files;
     for (const auto& [path, bytes] : {std::pair{"cat.json", QByteArray(R"({"id":"abc","name":"Abby","source":"generated"})")},
              std::pair{"Clips/idle-sit.mov", QByteArray("not a movie")}}) {
@@ -1053,12 +985,9 @@ TEST_F(NemiProgramTest, ACatLinkDownloadsTheFinishedCatIntoTheMadeCatsFolder)
     service.script(QStringLiteral("GET"), QStringLiteral("/v1/cats/abc"),
         {200, QJsonDocument(record).toJson(QJsonDocument::Compact)});
 
-    MemoryTokenStore tokens;
     tokens.saveToken(QStringLiteral("tok-e2e"));
-    LiveApp app(LiveApp::Surroundings{.tokens = &tokens,
-        .displayName = session().displayName().toLatin1(),
-        .decoderModule = QStringLiteral(NEMI_DECODER_MODULE)});
-    app.launch(QStringLiteral("nemi://cat/abc"));
+    const std::unique_ptr<LiveApp> launched = launchApp(Start::first, {}, QStringLiteral("nemi://cat/abc"));
+    LiveApp& app = *launched;
     const CatStore& store = app.model().store();
     ASSERT_TRUE(processEventsUntil([&] { return store.cat(QStringLiteral("abc")).has_value(); }, 15000))
         << "the cat never arrived";
@@ -1083,10 +1012,9 @@ TEST_F(NemiProgramTest, ACatLinkDownloadsTheFinishedCatIntoTheMadeCatsFolder)
 TEST_F(NemiProgramTest, TheHomeWindowsSettingsTabFollowsAltHeldOnTheDesktop)
 {
     StandInService service;
-    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
-    MemoryTokenStore tokens;
+    useService(service.baseURL());
     tokens.saveToken(QStringLiteral("tok-settings"));
-    const std::unique_ptr<LiveApp> launched = launchApp(tokens);
+    const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
     HomeWindow* window = shownHomeWindow(app);
     ASSERT_NE(window, nullptr);

@@ -14,11 +14,7 @@
 #include "ui/livecat/LiveCat.h"
 #include "ui/livecat/LiveCatStage.h"
 
-#include "support/overlay/X11Session.h"
-#include "support/platform/PrivateHome.h"
-#include "support/platform/PrivateSessionBus.h"
-#include "support/service/MemoryTokenStore.h"
-#include "support/service/StandInService.h"
+#include "support/program/ProgramTest.h"
 
 #include <QSignalSpy>
 #include <QWindow>
@@ -28,36 +24,16 @@
 namespace nemi {
 namespace {
 
-class CatsTabProgramTest : public test::X11Test {
-protected:
-    void SetUp() override
-    {
-        if (QCoreApplication::instance()) {
-            GTEST_SKIP() << "Needs a process of its own: the application must start in the test's home.";
-        }
-        ASSERT_TRUE(home.enter());
-        qputenv("NO_AT_BRIDGE", "1");
-        qputenv("GSETTINGS_BACKEND", "memory");
-        // A session bus without a notification server.
-        static auto bus = test::PrivateSessionBus::start(test::PrivateSessionBus::Services::none, QString());
-        ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", (*bus)->address().toUtf8());
-        X11Test::SetUp();
-    }
-
-    test::PrivateHome home;
-};
+// The session bus has no notification server.
+using CatsTabProgramTest = test::ProgramTest;
 
 TEST_F(CatsTabProgramTest, TheTabShowsTheProgramsCatsLiveAndAdoptsThroughTheProgram)
 {
     StandInService service;
-    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
-    MemoryTokenStore tokens;
-    LiveApp app(LiveApp::Surroundings{.tokens = &tokens,
-        .displayName = session().displayName().toLatin1(),
-        .decoderModule = QStringLiteral(NEMI_DECODER_MODULE),
-        .builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
-    app.launch(std::nullopt);
+    useService(service.baseURL());
+    const std::unique_ptr<LiveApp> launched
+        = launchApp(Start::first, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
+    LiveApp& app = *launched;
     ASSERT_FALSE(app.catStore().cats().empty());
 
     CatPreview preview(app.catStore().activeID());

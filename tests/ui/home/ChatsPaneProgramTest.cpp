@@ -16,12 +16,8 @@
 #include "ui/livecat/LiveCat.h"
 #include "ui/livecat/LiveCatStage.h"
 
-#include "support/overlay/X11Session.h"
-#include "support/platform/PrivateHome.h"
-#include "support/platform/PrivateSessionBus.h"
 #include "support/platform/RecordingAnnouncer.h"
-#include "support/service/MemoryTokenStore.h"
-#include "support/service/StandInService.h"
+#include "support/program/ProgramTest.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -29,7 +25,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScreen>
-#include <QSettings>
 #include <QTest>
 #include <QWindow>
 
@@ -38,22 +33,8 @@
 namespace nemi {
 namespace {
 
-class ChatsPaneProgramTest : public test::X11Test {
+class ChatsPaneProgramTest : public test::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        if (QCoreApplication::instance()) {
-            GTEST_SKIP() << "Needs a process of its own: the application must start in the test's home.";
-        }
-        ASSERT_TRUE(home.enter());
-        qputenv("NO_AT_BRIDGE", "1");
-        qputenv("GSETTINGS_BACKEND", "memory");
-        static auto bus = test::PrivateSessionBus::start(test::PrivateSessionBus::Services::none, QString());
-        ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", (*bus)->address().toUtf8());
-        X11Test::SetUp();
-    }
-
     // The pane over the program's pieces, its live cat stages among them.
     static ChatsDetail::Parts paneOver(LiveApp& app, Announcer& announcer)
     {
@@ -76,28 +57,21 @@ protected:
             window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
         }
     }
-
-    test::PrivateHome home;
 };
 
 TEST_F(ChatsPaneProgramTest, AQuestionInANewChatBecomesItsTranscriptAndTheAnswerStreamsIntoIt)
 {
     StandInService service;
     StandInAgentSocket agent;
-    agent.setAnswersPings(true);
-    agent.serveOn(service);
+    serveAgent(service, agent);
     service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"), {200, R"({"conversations":[]})"});
     service.script(QStringLiteral("PATCH"), QStringLiteral("/v1/conversations/c1"), {200, "{}"});
     service.script(QStringLiteral("DELETE"), QStringLiteral("/v1/conversations/c1"), {200, "{}"});
-    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
-    MemoryTokenStore tokens;
+    useService(service.baseURL());
     tokens.saveToken(QStringLiteral("tok-pane"));
-    LiveApp app(LiveApp::Surroundings{.tokens = &tokens,
-        .displayName = session().displayName().toLatin1(),
-        .decoderModule = QStringLiteral(NEMI_DECODER_MODULE)});
     // Not a first start: onboarding would open the home window and take the keyboard.
-    QSettings().setValue(AppModel::kOnboardingCompletedKey, true);
-    app.launch(std::nullopt);
+    const std::unique_ptr<LiveApp> launched = launchApp(Start::returning);
+    LiveApp& app = *launched;
     ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }));
     ASSERT_TRUE(processEventsUntil([&] { return app.model().signedIn(); }));
 
@@ -191,16 +165,12 @@ TEST_F(ChatsPaneProgramTest, TheWelcomeShowsTheActiveCatLiveOnTheProgramsStage)
 {
     StandInService service;
     service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"), {200, R"({"conversations":[]})"});
-    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
-    MemoryTokenStore tokens;
+    useService(service.baseURL());
     tokens.saveToken(QStringLiteral("tok-stage"));
-    LiveApp app(LiveApp::Surroundings{.tokens = &tokens,
-        .displayName = session().displayName().toLatin1(),
-        .decoderModule = QStringLiteral(NEMI_DECODER_MODULE),
-        .builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
     // Not a first start: onboarding would open the home window and take the keyboard.
-    QSettings().setValue(AppModel::kOnboardingCompletedKey, true);
-    app.launch(std::nullopt);
+    const std::unique_ptr<LiveApp> launched
+        = launchApp(Start::returning, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
+    LiveApp& app = *launched;
     ASSERT_TRUE(processEventsUntil([&] { return app.model().signedIn(); }));
 
     test::RecordingAnnouncer announcer;

@@ -11,12 +11,8 @@
 #include "ui/design/NemiPillField.h"
 #include "ui/home/HomeWindowController.h"
 
-#include "support/overlay/X11Session.h"
 #include "support/platform/FakeFilePicker.h"
-#include "support/platform/PrivateHome.h"
-#include "support/platform/PrivateSessionBus.h"
-#include "support/service/MemoryTokenStore.h"
-#include "support/service/StandInService.h"
+#include "support/program/ProgramTest.h"
 
 #include <QBuffer>
 #include <QDropEvent>
@@ -40,22 +36,8 @@ QByteArray job(const char* id, const char* stage)
         + stage + R"(","progress":{"stills":0,"stillsTotal":4,"clips":0,"clipsTotal":12},"stills":[],"clips":[]})";
 }
 
-class CreateTabProgramTest : public test::X11Test {
+class CreateTabProgramTest : public test::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        if (QCoreApplication::instance()) {
-            GTEST_SKIP() << "Needs a process of its own: the application must start in the test's home.";
-        }
-        ASSERT_TRUE(home.enter());
-        qputenv("NO_AT_BRIDGE", "1");
-        qputenv("GSETTINGS_BACKEND", "memory");
-        static auto bus = test::PrivateSessionBus::start(test::PrivateSessionBus::Services::none, QString());
-        ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", (*bus)->address().toUtf8());
-        X11Test::SetUp();
-    }
-
     const StandInService::Request* sent(const char* method, const char* path) const
     {
         for (const auto& request : service->requests()) {
@@ -66,14 +48,13 @@ protected:
         return nullptr;
     }
 
-    test::PrivateHome home;
     std::unique_ptr<StandInService> service;
 };
 
 TEST_F(CreateTabProgramTest, ADroppedJpegGoesWithTheNewCatAndIsUploadedWithoutTheToken)
 {
     service = std::make_unique<StandInService>();
-    qputenv("NEMI_API", service->baseURL().toString().toUtf8());
+    useService(service->baseURL());
     const QUrl slot = service->baseURL().resolved(QUrl(QStringLiteral("/upload/photo")));
     service->script(QStringLiteral("GET"), QStringLiteral("/v1/cats/catalog"),
         {200, R"({"model":{"id":"m","label":"M"},"creation":{"enabled":true}})"});
@@ -84,21 +65,13 @@ TEST_F(CreateTabProgramTest, ADroppedJpegGoesWithTheNewCatAndIsUploadedWithoutTh
     service->script(QStringLiteral("PUT"), QStringLiteral("/upload/photo"), {200, "", "text/plain"});
     service->script(QStringLiteral("POST"), QStringLiteral("/v1/cats/jobs/new/start"), {200, job("new", "stills")});
     service->script(QStringLiteral("GET"), QStringLiteral("/v1/cats/jobs/new"), {200, job("new", "stills")});
-    MemoryTokenStore tokens;
     tokens.saveToken(QStringLiteral("tok"));
     test::FakeFilePicker files;
     // A returning person: the home window opens on its tabs, not the first-run card.
-    QSettings().setValue(AppModel::kOnboardingCompletedKey, true);
-    LiveApp app(LiveApp::Surroundings{.tokens = &tokens,
-        .displayName = session().displayName().toLatin1(),
-        .decoderModule = QStringLiteral(NEMI_DECODER_MODULE),
-        .builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS),
-        .files = &files});
-    app.launch(std::nullopt);
-    app.home().show(HomeTab::create, std::nullopt);
-    ASSERT_TRUE(processEventsUntil([&] {
-        return app.home().window() && app.home().window()->windowHandle() && app.home().window()->windowHandle()->isExposed();
-    }));
+    const std::unique_ptr<LiveApp> launched
+        = launchApp(Start::returning, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS), .files = &files});
+    LiveApp& app = *launched;
+    ASSERT_NE(shownHomeWindow(app, HomeTab::create), nullptr);
     CreateTab* tab = nullptr;
     ASSERT_TRUE(processEventsUntil([&] {
         tab = app.home().window()->findChild<CreateTab*>();
