@@ -188,7 +188,7 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
         QFile plan(QDir::home().filePath(QStringLiteral("Projects/plan.txt")));
         ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
         plan.close();
-        tokens.saveToken(QStringLiteral("tok-e2e"));
+        tokenStore.saveToken(QStringLiteral("tok-e2e"));
         // The program started below must find its first start too.
         const std::unique_ptr<LiveApp> launched = launchApp(Start::first);
         LiveApp& app = *launched;
@@ -220,7 +220,7 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
         // home window, and Escape puts it away. (Onboarding, which has its
         // own sign-in step, is over.)
         app.model().setShowsOnboarding(false);
-        tokens.clear();
+        tokenStore.clear();
         app.model().accountChanged();
         MenuBarMenu& menu = app.shell().menuBar()->menu();
         if (menu.header()) {
@@ -390,7 +390,7 @@ TEST_F(NemiProgramTest, StopEverythingDeniesTheServicesPendingRequestsAndTakesTh
 {
     StandInAgentSocket agent;
     useService(agent.baseURL());
-    tokens.saveToken(QStringLiteral("tok-stop"));
+    tokenStore.saveToken(QStringLiteral("tok-stop"));
     const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
     ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }))
@@ -450,7 +450,7 @@ TEST_F(NemiProgramTest, TheChatBarSendsThePromptAndStreamsTheAnswerThroughAReloa
         {200, R"({"id":"c1","title":"Trip","createdAt":"2026-03-01T10:00:00Z","updatedAt":"2026-03-01T10:00:00Z",
                   "messages":[{"id":"m1","role":"user","text":"Plan a trip to Oslo","createdAt":"2026-03-01T10:00:00Z"}]})"});
     useService(service.baseURL());
-    tokens.saveToken(QStringLiteral("tok-bar"));
+    tokenStore.saveToken(QStringLiteral("tok-bar"));
     const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
     ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }))
@@ -534,7 +534,7 @@ void NemiProgramTest::quitsWithAPendingChatDeletion(const std::function<QAction*
     serveAgent(service, agent);
     service.script(QStringLiteral("DELETE"), QStringLiteral("/v1/conversations/c1"), {200, "{}"});
     useService(service.baseURL());
-    tokens.saveToken(QStringLiteral("tok-quit"));
+    tokenStore.saveToken(QStringLiteral("tok-quit"));
     const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
     ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }));
@@ -637,7 +637,7 @@ TEST_F(NemiProgramTest, TheServicesComputerStatusShowsTheHUDAtTheTopOfTheScreenA
     StandInAgentSocket agent;
     serveAgent(service, agent);
     useService(service.baseURL());
-    tokens.saveToken(QStringLiteral("tok-hud"));
+    tokenStore.saveToken(QStringLiteral("tok-hud"));
     const std::unique_ptr<LiveApp> launched = launchApp();
     ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && launched->agentClient().isConnected(); }))
         << "the socket did not open";
@@ -676,7 +676,7 @@ TEST_F(NemiProgramTest, TheHUDsStopCancelsTheTaskWithTheServiceAndPutsTheHUDAway
     StandInAgentSocket agent;
     serveAgent(service, agent);
     useService(service.baseURL());
-    tokens.saveToken(QStringLiteral("tok-stop"));
+    tokenStore.saveToken(QStringLiteral("tok-stop"));
     const std::unique_ptr<LiveApp> launched = launchApp();
     ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && launched->agentClient().isConnected(); }))
         << "the socket did not open";
@@ -733,7 +733,7 @@ TEST_F(NemiProgramTest, AgainstTheStandInServiceAPersonSignsInChatsAndTheScripts
         [&](const Result<void, NemiAPI::Failure>& result) { signedIn = result.has_value(); });
     ASSERT_TRUE(processEventsUntil([&] { return signedIn.has_value(); })) << "the sign-in was never answered";
     ASSERT_TRUE(*signedIn);
-    EXPECT_TRUE(tokens.token().has_value());
+    EXPECT_TRUE(tokenStore.token().has_value());
     EXPECT_NE(saidLine(QStringLiteral("profile of mia@example.test")), said.end()) << "no /v1/me";
     EXPECT_TRUE(processEventsUntil([&] { return app.model().email() == u"mia@example.test"; }));
     ASSERT_TRUE(processEventsUntil([&] { return app.agentClient().isConnected(); })) << "the socket did not open";
@@ -764,7 +764,7 @@ TEST_F(NemiProgramTest, TheTrayHeaderSaysTheServiceIsOutOfReachUntilItsSocketOpe
     StandInAgentSocket agent;
     agent.stopListening();
     useService(agent.baseURL());
-    tokens.saveToken(QStringLiteral("tok-away"));
+    tokenStore.saveToken(QStringLiteral("tok-away"));
     const std::unique_ptr<LiveApp> launched = launchApp();
     MenuBarMenu& menu = launched->shell().menuBar()->menu();
     const auto sentence = [&] {
@@ -802,7 +802,7 @@ TEST_F(NemiProgramTest, AComputerStepAsksOnTheComputerCardWhichOurOwnClickCannot
     StandInAgentSocket agent;
     serveAgent(service, agent);
     useService(service.baseURL());
-    tokens.saveToken(QStringLiteral("tok-card"));
+    tokenStore.saveToken(QStringLiteral("tok-card"));
     const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
     ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }))
@@ -864,7 +864,7 @@ TEST_F(NemiProgramTest, ThePermissionChecklistFollowsTheDesktopAndTurnsAccessibi
     ASSERT_TRUE(started.isValid()) << started.error().message().toStdString();
     StandInService service;
     useService(service.baseURL());
-    tokens.saveToken(QStringLiteral("tok-permissions"));
+    tokenStore.saveToken(QStringLiteral("tok-permissions"));
     const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
 
@@ -911,7 +911,7 @@ TEST_F(NemiProgramTest, ThePermissionsAreReadAgainWhenTheAppBecomesActive)
 {
     StandInService service;
     useService(service.baseURL());
-    tokens.saveToken(QStringLiteral("tok-active"));
+    tokenStore.saveToken(QStringLiteral("tok-active"));
     const std::unique_ptr<LiveApp> launched = launchApp();
     PermissionsMonitorPort& permissions = launched->model().permissions();
     QWidget window;
@@ -941,7 +941,7 @@ TEST_F(NemiProgramTest, RestartQuitsOnlyOnceTheNewProgramStarted)
 {
     StandInService service;
     useService(service.baseURL());
-    tokens.saveToken(QStringLiteral("tok-restart"));
+    tokenStore.saveToken(QStringLiteral("tok-restart"));
     FakeRelauncher relauncher;
     relauncher.starts = false;
     const std::unique_ptr<LiveApp> launched = launchApp(Start::returning, {.relauncher = &relauncher});
@@ -985,7 +985,7 @@ TEST_F(NemiProgramTest, ACatLinkDownloadsTheFinishedCatIntoTheMadeCatsFolder)
     service.script(QStringLiteral("GET"), QStringLiteral("/v1/cats/abc"),
         {200, QJsonDocument(record).toJson(QJsonDocument::Compact)});
 
-    tokens.saveToken(QStringLiteral("tok-e2e"));
+    tokenStore.saveToken(QStringLiteral("tok-e2e"));
     const std::unique_ptr<LiveApp> launched = launchApp(Start::first, {}, QStringLiteral("nemi://cat/abc"));
     LiveApp& app = *launched;
     const CatStore& store = app.model().store();
@@ -1013,7 +1013,7 @@ TEST_F(NemiProgramTest, TheHomeWindowsSettingsTabFollowsAltHeldOnTheDesktop)
 {
     StandInService service;
     useService(service.baseURL());
-    tokens.saveToken(QStringLiteral("tok-settings"));
+    tokenStore.saveToken(QStringLiteral("tok-settings"));
     const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
     HomeWindow* window = shownHomeWindow(app);

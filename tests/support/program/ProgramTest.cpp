@@ -44,7 +44,7 @@ std::unique_ptr<LiveApp> ProgramTest::launchApp(
     if (start == Start::returning) {
         QSettings().setValue(AppModel::kOnboardingCompletedKey, true);
     }
-    more.tokens = &tokens;
+    more.tokens = &tokenStore;
     more.displayName = session().displayName().toLatin1();
     more.decoderModule = QStringLiteral(NEMI_DECODER_MODULE);
     auto app = std::make_unique<LiveApp>(std::move(more));

@@ -45,10 +45,10 @@ protected:
     // which opens the home window for onboarding (and gives it the keyboard).
     enum class Start { returning, first };
 
-    // The program in this process, signed in with the token in `tokens` when
-    // it holds one. `more` gives what the case adds to its surroundings (the
-    // built-in cats, a file picker, a relauncher); `link` is the one it is
-    // launched with.
+    // The program in this process, signed in with the token in `tokenStore`
+    // when it holds one. `more` gives what the case adds to its surroundings
+    // (the built-in cats, a file picker, a relauncher); `link` is the one it
+    // is launched with.
     std::unique_ptr<LiveApp> launchApp(Start start = Start::returning, LiveApp::Surroundings more = {},
         const std::optional<QString>& link = std::nullopt);
 
@@ -61,7 +61,7 @@ protected:
     PrivateHome home;
     // Where the launched program keeps its token: the case saves one to
     // start signed in.
-    MemoryTokenStore tokens;
+    MemoryTokenStore tokenStore;
 };
 
 } // namespace nemi::test

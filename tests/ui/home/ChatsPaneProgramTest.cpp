@@ -68,7 +68,7 @@ TEST_F(ChatsPaneProgramTest, AQuestionInANewChatBecomesItsTranscriptAndTheAnswer
     service.script(QStringLiteral("PATCH"), QStringLiteral("/v1/conversations/c1"), {200, "{}"});
     service.script(QStringLiteral("DELETE"), QStringLiteral("/v1/conversations/c1"), {200, "{}"});
     useService(service.baseURL());
-    tokens.saveToken(QStringLiteral("tok-pane"));
+    tokenStore.saveToken(QStringLiteral("tok-pane"));
     // Not a first start: onboarding would open the home window and take the keyboard.
     const std::unique_ptr<LiveApp> launched = launchApp(Start::returning);
     LiveApp& app = *launched;
@@ -166,7 +166,7 @@ TEST_F(ChatsPaneProgramTest, TheWelcomeShowsTheActiveCatLiveOnTheProgramsStage)
     StandInService service;
     service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"), {200, R"({"conversations":[]})"});
     useService(service.baseURL());
-    tokens.saveToken(QStringLiteral("tok-stage"));
+    tokenStore.saveToken(QStringLiteral("tok-stage"));
     // Not a first start: onboarding would open the home window and take the keyboard.
     const std::unique_ptr<LiveApp> launched
         = launchApp(Start::returning, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});

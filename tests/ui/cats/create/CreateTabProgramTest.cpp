@@ -65,7 +65,7 @@ TEST_F(CreateTabProgramTest, ADroppedJpegGoesWithTheNewCatAndIsUploadedWithoutTh
     service->script(QStringLiteral("PUT"), QStringLiteral("/upload/photo"), {200, "", "text/plain"});
     service->script(QStringLiteral("POST"), QStringLiteral("/v1/cats/jobs/new/start"), {200, job("new", "stills")});
     service->script(QStringLiteral("GET"), QStringLiteral("/v1/cats/jobs/new"), {200, job("new", "stills")});
-    tokens.saveToken(QStringLiteral("tok"));
+    tokenStore.saveToken(QStringLiteral("tok"));
     test::FakeFilePicker files;
     // A returning person: the home window opens on its tabs, not the first-run card.
     const std::unique_ptr<LiveApp> launched
