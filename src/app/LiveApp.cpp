@@ -253,6 +253,7 @@ LiveApp::LiveApp(Surroundings surroundings)
             .sensitiveReadsRecent = [reads = agent_.host().sensitiveReads()] {
                 return reads->recent(QDateTime::currentDateTimeUtc());
             },
+            .startsTasksOnItsOwn = computerSwitch_.reader(),
             .drawnRegions = drawnRegions_,
             .secureInput = X11SecureInput::open(displayOf(surroundings.displayName)),
             .cat = borrowed<PawStriking>(overlay_.pawStriking()),

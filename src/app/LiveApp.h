@@ -3,6 +3,7 @@
 #include "agent/AgentSession.h"
 #include "app/AgentShellSession.h"
 #include "app/AppShell.h"
+#include "app/ComputerSwitchMirror.h"
 #include "app/HotKeys.h"
 #include "app/LiveCatStudio.h"
 #include "app/LiveConversationStore.h"
@@ -253,6 +254,8 @@ private:
     AgentSession agent_;
     AgentShellSession session_{agent_, client_, api_, log_, permissionCenter_};
     AppModel model_;
+    // The computer-use switch as computer use's executor reads it.
+    ComputerSwitchMirror computerSwitch_{model_};
     ActiveCatReloads reloads_{catStore_, desktopCat_};
     HomeWindowController home_;
     // Presses anywhere on the desktop, which close the chat bar; none

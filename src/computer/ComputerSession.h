@@ -217,6 +217,9 @@ public:
         // Notes, on the GUI thread, a permission that works only after a restart.
         std::function<void(Permission)> markNeedsRestart;
         std::function<bool()> sensitiveReadsRecent;
+        // Whether computer use is switched on, which grants a task's lease
+        // without a card; asked on the executor.
+        std::function<bool()> startsTasksOnItsOwn;
         // Where the program's own windows draw, for those that keep a whole
         // shape; without it captures read every window's shape.
         std::shared_ptr<const DrawnRegions> drawnRegions;

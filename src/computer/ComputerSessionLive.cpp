@@ -76,6 +76,9 @@ std::shared_ptr<ComputerSession> ComputerSession::live(LiveParts parts, ActionLo
     if (parts.resolveApp) {
         config.resolveApp = std::move(parts.resolveApp);
     }
+    if (parts.startsTasksOnItsOwn) {
+        config.startsTasksOnItsOwn = std::move(parts.startsTasksOnItsOwn);
+    }
     if (parts.inputTrusted) {
         config.inputTrusted = std::move(parts.inputTrusted);
     }

@@ -1,10 +1,12 @@
 // The computer session wired into the program as start-up wires it, on the
 // stand-in service's socket: the service's computer calls reach it through
 // the tool host and the router, its statuses reach it and the overlay, its
-// progress goes out, and stopping the agent reaches its kill switch and lets
-// go of what its input holds.
+// progress goes out, stopping the agent reaches its kill switch and lets go
+// of what its input holds, and the model's computer-use switch decides
+// whether a task's lease needs a card.
 
 #include "app/ComputerWiring.h"
+#include "app/ComputerSwitchMirror.h"
 
 #include "agent/AgentSession.h"
 #include "computer/ComputerSession.h"
@@ -12,6 +14,7 @@
 #include "service/AgentClient.h"
 #include "support/agent/AgentGround.h"
 #include "support/agent/TempHomeTools.h"
+#include "support/app/ModelHarness.h"
 #include "support/computer/FakeSeams.h"
 #include "support/service/MemoryTokenStore.h"
 #include "support/service/StandInService.h"
@@ -93,11 +96,37 @@ protected:
         return session.start(QStringLiteral("Look at my screen"), std::nullopt);
     }
 
+    // The session over the fakes as start-up makes it: its log is the
+    // host's, and the model's switch, as mirrored for the executor, lets a
+    // task start on its own.
+    std::shared_ptr<ComputerSession> liveSession()
+    {
+        ComputerDependencies deps = seams.deps();
+        deps.log = &log;
+        ComputerConfig config;
+        config.startsTasksOnItsOwn = computerSwitch.reader();
+        return std::make_shared<ComputerSession>(std::move(deps), std::move(config));
+    }
+
+    // The decision the session's rounds gave the call's row, if any.
+    std::vector<QString> decisionsLogged(const QString& call) const
+    {
+        std::vector<QString> decisions;
+        for (const ActionLogEntry& row : log.rows()) {
+            if (row.call == call && !row.decision.isEmpty()) {
+                decisions.push_back(row.decision);
+            }
+        }
+        return decisions;
+    }
+
     StandInAgentSocket socket;
     MemoryTokenStore tokens;
     TempHomeTools files;
+    ModelHarness harness;
+    ComputerSwitchMirror computerSwitch{harness.make()};
     FakeSeams seams;
-    std::shared_ptr<ComputerSession> computer = std::make_shared<ComputerSession>(seams.deps(), ComputerConfig{});
+    std::shared_ptr<ComputerSession> computer = liveSession();
     LiveToolRouter router{{files.tools, files.workspace, PolicyEngine::defaultBlocklist(), {}, {},
         [this](std::function<void()> work) { queues.executor.post(std::move(work)); }, {}}};
     NemiAPI api{socket.baseURL(), NemiAPI::clientTag(), &tokens, nullptr};
@@ -141,6 +170,59 @@ TEST_F(ComputerWiringTest, TheServicesCallsAndStatusesReachTheSessionAndItsProgr
     ASSERT_TRUE(spinUntil([&] { return !receivedOf<ToolProgress>().empty(); }));
     EXPECT_EQ(receivedOf<ToolProgress>().front(),
         ToolProgress(QStringLiteral("shot-1"), ToolProgressState::awaitingApproval, 90));
+}
+
+// The person's switch, flipped on the GUI thread, is what the executor reads
+// when each new task's first step asks for the lease.
+TEST_F(ComputerWiringTest, WithTheSwitchOnATasksLeaseIsGrantedWithoutACardAndOffTheCardAsks)
+{
+    seams.inspection->displayList = {DisplayInfo{1, 1440, 900, 1, 0, 0, true}};
+    client.connect();
+    ASSERT_TRUE(socket.waitForConnections(1));
+    ASSERT_TRUE(spinUntil([&] { return client.isConnected(); }));
+    const struct {
+        const char* name;
+        const char* call;
+        bool on;
+        std::size_t cards;
+        QString decision;
+    } cases[] = {
+        {"switched on", "shot-on", true, 0, QStringLiteral("auto")},
+        {"switched off", "shot-off", false, 1, QStringLiteral("approve")},
+        {"switched on again", "shot-on-again", true, 0, QStringLiteral("auto")},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        harness.model->setComputerControl(each.on);
+        seams.cards->presented.clear();
+        // A task of its own, whose first step asks for the lease.
+        const QString task = session.start(QStringLiteral("Look at my screen"), std::nullopt);
+        const QString id = QString::fromLatin1(each.call);
+        socket.sendText(QStringLiteral(R"({"v":1,"type":"tool.call","id":"%1","tool":"computer",)"
+                                       R"("args":{"action":"screenshot"},"risk":"t0","task":"%2"})")
+                            .arg(id, task));
+        const auto answered = [&] {
+            return std::ranges::any_of(
+                receivedOf<ToolResult>(), [&](const ToolResult& result) { return result.id == id; });
+        };
+        ASSERT_TRUE(spinUntil([&] {
+            seams.runMain();
+            if (seams.cards->pending) {
+                seams.cards->answer(CardAnswer::approve);
+            }
+            return answered();
+        }));
+        ASSERT_EQ(seams.cards->presented.size(), each.cards);
+        if (each.cards > 0) {
+            EXPECT_EQ(seams.cards->presented.front().first.kind, ComputerCard::Kind::lease);
+        }
+        EXPECT_EQ(decisionsLogged(id), std::vector{each.decision});
+        for (const ToolResult& result : receivedOf<ToolResult>()) {
+            if (result.id == id) {
+                EXPECT_TRUE(result.ok) << result.output.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(ComputerWiringTest, StoppingTheAgentEndsTheTaskAndAPauseAsTheKillSwitchDoes)

@@ -7,6 +7,7 @@
 #include "ui/account/SignInSheet.h"
 #include "ui/approval/ApprovalPanel.h"
 #include "agent/DeviceToolHost.h"
+#include "tools/ActionLog.h"
 #include "platform/linux/LinuxPermissionProbes.h"
 #include "platform/linux/SingleInstance.h"
 #include "ui/home/PermissionChecklist.h"
@@ -851,11 +852,13 @@ TEST_F(NemiProgramTest, TheTrayHeaderSaysTheServiceIsOutOfReachUntilItsSocketOpe
     EXPECT_TRUE(processEventsUntil([&] { return sentence() == u"Ready when you are."; })) << sentence().toStdString();
 }
 
-// A computer-use step of the program's own task: the service's screenshot
-// asks for the task's lease on the computer card in the middle of the screen,
-// the service hears that the call waits for the user, a click made through
-// XTest only shows the notice, and Deny answers the call.
-TEST_F(NemiProgramTest, AComputerStepAsksOnTheComputerCardWhichOurOwnClickCannotApprove)
+// Computer-use steps of the program's own task with computer use switched
+// on: the service's screenshot takes the task's lease without a card (the
+// action log says "auto"), then opening a site the task has not named asks on
+// the computer card in the middle of the screen, the service hears that the
+// call waits for the user, a click made through XTest only shows the notice,
+// and Deny answers the call.
+TEST_F(NemiProgramTest, AComputerStepStartsItsTaskOnItsOwnAndAsksForANewSiteOnTheCardOurOwnClickCannotApprove)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QDBusReply<void> started = bus.interface()->startService(QStringLiteral("org.a11y.Bus"));
@@ -874,10 +877,15 @@ TEST_F(NemiProgramTest, AComputerStepAsksOnTheComputerCardWhichOurOwnClickCannot
         << "the socket did not open";
     app.model().setComputerControl(true);
     const QString task = app.session().start(QStringLiteral("Look at my screen"), std::nullopt);
-    agent.sendText(QStringLiteral(R"({"v":1,"type":"tool.call","id":"shot-1","tool":"computer",)"
-                                  R"("args":{"action":"screenshot"},"risk":"t0","task":"%1"})")
-                       .arg(task));
-
+    // The task's steps, numbered as the service numbers them.
+    int step = 0;
+    const auto call = [&](const char* id, const char* tool, const char* args) {
+        agent.sendText(
+            QStringLiteral(R"({"v":1,"type":"tool.call","id":"%1","tool":"%2","args":%3,"risk":"t0",)"
+                           R"("task":"%4","step":%5})")
+                .arg(QLatin1String(id), QLatin1String(tool), QLatin1String(args), task)
+                .arg(++step));
+    };
     const auto shown = []() -> ComputerCardView* {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* view = window->findChild<ComputerCardView*>();
@@ -892,13 +900,40 @@ TEST_F(NemiProgramTest, AComputerStepAsksOnTheComputerCardWhichOurOwnClickCannot
             return std::all_of(parts.begin(), parts.end(), [&](QStringView part) { return frame.contains(part); });
         });
     };
+    // The decision the program's action log gives the call, as read back
+    // from its folder.
+    const auto logged = [](QStringView id) {
+        const ActionLog log(ActionLog::standardDirectory(), ActionLog::standardMaxBytes, ActionLog::standardMaxEntries);
+        for (const ActionLogEntry& row : log.rows()) {
+            if (row.call == id) {
+                return row.decision;
+            }
+        }
+        return QString();
+    };
+
+    call("shot-1", "computer", R"({"action":"screenshot"})");
+    bool carded = false;
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            carded = carded || shown() != nullptr;
+            return heard({u"tool.result", u"shot-1"});
+        },
+        20000))
+        << "the screenshot was not answered";
+    EXPECT_TRUE(heard({u"tool.result", u"shot-1", u"\"ok\":true"}));
+    EXPECT_FALSE(carded) << "the lease needed no card";
+    EXPECT_FALSE(heard({u"tool.progress", u"shot-1", u"awaiting_approval"}));
+    EXPECT_TRUE(processEventsUntil([&] { return logged(u"shot-1") == u"auto"; })) << logged(u"shot-1").toStdString();
+
+    call("open-1", "open_url", R"({"url":"https://example.org/"})");
     ASSERT_TRUE(processEventsUntil([&] { return shown() != nullptr; }, 20000)) << "no card on the screen";
     ComputerCardView* view = shown();
-    EXPECT_EQ(view->card().kind, ComputerCard::Kind::lease);
-    EXPECT_TRUE(view->card().title.startsWith(QStringLiteral("Nemi wants to use "))) << view->card().title.toStdString();
+    EXPECT_EQ(view->card().kind, ComputerCard::Kind::extend);
+    EXPECT_TRUE(view->card().title.contains(u"example.org")) << view->card().title.toStdString();
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE(std::abs(view->window()->geometry().center().x() - available.center().x()), 1);
-    EXPECT_TRUE(processEventsUntil([&] { return heard({u"tool.progress", u"shot-1", u"awaiting_approval"}); }));
+    EXPECT_TRUE(processEventsUntil([&] { return heard({u"tool.progress", u"open-1", u"awaiting_approval"}); }));
 
     const auto clickOn = [&](QWidget& button) {
         const QPoint at = button.mapToGlobal(button.rect().center());
@@ -911,11 +946,12 @@ TEST_F(NemiProgramTest, AComputerStepAsksOnTheComputerCardWhichOurOwnClickCannot
         << "a click through XTest is not a person's";
     processEventsUntil([] { return false; }, 300);
     keepScreenshot(QStringLiteral("program-computer-card"));
-    EXPECT_FALSE(heard({u"tool.result", u"shot-1"}));
+    EXPECT_FALSE(heard({u"tool.result", u"open-1"}));
 
     clickOn(view->denyButton());
-    EXPECT_TRUE(processEventsUntil([&] { return heard({u"tool.result", u"shot-1", u"denied", u"The user said no."}); }));
+    EXPECT_TRUE(processEventsUntil([&] { return heard({u"tool.result", u"open-1", u"denied", u"The user said no."}); }));
     EXPECT_EQ(shown(), nullptr);
+    EXPECT_TRUE(processEventsUntil([&] { return logged(u"open-1") == u"deny"; })) << logged(u"open-1").toStdString();
 }
 
 // The checklist over the program's own monitor, on the private X server with
