@@ -43,6 +43,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <future>
 #include <optional>
 #include <vector>
@@ -259,12 +261,30 @@ protected:
 
     // Asks and waits for the answer: one press judged on text read under
     // the sanitizers takes many seconds.
+    // Says how long it took, and when the page was first pressed meanwhile.
     std::optional<ToolResult> call(const QString& id, const QString& args)
     {
+        using Clock = std::chrono::steady_clock;
+        const auto since = [asked = Clock::now()] {
+            return static_cast<long long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count());
+        };
+        const int pressedBefore = presses();
+        std::optional<long long> pressedAfter;
         ask(id, args);
-        if (!processEventsUntil([&] { return !resultsOf(id).empty(); }, 150000)) {
+        const bool answered = processEventsUntil(
+            [&] {
+                if (!pressedAfter && presses() > pressedBefore) {
+                    pressedAfter = since();
+                }
+                return !resultsOf(id).empty();
+            },
+            150000);
+        if (!answered) {
             return std::nullopt;
         }
+        std::printf("[ computer use ] %s answered in %lld ms (pressed after %lld ms)\n", qPrintable(id), since(),
+            pressedAfter.value_or(-1));
         return resultsOf(id).front();
     }
 
@@ -284,9 +304,16 @@ protected:
         return rows;
     }
 
+    // The picture sent, kept in the folder NEMI_SCREENSHOTS names for
+    // looking at.
     static QImage pictureOf(const ToolResult& result)
     {
-        return QImage::fromData(QByteArray::fromBase64(result.image.value_or(QString()).toLatin1()), "JPEG");
+        QImage picture = QImage::fromData(QByteArray::fromBase64(result.image.value_or(QString()).toLatin1()), "JPEG");
+        const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
+        if (!folder.isEmpty() && QDir().mkpath(folder)) {
+            picture.save(QDir(folder).filePath(QStringLiteral("computer-use-%1.png").arg(result.id)));
+        }
+        return picture;
     }
 
     test::PrivateHome home;
