@@ -24,6 +24,7 @@
 #include "tools/ActionLog.h"
 #include "ui/approval/ApprovalCardView.h"
 #include "ui/approval/ApprovalPanel.h"
+#include "ui/computer/AgentHUDView.h"
 #include "ui/design/NemiPillButton.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <gtest/gtest.h>
 
@@ -86,11 +88,12 @@ protected:
         QDBusMessage environment = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
             QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
             QStringLiteral("UpdateActivationEnvironment"));
-        environment << QVariant::fromValue(QMap<QString, QString>{{QStringLiteral("DISPLAY"), session().displayName()}});
+        environment << QVariant::fromValue(
+            QMap<QString, QString>{{QStringLiteral("DISPLAY"), session().displayName()}});
         const QDBusReply<void> updated = QDBusConnection::sessionBus().call(environment);
         ASSERT_TRUE(updated.isValid()) << updated.error().message().toStdString();
-        const QDBusReply<void> started
-            = QDBusConnection::sessionBus().interface()->startService(QStringLiteral("org.a11y.Bus"));
+        const QDBusReply<void> started = QDBusConnection::sessionBus().interface()->startService(
+            QStringLiteral("org.a11y.Bus"));
         ASSERT_TRUE(started.isValid()) << started.error().message().toStdString();
         LinuxPermissionProbes(session().displayName().toLocal8Bit(), QDBusConnection::sessionBus())
             .requestAccessibility();
@@ -112,8 +115,9 @@ protected:
             .decoderModule = QStringLiteral(NEMI_DECODER_MODULE),
             .accessibilityReader = QStringLiteral(NEMI_AX_READER)});
         app->launch(std::nullopt);
-        ASSERT_TRUE(processEventsUntil([&] { return !agent->connections().empty() && app->agentClient().isConnected(); }))
-            << "the socket did not open";
+        ASSERT_TRUE(processEventsUntil([&] {
+            return !agent->connections().empty() && app->agentClient().isConnected();
+        })) << "the socket did not open";
         ASSERT_NO_FATAL_FAILURE(waitForThePageInFront());
     }
 
@@ -149,14 +153,16 @@ protected:
     {
         ASSERT_TRUE(processEventsUntil([&] { return playButton().has_value() && pageIsActive(); }, 20000))
             << "the page never became the window in front";
-        const std::shared_ptr<DesktopInspection> inspection
-            = X11DesktopInspection::open(session().displayName().toLocal8Bit(), nullptr);
+        const std::shared_ptr<DesktopInspection> inspection = X11DesktopInspection::open(
+            session().displayName().toLocal8Bit(), nullptr);
         ASSERT_TRUE(inspection);
-        SystemAXProbe probe(std::make_shared<AtspiAccessibility>(inspection, [] { return true; },
-            AtspiAccessibility::spawning(QStringLiteral(NEMI_AX_READER))));
+        SystemAXProbe probe(std::make_shared<AtspiAccessibility>(
+            inspection, [] { return true; }, AtspiAccessibility::spawning(QStringLiteral(NEMI_AX_READER))));
         const QPoint at = *playButton();
         const auto read = [&] {
-            auto found = std::async(std::launch::async, [&] { return probe.element(GlobalPoint{static_cast<double>(at.x()), static_cast<double>(at.y())}); });
+            auto found = std::async(std::launch::async, [&] {
+                return probe.element(GlobalPoint{static_cast<double>(at.x()), static_cast<double>(at.y())});
+            });
             processEventsUntil([&] { return found.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
             return found.get();
         };
@@ -165,8 +171,10 @@ protected:
             processEventsUntil([] { return false; }, 100);
             button = read();
         }
-        ASSERT_TRUE(button && button->label == u"Play video") << "the page's button does not read over AT-SPI: "
-            << (button ? (button->role.value_or(QString()) + u' ' + button->label.value_or(QString())).toStdString() : "nothing")
+        ASSERT_TRUE(button && button->label == u"Play video")
+            << "the page's button does not read over AT-SPI: "
+            << (button ? (button->role.value_or(QString()) + u' ' + button->label.value_or(QString())).toStdString()
+                       : "nothing")
             << " at " << at.x() << ", " << at.y();
     }
 
@@ -221,8 +229,8 @@ protected:
         int y = 0;
         Window child = 0;
         if (!window
-            || !XTranslateCoordinates(display(), *window, DefaultRootWindow(display()), playInPage.x(), playInPage.y(),
-                &x, &y, &child)) {
+            || !XTranslateCoordinates(
+                display(), *window, DefaultRootWindow(display()), playInPage.x(), playInPage.y(), &x, &y, &child)) {
             return std::nullopt;
         }
         return QPoint(x, y);
@@ -241,8 +249,8 @@ protected:
     void ask(const QString& id, const QString& args)
     {
         agent->sendText(QStringLiteral(R"({"v":1,"type":"tool.call","id":"%1","tool":"computer","args":%2,)"
-                                      R"("risk":"t0","task":"%3"})")
-                           .arg(id, args, task));
+                                       R"("risk":"t0","task":"%3"})")
+                            .arg(id, args, task));
     }
 
     // Every "tool.result" the service heard for the call.
@@ -257,6 +265,20 @@ protected:
             }
         }
         return results;
+    }
+
+    // Every "tool.progress" the service heard for the call.
+    std::vector<ToolProgress> progressOf(const QString& id)
+    {
+        std::vector<ToolProgress> notes;
+        for (const QString& frame : agent->latest().received) {
+            const auto message = ProtocolCodec::decodeClient(frame.toUtf8());
+            const auto* progress = message ? std::get_if<ToolProgress>(&message->payload) : nullptr;
+            if (progress && progress->id == id) {
+                notes.push_back(*progress);
+            }
+        }
+        return notes;
     }
 
     // Asks and waits for the answer: one press judged on text read under
@@ -304,6 +326,52 @@ protected:
         return rows;
     }
 
+    // How many times the call was paused for the person's hand.
+    std::ptrdiff_t pausesOf(const QString& id)
+    {
+        return std::ranges::count(progressOf(id), ToolProgress(id, ToolProgressState::pausedTakeover, 300));
+    }
+
+    // A left click on the page's "Play video" in the pixels of the task's
+    // screenshot (two thirds of the screen's points).
+    QString clickOnPlay() const
+    {
+        const QPoint play = *playButton();
+        return QStringLiteral(R"({"action":"left_click","coordinate":[%1,%2]})")
+            .arg(play.x() * 2 / 3)
+            .arg(play.y() * 2 / 3);
+    }
+
+    // The task's first two steps with computer use switched on: its lease
+    // taken without a card (an "auto" row of the screenshot), then a click on
+    // "Play video", each answered with a fresh JPEG, and the page pressed once.
+    void screenshotThenClickPlay()
+    {
+        app->model().setComputerControl(true);
+        task = app->session().start(QStringLiteral("Play the video"), std::nullopt);
+
+        const std::optional<ToolResult> shot = call(
+            QStringLiteral("shot-1"), QStringLiteral(R"({"action":"screenshot"})"));
+        ASSERT_TRUE(shot) << "the screenshot was never answered";
+        ASSERT_TRUE(shot->ok) << shot->output.toStdString();
+        EXPECT_EQ(pictureOf(*shot).size(), QSize(1280, 720)) << "a JPEG two thirds of the 1920 x 1080 screen";
+        EXPECT_TRUE(std::ranges::any_of(guardedRows(), [](const ActionLogEntry& row) {
+            return row.decision == u"auto" && row.call == u"shot-1";
+        })) << "the lease was not granted on its own";
+
+        const QPoint play = *playButton();
+        const std::optional<ToolResult> clicked = call(QStringLiteral("click-1"), clickOnPlay());
+        ASSERT_TRUE(clicked) << "the click was never answered";
+        ASSERT_TRUE(clicked->ok) << clicked->output.toStdString();
+        EXPECT_TRUE(clicked->output.startsWith(
+            QStringLiteral("Clicked at (%1, %2). ").arg(play.x() * 2 / 3).arg(play.y() * 2 / 3)))
+            << clicked->output.toStdString();
+        EXPECT_EQ(pictureOf(*clicked).size(), QSize(1280, 720));
+        ASSERT_TRUE(processEventsUntil([&] { return presses() >= 1; })) << "the page was not pressed";
+        processEventsUntil([] { return false; }, 500);
+        EXPECT_EQ(presses(), 1) << "one press for one click";
+    }
+
     // The picture sent, kept in the folder NEMI_SCREENSHOTS names for
     // looking at.
     static QImage pictureOf(const ToolResult& result)
@@ -329,39 +397,63 @@ protected:
 };
 
 // With computer use switched on, the task's lease is taken without a card
-// (an "auto" row): a screenshot, then a click on the page's "Play video" in
-// the picture's pixels, each answered once with a fresh JPEG, and the page
-// pressed once.
-TEST_F(ComputerUseProgramTest, AScreenshotThenAClickOnAnotherProgramsButtonPressItOnce)
+// (an "auto" row); a click in a row presses again without a pause.
+TEST_F(ComputerUseProgramTest, AScreenshotThenClicksInARowPressAnotherProgramsButtonOnceEach)
 {
-    app->model().setComputerControl(true);
-    task = app->session().start(QStringLiteral("Play the video"), std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(screenshotThenClickPlay());
 
-    const std::optional<ToolResult> shot = call(QStringLiteral("shot-1"), QStringLiteral(R"({"action":"screenshot"})"));
-    ASSERT_TRUE(shot) << "the screenshot was never answered";
-    ASSERT_TRUE(shot->ok) << shot->output.toStdString();
-    EXPECT_EQ(pictureOf(*shot).size(), QSize(1280, 720)) << "a JPEG two thirds of the 1920 x 1080 screen";
-    const std::vector<ActionLogEntry> rows = guardedRows();
-    EXPECT_TRUE(std::ranges::any_of(rows, [](const ActionLogEntry& row) {
-        return row.decision == u"auto" && row.call == u"shot-1";
-    })) << "the lease was not granted on its own";
-
-    // The button in the picture's pixels.
-    const QPoint play = *playButton();
-    const QPoint pixel(play.x() * 2 / 3, play.y() * 2 / 3);
-    const std::optional<ToolResult> clicked = call(QStringLiteral("click-1"),
-        QStringLiteral(R"({"action":"left_click","coordinate":[%1,%2]})").arg(pixel.x()).arg(pixel.y()));
-    ASSERT_TRUE(clicked) << "the click was never answered";
-    ASSERT_TRUE(clicked->ok) << clicked->output.toStdString();
-    EXPECT_TRUE(clicked->output.startsWith(QStringLiteral("Clicked at (%1, %2). ").arg(pixel.x()).arg(pixel.y())))
-        << clicked->output.toStdString();
-    EXPECT_EQ(pictureOf(*clicked).size(), QSize(1280, 720));
-    EXPECT_TRUE(processEventsUntil([&] { return presses() >= 1; })) << "the page was not pressed";
-
+    // The program's own glide to the button is not the person's hand.
+    const std::optional<ToolResult> again = call(QStringLiteral("click-2"), clickOnPlay());
+    ASSERT_TRUE(again) << "the second click was never answered";
+    EXPECT_TRUE(again->ok) << again->output.toStdString();
     processEventsUntil([] { return false; }, 500);
-    EXPECT_EQ(presses(), 1) << "one press for one click";
-    EXPECT_EQ(resultsOf(QStringLiteral("shot-1")).size(), 1u);
-    EXPECT_EQ(resultsOf(QStringLiteral("click-1")).size(), 1u);
+    EXPECT_EQ(presses(), 2);
+    for (const char* id : {"shot-1", "click-1", "click-2"}) {
+        EXPECT_EQ(pausesOf(QString::fromLatin1(id)), 0) << id;
+        EXPECT_EQ(resultsOf(QString::fromLatin1(id)).size(), 1u) << id << ": one result a call";
+    }
+}
+
+// The person moves the pointer 50 px from an X client of their own after a
+// click: the next click waits for them (one "paused_takeover" of 300 s,
+// Resume on the HUD), and Resume answers with the screen as it is now,
+// pressing nothing.
+TEST_F(ComputerUseProgramTest, AClickAfterThePersonMovedThePointerWaitsForTheirResumeAndPressesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(screenshotThenClickPlay());
+    Display* person = XOpenDisplay(session().displayName().toLatin1().constData());
+    ASSERT_NE(person, nullptr);
+    const QPoint play = *playButton();
+    XTestFakeMotionEvent(person, -1, play.x() + 50, play.y(), CurrentTime);
+    XSync(person, False);
+    XCloseDisplay(person);
+
+    ask(QStringLiteral("click-2"), clickOnPlay());
+    const auto resume = []() -> NemiPillButton* {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* hud = window->findChild<AgentHUDView*>();
+            if (hud && window->isVisible() && hud->resumeButton().isVisible()) {
+                return &hud->resumeButton();
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return resume() != nullptr; }, 150000)) << "no Resume on the HUD";
+    EXPECT_TRUE(processEventsUntil([&] { return pausesOf(QStringLiteral("click-2")) == 1; }))
+        << "the service never heard of the pause";
+    // Clicked in the program: a click through XTest is not a person's.
+    resume()->click();
+    ASSERT_TRUE(processEventsUntil([&] { return !resultsOf(QStringLiteral("click-2")).empty(); }, 30000))
+        << "the paused click was never answered";
+    const ToolResult resumed = resultsOf(QStringLiteral("click-2")).front();
+    EXPECT_EQ(resumed.code, ToolOutcome::screenChanged) << resumed.output.toStdString();
+    EXPECT_EQ(pictureOf(resumed).size(), QSize(1280, 720));
+    processEventsUntil([] { return false; }, 500);
+    EXPECT_EQ(presses(), 1) << "the step that found the person's hand was not run";
+    EXPECT_EQ(pausesOf(QStringLiteral("click-2")), 1);
+    for (const char* id : {"shot-1", "click-1", "click-2"}) {
+        EXPECT_EQ(resultsOf(QString::fromLatin1(id)).size(), 1u) << id << ": one result a call";
+    }
 }
 
 // With computer use switched off the task's first step asks the person on
