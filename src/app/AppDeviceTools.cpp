@@ -29,12 +29,13 @@ std::shared_ptr<DesktopInspection> inspectionOn(const QByteArray& displayName, c
     return displayName.isEmpty() ? nullptr : X11DesktopInspection::open(displayName, &workspace);
 }
 
-std::shared_ptr<Accessibility> accessibilityOf(const std::shared_ptr<DesktopInspection>& inspection)
+std::shared_ptr<Accessibility> accessibilityOf(
+    const std::shared_ptr<DesktopInspection>& inspection, const QString& reader)
 {
     if (!inspection) {
         return nullptr;
     }
-    return std::make_shared<AtspiAccessibility>(inspection, accessibilityOn);
+    return std::make_shared<AtspiAccessibility>(inspection, accessibilityOn, AtspiAccessibility::spawning(reader));
 }
 
 // The desktop's icons, Trash and displays; none without a display.
@@ -78,10 +79,11 @@ std::shared_ptr<BrowserTools> browserToolsOf(const std::shared_ptr<DesktopInspec
 } // namespace
 
 AppDeviceTools::AppDeviceTools(SafeTools& tools, const Workspace& workspace, const QByteArray& displayName,
-    OverlayManager& overlay, DesktopCatPort& cat, ExecutorQueues& queues, std::shared_ptr<SyntheticEvents> events)
+    OverlayManager& overlay, DesktopCatPort& cat, ExecutorQueues& queues, std::shared_ptr<SyntheticEvents> events,
+    const QString& accessibilityReader)
     : pet_(std::make_shared<OverlayPet>(overlay, cat))
     , inspection_(inspectionOn(displayName, workspace))
-    , accessibility_(accessibilityOf(inspection_))
+    , accessibility_(accessibilityOf(inspection_, accessibilityReader))
     , live_({tools, workspace, PolicyEngine::defaultBlocklist(), displayName,
           targetsOf(inspection_, accessibility_, displayName),
           [&queues](std::function<void()> work) { queues.executor.post(std::move(work)); }, pet_})

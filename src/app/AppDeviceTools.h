@@ -22,8 +22,10 @@ class OverlayPet;
 // without a display or synthetic input), plugged into the tool host.
 class AppDeviceTools {
 public:
+    // accessibilityReader: the program that reads other apps' accessibility.
     AppDeviceTools(SafeTools& tools, const Workspace& workspace, const QByteArray& displayName, OverlayManager& overlay,
-        DesktopCatPort& cat, ExecutorQueues& queues, std::shared_ptr<SyntheticEvents> events);
+        DesktopCatPort& cat, ExecutorQueues& queues, std::shared_ptr<SyntheticEvents> events,
+        const QString& accessibilityReader);
     AppDeviceTools(const AppDeviceTools&) = delete;
     AppDeviceTools& operator=(const AppDeviceTools&) = delete;
     ~AppDeviceTools();

@@ -6,6 +6,7 @@
 #include "overlay/PanelFrames.h"
 #include "overlay/linux/X11WindowScan.h"
 #include "platform/linux/AppIdAliases.h"
+#include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/X11ClickMonitor.h"
 #include "platform/linux/X11DesktopInspection.h"
 #include "platform/linux/X11Display.h"
@@ -119,7 +120,9 @@ LiveApp::LiveApp(Surroundings surroundings)
     , desktop_(desktopFor(workspace_))
     , syntheticEvents_(X11SyntheticEvents::openForQt())
     , deviceTools_(
-          files_, workspace_, displayOf(surroundings.displayName), overlay_, desktopCat_, queues_, syntheticEvents_)
+          files_, workspace_, displayOf(surroundings.displayName), overlay_, desktopCat_, queues_, syntheticEvents_,
+          surroundings.accessibilityReader.isEmpty() ? AtspiAccessibility::readerBesideProgram()
+                                                     : surroundings.accessibilityReader)
     , account_(api_, &AccountService::openWithXdgOpen)
     , toastCenter_(timers_, [this] { return accessibility_.screenReaderRunning(); })
     , inputOrigin_(inputOriginOf(syntheticEvents_))

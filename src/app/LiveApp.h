@@ -104,6 +104,9 @@ public:
         QString decoderModule;
         // The built-in cats' folder; the one beside the program when empty.
         QString builtInCats;
+        // The program that reads other apps' accessibility; the one beside
+        // the program when empty.
+        QString accessibilityReader;
         // The build the program was made from, shown after its version; none
         // when empty.
         QString build;

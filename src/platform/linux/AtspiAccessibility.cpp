@@ -247,9 +247,14 @@ AXAnswer<AXElement> AtspiAccessibility::elementAt(GlobalPoint point)
     if (!isEnabled_()) {
         return std::unexpected(AXFailure::apiDisabled);
     }
+    // This program's own windows are passed by: the cat's overlay lies over
+    // other apps and lets their clicks through, and what is read here is
+    // always another app (asking this program's own bridge would only find
+    // the overlay, and wait on the GUI thread).
+    const std::int32_t own = desktop_->ownPID();
     std::optional<std::int32_t> owner;
     for (const WindowDescription& window : desktop_->windows()) {
-        if (window.bounds && holds(*window.bounds, point)) {
+        if (window.bounds && holds(*window.bounds, point) && window.pid != own) {
             owner = window.pid;
             break;
         }

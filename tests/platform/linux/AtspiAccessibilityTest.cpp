@@ -178,6 +178,21 @@ TEST_F(AtspiAccessibilityTest, AsksTheReaderAboutTheProcessUnderThePointAndItsEl
     EXPECT_EQ(asked[1].attribute, static_cast<std::uint8_t>(AXText::title));
 }
 
+// The program's own overlay covers other apps' windows: the element under a
+// point is the other app's, and over nothing else there is none.
+TEST_F(AtspiAccessibilityTest, ThisProgramsOwnWindowsArePassedByForTheAppBelow)
+{
+    desktop_->windowList.insert(desktop_->windowList.begin(),
+        WindowDescription{2, desktop_->ownProcess, {}, GlobalRect{0, 0, 1920, 1080}, 1.0, 101, {}});
+    readers_.script = [](const Request& request) { return Step{Then::answer, elementReply(request.pid)}; };
+
+    EXPECT_TRUE(accessibility_.elementAt({50, 60}));
+    EXPECT_EQ(accessibility_.elementAt({500, 60}), std::unexpected(AXFailure::absent)) << "only the overlay there";
+    const auto asked = readers_.asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].pid, 555) << "the app under the overlay";
+}
+
 TEST_F(AtspiAccessibilityTest, ElementsLetGoOfAreReleasedWithTheNextQuestion)
 {
     readers_.script = [](const Request& request) {
