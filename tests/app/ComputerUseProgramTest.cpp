@@ -14,11 +14,9 @@
 #include "platform/linux/X11DesktopInspection.h"
 #include "support/overlay/WindowManager.h"
 #include "support/overlay/X11Probe.h"
-#include "support/overlay/X11Session.h"
 #include "support/platform/ChildProcess.h"
-#include "support/platform/PrivateHome.h"
+#include "support/program/ProgramTest.h"
 #include "support/platform/PrivateSessionBus.h"
-#include "support/service/MemoryTokenStore.h"
 #include "support/service/StandInService.h"
 #include "system/SystemAXProbe.h"
 #include "tools/ActionLog.h"
@@ -35,7 +33,6 @@
 #include <QFile>
 #include <QImage>
 #include <QProcessEnvironment>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <X11/Xatom.h>
@@ -63,24 +60,21 @@ constexpr QPoint playInPage{100, 40};
 // fixture's video page (nemi-ax-fixture, which logs each press of its "Play
 // video") in front. All of the set-up is here, so that a case only says what
 // the service asks and what comes of it.
-class ComputerUseProgramTest : public test::X11Test {
+class ComputerUseProgramTest : public test::ProgramTest {
 protected:
+    // The bus serves the AT-SPI bus on demand.
+    test::PrivateSessionBus::Services busServices() const override
+    {
+        return test::PrivateSessionBus::Services::installed;
+    }
+
     void SetUp() override
     {
-        if (QCoreApplication::instance()) {
-            GTEST_SKIP() << "Needs a process of its own: the application must start in the test's home.";
+        ProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        ASSERT_TRUE(home.enter());
         ASSERT_TRUE(logs.isValid());
-        // GLib's settings would reach dconf over a bus connection of GLib's
-        // own, which ends the process when the private bus goes.
-        qputenv("GSETTINGS_BACKEND", "memory");
-        // The bus serves the AT-SPI bus on demand; it lives as long as the
-        // application on it, which is the process's.
-        static auto bus = test::PrivateSessionBus::start(test::PrivateSessionBus::Services::installed, QString());
-        ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", (*bus)->address().toUtf8());
-        X11Test::SetUp();
 
         // What the bus starts from now on (the accessibility registry among
         // them, which ends without a display) sees the test's server.
@@ -105,16 +99,10 @@ protected:
 
         service = std::make_unique<StandInService>();
         agent = std::make_unique<StandInAgentSocket>();
-        agent->setAnswersPings(true);
-        agent->serveOn(*service);
-        qputenv("NEMI_API", service->baseURL().toString().toUtf8());
-        QSettings().setValue(AppModel::kOnboardingCompletedKey, true);
-        tokens.saveToken(QStringLiteral("tok-computer"));
-        app = std::make_unique<LiveApp>(LiveApp::Surroundings{.tokens = &tokens,
-            .displayName = session().displayName().toLatin1(),
-            .decoderModule = QStringLiteral(NEMI_DECODER_MODULE),
-            .accessibilityReader = QStringLiteral(NEMI_AX_READER)});
-        app->launch(std::nullopt);
+        serveAgent(*service, *agent);
+        useService(service->baseURL());
+        tokenStore.saveToken(QStringLiteral("tok-computer"));
+        app = launchApp(Start::returning, {.accessibilityReader = QStringLiteral(NEMI_AX_READER)});
         ASSERT_TRUE(processEventsUntil([&] {
             return !agent->connections().empty() && app->agentClient().isConnected();
         })) << "the socket did not open";
@@ -384,14 +372,12 @@ protected:
         return picture;
     }
 
-    test::PrivateHome home;
     QTemporaryDir logs;
     std::unique_ptr<test::WindowManager> windowManager;
     std::unique_ptr<test::ChildProcess> page;
     // Made once the application is.
     std::unique_ptr<StandInService> service;
     std::unique_ptr<StandInAgentSocket> agent;
-    MemoryTokenStore tokens;
     std::unique_ptr<LiveApp> app;
     QString task;
 };
