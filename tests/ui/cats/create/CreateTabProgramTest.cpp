@@ -211,6 +211,7 @@ TEST_F(CreateTabProgramTest, PushesAndTheFourSecondPollCarryTheNewCatFromItsPose
     auto& describe = *qobject_cast<DescribeView*>(tab->contentView());
     describe.nameField().setText(QStringLiteral("Mochi"));
     describe.descriptionField().setText(QStringLiteral("Grey with white socks"));
+    keepShots(app, QStringLiteral("describe"));
     QTest::mouseClick(&describe.startButton(), Qt::LeftButton, {}, describe.startButton().hitRect().center());
     ASSERT_TRUE(processEventsUntil([&] { return tab->content() == CreateFlow::Content::poses; }, 20000));
     const QString id = app.model().studio().job()->id;
