@@ -2,7 +2,9 @@
 // 127.0.0.1 (port 8787 unless told), for trying Nemi by hand. It signs in any
 // address and password, and answers chat prompts from SCRIPT, a chat script
 // (standin/ChatScript.h; tools/standin/sample.script is one), tool calls
-// included. Start Nemi against it with NEMI_API=http://127.0.0.1:PORT.
+// included. It makes cats too: each is a copy of this build's built-in cat
+// under the name given. Start Nemi against it with
+// NEMI_API=http://127.0.0.1:PORT.
 #include "standin/ChatScript.h"
 #include "standin/ScriptedService.h"
 
@@ -61,7 +63,7 @@ int main(int argc, char** argv)
             script.error().message.toLocal8Bit().constData());
         return 2;
     }
-    standin::ScriptedService service(std::move(*script));
+    standin::ScriptedService service(std::move(*script), QStringLiteral(NEMI_BUILT_IN_PETS "/vantel-cat"));
     if (!service.listenOnLoopback(port)) {
         std::fprintf(stderr, "nemi-standin: cannot listen on 127.0.0.1:%u (taken?)\n", unsigned(port));
         return 1;

@@ -51,6 +51,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QGraphicsEffect>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -718,7 +719,9 @@ TEST_F(NemiProgramTest, AgainstTheStandInServiceAPersonSignsInChatsAndTheScripts
         "when projects\nsay Let me look.\ncall list_dir t0 {\"path\":\"~/Projects\"}\nsay That is all of it.\n"
         "when *\nsay Hello.\n"));
     ASSERT_TRUE(script.has_value()) << script.error().message.toStdString();
-    standin::ScriptedService service(std::move(*script));
+    // No cat is made here: an empty pack will do.
+    QTemporaryDir pack;
+    standin::ScriptedService service(std::move(*script), pack.path());
     ASSERT_TRUE(service.listenOnLoopback(0));
     std::vector<QString> said;
     service.onLog = [&](const QString& line) { said.push_back(line); };

@@ -98,6 +98,16 @@ void AgentSocket::sendText(const QString& text)
     latest().socket->sendTextMessage(text);
 }
 
+bool AgentSocket::push(QJsonObject message)
+{
+    if (m_connections.empty() || latest().closed) {
+        return false;
+    }
+    message.insert(QStringLiteral("v"), 1);
+    sendText(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    return true;
+}
+
 void AgentSocket::sendBinary(const QByteArray& bytes)
 {
     latest().socket->sendBinaryMessage(bytes);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class QJsonObject;
 class QWebSocket;
 
 namespace nemi::standin {
@@ -53,6 +54,9 @@ public:
     std::optional<QString> startedTask(const QString& prompt) const;
 
     void sendText(const QString& text);
+    // A server message ("v": 1 added) over the newest connection while it is
+    // open, as the service pushes news; says whether it went.
+    bool push(QJsonObject message);
     void sendBinary(const QByteArray& bytes);
     void close(int code, const QString& reason = {});
 

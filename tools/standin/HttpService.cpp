@@ -79,6 +79,27 @@ void HttpService::route(const QString& method, const QString& path, Handler hand
     m_routes.insert_or_assign(key(method, path), std::move(handler));
 }
 
+void HttpService::serveUnder(const QString& prefix, Handler handler)
+{
+    m_prefixes.insert_or_assign(prefix, std::move(handler));
+}
+
+const HttpService::Handler* HttpService::handlerFor(const QString& method, const QString& path) const
+{
+    if (const auto routed = m_routes.find(key(method, path)); routed != m_routes.end()) {
+        return &routed->second;
+    }
+    const Handler* longest = nullptr;
+    qsizetype longestSize = -1;
+    for (const auto& [prefix, handler] : m_prefixes) {
+        if (path.startsWith(prefix) && prefix.size() > longestSize) {
+            longest = &handler;
+            longestSize = prefix.size();
+        }
+    }
+    return longest;
+}
+
 bool HttpService::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
     // An upgrade to a web socket goes on to whoever takes the server's socket
@@ -90,8 +111,8 @@ bool HttpService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     Request recorded{methodName(request.method()), request.url().path(QUrl::FullyEncoded),
         request.url().query(QUrl::FullyEncoded), request.headers(), request.body()};
     Reply reply{404, QByteArray(R"({"error":"Not scripted."})")};
-    if (const auto routed = m_routes.find(key(recorded.method, recorded.path)); routed != m_routes.end()) {
-        reply = routed->second(recorded);
+    if (const Handler* handler = handlerFor(recorded.method, recorded.path)) {
+        reply = (*handler)(recorded);
     }
     m_requests.push_back(std::move(recorded));
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));

@@ -56,6 +56,10 @@ public:
     void script(const QString& method, const QString& path, Reply reply);
     // The reply made by `handler` for each following request with this method and path.
     void route(const QString& method, const QString& path, Handler handler);
+    // The reply made by `handler` for each following request, of any method,
+    // whose path starts with `prefix` and that no route above answers; of two
+    // prefixes that both fit, the longer one.
+    void serveUnder(const QString& prefix, Handler handler);
 
     const std::vector<Request>& requests() const { return m_requests; }
 
@@ -70,8 +74,11 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
+    const Handler* handlerFor(const QString& method, const QString& path) const;
+
     quint16 m_port = 0;
     std::map<QString, Handler> m_routes;
+    std::map<QString, Handler> m_prefixes;
     std::vector<Request> m_requests;
     std::deque<std::function<void()>> m_held;
 };

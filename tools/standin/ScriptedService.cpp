@@ -32,9 +32,10 @@ QString titleOf(const QString& prompt)
 
 } // namespace
 
-ScriptedService::ScriptedService(ChatScript script, QObject* parent)
+ScriptedService::ScriptedService(ChatScript script, const QString& catPack, QObject* parent)
     : QObject(parent)
     , m_script(std::move(script))
+    , m_cats(m_http, catPack)
 {
     for (const char* path : {"/v1/auth/login", "/v1/auth/signup"}) {
         m_http.route(QStringLiteral("POST"), QString::fromLatin1(path),
@@ -47,6 +48,11 @@ ScriptedService::ScriptedService(ChatScript script, QObject* parent)
     m_agent.setAnswersPings(true);
     m_agent.serveOn(m_http);
     m_agent.onText = [this](AgentSocket::Connection& connection, const QString& text) { received(connection, text); };
+    m_cats.onPush = [this](const QJsonObject& message) { m_agent.push(message); };
+    m_cats.onLog = [this](const QString& line) { log(line); };
+    m_work.setInterval(workPause);
+    connect(&m_work, &QTimer::timeout, this, [this] { m_cats.advanceAll(); });
+    m_work.start();
 }
 
 bool ScriptedService::listenOnLoopback(quint16 port)

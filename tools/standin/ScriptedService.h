@@ -1,12 +1,14 @@
 #pragma once
 
 #include "standin/AgentSocket.h"
+#include "standin/CatWorkshop.h"
 #include "standin/ChatScript.h"
 #include "standin/HttpService.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
@@ -24,15 +26,20 @@ namespace nemi::standin {
 // the chats of this run, and answers each prompt on the agent socket from
 // the chat script: pieces of the answer and tool calls, each call waiting
 // for the device's result. One task runs at a time; a new one or a cancel
-// ends the one running. Main thread only.
+// ends the one running. It also makes cats (CatWorkshop), each job moving on
+// by one piece of work every workPause and telling Nemi over the agent
+// socket. Main thread only.
 class ScriptedService : public QObject {
     Q_OBJECT
 
 public:
     // The pause between two steps of a task, so the answer arrives in pieces.
     static constexpr std::chrono::milliseconds stepPause{250};
+    // The time one piece of a cat's making takes: a pose, a clip, the finish.
+    static constexpr std::chrono::milliseconds workPause{1000};
 
-    explicit ScriptedService(ChatScript script, QObject* parent = nullptr);
+    // Every cat made is a copy of the cat in the folder `catPack`.
+    ScriptedService(ChatScript script, const QString& catPack, QObject* parent = nullptr);
 
     // Listens on the loopback address only; port 0 takes a free one.
     bool listenOnLoopback(quint16 port);
@@ -87,6 +94,8 @@ private:
     ChatScript m_script;
     HttpService m_http;
     AgentSocket m_agent;
+    CatWorkshop m_cats;
+    QTimer m_work;
     QString m_email = QStringLiteral("you@example.test");
     int m_signIns = 0;
     int m_calls = 0;

@@ -1,16 +1,31 @@
 // The Create tab in the program's home window, over the program's real cat
 // studio talking to the stand-in service: a name, a description and a
 // dropped JPEG sent as the service asks, the photo uploaded without the
-// account's token, and the job started.
+// account's token, and the job started; then, with the stand-in making the
+// cat, the service's pushes and the studio's poll carry the tab through the
+// drawn poses and the clips to the finished cat. NEMI_TEST_SHOTS names a
+// folder for the pictures of each step the program reaches.
 
 #include "app/LiveApp.h"
+#include "render/ClipCatRenderer.h"
+#include "standin/CatWorkshop.h"
+#include "ui/account/NemiDisabled.h"
+#include "ui/cats/create/ClipsView.h"
 #include "ui/cats/create/CreateTab.h"
 #include "ui/cats/create/DescribeView.h"
+#include "ui/cats/create/FinishedView.h"
 #include "ui/cats/create/PhotoWell.h"
+#include "ui/cats/create/PoseTile.h"
+#include "ui/cats/create/PosesView.h"
+#include "ui/design/NemiText.h"
+#include "ui/livecat/CatStageView.h"
+#include "ui/livecat/LiveCat.h"
+#include "ui/livecat/LiveCatStage.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiPillField.h"
 #include "ui/home/HomeWindowController.h"
 
+#include "support/livecat/BuiltInCatSurroundings.h"
 #include "support/platform/FakeFilePicker.h"
 #include "support/program/ProgramTest.h"
 
@@ -21,11 +36,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
-#include <QSettings>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace nemi {
 namespace {
@@ -123,6 +139,127 @@ TEST_F(CreateTabProgramTest, ADroppedJpegGoesWithTheNewCatAndIsUploadedWithoutTh
     // The started job moves the tab on, and the draft starts blank.
     ASSERT_TRUE(processEventsUntil([&] { return tab->content() == CreateFlow::Content::poses; }, 20000));
     EXPECT_EQ(app.model().createDraft(), CreateDraft{});
+}
+
+// The home window in both schemes, kept under NEMI_TEST_SHOTS.
+void keepShots(LiveApp& app, const QString& step)
+{
+    for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
+        app.model().setAppearance(scheme);
+        QTest::qWait(300);
+        test::BuiltInCatSurroundings::keep(app.home().window()->grab().toImage(),
+            QStringLiteral("create-program-%1-%2.png")
+                .arg(step, scheme == AppearanceChoice::dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    }
+    app.model().setAppearance(AppearanceChoice::light);
+}
+
+TEST_F(CreateTabProgramTest, PushesAndTheFourSecondPollCarryTheNewCatFromItsPosesToTheFinishedView)
+{
+    service = std::make_unique<StandInService>();
+    StandInAgentSocket agent;
+    serveAgent(*service, agent);
+    standin::CatWorkshop workshop(*service, QStringLiteral(NEMI_BUILT_IN_PETS "/vantel-cat"));
+    workshop.onPush = [&agent](const QJsonObject& message) { agent.push(message); };
+    useService(service->baseURL());
+    tokenStore.saveToken(QStringLiteral("tok"));
+    test::FakeFilePicker files;
+    const std::unique_ptr<LiveApp> launched
+        = launchApp(Start::returning, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS), .files = &files});
+    LiveApp& app = *launched;
+    ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }));
+    app.home().show(HomeTab::create, std::nullopt);
+    CreateTab* tab = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        tab = app.home().window() ? app.home().window()->findChild<CreateTab*>() : nullptr;
+        return tab && qobject_cast<DescribeView*>(tab->contentView()) && tab->isVisible();
+    }));
+    auto& describe = *qobject_cast<DescribeView*>(tab->contentView());
+    describe.nameField().setText(QStringLiteral("Mochi"));
+    describe.descriptionField().setText(QStringLiteral("Grey with white socks"));
+    keepShots(app, QStringLiteral("describe"));
+    QTest::mouseClick(&describe.startButton(), Qt::LeftButton, {}, describe.startButton().hitRect().center());
+    ASSERT_TRUE(processEventsUntil([&] { return tab->content() == CreateFlow::Content::poses; }, 20000));
+    const QString id = app.model().studio().job()->id;
+    const QString jobPath = QStringLiteral("/v1/cats/jobs/") + id;
+    const auto fetches = [&] {
+        return std::ranges::count_if(service->requests(), [&](const StandInService::Request& request) {
+            return request.method == u"GET" && request.path == jobPath;
+        });
+    };
+    const auto poses = [&] { return qobject_cast<PosesView*>(tab->contentView()); };
+    ASSERT_NE(poses(), nullptr);
+    ASSERT_EQ(poses()->tiles().size(), 2u) << "the built-in cat's two keyframes";
+    keepShots(app, QStringLiteral("poses-drawing"));
+
+    // Right after a poll the next is 4 s away: the drawn poses reach the tab
+    // sooner only through the service's "cat.job" pushes.
+    const auto polled = fetches();
+    ASSERT_TRUE(processEventsUntil([&] { return fetches() > polled; }, 8000)) << "the studio polls the job";
+    while (workshop.job(id)->stage == u"stills") {
+        workshop.advance(id, standin::CatWorkshop::Announce::push);
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return poses() && poses()->job().stage == u"review"; }, 3000));
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto tiles = poses()->tiles();
+        return std::ranges::all_of(tiles, [](const PoseTile* tile) { return !tile->picture().isNull(); });
+    }, 10000)) << "the previews load";
+    for (const auto& request : service->requests()) {
+        if (request.path.startsWith(u"/previews/")) {
+            EXPECT_FALSE(request.hasHeader("Authorization")) << request.path.toStdString();
+            EXPECT_FALSE(request.hasHeader("X-Nemi-Client")) << request.path.toStdString();
+        }
+    }
+    ASSERT_FALSE(poses()->bringToLife().isHeld());
+    keepShots(app, QStringLiteral("poses-review"));
+
+    NemiPillButton& bring = poses()->bringToLifeButton();
+    QTest::mouseClick(&bring, Qt::LeftButton, {}, bring.hitRect().center());
+    ASSERT_TRUE(processEventsUntil([&] { return tab->content() == CreateFlow::Content::clips; }, 10000));
+    const auto clips = [&] { return qobject_cast<ClipsView*>(tab->contentView()); };
+    const qsizetype total = workshop.job(id)->clips.size();
+    EXPECT_EQ(clips()->progressLine().text(), QStringLiteral("0 of %1 done").arg(total));
+
+    // Clips made without a word from the service show up with the next poll.
+    for (int made = 0; made < 3; ++made) {
+        workshop.advance(id, standin::CatWorkshop::Announce::quietly);
+    }
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return clips() && clips()->progressLine().text() == QStringLiteral("3 of %1 done").arg(total); }, 9000));
+    keepShots(app, QStringLiteral("watch"));
+    while (workshop.job(id)->stage == u"clips") {
+        workshop.advance(id, standin::CatWorkshop::Announce::quietly);
+    }
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return clips() && clips()->title().text() == QStringLiteral("Adding the finishing touches"); }, 9000));
+
+    // "cat.ready": the studio installs the made cat from its files, fetched
+    // without the account's token, and the tab shows it finished.
+    workshop.advance(id, standin::CatWorkshop::Announce::push);
+    const QString catID = *workshop.job(id)->catId;
+    ASSERT_TRUE(processEventsUntil([&] { return tab->content() == CreateFlow::Content::finished; }, 20000));
+    auto* finished = qobject_cast<FinishedView*>(tab->contentView());
+    ASSERT_NE(finished, nullptr);
+    EXPECT_EQ(finished->cat().id, catID);
+    EXPECT_EQ(finished->cat().name, QStringLiteral("Mochi"));
+    ASSERT_TRUE(app.catStore().cat(catID).has_value());
+    EXPECT_EQ(app.catStore().activeID(), catID) << "it takes the built-in cat's place on the desktop";
+    const auto downloads = std::ranges::count_if(service->requests(), [](const StandInService::Request& request) {
+        return request.path.startsWith(u"/files/");
+    });
+    EXPECT_GT(downloads, 30);
+    for (const auto& request : service->requests()) {
+        if (request.path.startsWith(u"/files/")) {
+            EXPECT_FALSE(request.hasHeader("Authorization")) << request.path.toStdString();
+        }
+    }
+    auto* stage = qobject_cast<LiveCatStage*>(&finished->stage());
+    ASSERT_NE(stage, nullptr);
+    processEventsUntil([&] {
+        const ClipCatRenderer* renderer = stage->cat().stage().renderer();
+        return renderer && renderer->picture() == CatPicture::full;
+    }, 20000);
+    keepShots(app, QStringLiteral("finished"));
 }
 
 } // namespace
