@@ -5,6 +5,7 @@
 #include "ui/account/StatusNoticePill.h"
 #include "ui/design/NemiBackground.h"
 #include "ui/design/NemiPillButton.h"
+#include "ui/design/NemiScroll.h"
 
 #include <QCoreApplication>
 #include <QScrollArea>
@@ -31,15 +32,6 @@ SignInSheet::SignInSheet(AppModel& model, const DesignContext& design, bool firs
     setFixedSize(sheetSize);
     NemiBackground::behind(design, *this, false);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Transparent through the palette's refusal to fill, not a style sheet,
-    // which would restyle every field inside.
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* page = new QWidget;
     auto* pageLayout = new QVBoxLayout(page);
     // Moved in by the room the form keeps around what it draws.
@@ -58,9 +50,7 @@ SignInSheet::SignInSheet(AppModel& model, const DesignContext& design, bool firs
         std::max(0, inset.right() - room.right()), std::max(0, inset.bottom() - room.bottom()));
     pageLayout->addWidget(view_);
     pageLayout->addStretch(1);
-    scroll->setWidget(page);
-    // The scroll area fills what it is given with the window colour.
-    page->setAutoFillBackground(false);
+    QScrollArea* scroll = NemiScroll::around(page, this);
     // A notice may come in below what the sheet shows; it is brought into
     // sight once the page has taken its new height.
     connect(view_, &SignInView::noticeShown, scroll, [this, scroll] {

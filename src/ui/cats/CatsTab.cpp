@@ -14,6 +14,7 @@
 #include "ui/design/NemiChip.h"
 #include "ui/design/NemiEmptyState.h"
 #include "ui/design/NemiHaptics.h"
+#include "ui/design/NemiScroll.h"
 #include "ui/design/NemiText.h"
 
 #include <QBoxLayout>
@@ -55,14 +56,6 @@ CatsTab::CatsTab(const DesignContext& design, Host host, QWidget* parent)
     , looks_(std::move(host.looks))
 {
     pages_ = new QStackedLayout(this);
-    scroll_ = new QScrollArea;
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setWidgetResizable(true);
-    // The window's background shows through: the palette is not filled.
-    scroll_->setAutoFillBackground(false);
-    scroll_->viewport()->setAutoFillBackground(false);
     page_ = new QWidget;
     auto* column = new QVBoxLayout(page_);
     column->setContentsMargins(0, tabPageMargin, 0, tabPageMargin);
@@ -88,9 +81,7 @@ CatsTab::CatsTab(const DesignContext& design, Host host, QWidget* parent)
     galleryColumn->addWidget(grid_);
     column->addWidget(gallery);
     column->addStretch();
-    scroll_->setWidget(page_);
-    // The scroll area fills what it is given; the page lets the window show.
-    page_->setAutoFillBackground(false);
+    scroll_ = NemiScroll::around(page_);
     pages_->addWidget(scroll_);
 
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &CatsTab::revealCards);

@@ -1,8 +1,6 @@
 #include "ui/chat/FittingScroll.h"
 
-#include "ui/design/Appearance.h"
-#include "ui/design/DesignContext.h"
-#include "ui/design/NemiColors.h"
+#include "ui/design/NemiScroll.h"
 
 #include <QScrollBar>
 
@@ -13,29 +11,14 @@ namespace nemi {
 
 FittingScroll::FittingScroll(const DesignContext& design, QWidget* content, QWidget* parent)
     : QScrollArea(parent)
-    , design_(design)
 {
-    setFrameShape(QFrame::NoFrame);
+    NemiScroll::clear(*this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(false);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
     setWidget(content);
     content->setAutoFillBackground(false);
-    applyLook();
-    connect(&design.appearance(), &Appearance::changed, this, &FittingScroll::applyLook);
-}
-
-void FittingScroll::applyLook()
-{
-    const QColor thumb = toQColor(NemiPalette::inkSecondary, design_.scheme(), 0.5);
-    verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 2px 2px 0; }"
-                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
-                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-                       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
-            .arg(thumb.name(QColor::HexArgb)));
+    NemiScroll::followScheme(design, *verticalScrollBar(), QMargins(0, 2, 2, 2));
 }
 
 void FittingScroll::setMaxHeight(double height)

@@ -36,9 +36,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void applyLook();
-
-    const DesignContext& design_;
     double maxHeight_ = 300;
     QString token_;
     bool pinned_ = true;

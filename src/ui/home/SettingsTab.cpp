@@ -9,6 +9,7 @@
 #include "model/AppModel.h"
 #include "ui/design/NemiMark.h"
 #include "ui/design/NemiPillButton.h"
+#include "ui/design/NemiScroll.h"
 #include "ui/design/NemiSegmentedPills.h"
 #include "ui/design/NemiText.h"
 #include "ui/home/Avatar.h"
@@ -87,16 +88,6 @@ SettingsTab::SettingsTab(Parts parts, QWidget* parent)
     , parts_(std::move(parts))
 {
     auto* outer = tightLayout<QVBoxLayout>(this, 0);
-    scroll_ = new QScrollArea;
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setWidgetResizable(true);
-    // The window's backdrop shows through.
-    scroll_->setAutoFillBackground(false);
-    scroll_->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll_);
-
     QWidget* page = bare();
     auto* hug = new QHBoxLayout(page);
     hug->setContentsMargins(columnPadding, columnPadding, columnPadding, columnPadding + columnBottomExtra);
@@ -119,9 +110,8 @@ SettingsTab::SettingsTab(Parts parts, QWidget* parent)
         column->addWidget(card);
     }
     column->addStretch();
-    scroll_->setWidget(page);
-    // setWidget() fills the page; the window's backdrop is to show.
-    page->setAutoFillBackground(false);
+    scroll_ = NemiScroll::around(page);
+    outer->addWidget(scroll_);
 
     connect(&model_, &AppModel::signedInChanged, this, &SettingsTab::showAccount);
     connect(&model_, &AppModel::emailChanged, this, &SettingsTab::showAccount);

@@ -5,10 +5,12 @@
 #include "ui/design/NemiCard.h"
 #include "ui/design/NemiMark.h"
 #include "ui/design/NemiPillButton.h"
+#include "ui/design/NemiScroll.h"
 #include "ui/design/NemiText.h"
 #include "ui/design/CentredRow.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,15 +22,7 @@ SignedOutCard::SignedOutCard(const DesignContext& design, Content content, QWidg
     , button_(new NemiPillButton(design, {.role = NemiPillRole::primary, .size = NemiPillSize::large}))
 {
     // A pane too short for the card scrolls it rather than squeezing it.
-    auto* scroller = new QScrollArea;
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->viewport()->setAutoFillBackground(false);
     auto* page = new QWidget;
-    auto* whole = new QVBoxLayout(this);
-    whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(scroller);
     auto* outer = new QVBoxLayout(page);
     outer->setContentsMargins(24, 24, 24, 24);
     outer->addStretch(1);
@@ -59,9 +53,12 @@ SignedOutCard::SignedOutCard(const DesignContext& design, Content content, QWidg
     card->setContent(inside);
     outer->addLayout(centredRow(card));
     outer->addStretch(1);
-    scroller->setWidget(page);
-    // Taking the page made it paint its background; the pane's shows through.
-    page->setAutoFillBackground(false);
+    QScrollArea* scroller = NemiScroll::around(page);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    NemiScroll::followScheme(design, *scroller->verticalScrollBar(), QMargins(0, 2, 2, 2));
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(scroller);
 }
 
 } // namespace nemi

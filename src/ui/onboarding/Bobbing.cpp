@@ -21,15 +21,11 @@ Bobbing::Bobbing(const DesignContext& design, NemiExpression expression, QString
     , label_(std::move(accessibilityLabel))
     , side_(side)
     , clock_(std::move(clock))
+    , ticker_(design, *this)
 {
     installOnboardingAccessibility();
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-Bobbing::~Bobbing()
-{
-    stop();
 }
 
 double Bobbing::offset(double t)
@@ -57,39 +53,6 @@ void Bobbing::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     painter.drawImage(markRect().topLeft(), design_.marks().image(expression_, side_, dpr));
-}
-
-void Bobbing::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    sync();
-}
-
-void Bobbing::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    stop();
-}
-
-void Bobbing::sync()
-{
-    stop();
-    if (!isVisible() || design_.accessibility().reducesMotion()) {
-        return;
-    }
-    frame_ = design_.timers().schedule(frameInterval, [this] {
-        frame_.reset();
-        update();
-        sync();
-    });
-}
-
-void Bobbing::stop()
-{
-    if (frame_) {
-        design_.timers().cancel(*frame_);
-        frame_.reset();
-    }
 }
 
 } // namespace nemi

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "core/design/NemiExpression.h"
-#include "platform/Timers.h"
+#include "ui/design/FrameTicker.h"
 
 #include <QDateTime>
 #include <QWidget>
 
 #include <chrono>
 #include <functional>
-#include <optional>
 
 namespace nemi {
 
@@ -16,8 +15,8 @@ class DesignContext;
 
 // The brand mark floating gently up and down: 5 points either way once
 // every 3.2 s, in step with the wall clock so that every floating mark is at
-// the same height at the same moment. It redraws at most 30 times a second
-// on the design's timers, and only while it is shown and motion is welcome;
+// the same height at the same moment. It redraws on a FrameTicker: at most
+// 30 times a second, and only while it is shown and motion is welcome;
 // under reduced motion it stands still and no timer runs. The picture comes
 // from the design's mark cache, so a redraw only copies it. The widget keeps
 // room above and below the mark for the float.
@@ -29,11 +28,10 @@ public:
 
     static constexpr double amplitude = 5;
     static constexpr double period = 3.2;
-    static constexpr std::chrono::milliseconds frameInterval{34};
+    static constexpr std::chrono::milliseconds frameInterval = FrameTicker::frameInterval;
 
     Bobbing(const DesignContext& design, NemiExpression expression, QString accessibilityLabel, double side,
         QWidget* parent = nullptr, WallClock clock = &QDateTime::currentDateTimeUtc);
-    ~Bobbing() override;
 
     // The float at t seconds since 1 January 2001, 00:00 UTC (down is positive).
     static double offset(double t);
@@ -41,25 +39,20 @@ public:
     const QString& accessibilityLabel() const { return label_; }
     // Where the mark is drawn now.
     QRectF markRect() const;
-    bool isFloating() const { return frame_.has_value(); }
+    bool isFloating() const { return ticker_.isTicking(); }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
-    void sync();
-    void stop();
-
     const DesignContext& design_;
     NemiExpression expression_;
     QString label_;
     double side_;
     WallClock clock_;
-    std::optional<Timers::Token> frame_;
+    FrameTicker ticker_;
 };
 
 } // namespace nemi

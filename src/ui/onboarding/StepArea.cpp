@@ -2,6 +2,7 @@
 
 #include "platform/AccessibilitySettings.h"
 #include "ui/design/DesignContext.h"
+#include "ui/design/NemiScroll.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -35,25 +36,16 @@ StepArea::StepArea(const DesignContext& design, QWidget* parent)
 
 QScrollArea* StepArea::pageFor(QWidget* view)
 {
-    auto* page = new QScrollArea(this);
-    page->setFrameShape(QFrame::NoFrame);
-    // Tab goes to the step's controls, not to the page around them.
-    page->setFocusPolicy(Qt::NoFocus);
-    page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    page->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    page->setWidgetResizable(true);
-    // The card's paper shows through.
-    page->setAutoFillBackground(false);
-    page->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(32, 24, 32, 24);
     column->addStretch();
     column->addWidget(view);
     column->addStretch();
-    page->setWidget(content);
-    // After setWidget, which has it fill.
-    content->setAutoFillBackground(false);
+    // The card's paper shows through.
+    QScrollArea* page = NemiScroll::around(content, this);
+    // Tab goes to the step's controls, not to the page around them.
+    page->setFocusPolicy(Qt::NoFocus);
     page->setGeometry(rect());
     page->show();
     return page;

@@ -14,6 +14,7 @@
 #include "ui/design/NemiChip.h"
 #include "ui/design/NemiMark.h"
 #include "ui/design/NemiPillButton.h"
+#include "ui/design/NemiScroll.h"
 #include "ui/design/NemiText.h"
 
 #include <QBoxLayout>
@@ -44,23 +45,13 @@ ClipsView::ClipsView(const DesignContext& design, AppModel& model, CatReadyNotif
     , notifier_(notifier)
     , job_(job)
 {
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* page = new QWidget;
     auto* stack = new QVBoxLayout(page);
     stack->setContentsMargins(0, 4, 0, 4);
     stack->setSpacing(16);
-    scroll->setWidget(page);
-    // The area turns filling on for its page; the window's background shows instead.
-    page->setAutoFillBackground(false);
     auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(scroll);
+    whole->addWidget(NemiScroll::around(page, this));
 
     auto* card = new NemiCard(design, NemiCardKind::hero, 32, NemiElevation::e1);
     auto* body = new QWidget;

@@ -14,6 +14,7 @@
 #include "ui/design/NemiFocusBinding.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiPillField.h"
+#include "ui/design/NemiScroll.h"
 #include "ui/design/NemiText.h"
 #include "ui/design/SymbolCatalog.h"
 
@@ -111,13 +112,7 @@ DescribeView::DescribeView(Parts parts, QWidget* parent)
     : QWidget(parent)
     , p_(std::move(parts))
 {
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* column = new QWidget(scroll);
+    auto* column = new QWidget;
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 4, 0, 4);
     stack->setSpacing(20);
@@ -140,12 +135,9 @@ DescribeView::DescribeView(Parts parts, QWidget* parent)
     stack->addWidget(card);
     stack->addWidget(buildFooter());
     stack->addStretch(1);
-    scroll->setWidget(column);
-    // Taking the column made it paint its background; the tab's shows through.
-    column->setAutoFillBackground(false);
     auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(scroll);
+    whole->addWidget(NemiScroll::around(column, this));
 
     // The step comes back as it was left.
     const CreateDraft& draft = p_.model.createDraft();

@@ -10,6 +10,7 @@
 #include "ui/design/NemiChip.h"
 #include "ui/design/NemiHaptics.h"
 #include "ui/design/NemiPillButton.h"
+#include "ui/design/NemiScroll.h"
 #include "ui/design/NemiSparkles.h"
 #include "ui/design/NemiText.h"
 #include "ui/livecat/LiveCatStage.h"
@@ -85,26 +86,15 @@ FinishedView::FinishedView(
     , model_(model)
     , cat_(std::move(cat))
 {
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    // Transparent through the palette's refusal to fill: the window's background shows.
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* page = new QWidget;
     auto* pageColumn = new QVBoxLayout(page);
     pageColumn->setContentsMargins(0, 4, 0, 4);
     card_ = new NemiCard(design, NemiCardKind::hero, cardPadding, NemiElevation::e2);
     pageColumn->addWidget(card_);
     pageColumn->addStretch();
-    scroll->setWidget(page);
-    // The scroll area fills what it is given; the page lets the window show.
-    page->setAutoFillBackground(false);
     auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(scroll);
+    whole->addWidget(NemiScroll::around(page, this));
 
     auto* body = new QWidget;
     sides_ = new QBoxLayout(QBoxLayout::LeftToRight, body);

@@ -24,6 +24,9 @@ constexpr double areaRadius = 16;
 constexpr double checkerCell = 8;
 constexpr double picturePadding = 4;
 constexpr int spinnerSize = 28;
+// How far the redraw button's pill stands in from the picture area's top
+// and trailing edges.
+constexpr int redrawInset = 6;
 
 QPainterPath roundedArea(const QRectF& rect)
 {
@@ -36,9 +39,10 @@ QPainterPath roundedArea(const QRectF& rect)
 // inside it; the spinner and the failed badge stand over it.
 class PoseArea final : public QWidget {
 public:
-    PoseArea(const DesignContext& design, const QImage& picture)
+    PoseArea(const DesignContext& design, const QImage& picture, std::function<void()> placed)
         : design_(design)
         , picture_(picture)
+        , placed_(std::move(placed))
     {
         design.repaintOnSchemeChange(*this);
         setAttribute(Qt::WA_TranslucentBackground);
@@ -65,9 +69,22 @@ protected:
         }
     }
 
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        placed_();
+    }
+
+    void moveEvent(QMoveEvent* event) override
+    {
+        QWidget::moveEvent(event);
+        placed_();
+    }
+
 private:
     const DesignContext& design_;
     const QImage& picture_;
+    std::function<void()> placed_;
 };
 
 // "Didn't work" under the warning symbol on raised paper.
@@ -140,14 +157,14 @@ PoseTile::PoseTile(
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    auto* area = new PoseArea(design, picture_);
+    auto* area = new PoseArea(design, picture_, [this] { placeRedraw(); });
     area_ = area;
-    auto* stack = new QGridLayout(area);
-    stack->setContentsMargins(0, 0, 0, 0);
+    stack_ = new QGridLayout(area);
+    stack_->setContentsMargins(0, 0, 0, 0);
     spinner_ = new NemiPawSpinner(design, spinnerSize);
     badge_ = new FailedBadge(design);
-    stack->addWidget(spinner_, 0, 0, Qt::AlignCenter);
-    stack->addWidget(badge_, 0, 0, Qt::AlignCenter);
+    stack_->addWidget(spinner_, 0, 0, Qt::AlignCenter);
+    stack_->addWidget(badge_, 0, 0, Qt::AlignCenter);
     column->addWidget(area);
 
     auto* nameRow = new QHBoxLayout;
@@ -158,11 +175,14 @@ PoseTile::PoseTile(
     name_->setMinimumHeight(36);
     name_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     nameRow->addWidget(name_, 1);
-    redraw_ = new NemiIconButton(
-        design, QStringLiteral("arrow.clockwise"), QStringLiteral("Redraw this pose"), NemiPillRole::secondary, NemiPillSize::small);
-    nameRow->addWidget(redraw_, 0, Qt::AlignVCenter);
     column->addLayout(nameRow);
     card_->setContent(body);
+    // Over the card, in the picture's top trailing corner (placeRedraw), not
+    // in the name row: beside the name, its pill with the 44 points of hit
+    // height and the room for its shadow and ring would leave the name too
+    // little width in the grid's narrower columns.
+    redraw_ = new NemiIconButton(design, QStringLiteral("arrow.clockwise"), QStringLiteral("Redraw this pose"),
+        NemiPillRole::secondary, NemiPillSize::small, this);
 
     auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
@@ -235,8 +255,32 @@ void PoseTile::showState()
     spinner_->setVisible(content == PoseTileRules::Content::spinner);
     badge_->setVisible(content == PoseTileRules::Content::failedBadge);
     badge_->setToolTip(still_.error.value_or(QString()));
-    redraw_->setVisible(PoseTileRules::redraws(still_));
+    const bool redraws = PoseTileRules::redraws(still_);
+    redraw_->setVisible(redraws);
+    // The badge stands centred below the button rather than under it.
+    const int below = redraws && content == PoseTileRules::Content::failedBadge ? redrawBottom() : 0;
+    stack_->setContentsMargins(0, below, 0, 0);
     area->update();
+}
+
+int PoseTile::redrawBottom() const
+{
+    return redrawInset + redraw_->frameSizeHint().width();
+}
+
+void PoseTile::placeRedraw()
+{
+    if (redraw_ == nullptr) {
+        return;
+    }
+    const QRect area(area_->mapTo(this, QPoint()), area_->size());
+    const QSize frame = redraw_->frameSizeHint();
+    // The icon pill is square; its hit padding lies above and below it.
+    const int hitPadding = (frame.height() - frame.width()) / 2;
+    const QRect hit(area.x() + area.width() - redrawInset - frame.width(), area.y() + redrawInset - hitPadding,
+        frame.width(), frame.height());
+    redraw_->setGeometry(hit.marginsAdded(redraw_->overdrawMargins()));
+    redraw_->raise();
 }
 
 } // namespace nemi

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QGridLayout;
 class QPainter;
 
 namespace nemi {
@@ -55,8 +56,10 @@ public:
     // What stands in the picture area now: the picture only once it has loaded.
     PoseTileRules::Content shown() const;
     const QImage& picture() const { return picture_; }
-    // The redraw button, shown only once drawing has settled.
+    // The redraw button, shown only once drawing has settled, in the
+    // picture's top trailing corner.
     NemiIconButton& redrawButton() const { return *redraw_; }
+    NemiText& nameText() const { return *name_; }
     // The rounded area the picture, spinner or badge stands in.
     QWidget& pictureArea() const { return *area_; }
     // The failed badge's tooltip.
@@ -67,16 +70,20 @@ private:
     void fetch();
     void dropFetch();
     void showState();
+    void placeRedraw();
+    // Where the redraw button's pill ends, down from the picture's top.
+    int redrawBottom() const;
 
     const DesignContext& design_;
     ImageLoader& previews_;
     CatJob::Still still_;
     NemiCard* card_;
     QWidget* area_;
+    QGridLayout* stack_;
     NemiPawSpinner* spinner_;
     QWidget* badge_;
     NemiText* name_;
-    NemiIconButton* redraw_;
+    NemiIconButton* redraw_ = nullptr;
     std::optional<ImageLoader::Token> fetching_;
     std::optional<QUrl> fetched_;
     QImage picture_;

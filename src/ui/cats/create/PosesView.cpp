@@ -8,6 +8,7 @@
 #include "ui/cats/create/CreateConfirmation.h"
 #include "ui/cats/create/PoseTile.h"
 #include "ui/design/NemiPillButton.h"
+#include "ui/design/NemiScroll.h"
 #include "ui/design/NemiText.h"
 
 #include <QBoxLayout>
@@ -69,18 +70,8 @@ PosesView::PosesView(const DesignContext& design, CatStudioPort& studio, CatRead
         NemiTextStyle::callout, std::nullopt, NemiPalette::inkSecondary));
     column->addLayout(heading);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
     grid_ = new TileGrid([this] { arrangeTiles(); });
-    scroll->setWidget(grid_);
-    // The area turns filling on for its page; the window's background shows instead.
-    grid_->setAutoFillBackground(false);
-    column->addWidget(scroll, 1);
+    column->addWidget(NemiScroll::around(grid_), 1);
 
     auto* footer = new QHBoxLayout;
     footer->setSpacing(12);

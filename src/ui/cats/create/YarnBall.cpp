@@ -19,15 +19,11 @@ YarnBall::YarnBall(const DesignContext& design, QWidget* parent, WallClock clock
     : QWidget(parent)
     , design_(design)
     , clock_(std::move(clock))
+    , ticker_(design, *this)
 {
     installCatsAccessibility();
     design.repaintOnSchemeChange(*this);
     setAttribute(Qt::WA_TranslucentBackground);
-}
-
-YarnBall::~YarnBall()
-{
-    stop();
 }
 
 YarnBallMotion::Pose YarnBall::pose() const
@@ -112,40 +108,6 @@ void YarnBall::paintEvent(QPaintEvent*)
     }
     QPainter painter(this);
     paintFrame(painter, picture_, canvas, pose());
-}
-
-void YarnBall::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    sync();
-}
-
-void YarnBall::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    stop();
-}
-
-void YarnBall::sync()
-{
-    stop();
-    if (!isVisible() || design_.accessibility().reducesMotion()) {
-        return;
-    }
-    frame_ = design_.timers().schedule(frameInterval, [this] {
-        frame_.reset();
-        // A turn to reduced motion shows at this tick: upright, at rest, and no more ticks.
-        update();
-        sync();
-    });
-}
-
-void YarnBall::stop()
-{
-    if (frame_) {
-        design_.timers().cancel(*frame_);
-        frame_.reset();
-    }
 }
 
 } // namespace nemi

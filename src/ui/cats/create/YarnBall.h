@@ -2,7 +2,7 @@
 
 #include "core/cats/ClipsWatch.h"
 #include "core/design/ColorScheme.h"
-#include "platform/Timers.h"
+#include "ui/design/FrameTicker.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <functional>
-#include <optional>
 
 namespace nemi {
 
@@ -19,8 +18,8 @@ class DesignContext;
 // A ball of yarn that rocks and bounces while the clips are made, in step
 // with the wall clock so every ball on screen moves together. The ball is
 // drawn once into a picture (again only when its size, pixel ratio or
-// scheme changes); each tick only turns and moves that picture. It ticks at
-// most 30 times a second on the design's timers, only while shown and while
+// scheme changes); each tick only turns and moves that picture. It ticks on
+// a FrameTicker: at most 30 times a second, only while shown and while
 // motion is welcome; under reduced motion it stands upright and at rest and
 // no timer runs. Decoration only: never spoken.
 class YarnBall final : public QWidget {
@@ -29,15 +28,14 @@ class YarnBall final : public QWidget {
 public:
     using WallClock = std::function<QDateTime()>;
 
-    static constexpr std::chrono::milliseconds frameInterval{34};
+    static constexpr std::chrono::milliseconds frameInterval = FrameTicker::frameInterval;
 
     explicit YarnBall(
         const DesignContext& design, QWidget* parent = nullptr, WallClock clock = &QDateTime::currentDateTimeUtc);
-    ~YarnBall() override;
 
     // Where the ball is now: at rest under reduced motion.
     YarnBallMotion::Pose pose() const;
-    bool isMoving() const { return frame_.has_value(); }
+    bool isMoving() const { return ticker_.isTicking(); }
     // How often the ball itself has been drawn.
     int drawings() const { return drawings_; }
 
@@ -52,16 +50,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
-    void sync();
-    void stop();
-
     const DesignContext& design_;
     WallClock clock_;
-    std::optional<Timers::Token> frame_;
+    FrameTicker ticker_;
     QImage picture_;
     ColorScheme pictureScheme_ = ColorScheme::light;
     int drawings_ = 0;

@@ -124,6 +124,39 @@ TEST_F(PosesViewTest, TilesShowAPictureOnceLoadedASpinnerOrTheFailedBadgeAndSayH
     EXPECT_EQ(studio.redraws, std::vector<QString>{QStringLiteral("loaf")}) << "the raw still name";
 }
 
+TEST_F(PosesViewTest, NamesReadWholeBesideAFullSizedRedrawButtonAtEveryColumnWidth)
+{
+    // "Looks around" is the longest friendly name, "front_sit-left" a long
+    // name read from the still's key; the grid's columns are 140 to 180 wide.
+    for (const int width : {140, 150, 180}) {
+        for (const char* pose : {"look", "front_sit-left"}) {
+            SCOPED_TRACE(testing::Message() << pose << " at " << width);
+            PoseTile drawing(design.context, previews, still(pose, "running"), [] {});
+            PoseTile failed(design.context, previews, still(pose, "failed"), [] {});
+            EXPECT_EQ(drawing.sizeHint().height(), failed.sizeHint().height()) << "with and without the button";
+            for (PoseTile* tile : {&drawing, &failed}) {
+                tile->resize(width, tile->sizeHint().height());
+                tile->show();
+            }
+            const NemiText& name = failed.nameText();
+            EXPECT_GE(name.width(), name.sizeHint().width()) << "not cut";
+
+            NemiIconButton& redraw = failed.redrawButton();
+            ASSERT_TRUE(redraw.isVisible());
+            const QRect hit = redraw.hitRect().translated(redraw.pos());
+            EXPECT_GE(hit.height(), 44);
+            const QRect area(failed.pictureArea().mapTo(&failed, QPoint()), failed.pictureArea().size());
+            const QRectF pill = redraw.visualRect().translated(redraw.pos());
+            EXPECT_TRUE(QRectF(area).contains(pill)) << "in the picture's corner";
+            EXPECT_FALSE(hit.intersects(QRect(name.mapTo(&failed, QPoint()), name.size())));
+            EXPECT_TRUE(failed.rect().contains(redraw.geometry())) << "its shadow and ring are not cut off";
+            const QWidget* badge = failed.pictureArea().childAt(area.width() / 2, area.height() / 2 + 20);
+            ASSERT_NE(badge, nullptr);
+            EXPECT_FALSE(pill.intersects(QRectF(badge->mapTo(&failed, QPoint()), badge->size()))) << "the badge clears it";
+        }
+    }
+}
+
 TEST_F(PosesViewTest, ANewerJobKeepsTheTilesAndTheirPicturesAndFetchesOnlyChangedAddresses)
 {
     auto poses = view(jobOf("stills", {still("sit", "done", sitPicture), still("walk", "running")}));
