@@ -259,12 +259,13 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
     EXPECT_TRUE(processEventsUntil([&] { return tray->icons() > 0 && QFile::exists(entry); }, 20000))
         << "no tray icon; Nemi said: " << nemi.readAllStandardError().toStdString();
     // xdg-mime, asked twice, is a shell script that runs many programs each
-    // time: on a loaded machine that took more than 10 s.
+    // time, every one waiting for a core on a loaded machine: 22 s at a load
+    // of 25.
     EXPECT_TRUE(processEventsUntil(
         [&] {
             return QFile::exists(QDir(path("config")).filePath(QStringLiteral("mimeapps.list")));
         },
-        30000))
+        90000))
         << "xdg-mime did not make Nemi the handler";
     // A first start: the home window opens for onboarding.
     EXPECT_TRUE(processEventsUntil([&] { return shownWindowTitled(display(), "Nemi") != 0; }))
@@ -281,9 +282,15 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
 
     // The browser hands over a finished cat: a second Nemi starts, passes the
     // link on and ends well; the first opens the Cats tab.
+    // xdg-open is a shell script that starts the second Nemi, whose start
+    // and end take about 1.5 s of processor time in the sanitizer build (a
+    // third of it loading the program). Nothing in it waits, but on a
+    // machine loaded 25 it waited for a core so often that the whole took 12
+    // to 19 s, and more than 30 s at 44: it is given time in proportion.
     QProcess open;
     open.start(QStringLiteral("xdg-open"), {QStringLiteral("nemi://cat/abc")});
-    ASSERT_TRUE(open.waitForFinished(30000));
+    ASSERT_TRUE(processEventsUntil([&] { return open.state() == QProcess::NotRunning; }, 90000))
+        << "xdg-open did not end";
     EXPECT_EQ(open.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(open.exitCode(), 0) << open.readAllStandardError().toStdString();
     QSettings settings(QDir(path("config")).filePath(QStringLiteral("Nemi/Nemi.conf")), QSettings::IniFormat);

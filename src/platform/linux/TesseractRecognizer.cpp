@@ -3,6 +3,8 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <omp.h>
+
 #include <string>
 #include <vector>
 
@@ -61,6 +63,12 @@ std::vector<OCRLine> TesseractRecognizer::recognize(const QImage& image, Accurac
     if (!api) {
         return {};
     }
+    // Tesseract splits its work over OpenMP threads whose waits spin. For
+    // the small pictures read here that costs more than it gains, and on a
+    // busy machine far more: each split waits for its slowest thread to get
+    // a core. It names its own thread counts, so splitting is turned off
+    // outright, for the calling thread only.
+    omp_set_max_active_levels(0);
     api->SetImage(grey.constBits(), grey.width(), grey.height(), 1, static_cast<int>(grey.bytesPerLine()));
     api->SetSourceResolution(screenResolution * scale);
     std::vector<OCRLine> lines;

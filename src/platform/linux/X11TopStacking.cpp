@@ -8,7 +8,11 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <xcb/xcbext.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace nemi {
@@ -40,6 +44,37 @@ std::vector<std::uint32_t> oursBottomToTop()
         ids.push_back(entry.second);
     }
     return ids;
+}
+
+// Whether the event may have put a window above ours; other programs'
+// unmanaged windows are noted as they come and go.
+bool mayCover(const xcb_generic_event_t& event, std::unordered_set<std::uint32_t>& unmanaged)
+{
+    switch (event.response_type & 0x7f) {
+    case XCB_CREATE_NOTIFY: {
+        const auto& create = reinterpret_cast<const xcb_create_notify_event_t&>(event);
+        if (create.override_redirect) {
+            unmanaged.insert(create.window);
+        }
+        return false;
+    }
+    case XCB_MAP_NOTIFY: {
+        const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+        if (map.override_redirect) {
+            unmanaged.insert(map.window);
+        }
+        return true;
+    }
+    case XCB_CONFIGURE_NOTIFY:
+        return !reinterpret_cast<const xcb_configure_notify_event_t&>(event).override_redirect;
+    case XCB_DESTROY_NOTIFY:
+        unmanaged.erase(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+        return false;
+    default:
+        // Among them the errors for a window of ours gone before it was
+        // raised: there is nothing left to raise.
+        return false;
+    }
 }
 
 } // namespace
@@ -76,59 +111,73 @@ X11TopStacking::~X11TopStacking()
 
 void X11TopStacking::drain()
 {
-    bool check = false;
-    while (xcb::Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
-        switch (event->response_type & 0x7f) {
-        case XCB_CREATE_NOTIFY: {
-            const auto* create = reinterpret_cast<const xcb_create_notify_event_t*>(event.get());
-            if (create->override_redirect) {
-                unmanaged_.insert(create->window);
-            }
-            break;
+    // Reading the connection for an event can take in the stack's reply, and
+    // looking for the reply can take in events; what was taken in wakes the
+    // notifier no more. So both are taken until a round brings neither.
+    for (bool took = true; took;) {
+        took = false;
+        bool check = false;
+        while (xcb::Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
+            took = true;
+            check = mayCover(*event, unmanaged_) || check;
         }
-        case XCB_MAP_NOTIFY: {
-            const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event.get());
-            if (map->override_redirect) {
-                unmanaged_.insert(map->window);
-            }
-            check = true;
-            break;
+        took = takeStack() || took;
+        while (xcb::Reply<xcb_generic_event_t> event{xcb_poll_for_queued_event(connection_)}) {
+            took = true;
+            check = mayCover(*event, unmanaged_) || check;
         }
-        case XCB_CONFIGURE_NOTIFY:
-            check = check || !reinterpret_cast<const xcb_configure_notify_event_t*>(event.get())->override_redirect;
-            break;
-        case XCB_DESTROY_NOTIFY:
-            unmanaged_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event.get())->window);
-            break;
-        default:
-            // Among them the errors for a window of ours gone before it was
-            // raised: there is nothing left to raise.
-            break;
+        if (check) {
+            askForStack();
         }
-    }
-    if (check) {
-        restackIfCovered();
     }
 }
 
-void X11TopStacking::restackIfCovered()
+void X11TopStacking::askForStack()
+{
+    if (stackAsked_) {
+        // The stack on its way may predate what was just seen.
+        askAgain_ = true;
+        return;
+    }
+    if (oursBottomToTop().empty()) {
+        return;
+    }
+    stackAsked_ = xcb_query_tree(connection_, root_).sequence;
+    xcb_flush(connection_);
+}
+
+bool X11TopStacking::takeStack()
+{
+    if (!stackAsked_) {
+        return false;
+    }
+    void* answer = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (xcb_poll_for_reply(connection_, *stackAsked_, &answer, &error) == 0) {
+        return false;
+    }
+    std::free(error);
+    stackAsked_.reset();
+    if (const xcb::Reply<xcb_query_tree_reply_t> tree{static_cast<xcb_query_tree_reply_t*>(answer)}) {
+        restackIfCovered(*tree);
+    }
+    if (std::exchange(askAgain_, false)) {
+        askForStack();
+    }
+    return true;
+}
+
+void X11TopStacking::restackIfCovered(const xcb_query_tree_reply_t& tree)
 {
     const std::vector<std::uint32_t> ours = oursBottomToTop();
     if (ours.empty()) {
         return;
     }
-    // A server that another client grabbed must not hold the GUI thread.
-    bool late = false;
-    const xcb::Reply<xcb_query_tree_reply_t> tree = xcb::replyBy<xcb_query_tree_reply_t>(
-        connection_, xcb_query_tree(connection_, root_), xcb::deadlineIn(0.25), late);
-    if (!tree) {
-        return;
-    }
     // The root's children bottom to top; ours must come last among the
     // managed ones, in their order. Other programs' unmanaged windows are
     // passed over: they may lie anywhere.
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    const int count = xcb_query_tree_children_length(tree.get());
+    const xcb_window_t* children = xcb_query_tree_children(&tree);
+    const int count = xcb_query_tree_children_length(&tree);
     std::size_t next = 0;
     bool covered = false;
     for (int i = 0; i < count && !covered; ++i) {

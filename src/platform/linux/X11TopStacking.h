@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 
 struct xcb_connection_t;
+struct xcb_query_tree_reply_t;
 
 namespace nemi {
 
@@ -21,7 +23,9 @@ namespace nemi {
 //
 // Stacking changes arrive as root events on a connection of its own, so
 // Qt's selection on the root window is left as Qt made it; errors for a
-// window gone meanwhile end there too.
+// window gone meanwhile end there too. The stack is read without waiting:
+// its reply is taken when it comes, however late (a server that another
+// client grabbed answers only after), and the GUI thread never waits on it.
 class X11TopStacking final : public QObject {
 public:
     // Nothing when the program does not run on X11.
@@ -34,15 +38,23 @@ public:
 private:
     X11TopStacking(xcb_connection_t* connection, std::uint32_t root);
     void drain();
+    // Asks for the root's children; once more after the reply when asked
+    // again while one was on its way.
+    void askForStack();
+    // Takes the stack's reply if it has come; whether it had.
+    bool takeStack();
     // Raises ours when a managed window lies above one of them or ours are
     // out of their order; a window moved or resized changes neither.
-    void restackIfCovered();
+    void restackIfCovered(const xcb_query_tree_reply_t& tree);
 
     xcb_connection_t* connection_;
     std::uint32_t root_;
     // Other programs' unmanaged windows made or shown since this started
     // (menus, tool tips), which may stay above ours.
     std::unordered_set<std::uint32_t> unmanaged_;
+    // The sequence number of the stack's request while its reply is awaited.
+    std::optional<unsigned int> stackAsked_;
+    bool askAgain_ = false;
     QSocketNotifier notifier_;
 };
 

@@ -134,10 +134,15 @@ protected:
         desktop_->front = 555;
     }
 
+    // A reader's thread answers at once, but on a loaded machine it may wait
+    // for a core longer than half a second: only a stalled reader should
+    // ever meet the deadline.
+    static constexpr std::chrono::milliseconds answerWithin = 3s;
+
     std::shared_ptr<test::FakeDesktopInspection> desktop_ = std::make_shared<test::FakeDesktopInspection>();
     bool enabled_ = true;
     ScriptedReaders readers_;
-    AtspiAccessibility accessibility_{desktop_, [this] { return enabled_; }, readers_.start(), 200ms};
+    AtspiAccessibility accessibility_{desktop_, [this] { return enabled_; }, readers_.start(), answerWithin};
 };
 
 TEST_F(AtspiAccessibilityTest, AsksTheReaderAboutTheProcessUnderThePointAndItsElements)
@@ -236,7 +241,7 @@ TEST_F(AtspiAccessibilityTest, AReaderThatFailsIsEndedAndTheNextQuestionStartsAn
         const int startedBefore = readers_.started;
         const auto began = std::chrono::steady_clock::now();
         EXPECT_EQ(accessibility_.text(*element, AXText::title), std::unexpected(AXFailure::cannotComplete));
-        EXPECT_LT(std::chrono::steady_clock::now() - began, 2s);
+        EXPECT_LT(std::chrono::steady_clock::now() - began, answerWithin + 2s);
 
         fail = false;
         const std::size_t askedBefore = readers_.asked().size();

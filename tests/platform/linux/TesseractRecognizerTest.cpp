@@ -2,11 +2,14 @@
 
 #include "core/system/OCRLinePicker.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace nemi {
 namespace {
@@ -34,13 +37,29 @@ QImage screenWith(const std::vector<std::pair<QPoint, QString>>& lines)
     return image;
 }
 
+// The threads this process runs now, but for those of Qt's pools (Qt scales
+// big pictures on them, as many as it likes).
+std::ptrdiff_t threadCount()
+{
+    std::ptrdiff_t count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        QFile name(QString::fromStdString((task.path() / "comm").string()));
+        count += name.open(QIODevice::ReadOnly) && name.readAll().trimmed() != "Thread (pooled)" ? 1 : 0;
+    }
+    return count;
+}
+
 TEST(TesseractRecognizer, ReadsAControlsLabelAndPickNamesItsLine)
 {
     QGuiApplication app(ocrArgc, ocrArgv);
     const QImage screen = screenWith({{{40, 60}, QStringLiteral("Inbox")}, {{300, 184}, QStringLiteral("Send invoice")},
         {{300, 300}, QStringLiteral("Archive")}, {{40, 330}, QStringLiteral("Ref QX7-recieve")}});
     TesseractRecognizer recognizer;
+    const std::ptrdiff_t threadsBefore = threadCount();
     const std::vector<OCRLine> lines = recognizer.recognize(screen, TextRecognizer::Accuracy::accurate);
+    // Threads that Tesseract split the reading over would stay for the
+    // next: their spinning waits made reads many times slower on a busy machine.
+    EXPECT_EQ(threadCount(), threadsBefore) << "read on the calling thread alone";
     std::vector<QString> texts;
     for (const OCRLine& line : lines) {
         texts.push_back(line.text);

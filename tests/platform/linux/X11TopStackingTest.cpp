@@ -100,5 +100,25 @@ TEST_F(X11TopStackingTest, RaisesTheOverlayAndThenThePanelsAboveAManagedWindowBu
     EXPECT_GT(place(menu), place(panelId)) << "the other program's menu stays on top";
 }
 
+// A server that another client holds answers the stack's reading only once
+// it lets go, however late: ours are raised then.
+TEST_F(X11TopStackingTest, AWindowMappedWhileAnotherClientHoldsTheServerIsStackedBelowOursOnceItLetsGo)
+{
+    const std::unique_ptr<X11TopStacking> stacking = X11TopStacking::open();
+    ASSERT_NE(stacking, nullptr);
+    const std::unique_ptr<QWidget> panel = unmanaged(QRect(100, 100, 200, 100));
+    ASSERT_TRUE(shown(*panel));
+    const unsigned long panelId = panel->winId();
+
+    XGrabServer(others->display());
+    const unsigned long managed = others->create(QRect(0, 0, 300, 300));
+    XSync(others->display(), False);
+    // Held a while, as a busy server may be.
+    processEventsUntil([] { return false; }, 600);
+    XUngrabServer(others->display());
+    XSync(others->display(), False);
+    EXPECT_TRUE(processEventsUntil([&] { return place(managed) < place(panelId); })) << "left below the window";
+}
+
 } // namespace
 } // namespace nemi

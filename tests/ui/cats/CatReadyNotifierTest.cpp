@@ -11,7 +11,6 @@
 #include "support/platform/FakeNotificationServer.h"
 #include "support/platform/PrivateSessionBus.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -51,14 +50,12 @@ protected:
         QDBusConnection::disconnectFromBus(noteText("app"));
     }
 
-    // Arms and waits for the server's answer.
+    // Arms and waits until the server's answer is in.
     void arm()
     {
-        QSignalSpy changed(ready.get(), &CatReadyNotifier::stateChanged);
-        const int asked = server.informationAsked;
-        ready->arm(studio);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !changed.isEmpty() || server.informationAsked > asked; }, 5000));
-        QTest::qWait(100); // the answer on its way back
+        const auto answered = std::make_shared<bool>(false);
+        ready->arm(studio, [answered] { *answered = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return *answered; }, 5000));
     }
 
     // Lets a note that is on its way arrive.

@@ -159,15 +159,17 @@ protected:
         EXPECT_TRUE(processEventsUntil([&] { return seen->buttons > before; }));
     }
 
-    // Presses a key through XTest and waits until it has reached the
-    // program, or only a moment when no window of it has the keyboard.
+    // Presses a key through XTest and waits until the press has reached the
+    // program, or only a moment when no window of it has the keyboard. Not
+    // the release: Esc closes the card on its press, and the release may
+    // then come to a window already gone.
     void press(std::uint32_t key, bool reachesUs = true)
     {
-        const int before = seen->keys;
+        const int before = seen->keyPresses;
         ASSERT_TRUE(xtest->key(key, true));
         ASSERT_TRUE(xtest->key(key, false));
         if (reachesUs) {
-            EXPECT_TRUE(processEventsUntil([&] { return seen->keys > before; }));
+            EXPECT_TRUE(processEventsUntil([&] { return seen->keyPresses > before; }));
         } else {
             XSync(display(), False);
             processEventsUntil([] { return false; }, 100);

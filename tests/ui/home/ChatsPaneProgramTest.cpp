@@ -193,8 +193,7 @@ TEST_F(ChatsPaneProgramTest, TheWelcomeShowsTheActiveCatLiveOnTheProgramsStage)
     }, 60000));
     EXPECT_EQ(stage->cat().status(), LiveCatStatus::showing);
     const double advanced = stage->cat().stage().renderer()->clock();
-    processEventsUntil([] { return false; }, 500);
-    EXPECT_GT(stage->cat().stage().renderer()->clock() - advanced, 0.2);
+    EXPECT_TRUE(processEventsUntil([&] { return stage->cat().stage().renderer()->clock() - advanced > 0.2; }));
     keepScreenshot(pane, QStringLiteral("chats-welcome-live"));
     app.model().setAppearance(AppearanceChoice::dark);
     processEventsUntil([] { return false; }, 300);

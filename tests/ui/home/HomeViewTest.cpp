@@ -137,9 +137,6 @@ protected:
         harness.model->accountChanged();
     }
 
-    // Lets every fade end.
-    static void settle() { spinFor(400); }
-
     QApplication& app = test::designApplication();
     test::TestDesign design;
     test::ModelHarness harness;
@@ -176,10 +173,11 @@ TEST_F(HomeViewTest, AFirstLaunchShowsOnlyOnboardingAndFinishingFadesToTheSplitV
         EXPECT_EQ(home.shell()->graphicsEffect(), nullptr) << "the shell draws plainly at rest";
         EXPECT_EQ(home.onboarding(), nullptr);
         // The welcome again, as the settings can replay it.
+        const QPointer<QWidget> shell = home.shell();
         harness.model->setShowsOnboarding(true);
-        settle();
         ASSERT_NE(home.onboarding(), nullptr);
         EXPECT_EQ(home.shell(), nullptr);
+        EXPECT_TRUE(spinUntil([&] { return shell.isNull(); })) << "the shell stays";
     }
 }
 
@@ -203,7 +201,7 @@ TEST_F(HomeViewTest, SignedOutTheCatsTabShowsTheBannerWhoseEndingFollowsWhetherC
     alone.signInButton().click();
     EXPECT_FALSE(harness.model->showsSignIn());
     completeOnboarding();
-    settle();
+    ASSERT_TRUE(spinUntil([&] { return home.onboarding() == nullptr && !home.findChild<QWidget*>(u"onboarding"_s); }));
     home.banner()->signInButton().click();
     EXPECT_TRUE(harness.model->showsSignIn());
     harness.model->setShowsSignIn(false);
@@ -257,7 +255,7 @@ TEST_F(HomeViewTest, SwitchingTabsReplacesThePaneWhileTheChosenPreviewStaysAndFo
     harness.store->setActiveID(CatStore::kDefaultCatID);
     harness.store->setActiveID(u"miso"_s);
     EXPECT_EQ(home.preview().id(), u"miso"_s) << "the preview follows the desktop cat";
-    // Gone once its fade ends, which a loaded machine may hold past a settle.
+    // Gone once its fade ends, which a loaded machine may hold long.
     EXPECT_TRUE(spinUntil([&] { return home.findChildren<QWidget*>(u"settings"_s).isEmpty(); }, 3000))
         << "the left pane is gone";
 }
@@ -269,7 +267,8 @@ TEST_F(HomeViewTest, ToastsSit96PointsAboveTheBottomOnChatsAnd20OnTheOtherTabs)
     HomeView& home = view();
     harness.toastCenter.show(NemiToastMessage{.text = u"Copied."_s, .systemImage = u"doc.on.doc"_s});
     ASSERT_NE(home.toastHost().toast(), nullptr);
-    settle();
+    // At rest once it draws without its entrance's effect.
+    ASSERT_TRUE(spinUntil([&] { return home.toastHost().toast()->graphicsEffect() == nullptr; }));
     const auto pillBottomGap = [&] {
         NemiToast* toast = home.toastHost().toast();
         return home.height() - toast->mapTo(&home, toast->pillRect().bottomLeft().toPoint()).y();
