@@ -66,7 +66,7 @@ MEMCHECK_CONFIGURE := cmake -S . -B build/memcheck $(GENERATOR) -DCMAKE_BUILD_TY
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DNEMI_DRAW_CAT_FOR_TESTS=OFF $(CI_FLAGS)
 MEMCHECK_BUILD := cmake --build build/memcheck -j $(JOBS) $(addprefix --target ,$(MEMCHECK_SUITES) nemi_memcheck_preload)
 MEMCHECK_RUN := scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/memcheck/tests/libnemi_memcheck_preload.so \
-  '$(MEMCHECK_FILTER)' $(addprefix build/memcheck/tests/,$(MEMCHECK_SUITES))
+  '$(MEMCHECK_FILTER)' build/memcheck $(MEMCHECK_SUITES)
 
 # Many tests wait on X, timers and animations, so the tests leave much of the
 # processors idle: the memcheck tree is configured and built beside them, at

@@ -47,9 +47,8 @@ endif()
 # moves no file to another batch, or by listing the file in
 # cmake/NemiOwnUnits.txt, which keeps it a translation unit of its own (and
 # shifts the batches after it). Never
-# batched either: sources with compile options of their own, and those that
-# include Xlib's headers, whose macros (None, Bool, Status, KeyPress...) break
-# every header read after them.
+# batched either: sources with compile options of their own. Those that
+# include Xlib's headers are batched last (nemi_order_batches).
 option(NEMI_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(CMAKE_UNITY_BUILD ${NEMI_UNITY})
 # Batches of 32 took, on two cores without a compiler cache, a third less
@@ -67,13 +66,20 @@ if(NEMI_UNITY)
   target_compile_options(nemi_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endif()
 
+# Orders each target's sources for its unity batches; called once every
+# target exists.
 # AUTOMOC compiles the moc output of a target's headers in a translation unit
 # of its own (mocs_compilation.cpp), which reads the Qt headers and ours once
 # more: several seconds a target. Each target's is instead included by a
-# source of the build tree that, added last, rides in the target's last
-# unity batch. The include is conditional because AUTOMOC drops the file for
-# a target that links no Qt. Called once every target exists.
-function(nemi_moc_in_batches)
+# source of the build tree, placed after the target's own sources so that it
+# rides in the last batch that holds them. The include is conditional because
+# AUTOMOC drops the file for a target that links no Qt.
+# The sources that include Xlib's headers come last, after the moc output:
+# Xlib's macros (None, Bool, Status, KeyPress...) break every header read
+# after them, so in a batch only other such sources may follow them. Batched
+# so, they share the Qt, GoogleTest and project headers their batch has read,
+# where each alone read them all again (ten seconds and more a test file).
+function(nemi_order_batches)
   if(NOT NEMI_UNITY)
     return()
   endif()
@@ -85,23 +91,45 @@ function(nemi_moc_in_batches)
     get_directory_property(targets DIRECTORY "${dir}" BUILDSYSTEM_TARGETS)
     foreach(target IN LISTS targets)
       get_target_property(type ${target} TYPE)
-      get_target_property(automoc ${target} AUTOMOC)
       get_target_property(unity ${target} UNITY_BUILD)
-      if(type STREQUAL "UTILITY" OR type STREQUAL "INTERFACE_LIBRARY" OR NOT automoc OR NOT unity)
+      if(type STREQUAL "UTILITY" OR type STREQUAL "INTERFACE_LIBRARY" OR NOT unity)
         continue()
       endif()
-      get_target_property(autogen ${target} AUTOGEN_BUILD_DIR)
-      if(NOT autogen)
-        get_target_property(binary ${target} BINARY_DIR)
-        set(autogen "${binary}/${target}_autogen")
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      set(plain "")
+      set(xlib "")
+      foreach(source IN LISTS sources)
+        set(path "${source}")
+        if(NOT source MATCHES "^\\$<")
+          cmake_path(ABSOLUTE_PATH path BASE_DIRECTORY "${source_dir}")
+        endif()
+        set(includes "")
+        if(path MATCHES "\\.cpp$" AND EXISTS "${path}")
+          file(STRINGS "${path}" includes REGEX "^#include <X11/" LIMIT_COUNT 1)
+        endif()
+        if(includes)
+          list(APPEND xlib "${source}")
+        else()
+          list(APPEND plain "${source}")
+        endif()
+      endforeach()
+      get_target_property(automoc ${target} AUTOMOC)
+      if(automoc)
+        get_target_property(autogen ${target} AUTOGEN_BUILD_DIR)
+        if(NOT autogen)
+          get_target_property(binary ${target} BINARY_DIR)
+          set(autogen "${binary}/${target}_autogen")
+        endif()
+        set(mocs "${autogen}/mocs_compilation.cpp")
+        set(wrapper "${autogen}_mocs.cpp")
+        file(CONFIGURE OUTPUT "${wrapper}" CONTENT
+          "// Generated: the moc output of the target's headers, compiled in its last batch.\n#if __has_include(\"${mocs}\")\n#include \"${mocs}\"\n#endif\n")
+        set_source_files_properties("${mocs}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+        set_source_files_properties("${wrapper}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOGEN ON)
+        list(APPEND plain "${wrapper}")
       endif()
-      set(mocs "${autogen}/mocs_compilation.cpp")
-      set(wrapper "${autogen}_mocs.cpp")
-      file(CONFIGURE OUTPUT "${wrapper}" CONTENT
-        "// Generated: the moc output of the target's headers, compiled in its last batch.\n#if __has_include(\"${mocs}\")\n#include \"${mocs}\"\n#endif\n")
-      set_source_files_properties("${mocs}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
-      set_source_files_properties("${wrapper}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOGEN ON)
-      target_sources(${target} PRIVATE "${wrapper}")
+      set_property(TARGET ${target} PROPERTY SOURCES ${plain} ${xlib})
     endforeach()
   endwhile()
 endfunction()
@@ -114,8 +142,7 @@ function(nemi_own_units sources)
       continue()
     endif()
     file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${source}")
-    file(STRINGS "${source}" xlib REGEX "^#include <X11/" LIMIT_COUNT 1)
-    if(xlib OR relative IN_LIST NEMI_OWN_UNIT_SOURCES)
+    if(relative IN_LIST NEMI_OWN_UNIT_SOURCES)
       set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()

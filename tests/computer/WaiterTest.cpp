@@ -13,7 +13,7 @@ namespace nemi {
 namespace {
 
 using namespace std::chrono_literals;
-using Result = Waiter<bool>::Result;
+using WaitResult = Waiter<bool>::Result;
 
 // Long enough never to end a wait in these tests.
 constexpr double never = 60;
@@ -26,8 +26,8 @@ TEST(Waiter, TheFirstValueOfferedIsTheAnswer)
     std::this_thread::sleep_for(20ms);
     waiter.offer(true);
     waiter.offer(false);
-    EXPECT_EQ(waiting.get(), Result::of(true));
-    EXPECT_EQ(waiter.wait(never, cancel), Result::of(true)) << "kept for a later wait";
+    EXPECT_EQ(waiting.get(), WaitResult::of(true));
+    EXPECT_EQ(waiter.wait(never, cancel), WaitResult::of(true)) << "kept for a later wait";
 }
 
 TEST(Waiter, ACancelEndsTheWaitUnlessAValueCameFirst)
@@ -39,23 +39,23 @@ TEST(Waiter, ACancelEndsTheWaitUnlessAValueCameFirst)
         std::this_thread::sleep_for(20ms);
         const auto cancelledAt = std::chrono::steady_clock::now();
         cancel.cancel();
-        EXPECT_EQ(waiting.get(), Result::cancelled());
+        EXPECT_EQ(waiting.get(), WaitResult::cancelled());
         EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, 10s) << "at once, not at the time-out";
         waiter.offer(true);
-        EXPECT_EQ(waiter.wait(never, cancel), Result::of(true)) << "a value, once there, is the answer";
+        EXPECT_EQ(waiter.wait(never, cancel), WaitResult::of(true)) << "a value, once there, is the answer";
     }
     {
         Waiter<bool> waiter;
         CancelToken cancel;
         cancel.cancel();
-        EXPECT_EQ(waiter.wait(never, cancel), Result::cancelled()) << "cancelled before the wait";
+        EXPECT_EQ(waiter.wait(never, cancel), WaitResult::cancelled()) << "cancelled before the wait";
     }
     {
         Waiter<bool> waiter;
         CancelToken cancel;
         waiter.offer(false);
         cancel.cancel();
-        EXPECT_EQ(waiter.wait(never, cancel), Result::of(false)) << "the value came first";
+        EXPECT_EQ(waiter.wait(never, cancel), WaitResult::of(false)) << "the value came first";
     }
 }
 
@@ -82,7 +82,7 @@ TEST(Waiter, OutlivingTheTokenIsHarmless)
     CancelToken cancel;
     {
         Waiter<bool> waiter;
-        EXPECT_EQ(waiter.wait(0.01, cancel), Result::timedOut());
+        EXPECT_EQ(waiter.wait(0.01, cancel), WaitResult::timedOut());
     }
     EXPECT_TRUE(cancel.cancel());
 }

@@ -98,12 +98,12 @@ TEST_F(ScreenCaptureDesktopTest, LeavesOutTerminalsAndOurWindowsWhereverTheyAreA
     auto xterm = startApp({"xterm", "-geometry", "60x20+10+10"});
     auto xclock = startApp({"xclock", "-geometry", "300x300+300+200"});
     ASSERT_TRUE(xterm && xclock);
-    QWidget own;
-    own.setWindowFlag(Qt::FramelessWindowHint);
-    own.setStyleSheet(QStringLiteral("background: #ff00ff"));
-    own.setGeometry(1200, 300, 200, 150);
-    own.show();
-    ASSERT_TRUE(processEventsUntil([&] { return own.windowHandle()->isExposed() && windowOf(getpid()); }));
+    QWidget ourWindow;
+    ourWindow.setWindowFlag(Qt::FramelessWindowHint);
+    ourWindow.setStyleSheet(QStringLiteral("background: #ff00ff"));
+    ourWindow.setGeometry(1200, 300, 200, 150);
+    ourWindow.show();
+    ASSERT_TRUE(processEventsUntil([&] { return ourWindow.windowHandle()->isExposed() && windowOf(getpid()); }));
     const GlobalRect term = *windowOf(xterm->pid())->bounds;
     ASSERT_GT(term.x + term.w, 320) << "the clock lies over a part of the terminal";
     ASSERT_GT(term.y + term.h, 220);
