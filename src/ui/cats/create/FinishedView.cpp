@@ -192,6 +192,8 @@ void FinishedView::showWhereTheCatIs()
     primary_->setText(here ? QStringLiteral("See my cats") : QStringLiteral("Adopt ") + cat_.name);
     buttons_->updateGeometry();
     buttons_->resize(buttons_->sizeHint());
+    // "Adopt" and a long name make the row wider than "See my cats".
+    arrange();
 }
 
 void FinishedView::resizeEvent(QResizeEvent* event)
@@ -202,10 +204,13 @@ void FinishedView::resizeEvent(QResizeEvent* event)
 
 void FinishedView::arrange()
 {
-    // Side by side when the stage, the gap and the narrowest details fit on the card.
+    // Side by side when the stage, the gap and the narrowest details fit on
+    // the card; the details are never narrower than their two pills, whose
+    // row would otherwise be cut at the card's edge.
     const QMargins room = card_->overdrawMargins();
     const int inner = width() - room.left() - room.right() - 2 * static_cast<int>(cardPadding);
-    const bool fits = inner >= stage_->sizeHint().width() + sideBySideSpacing + detailsMinimum;
+    const int details = std::max(detailsMinimum, buttons_->sizeHint().width());
+    const bool fits = inner >= stage_->sizeHint().width() + sideBySideSpacing + details;
     sides_->setDirection(fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     sides_->setSpacing(fits ? sideBySideSpacing : stackedSpacing);
     sides_->setAlignment(stage_, fits ? Qt::AlignVCenter : Qt::AlignLeft);

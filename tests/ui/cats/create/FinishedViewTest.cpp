@@ -117,6 +117,20 @@ TEST_F(FinishedViewTest, ANarrowViewStacksTheStageAboveTheWords)
     EXPECT_TRUE(finished->isSideBySide());
 }
 
+TEST_F(FinishedViewTest, BothPillsShowWholeAtEveryWidth)
+{
+    auto finished = view();
+    for (int width = 560; width <= 1100; width += 20) {
+        finished->resize(width, 700);
+        QCoreApplication::processEvents();
+        for (NemiPillButton* pill : {&finished->primaryButton(), &finished->secondaryButton()}) {
+            EXPECT_TRUE(pill->visibleRegion().boundingRect().contains(pill->hitRect()))
+                << pill->text().toStdString() << " cut at a width of " << width
+                << (finished->isSideBySide() ? ", side by side" : ", stacked");
+        }
+    }
+}
+
 TEST_F(FinishedViewTest, TheFirstBurstDiesWithTheView)
 {
     view().reset();
