@@ -18,6 +18,7 @@
 #include "ui/design/NemiFonts.h"
 #include "ui/design/NemiMark.h"
 #include "ui/design/NemiPillButton.h"
+#include "ui/design/NemiScroll.h"
 #include "ui/design/NemiText.h"
 #include "ui/design/ShapePaths.h"
 #include "ui/design/SymbolCatalog.h"
@@ -364,6 +365,8 @@ void ApprovalCardView::buildDetails(QWidget& body)
     connect(&design_.appearance(), &Appearance::changed, text, inkText);
     text->setAutoFillBackground(false);
     scroll->setWidget(text);
+    // A thin bar in the card's colours.
+    NemiScroll::followScheme(design_, *scroll->verticalScrollBar(), QMargins(0, 8, 2, 8));
     well->addWidget(scroll);
     detailsReveal_ = new RevealBox(design_, detailsBox_, 8, details);
     connect(detailsReveal_, &RevealBox::presenceChanged, this, [this](double presence) {
@@ -483,14 +486,6 @@ void ApprovalCardView::applyDetails(bool animated)
     const bool open = state_->detailsOpen();
     details_->setAccessibleValue(open ? QStringLiteral("Shown") : QStringLiteral("Hidden"));
     if (open) {
-        // A thin bar in the card's colours, read as the details open.
-        const ColorScheme scheme = design_.scheme();
-        detailsBox_->findChild<QScrollArea*>()->verticalScrollBar()->setStyleSheet(
-            QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 8px 2px 8px 0; }"
-                           "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
-                           "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-                           "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
-                .arg(toQColor(NemiPalette::inkSecondary, scheme, 0.5).name(QColor::HexArgb)));
         auto* text = detailsBox_->findChild<QLabel*>();
         const int inner = paperWidth - 2 * 24;
         const int wanted = text->heightForWidth(inner);
