@@ -21,7 +21,6 @@
 #include "chat/ActionNoticeRelay.h"
 #include "computer/ComputerSession.h"
 #include "chat/ConversationStore.h"
-#include "model/ActiveCatReloads.h"
 #include "model/AppModel.h"
 #include "overlay/OverlayManager.h"
 #include "platform/AppNotifications.h"
@@ -133,6 +132,8 @@ public:
     const AgentClient& agentClient() const { return client_; }
     const NemiAPI& api() const { return api_; }
     CatStore& catStore() { return catStore_; }
+    // The desktop cat.
+    const OverlayManager& overlay() const { return overlay_; }
     const ClipPackLoader& clipLoader() const { return clipLoader_; }
     const DesignContext& design() const { return design_; }
     // The live stages of the home window's panes.
@@ -256,7 +257,6 @@ private:
     AppModel model_;
     // The computer-use switch as computer use's executor reads it.
     ComputerSwitchMirror computerSwitch_{model_};
-    ActiveCatReloads reloads_{catStore_, desktopCat_};
     HomeWindowController home_;
     // Presses anywhere on the desktop, which close the chat bar; none
     // without XInput 2.

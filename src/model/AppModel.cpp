@@ -262,8 +262,11 @@ void AppModel::accountChanged()
     const bool signedOut = signedIn_ && !hasToken;
     update(signedIn_, hasToken, &AppModel::signedInChanged);
     if (signedOut) {
-        // The next account must not see this one's chats.
+        // The next account must not see this one's chats, cats in the
+        // making or draft of a new cat.
         n_.conversations.clear();
+        n_.studio.signedOut();
+        createDraft_ = CreateDraft{};
     }
     if (!hasToken) {
         update(email_, std::optional<QString>(), &AppModel::emailChanged);

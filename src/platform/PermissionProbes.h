@@ -25,8 +25,6 @@ public:
     // in later checks.
     virtual void requestScreenCapture() = 0;
     virtual void requestAccessibility() = 0;
-    // Shows where the user grants the permission.
-    virtual void openSettings(Permission permission) = 0;
 };
 
 } // namespace nemi

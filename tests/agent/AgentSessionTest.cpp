@@ -297,5 +297,37 @@ TEST_F(AgentSessionTest, AYesToComputerUseIsStoredAndAMissingPermissionIsPrompte
     EXPECT_EQ(probes.screenPrompts, 1);
 }
 
+// Accessibility refused before: there is no settings pane to open here, so
+// the request switches it on as the permission checklist's button does.
+TEST_F(AgentSessionTest, ARefusedAccessibilityIsSwitchedOnByTheRequestWhileTheCallWaits)
+{
+    FakePermissionProbes probes;
+    probes.screenGranted = true;
+    defaults.setValue(PermissionCenter::askedKey(Permission::accessibility), true);
+    PermissionCenter permissions(defaults, probes, timers);
+    ASSERT_EQ(permissions.snapshot().accessibility, PermissionState::denied);
+    TempHomeTools files;
+    AgentSession live{sessionParts(NemiAPI{}, transport,
+        DeviceEnvironment::Desktop{defaults, permissions, files.tools, [this] { return computer.screens; }, {}},
+        computer.home)};
+    live.host().execute = tool.execute();
+    tool.setAnswers([](const ToolInvocation&) { return ToolReply::ok(u"shot"_s); });
+    ToolCall look;
+    look.id = u"look"_s;
+    look.tool = u"computer"_s;
+    look.args = {{u"action"_s, JSONValue(u"screenshot"_s)}};
+    look.task = live.start(u"look at my screen"_s, std::nullopt);
+    transport.receive(ServerMessage{look});
+    ASSERT_EQ(approval.cards.size(), 1u);
+    approval.answer(u"approve"_s);
+
+    EXPECT_EQ(probes.accessibilityPrompts, 1);
+    EXPECT_EQ(tool.runs(), 0u) << "the call waits for the grant";
+    probes.accessibilityGranted = true;
+    timers.advance(500ms);
+    ASSERT_TRUE(spinUntil([&] { return !transport.sentOf<ToolResult>().empty(); }));
+    EXPECT_TRUE(transport.sentOf<ToolResult>()[0].ok) << transport.sentOf<ToolResult>()[0].output.toStdString();
+}
+
 } // namespace
 } // namespace nemi::test

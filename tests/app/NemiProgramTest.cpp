@@ -1048,7 +1048,7 @@ TEST_F(NemiProgramTest, ACatLinkDownloadsTheFinishedCatIntoTheMadeCatsFolder)
         [](const auto& request) { return request.path == QLatin1String("/v1/cats/abc"); });
     ASSERT_NE(asked, service.requests().end());
     EXPECT_EQ(asked->header("Authorization"), QByteArray("Bearer tok-e2e"));
-    // A pack that cannot walk is kept off the desktop.
+    // Nobody followed its making here: it stays off the desktop.
     EXPECT_EQ(store.activeID(), CatStore::kDefaultCatID);
 }
 

@@ -131,6 +131,7 @@ TEST_F(AppModelAccountTest, TheSignInStateFollowsTheTokenAndKeepsAKnownAddress)
     EXPECT_EQ(model.email(), q("mia@example.test"));
 
     EXPECT_EQ(h.conversations.clears, 0) << "still signed in";
+    model.createDraft() = CreateDraft{q("Whiskers"), q("A tabby"), QByteArray("jpeg")};
 
     QSignalSpy changes(&model, &AppModel::changed);
     h.tokens.clear();
@@ -139,8 +140,11 @@ TEST_F(AppModelAccountTest, TheSignInStateFollowsTheTokenAndKeepsAKnownAddress)
     EXPECT_EQ(model.email(), std::nullopt);
     EXPECT_EQ(changes.size(), 2);
     EXPECT_EQ(h.conversations.clears, 1) << "the old account's chats go";
+    EXPECT_EQ(h.studio.signOuts, 1) << "and its cats in the making";
+    EXPECT_EQ(model.createDraft(), CreateDraft{}) << "and its draft of a new cat";
     model.accountChanged();
     EXPECT_EQ(h.conversations.clears, 1) << "only when signing out";
+    EXPECT_EQ(h.studio.signOuts, 1);
 }
 
 TEST_F(AppModelAccountTest, ANewerReadingMadeWhileTheTokenIsReadWins)

@@ -45,7 +45,6 @@ public:
     bool grantWaitsForRestart(Permission permission) const override;
     void requestScreenCapture() override {}
     void requestAccessibility() override;
-    void openSettings(Permission) override {}
 
 private:
     // The connection to the display, made again after it broke; none

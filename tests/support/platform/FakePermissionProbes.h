@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <functional>
-#include <vector>
 
 namespace nemi {
 
@@ -30,7 +29,6 @@ public:
     }
     void requestScreenCapture() override { ++screenPrompts; }
     void requestAccessibility() override { ++accessibilityPrompts; }
-    void openSettings(Permission permission) override { openedSettings.push_back(permission); }
 
     std::atomic<bool> screenGranted = false;
     std::atomic<bool> accessibilityGranted = false;
@@ -42,7 +40,6 @@ public:
     std::function<void()> duringCheck;
     int screenPrompts = 0;
     int accessibilityPrompts = 0;
-    std::vector<Permission> openedSettings;
 };
 
 } // namespace nemi

@@ -225,6 +225,31 @@ TEST_F(CatsTabTest, ARemovalThatFailsWarnsAndTheCatStaysListedAndPreviewed)
     EXPECT_TRUE(shown->grid()->cards().contains(tabText("miso")));
 }
 
+// A pack's "cat.json" named the cat "../evil": the tab said it was gone
+// while its card stayed and its folder was never touched.
+TEST_F(CatsTabTest, AMadeCatWhoseFileGivesAnotherIdIsDeletedByItsFolder)
+{
+    threeCats();
+    const QDir evil(harness.folder.filePath(tabText("user/evil")));
+    ASSERT_TRUE(evil.mkpath(tabText(".")));
+    QFile json(evil.filePath(tabText("cat.json")));
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write(R"({"id":"../evil","name":"Evil","source":"generated"})");
+    json.close();
+    harness.store->reload();
+    const auto cat = harness.store->cat(tabText("evil"));
+    ASSERT_TRUE(cat.has_value());
+    preview.setID(cat->id);
+    auto shown = tab();
+    ASSERT_TRUE(shown->grid()->cards().contains(cat->id));
+    shown->askToDelete(*cat);
+    answer(*shown, "Delete");
+    EXPECT_EQ(harness.shownToast(), tabText("Evil is gone from this computer."));
+    EXPECT_FALSE(evil.exists());
+    EXPECT_FALSE(shown->grid()->cards().contains(cat->id));
+    EXPECT_EQ(preview.id(), tabText("vantel-cat"));
+}
+
 TEST_F(CatsTabTest, APreviewIdOfNoCatShowsTheActiveCatWithNoCardSelected)
 {
     threeCats();

@@ -205,8 +205,8 @@ void ClipsView::askNotify()
         toast.text = QStringLiteral("Notifications are off for Nemi.");
         toast.systemImage = QStringLiteral("bell.slash.fill");
         toast.tone = NemiTone::warning;
-        toast.actionTitle = QStringLiteral("Open Settings");
-        toast.action = [] { CatReadyNotifier::openNotificationSettings(); };
+        // No action: the desktop has no settings page of its notifications
+        // to open.
         view->model_.toasts().show(std::move(toast));
     });
 }
