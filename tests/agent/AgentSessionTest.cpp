@@ -6,6 +6,7 @@
 #include "support/service/MemoryTokenStore.h"
 #include "tools/PermissionCenter.h"
 
+#include <memory>
 #include <thread>
 
 namespace nemi::test {
@@ -46,6 +47,29 @@ protected:
     void receiveOther(const QString& type, JSONObject payload) { transport.receive(ServerMessage::read(type, payload)); }
 
     std::vector<QString> takeEvents() { return std::exchange(events, {}); }
+
+    // A session whose host reads this computer's permissions through the
+    // live environment; every tool call it runs answers with a screenshot.
+    std::unique_ptr<AgentSession> liveSession(PermissionCenter& permissions, const TempHomeTools& files)
+    {
+        auto live = std::make_unique<AgentSession>(sessionParts(NemiAPI{}, transport,
+            DeviceEnvironment::Desktop{defaults, permissions, files.tools, [this] { return computer.screens; }, {}},
+            computer.home));
+        live->host().execute = tool.execute();
+        tool.setAnswers([](const ToolInvocation&) { return ToolReply::ok(u"shot"_s); });
+        return live;
+    }
+
+    // The service asks for a screenshot in a new task of `live`.
+    void lookAtTheScreen(AgentSession& live)
+    {
+        ToolCall look;
+        look.id = u"look"_s;
+        look.tool = u"computer"_s;
+        look.args = {{u"action"_s, JSONValue(u"screenshot"_s)}};
+        look.task = live.start(u"look at my screen"_s, std::nullopt);
+        transport.receive(ServerMessage{look});
+    }
 
     FakeComputer computer;
     RecordingTransport transport;
@@ -266,24 +290,14 @@ TEST_F(AgentSessionTest, AYesToComputerUseIsStoredAndAMissingPermissionIsPrompte
     probes.accessibilityGranted = true;
     PermissionCenter permissions(defaults, probes, timers);
     TempHomeTools files;
-    AgentSession live{sessionParts(NemiAPI{}, transport,
-        DeviceEnvironment::Desktop{defaults, permissions, files.tools, [this] { return computer.screens; }, {}},
-        computer.home)};
-    live.host().execute = tool.execute();
-    tool.setAnswers([](const ToolInvocation&) { return ToolReply::ok(u"shot"_s); });
-    const QString task = live.start(u"look at my screen"_s, std::nullopt);
-    ToolCall look;
-    look.id = u"look"_s;
-    look.tool = u"computer"_s;
-    look.args = {{u"action"_s, JSONValue(u"screenshot"_s)}};
-    look.task = task;
-    transport.receive(ServerMessage{look});
+    const std::unique_ptr<AgentSession> live = liveSession(permissions, files);
+    lookAtTheScreen(*live);
 
     ASSERT_EQ(approval.cards.size(), 1u) << "computer use is off until the user says yes";
     EXPECT_TRUE(approval.cards[0].computer);
     approval.answer(u"approve"_s);
     EXPECT_EQ(defaults.value(u"computerControlEnabled"_s), QVariant(true));
-    EXPECT_TRUE(live.computerSwitch.isEnabled());
+    EXPECT_TRUE(live->computerSwitch.isEnabled());
 
     // Screen Recording was never asked for: the desktop's prompt shows once
     // and the call waits for the grant.
@@ -307,17 +321,8 @@ TEST_F(AgentSessionTest, ARefusedAccessibilityIsSwitchedOnByTheRequestWhileTheCa
     PermissionCenter permissions(defaults, probes, timers);
     ASSERT_EQ(permissions.snapshot().accessibility, PermissionState::denied);
     TempHomeTools files;
-    AgentSession live{sessionParts(NemiAPI{}, transport,
-        DeviceEnvironment::Desktop{defaults, permissions, files.tools, [this] { return computer.screens; }, {}},
-        computer.home)};
-    live.host().execute = tool.execute();
-    tool.setAnswers([](const ToolInvocation&) { return ToolReply::ok(u"shot"_s); });
-    ToolCall look;
-    look.id = u"look"_s;
-    look.tool = u"computer"_s;
-    look.args = {{u"action"_s, JSONValue(u"screenshot"_s)}};
-    look.task = live.start(u"look at my screen"_s, std::nullopt);
-    transport.receive(ServerMessage{look});
+    const std::unique_ptr<AgentSession> live = liveSession(permissions, files);
+    lookAtTheScreen(*live);
     ASSERT_EQ(approval.cards.size(), 1u);
     approval.answer(u"approve"_s);
 

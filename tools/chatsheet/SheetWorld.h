@@ -81,6 +81,7 @@ public:
     void disappear() override {}
     void refresh() override {}
     void sync() override {}
+    void signedOut() override {}
     void jobChanged(const QString&) override {}
     void catReady(const QString&) override {}
     void start(const QString&, const QString&, const std::optional<QByteArray>&) override {}
