@@ -1,6 +1,6 @@
 #include "ui/account/SignInView.h"
 
-#include "ui/account/EntranceMotion.h"
+#include "ui/design/EntranceMotion.h"
 #include "ui/account/NemiDisabled.h"
 #include "ui/account/PasswordRuleChip.h"
 #include "ui/account/SignInDivider.h"

@@ -4,7 +4,7 @@
 #include "core/design/NemiCardStyle.h"
 #include "core/design/NemiChipStyle.h"
 #include "core/design/NemiTextStyle.h"
-#include "ui/account/EntranceMotion.h"
+#include "ui/design/EntranceMotion.h"
 #include "ui/chat/ChatTextView.h"
 #include "ui/chat/ReplyText.h"
 #include "ui/chat/RowView.h"
