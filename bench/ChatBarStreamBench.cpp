@@ -44,7 +44,7 @@ void tokenIntoChat(benchmark::State& state)
 
     ChatBarController& bar = chat.bar();
     bar.show(std::nullopt);
-    chat.advance(std::chrono::milliseconds(500));
+    chat.advance(std::chrono::seconds(1));
     bar.state().setExpanded(true);
     ChatBarPanel& panel = *bar.panel();
     while (!panel.windowHandle() || !panel.windowHandle()->isExposed()) {
