@@ -26,8 +26,8 @@ LinuxPowerMode::LinuxPowerMode(QDBusConnection bus)
         sayAbsent(QStringLiteral("there is no system bus"));
         return;
     }
-    bus_.connect(QString::fromLatin1(service), QString::fromLatin1(path), propertiesInterface, QStringLiteral("PropertiesChanged"),
-        this, SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+    bus_.connect(QString::fromLatin1(service), QString::fromLatin1(path), propertiesInterface,
+        QStringLiteral("PropertiesChanged"), this, SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
     connect(&watcher_, &QDBusServiceWatcher::serviceRegistered, this, &LinuxPowerMode::ask);
     connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] { setLowPower(false); });
     ask();

@@ -53,11 +53,11 @@ public:
 
     bool isValid() const override { return list_ && row() >= 0; }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override
+    QWindow* window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
     {
-        return list_ ? list_->window()->windowHandle() : nullptr;
+        return list_ ? QAccessible::queryAccessibleInterface(list_) : nullptr;
     }
-    QAccessibleInterface* parent() const override { return list_ ? QAccessible::queryAccessibleInterface(list_) : nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     // The rename field, while the chat's title is being edited.
     int childCount() const override { return field() ? 1 : 0; }
@@ -75,7 +75,7 @@ public:
     {
         return kind == QAccessible::Name && isValid() ? index().data(Qt::AccessibleTextRole).toString() : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
+    void setText(QAccessible::Text, const QString&) override { }
     QRect rect() const override
     {
         if (!isValid()) {

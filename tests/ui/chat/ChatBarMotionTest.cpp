@@ -164,8 +164,9 @@ TEST_F(ChatBarMotionTest, TheCardsHeightSpringsToItsRowsAndUnderReducedMotionMov
         const int before = shown.cardRect()->height();
         const int panelBefore = shown.contentHeight();
 
-        snapshot.rows.push_back(row("m2", ChatBarRow::Role::nemi, "I moved nine files into a folder called Desktop, "
-                                                                     "sorted by kind, and left the rest."));
+        snapshot.rows.push_back(row("m2", ChatBarRow::Role::nemi,
+            "I moved nine files into a folder called Desktop, "
+            "sorted by kind, and left the rest."));
         shown.setSnapshot(snapshot);
         const int after = shown.transcript() ? shown.cardRect()->height() : 0;
         EXPECT_GT(shown.contentHeight(), panelBefore) << "the panel grows at once for what comes";
@@ -197,8 +198,7 @@ TEST_F(ChatBarMotionTest, APartThatComesGrowsInAsItFadesInAndUnderReducedMotionO
         // Chips fade; the rest grow too.
         bool grows;
     } cases[] = {
-        {"the card",
-            [](ChatBarMotionTest& t) { t.show({row("m1", ChatBarRow::Role::you, "Hello")}); },
+        {"the card", [](ChatBarMotionTest& t) { t.show({row("m1", ChatBarRow::Role::you, "Hello")}); },
             [](ChatBarSurface& s) { return s.card(); }, true},
         {"the notice",
             [](ChatBarMotionTest& t) { t.show({}, {}, ChatBarNotice::cannotReach(ChatBarNotice::Retry::send)); },
@@ -221,10 +221,11 @@ TEST_F(ChatBarMotionTest, APartThatComesGrowsInAsItFadesInAndUnderReducedMotionO
                 t.show({row("m1", ChatBarRow::Role::you, "Hello")},
                     {{0, QStringLiteral("folder.fill"), QStringLiteral("Moved a.txt"), ChatToolChip::Status::done}});
             },
-            [](ChatBarSurface& s) -> QWidget* { return s.chips().empty() ? nullptr : s.chips().front()->parentWidget(); },
+            [](ChatBarSurface& s) -> QWidget* {
+                return s.chips().empty() ? nullptr : s.chips().front()->parentWidget();
+            },
             false},
-        {"the stop button",
-            [](ChatBarMotionTest& t) { t.chat.harness.model->agentChanged(AnimationName::thinking); },
+        {"the stop button", [](ChatBarMotionTest& t) { t.chat.harness.model->agentChanged(AnimationName::thinking); },
             [](ChatBarSurface& s) -> QWidget* { return &s.trailing(); }, true},
     };
     ASSERT_TRUE(chat.harness.signIn(QStringLiteral("me@example.com")));

@@ -76,9 +76,9 @@ protected:
     // The reader's connection to the accessibility bus.
     bool connectReader()
     {
-        const QDBusMessage address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
-            QStringLiteral("GetAddress")));
+        const QDBusMessage address = QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
         if (address.type() != QDBusMessage::ReplyMessage) {
             return false;
         }
@@ -87,7 +87,8 @@ protected:
     }
 
     // Asks the program and lets its GUI thread answer meanwhile.
-    QDBusMessage ask(const Element& at, const QString& interface, const QString& method, const QVariantList& arguments = {})
+    QDBusMessage ask(
+        const Element& at, const QString& interface, const QString& method, const QVariantList& arguments = {})
     {
         QDBusMessage call = QDBusMessage::createMethodCall(at.bus, at.path, interface, method);
         call.setArguments(arguments);
@@ -100,7 +101,8 @@ protected:
     {
         const QDBusMessage reply = ask(at, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
             {accessibleInterface, QStringLiteral("Name")});
-        return reply.arguments().isEmpty() ? QString() : reply.arguments().first().value<QDBusVariant>().variant().toString();
+        return reply.arguments().isEmpty() ? QString()
+                                           : reply.arguments().first().value<QDBusVariant>().variant().toString();
     }
 
     std::vector<Element> childrenOf(const Element& at)
@@ -129,7 +131,9 @@ protected:
         QStringList names;
         const QDBusMessage count = ask(at, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
             {actionInterface, QStringLiteral("NActions")});
-        const int actions = count.arguments().isEmpty() ? 0 : count.arguments().first().value<QDBusVariant>().variant().toInt();
+        const int actions = count.arguments().isEmpty()
+            ? 0
+            : count.arguments().first().value<QDBusVariant>().variant().toInt();
         for (int index = 0; index < actions; ++index) {
             const QDBusMessage name = ask(at, actionInterface, QStringLiteral("GetName"), {index});
             names.append(name.arguments().isEmpty() ? QString() : name.arguments().first().toString());
@@ -156,8 +160,9 @@ TEST_F(SidebarAccessibilityProgramTest, TheHeaderIsOneElementAndAChatRowRenamesA
     StandInAgentSocket agent;
     serveAgent(service, agent);
     service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"),
-        {200, R"({"conversations":[{"id":"c1","title":"Trip to Oslo","updatedAt":"2026-03-02T10:00:00Z","preview":"p"},)"
-              R"({"id":"c2","title":"Groceries","updatedAt":"2026-03-01T10:00:00Z","preview":"q"}]})"});
+        {200,
+            R"({"conversations":[{"id":"c1","title":"Trip to Oslo","updatedAt":"2026-03-02T10:00:00Z","preview":"p"},)"
+            R"({"id":"c2","title":"Groceries","updatedAt":"2026-03-01T10:00:00Z","preview":"q"}]})"});
     useService(service.baseURL());
     tokenStore.saveToken(QStringLiteral("tok-sidebar"));
     const std::unique_ptr<LiveApp> launched = launchApp(Start::returning);
@@ -176,7 +181,8 @@ TEST_F(SidebarAccessibilityProgramTest, TheHeaderIsOneElementAndAChatRowRenamesA
     std::vector<Element> apps;
     ASSERT_TRUE(processEventsUntil([&] {
         const QDBusMessage names = reader->call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-            QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames")));
+            QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+            QStringLiteral("ListNames")));
         for (const QString& name : names.arguments().value(0).toStringList()) {
             const Element root{name, QStringLiteral("/org/a11y/atspi/accessible/root")};
             if (name.startsWith(u':') && name != reader->baseService() && !childrenOf(root).empty()) {
@@ -189,7 +195,8 @@ TEST_F(SidebarAccessibilityProgramTest, TheHeaderIsOneElementAndAChatRowRenamesA
     const std::vector<std::pair<Element, QString>> seen = walk(apps.front());
 
     // The header: one element, with nothing under it.
-    const QString heading = QStringLiteral("Nemi. ") + app.model().activeCatName() + QStringLiteral(" is on your desktop.");
+    const QString heading = QStringLiteral("Nemi. ") + app.model().activeCatName()
+        + QStringLiteral(" is on your desktop.");
     const auto header = std::ranges::find_if(seen, [&](const auto& each) { return each.second == heading; });
     ASSERT_NE(header, seen.end()) << heading.toStdString();
     EXPECT_TRUE(childrenOf(header->first).empty()) << "its mark and words are not read one by one";

@@ -64,8 +64,8 @@ TEST(CreateMotionTest, APillsStateTheWellsHoverAndATilesStateCrossFadeAlongTheir
             motionCurve(NemiMotion::morph, false).seconds()},
         {"the photo well fades as a picture hovers",
             [](test::TestDesign& design, test::FakeImageLoader&) {
-                auto well = std::make_unique<PhotoWell>(
-                    design.context, PhotoWell::Actions{.choose = {}, .remove = {}, .drop = [](const QMimeData&) { return true; }});
+                auto well = std::make_unique<PhotoWell>(design.context,
+                    PhotoWell::Actions{.choose = {}, .remove = {}, .drop = [](const QMimeData&) { return true; }});
                 PhotoWell* shown = well.get();
                 return Changing{std::move(well),
                     [shown] {
