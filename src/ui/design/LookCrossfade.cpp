@@ -63,8 +63,14 @@ void LookCrossfade::change(const std::function<void()>& apply, const MotionCurve
         apply();
         return;
     }
-    // Taken with the old picture still over it: the blend as it stands.
-    QPixmap old = view_.grab();
+    // Taken with the old picture still over it: the blend as it stands. Only
+    // what the view and its children draw, on clear pixels: the window's
+    // background under it would lie over the new look.
+    const double scale = view_.devicePixelRatioF();
+    QPixmap old(view_.size() * scale);
+    old.setDevicePixelRatio(scale);
+    old.fill(Qt::transparent);
+    view_.render(&old, QPoint(), QRegion(), QWidget::DrawChildren);
     clear();
     apply();
     picture_ = new FadingLook(std::move(old), view_);
