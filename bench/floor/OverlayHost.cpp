@@ -95,7 +95,7 @@ int main(int argc, char* argv[])
     nemi::NetworkCatDownloader downloader(network);
     nemi::CatStore catStore(nemi::CatStore::defaultBundleRoot(), nemi::CatStore::defaultUserRoot(), settings,
         downloader);
-    const nemi::LinuxPowerMode powerMode;
+    nemi::LinuxPowerMode powerMode;
     // The module of the same build, loaded and unloaded as the program does.
     nemi::QtTimers timers;
     nemi::MovieCodecModule decoder(QStringLiteral(NEMI_DECODER_MODULE), timers);

@@ -158,7 +158,7 @@ private:
     QNetworkAccessManager network_;
     NetworkCatDownloader downloader_{network_};
     CatStore catStore_;
-    const LinuxPowerMode powerMode_;
+    LinuxPowerMode powerMode_;
     // Before everything that decodes, which it outlives.
     MovieCodecModule decoder_;
     const CodecClipDurationReader durations_{decoder_.source()};

@@ -1,12 +1,12 @@
 #include "ui/account/SignInView.h"
 
-#include "ui/account/EntranceMotion.h"
 #include "ui/account/NemiDisabled.h"
 #include "ui/account/PasswordRuleChip.h"
 #include "ui/account/SignInDivider.h"
 #include "ui/account/StatusNoticePill.h"
 #include "ui/account/VisualColumnLayout.h"
 #include "ui/design/DesignContext.h"
+#include "ui/design/EntranceMotion.h"
 #include "ui/design/NemiHaptics.h"
 #include "ui/design/NemiFocusBinding.h"
 #include "ui/design/NemiMark.h"

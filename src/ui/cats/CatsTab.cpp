@@ -139,8 +139,9 @@ void CatsTab::refresh(CatsTabRules::Change change)
     const std::vector<CatProfile>& cats = model_.store().cats();
     showBadge(cats.size());
     grid_->setCats(cats);
+    const MotionCurve motion = CatsTabRules::motion(change, reducesMotion());
     for (const auto& [id, card] : grid_->cards()) {
-        card->setState(id == preview_.id(), id == activeID);
+        card->setState(id == preview_.id(), id == activeID, motion);
     }
     grid_->tile().setOpen(model_.creationOpen());
     pages_->setCurrentWidget(scroll_);

@@ -5,6 +5,7 @@
 #include "ui/design/SurfacePainter.h"
 #include "ui/design/SymbolCatalog.h"
 
+#include <QHoverEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -109,18 +110,34 @@ QRectF ChatBarQuietButton::circleRect() const
     return {centre.x() - circleSide / 2, centre.y() - circleSide / 2, circleSide, circleSide};
 }
 
-void ChatBarQuietButton::enterEvent(QEnterEvent* event)
+bool ChatBarQuietButton::hitButton(const QPoint& pos) const
 {
-    hovering_ = true;
-    update();
-    QAbstractButton::enterEvent(event);
+    return rect().marginsRemoved(overdrawMargins()).contains(pos);
 }
 
-void ChatBarQuietButton::leaveEvent(QEvent* event)
+void ChatBarQuietButton::setHovering(bool hovering)
 {
-    hovering_ = false;
-    update();
-    QAbstractButton::leaveEvent(event);
+    if (hovering != hovering_) {
+        hovering_ = hovering;
+        update();
+    }
+}
+
+bool ChatBarQuietButton::event(QEvent* event)
+{
+    // Over the frame, not the room of the focus ring beside it.
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        setHovering(hitButton(static_cast<QHoverEvent*>(event)->position().toPoint()));
+        break;
+    case QEvent::HoverLeave:
+        setHovering(false);
+        break;
+    default:
+        break;
+    }
+    return QAbstractButton::event(event);
 }
 
 void ChatBarQuietButton::paintEvent(QPaintEvent*)

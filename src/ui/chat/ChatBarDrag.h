@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QMargins>
+#include <QSize>
 #include <QWidget>
 
 #include <functional>
@@ -55,7 +57,8 @@ private:
 
 // The bar's small round buttons (close, "more"): a 32-point circle that
 // shows the sunken fill while hovered or pressed, dims while pressed, and
-// draws its own focus ring 2 points outside; 44 points tall for clicks.
+// draws its own focus ring 2 points outside; 32 points wide and 44 tall for
+// clicks.
 class ChatBarQuietButton final : public QAbstractButton {
     Q_OBJECT
 
@@ -67,15 +70,22 @@ public:
     // The circle, centred in the button.
     QRectF circleRect() const;
 
-    // Wider than the circle by the focus ring's reach, so the ring is never cut.
-    QSize sizeHint() const override { return {40, 44}; }
+    // What takes clicks and what the bar makes room for: the circle's width
+    // and 44 points high.
+    static constexpr QSize frameSizeHint() { return {32, 44}; }
+    // Beyond the frame on either side, the room its focus ring is drawn in;
+    // the button is placed with it around its frame.
+    static constexpr QMargins overdrawMargins() { return {4, 0, 4, 0}; }
+    QSize sizeHint() const override { return frameSizeHint().grownBy(overdrawMargins()); }
 
 protected:
+    bool hitButton(const QPoint& pos) const override;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
+    void setHovering(bool hovering);
+
     const DesignContext& design_;
     QString symbol_;
     bool hovering_ = false;

@@ -1,7 +1,5 @@
 #include "ui/chat/ChatBarPanel.h"
 
-#include "core/design/NemiMotion.h"
-#include "platform/AccessibilitySettings.h"
 #include "platform/WindowShaper.h"
 #include "platform/linux/X11EveryWorkspace.h"
 #include "platform/linux/X11Input.h"
@@ -14,7 +12,6 @@
 #include <QEvent>
 #include <QShortcut>
 
-#include <algorithm>
 
 namespace nemi {
 
@@ -22,7 +19,6 @@ ChatBarPanel::ChatBarPanel(const DesignContext& design, WindowShaper& shaper, bo
     : design_(design)
     , shaper_(shaper)
     , compositing_(compositing)
-    , motion_(design.timers())
 {
     setWindowFlag(Qt::NoDropShadowWindowHint);
     // Clear wherever nothing is drawn; without a compositor the window is
@@ -47,6 +43,7 @@ void ChatBarPanel::setSurface(ChatBarSurface* surface)
     surface_ = surface;
     surface_->setParent(this);
     surface_->setGeometry(rect());
+    surface_->setCompositing(compositing_);
     connect(surface_, &ChatBarSurface::shapeChanged, this, &ChatBarPanel::reshape);
     reshape();
 }
@@ -55,9 +52,8 @@ void ChatBarPanel::setCompositing(bool compositing)
 {
     compositing_ = compositing;
     setGlassModeOverride(*this, compositing ? std::nullopt : std::optional(NemiGlassMode::opaque));
-    if (!compositing) {
-        motion_.stop();
-        setWindowOpacity(1);
+    if (surface_) {
+        surface_->setCompositing(compositing);
     }
     reshape();
     update();
@@ -74,9 +70,6 @@ void ChatBarPanel::present(std::optional<std::uint32_t> pressTime)
 {
     // A window manager forgets these while the window is hidden.
     x11::keepOnEveryWorkspace(winId());
-    if (compositing_ && !isVisible()) {
-        setWindowOpacity(0);
-    }
     show();
     raise();
     if (pressTime) {
@@ -84,17 +77,6 @@ void ChatBarPanel::present(std::optional<std::uint32_t> pressTime)
     } else {
         activateWindow();
     }
-}
-
-void ChatBarPanel::fade(bool in)
-{
-    if (!compositing_) {
-        return;
-    }
-    const double from = windowOpacity();
-    const double to = in ? 1.0 : 0.0;
-    motion_.start(motionCurve(in ? NemiMotion::pop : NemiMotion::fade, design_.accessibility().reducesMotion()),
-        [this, from, to](double progress) { setWindowOpacity(std::clamp(from + (to - from) * progress, 0.0, 1.0)); });
 }
 
 void ChatBarPanel::moveEvent(QMoveEvent* event)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/design/MotionTimeline.h"
 #include "ui/design/NemiKeyPanel.h"
 
 #include <cstdint>
@@ -16,9 +15,10 @@ class WindowShaper;
 // The chat bar's floating window: the surface with a clear margin around
 // it, on every workspace, taking the keyboard when shown. Only what the
 // surface draws takes clicks: a click in the margin reaches the window
-// below. With a compositor it is translucent and fades in and out; without
-// one, clear pixels would show black, so it is also cut to what it draws,
-// takes the opaque look and does not fade. Esc closes it through `onEscape`.
+// below. With a compositor it is translucent; without one, clear pixels
+// would show black, so it is also cut to what the surface draws, which
+// takes the opaque look and does not fade (it scales only). Esc closes it
+// through `onEscape`.
 class ChatBarPanel final : public NemiKeyPanel {
     Q_OBJECT
 
@@ -36,9 +36,6 @@ public:
     // keyboard: for a key press at pressTime (the window server's clock) when
     // one asked for it.
     void present(std::optional<std::uint32_t> pressTime);
-    // Fades in or out (at once without a compositor, or under reduced motion
-    // a plain fade).
-    void fade(bool in);
 
     std::function<void()> onEscape;
     // The window moved, by the person or by us.
@@ -59,7 +56,6 @@ private:
     WindowShaper& shaper_;
     bool compositing_;
     ChatBarSurface* surface_ = nullptr;
-    MotionTimeline motion_;
 };
 
 } // namespace nemi

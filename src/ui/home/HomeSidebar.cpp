@@ -17,8 +17,10 @@
 #include "ui/home/ChatListModel.h"
 #include "ui/home/ChatRowDelegate.h"
 #include "ui/home/RenameRow.h"
+#include "ui/home/SidebarAccessibility.h"
 #include "ui/home/SkeletonRows.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -117,9 +119,10 @@ HomeSidebar::HomeSidebar(Parts parts, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QWidget* header = buildHeader();
-    header->setContentsMargins(16, 8, 16, 12);
-    column->addWidget(header);
+    installSidebarAccessibility();
+    header_ = buildHeader();
+    header_->setContentsMargins(16, 8, 16, 12);
+    column->addWidget(header_);
 
     auto* tabBox = new QWidget(this);
     auto* tabColumn = new QVBoxLayout(tabBox);
@@ -199,6 +202,11 @@ QString HomeSidebar::help(HomeTab tab)
         }
     }
     return tabTitle(tab);
+}
+
+QString HomeSidebar::headerLabel() const
+{
+    return QStringLiteral("Nemi. ") + model_.activeCatName() + QStringLiteral(" is on your desktop.");
 }
 
 void HomeSidebar::select(HomeTab tab)
@@ -315,7 +323,12 @@ QWidget* HomeSidebar::buildFooter()
 void HomeSidebar::refresh()
 {
     mark_->setExpression(expression(model_.agentState()));
-    catName_->setText(model_.activeCatName());
+    if (catName_->text() != model_.activeCatName()) {
+        catName_->setText(model_.activeCatName());
+        // The header is heard as one sentence with the name in it.
+        QAccessibleEvent renamed(header_, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
     colour(*catName_, design_, NemiPalette::inkSecondary);
     if (auto* brand = findChild<QLabel*>(QStringLiteral("brand"))) {
         colour(*brand, design_, NemiPalette::ink);

@@ -42,6 +42,9 @@ public:
     ChatListView(RowAction rename, RowAction remove, QWidget* parent = nullptr);
 
     QString idAt(const QModelIndex& index) const;
+    // What the row's "Rename" and "Delete" do, for the chat with this id.
+    void rename(const QString& id) { rename_(id); }
+    void remove(const QString& id) { remove_(id); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -95,6 +98,10 @@ public:
     QLabel& footerLabel() const { return *email_; }
     Avatar& avatar() const { return *avatar_; }
     NemiMark& mark() const { return *mark_; }
+    // The brand mark and the desktop cat's name, one element to a screen
+    // reader, which hears headerLabel().
+    QWidget& header() const { return *header_; }
+    QString headerLabel() const;
 
 private:
     QWidget* buildHeader();
@@ -110,6 +117,7 @@ private:
     ConversationStore& conversations_;
     const DesignContext& design_;
     std::function<QDateTime()> now_;
+    QWidget* header_ = nullptr;
     NemiMark* mark_ = nullptr;
     QLabel* catName_ = nullptr;
     std::map<HomeTab, NemiSidebarRow*> tabs_;

@@ -8,6 +8,7 @@
 #include "ui/cats/CatCard.h"
 #include "ui/cats/CatGrid.h"
 #include "ui/cats/PreviewHero.h"
+#include "ui/design/NemiCard.h"
 #include "ui/design/NemiBackground.h"
 #include "ui/livecat/CatStageView.h"
 #include "ui/livecat/LiveCat.h"
@@ -101,8 +102,25 @@ TEST_F(CatsTabDesktopTest, TheTabShowsThePreviewAliveAndTheCardsInBothSchemes)
                 EXPECT_FALSE(cards.at(shotText("miso"))->hasPicture()) << "no clips: the sleepy mark";
             }
             EXPECT_TRUE(tab->hero()->abilities().taps) << "the built-in cat's clips strike";
+            // The cards' pictures have faded in.
+            cats->design.timers.advance(std::chrono::seconds(1));
             test::BuiltInCatSurroundings::keep(
                 window.grab().toImage(), shotText("cats-tab-%1-%2.png").arg(schemeName(scheme)).arg(width));
+            if (width != 1080) {
+                continue;
+            }
+            // Mid-way through selecting another cat: its card's look and the
+            // preview's details cross-fade; then at rest.
+            cards.at(shotText("vantel-cat"))->button().click();
+            processEventsUntil([] { return false; }, 100);
+            cats->design.timers.advance(std::chrono::milliseconds(64));
+            EXPECT_NE(cards.at(shotText("vantel-cat"))->fadingLook(), nullptr);
+            test::BuiltInCatSurroundings::keep(
+                window.grab().toImage(), shotText("cats-tab-%1-selecting.png").arg(schemeName(scheme)));
+            cats->design.timers.advance(std::chrono::seconds(1));
+            test::BuiltInCatSurroundings::keep(
+                window.grab().toImage(), shotText("cats-tab-%1-selected.png").arg(schemeName(scheme)));
+            preview.setID(shotText("biscuit"));
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "ui/design/NemiCard.h"
 #include "ui/design/NemiChip.h"
 #include "ui/design/NemiEmptyState.h"
+#include "ui/design/NemiMark.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiSparkles.h"
 #include "ui/design/NemiText.h"
@@ -30,6 +31,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 namespace nemi {
 namespace {
@@ -85,7 +89,7 @@ protected:
                 .looks = {
                     .thumbnail = [this](const QString& id) -> std::optional<QImage> {
                         looked.push_back(id);
-                        return std::nullopt;
+                        return picture;
                     },
                     .abilities = [](const QString& id) {
                         CatAbilities abilities;
@@ -121,6 +125,8 @@ protected:
     CatPreview preview{QString()};
     std::vector<QString> stagesMade;
     std::vector<QString> looked;
+    // Every cat's card picture; none unless a case gives one.
+    std::optional<QImage> picture;
 };
 
 TEST_F(CatsTabTest, AdoptingSetsTheActiveCatCountsItToastsAndTheDesktopCatCelebratesLater)
@@ -427,9 +433,101 @@ TEST_F(CatsTabTest, UnderReducedMotionTheChangesCrossfadeAndHoveringDoesNotGrowT
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(&hovered, &enter);
     EXPECT_TRUE(hovered.isHovering());
+    design.timers.advance(1s);
     EXPECT_EQ(hovered.pictureScale(), 1.0);
+    // The next hover with motion welcome grows it.
     design.accessibility.reduces = false;
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&hovered, &leave);
+    QCoreApplication::sendEvent(&hovered, &enter);
+    design.timers.advance(1s);
     EXPECT_EQ(hovered.pictureScale(), 1.05);
+}
+
+TEST_F(CatsTabTest, ACardsPictureGrowsOnThePressSpringWhileHoveredAndFadesInOverTheMarkAsTheCardShows)
+{
+    threeCats();
+    QImage drawn(64, 64, QImage::Format_ARGB32);
+    drawn.fill(Qt::darkGreen);
+    picture = drawn;
+    auto shown = tab();
+    CatCard& shownCard = card(*shown, "miso");
+    ASSERT_TRUE(shownCard.hasPicture());
+    const QWidget* mark = shownCard.findChild<NemiMark*>();
+    ASSERT_NE(mark, nullptr);
+    // Each motion's value at the start, a few frames in, and at rest.
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::function<double()> value;
+        double from;
+        double to;
+    } cases[] = {
+        {"the picture fades in as the card shows", [] {}, [&] { return shownCard.pictureOpacity(); }, 0.0, 1.0},
+        {"hovered, it grows", [&] {
+             QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+             QCoreApplication::sendEvent(&shownCard, &enter);
+         },
+            [&] { return shownCard.pictureScale(); }, 1.0, 1.05},
+        {"left, it shrinks back", [&] {
+             QEvent leave(QEvent::Leave);
+             QCoreApplication::sendEvent(&shownCard, &leave);
+         },
+            [&] { return shownCard.pictureScale(); }, 1.05, 1.0},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        each.change();
+        EXPECT_DOUBLE_EQ(each.value(), each.from);
+        design.timers.advance(48ms);
+        EXPECT_GT(std::abs(each.value() - each.from), 0.0);
+        EXPECT_GT(std::abs(each.to - each.from), std::abs(each.value() - each.from) - 0.01);
+        design.timers.advance(1s);
+        EXPECT_DOUBLE_EQ(each.value(), each.to);
+        EXPECT_EQ(mark->isVisible(), false) << "the mark has given way to the picture";
+    }
+}
+
+TEST_F(CatsTabTest, SelectingAndAdoptingCrossFadeTheCardsAndThePreviewAlongTheirSprings)
+{
+    for (const bool reduces : {false, true}) {
+        SCOPED_TRACE(reduces ? "reduced motion" : "full motion");
+        design.accessibility.reduces = reduces;
+        if (!harness.model) {
+            threeCats();
+        }
+        harness.store->setActiveID(tabText("vantel-cat"));
+        preview.setID(tabText("vantel-cat"));
+        auto shown = tab();
+        CatCard& miso = card(*shown, "miso");
+        PreviewHero& hero = *shown->hero();
+
+        // Selecting: the cards' looks cross-fade, the new cat's details fade in.
+        miso.button().click();
+        ASSERT_NE(miso.fadingLook(), nullptr) << "the old chip and border fade out";
+        EXPECT_EQ(hero.detailsOpacity(), 0.0);
+        design.timers.advance(48ms);
+        EXPECT_GT(hero.detailsOpacity(), 0.0);
+        EXPECT_LT(hero.detailsOpacity(), 1.0);
+        design.timers.advance(1s);
+        EXPECT_EQ(miso.fadingLook(), nullptr);
+        EXPECT_EQ(hero.detailsOpacity(), 1.0);
+        EXPECT_EQ(miso.chip().title(), tabText("Previewing"));
+
+        // Adopting: the preview's button and chip trade places as they fade.
+        ASSERT_NE(hero.adoptButton(), nullptr);
+        hero.adoptButton()->click();
+        ASSERT_NE(hero.fadingLook(), nullptr);
+        EXPECT_EQ(hero.detailsOpacity(), 1.0) << "the same cat's details do not fade in again";
+        ASSERT_NE(miso.fadingLook(), nullptr);
+        // The crossfade of reduced motion is over in 0.15 s; the pop spring is not.
+        design.timers.advance(160ms);
+        EXPECT_EQ(hero.fadingLook() == nullptr, reduces);
+        design.timers.advance(1s);
+        EXPECT_EQ(hero.fadingLook(), nullptr);
+        EXPECT_EQ(miso.fadingLook(), nullptr);
+        EXPECT_EQ(miso.chip().title(), tabText("On your desktop"));
+    }
 }
 
 } // namespace

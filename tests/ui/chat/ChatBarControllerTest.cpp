@@ -33,7 +33,7 @@ protected:
     void open()
     {
         bar().show(std::nullopt);
-        chat.advance(500ms);
+        chat.advance(1s);
         ASSERT_EQ(bar().phase(), ChatBarPhase::visible);
     }
 

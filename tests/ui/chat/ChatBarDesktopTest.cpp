@@ -11,11 +11,15 @@
 #include "ui/chat/ChatBarView.h"
 #include "ui/design/NemiPillField.h"
 
+#include "support/overlay/ClickTarget.h"
+#include "support/overlay/CompositingManager.h"
 #include "support/overlay/ForeignWindows.h"
+#include "support/overlay/ScreenGrab.h"
 #include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
 #include "ui/chat/ChatBarHarness.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -31,6 +35,19 @@ namespace {
 
 namespace X11Probe = test::X11Probe;
 
+// Whether the three by three pixels about the point are all black.
+bool blackAround(const QImage& shot, QPoint at)
+{
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (shot.pixelColor(at + QPoint(dx, dy)) != QColor(Qt::black)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 class ChatBarDesktopTest : public test::X11Test {
 protected:
     void SetUp() override
@@ -38,6 +55,12 @@ protected:
         X11Test::SetUp();
         clicks = X11ClickMonitor::open();
         ASSERT_NE(clicks, nullptr) << "the server has XInput 2";
+        makeChat();
+    }
+
+    void makeChat()
+    {
+        chat.reset();
         chat = std::make_unique<test::ChatBarHarness>();
         chat->windowShaper = &shaper;
         chat->clickSource = clicks.get();
@@ -52,7 +75,7 @@ protected:
     void open()
     {
         bar().show(std::nullopt);
-        chat->advance(500ms);
+        chat->advance(1s);
         ASSERT_EQ(bar().phase(), ChatBarPhase::visible);
         ASSERT_TRUE(processEventsUntil([&] { return bar().panel()->windowHandle()->isExposed(); }));
     }
@@ -156,6 +179,106 @@ TEST_F(ChatBarDesktopTest, DraggingTheGripMovesThePanelAndTheSpotIsKeptForTheNex
     chat->harness.desktopCat.homeSpot.feet = {40, 40};
     open();
     EXPECT_EQ(bar().panel()->geometry(), moved);
+}
+
+TEST_F(ChatBarDesktopTest, TheBarSpringsInAndOutWithAndWithoutACompositorAndNothingOfItShowsBlack)
+{
+    // A person's application below, white all over.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    test::ClickTarget below(screen.adjusted(0, 0, 0, -1));
+    below.setWindowFlag(Qt::FramelessWindowHint);
+    below.paintWhite();
+    below.show();
+    ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
+    const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
+    for (const bool composited : {false, true}) {
+        std::unique_ptr<test::CompositingManager> manager;
+        if (composited) {
+            if (!test::nameReachesServer(display())) {
+                GTEST_SKIP() << "The display's name reaches another X server here; a compositor started by name "
+                                "would composite that one.";
+            }
+            auto started = test::CompositingManager::start(display());
+            ASSERT_TRUE(started.has_value()) << started.error().message.toStdString();
+            manager = std::move(*started);
+        }
+        for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+            const QString name = QStringLiteral("chatbar-")
+                + (composited ? QStringLiteral("composited") : QStringLiteral("uncomposited"))
+                + (scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+            SCOPED_TRACE(name.toStdString());
+            makeChat();
+            chat->compositor.setRunning(composited);
+            chat->design.system.set(scheme);
+            ChatBarSurface* surface = nullptr;
+            // The screen where the bar is drawn once the server has it all.
+            const auto screenNow = [&](const QString& moment) {
+                // Painted and sent; the grab reads after it on the same connection.
+                processEventsUntil([] { return false; }, 50);
+                const QRect panel = bar().panel()->geometry();
+                if (composited) {
+                    // The compositor draws on its own time.
+                    test::waitUntil([&] {
+                        return test::rootPixel(display(), panel.topLeft() + surface->barRect().center()) != Qt::white;
+                    });
+                }
+                const QImage shot = test::grabScreen(display(), panel);
+                if (!folder.isEmpty()) {
+                    shot.save(QDir(folder).filePath(name + u'-' + moment + QStringLiteral(".png")));
+                }
+                return shot;
+            };
+            // Nothing drawn shows black, as clear pixels do on a screen no
+            // compositor blends: inside what the window shows, no patch is
+            // black (the caret, a black line, is no patch).
+            const auto blackInside = [&](const QImage& shot) {
+                int black = 0;
+                const QRegion drawn = surface->drawnRegion();
+                for (const QRect& rect : drawn) {
+                    for (int y = rect.top() + 2; y <= rect.bottom() - 2; ++y) {
+                        for (int x = rect.left() + 2; x <= rect.right() - 2; ++x) {
+                            if (drawn.contains(QRect(x - 2, y - 2, 5, 5)) && blackAround(shot, QPoint(x, y))) {
+                                ++black;
+                            }
+                        }
+                    }
+                }
+                return black;
+            };
+
+            bar().show(std::nullopt);
+            surface = &bar().view()->surface();
+            chat->advance(0ms);
+            ASSERT_TRUE(processEventsUntil([&] { return bar().panel()->windowHandle()->isExposed(); }));
+            chat->advance(64ms);
+            ASSERT_LT(surface->presence(), 1.0);
+            const QImage opening = screenNow(QStringLiteral("opening"));
+            EXPECT_EQ(blackInside(opening), 0);
+            EXPECT_LT(surface->drawnRegion().boundingRect().width(), surface->barRect().width())
+                << "what shows is the bar as drawn, scaled";
+            const QColor barMiddle = opening.pixelColor(surface->barRect().center());
+            if (composited) {
+                EXPECT_NE(barMiddle, QColor(Qt::white)) << "on its way in";
+            }
+
+            chat->advance(2s);
+            bar().state().setExpanded(true);
+            ChatBarSnapshot snapshot = surface->snapshot();
+            snapshot.rows = {ChatBarRow{.id = QStringLiteral("m1"), .text = QStringLiteral("Tidy my desktop, please")},
+                ChatBarRow{.id = QStringLiteral("m2"), .role = ChatBarRow::Role::nemi,
+                    .text = QStringLiteral("I put nine files into a folder called Desktop, sorted by kind.")}};
+            surface->setSnapshot(snapshot);
+            chat->advance(64ms);
+            EXPECT_EQ(blackInside(screenNow(QStringLiteral("card-coming"))), 0);
+            chat->advance(2s);
+            EXPECT_EQ(blackInside(screenNow(QStringLiteral("at-rest"))), 0);
+
+            bar().hide();
+            chat->advance(96ms);
+            EXPECT_EQ(blackInside(screenNow(QStringLiteral("closing"))), 0);
+            chat->advance(bar().hideDelay());
+        }
+    }
 }
 
 TEST_F(ChatBarDesktopTest, AKeyPressTimeGivesTheFieldTheKeyboard)

@@ -49,7 +49,7 @@ protected:
     {
         chat.compositor.setRunning(true);
         chat.bar().show(std::nullopt);
-        chat.advance(500ms);
+        chat.advance(1s);
         return chat.bar().view()->surface();
     }
 
@@ -102,6 +102,8 @@ TEST_F(ChatBarPixelTest, EachStepStatusHasItsChipColour)
         {2, QStringLiteral("trash.fill"), QStringLiteral("Skipped: moving b.txt"), Status::skipped}};
     surface.setSnapshot(snapshot);
     ASSERT_EQ(surface.chips().size(), 3U);
+    // Once the card that brought them has come in.
+    chat.advance(1s);
     const std::vector<NemiChipStyle> styles{NemiChipStyle::soft(NemiAccent::tangerine),
         NemiChipStyle::accent(NemiAccent::mint), NemiChipStyle::outline()};
     QImage image = picture(surface);
@@ -145,6 +147,8 @@ TEST_F(ChatBarPixelTest, TheSendButtonIsPrimaryOnlyWithSomethingToSend)
     chat.bar().state().setDraft(QStringLiteral("hi"));
     EXPECT_EQ(surface.trailing().pillStyle().role, NemiPillRole::primary);
     EXPECT_TRUE(surface.trailing().isEnabled());
+    // Once it has settled into its new look.
+    chat.advance(1s);
     const QColor ready = centre();
     EXPECT_FALSE(closeTo(empty, ready, 30)) << empty << " " << ready;
     EXPECT_GT(ready.hsvSaturation(), empty.hsvSaturation()) << "the primary pill is the coloured one";
