@@ -65,6 +65,7 @@ TEST_F(AgentSessionTest, StartingWhileATaskRunsEndsTheOldTaskFirst)
     ToolCall running;
     running.id = QStringLiteral("c1");
     running.tool = QStringLiteral("list_dir");
+    running.args = {{QStringLiteral("path"), JSONValue(QStringLiteral("~"))}};
     running.task = first;
     receive(running);
     ASSERT_TRUE(spinUntil([&] { return tool.runs() == 1; }));
@@ -179,6 +180,7 @@ TEST_F(AgentSessionTest, ASignInDemandDuringATaskStopsItsCallsFirst)
     ToolCall running;
     running.id = QStringLiteral("c1");
     running.tool = QStringLiteral("list_dir");
+    running.args = {{QStringLiteral("path"), JSONValue(QStringLiteral("~"))}};
     running.task = task;
     receive(running);
     ASSERT_TRUE(spinUntil([&] { return tool.runs() == 1; }));
