@@ -9,8 +9,8 @@
 #include "core/agent/ApprovalPreview.h"
 #include "core/policy/ComputerGate.h"
 #include "core/text/UnicodeScalars.h"
-#include "core/tools/ToolArguments.h"
 #include "core/text/Wording.h"
+#include "core/tools/ToolArguments.h"
 #include "tools/MoveBatch.h"
 
 #include <algorithm>
