@@ -4,6 +4,7 @@
 #include "platform/SettingsStore.h"
 #include "tools/PermissionCenter.h"
 
+#include <QCryptographicHash>
 #include <QPointer>
 #include <QThread>
 #include <QUuid>
@@ -202,6 +203,15 @@ std::optional<AnimationName> AgentSession::ending(const std::optional<QString>& 
 
 void AgentSession::agentClientDidConnect(AgentTransport&)
 {
+    // The calls of one sign-in are answered to no other: the service of
+    // another account may number its calls the same. Only a digest of the
+    // token is kept.
+    const QByteArray account
+        = QCryptographicHash::hash(m_api.token().value_or(QString()).toUtf8(), QCryptographicHash::Sha256);
+    if (m_linkAccount && *m_linkAccount != account) {
+        m_host->forgetCalls();
+    }
+    m_linkAccount = account;
     m_host->connectionRestored();
     if (onLink) {
         onLink(true);

@@ -120,6 +120,8 @@ private:
     std::unique_ptr<DeviceToolHost> m_host;
     std::shared_ptr<GuiRelay> m_relay;
     std::optional<QString> m_currentTask;
+    // The sign-in the link last opened with, as a digest of its token.
+    std::optional<QByteArray> m_linkAccount;
     std::optional<QString> m_finishedStatus;
     QString m_reply;
     bool m_lastEnabled = false;

@@ -1,5 +1,6 @@
 #include "agent/DeviceToolHost.h"
 
+#include "agent/AgentLog.h"
 #include "core/agent/ApprovalCard.h"
 #include "core/policy/ComputerGate.h"
 #include "core/policy/SensitivePath.h"
@@ -72,13 +73,21 @@ void DeviceToolHost::handle(const ToolCall& call)
     if (call.id.isEmpty() || (call.device && *call.device != m_env.deviceID)) {
         return;
     }
-    const CallLedger::Begin begun = m_ledger.begin(call.id);
+    const CallLedger::Begin begun = m_ledger.begin(call);
     if (const auto* stored = std::get_if<ToolResult>(&begun)) {
         sendResult(*stored);
         return;
     }
-    if (std::holds_alternative<CallLedger::Running>(begun)) {
+    if (const auto* running = std::get_if<CallLedger::Running>(&begun)) {
+        if (running->anotherCall) {
+            qCWarning(agentLog).noquote() << "Ignored" << call.tool << "call" << call.id
+                                          << "while another call of that id runs.";
+        }
         return;
+    }
+    if (std::get<CallLedger::Fresh>(begun).idReused) {
+        qCInfo(agentLog).noquote() << "Call" << call.id << "is a new" << call.tool
+                                   << "call: the id was another call's before.";
     }
     auto pending = std::make_shared<Pending>();
     pending->call = call;
@@ -149,7 +158,7 @@ void DeviceToolHost::recordLateOutcome(Pending& pending, const ToolReply& actual
     if (actual.code == ToolOutcome::cancelled) {
         return;
     }
-    m_ledger.finish(pending.call.id, resultOf(pending.call.id, actual));
+    m_ledger.finish(pending.call, resultOf(pending.call.id, actual));
     m_log.recordOutcome(pending.call.id, pending.call.tool, actual.code,
         std::chrono::duration<double>(m_timers.now() - pending.started).count());
 }
@@ -179,7 +188,7 @@ void DeviceToolHost::finish(Pending& pending, const ToolReply& reply)
     noteSensitiveRead(pending, reply);
 
     const ToolResult result = resultOf(id, reply);
-    m_ledger.finish(id, result);
+    m_ledger.finish(pending.call, result);
     m_log.recordOutcome(id, pending.call.tool, reply.code,
         std::chrono::duration<double>(m_timers.now() - pending.started).count());
     sendResult(result);
@@ -314,6 +323,12 @@ void DeviceToolHost::connectionRestored()
     if (m_send(ClientMessage{hello})) {
         m_lastHello = hello;
     }
+}
+
+void DeviceToolHost::forgetCalls()
+{
+    m_ledger.forget();
+    m_lingering.clear();
 }
 
 DeviceHello DeviceToolHost::makeHello() const

@@ -38,8 +38,9 @@ class SerialQueue;
 class SettingsStore;
 
 // Takes in every tool call the service sends and answers each exactly once:
-// calls for another device or without an id leave no trace, a repeated id is
-// ignored while it runs and answered from the ledger afterwards, an allowed
+// calls for another device or without an id leave no trace, a repeated call is
+// ignored while it runs and answered from the ledger afterwards (another call
+// under a known id is a new call, or ignored while the first runs), an allowed
 // call runs on the executor queue, and every path ends in finish(), which
 // logs the outcome and sends the one "tool.result" (parked in the ledger's
 // outbox while the link is down, replayed when it is back). Between intake
@@ -151,6 +152,10 @@ public:
     void taskEnded(const QString& task);
     // The link opened again: parked results, then the greeting.
     void connectionRestored();
+    // Another sign-in: the calls of the one before are answered again to no
+    // one, their parked results never sent, and the late outcomes of those
+    // it stopped let go.
+    void forgetCalls();
     // A service-side approval request, answered by the policy or the user.
     void handleApprovalRequest(const QString& id, const QString& action, const QString& risk, const QString& preview);
 

@@ -1,7 +1,8 @@
 // How each call is judged before it runs: a fixed walk of checks (cancelled
 // task, deadline, computer use, the permission gate, another task's computer
-// call, the arguments, the policy, support, the app to close) that ends in a
-// refusal, a wait (consent, permission, approval card) or a run.
+// call, the arguments, paths outside the home folder, the policy, support,
+// the app to close) that ends in a refusal, a wait (consent, permission,
+// approval card) or a run.
 
 #include "agent/DeviceToolHost.h"
 
@@ -9,6 +10,7 @@
 #include "core/policy/ComputerGate.h"
 #include "core/text/UnicodeScalars.h"
 #include "core/text/Wording.h"
+#include "core/tools/ToolArguments.h"
 #include "tools/MoveBatch.h"
 
 #include <algorithm>
@@ -21,6 +23,11 @@ namespace {
 
 constexpr std::chrono::seconds deadlineSlack{2};
 constexpr qsizetype pasteLimit = 4000;
+// The tools that refuse a path outside the home folder, links followed,
+// before they do anything. Not trash_file, which takes a link itself; nor
+// search_files, which looks in the home folder instead.
+constexpr std::array<QStringView, 8> homeBound = {u"open_file", u"reveal_file", u"list_dir", u"read_file",
+    u"move_file", u"copy_file", u"rename_file", u"make_folder"};
 
 ToolReply invalid(QString text)
 {
@@ -117,6 +124,14 @@ void DeviceToolHost::decide(const std::shared_ptr<Pending>& shared)
     // The policy and the card judge only the moves the batch will try.
     const bool batch = call.tool == u"move_files";
     const JSONObject arguments = batch ? MoveBatch::askable(call.args, m_env.resolvePath, m_home) : call.args;
+    // A tool refuses a path outside the home folder whatever the answer, so
+    // no card asks about one.
+    if (std::ranges::find(homeBound, call.tool) != homeBound.end()
+        && std::ranges::any_of(PolicyEngine::pathArguments(arguments),
+            [&](const QString& path) { return !m_env.resolvePath(path); })) {
+        refuseWith(QStringLiteral("blocked"), SafeTools::outsideHome());
+        return;
+    }
     const PolicyDecision decision = evaluate(call, arguments, frontmost);
     const bool nothingToMove = batch && !MoveBatch::moves(arguments);
 
@@ -254,6 +269,8 @@ DeviceToolHost::Parsed DeviceToolHost::parse(const ToolCall& call) const
         }
     } else if (call.tool == u"move_files" && !MoveBatch::moves(call.args)) {
         return invalid(MoveBatch::shapeRule());
+    } else if (std::optional<QString> problem = ToolArguments::problem(call.tool, call.args)) {
+        return invalid(std::move(*problem));
     }
     return std::optional<ComputerAction>();
 }

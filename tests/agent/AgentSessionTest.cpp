@@ -89,6 +89,7 @@ TEST_F(AgentSessionTest, StartingWhileATaskRunsEndsTheOldTaskFirst)
     ToolCall running;
     running.id = QStringLiteral("c1");
     running.tool = QStringLiteral("list_dir");
+    running.args = {{QStringLiteral("path"), JSONValue(QStringLiteral("~"))}};
     running.task = first;
     receive(running);
     ASSERT_TRUE(spinUntil([&] { return tool.runs() == 1; }));
@@ -203,6 +204,7 @@ TEST_F(AgentSessionTest, ASignInDemandDuringATaskStopsItsCallsFirst)
     ToolCall running;
     running.id = QStringLiteral("c1");
     running.tool = QStringLiteral("list_dir");
+    running.args = {{QStringLiteral("path"), JSONValue(QStringLiteral("~"))}};
     running.task = task;
     receive(running);
     ASSERT_TRUE(spinUntil([&] { return tool.runs() == 1; }));
@@ -243,6 +245,43 @@ TEST_F(AgentSessionTest, ServiceEventsReachTheHostAndTheCallbacks)
     ASSERT_TRUE(spinUntil([&] { return transport.sentOf<ToolProgress>().size() == 2; }));
     EXPECT_EQ(transport.sentOf<ToolProgress>()[1].id, QStringLiteral("d"));
     EXPECT_EQ(news, 4);
+}
+
+// Another account's service may number its calls as the first did: nothing
+// of the first sign-in's calls is answered again or sent to it.
+TEST_F(AgentSessionTest, TheCallsOfOneSignInAreAnsweredToNoOther)
+{
+    tool.setAnswers([](const ToolInvocation&) { return ToolReply::ok(QStringLiteral("listed")); });
+    ToolCall listing;
+    listing.id = QStringLiteral("call-1");
+    listing.tool = QStringLiteral("list_dir");
+    listing.args = {{QStringLiteral("path"), JSONValue(QStringLiteral("~"))}};
+    const auto answers = [&] { return transport.sentOf<ToolResult>().size(); };
+
+    tokens.saveToken(QStringLiteral("ann"));
+    transport.delegate()->agentClientDidConnect(transport);
+    receive(listing);
+    ASSERT_TRUE(spinUntil([&] { return answers() == 1; }));
+    transport.delegate()->agentClientDidConnect(transport);
+    receive(listing);
+    EXPECT_EQ(answers(), 2u) << "the same sign-in is answered from memory";
+    EXPECT_EQ(tool.runs(), 1u);
+
+    // An answer the link lost while the first account was signed in.
+    transport.takes = false;
+    ToolCall other = listing;
+    other.id = QStringLiteral("call-2");
+    receive(other);
+    ASSERT_TRUE(spinUntil([&] { return session.host().ledger().parkedCount() == 1; }));
+
+    tokens.saveToken(QStringLiteral("bob"));
+    transport.takes = true;
+    transport.sent.clear();
+    transport.delegate()->agentClientDidConnect(transport);
+    EXPECT_EQ(answers(), 0u) << "the lost answer is not the new account's";
+    receive(listing);
+    ASSERT_TRUE(spinUntil([&] { return answers() == 1; }));
+    EXPECT_EQ(tool.runs(), 3u) << "run again for the new account";
 }
 
 TEST_F(AgentSessionTest, TheGreetingFollowsPermissionsTheComputerSwitchAndScreens)

@@ -6,6 +6,7 @@
 #include "ui/design/Appearance.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiColors.h"
+#include "ui/design/PlainText.h"
 #include "ui/design/SymbolCatalog.h"
 
 #include <QActionEvent>
@@ -175,7 +176,7 @@ void MenuBarMenu::showStatus(const MenuBarStatus& status)
         header_->setStatus(status);
         fitHeader();
     } else {
-        titleItem_->setText(status.title());
+        titleItem_->setText(PlainText::forAction(status.title()));
         sentenceItem_->setText(status.sentence());
         signInItem_->setVisible(!status.signedIn);
     }

@@ -43,6 +43,10 @@ Result<std::optional<PixelPoint>> point(const JSONObject& args, const QString& k
         return std::optional<PixelPoint>();
     }
     const auto parsed = PixelPoint::fromJson(value);
+    if (!parsed && isWholeNumbers(value, 2)) {
+        return refuse(key + QStringLiteral(" is out of range: x and y run from 0 to ")
+            + QString::number(ComputerLimits::maxPixel));
+    }
     if (!parsed) {
         return refuse(key + QStringLiteral(" must be [x, y], two whole pixel numbers"));
     }
@@ -195,7 +199,12 @@ Result<ComputerAction> parseNamed(ComputerActionName name, const JSONObject& arg
         return ComputerAction{ComputerAction::Screenshot{display}};
     }
     case ComputerActionName::zoom: {
-        const auto region = PixelRegion::fromJson(present(args, QStringLiteral("region")));
+        const JSONValue* corners = present(args, QStringLiteral("region"));
+        const auto region = PixelRegion::fromJson(corners);
+        if (!region && isWholeNumbers(corners, 4)) {
+            return refuse(QStringLiteral("region is out of range: each number runs from 0 to ")
+                + QString::number(ComputerLimits::maxPixel));
+        }
         if (!region) {
             return refuse(QStringLiteral("region must be [x0, y0, x1, y1], four whole pixel numbers"));
         }

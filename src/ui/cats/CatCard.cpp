@@ -15,6 +15,7 @@
 #include "ui/design/NemiFonts.h"
 #include "ui/design/NemiMark.h"
 #include "ui/design/NemiText.h"
+#include "ui/design/PlainText.h"
 #include "ui/design/ShapePaths.h"
 #include "ui/design/TransitionEffect.h"
 
@@ -242,7 +243,7 @@ std::unique_ptr<QMenu> CatCard::makeMenu()
     auto menu = std::make_unique<QMenu>();
     const CatsTabRules::Menu items = CatsTabRules::menu(cat_.source, active_);
     if (items.adopt) {
-        menu->addAction(CatsTabRules::adoptTitle(cat_.name), this, [this] { actions_.adopt(); });
+        menu->addAction(PlainText::forAction(CatsTabRules::adoptTitle(cat_.name)), this, [this] { actions_.adopt(); });
     }
     if (items.remove) {
         menu->addAction(QStringLiteral("Delete"), this, [this] { actions_.remove(); });

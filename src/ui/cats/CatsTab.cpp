@@ -16,6 +16,7 @@
 #include "ui/design/NemiHaptics.h"
 #include "ui/design/NemiScroll.h"
 #include "ui/design/NemiText.h"
+#include "ui/design/PlainText.h"
 
 #include <QBoxLayout>
 #include <QMessageBox>
@@ -246,6 +247,8 @@ void CatsTab::askToDelete(const CatProfile& cat)
     auto* box = new QMessageBox(QMessageBox::Warning, CatsTabRules::confirmTitle(cat.name),
         CatsTabRules::confirmTitle(cat.name), QMessageBox::NoButton, this);
     box->setInformativeText(CatsTabRules::confirmMessage(cat.name));
+    // The cat's name shows as it stands, not as markup.
+    PlainText::keepPlain(*box);
     QPushButton* remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
     QPushButton* keep = box->addButton(QStringLiteral("Keep"), QMessageBox::RejectRole);
     box->setDefaultButton(keep);

@@ -26,6 +26,7 @@
 #include "ui/design/NemiHaptics.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiPillField.h"
+#include "ui/design/PlainText.h"
 #include "ui/design/ShapePaths.h"
 #include "ui/design/SurfacePainter.h"
 #include "ui/design/SymbolCatalog.h"
@@ -604,7 +605,7 @@ QMenu& ChatBarSurface::moreMenu()
     if (!snapshot_.recent.empty()) {
         menu_->addSection(QStringLiteral("Recent chats"));
         for (const ChatBarConversationItem& item : snapshot_.recent) {
-            QAction* chat = menu_->addAction(item.title, this, [this, id = item.id] {
+            QAction* chat = menu_->addAction(PlainText::forAction(item.title), this, [this, id = item.id] {
                 if (actions_.select) {
                     actions_.select(id);
                 }

@@ -232,6 +232,7 @@ QWidget* HomeSidebar::buildHeader()
     name->setFont(nemiFont(NemiTextStyle::title, NemiFontWeight::heavy));
     name->setObjectName(QStringLiteral("brand"));
     catName_ = new QLabel(header);
+    catName_->setTextFormat(Qt::PlainText);
     catName_->setFont(nemiFont(NemiTextStyle::caption));
     words->addWidget(name);
     words->addWidget(catName_);
@@ -299,6 +300,7 @@ QWidget* HomeSidebar::buildFooter()
     row->setSpacing(12);
     avatar_ = new Avatar(design_, std::nullopt, 40, account);
     email_ = new QLabel(account);
+    email_->setTextFormat(Qt::PlainText);
     email_->setFont(nemiFont(NemiTextStyle::callout, NemiFontWeight::bold));
     email_->setTextInteractionFlags(Qt::NoTextInteraction);
     // Inside a button a label would take the button's text colour.

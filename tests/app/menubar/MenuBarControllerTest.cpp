@@ -17,6 +17,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -522,6 +523,13 @@ TEST_F(MenuBarControllerTest, ATrayThatDrawsTheMenuGetsTheHeaderAsPlainItems)
     settle();
     EXPECT_FALSE(actions[2]->isVisible());
     EXPECT_EQ(actions[1]->text(), q("Ready when you are."));
+
+    // The address is the service's: an "&" in it marks no key.
+    ASSERT_TRUE(harness->signIn(q("r&d@example.org")));
+    settle();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&menu.menu())->child(0)->text(QAccessible::Name),
+        q("r&d@example.org"));
+    EXPECT_TRUE(QKeySequence::mnemonic(actions[0]->text()).isEmpty());
 }
 
 TEST_F(MenuBarControllerTest, QuitRunsTheAppsOneQuitRoutine)

@@ -28,6 +28,12 @@ bool overrideRedirect(Display* display, unsigned long window);
 std::vector<QRect> inputRegion(Display* display, unsigned long window);
 std::vector<QRect> boundingRegion(Display* display, unsigned long window);
 
+// The top-level window a process shows, once it is on the screen; its
+// place and size; the keyboard given to it, as a window manager gives it.
+std::optional<unsigned long> shownWindowOf(Display* display, long long pid);
+QRect geometry(Display* display, unsigned long window);
+void focus(Display* display, unsigned long window);
+
 // Button 1 is the left button, 3 the right one.
 void movePointer(Display* display, QPoint global);
 void press(Display* display, QPoint global, unsigned button = 1);

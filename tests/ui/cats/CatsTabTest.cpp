@@ -23,6 +23,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -312,6 +314,31 @@ TEST_F(CatsTabTest, ThreeCatsAnActivePresetAndASelectedMadeCat)
     EXPECT_TRUE(preset.isSelected());
     ASSERT_TRUE(shown->lastMotion().has_value());
     EXPECT_EQ(shown->lastMotion()->spring, (SpringCurve{0.35, 1.0}));
+}
+
+// A cat's name comes from its pack: its menu and its goodbye show it as it
+// stands, no "&" taken for a key and no markup for markup.
+TEST_F(CatsTabTest, ACatsNameShowsAsItStandsInItsMenuAndItsGoodbye)
+{
+    addCat("odd", "R&D <b>x</b>", CatSource::generated);
+    harness.store->reload();
+    preview.setID(tabText("odd"));
+    auto shown = tab();
+    const std::unique_ptr<QMenu> menu = card(*shown, "odd").makeMenu();
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(menu.get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->child(0)->text(QAccessible::Name), tabText("Adopt R&D <b>x</b>"));
+    EXPECT_TRUE(QKeySequence::mnemonic(menu->actions().at(0)->text()).isEmpty()) << "no key adopts it";
+
+    shown->askToDelete(*harness.store->cat(tabText("odd")));
+    ASSERT_NE(shown->confirmation(), nullptr);
+    for (QLabel* line : shown->confirmation()->findChildren<QLabel*>()) {
+        if (!line->text().isEmpty() && line->pixmap().isNull()) {
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name), line->text());
+            EXPECT_TRUE(line->text().contains(tabText("R&D <b>x</b>"))) << line->text().toStdString();
+        }
+    }
+    answer(*shown, "Keep");
 }
 
 TEST_F(CatsTabTest, ScreenReadersHearACardAsOneButtonThatCanAdopt)

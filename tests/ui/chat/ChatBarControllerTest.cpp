@@ -12,10 +12,18 @@
 #include "support/design/DesignApplication.h"
 #include "ui/chat/ChatBarHarness.h"
 
+#include <QAccessible>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeySequence>
+#include <QMenu>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -309,6 +317,38 @@ TEST_F(ChatBarControllerTest, TheDismissedNoticeStaysAwayUntilTheAgentDoesSometh
     EXPECT_FALSE(chat.chats.error());
     EXPECT_TRUE(chat.harness.service.waitForRequests(requests + 1));
     EXPECT_EQ(chat.harness.service.requests().back().path, QStringLiteral("/v1/conversations"));
+}
+
+// Chat titles come from the service: the menu shows each as it stands, with
+// no "&" taken for a shortcut's mark.
+TEST_F(ChatBarControllerTest, TheMenuShowsChatTitlesAsTheyStand)
+{
+    ASSERT_TRUE(chat.harness.signIn(QStringLiteral("me@example.com")));
+    const QStringList titles{QStringLiteral("Q&A time"), QStringLiteral("&&"), QStringLiteral("<b>x</b>")};
+    QJsonArray list;
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        list.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("c%1").arg(i)},
+            {QStringLiteral("title"), titles[i]}, {QStringLiteral("updatedAt"), QStringLiteral("2026-03-01T10:00:00Z")},
+            {QStringLiteral("preview"), QStringLiteral("p")}});
+    }
+    chat.harness.service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"),
+        {200, QJsonDocument(QJsonObject{{QStringLiteral("conversations"), list}}).toJson(QJsonDocument::Compact)});
+    chat.chats.refreshList();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chat.chats.loadingList() && chat.chats.conversations().size() == 3; }));
+    open();
+
+    QMenu& menu = surface().moreMenu();
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&menu);
+    ASSERT_NE(read, nullptr);
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        SCOPED_TRACE(titles[i].toStdString());
+        const QList<QAction*> items = menu.actions();
+        const auto item = std::ranges::find_if(
+            items, [&](QAction* action) { return action->data().toString() == QStringLiteral("c%1").arg(i); });
+        ASSERT_NE(item, items.end());
+        EXPECT_EQ(read->child(static_cast<int>(item - items.begin()))->text(QAccessible::Name), titles[i]);
+        EXPECT_TRUE(QKeySequence::mnemonic((*item)->text()).isEmpty()) << "no key opens it";
+    }
 }
 
 } // namespace

@@ -18,7 +18,9 @@
 #include "support/design/DesignApplication.h"
 #include "ui/home/ChatsPaneHarness.h"
 
+#include <QAccessible>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -30,6 +32,8 @@
 
 namespace nemi {
 namespace {
+
+using namespace Qt::Literals::StringLiterals;
 
 using Recent = HomeSidebar::Recent;
 
@@ -276,6 +280,42 @@ TEST_F(HomeSidebarTest, TheFooterShowsTheAccountOrASignInButton)
     EXPECT_EQ(sidebar->footerLabel().text(), QStringLiteral("-bo@example.org"));
     EXPECT_EQ(sidebar->avatar().shownInitial(), QStringLiteral("B"));
     EXPECT_EQ(sidebar->footerLabel().parentWidget()->accessibleName(), QStringLiteral("Account, -bo@example.org"));
+}
+
+// What a screen reader reads of a label: its text as the label draws it,
+// markup taken as markup.
+QString readAloud(QWidget& widget)
+{
+    return QAccessible::queryAccessibleInterface(&widget)->text(QAccessible::Name);
+}
+
+// The cat's name comes from its pack and the address from the service: both
+// show as they stand, whatever they hold.
+TEST_F(HomeSidebarTest, TheCatsNameAndTheAddressShowAsTheyStand)
+{
+    sidebar->show();
+    for (const QString& name : {u"Q&A"_s, u"&&"_s, u"<b>x</b>"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString folder = chat.harness.folder.filePath(u"user/odd"_s);
+        QDir().mkpath(folder);
+        QFile profile(folder + u"/cat.json"_s);
+        ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+        profile.write(QJsonDocument(QJsonObject{{u"id"_s, u"odd"_s}, {u"name"_s, name}}).toJson());
+        profile.close();
+        chat.harness.store->reload();
+        chat.harness.store->setActiveID(u"odd"_s);
+        ASSERT_TRUE(chat.harness.signIn(name + u"@example.org"_s));
+        QCoreApplication::processEvents();
+
+        QLabel* catName = nullptr;
+        for (QLabel* label : sidebar->findChildren<QLabel*>()) {
+            catName = label->text() == name ? label : catName;
+        }
+        ASSERT_NE(catName, nullptr);
+        EXPECT_EQ(readAloud(*catName), name);
+        EXPECT_EQ(sidebar->footerLabel().text(), name + u"@example.org"_s);
+        EXPECT_EQ(readAloud(sidebar->footerLabel()), name + u"@example.org"_s);
+    }
 }
 
 // Pictures for a person to look at, kept when NEMI_SCREENSHOTS names a
