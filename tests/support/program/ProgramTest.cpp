@@ -3,6 +3,9 @@
 #include "ui/home/HomeWindowController.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QWindow>
 
@@ -44,12 +47,22 @@ std::unique_ptr<LiveApp> ProgramTest::launchApp(
     if (start == Start::returning) {
         QSettings().setValue(AppModel::kOnboardingCompletedKey, true);
     }
-    more.tokens = &tokenStore;
+    if (!tokensInKeyring) {
+        more.tokens = &tokenStore;
+    }
     more.displayName = session().displayName().toLatin1();
     more.decoderModule = QStringLiteral(NEMI_DECODER_MODULE);
     auto app = std::make_unique<LiveApp>(std::move(more));
     app->launch(link);
     return app;
+}
+
+void ProgramTest::keepScreenshot(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
+    if (!folder.isEmpty() && QDir().mkpath(folder)) {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
 }
 
 HomeWindow* ProgramTest::exposedHomeWindow(LiveApp& app)

@@ -58,10 +58,16 @@ protected:
     // The home window opened on `tab` (the model's when none) and exposed.
     static HomeWindow* shownHomeWindow(LiveApp& app, std::optional<HomeTab> tab = std::nullopt);
 
+    // The whole screen, under $NEMI_SCREENSHOTS when that is set.
+    static void keepScreenshot(const QString& name);
+
     PrivateHome home;
     // Where the launched program keeps its token: the case saves one to
     // start signed in.
     MemoryTokenStore tokenStore;
+    // The launched program keeps its token in the desktop's keyring on the
+    // case's bus instead, as it does for a person.
+    bool tokensInKeyring = false;
 };
 
 } // namespace nemi::test
