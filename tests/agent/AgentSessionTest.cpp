@@ -231,6 +231,7 @@ TEST_F(AgentSessionTest, ATaskTheServiceDoesNotCarryOnAfterTheLinkCameBackEndsAs
                                 u"reply Can't reach Nemi right now. Try again in a moment?"_s, u"state confused"_s}));
     EXPECT_FALSE(session.currentTask());
     EXPECT_FALSE(transport.resumeTask());
+    ASSERT_FALSE(transport.sentOf<ClientMessage::TaskCancel>().empty());
     EXPECT_EQ(transport.sentOf<ClientMessage::TaskCancel>().back().task, carried);
 
     // A link that goes while nothing runs holds nothing.

@@ -169,7 +169,7 @@ TEST_F(ChatRunProgramTest, AStoppedAnswerKeepsWhatCameWithoutTheCaret)
     ChatBarSurface& surface = ask(app);
     ASSERT_TRUE(processEventsUntil([&] { return answer(surface) && answer(surface)->caretHolder(); }))
         << "no answer streaming in";
-    ASSERT_EQ(surface.trailing().text(), QStringLiteral("Stop"));
+    ASSERT_EQ(surface.trailing().accessibleName(), QStringLiteral("Stop"));
     surface.trailing().click();
     ASSERT_TRUE(processEventsUntil([&] { return !app.model().agentBusy(); }));
     EXPECT_TRUE(processEventsUntil([&] { return answer(surface) && !answer(surface)->caretHolder(); }))

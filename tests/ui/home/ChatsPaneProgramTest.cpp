@@ -207,13 +207,13 @@ TEST_F(ChatsPaneProgramTest, AgainstTheStandInAChatIsRenamedDeletedAndADeletionU
 
     app.model().renameChat(chat, QStringLiteral("Oslo in spring"));
     ASSERT_TRUE(processEventsUntil([&] { return saidAbout(chat, QStringLiteral("renamed Oslo in spring")); }));
-    EXPECT_EQ(pane.title().text(), QStringLiteral("Oslo in spring"));
-    // The service's list says so too.
+    // The service's list says so, and the pane with it.
     app.conversations().refreshList();
     ASSERT_TRUE(processEventsUntil([&] { return !app.conversations().loadingList(); }));
     ASSERT_EQ(app.conversations().conversations().size(), 1u);
     EXPECT_EQ(app.conversations().conversations().front().title, QStringLiteral("Oslo in spring"));
     EXPECT_FALSE(app.conversations().error().has_value());
+    EXPECT_TRUE(processEventsUntil([&] { return pane.title().text() == u"Oslo in spring"; }));
 
     // Deleted, then taken back with the toast's Undo.
     const auto toast = [&] { return app.toastCenter().current(); };
