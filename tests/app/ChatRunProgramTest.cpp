@@ -69,11 +69,7 @@ protected:
     // field, and the question asked as a person types it.
     ChatBarSurface& ask(LiveApp& app)
     {
-        std::optional<bool> signedIn;
-        app.model().logIn(QStringLiteral("mia@example.test"), QStringLiteral("any password"),
-            [&](const Result<void, NemiAPI::Failure>& result) { signedIn = result.has_value(); });
-        EXPECT_TRUE(processEventsUntil([&] { return signedIn == true && app.agentClient().isConnected(); }))
-            << "not signed in with the socket open";
+        EXPECT_TRUE(signIn(app, QStringLiteral("mia@example.test"))) << "not signed in with the socket open";
         ChatBarController& bar = app.chatBar();
         bar.show(std::nullopt);
         EXPECT_TRUE(processEventsUntil([&] { return bar.phase() == ChatBarPhase::visible; }));
@@ -102,16 +98,6 @@ protected:
         return std::count_if(said.begin(), said.end(), [](const QString& line) {
             return line.startsWith(u"task ") && line.endsWith(QStringLiteral(": ") + question);
         });
-    }
-
-    void keepInBothSchemes(LiveApp& app, const QString& name)
-    {
-        for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
-            app.model().setAppearance(scheme);
-            processEventsUntil([] { return false; }, 400); // drawn
-            keepScreenshot(name + (scheme == AppearanceChoice::light ? QStringLiteral("-light") : QStringLiteral("-dark")));
-        }
-        app.model().setAppearance(AppearanceChoice::light);
     }
 
     QTemporaryDir folder;

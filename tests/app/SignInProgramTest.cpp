@@ -134,17 +134,6 @@ protected:
         return &view;
     }
 
-    // The view in both schemes, kept as screenshots NAME-light and NAME-dark.
-    void keepInBothSchemes(LiveApp& app, const QString& name)
-    {
-        for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
-            app.model().setAppearance(scheme);
-            processEventsUntil([] { return false; }, 500); // drawn, every motion over
-            keepScreenshot(name + (scheme == AppearanceChoice::light ? QStringLiteral("-light") : QStringLiteral("-dark")));
-        }
-        app.model().setAppearance(AppearanceChoice::light);
-    }
-
     // The failure the form ended with, once it ended.
     static std::optional<QString> failureOnceEnded(SignInView& view)
     {

@@ -57,12 +57,30 @@ std::unique_ptr<LiveApp> ProgramTest::launchApp(
     return app;
 }
 
+bool ProgramTest::signIn(LiveApp& app, const QString& email)
+{
+    std::optional<bool> signedIn;
+    app.model().logIn(email, QStringLiteral("any password"),
+        [&](const Result<void, NemiAPI::Failure>& result) { signedIn = result.has_value(); });
+    return processEventsUntil([&] { return signedIn == true && app.agentClient().isConnected(); });
+}
+
 void ProgramTest::keepScreenshot(const QString& name)
 {
     const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
     if (!folder.isEmpty() && QDir().mkpath(folder)) {
         QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
+}
+
+void ProgramTest::keepInBothSchemes(LiveApp& app, const QString& name)
+{
+    for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
+        app.model().setAppearance(scheme);
+        processEventsUntil([] { return false; }, 500); // drawn, every motion over
+        keepScreenshot(name + (scheme == AppearanceChoice::light ? QStringLiteral("-light") : QStringLiteral("-dark")));
+    }
+    app.model().setAppearance(AppearanceChoice::light);
 }
 
 HomeWindow* ProgramTest::exposedHomeWindow(LiveApp& app)

@@ -58,8 +58,15 @@ protected:
     // The home window opened on `tab` (the model's when none) and exposed.
     static HomeWindow* shownHomeWindow(LiveApp& app, std::optional<HomeTab> tab = std::nullopt);
 
+    // Signs in with any password through the model, as the sign-in form
+    // does; whether it did, with the agent's socket open.
+    static bool signIn(LiveApp& app, const QString& email);
+
     // The whole screen, under $NEMI_SCREENSHOTS when that is set.
     static void keepScreenshot(const QString& name);
+    // The same in the light and the dark scheme, as NAME-light and
+    // NAME-dark; the program is left light.
+    static void keepInBothSchemes(LiveApp& app, const QString& name);
 
     PrivateHome home;
     // Where the launched program keeps its token: the case saves one to

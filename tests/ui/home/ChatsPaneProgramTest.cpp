@@ -55,6 +55,15 @@ protected:
         };
     }
 
+    // The pane in a window of its own, shown and given the keyboard.
+    bool shownActive(ChatsDetail& pane)
+    {
+        pane.resize(900, 700);
+        pane.show();
+        pane.activateWindow();
+        return processEventsUntil([&] { return pane.windowHandle() && pane.windowHandle()->isExposed(); });
+    }
+
     static void keepScreenshot(QWidget& window, const QString& name)
     {
         const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
@@ -82,10 +91,7 @@ TEST_F(ChatsPaneProgramTest, AQuestionInANewChatBecomesItsTranscriptAndTheAnswer
 
     test::RecordingAnnouncer announcer;
     ChatsDetail pane(paneOver(app, announcer));
-    pane.resize(900, 700);
-    pane.show();
-    pane.activateWindow();
-    ASSERT_TRUE(processEventsUntil([&] { return pane.windowHandle() && pane.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(shownActive(pane));
     ASSERT_EQ(pane.content(), ChatsPane::Content::welcome);
     const QString cat = app.model().activeCatName();
     keepScreenshot(pane, QStringLiteral("chats-welcome"));
@@ -185,17 +191,11 @@ TEST_F(ChatsPaneProgramTest, AgainstTheStandInAChatIsRenamedDeletedAndADeletionU
     useService(service.baseURL());
     const std::unique_ptr<LiveApp> launched = launchApp(Start::returning);
     LiveApp& app = *launched;
-    std::optional<bool> signedIn;
-    app.model().logIn(QStringLiteral("mia@example.test"), QStringLiteral("any password"),
-        [&](const Result<void, NemiAPI::Failure>& result) { signedIn = result.has_value(); });
-    ASSERT_TRUE(processEventsUntil([&] { return signedIn == true && app.agentClient().isConnected(); }));
+    ASSERT_TRUE(signIn(app, QStringLiteral("mia@example.test")));
 
     test::RecordingAnnouncer announcer;
     ChatsDetail pane(paneOver(app, announcer));
-    pane.resize(900, 700);
-    pane.show();
-    pane.activateWindow();
-    ASSERT_TRUE(processEventsUntil([&] { return pane.windowHandle() && pane.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(shownActive(pane));
     QWidget* field = pane.composerArea().field().editor();
     ASSERT_TRUE(processEventsUntil([&] { return field->hasFocus(); })) << "the field has the keyboard";
     QTest::keyClicks(field, QStringLiteral("Plan a trip to Oslo"));
