@@ -68,7 +68,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const QFileInfo scriptFile(args[0]);
-    const QString accounts = scriptFile.dir().filePath(scriptFile.completeBaseName() + QStringLiteral(".accounts.json"));
+    const QString accounts = scriptFile.dir().filePath(
+        scriptFile.completeBaseName() + QStringLiteral(".accounts.json"));
     standin::ScriptedService service(std::move(*script), QStringLiteral(NEMI_BUILT_IN_PETS "/vantel-cat"), accounts);
     if (!service.listenOnLoopback(port)) {
         std::fprintf(stderr, "nemi-standin: cannot listen on 127.0.0.1:%u (taken?)\n", unsigned(port));

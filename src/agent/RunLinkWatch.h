@@ -35,10 +35,6 @@ public:
     // task ended, whichever way: nothing is held any more.
     void settled();
 
-    // The link went under the running task, which the service has not
-    // spoken of since.
-    bool holds() const { return m_held; }
-
 private:
     void stopWaiting();
 

@@ -104,7 +104,8 @@ void AccountService::finishSignIn(Result<SignIn, NemiAPI::Failure> signIn, Compl
 void AccountService::tokenSaved(TokenSave outcome, const Completion& done)
 {
     if (outcome != TokenSave::kept) {
-        done(std::unexpected(outcome == TokenSave::noKeyring ? ServiceFailure::noKeyring() : ServiceFailure::keyringLocked()));
+        done(std::unexpected(
+            outcome == TokenSave::noKeyring ? ServiceFailure::noKeyring() : ServiceFailure::keyringLocked()));
         return;
     }
     QPointer<AccountService> self(this);

@@ -84,7 +84,9 @@ TokenSave refusal(QKeychain::Error error)
 // for as long as a person takes over it. It deletes itself once answered.
 class KeychainSave final : public QObject {
 public:
-    KeychainSave(QByteArray bytes, TokenStore::Saved saved) : m_bytes(std::move(bytes)), m_saved(std::move(saved))
+    KeychainSave(QByteArray bytes, TokenStore::Saved saved)
+        : m_bytes(std::move(bytes))
+        , m_saved(std::move(saved))
     {
         m_deadline.setSingleShot(true);
         connect(&m_deadline, &QTimer::timeout, this, [this] { answer(TokenSave::keyringLocked); });

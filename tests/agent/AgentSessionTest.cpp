@@ -188,8 +188,9 @@ TEST_F(AgentSessionTest, ASignInDemandDuringATaskStopsItsCallsFirst)
     takeEvents();
     transport.delegate()->agentClientNeedsSignIn(transport);
     EXPECT_TRUE(tool.run(0).token->isCancelled());
-    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"ended "_s + task, u"done "_s + task + u" -"_s,
-                                u"reply "_s + AgentSession::signedOutReply(), u"state confused"_s, u"sign in"_s}));
+    EXPECT_EQ(takeEvents(),
+        (std::vector<QString>{u"ended "_s + task, u"done "_s + task + u" -"_s,
+            u"reply "_s + AgentSession::signedOutReply(), u"state confused"_s, u"sign in"_s}));
     timers.advance(250ms);
     EXPECT_EQ(transport.sentOf<ToolResult>().back().code, ToolOutcome::cancelled);
 
@@ -227,8 +228,9 @@ TEST_F(AgentSessionTest, ATaskTheServiceDoesNotCarryOnAfterTheLinkCameBackEndsAs
     EXPECT_EQ(session.currentTask(), carried);
     EXPECT_TRUE(takeEvents().empty());
     timers.advance(1s);
-    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"ended "_s + carried, u"done "_s + carried + u" -"_s,
-                                u"reply Can't reach Nemi right now. Try again in a moment?"_s, u"state confused"_s}));
+    EXPECT_EQ(takeEvents(),
+        (std::vector<QString>{u"ended "_s + carried, u"done "_s + carried + u" -"_s,
+            u"reply Can't reach Nemi right now. Try again in a moment?"_s, u"state confused"_s}));
     EXPECT_FALSE(session.currentTask());
     EXPECT_FALSE(transport.resumeTask());
     ASSERT_FALSE(transport.sentOf<ClientMessage::TaskCancel>().empty());

@@ -58,8 +58,8 @@ protected:
         }
         Result<standin::ChatScript> parsed = standin::ChatScript::parse(script);
         ASSERT_TRUE(parsed.has_value());
-        service = std::make_unique<standin::ScriptedService>(std::move(*parsed), folder.path(),
-            QDir(folder.path()).filePath(QStringLiteral("standin.accounts.json")));
+        service = std::make_unique<standin::ScriptedService>(
+            std::move(*parsed), folder.path(), QDir(folder.path()).filePath(QStringLiteral("standin.accounts.json")));
         ASSERT_TRUE(service->listenOnLoopback(port)) << "port " << port;
         said.clear();
         service->onLog = [this](const QString& line) { said.push_back(line); };
@@ -126,7 +126,8 @@ TEST_F(ChatRunProgramTest, ARunWhoseLinkDroppedMidAnswerEndsWithRetryWhenTheServ
     keepInBothSchemes(app, QStringLiteral("chat-bar-link-down"));
 
     startStandIn(port);
-    ASSERT_TRUE(processEventsUntil([&] { return app.agentClient().isConnected(); }, 20000)) << "the link never came back";
+    ASSERT_TRUE(processEventsUntil([&] { return app.agentClient().isConnected(); }, 20000))
+        << "the link never came back";
     const auto endsWithRetry = [&] {
         return !app.model().agentBusy() && surface.notice() && !surface.notice()->notice().isSignIn();
     };

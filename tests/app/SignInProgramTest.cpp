@@ -90,8 +90,8 @@ protected:
         tokensInKeyring = true;
         Result<standin::ChatScript> script = standin::ChatScript::parse(QStringLiteral("when *\nsay Hello.\n"));
         ASSERT_TRUE(script.has_value());
-        service = std::make_unique<standin::ScriptedService>(std::move(*script), pack.path(),
-            QDir(pack.path()).filePath(QStringLiteral("standin.accounts.json")));
+        service = std::make_unique<standin::ScriptedService>(
+            std::move(*script), pack.path(), QDir(pack.path()).filePath(QStringLiteral("standin.accounts.json")));
         ASSERT_TRUE(service->listenOnLoopback(0));
         service->onLog = [this](const QString& line) { said.push_back(line); };
         useService(service->baseURL());
@@ -103,7 +103,7 @@ protected:
     {
         const std::string_view name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         return name.starts_with("AKeyringWhosePrompt") ? test::PrivateSessionBus::Services::installed
-                                                        : test::PrivateSessionBus::Services::none;
+                                                       : test::PrivateSessionBus::Services::none;
     }
 
     static QString busAddress() { return qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"); }

@@ -151,7 +151,8 @@ TEST_F(AccountServiceTest, ATokenSaveThatTakesAMomentIsAWaitForTheKeyringUntilIt
     int changes = 0;
     QObject::connect(account.get(), &AccountService::waitingForKeyringChanged, [&] { ++changes; });
     tokens.holdsSaves = true;
-    for (const std::optional<TokenSave> refusal : {std::optional(TokenSave::keyringLocked), std::optional<TokenSave>()}) {
+    for (const std::optional<TokenSave> refusal :
+        {std::optional(TokenSave::keyringLocked), std::optional<TokenSave>()}) {
         tokens.refusal = refusal;
         outcome.reset();
         account->logIn(QStringLiteral("mia@example.test"), QStringLiteral("secret"), recording());

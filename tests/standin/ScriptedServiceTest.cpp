@@ -33,8 +33,8 @@ class StandInRun {
 public:
     explicit StandInRun(std::optional<QString> accountsFile)
     {
-        Result<ChatScript> script
-            = ChatScript::parse(QStringLiteral("when *\nsay Let me look.\ncall list_dir t0 {\"path\":\"~\"}\nsay Done.\n"));
+        Result<ChatScript> script = ChatScript::parse(
+            QStringLiteral("when *\nsay Let me look.\ncall list_dir t0 {\"path\":\"~\"}\nsay Done.\n"));
         EXPECT_TRUE(script.has_value());
         service = std::make_unique<ScriptedService>(std::move(*script), pack.path(), std::move(accountsFile));
         EXPECT_TRUE(service->listenOnLoopback(0));
@@ -141,12 +141,13 @@ TEST(ScriptedServiceTest, ItsChatsAreReadRenamedAndDeletedThroughTheClientsCalls
     run.runTask(QStringLiteral("What is at home?"));
     run.runTask(QStringLiteral("And in Projects?"));
     const auto listed = run.ask<ConversationList>([&](auto done) { run.api.conversations(done); });
-    ASSERT_EQ(titles(listed), (std::vector<QString>{QStringLiteral("And in Projects?"), QStringLiteral("What is at home?")}));
+    ASSERT_EQ(
+        titles(listed), (std::vector<QString>{QStringLiteral("And in Projects?"), QStringLiteral("What is at home?")}));
     const QString first = listed->conversations.back().id;
     const QString second = listed->conversations.front().id;
 
-    const auto renamed
-        = run.ask<Empty>([&](auto done) { run.api.renameConversation(first, QStringLiteral("Home"), done); });
+    const auto renamed = run.ask<Empty>(
+        [&](auto done) { run.api.renameConversation(first, QStringLiteral("Home"), done); });
     EXPECT_TRUE(renamed.has_value()) << renamed.error().message.toStdString();
     const auto read = run.ask<ConversationDetail>([&](auto done) { run.api.conversation(first, std::nullopt, done); });
     ASSERT_TRUE(read.has_value());

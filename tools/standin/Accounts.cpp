@@ -9,7 +9,8 @@
 
 namespace nemi::standin {
 
-Accounts::Accounts(std::optional<QString> file) : m_file(std::move(file))
+Accounts::Accounts(std::optional<QString> file)
+    : m_file(std::move(file))
 {
     read();
 }
@@ -74,11 +75,13 @@ void Accounts::write()
     }
     QJsonArray sessions;
     for (const auto& [token, email] : m_sessions) {
-        sessions.append(QJsonObject{{QStringLiteral("token"), QString::fromUtf8(token)}, {QStringLiteral("email"), email}});
+        sessions.append(
+            QJsonObject{{QStringLiteral("token"), QString::fromUtf8(token)}, {QStringLiteral("email"), email}});
     }
     QSaveFile out(*m_file);
     if (!out.open(QIODevice::WriteOnly)
-        || out.write(QJsonDocument(QJsonObject{{QStringLiteral("sessions"), sessions}}).toJson()) < 0 || !out.commit()) {
+        || out.write(QJsonDocument(QJsonObject{{QStringLiteral("sessions"), sessions}}).toJson()) < 0
+        || !out.commit()) {
         m_problem = QStringLiteral("cannot write %1: %2").arg(*m_file, out.errorString());
         return;
     }

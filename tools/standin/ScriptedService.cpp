@@ -33,8 +33,8 @@ QString titleOf(const QString& prompt)
 
 } // namespace
 
-ScriptedService::ScriptedService(ChatScript script, const QString& catPack, std::optional<QString> accountsFile,
-    QObject* parent)
+ScriptedService::ScriptedService(
+    ChatScript script, const QString& catPack, std::optional<QString> accountsFile, QObject* parent)
     : QObject(parent)
     , m_script(std::move(script))
     , m_cats(m_http, catPack)
@@ -51,8 +51,8 @@ ScriptedService::ScriptedService(ChatScript script, const QString& catPack, std:
         [this](const HttpService::Request& request) { return signOut(request); });
     m_http.route(QStringLiteral("GET"), QStringLiteral("/v1/conversations"),
         [this](const HttpService::Request&) { return chatList(); });
-    m_http.serveUnder(
-        QStringLiteral("/v1/conversations/"), [this](const HttpService::Request& request) { return chatRequest(request); });
+    m_http.serveUnder(QStringLiteral("/v1/conversations/"),
+        [this](const HttpService::Request& request) { return chatRequest(request); });
     m_agent.setAnswersPings(true);
     m_agent.serveOn(m_http);
     m_agent.onText = [this](AgentSocket::Connection& connection, const QString& text) { received(connection, text); };
@@ -123,7 +123,8 @@ HttpService::Reply ScriptedService::chatList() const
 
 HttpService::Reply ScriptedService::chatRequest(const HttpService::Request& request)
 {
-    const QString id = QUrl::fromPercentEncoding(request.path.mid(QStringLiteral("/v1/conversations/").size()).toUtf8());
+    const QString id = QUrl::fromPercentEncoding(
+        request.path.mid(QStringLiteral("/v1/conversations/").size()).toUtf8());
     Chat* chat = findChat(id);
     if (!chat) {
         return {404, json({{QStringLiteral("error"), QStringLiteral("There is no such chat.")}})};

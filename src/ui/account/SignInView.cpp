@@ -130,7 +130,8 @@ SignInView::SignInView(AppModel& model, const DesignContext& design, Options opt
     noticeMotion_ = std::make_unique<EntranceMotion>(design, *notice_, NemiMotion::pop);
     keyringNotice_ = new StatusNoticePill(
         design, StatusNoticePill::Content{.tone = NemiTone::info, .text = waitingForKeyringText()}, this);
-    column->addRow(keyringNotice_, noticeGroup, VisualColumnLayout::Fill::width, [this] { return keyringNotice_->room(); });
+    column->addRow(
+        keyringNotice_, noticeGroup, VisualColumnLayout::Fill::width, [this] { return keyringNotice_->room(); });
     keyringMotion_ = std::make_unique<EntranceMotion>(design, *keyringNotice_, NemiMotion::pop);
     connect(&model_.account(), &AccountService::waitingForKeyringChanged, this, [this] {
         apply(true);

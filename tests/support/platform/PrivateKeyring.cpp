@@ -23,7 +23,7 @@ class BusConnection {
 public:
     explicit BusConnection(const QString& busAddress)
         : connection(QDBusConnection::connectToBus(
-              busAddress, QStringLiteral("keyring-") + QUuid::createUuid().toString(QUuid::Id128)))
+            busAddress, QStringLiteral("keyring-") + QUuid::createUuid().toString(QUuid::Id128)))
     {
     }
     ~BusConnection() { QDBusConnection::disconnectFromBus(connection.name()); }
@@ -42,8 +42,8 @@ Result<std::unique_ptr<PrivateKeyring>> PrivateKeyring::startUnlocked(const QStr
     if (!keyring->folder_.isValid() || !root.mkpath(QStringLiteral("data")) || !root.mkpath(QStringLiteral("run"))) {
         return failure(QStringLiteral("Could not make a folder for the keyring."));
     }
-    QFile::setPermissions(root.filePath(QStringLiteral("run")),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(
+        root.filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin"));
     environment.insert(QStringLiteral("HOME"), root.path());

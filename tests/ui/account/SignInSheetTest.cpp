@@ -302,7 +302,8 @@ TEST_F(SignInSheetTest, TheKeyringsWaitAndRefusalsReadOnTheSheetInBothSchemes)
             finishMotions();
             const QImage failed = picture(sheet);
             keepScreenshot(failed,
-                (refusal == TokenSave::noKeyring ? q("sign-in-no-keyring-") : q("sign-in-keyring-locked-")) + schemeName);
+                (refusal == TokenSave::noKeyring ? q("sign-in-no-keyring-") : q("sign-in-keyring-locked-"))
+                    + schemeName);
             const StatusNoticePill& notice = view.notice();
             EXPECT_FALSE(view.showsKeyringWait());
             EXPECT_EQ(notice.tone(), NemiTone::danger);
