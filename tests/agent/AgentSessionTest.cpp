@@ -96,7 +96,9 @@ TEST_F(AgentSessionTest, StartingWhileATaskRunsEndsTheOldTaskFirst)
     takeEvents();
 
     const QString second = session.start(QStringLiteral("again"), QStringLiteral("chat-9"));
-    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"ended "_s + first, u"reply "_s, u"state thinking"_s}));
+    // The old task's answer is over too: no caret stays after it.
+    EXPECT_EQ(takeEvents(),
+        (std::vector<QString>{u"ended "_s + first, u"done "_s + first + u" -"_s, u"reply "_s, u"state thinking"_s}));
     EXPECT_TRUE(tool.run(0).token->isCancelled());
     EXPECT_EQ(transport.sentOf<ClientMessage::TaskStart>().back(),
         (ClientMessage::TaskStart{second, QStringLiteral("again"), QStringLiteral("chat-9")}));
@@ -127,7 +129,8 @@ TEST_F(AgentSessionTest, CancelWhileIdleStillStopsEverythingButSendsNothing)
     const QString task = session.start(QStringLiteral("go"), std::nullopt);
     takeEvents();
     session.cancel();
-    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"ended "_s + task, u"state none"_s, u"kill"_s}));
+    EXPECT_EQ(takeEvents(),
+        (std::vector<QString>{u"ended "_s + task, u"done "_s + task + u" -"_s, u"state none"_s, u"kill"_s}));
     EXPECT_EQ(transport.sentOf<ClientMessage::TaskCancel>().back().task, task);
     EXPECT_EQ(session.host().cancelledTasks().back(), task);
 }
@@ -211,13 +214,59 @@ TEST_F(AgentSessionTest, ASignInDemandDuringATaskStopsItsCallsFirst)
     takeEvents();
     transport.delegate()->agentClientNeedsSignIn(transport);
     EXPECT_TRUE(tool.run(0).token->isCancelled());
-    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"ended "_s + task, u"reply "_s + AgentSession::signedOutReply(),
-                                u"state confused"_s, u"sign in"_s}));
+    EXPECT_EQ(takeEvents(),
+        (std::vector<QString>{u"ended "_s + task, u"done "_s + task + u" -"_s,
+            u"reply "_s + AgentSession::signedOutReply(), u"state confused"_s, u"sign in"_s}));
     timers.advance(250ms);
     EXPECT_EQ(transport.sentOf<ToolResult>().back().code, ToolOutcome::cancelled);
 
     transport.delegate()->agentClientNeedsSignIn(transport);
     EXPECT_EQ(takeEvents(), std::vector<QString>{u"sign in"_s});
+}
+
+// The link goes in the middle of an answer. A service that carries the task
+// on once the link is back keeps it running; one that says nothing of it
+// within the bound has dropped it: the task ends as one that could not reach
+// the service, its calls stop, and the service is told to drop it too.
+TEST_F(AgentSessionTest, ATaskTheServiceDoesNotCarryOnAfterTheLinkCameBackEndsAsUnreachable)
+{
+    AgentTransport& link = transport;
+    const QString carried = session.start(QStringLiteral("go"), std::nullopt);
+    receive(ServerMessage::AgentMessage{carried, std::nullopt, QStringLiteral("Half")});
+    link.delegate()->agentClientDidDisconnect(link);
+    link.delegate()->agentClientDidConnect(link);
+    timers.advance(RunLinkWatch::carryOnWithin - 1s);
+    receive(ServerMessage::AgentState{carried, QStringLiteral("working"), {}});
+    timers.advance(RunLinkWatch::carryOnWithin);
+    EXPECT_EQ(session.currentTask(), carried) << "the service carried it on";
+    takeEvents();
+
+    // This time the service comes back without it; a second drop while it
+    // had its time starts the time afresh.
+    link.delegate()->agentClientDidDisconnect(link);
+    link.delegate()->agentClientDidConnect(link);
+    timers.advance(RunLinkWatch::carryOnWithin - 1s);
+    link.delegate()->agentClientDidDisconnect(link);
+    timers.advance(RunLinkWatch::carryOnWithin);
+    link.delegate()->agentClientDidConnect(link);
+    receive(ServerMessage::AgentState{QStringLiteral("another"), QStringLiteral("working"), {}});
+    timers.advance(RunLinkWatch::carryOnWithin - 1s);
+    EXPECT_EQ(session.currentTask(), carried);
+    EXPECT_TRUE(takeEvents().empty());
+    timers.advance(1s);
+    EXPECT_EQ(takeEvents(),
+        (std::vector<QString>{u"ended "_s + carried, u"done "_s + carried + u" -"_s,
+            u"reply Can't reach Nemi right now. Try again in a moment?"_s, u"state confused"_s}));
+    EXPECT_FALSE(session.currentTask());
+    EXPECT_FALSE(transport.resumeTask());
+    ASSERT_FALSE(transport.sentOf<ClientMessage::TaskCancel>().empty());
+    EXPECT_EQ(transport.sentOf<ClientMessage::TaskCancel>().back().task, carried);
+
+    // A link that goes while nothing runs holds nothing.
+    link.delegate()->agentClientDidDisconnect(link);
+    link.delegate()->agentClientDidConnect(link);
+    timers.advance(RunLinkWatch::carryOnWithin * 2);
+    EXPECT_TRUE(takeEvents().empty());
 }
 
 TEST_F(AgentSessionTest, ServiceEventsReachTheHostAndTheCallbacks)

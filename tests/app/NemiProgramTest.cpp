@@ -162,14 +162,6 @@ protected:
 
     QString path(const char* folder) const { return home.path(folder); }
 
-    static void keepScreenshot(const QString& name)
-    {
-        const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
-        if (!folder.isEmpty() && QDir().mkpath(folder)) {
-            QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png")));
-        }
-    }
-
     // Quits by `quitItem`, found once the program is up, with a chat
     // deletion pending.
     void quitsWithAPendingChatDeletion(const std::function<QAction*(LiveApp&)>& quitItem);
@@ -757,7 +749,8 @@ TEST_F(NemiProgramTest, AgainstTheStandInServiceAPersonSignsInChatsAndTheScripts
     };
     ASSERT_TRUE(processEventsUntil(answered, 10000)) << "the turn never ended";
     EXPECT_EQ(app.conversations().currentMessages().back().text, QStringLiteral("Let me look.\n\nThat is all of it."));
-    const auto result = saidLine(QStringLiteral("result call-1: ok"));
+    const auto result = std::find_if(said.begin(), said.end(),
+        [](const QString& line) { return line.startsWith(u"result call-") && line.contains(u": ok"); });
     ASSERT_NE(result, said.end()) << "the call was never answered";
     EXPECT_TRUE(result->contains(u"plan.txt")) << result->toStdString();
 

@@ -239,7 +239,7 @@ public:
         }
         return QStringLiteral("tok");
     }
-    void saveToken(const QString&) override {}
+    void saveToken(const QString&, Saved saved) override { saved(TokenSave::kept); }
     void clear() override {}
 
     mutable std::function<void()> duringRead;

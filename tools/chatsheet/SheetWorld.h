@@ -104,7 +104,11 @@ public:
 class KeptToken final : public TokenStore {
 public:
     std::optional<QString> token() const override { return token_; }
-    void saveToken(const QString& token) override { token_ = token; }
+    void saveToken(const QString& token, Saved saved) override
+    {
+        token_ = token;
+        saved(TokenSave::kept);
+    }
     void clear() override { token_.reset(); }
 
 private:

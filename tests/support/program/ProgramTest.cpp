@@ -3,6 +3,9 @@
 #include "ui/home/HomeWindowController.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QWindow>
 
@@ -44,12 +47,40 @@ std::unique_ptr<LiveApp> ProgramTest::launchApp(
     if (start == Start::returning) {
         QSettings().setValue(AppModel::kOnboardingCompletedKey, true);
     }
-    more.tokens = &tokenStore;
+    if (!tokensInKeyring) {
+        more.tokens = &tokenStore;
+    }
     more.displayName = session().displayName().toLatin1();
     more.decoderModule = QStringLiteral(NEMI_DECODER_MODULE);
     auto app = std::make_unique<LiveApp>(std::move(more));
     app->launch(link);
     return app;
+}
+
+bool ProgramTest::signIn(LiveApp& app, const QString& email)
+{
+    std::optional<bool> signedIn;
+    app.model().logIn(email, QStringLiteral("any password"),
+        [&](const Result<void, NemiAPI::Failure>& result) { signedIn = result.has_value(); });
+    return processEventsUntil([&] { return signedIn == true && app.agentClient().isConnected(); });
+}
+
+void ProgramTest::keepScreenshot(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
+    if (!folder.isEmpty() && QDir().mkpath(folder)) {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+}
+
+void ProgramTest::keepInBothSchemes(LiveApp& app, const QString& name)
+{
+    for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
+        app.model().setAppearance(scheme);
+        processEventsUntil([] { return false; }, 500); // drawn, every motion over
+        keepScreenshot(name + (scheme == AppearanceChoice::light ? QStringLiteral("-light") : QStringLiteral("-dark")));
+    }
+    app.model().setAppearance(AppearanceChoice::light);
 }
 
 HomeWindow* ProgramTest::exposedHomeWindow(LiveApp& app)

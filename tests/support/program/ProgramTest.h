@@ -58,10 +58,23 @@ protected:
     // The home window opened on `tab` (the model's when none) and exposed.
     static HomeWindow* shownHomeWindow(LiveApp& app, std::optional<HomeTab> tab = std::nullopt);
 
+    // Signs in with any password through the model, as the sign-in form
+    // does; whether it did, with the agent's socket open.
+    static bool signIn(LiveApp& app, const QString& email);
+
+    // The whole screen, under $NEMI_SCREENSHOTS when that is set.
+    static void keepScreenshot(const QString& name);
+    // The same in the light and the dark scheme, as NAME-light and
+    // NAME-dark; the program is left light.
+    static void keepInBothSchemes(LiveApp& app, const QString& name);
+
     PrivateHome home;
     // Where the launched program keeps its token: the case saves one to
     // start signed in.
     MemoryTokenStore tokenStore;
+    // The launched program keeps its token in the desktop's keyring on the
+    // case's bus instead, as it does for a person.
+    bool tokensInKeyring = false;
 };
 
 } // namespace nemi::test

@@ -297,6 +297,42 @@ TEST_F(ChatBarControllerTest, TheRunClockSpansOneRequestAndChipsGoTwentySecondsA
     EXPECT_TRUE(surface().chips().empty()) << "gone with the tick, without other news";
 }
 
+// The link goes while a request runs: the bar says Nemi cannot be reached
+// for as long as it is down; Retry drops the held request and asks once
+// more. A notice put away while the request was held does not hide the
+// notice of its failure.
+TEST_F(ChatBarControllerTest, ARunHeldByALinkThatWentSaysSoAndItsRetryAsksOnceMore)
+{
+    ASSERT_TRUE(chat.harness.signIn(QStringLiteral("me@example.com")));
+    open();
+    typeAndReturn(QStringLiteral("Plan a trip"));
+    model().agentChanged(AnimationName::working);
+    EXPECT_EQ(surface().notice(), nullptr);
+    const ChatBarNotice unreachable = ChatBarNotice::cannotReach(ChatBarNotice::Retry::send);
+    model().linkChanged(false);
+    ASSERT_NE(surface().notice(), nullptr);
+    EXPECT_EQ(surface().notice()->notice(), unreachable);
+    EXPECT_EQ(surface().notice()->actionButton().text(), QStringLiteral("Retry"));
+    model().linkChanged(true);
+    EXPECT_EQ(surface().notice(), nullptr) << "the link is back";
+
+    model().linkChanged(false);
+    surface().notice()->dismissButton().click();
+    EXPECT_EQ(surface().notice(), nullptr);
+    model().linkChanged(true);
+    model().replyChanged(QStringLiteral("Can't reach Nemi right now. Try again in a moment?"));
+    model().agentChanged(AnimationName::confused);
+    ASSERT_NE(surface().notice(), nullptr) << "the failure's notice";
+
+    model().agentChanged(AnimationName::working);
+    model().linkChanged(false);
+    ASSERT_NE(surface().notice(), nullptr);
+    surface().notice()->actionButton().click();
+    EXPECT_EQ(chat.harness.session.cancels, 1) << "the held request dropped";
+    ASSERT_EQ(chat.harness.session.starts.size(), 2u);
+    EXPECT_EQ(chat.harness.session.starts.back().first, QStringLiteral("Plan a trip"));
+}
+
 TEST_F(ChatBarControllerTest, TheDismissedNoticeStaysAwayUntilTheAgentDoesSomethingElse)
 {
     ASSERT_TRUE(chat.harness.signIn(QStringLiteral("me@example.com")));

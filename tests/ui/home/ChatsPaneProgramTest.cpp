@@ -5,6 +5,8 @@
 
 #include "app/LiveApp.h"
 #include "render/ClipCatRenderer.h"
+#include "standin/ChatScript.h"
+#include "standin/ScriptedService.h"
 #include "ui/chat/ChatTextView.h"
 #include "ui/chat/ReplyText.h"
 #include "ui/design/NemiPillField.h"
@@ -25,8 +27,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +53,15 @@ protected:
             .makeStage = app.catStages(),
             .now = [] { return QDateTime::currentDateTime(); },
         };
+    }
+
+    // The pane in a window of its own, shown and given the keyboard.
+    bool shownActive(ChatsDetail& pane)
+    {
+        pane.resize(900, 700);
+        pane.show();
+        pane.activateWindow();
+        return processEventsUntil([&] { return pane.windowHandle() && pane.windowHandle()->isExposed(); });
     }
 
     static void keepScreenshot(QWidget& window, const QString& name)
@@ -77,10 +91,7 @@ TEST_F(ChatsPaneProgramTest, AQuestionInANewChatBecomesItsTranscriptAndTheAnswer
 
     test::RecordingAnnouncer announcer;
     ChatsDetail pane(paneOver(app, announcer));
-    pane.resize(900, 700);
-    pane.show();
-    pane.activateWindow();
-    ASSERT_TRUE(processEventsUntil([&] { return pane.windowHandle() && pane.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(shownActive(pane));
     ASSERT_EQ(pane.content(), ChatsPane::Content::welcome);
     const QString cat = app.model().activeCatName();
     keepScreenshot(pane, QStringLiteral("chats-welcome"));
@@ -159,6 +170,68 @@ TEST_F(ChatsPaneProgramTest, AQuestionInANewChatBecomesItsTranscriptAndTheAnswer
     ASSERT_TRUE(processEventsUntil([&] { return deleted; }));
     EXPECT_EQ(pane.content(), ChatsPane::Content::welcome);
     EXPECT_EQ(pane.title().text(), QStringLiteral("New chat"));
+}
+
+// Against nemi-standin's service, as a person tries it: a chat asked in the
+// pane is renamed on the service, a deletion taken back with the toast's
+// Undo never reaches it, and one let go removes the chat there too.
+TEST_F(ChatsPaneProgramTest, AgainstTheStandInAChatIsRenamedDeletedAndADeletionUndoneOnTheService)
+{
+    Result<standin::ChatScript> script = standin::ChatScript::parse(QStringLiteral("when *\nsay Fjords.\n"));
+    ASSERT_TRUE(script.has_value());
+    QTemporaryDir pack;
+    standin::ScriptedService service(std::move(*script), pack.path());
+    ASSERT_TRUE(service.listenOnLoopback(0));
+    std::vector<QString> said;
+    service.onLog = [&](const QString& line) { said.push_back(line); };
+    const auto saidAbout = [&](const QString& chat, const QString& what) {
+        return std::any_of(said.begin(), said.end(),
+            [&](const QString& line) { return line == QStringLiteral("chat ") + chat + u' ' + what; });
+    };
+    useService(service.baseURL());
+    const std::unique_ptr<LiveApp> launched = launchApp(Start::returning);
+    LiveApp& app = *launched;
+    ASSERT_TRUE(signIn(app, QStringLiteral("mia@example.test")));
+
+    test::RecordingAnnouncer announcer;
+    ChatsDetail pane(paneOver(app, announcer));
+    ASSERT_TRUE(shownActive(pane));
+    QWidget* field = pane.composerArea().field().editor();
+    ASSERT_TRUE(processEventsUntil([&] { return field->hasFocus(); })) << "the field has the keyboard";
+    QTest::keyClicks(field, QStringLiteral("Plan a trip to Oslo"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return !app.model().agentBusy() && app.conversations().conversations().size() == 1;
+    })) << "the answer never came";
+    const QString chat = app.conversations().conversations().front().id;
+
+    app.model().renameChat(chat, QStringLiteral("Oslo in spring"));
+    ASSERT_TRUE(processEventsUntil([&] { return saidAbout(chat, QStringLiteral("renamed Oslo in spring")); }));
+    // The service's list says so, and the pane with it.
+    app.conversations().refreshList();
+    ASSERT_TRUE(processEventsUntil([&] { return !app.conversations().loadingList(); }));
+    ASSERT_EQ(app.conversations().conversations().size(), 1u);
+    EXPECT_EQ(app.conversations().conversations().front().title, QStringLiteral("Oslo in spring"));
+    EXPECT_FALSE(app.conversations().error().has_value());
+    EXPECT_TRUE(processEventsUntil([&] { return pane.title().text() == u"Oslo in spring"; }));
+
+    // Deleted, then taken back with the toast's Undo.
+    const auto toast = [&] { return app.toastCenter().current(); };
+    app.model().deleteChat(chat);
+    ASSERT_TRUE(processEventsUntil([&] { return toast() && toast()->actionTitle == QStringLiteral("Undo"); }));
+    app.toastCenter().perform(toast()->id);
+    EXPECT_TRUE(app.model().pendingChatDeletes().empty());
+    // Deleted again, and the toast let go.
+    app.model().deleteChat(chat);
+    ASSERT_TRUE(processEventsUntil([&] { return toast() && toast()->actionTitle == QStringLiteral("Undo"); }));
+    EXPECT_FALSE(saidAbout(chat, QStringLiteral("deleted"))) << "held back while it can be undone";
+    app.toastCenter().dismiss(toast()->id);
+    ASSERT_TRUE(processEventsUntil([&] { return app.model().pendingChatDeletes().empty(); }));
+    EXPECT_TRUE(saidAbout(chat, QStringLiteral("deleted")));
+    EXPECT_FALSE(app.conversations().actionNotice().has_value()) << "no \"Couldn't delete\"";
+    app.conversations().refreshList();
+    ASSERT_TRUE(processEventsUntil([&] { return !app.conversations().loadingList(); }));
+    EXPECT_TRUE(app.conversations().conversations().empty()) << "the service still lists it";
 }
 
 TEST_F(ChatsPaneProgramTest, TheWelcomeShowsTheActiveCatLiveOnTheProgramsStage)
