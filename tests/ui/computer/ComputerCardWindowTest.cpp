@@ -273,7 +273,7 @@ TEST_F(ComputerCardWindowTest, EscDeniesOnlyFromAPersonWhileTheCardHasTheKeyboar
     EXPECT_EQ(controller->panel(), nullptr);
 }
 
-TEST_F(ComputerCardWindowTest, ACardLeftAloneOrReplacedIsDeniedAndADismissedOneAnswersNothing)
+TEST_F(ComputerCardWindowTest, ACardLeftAloneTimesOutAReplacedOneIsDeniedAndADismissedOneAnswersNothing)
 {
     ComputerCard quick = cardOf(ComputerCard::Kind::extend);
     quick.timeout = 2;
@@ -281,7 +281,7 @@ TEST_F(ComputerCardWindowTest, ACardLeftAloneOrReplacedIsDeniedAndADismissedOneA
     design.timers.advance(std::chrono::milliseconds(1500));
     EXPECT_TRUE(answers.empty());
     design.timers.advance(std::chrono::milliseconds(600));
-    EXPECT_EQ(answers, std::vector{CardAnswer::deny});
+    EXPECT_EQ(answers, std::vector{CardAnswer::timedOut}) << "nobody said no";
     EXPECT_EQ(controller->panel(), nullptr);
 
     answers.clear();
