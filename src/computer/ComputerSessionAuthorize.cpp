@@ -88,7 +88,7 @@ ComputerSession::Authorization ComputerSession::authorize(const GuardedAction& g
         case GuardVerdict::block:
             logGuarded(QStringLiteral("blocked"), decision, call);
             return ToolReply::refused(
-                decision.refusal.value_or(ToolOutcome::blocked), decision.modelMessage().value_or(QString()));
+                decision.refusal.value_or(ToolOutcome::blocked), decision.modelMessage(guarded).value_or(QString()));
         case GuardVerdict::ask:
             break;
         }
