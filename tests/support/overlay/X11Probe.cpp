@@ -123,4 +123,14 @@ void click(Display* display, QPoint global, unsigned button)
     release(display, global, button);
 }
 
+void type(Display* display, const QString& text)
+{
+    for (const QChar character : text) {
+        const KeyCode code = XKeysymToKeycode(display, character.unicode());
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+    }
+    XSync(display, False);
+}
+
 } // namespace nemi::test::X11Probe

@@ -33,6 +33,10 @@ void movePointer(Display* display, QPoint global);
 void press(Display* display, QPoint global, unsigned button = 1);
 void release(Display* display, QPoint global, unsigned button = 1);
 void click(Display* display, QPoint global, unsigned button = 1);
+// Types the text through XTest's keyboard, a key press and release for each
+// character that has a key of its own on the server's keymap (lower-case
+// letters, digits, space), and waits until the server has the events.
+void type(Display* display, const QString& text);
 
 } // namespace X11Probe
 } // namespace nemi::test

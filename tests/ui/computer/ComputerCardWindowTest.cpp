@@ -11,6 +11,7 @@
 #include "ui/computer/ComputerCardController.h"
 #include "ui/computer/ComputerCardView.h"
 #include "ui/design/NemiPillButton.h"
+#include "ui/design/NemiKeyPanel.h"
 #include "ui/design/NemiText.h"
 
 #include "support/design/TestDesign.h"
@@ -249,6 +250,31 @@ TEST_F(ComputerCardWindowTest, OnlyAPersonsClickApprovesAndAnythingElseShowsTheN
     click(centreOf(view.approveButton()));
     EXPECT_EQ(answers, std::vector{CardAnswer::approve});
     EXPECT_EQ(controller->panel(), nullptr);
+}
+
+// The chat bar had the keyboard when the person clicked the card: once the
+// card goes, their typing goes on in the bar.
+TEST_F(ComputerCardWindowTest, TheKeyboardGoesBackToOurPanelThatHadItWhenTheCardIsAnswered)
+{
+    NemiKeyPanel bar;
+    bar.setGeometry(40, 40, 300, 60);
+    bar.show();
+    bar.activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return QGuiApplication::focusWindow() == bar.windowHandle(); }));
+
+    show(cardOf(ComputerCard::Kind::lease));
+    EXPECT_EQ(QGuiApplication::focusWindow(), bar.windowHandle()) << "the card shows without taking it";
+    click(centreOf(controller->view()->approveButton()));
+    ASSERT_EQ(answers, std::vector{CardAnswer::approve});
+    EXPECT_TRUE(processEventsUntil([&] { return QGuiApplication::focusWindow() == bar.windowHandle(); }))
+        << "the keyboard is back in the bar";
+
+    // Denied by a person's click on its paper, then its button.
+    ApprovalPanel& second = show(cardOf(ComputerCard::Kind::commit));
+    focusCard(second);
+    click(centreOf(controller->view()->denyButton()));
+    EXPECT_EQ(answers.back(), CardAnswer::deny);
+    EXPECT_TRUE(processEventsUntil([&] { return QGuiApplication::focusWindow() == bar.windowHandle(); }));
 }
 
 TEST_F(ComputerCardWindowTest, EscDeniesOnlyFromAPersonWhileTheCardHasTheKeyboardAndReturnDoesNothing)
