@@ -283,6 +283,27 @@ ToolReply ComputerSession::act(
     if (std::optional<ToolReply> lost = focusLost(state)) {
         return *lost;
     }
+    // Keys go to the app in front: it takes the keyboard back from our own
+    // windows (the chat bar, a card) before its focused control is judged,
+    // and again before the keys are sent.
+    const auto keysToFront = [&](const std::optional<AppContext>& front) -> std::optional<ToolReply> {
+        if (!isTyping(guarded) || !front) {
+            return std::nullopt;
+        }
+        if (token->isCancelled()) {
+            return ToolReply::cancelled();
+        }
+        if (keyboard_.restore(*front, *token)) {
+            return std::nullopt;
+        }
+        return token->isCancelled() ? ToolReply::cancelled()
+                                    : ToolReply::refused(ToolOutcome::focusLost,
+                                          QStringLiteral("Another window of this app has the keyboard, so nothing "
+                                                         "was typed."));
+    };
+    if (std::optional<ToolReply> refused = keysToFront(deps_.desktop->frontmost())) {
+        return *refused;
+    }
     std::optional<GuardDecision> wouldAsk;
     const Authorization verdict = authorize(guarded, *resolved, call, state, *token);
     if (const auto* reply = std::get_if<ToolReply>(&verdict)) {
@@ -303,16 +324,8 @@ ToolReply ComputerSession::act(
     if (std::optional<ToolReply> lost = focusLost(state)) {
         return *lost;
     }
-    if (isTyping(guarded) && front) {
-        if (token->isCancelled()) {
-            return ToolReply::cancelled();
-        }
-        if (!keyboard_.restore(*front, *token)) {
-            return token->isCancelled() ? ToolReply::cancelled()
-                                        : ToolReply::refused(ToolOutcome::focusLost,
-                                              QStringLiteral("Another window of this app has the keyboard, so "
-                                                             "nothing was typed."));
-        }
+    if (std::optional<ToolReply> refused = keysToFront(front)) {
+        return *refused;
     }
     if (std::optional<ToolReply> paused = takeoverCheck(call, state, *token)) {
         return *paused;

@@ -591,6 +591,30 @@ TEST_F(ComputerActingTest, RefusesBeforeSendingWhenTheAppChangedOrInputIsNotTrus
     EXPECT_TRUE(seams.paw->strikes.empty());
 }
 
+// The chat bar has the keyboard as the task's keys come: the app in front
+// takes it back before the guard reads the control it focuses, so the keys
+// are judged on what they will reach.
+TEST_F(ComputerActingTest, TheAppInFrontTakesTheKeyboardBackBeforeItsFocusIsJudged)
+{
+    std::vector<std::size_t> activatedWhenJudged;
+    start([&](ComputerConfig& config) {
+        config.judge = [&](const ActionGuard&, const GuardInput&) {
+            activatedWhenJudged.push_back(seams.inspection->activated.size());
+            return allowAll;
+        };
+    });
+    seams.inspection->onActivate = [this](std::int32_t) { seams.inspection->holdsFocus = false; };
+    look();
+    for (const char* keys : {R"({"action":"type","text":"hi"})", R"({"action":"key","text":"Tab"})"}) {
+        activatedWhenJudged.clear();
+        seams.inspection->activated.clear();
+        seams.inspection->holdsFocus = true;
+        EXPECT_EQ(act(keys).code, ToolOutcome::ok) << keys;
+        EXPECT_EQ(seams.inspection->activated, std::vector<std::int32_t>{editorPID}) << keys;
+        EXPECT_EQ(activatedWhenJudged, std::vector<std::size_t>{1}) << keys << ": judged once it had the keyboard";
+    }
+}
+
 TEST_F(ComputerActingTest, NotesTypedTextInTheLease)
 {
     // The task's lease, taken as given at its first step.
