@@ -162,14 +162,6 @@ protected:
 
     QString path(const char* folder) const { return home.path(folder); }
 
-    static void keepScreenshot(const QString& name)
-    {
-        const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
-        if (!folder.isEmpty() && QDir().mkpath(folder)) {
-            QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png")));
-        }
-    }
-
     // Quits by `quitItem`, found once the program is up, with a chat
     // deletion pending.
     void quitsWithAPendingChatDeletion(const std::function<QAction*(LiveApp&)>& quitItem);

@@ -3,6 +3,9 @@
 #include "ui/home/HomeWindowController.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QWindow>
 
@@ -64,6 +67,14 @@ HomeWindow* ProgramTest::shownHomeWindow(LiveApp& app, std::optional<HomeTab> ta
 {
     app.home().show(tab, std::nullopt);
     return exposedHomeWindow(app);
+}
+
+void ProgramTest::keepScreenshot(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
+    if (!folder.isEmpty() && QDir().mkpath(folder)) {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
 }
 
 } // namespace nemi::test

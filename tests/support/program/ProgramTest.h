@@ -58,6 +58,10 @@ protected:
     // The home window opened on `tab` (the model's when none) and exposed.
     static HomeWindow* shownHomeWindow(LiveApp& app, std::optional<HomeTab> tab = std::nullopt);
 
+    // The whole screen, kept as NAME.png in the folder NEMI_SCREENSHOTS
+    // names, for looking at; nothing without it.
+    static void keepScreenshot(const QString& name);
+
     PrivateHome home;
     // Where the launched program keeps its token: the case saves one to
     // start signed in.
