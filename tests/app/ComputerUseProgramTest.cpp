@@ -380,6 +380,16 @@ protected:
         EXPECT_EQ(presses(), 1) << "one press for one click";
     }
 
+    // Moves the pointer onto the widget's middle, then clicks there through
+    // XTest.
+    void clickThrough(const QWidget& widget)
+    {
+        const QPoint at = widget.mapToGlobal(widget.rect().center());
+        test::X11Probe::movePointer(display(), at);
+        processEventsUntil([] { return false; }, 100);
+        test::X11Probe::click(display(), at);
+    }
+
     // The picture sent, kept in the folder NEMI_SCREENSHOTS names for
     // looking at.
     static QImage pictureOf(const ToolResult& result)
@@ -484,11 +494,7 @@ TEST_F(ComputerUseProgramTest, WithComputerUseOffADeniedCardPressesNothing)
     };
     ASSERT_TRUE(processEventsUntil([&] { return shownCard() && !shownCard()->isMoving(); }, 20000))
         << "no card on the screen";
-    NemiPillButton& deny = shownCard()->card().denyButton();
-    const QPoint at = deny.mapToGlobal(deny.rect().center());
-    test::X11Probe::movePointer(display(), at);
-    processEventsUntil([] { return false; }, 100);
-    test::X11Probe::click(display(), at);
+    clickThrough(shownCard()->card().denyButton());
 
     ASSERT_TRUE(processEventsUntil([&] { return !resultsOf(QStringLiteral("click-1")).empty(); }, 20000))
         << "the click was never answered";
@@ -623,11 +629,7 @@ TEST_F(ComputerUseFromTheChatBarTest, APersonsClickApprovesTheCardTheStepIsPress
     };
     ASSERT_TRUE(processEventsUntil([&] { return shownCard() != nullptr; }, 150000)) << "no card on the screen";
     keepScreenshot(QStringLiteral("computer-card"));
-    NemiPillButton& approve = shownCard()->approveButton();
-    const QPoint at = approve.mapToGlobal(approve.rect().center());
-    test::X11Probe::movePointer(display(), at);
-    processEventsUntil([] { return false; }, 100);
-    test::X11Probe::click(display(), at);
+    clickThrough(shownCard()->approveButton());
 
     ASSERT_TRUE(processEventsUntil([&] { return !resultsOf(QStringLiteral("click-1")).empty(); }, 150000))
         << "the approved click was never answered";
