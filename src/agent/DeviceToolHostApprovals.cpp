@@ -31,10 +31,14 @@ void DeviceToolHost::policyAnswer(const PolicyCard& card, const QString& word)
         }
         return;
     }
-    pending.decision = word;
-    logBefore(pending, word, card.summary, card.frontmost, card.decision.tier);
+    // A card that timed out denied itself: logged as a no, told as nobody's.
+    const bool timedOut = word == ApprovalDecision::timedOut();
+    pending.decision = timedOut ? ApprovalDecision::deny() : word;
+    logBefore(pending, *pending.decision, card.summary, card.frontmost, card.decision.tier);
     if (word != ApprovalDecision::approve()) {
-        finish(pending, ToolReply::refused(ToolOutcome::denied, QStringLiteral("The user said no.")));
+        finish(pending,
+            timedOut ? ToolReply::unanswered()
+                     : ToolReply::refused(ToolOutcome::denied, QStringLiteral("The user said no.")));
         if (card.consentOffer) {
             decideAgain(key);
         }
@@ -109,8 +113,10 @@ void DeviceToolHost::answerRequest(const QString& id, const QString& action, con
     if (word == ApprovalDecision::approve() && decision.oncePerTask) {
         m_grants[QString()].insert(action);
     }
-    m_send(ClientMessage{ClientMessage::ApprovalResponse{id, word}});
-    logRequest(action, preview, word);
+    // The service's requests know a yes and a no only.
+    const QString answer = word == ApprovalDecision::timedOut() ? ApprovalDecision::deny() : word;
+    m_send(ClientMessage{ClientMessage::ApprovalResponse{id, answer}});
+    logRequest(action, preview, answer);
 }
 
 void DeviceToolHost::logRequest(const QString& action, const QString& preview, const QString& word)

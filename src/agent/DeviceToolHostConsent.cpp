@@ -79,8 +79,10 @@ void DeviceToolHost::consentAnswer(const QString& key, const std::shared_ptr<Pen
         } else {
             each.pending->decision = ApprovalDecision::deny();
             finish(*each.pending,
-                ToolReply::refused(ToolOutcome::denied,
-                    QStringLiteral("You did not let Nemi use your computer for this, so it did not.")));
+                word == ApprovalDecision::timedOut()
+                    ? ToolReply::unanswered()
+                    : ToolReply::refused(ToolOutcome::denied,
+                          QStringLiteral("You did not let Nemi use your computer for this, so it did not.")));
         }
     }
 }

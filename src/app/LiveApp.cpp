@@ -57,19 +57,27 @@ std::unique_ptr<SystemDesktop> desktopFor(const Workspace& workspace)
     return inspection ? std::make_unique<SystemDesktop>(std::move(inspection)) : nullptr;
 }
 
+// The server's own watch of XTest, unless the surroundings give another.
+std::unique_ptr<XTestWatch> xtestWatchOf(const LiveApp::Surroundings& surroundings)
+{
+    return surroundings.xtestWatch ? surroundings.xtestWatch() : X11XTestWatch::openForQt();
+}
+
 // Off X11 nothing tells a person's input from ours.
-std::unique_ptr<InputOrigin> inputOriginOf(const std::shared_ptr<SyntheticEvents>& events)
+std::unique_ptr<InputOrigin> inputOriginOf(
+    const std::shared_ptr<SyntheticEvents>& events, const LiveApp::Surroundings& surroundings)
 {
     if (!events) {
         return std::make_unique<UnknownInputOrigin>();
     }
-    std::unique_ptr<InputOrigin> origin = X11InputOrigin::openForQt(*events, X11XTestWatch::openForQt());
+    std::unique_ptr<InputOrigin> origin = X11InputOrigin::openForQt(*events, xtestWatchOf(surroundings));
     return origin ? std::move(origin) : std::make_unique<UnknownInputOrigin>();
 }
 
-std::unique_ptr<PointerMoves> pointerMovesOf(const std::shared_ptr<SyntheticEvents>& events)
+std::unique_ptr<PointerMoves> pointerMovesOf(
+    const std::shared_ptr<SyntheticEvents>& events, const LiveApp::Surroundings& surroundings)
 {
-    return events ? X11PointerMoves::open(*events, X11XTestWatch::openForQt()) : nullptr;
+    return events ? X11PointerMoves::open(*events, xtestWatchOf(surroundings)) : nullptr;
 }
 
 // Owned here: the session only borrows it.
@@ -125,8 +133,8 @@ LiveApp::LiveApp(Surroundings surroundings)
                                                      : surroundings.accessibilityReader)
     , account_(api_, &AccountService::openWithXdgOpen)
     , toastCenter_(timers_, [this] { return accessibility_.screenReaderRunning(); })
-    , inputOrigin_(inputOriginOf(syntheticEvents_))
-    , pointerMoves_(pointerMovesOf(syntheticEvents_))
+    , inputOrigin_(inputOriginOf(syntheticEvents_, surroundings))
+    , pointerMoves_(pointerMovesOf(syntheticEvents_, surroundings))
     , hud_(design_, shaper_, compositor_.get(), pointerMoves_.get())
     , pointerMark_(shaper_, compositor_.get())
     , computerCard_({

@@ -50,6 +50,7 @@
 #include "platform/linux/X11PictureWindows.h"
 #include "platform/linux/X11TopStacking.h"
 #include "platform/linux/X11WindowShaper.h"
+#include "platform/linux/XTestWatch.h"
 #include "service/AccountService.h"
 #include "service/AgentClient.h"
 #include "service/KeychainTokenStore.h"
@@ -113,6 +114,9 @@ public:
         Relauncher* relauncher = nullptr;
         // The open dialog for a photo; the toolkit's when none.
         FilePicker* files = nullptr;
+        // What tells the input XTest makes from a person's, for the cards and
+        // computer use's buttons; the X server's own watch when none.
+        std::function<std::unique_ptr<XTestWatch>()> xtestWatch;
     };
 
     LiveApp();

@@ -3,9 +3,10 @@
 #include "computer/ActionPerformer.h"
 #include "computer/ComputerConfig.h"
 #include "computer/ComputerDependencies.h"
+#include "computer/JudgedTargets.h"
 #include "computer/Waiter.h"
 #include "core/computer/AgentHUDState.h"
-#include "core/computer/LoopDetector.h"
+#include "core/computer/LoopWatch.h"
 #include "core/computer/SettleDetector.h"
 #include "core/computer/TakeoverDetector.h"
 #include "core/policy/ActionGuard.h"
@@ -119,9 +120,12 @@ public:
         bool operator==(const Approval&) const = default;
     };
 
-    // The rounds' word on a step: run it, report in shadow mode what would
-    // have been asked, or answer the call with the reply.
+    // The rounds' word on a step: run it (with what lay under its points
+    // when it was judged), report in shadow mode what would have been asked,
+    // or answer the call with the reply.
     struct Go {
+        JudgedTargets judged;
+
         bool operator==(const Go&) const = default;
     };
     struct WouldAsk {
@@ -131,9 +135,9 @@ public:
     };
     using Authorization = std::variant<Go, WouldAsk, ToolReply>;
 
-    // The user's answer on a card; a Deny and a card left to time out are
-    // both denied.
-    enum class Answer { approved, denied, cancelled };
+    // The user's answer on a card: a Deny, or nobody's before the card's
+    // time-out.
+    enum class Answer { approved, denied, timedOut, cancelled };
 
     // One agent task's computer use: what was approved, the last screenshot the
     // model saw and the app in front then, the service's last status, the hold
@@ -179,7 +183,7 @@ public:
         std::optional<Watchdog> finish();
 
         // The roads' own.
-        LoopDetector loop;
+        LoopWatch loop;
         TakeoverDetector takeover;
         std::optional<AppContext> decidedFront; // the app in front at the last authorization
 
@@ -395,9 +399,10 @@ private:
         const DisplayInfo& display, TaskState& state);
     // The HUD's title for a step, naming the app in front unless it is this one.
     QString actingTitle(const GuardedAction& guarded, const std::optional<AppContext>& front) const;
-    // The cat taps the step's target; a reply when the step must not go on.
-    std::optional<ToolReply> strike(const GuardedAction& guarded, const std::vector<GlobalPoint>& points,
-        const ToolCall& call, TaskState& state, const std::shared_ptr<CancelToken>& cancel);
+    // The cat taps the step's target: whether its walk took long enough for
+    // the desktop to change under it, or a reply when the step must not go on.
+    Step<bool> strike(const GuardedAction& guarded, const std::vector<GlobalPoint>& points, const ToolCall& call,
+        TaskState& state, const std::shared_ptr<CancelToken>& cancel);
     // The step's input, the watchdog re-armed before it.
     ActionPerformer::Outcome send(const GuardedAction& guarded, const std::vector<GlobalPoint>& points,
         TaskState& state, const std::shared_ptr<CancelToken>& cancel);

@@ -12,11 +12,13 @@
 #include "core/policy/KeyChord.h"
 #include "core/system/FocusGuard.h"
 #include "core/text/Graphemes.h"
+#include "system/FrameEncoder.h"
 
 #include <QPointF>
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace nemi {
 
@@ -148,6 +150,13 @@ QString stepText(const GuardedAction& guarded, const std::optional<PixelPoint>& 
         computer->action.value);
 }
 
+// The display's pixels in the desktop's (X has one pixel per point).
+QRect displayPixels(const DisplayInfo& display)
+{
+    return QRect(static_cast<int>(std::lround(display.originX)), static_cast<int>(std::lround(display.originY)),
+        static_cast<int>(std::lround(display.pointsWidth)), static_cast<int>(std::lround(display.pointsHeight)));
+}
+
 QString screenSuffix(const std::optional<SettleStatus>& status)
 {
     if (!status || status->kind == SettleStatus::Kind::waiting) {
@@ -274,6 +283,27 @@ ToolReply ComputerSession::act(
     if (std::optional<ToolReply> lost = focusLost(state)) {
         return *lost;
     }
+    // Keys go to the app in front: it takes the keyboard back from our own
+    // windows (the chat bar, a card) before its focused control is judged,
+    // and again before the keys are sent.
+    const auto keysToFront = [&](const std::optional<AppContext>& front) -> std::optional<ToolReply> {
+        if (!isTyping(guarded) || !front) {
+            return std::nullopt;
+        }
+        if (token->isCancelled()) {
+            return ToolReply::cancelled();
+        }
+        if (keyboard_.restore(*front, *token)) {
+            return std::nullopt;
+        }
+        return token->isCancelled() ? ToolReply::cancelled()
+                                    : ToolReply::refused(ToolOutcome::focusLost,
+                                          QStringLiteral("Another window of this app has the keyboard, so nothing "
+                                                         "was typed."));
+    };
+    if (std::optional<ToolReply> refused = keysToFront(deps_.desktop->frontmost())) {
+        return *refused;
+    }
     std::optional<GuardDecision> wouldAsk;
     const Authorization verdict = authorize(guarded, *resolved, call, state, *token);
     if (const auto* reply = std::get_if<ToolReply>(&verdict)) {
@@ -282,6 +312,8 @@ ToolReply ComputerSession::act(
     if (const auto* asked = std::get_if<WouldAsk>(&verdict)) {
         wouldAsk = asked->decision;
     }
+    const auto* go = std::get_if<Go>(&verdict);
+    const JudgedTargets judged = go ? go->judged : JudgedTargets();
     // The user may have taken a while over the card: look again.
     const Layout now = currentLayout();
     resolved = map(now);
@@ -292,16 +324,8 @@ ToolReply ComputerSession::act(
     if (std::optional<ToolReply> lost = focusLost(state)) {
         return *lost;
     }
-    if (isTyping(guarded) && front) {
-        if (token->isCancelled()) {
-            return ToolReply::cancelled();
-        }
-        if (!keyboard_.restore(*front, *token)) {
-            return token->isCancelled() ? ToolReply::cancelled()
-                                        : ToolReply::refused(ToolOutcome::focusLost,
-                                              QStringLiteral("Another window of this app has the keyboard, so "
-                                                             "nothing was typed."));
-        }
+    if (std::optional<ToolReply> refused = keysToFront(front)) {
+        return *refused;
     }
     if (std::optional<ToolReply> paused = takeoverCheck(call, state, *token)) {
         return *paused;
@@ -335,8 +359,17 @@ ToolReply ComputerSession::act(
         return ToolReply::refused(ToolOutcome::needsPermission,
             QStringLiteral("Accessibility is not usable, so no input can be sent. Nemi may need a restart."));
     }
-    if (std::optional<ToolReply> stopped = strike(guarded, points, call, state, token)) {
-        return *stopped;
+    const Step<bool> struck = strike(guarded, points, call, state, token);
+    if (!struck) {
+        return struck.error();
+    }
+    // The desktop had time to change under the points: what lies there now
+    // is judged again before it is pressed.
+    if (*struck && judged.changed(*deps_.ax)) {
+        const Authorization again = authorize(guarded, *resolved, call, state, *token);
+        if (const auto* reply = std::get_if<ToolReply>(&again)) {
+            return *reply;
+        }
     }
     const std::optional<LumaFrame> baseline = thumbnail(display);
     const bool leftWasDown = deps_.held.holds(HeldInput::Item::button(PointerButton::left));
@@ -370,7 +403,8 @@ ToolReply ComputerSession::act(
         return ToolReply::cancelled();
     }
     const Layout after = currentLayout();
-    Step<Shot> shot = shoot(sameDisplay(display, after), after.epoch, state);
+    const DisplayInfo shown = sameDisplay(display, after);
+    Step<Shot> shot = shoot(shown, after.epoch, state);
     state.takeover.expected = deps_.input->location();
     const bool notHeld = guarded.computerStep<ComputerAction::MouseUp>() && !leftWasDown;
     ToolReply reply = notHeld ? ToolReply::failed(notDown) : ToolReply::ok(done(guarded, pixels, settled.status));
@@ -384,7 +418,9 @@ ToolReply ComputerSession::act(
     state.setFrame(shot->meta);
     state.setObserved(shot->frontmost);
     if (!notHeld && computer && shot->luma) {
-        if (state.loop.record(computer->action, shot->luma->perceptualHash(nullptr)).isStuck()) {
+        const CellMask own = FrameEncoder::cellsCovering(deps_.screen->ownWindows(shown.display),
+            displayPixels(shown), shot->luma->width, shot->luma->height);
+        if (state.loop.record(computer->action, *shot->luma, own).isStuck()) {
             reply.output += QStringLiteral(" The same action has met the same screen several times: try something "
                                            "different.");
         }
@@ -394,12 +430,13 @@ ToolReply ComputerSession::act(
     return reply;
 }
 
-std::optional<ToolReply> ComputerSession::strike(const GuardedAction& guarded, const std::vector<GlobalPoint>& points,
-    const ToolCall& call, TaskState& state, const std::shared_ptr<CancelToken>& cancel)
+ComputerSession::Step<bool> ComputerSession::strike(const GuardedAction& guarded,
+    const std::vector<GlobalPoint>& points, const ToolCall& call, TaskState& state,
+    const std::shared_ptr<CancelToken>& cancel)
 {
     const std::optional<StrikeKind> kind = guarded.strikeKind();
     if (!kind || !deps_.cat) {
-        return std::nullopt;
+        return false;
     }
     const GlobalPoint target = points.empty() ? deps_.input->location() : points.front();
     if (onProgress) {
@@ -409,15 +446,18 @@ std::optional<ToolReply> ComputerSession::strike(const GuardedAction& guarded, c
     const StrikeOutcome outcome = deps_.cat->strike(QPointF(target.x, target.y), *kind, strikeTimeout, cancel);
     // A stop during the walk: nothing may be sent after it.
     if (outcome == StrikeOutcome::cancelled || cancel->isCancelled()) {
-        return ToolReply::cancelled();
+        return std::unexpected(ToolReply::cancelled());
     }
     if (deps_.clock->now() - began <= slowStrike) {
-        return std::nullopt;
+        return false;
     }
     if (std::optional<ToolReply> lost = focusLost(state)) {
-        return lost;
+        return std::unexpected(*lost);
     }
-    return takeoverCheck(call, state, *cancel);
+    if (std::optional<ToolReply> paused = takeoverCheck(call, state, *cancel)) {
+        return std::unexpected(*paused);
+    }
+    return true;
 }
 
 ActionPerformer::Outcome ComputerSession::send(const GuardedAction& guarded, const std::vector<GlobalPoint>& points,
@@ -428,17 +468,23 @@ ActionPerformer::Outcome ComputerSession::send(const GuardedAction& guarded, con
     if (cancel->isCancelled()) {
         return ActionPerformer::Outcome::cancelled();
     }
-    if (const auto* paste = std::get_if<GuardedAction::PasteText>(&guarded.value)) {
-        return performer_.paste(paste->text, cancel);
-    }
-    const auto& action = std::get<GuardedAction::Computer>(guarded.value).action;
-    if (!guarded.computerStep<ComputerAction::MouseDown>() && !guarded.computerStep<ComputerAction::MouseUp>()) {
-        holdWatch(guarded, state, true);
-    }
-    return performer_.perform(action, points, cancel, [weak = weak_from_this()](GlobalPoint at) {
-        const std::shared_ptr<ComputerSession> session = weak.lock();
-        return session && session->mayPress(at);
-    });
+    const ActionPerformer::Outcome outcome = [&] {
+        if (const auto* paste = std::get_if<GuardedAction::PasteText>(&guarded.value)) {
+            return performer_.paste(paste->text, cancel);
+        }
+        const auto& action = std::get<GuardedAction::Computer>(guarded.value).action;
+        if (!guarded.computerStep<ComputerAction::MouseDown>() && !guarded.computerStep<ComputerAction::MouseUp>()) {
+            holdWatch(guarded, state, true);
+        }
+        return performer_.perform(action, points, cancel, [weak = weak_from_this()](GlobalPoint at) {
+            const std::shared_ptr<ComputerSession> session = weak.lock();
+            return session && session->mayPress(at);
+        });
+    }();
+    // Keys lent for characters the layout lacks go back with the step that
+    // typed them (those still held stay), not only at the task's end.
+    deps_.input->stepEnded();
+    return outcome;
 }
 
 ToolReply ComputerSession::shadowAnswer(const GuardedAction& guarded, const std::optional<GuardDecision>& wouldAsk,

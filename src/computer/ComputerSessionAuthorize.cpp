@@ -58,6 +58,15 @@ ToolReply deniedReply()
     return ToolReply::refused(ToolOutcome::denied, QStringLiteral("The user said no."));
 }
 
+ComputerSession::Go goOn(const ComputerSession::Facts& facts)
+{
+    std::vector<std::optional<ElementProbe>> elements;
+    for (const PointContext& target : facts.input.targets) {
+        elements.push_back(target.element);
+    }
+    return ComputerSession::Go{JudgedTargets(facts.points, std::move(elements))};
+}
+
 } // namespace
 
 ComputerSession::Authorization ComputerSession::authorize(const GuardedAction& guarded,
@@ -84,18 +93,18 @@ ComputerSession::Authorization ComputerSession::authorize(const GuardedAction& g
         switch (decision.verdict) {
         case GuardVerdict::allow:
             state.decidedFront = facts.frontmost;
-            return Go{};
+            return goOn(facts);
         case GuardVerdict::block:
             logGuarded(QStringLiteral("blocked"), decision, call);
             return ToolReply::refused(
-                decision.refusal.value_or(ToolOutcome::blocked), decision.modelMessage().value_or(QString()));
+                decision.refusal.value_or(ToolOutcome::blocked), decision.modelMessage(guarded).value_or(QString()));
         case GuardVerdict::ask:
             break;
         }
         const Approval approval = approvalOf(decision);
         if (std::ranges::find(approvals, approval) != approvals.end()) {
             state.decidedFront = facts.frontmost;
-            return Go{};
+            return goOn(facts);
         }
         const bool lease = decision.scope.kind() == GuardScope::Kind::lease;
         if (config_.mode() == ComputerMode::shadow && !lease) {
@@ -111,6 +120,10 @@ ComputerSession::Authorization ComputerSession::authorize(const GuardedAction& g
             case Answer::denied:
                 logGuarded(QStringLiteral("deny"), decision, call);
                 return deniedReply();
+            case Answer::timedOut:
+                // The card denied itself; the model hears that nobody answered.
+                logGuarded(QStringLiteral("deny"), decision, call);
+                return ToolReply::unanswered();
             case Answer::cancelled:
                 return ToolReply::cancelled();
             }
@@ -354,13 +367,17 @@ ComputerSession::Answer ComputerSession::ask(const GuardDecision& decision, cons
     switch (result.kind) {
     case Waiter<CardAnswer>::Result::Kind::timedOut:
         deps_.onMain([cards = deps_.cards] { cards->dismiss(); });
-        return Answer::denied;
+        return Answer::timedOut;
     case Waiter<CardAnswer>::Result::Kind::cancelled:
         deps_.onMain([cards = deps_.cards] { cards->dismiss(); });
         return Answer::cancelled;
     case Waiter<CardAnswer>::Result::Kind::value:
         break;
     }
+    if (*result.value == CardAnswer::timedOut) {
+        return Answer::timedOut;
+    }
+    // The person's hand answered the card: where it left the pointer is no takeover.
     state.takeover.expected = deps_.input->location();
     return *result.value == CardAnswer::approve ? Answer::approved : Answer::denied;
 }

@@ -269,13 +269,22 @@ TEST_F(ComputerAuthorizationTest, ABlockAndADenialAnswerTheModelAndAreLogged)
     EXPECT_FALSE(state->lease());
 }
 
-TEST_F(ComputerAuthorizationTest, ACardLeftUnansweredIsDeniedAndACancelledOneAnswersNothing)
+// Nobody answered: the service hears that the card timed out, not that
+// the person said no, whether the rounds' wait or the card's own timer ran
+// out first.
+TEST_F(ComputerAuthorizationTest, ACardLeftUnansweredTimesOutAndACancelledOneAnswersNothing)
 {
     start([](ComputerConfig& config) { config.cardTimeout = 0.2; });
-    EXPECT_EQ(authorize(screenshot), Authorization(saidNo));
+    EXPECT_EQ(authorize(screenshot), Authorization(ToolReply::unanswered()));
+    EXPECT_EQ(ToolReply::unanswered().code, ToolOutcome::timeout);
     EXPECT_EQ(decisionsLogged(), std::vector{QStringLiteral("deny")});
     EXPECT_EQ(seams.cards->dismissals, 1);
     EXPECT_FALSE(seams.cards->pending) << "a late click answers nothing";
+
+    start();
+    EXPECT_EQ(authorize(screenshot, {CardAnswer::timedOut}), Authorization(ToolReply::unanswered()));
+    EXPECT_EQ(decisionsLogged(), std::vector{QStringLiteral("deny")});
+    EXPECT_FALSE(state->lease());
 
     start();
     cancelOnCard = true;

@@ -250,9 +250,12 @@ void ScriptedService::step()
         const QString id = QStringLiteral("call-%1-%2").arg(m_start).arg(++m_calls);
         run.awaiting = id;
         log(QStringLiteral("call %1: %2 %3").arg(id, next.tool, QString::fromUtf8(json(next.args))));
-        send(*run.connection, QStringLiteral("tool.call"),
-            {{QStringLiteral("id"), id}, {QStringLiteral("tool"), next.tool}, {QStringLiteral("args"), next.args},
-                {QStringLiteral("risk"), next.risk}, {QStringLiteral("task"), run.task}});
+        QJsonObject call{{QStringLiteral("id"), id}, {QStringLiteral("tool"), next.tool},
+            {QStringLiteral("args"), next.args}, {QStringLiteral("risk"), next.risk}, {QStringLiteral("task"), run.task}};
+        if (next.step) {
+            call.insert(QStringLiteral("step"), static_cast<qint64>(*next.step));
+        }
+        send(*run.connection, QStringLiteral("tool.call"), call);
         return;
     }
     const QString piece = run.answer.isEmpty() ? next.text : QStringLiteral("\n\n") + next.text;

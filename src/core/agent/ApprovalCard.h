@@ -18,10 +18,12 @@ inline ApprovalTier approvalTier(QStringView risk)
 enum class ApprovalOutcome { approved, denied, timedOut };
 
 // The words an approval hands to the tool host. Only "approve" is a yes; a
-// card that times out says "deny".
+// card that times out says "timeout", a no that nobody gave: the log and the
+// service's own requests still read it as "deny".
 struct ApprovalDecision {
     static QString approve() { return QStringLiteral("approve"); }
     static QString deny() { return QStringLiteral("deny"); }
+    static QString timedOut() { return QStringLiteral("timeout"); }
 };
 
 } // namespace nemi

@@ -106,7 +106,7 @@ void ApprovalController::present(const QString& preview, const QString& risk, bo
 
     watch_.start([self](const QKeyEvent& key) { return self && self->keyPressed(key); }, state->total(), [self] {
         if (self) {
-            self->finish(ApprovalDecision::deny(), true);
+            self->finish(ApprovalDecision::timedOut(), true);
         }
     });
 }

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
 
@@ -161,6 +162,28 @@ void click(Display* display, QPoint global, unsigned button)
 {
     press(display, global, button);
     release(display, global, button);
+}
+
+void type(Display* display, const QString& text)
+{
+    for (const QChar character : text) {
+        const KeySym symbol = character == QLatin1Char('\n') ? XK_Return : character.unicode();
+        const KeyCode code = XKeysymToKeycode(display, symbol);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+    }
+    XSync(display, False);
+}
+
+void chord(Display* display, std::initializer_list<unsigned long> keysyms)
+{
+    for (const unsigned long symbol : keysyms) {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, symbol), True, CurrentTime);
+    }
+    for (auto symbol = std::rbegin(keysyms); symbol != std::rend(keysyms); ++symbol) {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, *symbol), False, CurrentTime);
+    }
+    XSync(display, False);
 }
 
 } // namespace nemi::test::X11Probe

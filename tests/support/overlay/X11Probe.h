@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QStringList>
 
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,13 @@ void movePointer(Display* display, QPoint global);
 void press(Display* display, QPoint global, unsigned button = 1);
 void release(Display* display, QPoint global, unsigned button = 1);
 void click(Display* display, QPoint global, unsigned button = 1);
+// Types the text through XTest's keyboard, a key press and release for each
+// character that has a key of its own on the server's keymap (lower-case
+// letters, digits, space; a line break is Return), and waits until the
+// server has the events.
+void type(Display* display, const QString& text);
+// Presses the keys (keysyms) in turn, then lets them go the other way round.
+void chord(Display* display, std::initializer_list<unsigned long> keysyms);
 
 } // namespace X11Probe
 } // namespace nemi::test

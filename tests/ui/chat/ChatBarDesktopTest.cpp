@@ -295,5 +295,26 @@ TEST_F(ChatBarDesktopTest, AKeyPressTimeGivesTheFieldTheKeyboard)
     EXPECT_TRUE(bar().view()->surface().field().editor()->hasFocus());
 }
 
+// A card answered or a browser raised took the keyboard: a click in the
+// field gives it back to the bar, and what is typed next lands there.
+TEST_F(ChatBarDesktopTest, AClickInTheFieldTakesTheKeyboardBackFromAnotherProgram)
+{
+    open();
+    ASSERT_TRUE(processEventsUntil([&] { return bar().panel()->isActiveWindow(); }));
+    test::ForeignWindows others(session().displayName().toUtf8());
+    const unsigned long other = others.create(QRect(10, 10, 200, 150));
+    ASSERT_NE(other, 0UL);
+    others.focus(other);
+    ASSERT_TRUE(processEventsUntil([&] { return !bar().panel()->isActiveWindow(); }));
+
+    QWidget& editor = *bar().view()->surface().field().editor();
+    X11Probe::click(display(), editor.mapToGlobal(editor.rect().center()));
+    EXPECT_TRUE(processEventsUntil([&] { return bar().panel()->isActiveWindow(); })) << "the click took the keyboard";
+    X11Probe::type(display(), QStringLiteral("hi there"));
+    EXPECT_TRUE(processEventsUntil([&] { return bar().view()->surface().field().text() == u"hi there"; }))
+        << "typed: " << bar().view()->surface().field().text().toStdString();
+    EXPECT_EQ(bar().phase(), ChatBarPhase::visible);
+}
+
 } // namespace
 } // namespace nemi

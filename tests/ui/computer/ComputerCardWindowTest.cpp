@@ -11,6 +11,7 @@
 #include "ui/computer/ComputerCardController.h"
 #include "ui/computer/ComputerCardView.h"
 #include "ui/design/NemiPillButton.h"
+#include "ui/design/NemiKeyPanel.h"
 #include "ui/design/NemiText.h"
 
 #include "support/design/TestDesign.h"
@@ -251,6 +252,31 @@ TEST_F(ComputerCardWindowTest, OnlyAPersonsClickApprovesAndAnythingElseShowsTheN
     EXPECT_EQ(controller->panel(), nullptr);
 }
 
+// The chat bar had the keyboard when the person clicked the card: once the
+// card goes, their typing goes on in the bar.
+TEST_F(ComputerCardWindowTest, TheKeyboardGoesBackToOurPanelThatHadItWhenTheCardIsAnswered)
+{
+    NemiKeyPanel bar;
+    bar.setGeometry(40, 40, 300, 60);
+    bar.show();
+    bar.activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return QGuiApplication::focusWindow() == bar.windowHandle(); }));
+
+    show(cardOf(ComputerCard::Kind::lease));
+    EXPECT_EQ(QGuiApplication::focusWindow(), bar.windowHandle()) << "the card shows without taking it";
+    click(centreOf(controller->view()->approveButton()));
+    ASSERT_EQ(answers, std::vector{CardAnswer::approve});
+    EXPECT_TRUE(processEventsUntil([&] { return QGuiApplication::focusWindow() == bar.windowHandle(); }))
+        << "the keyboard is back in the bar";
+
+    // Denied by a person's click on its paper, then its button.
+    ApprovalPanel& second = show(cardOf(ComputerCard::Kind::commit));
+    focusCard(second);
+    click(centreOf(controller->view()->denyButton()));
+    EXPECT_EQ(answers.back(), CardAnswer::deny);
+    EXPECT_TRUE(processEventsUntil([&] { return QGuiApplication::focusWindow() == bar.windowHandle(); }));
+}
+
 TEST_F(ComputerCardWindowTest, EscDeniesOnlyFromAPersonWhileTheCardHasTheKeyboardAndReturnDoesNothing)
 {
     ApprovalPanel& panel = show(cardOf(ComputerCard::Kind::lease));
@@ -273,7 +299,7 @@ TEST_F(ComputerCardWindowTest, EscDeniesOnlyFromAPersonWhileTheCardHasTheKeyboar
     EXPECT_EQ(controller->panel(), nullptr);
 }
 
-TEST_F(ComputerCardWindowTest, ACardLeftAloneOrReplacedIsDeniedAndADismissedOneAnswersNothing)
+TEST_F(ComputerCardWindowTest, ACardLeftAloneTimesOutAReplacedOneIsDeniedAndADismissedOneAnswersNothing)
 {
     ComputerCard quick = cardOf(ComputerCard::Kind::extend);
     quick.timeout = 2;
@@ -281,7 +307,7 @@ TEST_F(ComputerCardWindowTest, ACardLeftAloneOrReplacedIsDeniedAndADismissedOneA
     design.timers.advance(std::chrono::milliseconds(1500));
     EXPECT_TRUE(answers.empty());
     design.timers.advance(std::chrono::milliseconds(600));
-    EXPECT_EQ(answers, std::vector{CardAnswer::deny});
+    EXPECT_EQ(answers, std::vector{CardAnswer::timedOut}) << "nobody said no";
     EXPECT_EQ(controller->panel(), nullptr);
 
     answers.clear();
