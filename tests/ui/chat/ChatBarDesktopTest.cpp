@@ -35,7 +35,7 @@ class ChatBarDesktopTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         clicks = X11ClickMonitor::open();
         ASSERT_NE(clicks, nullptr) << "the server has XInput 2";
         chat = std::make_unique<test::ChatBarHarness>();
