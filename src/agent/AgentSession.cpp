@@ -299,7 +299,9 @@ void AgentSession::received(const ServerMessage::TaskDone& done)
     if (!isCurrent(done.task)) {
         return;
     }
-    qCDebug(agentLog).noquote() << "task" << done.task << "ended" << m_finishedStatus.value_or(QString());
+    qCDebug(agentLog).noquote() << "task" << done.task
+                                << (m_finishedStatus ? QStringLiteral("ended: ") + *m_finishedStatus
+                                                     : QStringLiteral("ended"));
     if (m_reply.isEmpty() && !done.summary.isEmpty()) {
         reportReply(done.summary);
     }
