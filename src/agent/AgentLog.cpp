@@ -2,6 +2,6 @@
 
 namespace nemi {
 
-Q_LOGGING_CATEGORY(agentLog, "nemi.agent")
+Q_LOGGING_CATEGORY(agentLog, "nemi.agent", QtInfoMsg)
 
 } // namespace nemi

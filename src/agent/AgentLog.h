@@ -4,8 +4,11 @@
 
 namespace nemi {
 
-// What the agent session and its tool host make of the service's messages
-// that a person never sees: calls ignored, or taken for other calls.
+// The agent session's lines: each call as it is decided and answered, each
+// approval card as it is shown and answered, each task as it starts and
+// ends, and the service's calls it ignored or took for other calls. Its
+// debug lines are off unless turned on (QT_LOGGING_RULES); none holds a
+// prompt, a reply or a tool's output.
 Q_DECLARE_LOGGING_CATEGORY(agentLog)
 
 } // namespace nemi

@@ -1,5 +1,6 @@
 #include "agent/AgentSession.h"
 
+#include "agent/AgentLog.h"
 #include "core/agent/AgentFailureText.h"
 #include "platform/SettingsStore.h"
 #include "tools/PermissionCenter.h"
@@ -148,8 +149,11 @@ QString AgentSession::start(const QString& prompt, const std::optional<QString>&
     reportReply(m_reply);
     setState(AnimationName::thinking);
     if (m_client.send(ClientMessage{ClientMessage::TaskStart{id, prompt, conversation}})) {
+        qCDebug(agentLog).noquote() << "task" << id << "started";
         return id;
     }
+    qCDebug(agentLog).noquote() << "task" << id
+                                << "was not sent:" << (m_api.token() ? "the link is down" : "signed out");
     m_currentTask.reset();
     reportReply(m_api.token() ? AgentFailureText::cannotReach() : AgentFailureText::signIn());
     setState(AnimationName::confused);
@@ -161,6 +165,7 @@ void AgentSession::cancel()
 {
     const std::optional<QString> task = m_currentTask;
     if (task) {
+        qCDebug(agentLog).noquote() << "task" << *task << "stopped";
         m_client.send(ClientMessage{ClientMessage::TaskCancel{*task}});
         endHere(*task);
     } else {
@@ -282,6 +287,7 @@ void AgentSession::agentClientDidDisconnect(AgentTransport&)
 
 void AgentSession::agentClientNeedsSignIn(AgentTransport&)
 {
+    qCDebug(agentLog) << "the service asks to sign in first";
     if (m_currentTask) {
         // The task's calls stop as at a cancel: nothing runs for a task
         // whose answers cannot reach anybody.
@@ -354,6 +360,9 @@ void AgentSession::received(const ServerMessage::TaskDone& done)
     if (!isCurrent(done.task)) {
         return;
     }
+    qCDebug(agentLog).noquote() << "task" << done.task
+                                << (m_finishedStatus ? QStringLiteral("ended: ") + *m_finishedStatus
+                                                     : QStringLiteral("ended"));
     if (m_reply.isEmpty() && !done.summary.isEmpty()) {
         reportReply(done.summary);
     }

@@ -187,6 +187,10 @@ void DeviceToolHost::finish(Pending& pending, const ToolReply& reply)
     }
     noteSensitiveRead(pending, reply);
 
+    // A refusal's sentence says why; a tool's own output is never logged.
+    qCDebug(agentLog).noquote() << "call" << id << pending.call.tool << "answered"
+                                << (isOK(reply.code) ? rawValue(reply.code)
+                                                     : rawValue(reply.code) + QStringLiteral(": ") + reply.output);
     const ToolResult result = resultOf(id, reply);
     m_ledger.finish(pending.call, result);
     m_log.recordOutcome(id, pending.call.tool, reply.code,
@@ -375,6 +379,7 @@ void DeviceToolHost::noteSensitiveRead(const Pending& pending, const ToolReply& 
 void DeviceToolHost::logBefore(const Pending& pending, const QString& word, const QString& summary,
     const std::optional<QString>& app, std::optional<RiskTier> tier)
 {
+    qCDebug(agentLog).noquote() << "call" << pending.call.id << pending.call.tool << "decided:" << word;
     ActionLogEntry row;
     row.id = ActionLog::newRowId();
     row.time = m_env.now();

@@ -4,6 +4,7 @@
 
 #include "agent/DeviceToolHost.h"
 
+#include "agent/AgentLog.h"
 #include "core/agent/ApprovalCard.h"
 #include "core/protocol/ClientMessage.h"
 #include "core/tools/ToolCatalog.h"
@@ -121,6 +122,7 @@ void DeviceToolHost::answerRequest(const QString& id, const QString& action, con
 
 void DeviceToolHost::logRequest(const QString& action, const QString& preview, const QString& word)
 {
+    qCDebug(agentLog).noquote() << "the service's request to" << action << "decided:" << word;
     ActionLogEntry row;
     row.id = ActionLog::newRowId();
     row.time = m_env.now();

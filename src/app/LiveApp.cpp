@@ -1,6 +1,7 @@
 #include "app/LiveApp.h"
 
 #include "app/AppIcon.h"
+#include "app/AppLog.h"
 #include "app/AppearanceBinding.h"
 #include "app/ComputerWiring.h"
 #include "overlay/PanelFrames.h"
@@ -34,8 +35,6 @@
 #include <QSystemTrayIcon>
 
 #include <X11/Xlib.h>
-
-#include <cstdio>
 
 namespace nemi {
 
@@ -387,10 +386,10 @@ void LiveApp::launch(const std::optional<QString>& link)
 {
     QApplication::setWindowIcon(AppIcon::icon());
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        std::fputs("Nemi found no system tray; its icon shows when one starts.\n", stderr);
+        qCWarning(appLog) << "Nemi found no system tray; its icon shows when one starts.";
     }
     if (NemiAPI::withholdsToken(api_)) {
-        std::fprintf(stderr, "%s\n", qPrintable(NemiAPI::withheldTokenMessage()));
+        qCWarning(appLog).noquote() << NemiAPI::withheldTokenMessage();
     }
     shell_.launch();
     links_.start();

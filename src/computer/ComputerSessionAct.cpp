@@ -6,6 +6,7 @@
 
 #include "computer/ComputerSession.h"
 
+#include "computer/ComputerLog.h"
 #include "core/Overloaded.h"
 #include "core/computer/ActionDescriber.h"
 #include "core/policy/AppRules.h"
@@ -355,6 +356,8 @@ ToolReply ComputerSession::act(
         return shadowAnswer(guarded, wouldAsk, display, state);
     }
     if (!config_.inputTrusted()) {
+        qCWarning(computerLog) << "Nemi can't send input: the desktop takes no synthetic input (XTest) or has "
+                                  "accessibility off";
         config_.needsRestart(Permission::accessibility);
         return ToolReply::refused(ToolOutcome::needsPermission,
             QStringLiteral("Accessibility is not usable, so no input can be sent. Nemi may need a restart."));

@@ -5,6 +5,7 @@
 
 #include "computer/ComputerSession.h"
 
+#include "computer/ComputerLog.h"
 #include "core/computer/ActionDescriber.h"
 #include "core/computer/ComputerCard.h"
 #include "core/policy/AppRules.h"
@@ -85,6 +86,8 @@ ComputerSession::Authorization ComputerSession::authorize(const GuardedAction& g
             return ToolReply::cancelled();
         }
         if (deps_.ax->takeAPIDisabled()) {
+            qCWarning(computerLog)
+                << "Nemi can't act on the screen until it restarts: accessibility was just turned on";
             config_.needsRestart(Permission::accessibility);
             return ToolReply::refused(ToolOutcome::needsPermission,
                 Wording::forLinux(u"Accessibility was just allowed, but macOS applies it only after Nemi restarts."));
@@ -351,6 +354,7 @@ ComputerSession::Answer ComputerSession::ask(const GuardDecision& decision, cons
         composition.scopeAppName = deps_.desktop->appName(AppContext{.bundleID = decision.scope.subject()});
     }
     const ComputerCard card = ComputerCard::compose(composition);
+    qCDebug(computerLog).noquote() << "call" << call.id << "asks the person on a card:" << rawValue(decision.reason);
     const QImage image = cardImage(decision, facts, state);
     hud(QStringLiteral("Waiting for your OK"), AgentHUDState::Phase::waiting, state);
     if (onProgress) {
@@ -384,6 +388,9 @@ ComputerSession::Answer ComputerSession::ask(const GuardDecision& decision, cons
 
 void ComputerSession::logGuarded(const QString& decision, const GuardDecision& guarded, const ToolCall& call)
 {
+    qCDebug(computerLog).noquote() << QStringLiteral("call %1 step decided: %2 (the guard's %3, tier %4)")
+                                          .arg(call.id, decision, rawValue(guarded.reason))
+                                          .arg(rawValue(guarded.tier));
     if (!deps_.log) {
         return;
     }

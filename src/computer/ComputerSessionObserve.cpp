@@ -4,6 +4,7 @@
 
 #include "computer/ComputerSession.h"
 
+#include "computer/ComputerLog.h"
 #include "core/policy/AppRules.h"
 #include "core/policy/TaintRules.h"
 #include "core/system/CaptureSizing.h"
@@ -359,12 +360,14 @@ ToolReply ComputerSession::captureFailure(const CaptureFailure& failure)
 {
     switch (failure.kind) {
     case CaptureFailure::Kind::timedOut:
+        qCWarning(computerLog) << "Nemi can't take a picture of the screen: the X server did not answer in time";
         return ToolReply::refused(
             ToolOutcome::timeout, QStringLiteral("The screen did not answer in time. Take a new screenshot."));
     case CaptureFailure::Kind::noDisplay:
         return ToolReply::refused(
             ToolOutcome::screenChanged, QStringLiteral("That display is gone. Take a new screenshot."));
     case CaptureFailure::Kind::permission:
+        qCWarning(computerLog) << "Nemi can't take a picture of the screen: it may not read the display";
         config_.needsRestart(Permission::screenRecording);
         return ToolReply::refused(ToolOutcome::needsPermission,
             Wording::forLinux(u"Screen Recording was just allowed, but macOS applies it only after Nemi restarts."));
@@ -372,6 +375,7 @@ ToolReply ComputerSession::captureFailure(const CaptureFailure& failure)
         break;
     }
     // The capture's own words are for the log, not the model.
+    qCWarning(computerLog).noquote() << "Nemi can't take a picture of the screen:" << failure.text;
     return ToolReply::failed(QStringLiteral("The screen could not be captured."));
 }
 

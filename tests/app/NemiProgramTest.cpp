@@ -732,6 +732,7 @@ TEST_F(NemiProgramTest, AgainstTheStandInServiceAPersonSignsInChatsAndTheScripts
     LiveApp& app = *launched;
 
     std::optional<bool> signedIn;
+    logRedaction.keepOut(QStringLiteral("any password"));
     app.model().logIn(QStringLiteral("mia@example.test"), QStringLiteral("any password"),
         [&](const Result<void, NemiAPI::Failure>& result) { signedIn = result.has_value(); });
     ASSERT_TRUE(processEventsUntil([&] { return signedIn.has_value(); })) << "the sign-in was never answered";

@@ -6,6 +6,7 @@
 #include "computer/ComputerSession.h"
 
 #include "support/computer/FakeSeams.h"
+#include "support/platform/LogCapture.h"
 #include "support/protocol/JsonText.h"
 #include "tools/ActionLog.h"
 
@@ -373,6 +374,23 @@ TEST_F(ComputerAuthorizationTest, AOneOffCardShowsAMarkedCropKeptOnItsDisplay)
     EXPECT_NE(shown.pixelColor(700, 20), QColor(Qt::white)) << "the mark on the point";
     EXPECT_EQ(shown.pixelColor(100, 300), QColor(Qt::white));
     EXPECT_EQ(seams.cards->presented.front().first.kind, ComputerCard::Kind::commit);
+}
+
+TEST_F(ComputerAuthorizationTest, TheLogSaysWhyAStepWasRefusedAndNeverWhatItWouldType)
+{
+    const GuardedAction typing = guardedOf("computer", R"({"action":"type","text":"hunter2 is the password"})");
+    start();
+    const test::LogCapture logged{"nemi.computer"};
+    script = {GuardDecision{GuardVerdict::block, RiskTier::t3, GuardScope::none(), GuardReason::passwordManager}};
+    EXPECT_TRUE(std::holds_alternative<ToolReply>(authorize(typing)));
+    script = {asking(GuardScope::once(), GuardReason::commitVerb, QStringLiteral("Send"))};
+    EXPECT_EQ(authorize(typing, {CardAnswer::deny}), Authorization(saidNo));
+    EXPECT_EQ(logged.lines("nemi.computer"),
+        (std::vector<QString>{
+            QStringLiteral("call call-1 step decided: blocked (the guard's password_manager, tier 3)"),
+            QStringLiteral("call call-1 asks the person on a card: commit_verb"),
+            QStringLiteral("call call-1 step decided: deny (the guard's commit_verb, tier 2)"),
+        }));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "computer/ComputerSession.h"
 
 #include "support/computer/FakeSeams.h"
+#include "support/platform/LogCapture.h"
 #include "support/protocol/JsonText.h"
 
 #include <gtest/gtest.h>
@@ -209,25 +210,34 @@ TEST_F(ComputerObservationTest, AStopWhileTheScreenSettlesCapturesNothing)
 
 TEST_F(ComputerObservationTest, AFailedCaptureIsAnsweredByItsKindAndNeverPassesItsTextOn)
 {
+    // The model is told what to do next; the log says what failed, once,
+    // the capture's own words included. A display that went is no failure.
     const struct {
         CaptureFailure failure;
         ToolReply reply;
+        std::vector<QString> logged;
     } cases[] = {
         {CaptureFailure::of(CaptureFailure::Kind::timedOut),
             ToolReply::refused(
-                ToolOutcome::timeout, QStringLiteral("The screen did not answer in time. Take a new screenshot."))},
+                ToolOutcome::timeout, QStringLiteral("The screen did not answer in time. Take a new screenshot.")),
+            {QStringLiteral("Nemi can't take a picture of the screen: the X server did not answer in time")}},
         {CaptureFailure::of(CaptureFailure::Kind::noDisplay),
             ToolReply::refused(
-                ToolOutcome::screenChanged, QStringLiteral("That display is gone. Take a new screenshot."))},
+                ToolOutcome::screenChanged, QStringLiteral("That display is gone. Take a new screenshot.")),
+            {}},
         {CaptureFailure::of(CaptureFailure::Kind::permission),
             ToolReply::refused(ToolOutcome::needsPermission,
-                QStringLiteral("Screen Recording was just allowed, but it applies only after Nemi restarts."))},
+                QStringLiteral("Screen Recording was just allowed, but it applies only after Nemi restarts.")),
+            {QStringLiteral("Nemi can't take a picture of the screen: it may not read the display")}},
         {CaptureFailure::failedWith(QStringLiteral("XGetImage: BadMatch")),
-            ToolReply::failed(QStringLiteral("The screen could not be captured."))},
+            ToolReply::failed(QStringLiteral("The screen could not be captured.")),
+            {QStringLiteral("Nemi can't take a picture of the screen: XGetImage: BadMatch")}},
     };
     for (const auto& c : cases) {
         seams.screen->failure = c.failure;
+        const test::LogCapture log;
         EXPECT_EQ(run(R"({"action":"screenshot"})"), c.reply) << c.reply.output.toStdString();
+        EXPECT_EQ(log.lines("nemi.computer"), c.logged) << c.reply.output.toStdString();
     }
     EXPECT_EQ(restarts, std::vector{Permission::screenRecording}) << "only the permission marks a restart";
     EXPECT_FALSE(task().frame());

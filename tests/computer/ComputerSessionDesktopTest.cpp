@@ -46,7 +46,7 @@ class ComputerSessionDesktopTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         windowManager = std::make_unique<test::ForeignWindows>(session().displayName().toLocal8Bit());
         ASSERT_TRUE(windowManager->isOpen());
         windowManager->setCurrentDesktop(0);

@@ -108,7 +108,7 @@ class DesktopMatrixTest : public test::X11Test, public ::testing::WithParamInter
 protected:
     void SetUp() override
     {
-        test::X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::X11Test::SetUp());
         const Cell& cell = GetParam();
         if ((!cell.manager.empty() || !cell.compositor.empty()) && !test::nameReachesServer(display())) {
             GTEST_SKIP() << "The display's name reaches another X server here (sandboxes sharing abstract "

@@ -37,7 +37,7 @@ class IdleBackingStoreTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         window = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
         window->setGeometry(100, 100, 400, 300);
         filler = new Filler(window.get());

@@ -30,7 +30,7 @@ class OverlayViewTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         window = std::make_unique<OverlayWindow>(QGuiApplication::primaryScreen(), shaper);
     }
 

@@ -2,6 +2,7 @@
 
 #include "overlay/OverlayView.h"
 #include "render/CatView.h"
+#include "support/platform/LogCapture.h"
 #include "support/render/RendererHarness.h"
 
 #include <gtest/gtest.h>
@@ -312,19 +313,9 @@ TEST_F(ClipCatRendererPlaybackTest, ACutJumpsStraightIntoAPoseItHasDecoded)
     EXPECT_FALSE(cat.isBetweenPoses());
 }
 
-std::vector<QString> traced;
-
-void keepTrace(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    if (message.startsWith(QStringLiteral("clip: "))) {
-        traced.push_back(message);
-    }
-}
-
 TEST_F(ClipCatRendererPlaybackTest, TracesEachChangeOfAnimationWithThePlanItMade)
 {
-    traced.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(keepTrace);
+    const test::LogCapture log{"nemi.render"};
     fakes.hold(q("idle-sit"));
     ClipCatRenderer& cat = make(pack(sitAndStand));
     // While loading the change is traced but not planned.
@@ -336,7 +327,8 @@ TEST_F(ClipCatRendererPlaybackTest, TracesEachChangeOfAnimationWithThePlanItMade
     ASSERT_EQ(cat.plan().planner().steps.size(), 2U);
     show(cat, AnimationName::sit);
     show(cat, AnimationName::working);
-    qInstallMessageHandler(previous);
+    std::vector<QString> traced = log.lines("nemi.render");
+    std::erase_if(traced, [](const QString& line) { return !line.startsWith(QStringLiteral("clip: ")); });
     EXPECT_EQ(traced, (std::vector<QString>{q("clip: idle -> working playing - queue "),
                                             q("clip: working -> sit playing idle-sit queue "),
                                             q("clip: sit -> working playing idle-sit queue tr-sit-to-stand,idle-stand")}));

@@ -40,7 +40,7 @@ class MenuBarControllerTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         harness = std::make_unique<test::ModelHarness>();
     }
 

@@ -76,7 +76,7 @@ class X11InputOriginTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        test::X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::X11Test::SetUp());
         const QByteArray name = session().displayName().toUtf8();
         xtest = X11SyntheticEvents::open(name);
         ASSERT_NE(xtest, nullptr);

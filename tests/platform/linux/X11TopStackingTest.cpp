@@ -57,7 +57,7 @@ protected:
 
     void SetUp() override
     {
-        test::X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::X11Test::SetUp());
         others = std::make_unique<test::ForeignWindows>(session().displayName().toUtf8());
     }
 

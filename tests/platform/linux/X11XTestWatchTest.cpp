@@ -12,7 +12,7 @@ class X11XTestWatchTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        test::X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::X11Test::SetUp());
         watch = X11XTestWatch::open(session().displayName().toUtf8());
         ASSERT_NE(watch, nullptr);
         other = std::make_unique<test::OtherProgramInput>(session().displayName().toUtf8());

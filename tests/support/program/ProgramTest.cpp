@@ -11,6 +11,16 @@
 
 namespace nemi::test {
 
+ProgramTest::~ProgramTest()
+{
+    if (const auto token = tokenStore.token()) {
+        logRedaction.keepOut(*token);
+    }
+    for (const QString& leak : logRedaction.leaks()) {
+        ADD_FAILURE() << "The program's log holds what it must not: " << leak.toStdString();
+    }
+}
+
 void ProgramTest::SetUp()
 {
     if (QCoreApplication::instance()) {
@@ -47,6 +57,10 @@ std::unique_ptr<LiveApp> ProgramTest::launchApp(
     if (start == Start::returning) {
         QSettings().setValue(AppModel::kOnboardingCompletedKey, true);
     }
+    if (const auto token = tokenStore.token()) {
+        logRedaction.keepOut(*token);
+    }
+    logRedaction.watchKeys();
     if (!tokensInKeyring) {
         more.tokens = &tokenStore;
     }

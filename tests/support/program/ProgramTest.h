@@ -6,6 +6,7 @@
 #include "support/overlay/X11Session.h"
 #include "support/platform/PrivateHome.h"
 #include "support/platform/PrivateSessionBus.h"
+#include "support/program/LogRedaction.h"
 #include "support/service/MemoryTokenStore.h"
 #include "support/service/StandInService.h"
 
@@ -26,9 +27,12 @@ namespace nemi::test {
 // the process's own, with the desktop's settings in memory, talking to a
 // stand-in service. The application must start in the case's home, so each
 // case needs a process of its own (the suite is named OWN_PROCESS); a case
-// that finds an application already made skips.
+// that finds an application already made skips. No line the program logs in
+// a case, its debug lines included, may hold the case's token, a password it
+// names or a text typed into the program.
 class ProgramTest : public X11Test {
 protected:
+    ~ProgramTest() override;
     void SetUp() override;
 
     // What the session bus may start on demand: nothing, unless a suite needs
@@ -68,6 +72,8 @@ protected:
     // NAME-dark; the program is left light.
     static void keepInBothSchemes(LiveApp& app, const QString& name);
 
+    // Made first: it hears the program from its first line to its last.
+    LogRedaction logRedaction;
     PrivateHome home;
     // Where the launched program keeps its token: the case saves one to
     // start signed in.

@@ -31,7 +31,7 @@ class SignInSheetTest : public SignInFixture {
 protected:
     void SetUp() override
     {
-        SignInFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(SignInFixture::SetUp());
         home = std::make_unique<QWidget>();
         home->resize(900, 700);
         home->setWindowTitle(q("Nemi"));

@@ -52,7 +52,7 @@ class ChatBarDesktopTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         clicks = X11ClickMonitor::open();
         ASSERT_NE(clicks, nullptr) << "the server has XInput 2";
         makeChat();

@@ -100,7 +100,7 @@ class ComputerCardWindowTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        test::X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::X11Test::SetUp());
         xtest = X11SyntheticEvents::open(session().displayName().toUtf8());
         ASSERT_NE(xtest, nullptr);
         auto owned = std::make_unique<test::FakeXTestWatch>();

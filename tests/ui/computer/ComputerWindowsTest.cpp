@@ -47,7 +47,7 @@ class ComputerWindowsTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         screen = QGuiApplication::primaryScreen()->geometry();
         target = std::make_unique<test::ClickTarget>(screen);
         target->paintWhite();

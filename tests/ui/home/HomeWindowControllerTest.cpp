@@ -33,7 +33,7 @@ class HomeWindowControllerTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         // After the application the session made.
         harness = std::make_unique<test::ModelHarness>();
         harness->make();
