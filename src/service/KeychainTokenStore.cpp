@@ -1,5 +1,7 @@
 #include "service/KeychainTokenStore.h"
 
+#include "service/ServiceLog.h"
+
 #include <qt6keychain/keychain.h>
 
 #include <QDBusConnection>
@@ -89,7 +91,10 @@ public:
         , m_saved(std::move(saved))
     {
         m_deadline.setSingleShot(true);
-        connect(&m_deadline, &QTimer::timeout, this, [this] { answer(TokenSave::keyringLocked); });
+        connect(&m_deadline, &QTimer::timeout, this, [this] {
+            qCWarning(serviceLog) << "The sign-in was not kept: the keyring gave no answer in time";
+            answer(TokenSave::keyringLocked);
+        });
         m_deadline.start(KeychainTokenStore::saveTimeout);
         // Removed first, so that a write that fails leaves no token behind.
         auto* removal = prepared(new QKeychain::DeletePasswordJob(serviceName()));
@@ -104,6 +109,9 @@ private:
         job->setBinaryData(m_bytes);
         connect(job, &QKeychain::Job::finished, this, [this, job] {
             const TokenSave outcome = job->error() == QKeychain::NoError ? TokenSave::kept : refusal(job->error());
+            if (outcome != TokenSave::kept) {
+                qCWarning(serviceLog) << "The sign-in was not kept: the keyring refused it:" << job->errorString();
+            }
             // On a turn of the loop of its own: the job finishes inside the
             // keyring library's callback, and a keychain read made from
             // there (the profile load reads the token) could not be
@@ -135,6 +143,8 @@ std::optional<QString> KeychainTokenStore::token() const
     runToEnd(job, [&] {
         if (job->error() == QKeychain::NoError) {
             bytes = job->binaryData();
+        } else if (job->error() != QKeychain::EntryNotFound) {
+            qCWarning(serviceLog) << "The kept sign-in could not be read: the keyring said:" << job->errorString();
         }
     });
     if (!bytes) {
