@@ -1,22 +1,31 @@
 #include "ui/design/NemiScroll.h"
 
+#include "core/design/NemiTextStyle.h"
+#include "platform/AccessibilitySettings.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiColors.h"
+#include "ui/design/NemiFonts.h"
 
+#include <QFontMetricsF>
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <cmath>
+
 namespace nemi {
 
-QScrollArea* NemiScroll::around(QWidget* page, QWidget* parent)
+QScrollArea* NemiScroll::around(const DesignContext& design, QWidget* page, QWidget* parent)
 {
     auto* area = new QScrollArea(parent);
     clear(*area);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    followScheme(design, *area->verticalScrollBar(), barMargins);
     area->setWidgetResizable(true);
     area->setWidget(page);
+    // After setWidget, which sets a step of its own: a twentieth of the page.
+    area->verticalScrollBar()->setSingleStep(lineStep(design));
     // The area has the page it takes fill itself; after setWidget.
     page->setAutoFillBackground(false);
     return area;
@@ -46,6 +55,12 @@ void NemiScroll::followScheme(const DesignContext& design, QScrollBar& bar, cons
     };
     look();
     QObject::connect(&design.appearance(), &Appearance::changed, &bar, look);
+}
+
+int NemiScroll::lineStep(const DesignContext& design)
+{
+    const NemiTypeSetting body = typeSetting(NemiTextStyle::body, std::nullopt, design.accessibility().textScale());
+    return static_cast<int>(std::ceil(QFontMetricsF(nemiFont(body)).height() + body.lineSpacing));
 }
 
 } // namespace nemi
