@@ -21,9 +21,11 @@
 #include "ui/cats/create/FinishedView.h"
 #include "ui/cats/create/PosesView.h"
 #include "ui/design/NemiPillButton.h"
+#include "ui/design/NemiFonts.h"
 #include "ui/design/NemiPillField.h"
 #include "ui/design/TransitionEffect.h"
 #include "ui/home/ChatsDetail.h"
+#include "ui/home/ChatTranscriptView.h"
 #include "ui/home/ComposerArea.h"
 #include "ui/home/HomeSidebar.h"
 #include "ui/home/HomeView.h"
@@ -38,7 +40,10 @@
 #include "support/platform/FakeFilePicker.h"
 #include "support/program/ProgramTest.h"
 
+#include <QApplication>
 #include <QGraphicsEffect>
+#include <QScrollArea>
+#include <QWheelEvent>
 #include <QLayout>
 #include <QJsonObject>
 #include <QScrollBar>
@@ -223,6 +228,26 @@ protected:
         keepShots(app, sheet, stop);
     }
 
+    // How far one notch of the wheel, turned away from the person, moves an
+    // area from the middle of what it scrolls.
+    static int notchMoves(QAbstractScrollArea& area)
+    {
+        QScrollBar* bar = area.verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        const int before = bar->value();
+        const QPoint at = area.viewport()->rect().center();
+        QWheelEvent notch(QPointF(at), QPointF(area.viewport()->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(area.viewport(), &notch);
+        return bar->value() - before;
+    }
+
+    // What a notch should move: the desktop's lines a notch, of body text.
+    static int notchOfLines()
+    {
+        return QApplication::wheelScrollLines() * QFontMetrics(nemiFont(NemiTextStyle::body)).lineSpacing();
+    }
+
     // The view of the pane on screen, not of one that is going.
     template <typename View>
     static View* inPane(HomeWindow& window)
@@ -281,6 +306,10 @@ TEST_F(HomeLayoutProgramTest, EveryPaneStepAndSheetShowsItsTextsAndKeepsItsButto
     audit(app, *window, QStringLiteral("chats-transcript"), [&] {
         return std::vector<QWidget*>{chats()->composerArea().field().editor()};
     });
+    // A long chat shows that more is above, and a notch reads a few lines
+    // on, not a few pixels.
+    EXPECT_TRUE(chats()->transcript().verticalScrollBar()->isVisible());
+    EXPECT_NEAR(notchMoves(chats()->transcript()), notchOfLines(), notchOfLines() / 4);
     window->findChild<HomeView*>()->toolbarButton()->click();
     ASSERT_TRUE(processEventsUntil([&] { return chats()->content() == ChatsPane::Content::welcome; }));
     audit(app, *window, QStringLiteral("chats-welcome"), [&] {
@@ -365,6 +394,7 @@ TEST_F(HomeLayoutProgramTest, EveryPaneStepAndSheetShowsItsTextsAndKeepsItsButto
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Sign in to Nemi"));
     auditSheet(app, *sheet, QStringLiteral("sheet-sign-in"),
         {&form.googleButton(), &form.primaryButton(), &form.modeButton(), &sheet->notNowButton()});
+    EXPECT_NEAR(notchMoves(*sheet->findChild<QScrollArea*>()), notchOfLines(), notchOfLines() / 4);
 
     form.emailField().setText(QStringLiteral("mia@example.com"));
     form.passwordField().setText(QStringLiteral("not the password"));
