@@ -80,6 +80,8 @@ void MenuBarMenu::buildHeader()
         menu_->close();
         commands_.signIn();
     });
+    // The menu stretches it to its own width, which may want fewer lines.
+    QObject::connect(header_, &MenuBarHeader::fittingHeightChanged, this, &MenuBarMenu::fitHeader);
     auto* item = new QWidgetAction(menu_.get());
     item->setDefaultWidget(header_);
     // Return on the header, from the keyboard, is the button's click.

@@ -33,6 +33,10 @@
 #include "ui/design/NemiSidebarRow.h"
 #include "ui/home/HomeWindowController.h"
 #include "ui/home/SignInBanner.h"
+#include "ui/onboarding/OnboardingFlow.h"
+#include "ui/design/NemiCard.h"
+#include "ui/design/NemiToast.h"
+#include "ui/design/NemiToastHost.h"
 
 #include "support/design/LayoutAudit.h"
 #include "support/livecat/BuiltInCatSurroundings.h"
@@ -419,6 +423,48 @@ TEST_F(HomeLayoutProgramTest, EveryPaneStepAndSheetShowsItsTextsAndKeepsItsButto
         ADD_FAILURE() << "scrolled: " << fault.toStdString();
     }
     keepShots(app, *sheet, QStringLiteral("sheet-sign-up-scrolled"));
+}
+
+TEST_F(HomeLayoutProgramTest, TheToastThatGreetsASignInOnTheFirstRunCardStandsClearOfTheCard)
+{
+    StandInService service;
+    service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"), {200, R"({"token":"tok-new","user":{"id":"u1"}})"});
+    service.script(QStringLiteral("GET"), QStringLiteral("/v1/me"), {200, R"({"user":{"id":"u1","email":"mia@example.com"}})"});
+    service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"), {200, R"({"conversations":[]})"});
+    useService(service.baseURL());
+    const std::unique_ptr<LiveApp> launched = launchApp(Start::first, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
+    LiveApp& app = *launched;
+    HomeWindow* window = exposedHomeWindow(app);
+    ASSERT_NE(window, nullptr);
+    OnboardingFlow* card = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        card = window->findChild<OnboardingFlow*>();
+        return card && card->isVisible();
+    }));
+    card->primaryButton().click();
+    SignInView* form = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        form = card->findChild<SignInView*>();
+        return form && form->isVisible();
+    }));
+    form->emailField().setText(QStringLiteral("mia@example.com"));
+    form->passwordField().setText(QStringLiteral("a good password"));
+    form->submit();
+    const NemiToastHost& toasts = window->findChild<HomeView*>()->toastHost();
+    ASSERT_TRUE(processEventsUntil([&] { return toasts.toast() && toasts.toast()->isVisible(); }))
+        << "signed in " << app.model().signedIn() << ", " << form->failure().value_or(QString()).toStdString();
+    ASSERT_EQ(toasts.toast()->message().text, QStringLiteral("You're signed in."));
+    for (const WindowSize& size : windowSizes) {
+        SCOPED_TRACE(std::string("at the ") + size.name + " size");
+        ASSERT_TRUE(sized(*window, size));
+        NemiToast& toast = *toasts.toast();
+        const QRect pill = toast.pillRect().toAlignedRect().translated(toast.mapTo(window, QPoint()));
+        const NemiCard& paper = card->card();
+        const QRect drawn = paper.rect().marginsRemoved(paper.overdrawMargins()).translated(paper.mapTo(window, QPoint()));
+        EXPECT_FALSE(pill.intersects(drawn)) << "the toast at " << pill.y() << " to " << pill.bottom()
+                                             << " over the card ending at " << drawn.bottom();
+        keepShots(app, *window, QStringLiteral("onboarding-toast-") + QString::fromLatin1(size.name));
+    }
 }
 
 } // namespace
