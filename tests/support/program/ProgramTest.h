@@ -3,6 +3,7 @@
 #include "app/LiveApp.h"
 #include "model/HomeTab.h"
 
+#include "support/overlay/WindowManager.h"
 #include "support/overlay/X11Session.h"
 #include "support/platform/PrivateHome.h"
 #include "support/platform/PrivateSessionBus.h"
@@ -62,6 +63,16 @@ protected:
     // Where the launched program keeps its token: the case saves one to
     // start signed in.
     MemoryTokenStore tokenStore;
+};
+
+// The program as above on openbox, the window manager a person's desktop
+// has: it decorates, places, resizes and maximises the home window.
+class OpenboxProgramTest : public ProgramTest {
+protected:
+    void SetUp() override;
+
+private:
+    std::unique_ptr<WindowManager> manager_;
 };
 
 } // namespace nemi::test

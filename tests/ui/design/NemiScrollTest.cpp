@@ -70,6 +70,8 @@ TEST_F(NemiScrollTest, ANotchOfTheWheelMovesLinesOfTextWhateverThePagesHeight)
         backdrop.resize(300, 200);
         auto* page = new QWidget;
         page->setMinimumHeight(tall);
+        // Laid out already: a toolkit area steps by a share of its page.
+        page->resize(300, tall);
         QScrollArea* area = NemiScroll::around(design.context, page, &backdrop);
         area->setGeometry(backdrop.rect());
         backdrop.show();

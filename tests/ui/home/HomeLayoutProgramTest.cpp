@@ -40,7 +40,6 @@
 
 #include "support/design/LayoutAudit.h"
 #include "support/livecat/BuiltInCatSurroundings.h"
-#include "support/overlay/WindowManager.h"
 #include "support/platform/FakeFilePicker.h"
 #include "support/program/ProgramTest.h"
 
@@ -91,19 +90,8 @@ QByteArray longChat()
     return messages + "]";
 }
 
-class HomeLayoutProgramTest : public test::ProgramTest {
+class HomeLayoutProgramTest : public test::OpenboxProgramTest {
 protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        auto started = test::WindowManager::start(display(), {"openbox", "--sm-disable"});
-        ASSERT_TRUE(started.has_value()) << started.error().message.toStdString();
-        manager_ = std::move(*started);
-    }
-
     // The window at a size, laid out and done fading.
     bool sized(HomeWindow& window, const WindowSize& size)
     {
@@ -271,7 +259,6 @@ protected:
         return tab ? qobject_cast<View*>(tab->contentView()) : nullptr;
     }
 
-    std::unique_ptr<test::WindowManager> manager_;
     // Where the sidebar's header and rows stood at each size.
     std::map<std::string, QStringList> sidebarAt_;
 };

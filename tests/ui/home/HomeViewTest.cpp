@@ -66,21 +66,26 @@ protected:
         harness.store->setActiveID(u"miso"_s);
     }
 
+    HomeView* makeView(QWidget* parent)
+    {
+        return new HomeView(
+            HomeView::Parts{
+                .model = *harness.model,
+                .conversations = chats,
+                .toasts = harness.toastCenter,
+                .design = design.context,
+                .panes = panes(),
+            },
+            parent);
+    }
+
     // The view in a window of its own, as the home window holds it.
     HomeView& view()
     {
         if (!view_) {
             window.setLayout(new QVBoxLayout);
             window.layout()->setContentsMargins(0, 0, 0, 0);
-            view_ = new HomeView(
-                HomeView::Parts{
-                    .model = *harness.model,
-                    .conversations = chats,
-                    .toasts = harness.toastCenter,
-                    .design = design.context,
-                    .panes = panes(),
-                },
-                &window);
+            view_ = makeView(&window);
             window.layout()->addWidget(view_);
             window.resize(1080, 720);
             window.show();
@@ -352,15 +357,7 @@ TEST_F(HomeViewTest, TheWindowMenuBarAndAllCannotBeMadeSmallerThan880By600)
     // deletes itself once closed.
     auto* home = new HomeWindow(design.context);
     home->menuBar()->addMenu(u"Nemi"_s);
-    home->setCentralWidget(new HomeView(
-        HomeView::Parts{
-            .model = *harness.model,
-            .conversations = chats,
-            .toasts = harness.toastCenter,
-            .design = design.context,
-            .panes = panes(),
-        },
-        home));
+    home->setCentralWidget(makeView(home));
     home->show();
     home->resize(500, 400);
     spinFor(50);

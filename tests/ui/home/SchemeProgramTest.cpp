@@ -24,7 +24,6 @@
 #include "support/design/PixelProbe.h"
 #include "support/livecat/BuiltInCatSurroundings.h"
 #include "support/overlay/ScreenGrab.h"
-#include "support/overlay/WindowManager.h"
 #include "support/program/ProgramTest.h"
 
 #include <QApplication>
@@ -95,19 +94,8 @@ struct Opening {
     bool passing = false;
 };
 
-class SchemeProgramTest : public test::ProgramTest {
+class SchemeProgramTest : public test::OpenboxProgramTest {
 protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        auto started = test::WindowManager::start(display(), {"openbox", "--sm-disable"});
-        ASSERT_TRUE(started.has_value()) << started.error().message.toStdString();
-        manager_ = std::move(*started);
-    }
-
     // Opens it, looks at what it draws on, and closes it.
     void look(const Opening& opening, ColorScheme scheme)
     {
@@ -164,7 +152,6 @@ protected:
         test::BuiltInCatSurroundings::keep(test::grabScreen(display(), frame), name + QStringLiteral(".png"));
     }
 
-    std::unique_ptr<test::WindowManager> manager_;
 };
 
 TEST_F(SchemeProgramTest, EveryMenuAndDialogTheProgramOpensDrawsInTheChosenScheme)
