@@ -11,9 +11,50 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace nemi {
+
+namespace {
+
+// Caps the area at its page's height for the area's width, whenever either
+// changes.
+class PageHeight final : public QObject {
+public:
+    explicit PageHeight(QScrollArea& area)
+        : QObject(&area)
+        , area_(area)
+    {
+        area.widget()->installEventFilter(this);
+        area.viewport()->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) {
+            fit();
+        }
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const QWidget& page = *area_.widget();
+        const int wanted = page.hasHeightForWidth() ? page.heightForWidth(area_.viewport()->width()) : page.sizeHint().height();
+        const int height = std::max(wanted, page.minimumSizeHint().height()) + 2 * area_.frameWidth();
+        if (height != area_.maximumHeight()) {
+            area_.setMaximumHeight(height);
+        }
+    }
+
+    QScrollArea& area_;
+};
+
+} // namespace
 
 QScrollArea* NemiScroll::around(const DesignContext& design, QWidget* page, QWidget* parent)
 {
@@ -29,6 +70,11 @@ QScrollArea* NemiScroll::around(const DesignContext& design, QWidget* page, QWid
     // The area has the page it takes fill itself; after setWidget.
     page->setAutoFillBackground(false);
     return area;
+}
+
+void NemiScroll::fitToPage(QScrollArea& area)
+{
+    new PageHeight(area);
 }
 
 void NemiScroll::clear(QScrollArea& area)

@@ -22,6 +22,13 @@ struct NemiScroll {
     // thin bar while the page is taller than the area, so a person sees that
     // more is below. A wheel's notch moves it a few lines.
     static QScrollArea* around(const DesignContext& design, QWidget* page, QWidget* parent = nullptr);
+    // Keeps an area no taller than its page: in a column that gives it the
+    // room first (its stretch fillsFirst, a stretch of 1 after what follows
+    // it), what stands below it (the buttons that end a step) follows the
+    // page while there is room and stays in sight, the page scrolling, when
+    // there is not.
+    static void fitToPage(QScrollArea& area);
+    static constexpr int fillsFirst = 1000;
     // No frame and no fill on an area, for one that keeps its own bars and
     // sizing.
     static void clear(QScrollArea& area);

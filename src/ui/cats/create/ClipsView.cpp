@@ -49,11 +49,13 @@ ClipsView::ClipsView(const DesignContext& design, AppModel& model, CatReadyNotif
     auto* stack = new QVBoxLayout(page);
     stack->setContentsMargins(0, 4, 0, 4);
     stack->setSpacing(16);
-    // What the step says scrolls; the button that ends it stays in sight.
+    // What the step says scrolls; the button that ends it follows it and
+    // stays in sight.
     auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
     whole->setSpacing(12);
-    whole->addWidget(NemiScroll::around(design_, page, this), 1);
+    QScrollArea* said = NemiScroll::around(design_, page, this);
+    whole->addWidget(said, NemiScroll::fillsFirst);
 
     auto* card = new NemiCard(design, NemiCardKind::hero, 32, NemiElevation::e1);
     auto* body = new QWidget;
@@ -127,6 +129,8 @@ ClipsView::ClipsView(const DesignContext& design, AppModel& model, CatReadyNotif
     footer->addWidget(busy_, 0, Qt::AlignVCenter);
     stack->addStretch(1);
     whole->addLayout(footer);
+    whole->addStretch(1);
+    NemiScroll::fitToPage(*said);
 
     CatStudioPort& studio = model_.studio();
     connect(notify_, &QAbstractButton::clicked, this, &ClipsView::askNotify);

@@ -134,12 +134,16 @@ DescribeView::DescribeView(Parts parts, QWidget* parent)
     card->setContent(form);
     stack->addWidget(card);
     stack->addStretch(1);
-    // The form scrolls; the estimate and the button that starts stay in sight.
+    // The form scrolls; the estimate and the button that starts follow it and
+    // stay in sight.
     auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
     whole->setSpacing(12);
-    whole->addWidget(NemiScroll::around(p_.design, column, this), 1);
+    QScrollArea* scrolled = NemiScroll::around(p_.design, column, this);
+    NemiScroll::fitToPage(*scrolled);
+    whole->addWidget(scrolled, NemiScroll::fillsFirst);
     whole->addWidget(buildFooter());
+    whole->addStretch(1);
 
     // The step comes back as it was left.
     const CreateDraft& draft = p_.model.createDraft();
