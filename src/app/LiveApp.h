@@ -71,6 +71,7 @@
 #include "ui/computer/PointerMarkController.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/DesignContext.h"
+#include "ui/design/NemiApplicationScheme.h"
 #include "ui/design/NemiHaptics.h"
 #include "ui/design/NemiToastCenter.h"
 #include "ui/cats/CatLooks.h"
@@ -224,6 +225,9 @@ private:
     SilentHapticPerformer hapticPerformer_;
     NemiHaptics haptics_{timers_, hapticPerformer_};
     DesignContext design_{appearance_, accessibility_, haptics_, timers_};
+    // What the toolkit draws itself (menus, message boxes, the file dialog,
+    // tooltips) in the design's scheme.
+    NemiApplicationScheme applicationScheme_{design_};
     // What the live cats of the windows stand on; it outlives them all.
     const LiveCatEnvironment liveCats_ =
         LiveCatEnvironment::live(catStore_, clipLoader_, movieDecoder(decoder_.source()), reducedMotion_);

@@ -272,6 +272,7 @@ void SignInView::switchMode()
     form_.mode = form_.mode == SignInForm::Mode::signIn ? SignInForm::Mode::createAccount : SignInForm::Mode::signIn;
     failure_.reset();
     apply(true);
+    Q_EMIT modeChanged();
 }
 
 AppModel::SignInDone SignInView::finish(bool viaGoogle)

@@ -106,6 +106,8 @@ Q_SIGNALS:
     // A failure notice has come in, so a view that scrolls can bring it in
     // sight.
     void noticeShown();
+    // The form switched between signing in and creating an account.
+    void modeChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;

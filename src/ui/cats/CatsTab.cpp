@@ -82,7 +82,7 @@ CatsTab::CatsTab(const DesignContext& design, Host host, QWidget* parent)
     galleryColumn->addWidget(grid_);
     column->addWidget(gallery);
     column->addStretch();
-    scroll_ = NemiScroll::around(page_);
+    scroll_ = NemiScroll::around(design_, page_);
     pages_->addWidget(scroll_);
 
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &CatsTab::revealCards);

@@ -354,16 +354,11 @@ void ChatBarSurface::renderNotice(const std::optional<ChatBarNotice>& notice)
         return;
     }
     const ChatBarNotice shown = *notice;
+    // Its only button retries: signed out, the bar's "Sign in" stands beside it.
     notice_ = new NoticePill(design_, shown,
         [this, shown] {
-            if (shown.isSignIn()) {
-                if (actions_.signIn) {
-                    actions_.signIn();
-                }
-                return;
-            }
             state_.setDismissedNotice(std::nullopt);
-            if (actions_.retry) {
+            if (actions_.retry && shown.retry) {
                 actions_.retry(*shown.retry);
             }
         },
@@ -789,8 +784,11 @@ void ChatBarSurface::layOutOnce()
     bar_ = QRect(margin, height() - margin - barHeight, contentWidth, barHeight);
     const QRect bar = bar_;
     barDrag_->setGeometry(bar);
-    // The bar's parts stand on its bottom edge, inside its padding.
-    const int bottom = bar.bottom() + 1 - barPaddingY;
+    // The bar's parts stand on its bottom edge, inside its padding, beside
+    // the last line typed; beside a placeholder that takes two lines, in the
+    // middle of them, not below them.
+    const int fieldBottom = bar.bottom() + 1 - barPaddingY;
+    const int bottom = field_->text().isEmpty() ? bar.center().y() + 1 + (minBarHeight / 2 - barPaddingY) : fieldBottom;
     int x = bar.left() + barPaddingX;
     grip_->move(x, bottom - grip_->height());
     x += grip_->width() + barSpacing;
@@ -807,7 +805,7 @@ void ChatBarSurface::layOutOnce()
     }
     const int shownWidth = right - x;
     const int shownHeight = shownWidth == fieldWidth ? fieldHeight : field_->heightForWidth(shownWidth);
-    field_->setGeometry(x, bottom - shownHeight, shownWidth, shownHeight);
+    field_->setGeometry(x, fieldBottom - shownHeight, shownWidth, shownHeight);
 
     // Where the top would be at rest, and where it is drawn now.
     int restingTop = bar.bottom() + 1 - restingBar;

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QLabel;
+class QSpacerItem;
 class QStackedWidget;
 
 namespace nemi {
@@ -122,6 +123,7 @@ private:
     QLabel* catName_ = nullptr;
     std::map<HomeTab, NemiSidebarRow*> tabs_;
     QWidget* recentBox_ = nullptr;
+    QSpacerItem* recentRoom_ = nullptr;
     NemiPillField* search_ = nullptr;
     QStackedWidget* recentStack_ = nullptr;
     SkeletonRows* skeleton_ = nullptr;

@@ -442,8 +442,8 @@ TEST_F(MenuBarControllerTest, TheHeaderIsRefittedBeforeTheMenuShows)
     const int signedOut = header->height();
     menu.hide();
 
-    // Signed in with a long address: the header keeps its width, the
-    // title is that address, and the sign-in button goes.
+    // Signed in with a long address: the header spans the menu, the title
+    // is that address, and the sign-in button goes.
     const QString address = q("someone.with.a.rather.long.name@a-long-mail-domain.example.test");
     ASSERT_TRUE(harness->signIn(address));
     settle();
@@ -451,7 +451,8 @@ TEST_F(MenuBarControllerTest, TheHeaderIsRefittedBeforeTheMenuShows)
     EXPECT_FALSE(header->signInButton().isVisibleTo(header));
     menu.popup(QPoint(100, 100));
     ASSERT_TRUE(processEventsUntil([&] { return menu.isVisible(); }));
-    EXPECT_EQ(header->width(), 296);
+    EXPECT_GE(header->width(), MenuBarHeader::narrowest);
+    EXPECT_EQ(header->width(), menu.actionGeometry(controller->menu().headerItem()).width()) << "not a card in a wider menu";
     EXPECT_EQ(header->height(), header->fittingHeight());
     EXPECT_LE(header->height(), signedOut);
     EXPECT_EQ(menu.actionGeometry(controller->menu().headerItem()).height(), header->height());

@@ -139,7 +139,7 @@ protected:
         ASSERT_TRUE(processEventsUntil([&] { return header->isVisible() && header->mark().expression() == face; }))
             << "menu shown " << menu().isVisible() << ", header shown " << header->isVisible() << ", its face "
             << static_cast<int>(header->mark().expression()) << " for " << static_cast<int>(face);
-        EXPECT_EQ(header->width(), 296);
+        EXPECT_EQ(header->width(), menu().actionGeometry(controller->menu().headerItem()).width()) << "across the menu";
         // The root window is black until the menu is painted over it.
         const QPoint edge = menu().geometry().topRight() + QPoint(-3, menu().height() / 2);
         ASSERT_TRUE(processEventsUntil([&] { return test::rootPixel(display(), edge) != QColor(Qt::black); }));

@@ -111,4 +111,15 @@ HomeWindow* ProgramTest::shownHomeWindow(LiveApp& app, std::optional<HomeTab> ta
     return exposedHomeWindow(app);
 }
 
+void OpenboxProgramTest::SetUp()
+{
+    ProgramTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    auto started = WindowManager::start(display(), {"openbox", "--sm-disable"});
+    ASSERT_TRUE(started.has_value()) << started.error().message.toStdString();
+    manager_ = std::move(*started);
+}
+
 } // namespace nemi::test

@@ -3,6 +3,7 @@
 #include "app/LiveApp.h"
 #include "model/HomeTab.h"
 
+#include "support/overlay/WindowManager.h"
 #include "support/overlay/X11Session.h"
 #include "support/platform/PrivateHome.h"
 #include "support/platform/PrivateSessionBus.h"
@@ -81,6 +82,16 @@ protected:
     // The launched program keeps its token in the desktop's keyring on the
     // case's bus instead, as it does for a person.
     bool tokensInKeyring = false;
+};
+
+// The program as above on openbox, the window manager a person's desktop
+// has: it decorates, places, resizes and maximises the home window.
+class OpenboxProgramTest : public ProgramTest {
+protected:
+    void SetUp() override;
+
+private:
+    std::unique_ptr<WindowManager> manager_;
 };
 
 } // namespace nemi::test

@@ -204,7 +204,9 @@ TEST_F(SignInSheetTest, BothModesInBothSchemesDrawTheBrandOnlyOnAPrimaryThatMayG
         settle(SignInView::autofocusDelay);
         finishMotions();
 
-        // Sign-in mode, empty: the primary pill without the brand.
+        // Sign-in mode, empty: the primary pill without the brand, and its
+        // reason, scrolled into sight with it.
+        sheet.findChild<QScrollArea*>()->ensureWidgetVisible(&view.primary(), 0, 0);
         QImage shown = picture(sheet);
         keepScreenshot(shown, q("sign-in-sheet-") + schemeName);
         // The untinted paper of the secondary Google pill, no brand.

@@ -283,7 +283,7 @@ TEST_F(CatsTabTest, ThreeCatsAnActivePresetAndASelectedMadeCat)
     EXPECT_EQ(preset.chip().title(), tabText("On your desktop"));
     EXPECT_TRUE(preset.makeMenu()->actions().isEmpty()) << "an active preset has no menu items";
     EXPECT_EQ(preset.tagline().text(),
-        tabText("Comes with Nemi · pops up by a file, a Skip button or an app's window and taps it with one paw"));
+        tabText("Comes with Nemi · pops up by a file, a Skip button or an app's window and taps it with one paw."));
 
     CatCard& selected = card(*shown, "biscuit");
     EXPECT_EQ(selected.chip().title(), tabText("Previewing"));
@@ -294,7 +294,7 @@ TEST_F(CatsTabTest, ThreeCatsAnActivePresetAndASelectedMadeCat)
         items.append(item->text());
     }
     EXPECT_EQ(items, (QStringList{tabText("Adopt Biscuit"), tabText("Delete")}));
-    EXPECT_EQ(selected.tagline().text(), tabText("Made by you · cannot tap a file or a button for you"));
+    EXPECT_EQ(selected.tagline().text(), tabText("Made by you · cannot tap a file or a button for you."));
     EXPECT_EQ(card(*shown, "miso").chip().title(), tabText("Tap to preview"));
 
     PreviewHero& hero = *shown->hero();

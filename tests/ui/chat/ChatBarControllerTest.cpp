@@ -234,8 +234,10 @@ TEST_F(ChatBarControllerTest, SendingWhileSignedOutKeepsTheTextAndShowsTheSignIn
     EXPECT_TRUE(surface().notice()->notice().isSignIn());
     EXPECT_EQ(chat.announcer.said.last(), QStringLiteral("Sign in to chat with Nemi."));
 
-    // Its button hides the bar, then opens sign-in.
-    surface().notice()->actionButton().click();
+    // It offers no second "Sign in": the bar's own hides the bar, then opens
+    // sign-in.
+    EXPECT_TRUE(surface().notice()->actionButton().isHidden());
+    surface().trailing().click();
     EXPECT_EQ(bar().phase(), ChatBarPhase::hiding);
     EXPECT_EQ(chat.signIns, 1);
 

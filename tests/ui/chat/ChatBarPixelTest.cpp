@@ -91,6 +91,28 @@ TEST_F(ChatBarPixelTest, AnIdleBarStandsAloneFortyEightPointsHighAndOnlyItTakesC
     EXPECT_EQ(cut->boundingRect(), bar);
 }
 
+TEST_F(ChatBarPixelTest, WhileItWorksTheEmptyBarSaysSoBesideItsStopButtonNotAboveIt)
+{
+    ASSERT_TRUE(chat.harness.signIn(QStringLiteral("me@example.com")));
+    ChatBarSurface& surface = openSurface();
+    chat.harness.model->agentChanged(AnimationName::working);
+    chat.advance(500ms);
+    ASSERT_EQ(surface.field().placeholder(), QStringLiteral("Working on it. Stop me first."));
+    const QRect field = surface.field().geometry();
+    const QRect stop = surface.trailing().geometry().marginsRemoved(surface.trailing().overdrawMargins());
+    EXPECT_LT(std::abs(field.center().y() - stop.center().y()), 4) << "beside, not below";
+
+    // What the person types grows upwards from the button, which stays by
+    // its last line.
+    chat.harness.model->agentChanged(std::nullopt);
+    surface.field().setText(QStringLiteral("a first line of words\nand a second\nand a third"));
+    chat.advance(500ms);
+    const QRect typed = surface.field().geometry();
+    const QRect send = surface.trailing().geometry().marginsRemoved(surface.trailing().overdrawMargins());
+    EXPECT_GT(surface.barRect().height(), 80) << "three lines";
+    EXPECT_LT(std::abs(typed.bottom() - send.bottom()), 8);
+}
+
 TEST_F(ChatBarPixelTest, EachStepStatusHasItsChipColour)
 {
     ChatBarSurface& surface = openSurface();

@@ -16,6 +16,7 @@
 #include "ui/home/RenameRow.h"
 
 #include "support/design/DesignApplication.h"
+#include "support/design/PixelProbe.h"
 #include "ui/home/ChatsPaneHarness.h"
 
 #include <QAccessible>
@@ -179,6 +180,55 @@ TEST_F(HomeSidebarTest, TheMarksFaceFollowsTheAgent)
     }
     chat.harness.model->agentChanged(AnimationName::working);
     EXPECT_EQ(sidebar->mark().expression(), NemiExpression::working);
+}
+
+TEST_F(HomeSidebarTest, TheHeaderNamesTheCatOnTheDesktopAsTheStoreChangesIt)
+{
+    const auto names = [&](const QString& cat) {
+        return std::ranges::any_of(sidebar->findChildren<QLabel*>(), [&](const QLabel* label) { return label->text() == cat; });
+    };
+    ASSERT_TRUE(names(QStringLiteral("Miso")));
+    const QString tofu = chat.harness.folder.filePath(QStringLiteral("user/tofu"));
+    QDir().mkpath(tofu);
+    QFile profile(tofu + QStringLiteral("/cat.json"));
+    ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+    profile.write(R"({"id":"tofu","name":"Tofu"})");
+    profile.close();
+    chat.harness.store->reload();
+
+    // Adopted elsewhere (the Cats tab, a finished cat) while this tab stays.
+    chat.harness.store->setActiveID(QStringLiteral("tofu"));
+    EXPECT_TRUE(names(QStringLiteral("Tofu")));
+    // Deleted, it is named no more.
+    ASSERT_TRUE(chat.harness.store->deleteCat(QStringLiteral("tofu")));
+    EXPECT_FALSE(names(QStringLiteral("Tofu")));
+    EXPECT_TRUE(names(chat.harness.model->activeCatName()));
+}
+
+TEST_F(HomeSidebarTest, TheKeyboardFollowsTheChosenTabAndItsRingShowsOnceTheKeyboardHasMovedIt)
+{
+    sidebar->show();
+    QApplication::setActiveWindow(sidebar.get());
+    const auto ringed = [&](NemiSidebarRow& row) {
+        const QImage drawn = row.grab().toImage();
+        const QPointF above(row.capsuleRect().center().x(), row.capsuleRect().top() - 2);
+        return test::closeTo(test::pixelAt(drawn, above * drawn.devicePixelRatio()),
+            toQColor(NemiPalette::focusRing, ColorScheme::light), 24);
+    };
+    // As a window gives its first row the focus when it opens.
+    NemiSidebarRow& chats = sidebar->tabRow(HomeTab::chats);
+    chats.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(chats.hasFocus());
+    EXPECT_FALSE(ringed(chats)) << "no one chose it";
+
+    // Another tab chosen (with the mouse, the menu, a shortcut): the focus
+    // goes with it, so no other row keeps it.
+    chat.harness.model->setTab(HomeTab::cats);
+    EXPECT_TRUE(sidebar->tabRow(HomeTab::cats).hasFocus());
+    EXPECT_FALSE(ringed(chats));
+    // Once Tab has moved the focus, its ring shows.
+    sidebar->setAttribute(Qt::WA_KeyboardFocusChange);
+    EXPECT_TRUE(ringed(sidebar->tabRow(HomeTab::cats)));
 }
 
 TEST_F(HomeSidebarTest, PressingTheSelectedTabDoesNothingAndAnotherIsSelectedAndStored)

@@ -4,6 +4,7 @@
 // sheet and chat-list refreshes.
 
 #include "ui/home/HomeView.h"
+#include "ui/home/HomeWindowController.h"
 
 #include "app/LiveConversationStore.h"
 #include "chat/ConversationStore.h"
@@ -28,6 +29,7 @@
 #include <QFile>
 #include <QGraphicsEffect>
 #include <QTest>
+#include <QMenuBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -64,21 +66,26 @@ protected:
         harness.store->setActiveID(u"miso"_s);
     }
 
+    HomeView* makeView(QWidget* parent)
+    {
+        return new HomeView(
+            HomeView::Parts{
+                .model = *harness.model,
+                .conversations = chats,
+                .toasts = harness.toastCenter,
+                .design = design.context,
+                .panes = panes(),
+            },
+            parent);
+    }
+
     // The view in a window of its own, as the home window holds it.
     HomeView& view()
     {
         if (!view_) {
             window.setLayout(new QVBoxLayout);
             window.layout()->setContentsMargins(0, 0, 0, 0);
-            view_ = new HomeView(
-                HomeView::Parts{
-                    .model = *harness.model,
-                    .conversations = chats,
-                    .toasts = harness.toastCenter,
-                    .design = design.context,
-                    .panes = panes(),
-                },
-                &window);
+            view_ = makeView(&window);
             window.layout()->addWidget(view_);
             window.resize(1080, 720);
             window.show();
@@ -343,14 +350,24 @@ TEST_F(HomeViewTest, EscapeClosesTheSignInSheetAndClearsTheModelsFlag)
     EXPECT_FALSE(harness.model->showsSignIn());
 }
 
-TEST_F(HomeViewTest, TheWindowCannotBeMadeSmallerThan880By600)
+TEST_F(HomeViewTest, TheWindowMenuBarAndAllCannotBeMadeSmallerThan880By600)
 {
     completeOnboarding();
-    view();
-    window.resize(500, 400);
+    // As the program holds the view: under the window's own menu bar. It
+    // deletes itself once closed.
+    auto* home = new HomeWindow(design.context);
+    home->menuBar()->addMenu(u"Nemi"_s);
+    home->setCentralWidget(makeView(home));
+    home->show();
+    home->resize(500, 400);
     spinFor(50);
-    EXPECT_GE(window.width(), 880);
-    EXPECT_GE(window.height(), 600);
+    EXPECT_GE(home->width(), 880);
+    EXPECT_GE(home->height(), 600);
+    // 600 high is the window with its menu bar, not the view under it.
+    home->resize(1024, 600);
+    spinFor(50);
+    EXPECT_EQ(home->size(), QSize(1024, 600));
+    home->close();
 }
 
 } // namespace

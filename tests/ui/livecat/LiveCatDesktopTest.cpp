@@ -87,7 +87,7 @@ TEST_F(LiveCatDesktopTest, TheBuiltInCatsAbilitiesAndTagline)
         QStringLiteral("sits, loafs, lies like a sphinx, curls up to sleep, grooms, yawns, looks around, high five, "
                        "stands, taps with one paw"));
     EXPECT_EQ(CatCopy::tagline(CatSource::preset, abilities),
-        QStringLiteral("Comes with Nemi · pops up by a file, a Skip button or an app's window and taps it with one paw"));
+        QStringLiteral("Comes with Nemi · pops up by a file, a Skip button or an app's window and taps it with one paw."));
 }
 
 } // namespace
