@@ -69,13 +69,15 @@ SignInSheet::SignInSheet(AppModel& model, const DesignContext& design, bool firs
     pageLayout->addWidget(view_);
     pageLayout->addStretch(1);
     QScrollArea* scroll = NemiScroll::around(design, page, this);
-    // A notice may come in below what the sheet shows; it is brought into
-    // sight, with the button that tries again under it where both fit, once
-    // the page has taken its new height.
+    // A notice (a refusal, or the wait for the keyring) may come in below
+    // what the sheet shows; it is brought into sight, with the button that
+    // tries again under it where both fit, once the page has taken its new
+    // height.
     connect(view_, &SignInView::noticeShown, scroll, [this, scroll] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         scroll->ensureWidgetVisible(&view_->primary(), 0, 0);
-        scroll->ensureWidgetVisible(&view_->notice(), 0, noticeMargin);
+        QWidget* shown = view_->showsKeyringWait() ? static_cast<QWidget*>(&view_->keyringNotice()) : &view_->notice();
+        scroll->ensureWidgetVisible(shown, 0, noticeMargin);
     });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, band, 0, 0);
