@@ -354,7 +354,6 @@ void OverlayManager::overlayMouseDown(Vec2 location)
     driver_.press(location, env_.eventClock());
     pacing_.wake(pacing_.fastestRate(displayMaxRate()));
     if (hitTesting_) {
-        hitTesting_->notePointer(location);
         hitTesting_->capturesMouse = true;
     }
     requestAnimation(std::nullopt, 0);
@@ -363,16 +362,12 @@ void OverlayManager::overlayMouseDown(Vec2 location)
 void OverlayManager::overlayMouseDragged(Vec2 location)
 {
     driver_.drag(location, env_.eventClock());
-    if (hitTesting_) {
-        hitTesting_->notePointer(location);
-    }
 }
 
 void OverlayManager::overlayMouseUp(Vec2 location)
 {
     driver_.release(location, env_.eventClock());
     if (hitTesting_) {
-        hitTesting_->notePointer(location);
         hitTesting_->capturesMouse = false;
         hitTesting_->refresh(false);
     }
