@@ -218,6 +218,7 @@ void OverlayManager::tick(double now, double dt)
 
     EngineInput input = EngineInputs::of(frame, capabilities(), cat_.renderer(), gaitHold_, catSizeStep_);
     input.hitRect = stage_->catFrame();
+    input.reach = EngineInputs::reachOf(stage_->catFrame(), driver_.displayFeet());
     input.holdsStill = strikes_->running() || choreography_->battedScene() || presence_->agentState();
     driver_.advance(input, dt, frame.surfaces, frame.screens);
     if (driver_.tapped() && onTap_) {

@@ -53,7 +53,8 @@ PetEngine::PetEngine(const PetConfig& config, Vec2 start, const std::vector<Scre
 PetSnapshot PetEngine::step(double dt, const std::vector<Surface>& surfaces, const std::vector<ScreenDesc>& screens,
     const EngineInput& input)
 {
-    m_world.take(surfaces, screens);
+    m_world.take(surfaces, screens, isOnGround(m_phase) ? m_surfaceId : std::nullopt);
+    m_drawnReach = input.reach;
     m_now = input.now;
     m_perch.refresh(m_world.screens);
     if (m_perch.surface)
@@ -156,7 +157,10 @@ void PetEngine::fallingBlock(double dt)
     m_jump.gather.reset();
     m_walk.drop();
     stopHopGait();
-    integrateFall(dt, m_world.surfaces, m_now);
+    // A cat let go or thrown lands on the first window top it comes down
+    // on; a jump goes where it was aimed.
+    static const std::vector<Surface> noWindows;
+    integrateFall(dt, m_world.surfaces, m_jump.flight ? noWindows : m_world.windows, m_now);
 }
 
 void PetEngine::pausedStep(const StepContext& step)

@@ -69,7 +69,8 @@ double driftX(double x0, double vx0, double k, double t)
 
 } // namespace
 
-void PetEngine::integrateFall(double dt, const std::vector<Surface>& surfaces, double now)
+void PetEngine::integrateFall(
+    double dt, const std::vector<Surface>& surfaces, const std::vector<Surface>& windowTops, double now)
 {
     const Vec2 start = m_feet;
     const Vec2 startVelocity = m_velocity;
@@ -88,17 +89,19 @@ void PetEngine::integrateFall(double dt, const std::vector<Surface>& surfaces, d
 
     const Surface* landing = nullptr;
     double landingTime = 0;
-    if (m_velocity.y <= 0 && !surfaces.empty()) {
-        for (const Surface& s : surfaces) {
-            if (!(m_feet.y <= s.y && s.y <= start.y))
-                continue;
-            const double tl = std::min(step, fall.crossing(s.y));
-            const double x = driftX(start.x, startVelocity.x, k, tl);
-            if (!s.containsX(x))
-                continue;
-            if (!landing || s.y > landing->y) {
-                landing = &s;
-                landingTime = tl;
+    if (m_velocity.y <= 0) {
+        for (const std::vector<Surface>* list : {&surfaces, &windowTops}) {
+            for (const Surface& s : *list) {
+                if (!(m_feet.y <= s.y && s.y <= start.y))
+                    continue;
+                const double tl = std::min(step, fall.crossing(s.y));
+                const double x = driftX(start.x, startVelocity.x, k, tl);
+                if (!s.containsX(x))
+                    continue;
+                if (!landing || s.y > landing->y) {
+                    landing = &s;
+                    landingTime = tl;
+                }
             }
         }
     }
@@ -136,10 +139,13 @@ void PetEngine::land(const Surface& surface, double impact, double now)
     m_jump.flight.reset();
     m_pendingDiscontinuity = true;
     m_feet.y = surface.y;
-    m_feet.x = std::clamp(m_feet.x, std::min(surface.x0, surface.x1), std::max(surface.x0, surface.x1));
+    m_feet.x = std::clamp(keptInside(m_feet.x), std::min(surface.x0, surface.x1), std::max(surface.x0, surface.x1));
     m_velocity = Vec2::zero();
     m_surfaceId = surface.id;
     m_phase = PetPhase::standing;
+    // A window top landed on is the cat's ground from now on, while it stands there.
+    if (surface.windowId && std::ranges::find(m_world.surfaces, surface.id, &Surface::id) == m_world.surfaces.end())
+        m_world.surfaces.push_back(surface);
     if (m_personality == PersonalityState::jumpTakeoff || m_personality == PersonalityState::jumpAir
         || impact >= m_config.hardLanding) {
         m_personality = PersonalityState::jumpLand;
@@ -266,6 +272,13 @@ std::optional<ScreenDesc> PetEngine::screenAt(double x, double y) const
         consider(*nearest);
     }
     return *best;
+}
+
+double PetEngine::keptInside(double x) const
+{
+    if (!m_drawnReach || m_world.screens.empty())
+        return x;
+    return m_world.area.clampX(x, m_drawnReach->left, m_drawnReach->right);
 }
 
 void PetEngine::clampOnScreen()

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace nemi {
@@ -143,6 +144,97 @@ TEST(PetEnginePointer, StayModeDropsNearAWindowTopAndPerchesElsewhere)
             EXPECT_EQ(s.locomotion, LocomotionState::placed);
             EXPECT_TRUE(s.surfaceId->startsWith(QStringLiteral("perch-500-")));
         }
+    }
+}
+
+// The cat let go or thrown comes down on the first window top under it and
+// stands there while the window does; a cat let go inside a window's frame
+// falls past it to the floor.
+TEST(PetEnginePointer, ACatComingDownLandsOnTheWindowTopUnderItAndStaysWhileTheWindowDoes)
+{
+    const Surface window{QStringLiteral("77-0"), 77, 300, 200, 900};
+    const struct {
+        const char* how;
+        ReleaseMode mode;
+        double letGoAt;
+        double speedX;
+        double landsAt;
+    } cases[] = {
+        {"dropped 30 points above the top", ReleaseMode::stay, 330, 0, 300},
+        {"dropped 20 points inside the frame", ReleaseMode::stay, 280, 0, 0},
+        {"let fall from high above", ReleaseMode::fall, 700, 0, 300},
+        {"thrown across it", ReleaseMode::toss, 500, 600, 300},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        h.engine.config().releaseMode = c.mode;
+        h.windows = {window};
+        h.carryTo({400, c.letGoAt});
+        PetSnapshot s = c.speedX > 0 ? h.throwAt(c.speedX, 0)
+                                     : h.step({{PointerEvent::Kind::up, {400, c.letGoAt + 40}, h.now}});
+        for (int i = 0; i < 600 && !(s.phase == PetPhase::standing && s.velocity.y == 0); ++i) {
+            s = h.step();
+        }
+        EXPECT_EQ(s.phase, PetPhase::standing) << c.how;
+        EXPECT_EQ(s.feet.y, c.landsAt) << c.how;
+        EXPECT_EQ(s.surfaceId, c.landsAt > 0 ? std::optional(window.id) : std::optional(QStringLiteral("floor-1")))
+            << c.how;
+    }
+
+    // Standing on the window, the cat rides it down and falls once it is gone.
+    Harness h;
+    h.windows = {window};
+    h.carryTo({400, 330});
+    h.step({{PointerEvent::Kind::up, {400, 370}, h.now}});
+    for (int i = 0; i < 240; ++i) {
+        h.step();
+    }
+    ASSERT_EQ(h.engine.snapshot().surfaceId, window.id);
+    h.windows[0].y = 250;
+    for (int i = 0; i < 1200 && h.engine.snapshot().feet.y != 250; ++i) {
+        h.step();
+    }
+    EXPECT_EQ(h.engine.snapshot().feet.y, 250);
+    EXPECT_EQ(h.engine.snapshot().surfaceId, window.id);
+    h.windows.clear();
+    for (int i = 0; i < 240; ++i) {
+        h.step();
+    }
+    EXPECT_EQ(h.engine.snapshot().feet.y, 0);
+}
+
+// The drawn cat may reach further to one side of its feet than half its
+// width; let go or thrown at a screen's edge, it lands with all of it on the
+// screen.
+TEST(PetEnginePointer, ALandingKeepsAllOfTheDrawnCatOnTheScreens)
+{
+    const DrawnReach reach{30, 70};
+    const struct {
+        const char* how;
+        ReleaseMode mode;
+        Vec2 letGo;
+        double speedX;
+        std::optional<DrawnReach> reach;
+        double landsAt;
+    } cases[] = {
+        {"let go at the right edge", ReleaseMode::stay, {1430, 300}, 0, reach, 1440 - 70},
+        {"let go at the left edge", ReleaseMode::stay, {5, 300}, 0, DrawnReach{70, 30}, 70},
+        {"thrown at the right edge", ReleaseMode::toss, {1300, 300}, 1500, reach, 1440 - 70},
+        {"dropped on the floor at the right edge", ReleaseMode::fall, {1430, 300}, 0, reach, 1440 - 70},
+        {"let go at the right edge, its reach untold", ReleaseMode::stay, {1430, 300}, 0, std::nullopt, 1440 - 40},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        h.engine.config().releaseMode = c.mode;
+        h.input.reach = c.reach;
+        h.carryTo(c.letGo);
+        PetSnapshot s = c.speedX > 0 ? h.throwAt(c.speedX, 0)
+                                     : h.step({{PointerEvent::Kind::up, {c.letGo.x, c.letGo.y + 40}, h.now}});
+        for (int i = 0; i < 600 && !(s.phase == PetPhase::standing && s.velocity.y == 0); ++i) {
+            s = h.step();
+        }
+        EXPECT_EQ(s.phase, PetPhase::standing) << c.how;
+        EXPECT_NEAR(s.feet.x, c.landsAt, 1e-9) << c.how;
     }
 }
 
