@@ -170,6 +170,7 @@ void ChatBarController::hide()
     }
     const int generation = ++generation_;
     setPhase(ChatBarPhase::hiding);
+    panel_->giveKeyboardBack();
     state_->setPresented(false);
     panel_->fade(false);
     later(hideDelay(), [this, generation] {

@@ -15,6 +15,7 @@
 #include <QShortcut>
 
 #include <algorithm>
+#include <utility>
 
 namespace nemi {
 
@@ -25,6 +26,9 @@ ChatBarPanel::ChatBarPanel(const DesignContext& design, WindowShaper& shaper, bo
     , motion_(design.timers())
 {
     setWindowFlag(Qt::NoDropShadowWindowHint);
+    // A press on the grip or the card, which drags the bar, leaves the
+    // keyboard with the field rather than giving it to the panel.
+    setFocusPolicy(Qt::NoFocus);
     // Clear wherever nothing is drawn; without a compositor the window is
     // cut to what is drawn instead.
     setAttribute(Qt::WA_TranslucentBackground);
@@ -77,12 +81,23 @@ void ChatBarPanel::present(std::optional<std::uint32_t> pressTime)
     if (compositing_ && !isVisible()) {
         setWindowOpacity(0);
     }
+    if (const std::optional<unsigned long> focus = x11::keyboardFocus(); focus && *focus != winId()) {
+        keyboardBefore_ = focus;
+    }
     show();
     raise();
     if (pressTime) {
         x11::activateForPress(winId(), *pressTime);
     } else {
         activateWindow();
+    }
+}
+
+void ChatBarPanel::giveKeyboardBack()
+{
+    const std::optional<unsigned long> before = std::exchange(keyboardBefore_, std::nullopt);
+    if (before && x11::keyboardFocus() == winId()) {
+        x11::giveKeyboardBack(*before);
     }
 }
 

@@ -36,6 +36,10 @@ public:
     // keyboard: for a key press at pressTime (the window server's clock) when
     // one asked for it.
     void present(std::optional<std::uint32_t> pressTime);
+    // The bar closes: the window that had the keyboard before it was
+    // presented has it again, unless the keyboard has gone elsewhere since
+    // (a click on another window). Not every window manager gives it back.
+    void giveKeyboardBack();
     // Fades in or out (at once without a compositor, or under reduced motion
     // a plain fade).
     void fade(bool in);
@@ -60,6 +64,8 @@ private:
     bool compositing_;
     ChatBarSurface* surface_ = nullptr;
     MotionTimeline motion_;
+    // The window that had the keyboard when the bar took it.
+    std::optional<unsigned long> keyboardBefore_;
 };
 
 } // namespace nemi

@@ -256,6 +256,7 @@ void ChatBarSurface::renderCard(const std::vector<ChatBarRow>& rows, const std::
         if (!scroller_) {
             transcript_ = new TranscriptView(design_);
             scroller_ = new FittingScroll(design_, transcript_, this);
+            cardDrag_->alsoFrom(*scroller_->viewport());
             scroller_->show();
         }
         transcript_->setRows(rows, snapshot_.activity);
