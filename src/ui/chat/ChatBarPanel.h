@@ -18,7 +18,8 @@ class WindowShaper;
 // surface draws takes clicks: a click in the margin reaches the window
 // below. With a compositor it is translucent and fades in and out; without
 // one, clear pixels would show black, so it is also cut to what it draws,
-// takes the opaque look and does not fade. Esc closes it through `onEscape`.
+// takes the opaque look and does not fade; a change of its size shows none
+// of its old picture. Esc closes it through `onEscape`.
 class ChatBarPanel final : public NemiKeyPanel {
     Q_OBJECT
 
@@ -51,6 +52,7 @@ public:
     std::function<void()> onDeactivated;
 
 protected:
+    bool event(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -58,6 +60,9 @@ protected:
 
 private:
     void reshape();
+    // Shows the window within `region` from now on (all of it with a
+    // compositor), its picture as painted.
+    void cut(const QRegion& region);
 
     const DesignContext& design_;
     WindowShaper& shaper_;
@@ -66,6 +71,12 @@ private:
     MotionTimeline motion_;
     // The window that had the keyboard when the bar took it.
     std::optional<unsigned long> keyboardBefore_;
+    // The region the window shows, made for a window of cutSize_; while the
+    // window's new size waits for its new picture, the old one shows where
+    // it stood.
+    QRegion cut_;
+    QSize cutSize_;
+    bool cutWaitsForPicture_ = false;
 };
 
 } // namespace nemi
