@@ -289,6 +289,14 @@ void PetEngine::clampOnScreen()
     m_feet.x = m_world.area.clampX(m_feet.x);
     if (m_feet.x != before.x)
         m_velocity.x = 0;
+    // A cat at rest keeps all of its drawn self on the screens in every pose
+    // it takes, while that leaves it on its surface.
+    if (m_phase == PetPhase::standing && m_velocity.x == 0 && m_surfaceId) {
+        const double inside = keptInside(m_feet.x);
+        const auto on = std::ranges::find(m_world.surfaces, *m_surfaceId, &Surface::id);
+        if (inside != m_feet.x && on != m_world.surfaces.end() && on->containsX(inside))
+            m_feet.x = inside;
+    }
     const auto screen = screenAt(m_feet.x, before.y);
     double ceiling = m_world.area.ceiling();
     if (screen && !isOnGround(m_phase)) {

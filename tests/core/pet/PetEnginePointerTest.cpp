@@ -236,6 +236,14 @@ TEST(PetEnginePointer, ALandingKeepsAllOfTheDrawnCatOnTheScreens)
         EXPECT_EQ(s.phase, PetPhase::standing) << c.how;
         EXPECT_NEAR(s.feet.x, c.landsAt, 1e-9) << c.how;
     }
+
+    // Landed, the cat takes a pose that reaches further: it moves in by as much.
+    Harness h;
+    h.input.reach = reach;
+    h.carryTo({1430, 300});
+    h.step({{PointerEvent::Kind::up, {1430, 340}, h.now}});
+    h.input.reach = DrawnReach{30, 90};
+    EXPECT_NEAR(h.step().feet.x, 1440 - 90, 1e-9);
 }
 
 TEST(PetEnginePointer, PolledButtonStateDragsAndReleases)
