@@ -574,24 +574,29 @@ unsigned long keyboardFocus(Display* display)
     return focus == PointerRoot ? 0 : focus;
 }
 
+// The window's parent, or 0 for a child of the root window (or one gone).
+unsigned long parentOf(Display* display, unsigned long window)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) {
+        return 0;
+    }
+    if (children) {
+        XFree(children);
+    }
+    return parent == root ? 0 : parent;
+}
+
 // Whether `window` is `top` or lies inside it.
 bool within(Display* display, unsigned long window, unsigned long top)
 {
-    for (Window at = window; at != 0;) {
+    for (unsigned long at = window; at != 0; at = parentOf(display, at)) {
         if (at == top) {
             return true;
         }
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, at, &root, &parent, &children, &count)) {
-            return false;
-        }
-        if (children) {
-            XFree(children);
-        }
-        at = parent == root ? 0 : parent;
     }
     return false;
 }
@@ -600,22 +605,11 @@ bool within(Display* display, unsigned long window, unsigned long top)
 // reparenting window manager, else the window itself.
 unsigned long frameOf(Display* display, unsigned long window)
 {
-    for (Window at = window;;) {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, at, &root, &parent, &children, &count)) {
-            return window;
-        }
-        if (children) {
-            XFree(children);
-        }
-        if (parent == root || parent == 0) {
-            return at;
-        }
+    unsigned long at = window;
+    while (const unsigned long parent = parentOf(display, at)) {
         at = parent;
     }
+    return at;
 }
 
 QRect geometryOf(Display* display, unsigned long window)
@@ -762,7 +756,6 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         return cat.phase == PetPhase::standing && cat.velocity.x == 0 && cat.velocity.y == 0;
     };
     const auto clickable = [&] { return !overlay.windows()[0]->ignoresMouseEvents(); };
-    // Takes the cat where the pointer is over it, as a person aims at it.
     // Puts the pointer over the cat, aiming again while the cat walks away.
     const auto pointAtCat = [&]() -> QPoint {
         QPoint at;
@@ -776,6 +769,7 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         ADD_FAILURE() << "the cat never took the pointer";
         return at;
     };
+    // Takes the cat where the pointer is over it, as a person aims at it.
     const auto pressOnCat = [&]() -> QPoint {
         const QPoint at = pointAtCat();
         // A person's press comes a moment before their move.
@@ -839,14 +833,14 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
             << "the click after the warp never reached the window below";
     }
 
-    std::optional<HomeWindow*> homeWindow;
+    HomeWindow* homeWindow = nullptr;
     if (!composites()) {
         app.home().show(std::nullopt, std::nullopt);
         ASSERT_TRUE(processEventsUntil([&] {
             return app.home().window() && app.home().window()->windowHandle()->isExposed();
         }));
         homeWindow = app.home().window();
-        (*homeWindow)->move(900, 40);
+        homeWindow->move(900, 40);
     }
     // The chat bar, opened by a click on the cat.
     ChatBarController& bar = app.chatBar();
@@ -877,10 +871,10 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         const int margin = static_cast<int>(ChatBarPosition::margin);
         const QRect column(panel.left() + margin, 0, panel.width() - 2 * margin, panel.bottom() + 1 - margin);
         // Where the cat stood, above what it stood on.
-        const std::vector<QRect> areas{stood.adjusted(0, 0, 0, -6), (*homeWindow)->frameGeometry(), column};
+        const std::vector<QRect> areas{stood.adjusted(0, 0, 0, -6), homeWindow->frameGeometry(), column};
         // The home window's live cat, whose eyes are black.
         std::vector<QRect> liveCats;
-        for (const QWidget* widget : (*homeWindow)->findChildren<QWidget*>()) {
+        for (const QWidget* widget : homeWindow->findChildren<QWidget*>()) {
             if (widget->inherits("nemi::LiveCat") && widget->isVisible()) {
                 liveCats.emplace_back(widget->mapToGlobal(QPoint(0, 0)), widget->size());
             }
