@@ -159,8 +159,7 @@ void PetEngine::fallingBlock(double dt)
     stopHopGait();
     // A cat let go or thrown lands on the first window top it comes down
     // on; a jump goes where it was aimed.
-    static const std::vector<Surface> noWindows;
-    integrateFall(dt, m_world.surfaces, m_jump.flight ? noWindows : m_world.windows, m_now);
+    integrateFall(dt, m_world.surfaces, m_jump.flight ? std::span<const Surface>() : m_world.windows, m_now);
 }
 
 void PetEngine::pausedStep(const StepContext& step)

@@ -70,7 +70,7 @@ double driftX(double x0, double vx0, double k, double t)
 } // namespace
 
 void PetEngine::integrateFall(
-    double dt, const std::vector<Surface>& surfaces, const std::vector<Surface>& windowTops, double now)
+    double dt, const std::vector<Surface>& surfaces, std::span<const Surface> windowTops, double now)
 {
     const Vec2 start = m_feet;
     const Vec2 startVelocity = m_velocity;
@@ -90,8 +90,8 @@ void PetEngine::integrateFall(
     const Surface* landing = nullptr;
     double landingTime = 0;
     if (m_velocity.y <= 0) {
-        for (const std::vector<Surface>* list : {&surfaces, &windowTops}) {
-            for (const Surface& s : *list) {
+        for (const std::span<const Surface> list : {std::span<const Surface>(surfaces), windowTops}) {
+            for (const Surface& s : list) {
                 if (!(m_feet.y <= s.y && s.y <= start.y))
                     continue;
                 const double tl = std::min(step, fall.crossing(s.y));
