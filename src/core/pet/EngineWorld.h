@@ -4,37 +4,27 @@
 #include "core/geometry/Surface.h"
 #include "core/pet/WalkArea.h"
 
-#include <QString>
-
-#include <optional>
 #include <vector>
 
 namespace nemi {
 
 // The world as the engine last stepped in it: the screens, the standable
-// surfaces (the floors, the window top the cat landed on while it stands
-// there, and the perch added), the window tops, and the walk area worked out
-// for the screens. The lists keep their storage from step to step, so a
-// step at rest allocates nothing.
+// surfaces without window tops (with the perch added), the window tops, and
+// the walk area worked out for the screens. The lists keep their storage
+// from step to step, so a step at rest allocates nothing.
 struct EngineWorld {
     std::vector<ScreenDesc> screens;
     std::vector<Surface> surfaces;
     std::vector<Surface> windows;
     WalkArea area;
 
-    // Takes a step's surfaces, sorted into window tops and the others, and
-    // its screens. The window top named `standingOn`, when there is one, is
-    // standable too.
-    void take(const std::vector<Surface>& all, const std::vector<ScreenDesc>& stepScreens,
-        const std::optional<QString>& standingOn)
+    // Takes a step's surfaces, sorted into window tops and the others, and its screens.
+    void take(const std::vector<Surface>& all, const std::vector<ScreenDesc>& stepScreens)
     {
         windows.clear();
         surfaces.clear();
-        for (const Surface& surface : all) {
+        for (const Surface& surface : all)
             (surface.windowId ? windows : surfaces).push_back(surface);
-            if (surface.windowId && standingOn && surface.id == *standingOn)
-                surfaces.push_back(surface);
-        }
         screens = stepScreens;
     }
     // The walk area for a cat of `halfWidth`, worked out again only when the

@@ -53,7 +53,7 @@ PetEngine::PetEngine(const PetConfig& config, Vec2 start, const std::vector<Scre
 PetSnapshot PetEngine::step(double dt, const std::vector<Surface>& surfaces, const std::vector<ScreenDesc>& screens,
     const EngineInput& input)
 {
-    m_world.take(surfaces, screens, isOnGround(m_phase) ? m_surfaceId : std::nullopt);
+    m_world.take(surfaces, screens);
     m_drawnReach = input.reach;
     m_now = input.now;
     m_perch.refresh(m_world.screens);
@@ -157,9 +157,7 @@ void PetEngine::fallingBlock(double dt)
     m_jump.gather.reset();
     m_walk.drop();
     stopHopGait();
-    // A cat let go or thrown lands on the first window top it comes down
-    // on; a jump goes where it was aimed.
-    integrateFall(dt, m_world.surfaces, m_jump.flight ? std::span<const Surface>() : m_world.windows, m_now);
+    integrateFall(dt, m_world.surfaces, m_now);
 }
 
 void PetEngine::pausedStep(const StepContext& step)

@@ -32,7 +32,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace nemi {
@@ -118,10 +117,7 @@ private:
     Rect paddedHitbox() const;
 
     // Falling, landing and the ground.
-    // Falls for dt, landing on the highest of `surfaces` and `windowTops`
-    // that the feet come down on.
-    void integrateFall(
-        double dt, const std::vector<Surface>& surfaces, std::span<const Surface> windowTops, double now);
+    void integrateFall(double dt, const std::vector<Surface>& surfaces, double now);
     void land(const Surface& surface, double impact, double now);
     // x moved in just as far as keeps all of the drawn cat on the screens.
     double keptInside(double x) const;

@@ -69,8 +69,7 @@ double driftX(double x0, double vx0, double k, double t)
 
 } // namespace
 
-void PetEngine::integrateFall(
-    double dt, const std::vector<Surface>& surfaces, std::span<const Surface> windowTops, double now)
+void PetEngine::integrateFall(double dt, const std::vector<Surface>& surfaces, double now)
 {
     const Vec2 start = m_feet;
     const Vec2 startVelocity = m_velocity;
@@ -89,19 +88,17 @@ void PetEngine::integrateFall(
 
     const Surface* landing = nullptr;
     double landingTime = 0;
-    if (m_velocity.y <= 0) {
-        for (const std::span<const Surface> list : {std::span<const Surface>(surfaces), windowTops}) {
-            for (const Surface& s : list) {
-                if (!(m_feet.y <= s.y && s.y <= start.y))
-                    continue;
-                const double tl = std::min(step, fall.crossing(s.y));
-                const double x = driftX(start.x, startVelocity.x, k, tl);
-                if (!s.containsX(x))
-                    continue;
-                if (!landing || s.y > landing->y) {
-                    landing = &s;
-                    landingTime = tl;
-                }
+    if (m_velocity.y <= 0 && !surfaces.empty()) {
+        for (const Surface& s : surfaces) {
+            if (!(m_feet.y <= s.y && s.y <= start.y))
+                continue;
+            const double tl = std::min(step, fall.crossing(s.y));
+            const double x = driftX(start.x, startVelocity.x, k, tl);
+            if (!s.containsX(x))
+                continue;
+            if (!landing || s.y > landing->y) {
+                landing = &s;
+                landingTime = tl;
             }
         }
     }
@@ -143,9 +140,6 @@ void PetEngine::land(const Surface& surface, double impact, double now)
     m_velocity = Vec2::zero();
     m_surfaceId = surface.id;
     m_phase = PetPhase::standing;
-    // A window top landed on is the cat's ground from now on, while it stands there.
-    if (surface.windowId && std::ranges::find(m_world.surfaces, surface.id, &Surface::id) == m_world.surfaces.end())
-        m_world.surfaces.push_back(surface);
     if (m_personality == PersonalityState::jumpTakeoff || m_personality == PersonalityState::jumpAir
         || impact >= m_config.hardLanding) {
         m_personality = PersonalityState::jumpLand;

@@ -127,80 +127,62 @@ TEST(PetEnginePointer, TossCapsTheSpeedAndSlowThrowsDrop)
     EXPECT_NEAR(s.velocity.x, 500 * std::exp(-0.3 * stepLength), 1e-6);
 }
 
-TEST(PetEnginePointer, StayModeDropsNearAWindowTopAndPerchesElsewhere)
+// Window tops are no ground of the cat's: let go just above or just below
+// one, it drops past it to the floor; further up it stays where it was let go.
+TEST(PetEnginePointer, StayModeDropsNearAWindowTopToTheFloorAndPerchesElsewhere)
 {
     const struct {
         double height;
         PetPhase phase;
-    } cases[] = {{320, PetPhase::falling}, {350, PetPhase::standing}};
+    } cases[] = {{320, PetPhase::falling}, {330, PetPhase::falling}, {280, PetPhase::falling},
+        {350, PetPhase::standing}};
     for (const auto& c : cases) {
         Harness h;
         h.windows = {Surface{QStringLiteral("77-0"), 77, 300, 200, 900}};
         h.carryTo({500, c.height});
-        const PetSnapshot s = h.step({{PointerEvent::Kind::up, {500, c.height + 40}, h.now}});
+        PetSnapshot s = h.step({{PointerEvent::Kind::up, {500, c.height + 40}, h.now}});
         EXPECT_EQ(s.phase, c.phase) << c.height;
         if (c.phase == PetPhase::standing) {
             EXPECT_EQ(s.surfaceKind, SurfaceKind::perch);
             EXPECT_EQ(s.locomotion, LocomotionState::placed);
             EXPECT_TRUE(s.surfaceId->startsWith(QStringLiteral("perch-500-")));
+            continue;
         }
+        for (int i = 0; i < 600 && s.phase != PetPhase::standing; ++i) {
+            s = h.step();
+        }
+        EXPECT_EQ(s.feet.x, 500) << c.height;
+        EXPECT_EQ(s.feet.y, 0) << c.height;
+        EXPECT_EQ(s.surfaceId.value_or(QString()).toStdString(), "floor-1") << c.height;
     }
 }
 
-// The cat let go or thrown comes down on the first window top under it and
-// stands there while the window does; a cat let go inside a window's frame
-// falls past it to the floor.
-TEST(PetEnginePointer, ACatComingDownLandsOnTheWindowTopUnderItAndStaysWhileTheWindowDoes)
+// A cat let fall or thrown comes down past every window top to the floor.
+TEST(PetEnginePointer, AFallOrAThrowComesDownPastWindowTopsToTheFloor)
 {
-    const Surface window{QStringLiteral("77-0"), 77, 300, 200, 900};
     const struct {
         const char* how;
         ReleaseMode mode;
         double letGoAt;
         double speedX;
-        double landsAt;
     } cases[] = {
-        {"dropped 30 points above the top", ReleaseMode::stay, 330, 0, 300},
-        {"dropped 20 points inside the frame", ReleaseMode::stay, 280, 0, 0},
-        {"let fall from high above", ReleaseMode::fall, 700, 0, 300},
-        {"thrown across it", ReleaseMode::toss, 500, 600, 300},
+        {"let fall from high above a window", ReleaseMode::fall, 700, 0},
+        {"thrown across a window", ReleaseMode::toss, 500, 600},
     };
     for (const auto& c : cases) {
         Harness h;
         h.engine.config().releaseMode = c.mode;
-        h.windows = {window};
+        h.windows = {Surface{QStringLiteral("77-0"), 77, 300, 200, 900}};
         h.carryTo({400, c.letGoAt});
         PetSnapshot s = c.speedX > 0 ? h.throwAt(c.speedX, 0)
                                      : h.step({{PointerEvent::Kind::up, {400, c.letGoAt + 40}, h.now}});
-        for (int i = 0; i < 600 && !(s.phase == PetPhase::standing && s.velocity.y == 0); ++i) {
+        for (int i = 0; i < 600 && s.phase != PetPhase::standing; ++i) {
             s = h.step();
         }
         EXPECT_EQ(s.phase, PetPhase::standing) << c.how;
-        EXPECT_EQ(s.feet.y, c.landsAt) << c.how;
-        EXPECT_EQ(s.surfaceId, c.landsAt > 0 ? std::optional(window.id) : std::optional(QStringLiteral("floor-1")))
-            << c.how;
+        EXPECT_EQ(s.feet.y, 0) << c.how;
+        EXPECT_EQ(s.surfaceId.value_or(QString()).toStdString(), "floor-1") << c.how;
     }
-
-    // Standing on the window, the cat rides it down and falls once it is gone.
-    Harness h;
-    h.windows = {window};
-    h.carryTo({400, 330});
-    h.step({{PointerEvent::Kind::up, {400, 370}, h.now}});
-    for (int i = 0; i < 240; ++i) {
-        h.step();
-    }
-    ASSERT_EQ(h.engine.snapshot().surfaceId, window.id);
-    h.windows[0].y = 250;
-    for (int i = 0; i < 1200 && h.engine.snapshot().feet.y != 250; ++i) {
-        h.step();
-    }
-    EXPECT_EQ(h.engine.snapshot().feet.y, 250);
-    EXPECT_EQ(h.engine.snapshot().surfaceId, window.id);
-    h.windows.clear();
-    for (int i = 0; i < 240; ++i) {
-        h.step();
-    }
-    EXPECT_EQ(h.engine.snapshot().feet.y, 0);
 }
 
 // The drawn cat may reach further to one side of its feet than half its
