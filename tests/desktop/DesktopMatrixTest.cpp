@@ -797,11 +797,13 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         keepShot(QStringLiteral("program-right-edge"));
     }
 
-    // Let go with its feet 30 pixels above the terminal's top, the cat
-    // lands on the window.
+    // Let go with its feet 30 pixels above the terminal's top, the cat does
+    // not stay there nor stand on the window: it drops to the screen's floor.
     {
         const QRect frame = geometryOf(display(), frameOf(display(), terminal));
         const QPointF target(frame.center().x(), frame.top() - 30);
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const int floor = available.y() + available.height();
         const QPoint at = pressOnCat();
         const QPointF grab = QPointF(at) - feetOnScreen();
         for (int i = 1; i <= 10; ++i) {
@@ -811,11 +813,10 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         // Held still a moment, as a person lets go of a cat put in place.
         wait(300);
         X11Probe::release(display(), (target + grab).toPoint());
-        EXPECT_TRUE(processEventsUntil(
-            [&] { return settled() && std::abs(feetOnScreen().y() - frame.top()) <= 2; }, 4000))
+        EXPECT_TRUE(processEventsUntil([&] { return settled() && std::abs(feetOnScreen().y() - floor) <= 2; }, 4000))
             << "the cat let go above the window stands with its feet at " << feetOnScreen().y() << ", the window's top at "
-            << frame.top();
-        keepShot(QStringLiteral("program-window-top"));
+            << frame.top() << ", the screen's floor at " << floor;
+        keepShot(QStringLiteral("program-dropped-past-window"));
     }
 
     // The pointer over the cat is warped away by another program (as a
