@@ -76,7 +76,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     resolveHome();
     driver_.engine().stand(presence_->home().feet, presence_->home().facing);
 
-    // The first scan runs here, so the first frame already stands on window tops.
+    // The first scan runs here, so the first frame already knows the window tops.
     scanner_->scanNow(frameScreens_);
     frameSurfaces_ = &scanner_->feed().surfaces(frameScreens_);
 
