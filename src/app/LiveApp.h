@@ -152,6 +152,8 @@ public:
     // The toasts over the desktop, such as a card's time-out.
     NemiToastPresenter& floatingToasts() { return toastPresenter_; }
     HomeWindowController& home() { return home_; }
+    OverlayManager& overlay() { return overlay_; }
+    ApprovalController& approvals() { return approval_; }
 
 private:
     // The home window's content, with the panes built so far.

@@ -73,6 +73,30 @@ TEST_F(IdleBackingStoreTest, AnIdleWindowLetsGoOfItsStoreKeepsItsPictureAndPaint
     EXPECT_EQ(shownAt({105, 105}), QColor(Qt::blue));
 }
 
+// A window of the program's own above it (the cat's picture) moves away or
+// goes after the store was let go: the part it bared shows the window's own
+// picture, not what lay above it.
+TEST_F(IdleBackingStoreTest, APartBaredAfterTheStoreWasLetGoShowsTheWindowsOwnPicture)
+{
+    window->winId();
+    new IdleBackingStore(*window, 100ms);
+    window->show();
+    ASSERT_TRUE(processEventsUntil([&] { return shownAt({300, 250}) == QColor(Qt::red); }));
+    QWidget cover(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    cover.setGeometry(250, 200, 100, 100);
+    QPalette green = cover.palette();
+    green.setColor(QPalette::Window, Qt::green);
+    cover.setPalette(green);
+    cover.setAutoFillBackground(true);
+    cover.show();
+    ASSERT_TRUE(processEventsUntil([&] { return shownAt({300, 250}) == QColor(Qt::green); }));
+    ASSERT_TRUE(processEventsUntil([&] { return released(); }, 3000));
+
+    cover.hide();
+    EXPECT_TRUE(processEventsUntil([&] { return shownAt({300, 250}) == QColor(Qt::red); }, 3000))
+        << "the bared part shows " << shownAt({300, 250}).name().toStdString();
+}
+
 TEST_F(IdleBackingStoreTest, AWindowThatKeepsPaintingKeepsItsStore)
 {
     window->winId();

@@ -119,6 +119,8 @@ private:
     // Falling, landing and the ground.
     void integrateFall(double dt, const std::vector<Surface>& surfaces, double now);
     void land(const Surface& surface, double impact, double now);
+    // x moved in just as far as keeps all of the drawn cat on the screens.
+    double keptInside(double x) const;
     std::optional<Surface> surfaceUnder(Vec2 feet, const std::vector<Surface>& surfaces) const;
     // A screen floor (not a window top) under p, within a small height tolerance.
     static bool isFloorAt(const Surface& s, Vec2 p);
@@ -196,6 +198,8 @@ private:
 
     // Body and time.
     Vec2 m_feet;
+    // Where the drawn cat reaches around its feet, as the last step was told.
+    std::optional<DrawnReach> m_drawnReach;
     Vec2 m_velocity;
     Facing m_facing = Facing::right;
     PetPhase m_phase = PetPhase::standing;

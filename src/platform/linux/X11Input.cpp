@@ -71,4 +71,32 @@ void activateForPress(WindowId window, std::uint32_t time)
     XFlush(display);
 }
 
+std::optional<WindowId> keyboardFocus()
+{
+    Display* display = x11::display();
+    if (!display) {
+        return std::nullopt;
+    }
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus;
+}
+
+void giveKeyboardBack(WindowId window)
+{
+    Display* display = x11::display();
+    if (!display) {
+        return;
+    }
+    if (window != None && window != PointerRoot) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) {
+            return;
+        }
+    }
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XFlush(display);
+}
+
 } // namespace nemi::x11

@@ -169,6 +169,7 @@ void ChatBarController::hide()
     }
     const int generation = ++generation_;
     setPhase(ChatBarPhase::hiding);
+    panel_->giveKeyboardBack();
     state_->setPresented(false);
     later(hideDelay(), [this, generation] {
         if (generation == generation_ && phase_ == ChatBarPhase::hiding) {

@@ -9,7 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QWindow>
+
+#include <utility>
 
 namespace nemi {
 
@@ -34,34 +35,72 @@ ChatBarDragArea::ChatBarDragArea(std::function<void()> starting, bool showsHand,
     }
 }
 
+void ChatBarDragArea::alsoFrom(QWidget& content)
+{
+    content.installEventFilter(this);
+}
+
+bool ChatBarDragArea::pressed(const QMouseEvent& event)
+{
+    if (event.button() != Qt::LeftButton) {
+        return false;
+    }
+    if (starting_) {
+        starting_();
+    }
+    grab_ = event.globalPosition().toPoint() - window()->pos();
+    return true;
+}
+
+bool ChatBarDragArea::dragged(const QMouseEvent& event)
+{
+    if (!grab_) {
+        return false;
+    }
+    if (event.buttons() & Qt::LeftButton) {
+        window()->move(event.globalPosition().toPoint() - *grab_);
+    }
+    return true;
+}
+
+bool ChatBarDragArea::released()
+{
+    return std::exchange(grab_, std::nullopt).has_value();
+}
+
 void ChatBarDragArea::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (!pressed(*event)) {
         QWidget::mousePressEvent(event);
         return;
     }
     event->accept();
-    if (starting_) {
-        starting_();
-    }
-    QWindow* handle = window()->windowHandle();
-    if (!handle || !handle->startSystemMove()) {
-        grab_ = event->globalPosition().toPoint() - window()->pos();
-    }
 }
 
 void ChatBarDragArea::mouseMoveEvent(QMouseEvent* event)
 {
-    if (grab_ && (event->buttons() & Qt::LeftButton)) {
-        window()->move(event->globalPosition().toPoint() - *grab_);
-    }
+    dragged(*event);
     event->accept();
 }
 
 void ChatBarDragArea::mouseReleaseEvent(QMouseEvent* event)
 {
-    grab_.reset();
+    released();
     event->accept();
+}
+
+bool ChatBarDragArea::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        return pressed(static_cast<const QMouseEvent&>(*event));
+    case QEvent::MouseMove:
+        return dragged(static_cast<const QMouseEvent&>(*event));
+    case QEvent::MouseButtonRelease:
+        return released();
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 ChatBarGrip::ChatBarGrip(const DesignContext& design, std::function<void()> starting, QWidget* parent)

@@ -12,10 +12,12 @@ namespace nemi {
 
 class DesignContext;
 
-// An area that moves the whole panel when pressed and dragged: the window
-// manager moves it when one runs (`startSystemMove`), else the area moves it
-// by hand while the button is held. `starting` runs at each press, before
-// any move. The first click on a panel without the keyboard already drags.
+// An area that moves the whole panel when pressed and dragged, by hand while
+// the button is held: the panel is outside the window manager's care, and a
+// manager asked to move it (`startSystemMove`, which Qt reports as started
+// whenever the manager offers it) ignores the request. `starting` runs at
+// each press, before any move. The first click on a panel without the
+// keyboard already drags.
 class ChatBarDragArea : public QWidget {
     Q_OBJECT
 
@@ -23,15 +25,25 @@ public:
     ChatBarDragArea(std::function<void()> starting, bool showsHand, QWidget* parent = nullptr);
 
     bool showsHand() const { return showsHand_; }
-    // Whether the area moves the window itself (no window manager took it).
+    // Whether a press is moving the window now.
     bool movesByHand() const { return grab_.has_value(); }
+
+    // Presses that content lying over the area (a transcript's view) leaves
+    // to its background move the window too.
+    void alsoFrom(QWidget& content);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Each true when it took the event.
+    bool pressed(const QMouseEvent& event);
+    bool dragged(const QMouseEvent& event);
+    bool released();
+
     std::function<void()> starting_;
     bool showsHand_;
     // Where the press was, from the window's corner, while moving by hand.

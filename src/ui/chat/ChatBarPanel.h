@@ -17,8 +17,8 @@ class WindowShaper;
 // surface draws takes clicks: a click in the margin reaches the window
 // below. With a compositor it is translucent; without one, clear pixels
 // would show black, so it is also cut to what the surface draws, which
-// takes the opaque look and does not fade (it scales only). Esc closes it
-// through `onEscape`.
+// takes the opaque look and does not fade (it scales only); a change of its
+// size shows none of its old picture. Esc closes it through `onEscape`.
 class ChatBarPanel final : public NemiKeyPanel {
     Q_OBJECT
 
@@ -36,6 +36,10 @@ public:
     // keyboard: for a key press at pressTime (the window server's clock) when
     // one asked for it.
     void present(std::optional<std::uint32_t> pressTime);
+    // The bar closes: the window that had the keyboard before it was
+    // presented has it again, unless the keyboard has gone elsewhere since
+    // (a click on another window). Not every window manager gives it back.
+    void giveKeyboardBack();
 
     std::function<void()> onEscape;
     // The window moved, by the person or by us.
@@ -44,6 +48,7 @@ public:
     std::function<void()> onDeactivated;
 
 protected:
+    bool event(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -51,11 +56,22 @@ protected:
 
 private:
     void reshape();
+    // Shows the window within `region` from now on (all of it with a
+    // compositor), its picture as painted.
+    void cut(const QRegion& region);
 
     const DesignContext& design_;
     WindowShaper& shaper_;
     bool compositing_;
     ChatBarSurface* surface_ = nullptr;
+    // The window that had the keyboard when the bar took it.
+    std::optional<unsigned long> keyboardBefore_;
+    // The region the window shows, made for a window of cutSize_; while the
+    // window's new size waits for its new picture, the old one shows where
+    // it stood.
+    QRegion cut_;
+    QSize cutSize_;
+    bool cutWaitsForPicture_ = false;
 };
 
 } // namespace nemi

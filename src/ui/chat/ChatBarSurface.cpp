@@ -411,6 +411,7 @@ void ChatBarSurface::renderCard(const std::vector<ChatBarRow>& rows, const std::
         if (!scroller_) {
             transcript_ = new TranscriptView(design_);
             scroller_ = new FittingScroll(design_, transcript_, cardFrame_->parts);
+            cardDrag_->alsoFrom(*scroller_->viewport());
             scroller_->show();
         }
         // A card that comes brings its rows with it; rows that come to a

@@ -24,8 +24,12 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -279,6 +283,73 @@ TEST_F(ChatBarDesktopTest, TheBarSpringsInAndOutWithAndWithoutACompositorAndNoth
             chat->advance(bar().hideDelay());
         }
     }
+}
+
+// Without a compositor the panel is cut to what it draws. While it grows,
+// every pixel the server shows of it is either its old picture where it
+// stood or its new one: never the old one out of place, nor black where
+// nothing was painted yet.
+TEST_F(ChatBarDesktopTest, AGrowingPanelShowsItsOldPictureOrItsNewOneAndNothingElse)
+{
+    open();
+    ChatBarPanel& panel = *bar().panel();
+    ASSERT_TRUE(panel.isCutToContent());
+    ChatBarSurface& surface = bar().view()->surface();
+    const QRect before = panel.geometry();
+    // The column the panel grows into, above its bottom edge.
+    const QRect column(before.left(), 0, before.width(), before.bottom() + 1);
+    const auto shownNow = [&] {
+        XSync(display(), False);
+        return test::grabScreen(display(), column);
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return !shownNow().isNull(); }));
+    processEventsUntil([] { return false; }, 200);
+    const QImage old = shownNow();
+    // What the server shows of the panel the moment its shape changes, and
+    // where it shows it, before the event loop runs again.
+    struct Moment {
+        QImage shown;
+        std::vector<QRect> cut;
+        QPoint at;
+    };
+    std::vector<Moment> moments;
+    QObject::connect(&surface, &ChatBarSurface::shapeChanged, &panel, [&] {
+        moments.push_back({shownNow(), X11Probe::boundingRegion(display(), panel.winId()), panel.pos()});
+    });
+    surface.field().setText(QStringLiteral("Find the invoices from March, put them in one folder, and tell me the "
+                                           "total of the ones from the garage and from the dentist together"));
+    ASSERT_TRUE(processEventsUntil([&] { return panel.height() > before.height(); })) << "the bar did not grow";
+    const auto cutNow = [&] {
+        QRegion cut;
+        for (const QRect& part : X11Probe::boundingRegion(display(), panel.winId())) {
+            cut += part;
+        }
+        return cut;
+    };
+    EXPECT_TRUE(processEventsUntil([&] { return cutNow() == surface.drawnRegion(); })) << "the grown bar is not shown";
+    processEventsUntil([] { return false; }, 200);
+    const QImage now = shownNow();
+    ASSERT_FALSE(moments.empty());
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 24;
+    };
+    int read = 0;
+    int neither = 0;
+    for (const Moment& moment : moments) {
+        for (const QRect& part : moment.cut) {
+            const QRect inColumn = part.translated(moment.at - column.topLeft()).intersected(moment.shown.rect());
+            for (int y = inColumn.top(); y <= inColumn.bottom(); y += 2) {
+                for (int x = inColumn.left(); x <= inColumn.right(); x += 2) {
+                    const QColor shown = moment.shown.pixelColor(x, y);
+                    ++read;
+                    neither += !near(shown, old.pixelColor(x, y)) && !near(shown, now.pixelColor(x, y));
+                }
+            }
+        }
+    }
+    ASSERT_GT(read, 0);
+    EXPECT_LT(neither * 50, read) << neither << " of " << read
+                                  << " pixels shown while the panel grew were neither its old picture nor its new one";
 }
 
 TEST_F(ChatBarDesktopTest, AKeyPressTimeGivesTheFieldTheKeyboard)
