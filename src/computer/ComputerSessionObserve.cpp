@@ -219,9 +219,7 @@ ComputerSession::Step<std::optional<ResolvedAction>> ComputerSession::mapping(
         }
         const DisplayInfo display = now.layout.display(frame->display).value_or(preferredDisplay(now.layout));
         Step<Shot> shot = shoot(display, now.epoch, state);
-        if (!shot) {
-            return std::unexpected(shot.error());
-        }
+        NEMI_TRY(shot);
         state.setFrame(shot->meta);
         state.setObserved(shot->frontmost);
         // The pointer is where the user left it, in a picture of another layout.
