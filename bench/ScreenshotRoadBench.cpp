@@ -64,6 +64,8 @@ public:
         return screen_->capture(request);
     }
 
+    QRegion ownWindows(std::int64_t display) override { return screen_->ownWindows(display); }
+
     std::atomic<int> thumbnails = 0;
 
 private:
