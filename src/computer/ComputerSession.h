@@ -17,6 +17,7 @@
 #include "core/protocol/ToolProgress.h"
 #include "core/system/DisplayLayout.h"
 #include "core/system/ResolvedAction.h"
+#include "core/tools/CallDecision.h"
 #include "system/KeyboardFocus.h"
 #include "tools/ComputerExecuting.h"
 
@@ -384,7 +385,7 @@ private:
     ToolReply zoom(const ZoomCrop& crop, const ScreenMeta& frame, const DisplayInfo& display, TaskState& state);
     void recordTaint(const QImage& image, const std::optional<AppContext>& frontmost, TaskState& state);
     // One row of the action log for a judged step.
-    void logGuarded(const QString& decision, const GuardDecision& guarded, const ToolCall& call);
+    void logGuarded(CallDecision decision, const GuardDecision& guarded, const ToolCall& call);
     // The front app's name for a card; none for the program's own windows.
     std::optional<QString> cardAppName(const std::optional<AppContext>& frontmost) const;
     bool isOwnApp(const AppContext& app) const;

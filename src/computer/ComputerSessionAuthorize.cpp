@@ -95,7 +95,7 @@ ComputerSession::Authorization ComputerSession::authorize(const GuardedAction& g
             state.decidedFront = facts.frontmost;
             return goOn(facts);
         case GuardVerdict::block:
-            logGuarded(QStringLiteral("blocked"), decision, call);
+            logGuarded(CallDecision::blocked, decision, call);
             return ToolReply::refused(
                 decision.refusal.value_or(ToolOutcome::blocked), decision.modelMessage(guarded).value_or(QString()));
         case GuardVerdict::ask:
@@ -111,18 +111,18 @@ ComputerSession::Authorization ComputerSession::authorize(const GuardedAction& g
             return WouldAsk{decision};
         }
         if (lease && config_.startsTasksOnItsOwn()) {
-            logGuarded(QStringLiteral("auto"), decision, call);
+            logGuarded(CallDecision::automatic, decision, call);
         } else {
             switch (ask(decision, guarded, facts, call, state, cancel)) {
             case Answer::approved:
-                logGuarded(QStringLiteral("approve"), decision, call);
+                logGuarded(CallDecision::approve, decision, call);
                 break;
             case Answer::denied:
-                logGuarded(QStringLiteral("deny"), decision, call);
+                logGuarded(CallDecision::deny, decision, call);
                 return deniedReply();
             case Answer::timedOut:
                 // The card denied itself; the model hears that nobody answered.
-                logGuarded(QStringLiteral("deny"), decision, call);
+                logGuarded(CallDecision::deny, decision, call);
                 return ToolReply::unanswered();
             case Answer::cancelled:
                 return ToolReply::cancelled();
@@ -382,7 +382,7 @@ ComputerSession::Answer ComputerSession::ask(const GuardDecision& decision, cons
     return *result.value == CardAnswer::approve ? Answer::approved : Answer::denied;
 }
 
-void ComputerSession::logGuarded(const QString& decision, const GuardDecision& guarded, const ToolCall& call)
+void ComputerSession::logGuarded(CallDecision decision, const GuardDecision& guarded, const ToolCall& call)
 {
     if (!deps_.log) {
         return;
@@ -390,7 +390,7 @@ void ComputerSession::logGuarded(const QString& decision, const GuardDecision& g
     ActionLogEntry entry;
     entry.id = ActionLog::newRowId();
     entry.time = QDateTime::currentDateTimeUtc();
-    entry.decision = decision;
+    entry.decision = rawValue(decision);
     entry.phase = ActionLogPhase::guarded;
     entry.call = call.id;
     entry.tier = static_cast<std::int64_t>(guarded.tier);
