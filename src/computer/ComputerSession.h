@@ -349,10 +349,6 @@ public:
     bool mayPress(GlobalPoint at) const;
     // Notes what a successful step typed in the task's lease.
     void noteTyped(const GuardedAction& guarded, TaskState& state) const;
-    // The sentence of a step done: what was done, at the model's pixels, and
-    // how the screen took it.
-    static QString done(const GuardedAction& guarded, const std::vector<PixelPoint>& points,
-        const std::optional<SettleStatus>& status);
     // None when the pointer is where the last step left it (within the
     // threshold); else the step waits for Resume, and the reply ends it.
     std::optional<ToolReply> takeoverCheck(const ToolCall& call, TaskState& state, CancelToken& cancel);

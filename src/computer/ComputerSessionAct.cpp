@@ -6,18 +6,14 @@
 
 #include "computer/ComputerSession.h"
 
-#include "core/Overloaded.h"
 #include "core/computer/ActionDescriber.h"
 #include "core/policy/AppRules.h"
-#include "core/policy/KeyChord.h"
 #include "core/system/FocusGuard.h"
-#include "core/text/Graphemes.h"
 #include "system/FrameEncoder.h"
 
 #include <QPointF>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace nemi {
@@ -55,118 +51,11 @@ std::int64_t clampedExtension(std::int64_t seconds)
     return std::clamp<std::int64_t>(seconds, 0, 300);
 }
 
-QString pointText(const PixelPoint& point)
-{
-    return QStringLiteral("(%1, %2)").arg(point.x).arg(point.y);
-}
-
-// " to (x, y)", or nothing without a point.
-QString toPixel(const std::optional<PixelPoint>& point)
-{
-    return point ? QStringLiteral(" to ") + pointText(*point) : QString();
-}
-
-QString counted(const char* verb, const QString& text)
-{
-    const std::size_t n = graphemes(text).size();
-    return QStringLiteral("%1 %2 character%3").arg(QString::fromUtf8(verb)).arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
-}
-
-QString chordName(const QString& chord)
-{
-    const auto parsed = KeyChord::parse(chord);
-    return parsed ? parsed->canonical() : QStringLiteral("the key");
-}
-
-// The shortest form that reads back as the same double, always with a
-// fraction: 2 is "2.0".
-QString waitSeconds(double value)
-{
-    char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    QString text = QString::fromLatin1(buffer, static_cast<qsizetype>(written.ptr - buffer));
-    if (!text.contains(u'.') && !text.contains(u'e') && !text.contains(u'n') && !text.contains(u'i')) {
-        text += QStringLiteral(".0");
-    }
-    return text;
-}
-
-QString clickVerb(ClickKind kind)
-{
-    switch (kind) {
-    case ClickKind::left:
-        break;
-    case ClickKind::right:
-        return QStringLiteral("Right-clicked");
-    case ClickKind::middle:
-        return QStringLiteral("Middle-clicked");
-    case ClickKind::double_:
-        return QStringLiteral("Double-clicked");
-    case ClickKind::triple:
-        return QStringLiteral("Triple-clicked");
-    }
-    return QStringLiteral("Clicked");
-}
-
-QString stepText(const GuardedAction& guarded, const std::optional<PixelPoint>& first)
-{
-    if (const auto* paste = std::get_if<GuardedAction::PasteText>(&guarded.value)) {
-        return counted("Pasted", paste->text);
-    }
-    const auto* computer = std::get_if<GuardedAction::Computer>(&guarded.value);
-    if (!computer) {
-        return QStringLiteral("Done");
-    }
-    return std::visit(
-        Overloaded{
-            [&](const ComputerAction::Type& type) { return counted("Typed", type.text); },
-            [&](const ComputerAction::MouseMove&) { return QStringLiteral("Moved the pointer") + toPixel(first); },
-            [&](const ComputerAction::Click& click) {
-                return clickVerb(click.kind)
-                    + (first ? QStringLiteral(" at ") + pointText(*first) : QStringLiteral(" at the pointer"));
-            },
-            [&](const ComputerAction::Drag& drag) {
-                return QStringLiteral("Dragged from ") + pointText(drag.from) + QStringLiteral(" to ")
-                    + pointText(drag.to);
-            },
-            [&](const ComputerAction::Scroll& scroll) {
-                return QStringLiteral("Scrolled %1 %2").arg(rawValue(scroll.direction)).arg(scroll.amount);
-            },
-            [&](const ComputerAction::Key& key) {
-                QString text = QStringLiteral("Pressed ") + chordName(key.chord);
-                if (key.times >= 2) {
-                    text += QStringLiteral(" %1 times").arg(key.times);
-                }
-                return text;
-            },
-            [&](const ComputerAction::HoldKey& hold) { return QStringLiteral("Held ") + chordName(hold.chord); },
-            [&](const ComputerAction::Wait& wait) {
-                return QStringLiteral("Waited ") + waitSeconds(wait.seconds) + QStringLiteral(" seconds");
-            },
-            [&](const ComputerAction::MouseDown&) { return QStringLiteral("Holding the left mouse button down"); },
-            [&](const ComputerAction::MouseUp&) { return QStringLiteral("Let go of the left mouse button"); },
-            [&](const auto&) { return QStringLiteral("Done"); },
-        },
-        computer->action.value);
-}
-
 // The display's pixels in the desktop's (X has one pixel per point).
 QRect displayPixels(const DisplayInfo& display)
 {
     return QRect(static_cast<int>(std::lround(display.originX)), static_cast<int>(std::lround(display.originY)),
         static_cast<int>(std::lround(display.pointsWidth)), static_cast<int>(std::lround(display.pointsHeight)));
-}
-
-QString screenSuffix(const std::optional<SettleStatus>& status)
-{
-    if (!status || status->kind == SettleStatus::Kind::waiting) {
-        return QStringLiteral(".");
-    }
-    if (!status->sawChange) {
-        return QStringLiteral(". The screen did not change.");
-    }
-    return status->isSettled() ? QStringLiteral(". The screen changed.")
-                               : QStringLiteral(". The screen changed and was still moving when this was taken.");
 }
 
 // Tells the overlay the step's input ends, whichever way the sending ends.
@@ -192,12 +81,6 @@ private:
 };
 
 } // namespace
-
-QString ComputerSession::done(
-    const GuardedAction& guarded, const std::vector<PixelPoint>& points, const std::optional<SettleStatus>& status)
-{
-    return stepText(guarded, points.empty() ? std::nullopt : std::optional(points.front())) + screenSuffix(status);
-}
 
 SettleConfig ComputerSession::stepSettle(double maxWait)
 {
@@ -407,7 +290,7 @@ ToolReply ComputerSession::act(
     Step<Shot> shot = shoot(shown, after.epoch, state);
     state.takeover.expected = deps_.input->location();
     const bool notHeld = guarded.computerStep<ComputerAction::MouseUp>() && !leftWasDown;
-    ToolReply reply = notHeld ? ToolReply::failed(notDown) : ToolReply::ok(done(guarded, pixels, settled.status));
+    ToolReply reply = notHeld ? ToolReply::failed(notDown) : ToolReply::ok(ActionDescriber::done(guarded, pixels, settled.status));
     if (!shot) {
         // Input was sent: the model must not take the failure for nothing done.
         reply.output += QStringLiteral(" The screenshot after it failed: ") + shot.error().output
