@@ -66,6 +66,7 @@ ComputerSession::ComputerSession(ComputerDependencies deps, ComputerConfig confi
     : deps_(std::move(deps))
     , config_(std::move(config))
     , guardian_(guardConfigOf(config_))
+    , windows_(deps_)
     , performer_(deps_.input, deps_.clock, deps_.held, deps_.layout, deps_.pasteboard, deps_.later, config_.timing)
     , keyboard_(deps_.desktop, deps_.clock)
 {
@@ -96,7 +97,7 @@ ToolReply ComputerSession::process(const ToolInvocation& invocation, const std::
     return act(*parsed, call, *state, cancel);
 }
 
-std::shared_ptr<ComputerSession::TaskState> ComputerSession::taskState(const ToolCall& call)
+std::shared_ptr<TaskState> ComputerSession::taskState(const ToolCall& call)
 {
     const QString task = call.task.value_or(QString());
     std::vector<std::shared_ptr<TaskState>> others;
@@ -161,13 +162,12 @@ void ComputerSession::apply(const ComputerStatus& status)
     const std::optional<ComputerTaskState> reported = status.state;
     if (reported == ComputerTaskState::done || reported == ComputerTaskState::failed
         || reported == ComputerTaskState::cancelled) {
-        deps_.onMain([hud = deps_.hud] { hud->hide(); });
+        windows_.hideHUD();
         return;
     }
     const AgentHUDState::Phase phase = phaseOf(reported);
-    const AgentHUDState shown{
-        status.label.isEmpty() ? titleOf(phase) : status.label, status.step, status.maxSteps, phase};
-    deps_.onMain([hud = deps_.hud, shown] { hud->show(shown); });
+    windows_.show(AgentHUDState{
+        status.label.isEmpty() ? titleOf(phase) : status.label, status.step, status.maxSteps, phase});
 }
 
 void ComputerSession::endTask(const QString& task)
@@ -187,7 +187,7 @@ void ComputerSession::endTask(const QString& task)
         finish(*removed);
     }
     if (!anyLeft) {
-        putAway();
+        windows_.putAway();
     }
 }
 
@@ -209,16 +209,7 @@ void ComputerSession::killed()
     if (waiter) {
         waiter->offer(false);
     }
-    putAway();
-}
-
-void ComputerSession::putAway()
-{
-    deps_.onMain([cards = deps_.cards, hud = deps_.hud, pointer = deps_.pointer] {
-        cards->dismiss();
-        hud->hide();
-        pointer->hide();
-    });
+    windows_.putAway();
 }
 
 void ComputerSession::resume()
@@ -302,20 +293,6 @@ void ComputerSession::startWatching(std::shared_ptr<WorkspaceSwitches> workspace
     if (workspaces_) {
         QObject::connect(workspaces_.get(), &WorkspaceSwitches::switched, context, [this] { environmentChanged(true); });
     }
-}
-
-void ComputerSession::hud(const QString& title, AgentHUDState::Phase phase, const TaskState& state)
-{
-    if (state.ended()) {
-        return;
-    }
-    const std::optional<ComputerStatus> status = state.status();
-    AgentHUDState shown{title, std::nullopt, std::nullopt, phase};
-    if (status) {
-        shown.step = status->step;
-        shown.maxSteps = status->maxSteps;
-    }
-    deps_.onMain([hud = deps_.hud, shown] { hud->show(shown); });
 }
 
 void ComputerSession::releaseHeldInput()

@@ -4,6 +4,8 @@
 #include "computer/ComputerConfig.h"
 #include "computer/ComputerDependencies.h"
 #include "computer/JudgedTargets.h"
+#include "computer/SessionWindows.h"
+#include "computer/TaskState.h"
 #include "computer/Waiter.h"
 #include "core/computer/AgentHUDState.h"
 #include "core/computer/LoopWatch.h"
@@ -140,65 +142,6 @@ public:
     // time-out.
     enum class Answer { approved, denied, timedOut, cancelled };
 
-    // One agent task's computer use: what was approved, the last screenshot the
-    // model saw and the app in front then, the service's last status, the hold
-    // watchdog, and whether the task has ended. Those fields are read and
-    // written under the state's lock, one read or write at a time, from the
-    // executor and the GUI thread; the rest belongs to the roads, which all run
-    // on the executor.
-    class TaskState {
-    public:
-        // The armed hold watchdog: cancelling it keeps it from firing.
-        struct Watchdog {
-            std::function<void()> cancel;
-        };
-
-        TaskState(QString task, double takeoverThreshold);
-        TaskState(const TaskState&) = delete;
-        TaskState& operator=(const TaskState&) = delete;
-
-        const QString& task() const { return task_; }
-
-        std::optional<TaskLease> lease() const;
-        void setLease(std::optional<TaskLease> lease);
-        // An approved app, host or first click joins the lease; nothing
-        // before the task has one.
-        void widenLease(const GuardScope& scope);
-        std::optional<ScreenMeta> frame() const;
-        void setFrame(std::optional<ScreenMeta> frame);
-        std::optional<AppContext> observed() const;
-        void setObserved(std::optional<AppContext> observed);
-        std::optional<ComputerStatus> status() const;
-        void setStatus(std::optional<ComputerStatus> status);
-        std::optional<Watchdog> watchdog() const;
-        void setWatchdog(std::optional<Watchdog> watchdog);
-        // Stores the watchdog and hands back the one it replaces, in one step.
-        std::optional<Watchdog> exchangeWatchdog(std::optional<Watchdog> watchdog);
-        // Changes the lease in place, under the lock; nothing without one.
-        void editLease(const std::function<void(TaskLease&)>& edit);
-        // Once true, never false again: late calls show no windows for it.
-        bool ended() const;
-
-        // Marks the task ended, ends its lease and drops it; the watchdog to
-        // cancel, which stays stored.
-        std::optional<Watchdog> finish();
-
-        // The roads' own.
-        LoopWatch loop;
-        TakeoverDetector takeover;
-        std::optional<AppContext> decidedFront; // the app in front at the last authorization
-
-    private:
-        const QString task_;
-        mutable std::mutex lock_;
-        std::optional<TaskLease> lease_;
-        std::optional<ScreenMeta> frame_;
-        std::optional<AppContext> observed_;
-        std::optional<ComputerStatus> status_;
-        std::optional<Watchdog> watchdog_;
-        bool ended_ = false;
-    };
-
     // The displays now and the epoch they belong to.
     struct Layout {
         DisplayLayout layout;
@@ -279,8 +222,6 @@ public:
     // finished first. process starts with it.
     std::shared_ptr<TaskState> taskState(const ToolCall& call);
     Layout currentLayout();
-    // Shows the HUD for a live task, with its last status's step counter.
-    void hud(const QString& title, AgentHUDState::Phase phase, const TaskState& state);
     // Model pixels of any step turned into global points on the display of
     // the task's last screenshot: nothing for a step without points; a
     // reply when there is no screenshot, it belongs to an older layout (a
@@ -347,8 +288,6 @@ public:
     // Whether a press may land at a global point: never on this program's
     // windows or an app computer use must not drive.
     bool mayPress(GlobalPoint at) const;
-    // Notes what a successful step typed in the task's lease.
-    void noteTyped(const GuardedAction& guarded, TaskState& state) const;
     // None when the pointer is where the last step left it (within the
     // threshold); else the step waits for Resume, and the reply ends it.
     std::optional<ToolReply> takeoverCheck(const ToolCall& call, TaskState& state, CancelToken& cancel);
@@ -373,7 +312,6 @@ private:
     // Under the lock.
     void noteEnded(const QString& task);
     void finish(TaskState& state);
-    void putAway();
 
     ToolReply observe(const GuardedAction& guarded, const ComputerAction& action, const ToolCall& call,
         TaskState& state, const std::shared_ptr<CancelToken>& cancel);
@@ -416,6 +354,7 @@ private:
     const ComputerDependencies deps_;
     const ComputerConfig config_;
     const ActionGuard guardian_;
+    SessionWindows windows_;
     ActionPerformer performer_;
     KeyboardFocus keyboard_;
     std::mutex lock_;

@@ -130,22 +130,6 @@ bool ComputerSession::mayPress(GlobalPoint at) const
     return !kind || !isBlocked(*kind);
 }
 
-void ComputerSession::noteTyped(const GuardedAction& guarded, TaskState& state) const
-{
-    const std::optional<QString> piece = guarded.typedPiece();
-    if (!piece) {
-        return;
-    }
-    const bool writes = std::ranges::any_of(*piece, [](QChar c) { return !c.isSpace(); });
-    const std::optional<QString> compose = writes ? ActionGuard::composeKey(state.decidedFront) : std::nullopt;
-    state.editLease([&](TaskLease& lease) {
-        lease.noteTyped(*piece);
-        if (compose) {
-            lease.noteComposing(*compose);
-        }
-    });
-}
-
 ToolReply ComputerSession::act(
     const GuardedAction& guarded, const ToolCall& call, TaskState& state, const std::shared_ptr<CancelToken>& cancel)
 {
@@ -226,12 +210,9 @@ ToolReply ComputerSession::act(
         pixels = (*resolved)->action.points();
     }
     const bool shadow = config_.mode() == ComputerMode::shadow;
-    hud(actingTitle(guarded, front), AgentHUDState::Phase::acting, state);
+    windows_.show(actingTitle(guarded, front), AgentHUDState::Phase::acting, state);
     if (!points.empty()) {
-        deps_.onMain([pointer = deps_.pointer, at = points.front(),
-                         lingering = shadow ? config_.shadowLinger : config_.pointerLinger] {
-            pointer->show(at, lingering);
-        });
+        windows_.markPointer(points.front(), shadow ? config_.shadowLinger : config_.pointerLinger);
     }
     const DisplayInfo display = shotDisplay(state, now.layout);
     if (shadow) {
@@ -276,7 +257,7 @@ ToolReply ComputerSession::act(
         return ToolReply::failed(outcome.message);
     }
     holdWatch(guarded, state, false);
-    noteTyped(guarded, state);
+    state.noteTyped(guarded);
 
     began = deps_.clock->now();
     const Settling settled
@@ -404,7 +385,7 @@ ToolReply ComputerSession::open(
         wouldAsk = asked->decision;
     }
     const Layout now = currentLayout();
-    hud(actingTitle(guarded, frontmostContext()), AgentHUDState::Phase::acting, state);
+    windows_.show(actingTitle(guarded, frontmostContext()), AgentHUDState::Phase::acting, state);
     const DisplayInfo display = shotDisplay(state, now.layout);
     if (config_.mode() == ComputerMode::shadow) {
         return shadowAnswer(guarded, wouldAsk, display, state);

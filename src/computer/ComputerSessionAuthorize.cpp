@@ -352,7 +352,7 @@ ComputerSession::Answer ComputerSession::ask(const GuardDecision& decision, cons
     }
     const ComputerCard card = ComputerCard::compose(composition);
     const QImage image = cardImage(decision, facts, state);
-    hud(QStringLiteral("Waiting for your OK"), AgentHUDState::Phase::waiting, state);
+    windows_.show(QStringLiteral("Waiting for your OK"), AgentHUDState::Phase::waiting, state);
     if (onProgress) {
         onProgress(ToolProgress(
             call.id, ToolProgressState::awaitingApproval, std::clamp<std::int64_t>(config_.approvalExtension, 0, 300)));
@@ -360,16 +360,14 @@ ComputerSession::Answer ComputerSession::ask(const GuardDecision& decision, cons
     // A button or key our input still holds would join the person's click.
     releaseHeldInput();
     const auto waiter = std::make_shared<Waiter<CardAnswer>>();
-    deps_.onMain([cards = deps_.cards, card, image, waiter] {
-        cards->present(card, image, [waiter](CardAnswer answer) { waiter->offer(answer); });
-    });
+    windows_.present(card, image, [waiter](CardAnswer answer) { waiter->offer(answer); });
     const Waiter<CardAnswer>::Result result = waiter->wait(config_.cardTimeout, cancel);
     switch (result.kind) {
     case Waiter<CardAnswer>::Result::Kind::timedOut:
-        deps_.onMain([cards = deps_.cards] { cards->dismiss(); });
+        windows_.dismissCard();
         return Answer::timedOut;
     case Waiter<CardAnswer>::Result::Kind::cancelled:
-        deps_.onMain([cards = deps_.cards] { cards->dismiss(); });
+        windows_.dismissCard();
         return Answer::cancelled;
     case Waiter<CardAnswer>::Result::Kind::value:
         break;

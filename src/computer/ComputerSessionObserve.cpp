@@ -136,7 +136,7 @@ ToolReply ComputerSession::screenshot(
             QStringLiteral("There is no display %1. ").arg(*id) + displayList(now.layout, std::nullopt));
     }
     const DisplayInfo& display = *asked;
-    hud(QStringLiteral("Watching the screen"), AgentHUDState::Phase::acting, state);
+    windows_.show(QStringLiteral("Watching the screen"), AgentHUDState::Phase::acting, state);
     const Settling settled = settle(thumbnail(display), display, screenshotSettle(), cancel);
     if (settled.cancelled) {
         return ToolReply::cancelled();

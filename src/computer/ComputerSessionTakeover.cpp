@@ -20,7 +20,7 @@ std::optional<ToolReply> ComputerSession::takeoverCheck(const ToolCall& call, Ta
         return std::nullopt;
     }
     const Waiter<bool>::Result result = awaitResume(config_.takeoverTimeout, cancel, [&] {
-        hud(QStringLiteral("You took over. Resume?"), AgentHUDState::Phase::takeover, state);
+        windows_.show(QStringLiteral("You took over. Resume?"), AgentHUDState::Phase::takeover, state);
         if (onProgress) {
             onProgress(ToolProgress(
                 call.id, ToolProgressState::pausedTakeover, std::clamp<std::int64_t>(config_.takeoverExtension, 0, 300)));

@@ -89,7 +89,7 @@ protected:
         seams.hud->shown.clear();
     }
 
-    std::shared_ptr<ComputerSession::TaskState> state()
+    std::shared_ptr<TaskState> state()
     {
         ToolCall call;
         call.task = QStringLiteral("A");

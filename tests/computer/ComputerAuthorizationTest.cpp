@@ -154,7 +154,7 @@ protected:
     bool cancelOnCard = false;
     std::shared_ptr<CancelToken> cancel = std::make_shared<CancelToken>();
     std::shared_ptr<ComputerSession> session;
-    std::shared_ptr<ComputerSession::TaskState> state;
+    std::shared_ptr<TaskState> state;
 };
 
 TEST_F(ComputerAuthorizationTest, AnApprovedLeaseQuestionGrantsTheLeaseAndTheStepGoes)

@@ -52,7 +52,7 @@ protected:
         return session->process(ToolInvocation{call, {}, {}, false}, token);
     }
 
-    ComputerSession::TaskState& task()
+    TaskState& task()
     {
         ToolCall call;
         call.task = QStringLiteral("A");

@@ -85,6 +85,8 @@ protected:
         return config;
     }());
     std::shared_ptr<CancelToken> token = std::make_shared<CancelToken>();
+    // The session's windows over the same seams: how the roads show a step.
+    SessionWindows windows{seams.deps()};
 };
 
 TEST_F(ComputerSessionTest, SendsEachStepDownItsRoad)
@@ -171,10 +173,10 @@ TEST_F(ComputerSessionTest, AnswersABadCallWithTheParsersSentenceAndAStoppedOneA
 
 TEST_F(ComputerSessionTest, TheFirstCallOfAnotherTaskFinishesEveryOtherTask)
 {
-    const std::shared_ptr<ComputerSession::TaskState> a = session->taskState(screenshotOf(QStringLiteral("A")));
+    const std::shared_ptr<TaskState> a = session->taskState(screenshotOf(QStringLiteral("A")));
     a->setLease(TaskLease(QStringLiteral("A"), {QStringLiteral("org.gnome.texteditor")}, {}, std::nullopt));
     int watchdogCancels = 0;
-    a->setWatchdog(ComputerSession::TaskState::Watchdog{[&watchdogCancels] { ++watchdogCancels; }});
+    a->setWatchdog(TaskState::Watchdog{[&watchdogCancels] { ++watchdogCancels; }});
     seams.held.pressed(HeldInput::Item::key(56));
     seams.held.pressed(HeldInput::Item::button(PointerButton::left));
 
@@ -195,12 +197,12 @@ TEST_F(ComputerSessionTest, TheFirstCallOfAnotherTaskFinishesEveryOtherTask)
     EXPECT_TRUE(hudAfter([&] { session->apply(status(QStringLiteral("A"), "Clicking", ComputerTaskState::acting)); })
                     .empty());
     EXPECT_TRUE(
-        hudAfter([&] { session->hud(QStringLiteral("Clicking"), AgentHUDState::Phase::acting, *a); }).empty());
+        hudAfter([&] { windows.show(QStringLiteral("Clicking"), AgentHUDState::Phase::acting, *a); }).empty());
     EXPECT_EQ(hudAfter([&] { session->apply(status(QStringLiteral("B"), "Typing", ComputerTaskState::acting)); }).size(),
         1u);
 
     // A call of A again reopens it with a fresh state, which ends B.
-    const std::shared_ptr<ComputerSession::TaskState> again = session->taskState(screenshotOf(QStringLiteral("A")));
+    const std::shared_ptr<TaskState> again = session->taskState(screenshotOf(QStringLiteral("A")));
     EXPECT_NE(again, a);
     EXPECT_FALSE(again->ended());
     EXPECT_EQ(hudAfter([&] { session->apply(status(QStringLiteral("A"), "Clicking", ComputerTaskState::acting)); }).size(),
@@ -211,7 +213,7 @@ TEST_F(ComputerSessionTest, TheFirstCallOfAnotherTaskFinishesEveryOtherTask)
 
 TEST_F(ComputerSessionTest, ACallWithoutATaskBelongsToTheEmptyOne)
 {
-    const std::shared_ptr<ComputerSession::TaskState> none = session->taskState(screenshotOf(std::nullopt));
+    const std::shared_ptr<TaskState> none = session->taskState(screenshotOf(std::nullopt));
     EXPECT_EQ(none->task(), QString());
     run(screenshotOf(QStringLiteral("A")));
     EXPECT_TRUE(none->ended());
@@ -266,11 +268,11 @@ TEST_F(ComputerSessionTest, ShowsTheStatusOnTheHUDAndAFinalOneOnlyHidesIt)
     // The road's titles carry the last status's step counter; without one
     // there is none.
     const auto a = session->taskState(screenshotOf(QStringLiteral("A")));
-    EXPECT_EQ(hudAfter([&] { session->hud(QStringLiteral("Clicking"), Phase::acting, *a); }),
+    EXPECT_EQ(hudAfter([&] { windows.show(QStringLiteral("Clicking"), Phase::acting, *a); }),
         (std::vector<AgentHUDState>{{QStringLiteral("Clicking"), 3, 20, Phase::acting}}));
     EXPECT_EQ(a->status(), status(QStringLiteral("A"), "Reading", std::nullopt));
-    ComputerSession::TaskState fresh(QStringLiteral("A"), 4);
-    EXPECT_EQ(hudAfter([&] { session->hud(QStringLiteral("Typing"), Phase::acting, fresh); }),
+    TaskState fresh(QStringLiteral("A"), 4);
+    EXPECT_EQ(hudAfter([&] { windows.show(QStringLiteral("Typing"), Phase::acting, fresh); }),
         (std::vector<AgentHUDState>{{QStringLiteral("Typing"), std::nullopt, std::nullopt, Phase::acting}}));
 
     for (const ComputerTaskState ending : {ComputerTaskState::done, ComputerTaskState::failed, ComputerTaskState::cancelled}) {

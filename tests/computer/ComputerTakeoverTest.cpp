@@ -50,7 +50,7 @@ protected:
         return call;
     }
     ToolReply act(const char* args) { return session->process(ToolInvocation{callOf(args), {}, {}, false}, token); }
-    std::shared_ptr<ComputerSession::TaskState> state() { return session->taskState(callOf("{}")); }
+    std::shared_ptr<TaskState> state() { return session->taskState(callOf("{}")); }
 
     // A screenshot and a click, which leaves the pointer at (720, 450).
     void clickOnce()
