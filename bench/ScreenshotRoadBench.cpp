@@ -125,7 +125,7 @@ void BM_CaptureAndEncodeOnly(benchmark::State& state)
     for (auto _ : state) {
         const auto image = source.capture({display, 1280, 720, std::nullopt, true});
         std::optional<QString> text
-            = image ? FrameEncoder::jpegBase64(*image, ComputerSession::maxImageLength) : std::nullopt;
+            = image ? FrameEncoder::jpegBase64(*image, ScreenObserver::maxImageLength) : std::nullopt;
         if (!text) {
             state.SkipWithError("The capture failed.");
             return;

@@ -7,7 +7,6 @@
 #include "computer/ComputerSession.h"
 
 #include "core/computer/ActionDescriber.h"
-#include "core/policy/AppRules.h"
 #include "core/system/FocusGuard.h"
 #include "system/FrameEncoder.h"
 
@@ -24,10 +23,8 @@ namespace {
 constexpr double strikeTimeout = 6.5;
 // A strike slower than this leaves time for the desktop to change under it.
 constexpr double slowStrike = 0.5;
-// The screen's time to hold still after a step.
-constexpr double pointerSettle = 1.5;
-constexpr double otherSettle = 2.0;
-constexpr double openingSettle = 3.0;
+// The screen's time to hold still after a link or an app opened.
+constexpr SettleConfig openingSettle{.maxWait = 3.0};
 
 const QString notDown = QStringLiteral("The left button was not down, so nothing was let go. It is released after a "
                                        "stop or a long wait; press it again to keep dragging.");
@@ -37,13 +34,6 @@ bool isTyping(const GuardedAction& guarded)
     return std::holds_alternative<GuardedAction::PasteText>(guarded.value)
         || guarded.computerStep<ComputerAction::Type>() || guarded.computerStep<ComputerAction::Key>()
         || guarded.computerStep<ComputerAction::HoldKey>();
-}
-
-bool isPointerStep(const GuardedAction& guarded)
-{
-    return guarded.computerStep<ComputerAction::MouseMove>() || guarded.computerStep<ComputerAction::Click>()
-        || guarded.computerStep<ComputerAction::Drag>() || guarded.computerStep<ComputerAction::MouseDown>()
-        || guarded.computerStep<ComputerAction::MouseUp>();
 }
 
 std::int64_t clampedExtension(std::int64_t seconds)
@@ -82,24 +72,6 @@ private:
 
 } // namespace
 
-SettleConfig ComputerSession::stepSettle(double maxWait)
-{
-    return SettleConfig{
-        .minWait = 0.08,
-        .stableFor = 0.15,
-        .minStableFrames = 2,
-        .maxWait = maxWait,
-        .cellDelta = 12,
-        .minChangedCells = 1,
-        .cursorRadius = 2,
-    };
-}
-
-DisplayInfo ComputerSession::sameDisplay(const DisplayInfo& chosen, const Layout& now)
-{
-    return now.layout.display(chosen.display).value_or(chosen);
-}
-
 std::optional<ToolReply> ComputerSession::focusLost(const TaskState& state)
 {
     if (FocusGuard::verify(state.observed(), deps_.desktop->frontmost()) == FocusGuard::Verdict::unchanged) {
@@ -110,26 +82,6 @@ std::optional<ToolReply> ComputerSession::focusLost(const TaskState& state)
             "The app in front changed since your last screenshot, so nothing was sent. Take a new screenshot first."));
 }
 
-QString ComputerSession::actingTitle(const GuardedAction& guarded, const std::optional<AppContext>& front) const
-{
-    const std::optional<QString> name = front && !isOwnApp(*front) ? deps_.desktop->appName(*front) : std::nullopt;
-    return ActionDescriber::hudTitle(guarded, name);
-}
-
-bool ComputerSession::mayPress(GlobalPoint at) const
-{
-    const std::vector<std::optional<AppContext>> owners = deps_.desktop->owners({at});
-    if (owners.empty() || !owners.front()) {
-        return true;
-    }
-    const AppContext& owner = *owners.front();
-    if (isOwnApp(owner)) {
-        return false;
-    }
-    const std::optional<AppKind> kind = AppRules::kind(owner.bundleID);
-    return !kind || !isBlocked(*kind);
-}
-
 ToolReply ComputerSession::act(
     const GuardedAction& guarded, const ToolCall& call, TaskState& state, const std::shared_ptr<CancelToken>& cancel)
 {
@@ -138,12 +90,12 @@ ToolReply ComputerSession::act(
     if (!computer && !paste) {
         return ToolReply::failed(QStringLiteral("That is not an input action."));
     }
-    const std::shared_ptr<CancelToken> token = cancel ? cancel : std::make_shared<CancelToken>();
-    const auto map = [&](const Layout& now) -> Step<std::optional<ResolvedAction>> {
-        return computer ? mapping(computer->action, state, now) : std::nullopt;
+    const std::shared_ptr<CancelToken>& token = cancel;
+    const auto map = [&](const ScreenObserver::Layout& now) -> OrReply<std::optional<ResolvedAction>> {
+        return computer ? observer_.mapping(computer->action, state, now) : std::nullopt;
     };
 
-    Step<std::optional<ResolvedAction>> resolved = map(currentLayout());
+    OrReply<std::optional<ResolvedAction>> resolved = map(observer_.currentLayout());
     if (!resolved) {
         return resolved.error();
     }
@@ -172,17 +124,17 @@ ToolReply ComputerSession::act(
         return *refused;
     }
     std::optional<GuardDecision> wouldAsk;
-    const Authorization verdict = authorize(guarded, *resolved, call, state, *token);
+    const StepAuthorizer::Authorization verdict = authorizer_.authorize(guarded, *resolved, call, state, *token);
     if (const auto* reply = std::get_if<ToolReply>(&verdict)) {
         return *reply;
     }
-    if (const auto* asked = std::get_if<WouldAsk>(&verdict)) {
+    if (const auto* asked = std::get_if<StepAuthorizer::WouldAsk>(&verdict)) {
         wouldAsk = asked->decision;
     }
-    const auto* go = std::get_if<Go>(&verdict);
+    const auto* go = std::get_if<StepAuthorizer::Go>(&verdict);
     const JudgedTargets judged = go ? go->judged : JudgedTargets();
     // The user may have taken a while over the card: look again.
-    const Layout now = currentLayout();
+    const ScreenObserver::Layout now = observer_.currentLayout();
     resolved = map(now);
     if (!resolved) {
         return resolved.error();
@@ -194,7 +146,7 @@ ToolReply ComputerSession::act(
     if (std::optional<ToolReply> refused = keysToFront(front)) {
         return *refused;
     }
-    if (std::optional<ToolReply> paused = takeoverCheck(call, state, *token)) {
+    if (std::optional<ToolReply> paused = takeover_.check(call, state, *token)) {
         return *paused;
     }
     if (token->isCancelled()) {
@@ -214,7 +166,7 @@ ToolReply ComputerSession::act(
     if (!points.empty()) {
         windows_.markPointer(points.front(), shadow ? config_.shadowLinger : config_.pointerLinger);
     }
-    const DisplayInfo display = shotDisplay(state, now.layout);
+    const DisplayInfo display = observer_.shotDisplay(state, now.layout);
     if (shadow) {
         return shadowAnswer(guarded, wouldAsk, display, state);
     }
@@ -223,19 +175,19 @@ ToolReply ComputerSession::act(
         return ToolReply::refused(ToolOutcome::needsPermission,
             QStringLiteral("Accessibility is not usable, so no input can be sent. Nemi may need a restart."));
     }
-    const Step<bool> struck = strike(guarded, points, call, state, token);
+    const OrReply<bool> struck = strike(guarded, points, call, state, token);
     if (!struck) {
         return struck.error();
     }
     // The desktop had time to change under the points: what lies there now
     // is judged again before it is pressed.
     if (*struck && judged.changed(*deps_.ax)) {
-        const Authorization again = authorize(guarded, *resolved, call, state, *token);
+        const StepAuthorizer::Authorization again = authorizer_.authorize(guarded, *resolved, call, state, *token);
         if (const auto* reply = std::get_if<ToolReply>(&again)) {
             return *reply;
         }
     }
-    const std::optional<LumaFrame> baseline = thumbnail(display);
+    const std::optional<LumaFrame> baseline = observer_.thumbnail(display);
     const bool leftWasDown = deps_.held.holds(HeldInput::Item::button(PointerButton::left));
 
     double began = deps_.clock->now();
@@ -256,31 +208,32 @@ ToolReply ComputerSession::act(
     case ActionPerformer::Outcome::Kind::failed:
         return ToolReply::failed(outcome.message);
     }
-    holdWatch(guarded, state, false);
+    takeover_.holdWatch(guarded, state, false);
     state.noteTyped(guarded);
 
+    // Pointer steps show their effect sooner than typing or scrolling
+    // finishes drawing.
     began = deps_.clock->now();
-    const Settling settled
-        = settle(baseline, display, stepSettle(isPointerStep(guarded) ? pointerSettle : otherSettle), *token);
+    const ScreenObserver::Settling settled = observer_.settle(
+        baseline, display, computer ? SettleConfig::config(computer->action) : SettleConfig{}, *token);
     config_.measure(QStringLiteral("settle"), deps_.clock->now() - began);
     if (settled.cancelled) {
         return ToolReply::cancelled();
     }
-    const Layout after = currentLayout();
-    const DisplayInfo shown = sameDisplay(display, after);
-    Step<Shot> shot = shoot(shown, after.epoch, state);
+    const ScreenObserver::Layout after = observer_.currentLayout();
+    const DisplayInfo shown = ScreenObserver::sameDisplay(display, after);
+    OrReply<ScreenObserver::Shot> shot = observer_.shoot(shown, after.epoch, state);
     state.takeover.expected = deps_.input->location();
     const bool notHeld = guarded.computerStep<ComputerAction::MouseUp>() && !leftWasDown;
-    ToolReply reply = notHeld ? ToolReply::failed(notDown) : ToolReply::ok(ActionDescriber::done(guarded, pixels, settled.status));
+    ToolReply reply = notHeld ? ToolReply::failed(notDown)
+                              : ToolReply::ok(ActionDescriber::done(guarded, pixels, settled.status));
     if (!shot) {
         // Input was sent: the model must not take the failure for nothing done.
         reply.output += QStringLiteral(" The screenshot after it failed: ") + shot.error().output
             + QStringLiteral(" Take a screenshot before repeating this step.");
-        applySettling(reply, settled.status);
+        settled.markOn(reply);
         return reply;
     }
-    state.setFrame(shot->meta);
-    state.setObserved(shot->frontmost);
     if (!notHeld && computer && shot->luma) {
         const CellMask own = FrameEncoder::cellsCovering(deps_.screen->ownWindows(shown.display),
             displayPixels(shown), shot->luma->width, shot->luma->height);
@@ -289,14 +242,13 @@ ToolReply ComputerSession::act(
                                            "different.");
         }
     }
-    reply = withShot(std::move(reply), std::move(*shot));
-    applySettling(reply, settled.status);
+    reply = std::move(*shot).attachedTo(std::move(reply));
+    settled.markOn(reply);
     return reply;
 }
 
-ComputerSession::Step<bool> ComputerSession::strike(const GuardedAction& guarded,
-    const std::vector<GlobalPoint>& points, const ToolCall& call, TaskState& state,
-    const std::shared_ptr<CancelToken>& cancel)
+OrReply<bool> ComputerSession::strike(const GuardedAction& guarded, const std::vector<GlobalPoint>& points,
+    const ToolCall& call, TaskState& state, const std::shared_ptr<CancelToken>& cancel)
 {
     const std::optional<StrikeKind> kind = guarded.strikeKind();
     if (!kind || !deps_.cat) {
@@ -318,7 +270,7 @@ ComputerSession::Step<bool> ComputerSession::strike(const GuardedAction& guarded
     if (std::optional<ToolReply> lost = focusLost(state)) {
         return std::unexpected(*lost);
     }
-    if (std::optional<ToolReply> paused = takeoverCheck(call, state, *cancel)) {
+    if (std::optional<ToolReply> paused = takeover_.check(call, state, *cancel)) {
         return std::unexpected(*paused);
     }
     return true;
@@ -338,12 +290,9 @@ ActionPerformer::Outcome ComputerSession::send(const GuardedAction& guarded, con
         }
         const auto& action = std::get<GuardedAction::Computer>(guarded.value).action;
         if (!guarded.computerStep<ComputerAction::MouseDown>() && !guarded.computerStep<ComputerAction::MouseUp>()) {
-            holdWatch(guarded, state, true);
+            takeover_.holdWatch(guarded, state, true);
         }
-        return performer_.perform(action, points, cancel, [weak = weak_from_this()](GlobalPoint at) {
-            const std::shared_ptr<ComputerSession> session = weak.lock();
-            return session && session->mayPress(at);
-        });
+        return performer_.perform(action, points, cancel, [this](GlobalPoint at) { return authorizer_.mayPress(at); });
     }();
     // Keys lent for characters the layout lacks go back with the step that
     // typed them (those still held stay), not only at the task's end.
@@ -359,61 +308,62 @@ ToolReply ComputerSession::shadowAnswer(const GuardedAction& guarded, const std:
     if (wouldAsk) {
         text += QStringLiteral(" It would ask first (") + rawValue(wouldAsk->reason) + QStringLiteral(").");
     }
-    const Layout now = currentLayout();
-    Step<Shot> shot = shoot(sameDisplay(display, now), now.epoch, state);
+    const ScreenObserver::Layout now = observer_.currentLayout();
+    OrReply<ScreenObserver::Shot> shot = observer_.shoot(ScreenObserver::sameDisplay(display, now), now.epoch, state);
     if (!shot) {
         return shot.error();
     }
-    state.setFrame(shot->meta);
-    state.setObserved(shot->frontmost);
-    ToolReply reply = withShot(ToolReply::ok(text), std::move(*shot));
+    ToolReply reply = std::move(*shot).attachedTo(ToolReply::ok(text));
     reply.settled = true;
     reply.changed = false;
     return reply;
 }
 
-ToolReply ComputerSession::open(
-    const GuardedAction& guarded, const ToolCall& call, TaskState& state, const std::shared_ptr<CancelToken>& cancel)
+QString ComputerSession::actingTitle(const GuardedAction& guarded, const std::optional<AppContext>& front) const
 {
-    const std::shared_ptr<CancelToken> token = cancel ? cancel : std::make_shared<CancelToken>();
+    const std::optional<QString> name
+        = front && !authorizer_.isOwnApp(*front) ? deps_.desktop->appName(*front) : std::nullopt;
+    return ActionDescriber::hudTitle(guarded, name);
+}
+
+ToolReply ComputerSession::open(const GuardedAction& guarded, const ToolCall& call, TaskState& state, CancelToken& token)
+{
     std::optional<GuardDecision> wouldAsk;
-    const Authorization verdict = authorize(guarded, std::nullopt, call, state, *token);
+    const StepAuthorizer::Authorization verdict = authorizer_.authorize(guarded, std::nullopt, call, state, token);
     if (const auto* reply = std::get_if<ToolReply>(&verdict)) {
         return *reply;
     }
-    if (const auto* asked = std::get_if<WouldAsk>(&verdict)) {
+    if (const auto* asked = std::get_if<StepAuthorizer::WouldAsk>(&verdict)) {
         wouldAsk = asked->decision;
     }
-    const Layout now = currentLayout();
-    windows_.show(actingTitle(guarded, frontmostContext()), AgentHUDState::Phase::acting, state);
-    const DisplayInfo display = shotDisplay(state, now.layout);
+    const ScreenObserver::Layout now = observer_.currentLayout();
+    windows_.show(actingTitle(guarded, observer_.frontmostContext()), AgentHUDState::Phase::acting, state);
+    const DisplayInfo display = observer_.shotDisplay(state, now.layout);
     if (config_.mode() == ComputerMode::shadow) {
         return shadowAnswer(guarded, wouldAsk, display, state);
     }
-    if (token->isCancelled()) {
+    if (token.isCancelled()) {
         return ToolReply::cancelled();
     }
-    const std::optional<LumaFrame> baseline = thumbnail(display);
+    const std::optional<LumaFrame> baseline = observer_.thumbnail(display);
     ToolReply opened = config_.openHandler(call.tool, call.args);
-    if (token->isCancelled()) {
+    if (token.isCancelled()) {
         return ToolReply::cancelled();
     }
     if (opened.code != ToolOutcome::ok) {
         return opened;
     }
-    const Settling settled = settle(baseline, display, stepSettle(openingSettle), *token);
+    const ScreenObserver::Settling settled = observer_.settle(baseline, display, openingSettle, token);
     if (settled.cancelled) {
         return ToolReply::cancelled();
     }
-    const Layout after = currentLayout();
-    Step<Shot> shot = shoot(sameDisplay(display, after), after.epoch, state);
+    const ScreenObserver::Layout after = observer_.currentLayout();
+    OrReply<ScreenObserver::Shot> shot = observer_.shoot(ScreenObserver::sameDisplay(display, after), after.epoch, state);
     if (!shot) {
         return opened;
     }
-    state.setFrame(shot->meta);
-    state.setObserved(shot->frontmost);
-    ToolReply reply = withShot(std::move(opened), std::move(*shot));
-    applySettling(reply, settled.status);
+    ToolReply reply = std::move(*shot).attachedTo(std::move(opened));
+    settled.markOn(reply);
     return reply;
 }
 

@@ -586,7 +586,7 @@ TEST_F(ComputerActingTest, APressMayLandAnywhereButOnThisProgramAndAppsComputerU
     seams.inspection->clickable = {test::FakeDesktopInspection::ownProcess};
     for (const auto& c : cases) {
         seams.inspection->windowList = c.windows;
-        EXPECT_EQ(session->mayPress({50, 50}), c.may) << (c.windows.empty() ? "none" : c.windows[0].appID->toStdString());
+        EXPECT_EQ(session->authorizer().mayPress({50, 50}), c.may) << (c.windows.empty() ? "none" : c.windows[0].appID->toStdString());
     }
 }
 

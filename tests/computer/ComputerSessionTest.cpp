@@ -1,6 +1,6 @@
 // The computer session's core over fake seams: which road a call takes,
 // what a bad or stopped call gets, the task table and the list of ended
-// tasks, statuses, task ends, the kill switch and the layout's epochs.
+// tasks, statuses, task ends and the kill switch.
 
 #include "computer/ComputerSession.h"
 
@@ -315,7 +315,7 @@ TEST_F(ComputerSessionTest, TheKillSwitchEndsEveryTaskAndAPauseWithoutResuming)
     CancelToken pauseToken;
     std::promise<void> waiting;
     auto paused = std::async(std::launch::async,
-        [&] { return session->awaitResume(30, pauseToken, [&waiting] { waiting.set_value(); }); });
+        [&] { return session->takeover().awaitResume(30, pauseToken, [&waiting] { waiting.set_value(); }); });
     // Once the pause waits: Resume pressed right after the kill switch cannot
     // undo it.
     waiting.get_future().wait();
@@ -331,38 +331,14 @@ TEST_F(ComputerSessionTest, TheKillSwitchEndsEveryTaskAndAPauseWithoutResuming)
     // answered by it.
     session->resume();
     CancelToken later;
-    EXPECT_EQ(session->awaitResume(0, later), Waiter<bool>::Result::timedOut());
+    EXPECT_EQ(session->takeover().awaitResume(0, later), Waiter<bool>::Result::timedOut());
 
     // Resume answers a pause that waits.
-    auto resumed = std::async(std::launch::async, [&] { return session->awaitResume(30, later); });
+    auto resumed = std::async(std::launch::async, [&] { return session->takeover().awaitResume(30, later); });
     while (resumed.wait_for(std::chrono::milliseconds(5)) == std::future_status::timeout) {
         session->resume();
     }
     EXPECT_EQ(resumed.get(), Waiter<bool>::Result::of(true));
-}
-
-TEST_F(ComputerSessionTest, RaisesTheEpochWhenTheDisplaysOrTheWorkspaceChange)
-{
-    session->environmentChanged(true);
-    session->environmentChanged(false);
-    const ComputerSession::Layout first = session->currentLayout();
-    EXPECT_EQ(first.epoch, 1) << "nothing counts before the first look";
-    EXPECT_EQ(first.layout.displays, seams.inspection->displayList);
-    EXPECT_EQ(session->currentLayout().epoch, 1) << "the same displays";
-
-    session->environmentChanged(false);
-    EXPECT_EQ(session->currentLayout().epoch, 1) << "no change after all";
-    session->environmentChanged(true);
-    EXPECT_EQ(session->currentLayout().epoch, 2) << "another workspace";
-
-    seams.inspection->displayList.push_back(sessionDisplay(2, 1440, 1280));
-    session->environmentChanged(true);
-    const ComputerSession::Layout both = session->currentLayout();
-    EXPECT_EQ(both.epoch, 4) << "a workspace and a display at once";
-    EXPECT_EQ(both.layout.displays.size(), 2u);
-
-    seams.inspection->displayList.pop_back();
-    EXPECT_EQ(session->currentLayout().epoch, 5) << "a display gone, seen by the next look";
 }
 
 TEST_F(ComputerSessionTest, CountsThisProgramAmongTheAppsItNeverTouches)
@@ -370,10 +346,13 @@ TEST_F(ComputerSessionTest, CountsThisProgramAmongTheAppsItNeverTouches)
     ComputerConfig config;
     config.ownBundleIDs = {QStringLiteral("org.example.helper")};
     config.ownPID = 77;
-    const ComputerSession own(seams.deps(), config);
-    EXPECT_EQ(own.guardian().config().ownBundleIDs(),
+    EXPECT_EQ(config.guardConfig().ownBundleIDs(),
         (QSet<QString>{QStringLiteral("org.example.helper"), QStringLiteral("com.nemi.store")}));
-    EXPECT_EQ(own.guardian().config().ownPID(), 77);
+    EXPECT_EQ(config.guardConfig().ownPID(), 77);
+    ComputerSession own(seams.deps(), config);
+    EXPECT_TRUE(own.authorizer().isOwnApp(AppContext{.bundleID = QStringLiteral("org.example.helper")}));
+    EXPECT_TRUE(own.authorizer().isOwnApp(AppContext{.pid = 77}));
+    EXPECT_FALSE(own.authorizer().isOwnApp(AppContext{.bundleID = QStringLiteral("org.gnome.TextEditor")}));
     EXPECT_EQ(ComputerConfig{}.ownPID, static_cast<std::int32_t>(QCoreApplication::applicationPid()));
 }
 

@@ -145,7 +145,7 @@ TEST_F(ComputerTakeoverTest, AnEndedTaskPausesAndTellsTheServiceButLeavesTheHUDA
     seams.input->pointer = {50, 0};
     task->finish();
     CancelToken cancel;
-    const std::optional<ToolReply> reply = session->takeoverCheck(callOf("{}"), *task, cancel);
+    const std::optional<ToolReply> reply = session->takeover().check(callOf("{}"), *task, cancel);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->code, ToolOutcome::takeoverPaused);
     EXPECT_EQ(progressed, std::vector<ToolProgress>{pausedNote});

@@ -1,9 +1,8 @@
-// The two guards around each input step: the takeover pause, which holds a
-// step back once the person has moved the pointer from where our last step
-// left it until they press Resume, and the hold watchdog, which lets go of a
-// button our input left down once the agent has stopped acting for a while.
+#include "computer/TakeoverWatch.h"
 
-#include "computer/ComputerSession.h"
+#include "computer/ScreenObserver.h"
+#include "computer/SessionWindows.h"
+#include "computer/TaskState.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,7 +10,17 @@
 
 namespace nemi {
 
-std::optional<ToolReply> ComputerSession::takeoverCheck(const ToolCall& call, TaskState& state, CancelToken& cancel)
+TakeoverWatch::TakeoverWatch(const ComputerDependencies& deps, const ComputerConfig& config,
+    ScreenObserver& observer, SessionWindows& windows, const std::function<void(const ToolProgress&)>& progress)
+    : deps_(deps)
+    , config_(config)
+    , observer_(observer)
+    , windows_(windows)
+    , progress_(progress)
+{
+}
+
+std::optional<ToolReply> TakeoverWatch::check(const ToolCall& call, TaskState& state, CancelToken& cancel)
 {
     const GlobalPoint pointer = deps_.input->location();
     const TakeoverDetector& detector = state.takeover;
@@ -21,8 +30,8 @@ std::optional<ToolReply> ComputerSession::takeoverCheck(const ToolCall& call, Ta
     }
     const Waiter<bool>::Result result = awaitResume(config_.takeoverTimeout, cancel, [&] {
         windows_.show(QStringLiteral("You took over. Resume?"), AgentHUDState::Phase::takeover, state);
-        if (onProgress) {
-            onProgress(ToolProgress(
+        if (progress_) {
+            progress_(ToolProgress(
                 call.id, ToolProgressState::pausedTakeover, std::clamp<std::int64_t>(config_.takeoverExtension, 0, 300)));
         }
     });
@@ -41,30 +50,72 @@ std::optional<ToolReply> ComputerSession::takeoverCheck(const ToolCall& call, Ta
     return ToolReply::cancelled();
 }
 
-ToolReply ComputerSession::resumed(TaskState& state)
+void TakeoverWatch::resume()
+{
+    std::shared_ptr<Waiter<bool>> waiter;
+    {
+        const std::lock_guard guard(lock_);
+        waiter = resumeWaiter_;
+    }
+    if (waiter) {
+        waiter->offer(true);
+    }
+}
+
+void TakeoverWatch::stop()
+{
+    std::shared_ptr<Waiter<bool>> waiter;
+    {
+        const std::lock_guard guard(lock_);
+        waiter = resumeWaiter_;
+    }
+    if (waiter) {
+        waiter->offer(false);
+    }
+}
+
+Waiter<bool>::Result TakeoverWatch::awaitResume(double timeout, CancelToken& cancel, const std::function<void()>& shown)
+{
+    const auto waiter = std::make_shared<Waiter<bool>>();
+    {
+        const std::lock_guard guard(lock_);
+        resumeWaiter_ = waiter;
+    }
+    if (shown) {
+        shown();
+    }
+    const Waiter<bool>::Result result = waiter->wait(timeout, cancel);
+    {
+        const std::lock_guard guard(lock_);
+        if (resumeWaiter_ == waiter) {
+            resumeWaiter_.reset();
+        }
+    }
+    return result;
+}
+
+ToolReply TakeoverWatch::resumed(TaskState& state)
 {
     // Read afresh: the person had the desktop for as long as they liked.
-    const Layout now = currentLayout();
+    const ScreenObserver::Layout now = observer_.currentLayout();
     if (now.layout.displays.empty()) {
         return ToolReply::failed(QStringLiteral("No display is attached."));
     }
     const std::optional<ScreenMeta> frame = state.frame();
     const DisplayInfo display
-        = (frame ? now.layout.display(frame->display) : std::nullopt).value_or(preferredDisplay(now.layout));
-    Step<Shot> shot = shoot(display, now.epoch, state);
+        = (frame ? now.layout.display(frame->display) : std::nullopt).value_or(observer_.preferredDisplay(now.layout));
+    OrReply<ScreenObserver::Shot> shot = observer_.shoot(display, now.epoch, state);
     if (!shot) {
         return shot.error();
     }
-    state.setFrame(shot->meta);
-    state.setObserved(shot->frontmost);
     state.takeover.expected.reset();
     QString text = QStringLiteral(
         "You used the mouse, so this action was not run. Here is the screen now: use these coordinates. ");
-    text += displayList(now.layout, display.display);
-    return withShot(ToolReply::refused(ToolOutcome::screenChanged, text), std::move(*shot));
+    text += ScreenObserver::displayList(now.layout, display.display);
+    return std::move(*shot).attachedTo(ToolReply::refused(ToolOutcome::screenChanged, text));
 }
 
-void ComputerSession::holdWatch(const GuardedAction& guarded, TaskState& state, bool running)
+void TakeoverWatch::holdWatch(const GuardedAction& guarded, TaskState& state, bool running)
 {
     if (!std::holds_alternative<GuardedAction::Computer>(guarded.value)) {
         return;
@@ -89,18 +140,19 @@ void ComputerSession::holdWatch(const GuardedAction& guarded, TaskState& state, 
     }
 }
 
-void ComputerSession::arm(TaskState& state)
+void TakeoverWatch::arm(TaskState& state)
 {
     const std::shared_ptr<Timers> timers = deps_.holdTimers;
     if (!timers) {
         return;
     }
     const auto delay = std::chrono::milliseconds(std::llround(std::max(config_.mouseHoldLimit, 0.0) * 1000));
-    const Timers::Token token = timers->schedule(delay, [weak = weak_from_this()] {
-        if (const std::shared_ptr<ComputerSession> session = weak.lock()) {
-            session->releaseHeldInput();
-        }
-    });
+    const Timers::Token token
+        = timers->schedule(delay, [alive = std::weak_ptr(alive_), input = deps_.input, held = &deps_.held] {
+              if (const std::shared_ptr<const bool> watching = alive.lock()) {
+                  ComputerDependencies::releaseHeldInput(*held, *input);
+              }
+          });
     const std::optional<TaskState::Watchdog> replaced = state.exchangeWatchdog(
         TaskState::Watchdog{[weak = std::weak_ptr<Timers>(timers), token] {
             if (const std::shared_ptr<Timers> held = weak.lock()) {
