@@ -142,6 +142,9 @@ public:
     ActionPerformer& performer() { return performer_; }
 
 private:
+    // One acting step as its stages fill it in.
+    struct Acting;
+
     // Under the lock.
     void noteEnded(const QString& task);
     void finish(TaskState& state);
@@ -154,18 +157,34 @@ private:
     ToolReply zoom(const ZoomCrop& crop, TaskState& state, const ScreenObserver::Layout& now);
     ToolReply pointerPosition(const TaskState& state);
 
-    // The acting road.
+    // The acting road: act runs its stages in turn, and the first that
+    // answers ends the step. aim maps the step onto the desktop and checks
+    // the app in front; judge authorizes it; aimAgain looks again after the
+    // rounds (which may have waited on the person) and at the takeover
+    // pause; present shows the step (in shadow mode, answers it) and checks
+    // that input may be sent; strike lets the cat tap the target and judges
+    // again what lies there after a slow walk; send gives the input;
+    // settle waits for the screen; answer tells the model with a fresh
+    // screenshot.
     ToolReply act(const GuardedAction& guarded, const ToolCall& call, TaskState& state,
         const std::shared_ptr<CancelToken>& cancel);
+    OrReply<void> aim(Acting& step);
+    OrReply<void> judge(Acting& step);
+    OrReply<void> aimAgain(Acting& step);
+    OrReply<void> present(Acting& step);
+    OrReply<void> strike(Acting& step);
+    OrReply<void> send(Acting& step);
+    OrReply<void> settle(Acting& step);
+    ToolReply answer(Acting& step);
+    // The step's points on the desktop at the layout; none for a paste.
+    OrReply<void> map(Acting& step, const ScreenObserver::Layout& now);
     // The focus guard: the app in front is still the one the last screenshot saw.
-    std::optional<ToolReply> focusLost(const TaskState& state);
-    // The cat taps the step's target: whether its walk took long enough for
-    // the desktop to change under it, or a reply when the step must not go on.
-    OrReply<bool> strike(const GuardedAction& guarded, const std::vector<GlobalPoint>& points, const ToolCall& call,
-        TaskState& state, const std::shared_ptr<CancelToken>& cancel);
-    // The step's input, the watchdog re-armed before it.
-    ActionPerformer::Outcome send(const GuardedAction& guarded, const std::vector<GlobalPoint>& points,
-        TaskState& state, const std::shared_ptr<CancelToken>& cancel);
+    OrReply<void> focusHeld(const TaskState& state);
+    // Keys go to the app in front: it takes the keyboard back from this
+    // program's windows (the chat bar, a card).
+    OrReply<void> keysToFront(const Acting& step, const std::optional<AppContext>& front);
+    // The step's input through the performer, the watchdog re-armed before it.
+    ActionPerformer::Outcome input(const Acting& step);
 
     // The opening road.
     ToolReply open(const GuardedAction& guarded, const ToolCall& call, TaskState& state, CancelToken& cancel);

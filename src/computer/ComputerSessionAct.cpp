@@ -6,6 +6,7 @@
 
 #include "computer/ComputerSession.h"
 
+#include "core/Result.h"
 #include "core/computer/ActionDescriber.h"
 #include "core/system/FocusGuard.h"
 #include "system/FrameEncoder.h"
@@ -72,227 +73,280 @@ private:
 
 } // namespace
 
-std::optional<ToolReply> ComputerSession::focusLost(const TaskState& state)
-{
-    if (FocusGuard::verify(state.observed(), deps_.desktop->frontmost()) == FocusGuard::Verdict::unchanged) {
-        return std::nullopt;
-    }
-    return ToolReply::refused(ToolOutcome::focusLost,
-        QStringLiteral(
-            "The app in front changed since your last screenshot, so nothing was sent. Take a new screenshot first."));
-}
+// One acting step as its stages fill it in: where its points land on the
+// desktop, what the rounds judged, the layout and the app in front once
+// they are done, the display the answer shows, and what the screen was
+// before the input and how it took it.
+struct ComputerSession::Acting {
+    const GuardedAction& guarded;
+    const ToolCall& call;
+    TaskState& state;
+    const std::shared_ptr<CancelToken>& token;
+    const ComputerAction* action = nullptr; // none for a paste
+    std::optional<ResolvedAction> resolved;
+    std::optional<GuardDecision> wouldAsk;
+    JudgedTargets judged;
+    ScreenObserver::Layout now;
+    std::optional<AppContext> front;
+    std::vector<GlobalPoint> points;
+    DisplayInfo display;
+    std::optional<LumaFrame> baseline;
+    bool leftWasDown = false;
+    ScreenObserver::Settling settled;
+};
 
 ToolReply ComputerSession::act(
     const GuardedAction& guarded, const ToolCall& call, TaskState& state, const std::shared_ptr<CancelToken>& cancel)
 {
     const auto* computer = std::get_if<GuardedAction::Computer>(&guarded.value);
-    const auto* paste = std::get_if<GuardedAction::PasteText>(&guarded.value);
-    if (!computer && !paste) {
+    if (!computer && !std::holds_alternative<GuardedAction::PasteText>(guarded.value)) {
         return ToolReply::failed(QStringLiteral("That is not an input action."));
     }
-    const std::shared_ptr<CancelToken>& token = cancel;
-    const auto map = [&](const ScreenObserver::Layout& now) -> OrReply<std::optional<ResolvedAction>> {
-        return computer ? observer_.mapping(computer->action, state, now) : std::nullopt;
-    };
+    Acting step{.guarded = guarded,
+        .call = call,
+        .state = state,
+        .token = cancel,
+        .action = computer ? &computer->action : nullptr};
+    const OrReply<void> ran = [&]() -> OrReply<void> {
+        NEMI_TRY(aim(step));
+        NEMI_TRY(judge(step));
+        NEMI_TRY(aimAgain(step));
+        NEMI_TRY(present(step));
+        NEMI_TRY(strike(step));
+        NEMI_TRY(send(step));
+        NEMI_TRY(settle(step));
+        return {};
+    }();
+    return ran ? answer(step) : ran.error();
+}
 
-    OrReply<std::optional<ResolvedAction>> resolved = map(observer_.currentLayout());
-    if (!resolved) {
-        return resolved.error();
-    }
-    if (std::optional<ToolReply> lost = focusLost(state)) {
-        return *lost;
-    }
-    // Keys go to the app in front: it takes the keyboard back from our own
-    // windows (the chat bar, a card) before its focused control is judged,
-    // and again before the keys are sent.
-    const auto keysToFront = [&](const std::optional<AppContext>& front) -> std::optional<ToolReply> {
-        if (!isTyping(guarded) || !front) {
-            return std::nullopt;
-        }
-        if (token->isCancelled()) {
-            return ToolReply::cancelled();
-        }
-        if (keyboard_.restore(*front, *token)) {
-            return std::nullopt;
-        }
-        return token->isCancelled() ? ToolReply::cancelled()
-                                    : ToolReply::refused(ToolOutcome::focusLost,
-                                          QStringLiteral("Another window of this app has the keyboard, so nothing "
-                                                         "was typed."));
-    };
-    if (std::optional<ToolReply> refused = keysToFront(deps_.desktop->frontmost())) {
-        return *refused;
-    }
-    std::optional<GuardDecision> wouldAsk;
-    const StepAuthorizer::Authorization verdict = authorizer_.authorize(guarded, *resolved, call, state, *token);
+OrReply<void> ComputerSession::aim(Acting& step)
+{
+    NEMI_TRY(map(step, observer_.currentLayout()));
+    NEMI_TRY(focusHeld(step.state));
+    // Keys are judged on the control they will reach: the app in front
+    // takes the keyboard back before its focused control is read.
+    return keysToFront(step, deps_.desktop->frontmost());
+}
+
+OrReply<void> ComputerSession::judge(Acting& step)
+{
+    const StepAuthorizer::Authorization verdict
+        = authorizer_.authorize(step.guarded, step.resolved, step.call, step.state, *step.token);
     if (const auto* reply = std::get_if<ToolReply>(&verdict)) {
-        return *reply;
+        return std::unexpected(*reply);
     }
     if (const auto* asked = std::get_if<StepAuthorizer::WouldAsk>(&verdict)) {
-        wouldAsk = asked->decision;
+        step.wouldAsk = asked->decision;
     }
-    const auto* go = std::get_if<StepAuthorizer::Go>(&verdict);
-    const JudgedTargets judged = go ? go->judged : JudgedTargets();
-    // The user may have taken a while over the card: look again.
-    const ScreenObserver::Layout now = observer_.currentLayout();
-    resolved = map(now);
-    if (!resolved) {
-        return resolved.error();
+    if (const auto* go = std::get_if<StepAuthorizer::Go>(&verdict)) {
+        step.judged = go->judged;
     }
-    const std::optional<AppContext> front = deps_.desktop->frontmost();
-    if (std::optional<ToolReply> lost = focusLost(state)) {
-        return *lost;
-    }
-    if (std::optional<ToolReply> refused = keysToFront(front)) {
-        return *refused;
-    }
-    if (std::optional<ToolReply> paused = takeover_.check(call, state, *token)) {
-        return *paused;
-    }
-    if (token->isCancelled()) {
-        return ToolReply::cancelled();
-    }
+    return {};
+}
 
-    std::vector<GlobalPoint> points;
-    std::vector<PixelPoint> pixels;
-    if (*resolved) {
-        for (const MappedPoint& mapped : (*resolved)->points) {
-            points.push_back(mapped.point);
+OrReply<void> ComputerSession::aimAgain(Acting& step)
+{
+    // The person may have taken a while over the card: look again.
+    step.now = observer_.currentLayout();
+    NEMI_TRY(map(step, step.now));
+    step.front = deps_.desktop->frontmost();
+    NEMI_TRY(focusHeld(step.state));
+    NEMI_TRY(keysToFront(step, step.front));
+    if (std::optional<ToolReply> paused = takeover_.check(step.call, step.state, *step.token)) {
+        return std::unexpected(std::move(*paused));
+    }
+    if (step.token->isCancelled()) {
+        return std::unexpected(ToolReply::cancelled());
+    }
+    if (step.resolved) {
+        for (const MappedPoint& mapped : step.resolved->points) {
+            step.points.push_back(mapped.point);
         }
-        pixels = (*resolved)->action.points();
     }
+    return {};
+}
+
+OrReply<void> ComputerSession::present(Acting& step)
+{
     const bool shadow = config_.mode() == ComputerMode::shadow;
-    windows_.show(actingTitle(guarded, front), AgentHUDState::Phase::acting, state);
-    if (!points.empty()) {
-        windows_.markPointer(points.front(), shadow ? config_.shadowLinger : config_.pointerLinger);
+    windows_.show(actingTitle(step.guarded, step.front), AgentHUDState::Phase::acting, step.state);
+    if (!step.points.empty()) {
+        windows_.markPointer(step.points.front(), shadow ? config_.shadowLinger : config_.pointerLinger);
     }
-    const DisplayInfo display = observer_.shotDisplay(state, now.layout);
+    step.display = observer_.shotDisplay(step.state, step.now.layout);
     if (shadow) {
-        return shadowAnswer(guarded, wouldAsk, display, state);
+        return std::unexpected(shadowAnswer(step.guarded, step.wouldAsk, step.display, step.state));
     }
     if (!config_.inputTrusted()) {
         config_.needsRestart(Permission::accessibility);
-        return ToolReply::refused(ToolOutcome::needsPermission,
-            QStringLiteral("Accessibility is not usable, so no input can be sent. Nemi may need a restart."));
+        return std::unexpected(ToolReply::refused(ToolOutcome::needsPermission,
+            QStringLiteral("Accessibility is not usable, so no input can be sent. Nemi may need a restart.")));
     }
-    const OrReply<bool> struck = strike(guarded, points, call, state, token);
-    if (!struck) {
-        return struck.error();
+    return {};
+}
+
+OrReply<void> ComputerSession::strike(Acting& step)
+{
+    const std::optional<StrikeKind> kind = step.guarded.strikeKind();
+    if (!kind || !deps_.cat) {
+        return {};
     }
-    // The desktop had time to change under the points: what lies there now
-    // is judged again before it is pressed.
-    if (*struck && judged.changed(*deps_.ax)) {
-        const StepAuthorizer::Authorization again = authorizer_.authorize(guarded, *resolved, call, state, *token);
+    const GlobalPoint target = step.points.empty() ? deps_.input->location() : step.points.front();
+    if (onProgress) {
+        onProgress(ToolProgress(step.call.id, ToolProgressState::running, clampedExtension(config_.strikeExtension)));
+    }
+    const double began = deps_.clock->now();
+    const StrikeOutcome outcome = deps_.cat->strike(QPointF(target.x, target.y), *kind, strikeTimeout, step.token);
+    // A stop during the walk: nothing may be sent after it.
+    if (outcome == StrikeOutcome::cancelled || step.token->isCancelled()) {
+        return std::unexpected(ToolReply::cancelled());
+    }
+    if (deps_.clock->now() - began <= slowStrike) {
+        return {};
+    }
+    // The walk took long enough for the desktop to change under it.
+    NEMI_TRY(focusHeld(step.state));
+    if (std::optional<ToolReply> paused = takeover_.check(step.call, step.state, *step.token)) {
+        return std::unexpected(std::move(*paused));
+    }
+    // What lies under the points now is judged again before it is pressed.
+    if (step.judged.changed(*deps_.ax)) {
+        const StepAuthorizer::Authorization again
+            = authorizer_.authorize(step.guarded, step.resolved, step.call, step.state, *step.token);
         if (const auto* reply = std::get_if<ToolReply>(&again)) {
-            return *reply;
+            return std::unexpected(*reply);
         }
     }
-    const std::optional<LumaFrame> baseline = observer_.thumbnail(display);
-    const bool leftWasDown = deps_.held.holds(HeldInput::Item::button(PointerButton::left));
+    return {};
+}
 
-    double began = deps_.clock->now();
-    const ActionPerformer::Outcome outcome = send(guarded, points, state, token);
+OrReply<void> ComputerSession::send(Acting& step)
+{
+    step.baseline = observer_.thumbnail(step.display);
+    step.leftWasDown = deps_.held.holds(HeldInput::Item::button(PointerButton::left));
+    const double began = deps_.clock->now();
+    const ActionPerformer::Outcome outcome = input(step);
     config_.measure(QStringLiteral("input"), deps_.clock->now() - began);
     // Whatever became of the step, the pointer is where our input left it.
-    state.takeover.expected = deps_.input->location();
+    step.state.takeover.expected = deps_.input->location();
     switch (outcome.kind) {
     case ActionPerformer::Outcome::Kind::done:
         break;
     case ActionPerformer::Outcome::Kind::cancelled:
-        return ToolReply::cancelled();
+        return std::unexpected(ToolReply::cancelled());
     case ActionPerformer::Outcome::Kind::refusedTarget:
-        return ToolReply::refused(ToolOutcome::blocked,
-            QStringLiteral("That is this app's own window or approval card. Do not click it."));
+        return std::unexpected(ToolReply::refused(ToolOutcome::blocked,
+            QStringLiteral("That is this app's own window or approval card. Do not click it.")));
     case ActionPerformer::Outcome::Kind::invalid:
-        return ToolReply::refused(ToolOutcome::invalidArgs, outcome.message);
+        return std::unexpected(ToolReply::refused(ToolOutcome::invalidArgs, outcome.message));
     case ActionPerformer::Outcome::Kind::failed:
-        return ToolReply::failed(outcome.message);
+        return std::unexpected(ToolReply::failed(outcome.message));
     }
-    takeover_.holdWatch(guarded, state, false);
-    state.noteTyped(guarded);
+    takeover_.holdWatch(step.guarded, step.state, false);
+    step.state.noteTyped(step.guarded);
+    return {};
+}
 
+OrReply<void> ComputerSession::settle(Acting& step)
+{
     // Pointer steps show their effect sooner than typing or scrolling
     // finishes drawing.
-    began = deps_.clock->now();
-    const ScreenObserver::Settling settled = observer_.settle(
-        baseline, display, computer ? SettleConfig::config(computer->action) : SettleConfig{}, *token);
+    const SettleConfig config = step.action ? SettleConfig::config(*step.action) : SettleConfig{};
+    const double began = deps_.clock->now();
+    step.settled = observer_.settle(step.baseline, step.display, config, *step.token);
     config_.measure(QStringLiteral("settle"), deps_.clock->now() - began);
-    if (settled.cancelled) {
-        return ToolReply::cancelled();
+    if (step.settled.cancelled) {
+        return std::unexpected(ToolReply::cancelled());
     }
+    return {};
+}
+
+ToolReply ComputerSession::answer(Acting& step)
+{
     const ScreenObserver::Layout after = observer_.currentLayout();
-    const DisplayInfo shown = ScreenObserver::sameDisplay(display, after);
-    OrReply<ScreenObserver::Shot> shot = observer_.shoot(shown, after.epoch, state);
-    state.takeover.expected = deps_.input->location();
-    const bool notHeld = guarded.computerStep<ComputerAction::MouseUp>() && !leftWasDown;
+    const DisplayInfo shown = ScreenObserver::sameDisplay(step.display, after);
+    OrReply<ScreenObserver::Shot> shot = observer_.shoot(shown, after.epoch, step.state);
+    step.state.takeover.expected = deps_.input->location();
+    const bool notHeld = step.guarded.computerStep<ComputerAction::MouseUp>() && !step.leftWasDown;
+    const std::vector<PixelPoint> pixels = step.resolved ? step.resolved->action.points() : std::vector<PixelPoint>();
     ToolReply reply = notHeld ? ToolReply::failed(notDown)
-                              : ToolReply::ok(ActionDescriber::done(guarded, pixels, settled.status));
+                              : ToolReply::ok(ActionDescriber::done(step.guarded, pixels, step.settled.status));
     if (!shot) {
         // Input was sent: the model must not take the failure for nothing done.
         reply.output += QStringLiteral(" The screenshot after it failed: ") + shot.error().output
             + QStringLiteral(" Take a screenshot before repeating this step.");
-        settled.markOn(reply);
+        step.settled.markOn(reply);
         return reply;
     }
-    if (!notHeld && computer && shot->luma) {
+    if (!notHeld && step.action && shot->luma) {
         const CellMask own = FrameEncoder::cellsCovering(deps_.screen->ownWindows(shown.display),
             displayPixels(shown), shot->luma->width, shot->luma->height);
-        if (state.loop.record(computer->action, *shot->luma, own).isStuck()) {
+        if (step.state.loop.record(*step.action, *shot->luma, own).isStuck()) {
             reply.output += QStringLiteral(" The same action has met the same screen several times: try something "
                                            "different.");
         }
     }
     reply = std::move(*shot).attachedTo(std::move(reply));
-    settled.markOn(reply);
+    step.settled.markOn(reply);
     return reply;
 }
 
-OrReply<bool> ComputerSession::strike(const GuardedAction& guarded, const std::vector<GlobalPoint>& points,
-    const ToolCall& call, TaskState& state, const std::shared_ptr<CancelToken>& cancel)
+OrReply<void> ComputerSession::map(Acting& step, const ScreenObserver::Layout& now)
 {
-    const std::optional<StrikeKind> kind = guarded.strikeKind();
-    if (!kind || !deps_.cat) {
-        return false;
+    if (!step.action) {
+        return {};
     }
-    const GlobalPoint target = points.empty() ? deps_.input->location() : points.front();
-    if (onProgress) {
-        onProgress(ToolProgress(call.id, ToolProgressState::running, clampedExtension(config_.strikeExtension)));
-    }
-    const double began = deps_.clock->now();
-    const StrikeOutcome outcome = deps_.cat->strike(QPointF(target.x, target.y), *kind, strikeTimeout, cancel);
-    // A stop during the walk: nothing may be sent after it.
-    if (outcome == StrikeOutcome::cancelled || cancel->isCancelled()) {
-        return std::unexpected(ToolReply::cancelled());
-    }
-    if (deps_.clock->now() - began <= slowStrike) {
-        return false;
-    }
-    if (std::optional<ToolReply> lost = focusLost(state)) {
-        return std::unexpected(*lost);
-    }
-    if (std::optional<ToolReply> paused = takeover_.check(call, state, *cancel)) {
-        return std::unexpected(*paused);
-    }
-    return true;
+    OrReply<std::optional<ResolvedAction>> resolved = observer_.mapping(*step.action, step.state, now);
+    NEMI_TRY(resolved);
+    step.resolved = std::move(*resolved);
+    return {};
 }
 
-ActionPerformer::Outcome ComputerSession::send(const GuardedAction& guarded, const std::vector<GlobalPoint>& points,
-    TaskState& state, const std::shared_ptr<CancelToken>& cancel)
+OrReply<void> ComputerSession::focusHeld(const TaskState& state)
+{
+    if (FocusGuard::verify(state.observed(), deps_.desktop->frontmost()) == FocusGuard::Verdict::unchanged) {
+        return {};
+    }
+    return std::unexpected(ToolReply::refused(ToolOutcome::focusLost,
+        QStringLiteral(
+            "The app in front changed since your last screenshot, so nothing was sent. Take a new screenshot first.")));
+}
+
+OrReply<void> ComputerSession::keysToFront(const Acting& step, const std::optional<AppContext>& front)
+{
+    if (!isTyping(step.guarded) || !front) {
+        return {};
+    }
+    if (step.token->isCancelled()) {
+        return std::unexpected(ToolReply::cancelled());
+    }
+    if (keyboard_.restore(*front, *step.token)) {
+        return {};
+    }
+    return std::unexpected(step.token->isCancelled()
+            ? ToolReply::cancelled()
+            : ToolReply::refused(ToolOutcome::focusLost,
+                  QStringLiteral("Another window of this app has the keyboard, so nothing was typed.")));
+}
+
+ActionPerformer::Outcome ComputerSession::input(const Acting& step)
 {
     const ActivityScope activity(deps_.activity.get());
     // The overlay's word may have taken a moment: a stop meanwhile sends nothing.
-    if (cancel->isCancelled()) {
+    if (step.token->isCancelled()) {
         return ActionPerformer::Outcome::cancelled();
     }
     const ActionPerformer::Outcome outcome = [&] {
-        if (const auto* paste = std::get_if<GuardedAction::PasteText>(&guarded.value)) {
-            return performer_.paste(paste->text, cancel);
+        if (const auto* paste = std::get_if<GuardedAction::PasteText>(&step.guarded.value)) {
+            return performer_.paste(paste->text, step.token);
         }
-        const auto& action = std::get<GuardedAction::Computer>(guarded.value).action;
-        if (!guarded.computerStep<ComputerAction::MouseDown>() && !guarded.computerStep<ComputerAction::MouseUp>()) {
-            takeover_.holdWatch(guarded, state, true);
+        if (!step.guarded.computerStep<ComputerAction::MouseDown>()
+            && !step.guarded.computerStep<ComputerAction::MouseUp>()) {
+            takeover_.holdWatch(step.guarded, step.state, true);
         }
-        return performer_.perform(action, points, cancel, [this](GlobalPoint at) { return authorizer_.mayPress(at); });
+        return performer_.perform(
+            *step.action, step.points, step.token, [this](GlobalPoint at) { return authorizer_.mayPress(at); });
     }();
     // Keys lent for characters the layout lacks go back with the step that
     // typed them (those still held stay), not only at the task's end.
