@@ -156,8 +156,8 @@ void ComputerSession::apply(const ComputerStatus& status)
         return;
     }
     const AgentHUDState::Phase phase = phaseOf(reported);
-    windows_.show(AgentHUDState{
-        status.label.isEmpty() ? titleOf(phase) : status.label, status.step, status.maxSteps, phase});
+    windows_.show(
+        AgentHUDState{status.label.isEmpty() ? titleOf(phase) : status.label, status.step, status.maxSteps, phase});
 }
 
 void ComputerSession::endTask(const QString& task)

@@ -152,8 +152,8 @@ private:
     // The observing road.
     ToolReply observe(const GuardedAction& guarded, const ComputerAction& action, const ToolCall& call,
         TaskState& state, CancelToken& cancel);
-    ToolReply screenshot(std::optional<std::int64_t> display, TaskState& state, const ScreenObserver::Layout& now,
-        CancelToken& cancel);
+    ToolReply screenshot(
+        std::optional<std::int64_t> display, TaskState& state, const ScreenObserver::Layout& now, CancelToken& cancel);
     ToolReply zoom(const ZoomCrop& crop, TaskState& state, const ScreenObserver::Layout& now);
     ToolReply pointerPosition(const TaskState& state);
 

@@ -131,8 +131,8 @@ OrReply<void> ComputerSession::aim(Acting& step)
 
 OrReply<void> ComputerSession::judge(Acting& step)
 {
-    const StepAuthorizer::Authorization verdict
-        = authorizer_.authorize(step.guarded, step.resolved, step.call, step.state, *step.token);
+    const StepAuthorizer::Authorization verdict = authorizer_.authorize(
+        step.guarded, step.resolved, step.call, step.state, *step.token);
     if (const auto* reply = std::get_if<ToolReply>(&verdict)) {
         return std::unexpected(*reply);
     }
@@ -212,8 +212,8 @@ OrReply<void> ComputerSession::strike(Acting& step)
     }
     // What lies under the points now is judged again before it is pressed.
     if (step.judged.changed(*deps_.ax)) {
-        const StepAuthorizer::Authorization again
-            = authorizer_.authorize(step.guarded, step.resolved, step.call, step.state, *step.token);
+        const StepAuthorizer::Authorization again = authorizer_.authorize(
+            step.guarded, step.resolved, step.call, step.state, *step.token);
         if (const auto* reply = std::get_if<ToolReply>(&again)) {
             return std::unexpected(*reply);
         }
@@ -236,8 +236,8 @@ OrReply<void> ComputerSession::send(Acting& step)
     case ActionPerformer::Outcome::Kind::cancelled:
         return std::unexpected(ToolReply::cancelled());
     case ActionPerformer::Outcome::Kind::refusedTarget:
-        return std::unexpected(ToolReply::refused(ToolOutcome::blocked,
-            QStringLiteral("That is this app's own window or approval card. Do not click it.")));
+        return std::unexpected(ToolReply::refused(
+            ToolOutcome::blocked, QStringLiteral("That is this app's own window or approval card. Do not click it.")));
     case ActionPerformer::Outcome::Kind::invalid:
         return std::unexpected(ToolReply::refused(ToolOutcome::invalidArgs, outcome.message));
     case ActionPerformer::Outcome::Kind::failed:
@@ -327,7 +327,7 @@ OrReply<void> ComputerSession::keysToFront(const Acting& step, const std::option
     return std::unexpected(step.token->isCancelled()
             ? ToolReply::cancelled()
             : ToolReply::refused(ToolOutcome::focusLost,
-                  QStringLiteral("Another window of this app has the keyboard, so nothing was typed.")));
+                QStringLiteral("Another window of this app has the keyboard, so nothing was typed.")));
 }
 
 ActionPerformer::Outcome ComputerSession::input(const Acting& step)
@@ -375,12 +375,13 @@ ToolReply ComputerSession::shadowAnswer(const GuardedAction& guarded, const std:
 
 QString ComputerSession::actingTitle(const GuardedAction& guarded, const std::optional<AppContext>& front) const
 {
-    const std::optional<QString> name
-        = front && !authorizer_.isOwnApp(*front) ? deps_.desktop->appName(*front) : std::nullopt;
+    const std::optional<QString> name = front && !authorizer_.isOwnApp(*front) ? deps_.desktop->appName(*front)
+                                                                               : std::nullopt;
     return ActionDescriber::hudTitle(guarded, name);
 }
 
-ToolReply ComputerSession::open(const GuardedAction& guarded, const ToolCall& call, TaskState& state, CancelToken& token)
+ToolReply ComputerSession::open(
+    const GuardedAction& guarded, const ToolCall& call, TaskState& state, CancelToken& token)
 {
     std::optional<GuardDecision> wouldAsk;
     const StepAuthorizer::Authorization verdict = authorizer_.authorize(guarded, std::nullopt, call, state, token);
@@ -412,7 +413,8 @@ ToolReply ComputerSession::open(const GuardedAction& guarded, const ToolCall& ca
         return ToolReply::cancelled();
     }
     const ScreenObserver::Layout after = observer_.currentLayout();
-    OrReply<ScreenObserver::Shot> shot = observer_.shoot(ScreenObserver::sameDisplay(display, after), after.epoch, state);
+    OrReply<ScreenObserver::Shot> shot = observer_.shoot(
+        ScreenObserver::sameDisplay(display, after), after.epoch, state);
     if (!shot) {
         return opened;
     }

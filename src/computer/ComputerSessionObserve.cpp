@@ -17,9 +17,8 @@ constexpr SettleConfig screenshotSettle{.maxWait = 1.2};
 
 } // namespace
 
-ToolReply ComputerSession::observe(
-    const GuardedAction& guarded, const ComputerAction& action, const ToolCall& call, TaskState& state,
-    CancelToken& cancel)
+ToolReply ComputerSession::observe(const GuardedAction& guarded, const ComputerAction& action, const ToolCall& call,
+    TaskState& state, CancelToken& cancel)
 {
     const OrReply<std::optional<ResolvedAction>> mapped = observer_.mapping(action, state, observer_.currentLayout());
     if (!mapped) {
@@ -59,12 +58,13 @@ ToolReply ComputerSession::screenshot(
     std::optional<DisplayInfo> asked = id ? now.layout.display(*id) : observer_.preferredDisplay(now.layout);
     if (!asked) {
         return ToolReply::refused(ToolOutcome::outOfBounds,
-            QStringLiteral("There is no display %1. ").arg(*id) + ScreenObserver::displayList(now.layout, std::nullopt));
+            QStringLiteral("There is no display %1. ").arg(*id)
+                + ScreenObserver::displayList(now.layout, std::nullopt));
     }
     const DisplayInfo& display = *asked;
     windows_.show(QStringLiteral("Watching the screen"), AgentHUDState::Phase::acting, state);
-    const ScreenObserver::Settling settled
-        = observer_.settle(observer_.thumbnail(display), display, screenshotSettle, cancel);
+    const ScreenObserver::Settling settled = observer_.settle(
+        observer_.thumbnail(display), display, screenshotSettle, cancel);
     if (settled.cancelled) {
         return ToolReply::cancelled();
     }

@@ -118,7 +118,8 @@ void ScreenObserver::startWatching(std::shared_ptr<WorkspaceSwitches> workspaces
     QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, context, displaysChanged);
     QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, context, displaysChanged);
     if (workspaces_) {
-        QObject::connect(workspaces_.get(), &WorkspaceSwitches::switched, context, [this] { environmentChanged(true); });
+        QObject::connect(
+            workspaces_.get(), &WorkspaceSwitches::switched, context, [this] { environmentChanged(true); });
     }
 }
 
@@ -147,8 +148,7 @@ OrReply<std::optional<ResolvedAction>> ScreenObserver::mapping(
                 + QStringLiteral(". Nothing was done. Here is the screen now: use these coordinates. ")
                 + displayList(now.layout, display.display))));
     }
-    Result<ResolvedAction, MappingFailure> resolved
-        = mapper.resolve(action, now.layout, CoordinateMapper::maxZoomEdge);
+    Result<ResolvedAction, MappingFailure> resolved = mapper.resolve(action, now.layout, CoordinateMapper::maxZoomEdge);
     if (!resolved) {
         return std::unexpected(ToolReply::refused(resolved.error().outcome, resolved.error().message));
     }
@@ -169,9 +169,8 @@ std::optional<LumaFrame> ScreenObserver::thumbnail(const DisplayInfo& display)
     return FrameEncoder::luma(*image, LumaFrame::defaultWidth, LumaFrame::defaultHeight);
 }
 
-ScreenObserver::Settling ScreenObserver::settle(
-    const std::optional<LumaFrame>& baseline, const DisplayInfo& display, const SettleConfig& config,
-    CancelToken& cancel)
+ScreenObserver::Settling ScreenObserver::settle(const std::optional<LumaFrame>& baseline, const DisplayInfo& display,
+    const SettleConfig& config, CancelToken& cancel)
 {
     if (!baseline) {
         return {.status = std::nullopt, .cancelled = deps_.clock->wait(cancel, unsettledPause)};
@@ -202,8 +201,8 @@ ScreenObserver::Settling ScreenObserver::settle(
 
 OrReply<ScreenObserver::Shot> ScreenObserver::shoot(const DisplayInfo& display, std::int64_t epoch, TaskState& state)
 {
-    const CaptureSizing::PixelSize size
-        = CaptureSizing::sentSize(display.pointsWidth, display.pointsHeight, config_.longEdge);
+    const CaptureSizing::PixelSize size = CaptureSizing::sentSize(
+        display.pointsWidth, display.pointsHeight, config_.longEdge);
     double began = deps_.clock->now();
     const std::expected<QImage, CaptureFailure> captured = deps_.screen->capture({
         .display = display.display,
@@ -289,8 +288,8 @@ void ScreenObserver::recordTaint(const QImage& image, const std::optional<AppCon
     if (!state.lease()) {
         return;
     }
-    const std::optional<QString> text
-        = config_.readsScreenText ? std::optional(deps_.labels->readAll(image)) : std::nullopt;
+    const std::optional<QString> text = config_.readsScreenText ? std::optional(deps_.labels->readAll(image))
+                                                                : std::nullopt;
     std::optional<TaskLease> lease = state.lease();
     if (!lease) {
         return;
@@ -337,8 +336,8 @@ QString ScreenObserver::displayList(const DisplayLayout& layout, std::optional<s
 DisplayInfo ScreenObserver::preferredDisplay(const DisplayLayout& layout)
 {
     const std::optional<AppContext> front = deps_.desktop->frontmost();
-    const std::optional<std::int64_t> id
-        = deps_.desktop->preferredDisplay(front ? front->pid : std::nullopt, deps_.input->location());
+    const std::optional<std::int64_t> id = deps_.desktop->preferredDisplay(
+        front ? front->pid : std::nullopt, deps_.input->location());
     if (const std::optional<DisplayInfo> found = id ? layout.display(*id) : std::nullopt) {
         return *found;
     }

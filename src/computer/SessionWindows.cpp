@@ -41,8 +41,7 @@ void SessionWindows::markPointer(GlobalPoint at, double lingering)
     onMain_([pointer = pointer_, at, lingering] { pointer->show(at, lingering); });
 }
 
-void SessionWindows::present(
-    const ComputerCard& card, const QImage& image, ComputerCardPresenting::Answered answered)
+void SessionWindows::present(const ComputerCard& card, const QImage& image, ComputerCardPresenting::Answered answered)
 {
     onMain_([cards = cards_, card, image, answered = std::move(answered)] { cards->present(card, image, answered); });
 }

@@ -53,8 +53,8 @@ ToolReply deniedReply()
 
 } // namespace
 
-StepAuthorizer::StepAuthorizer(const ComputerDependencies& deps, const ComputerConfig& config,
-    ScreenObserver& observer, SessionWindows& windows, const std::function<void(const ToolProgress&)>& progress)
+StepAuthorizer::StepAuthorizer(const ComputerDependencies& deps, const ComputerConfig& config, ScreenObserver& observer,
+    SessionWindows& windows, const std::function<void(const ToolProgress&)>& progress)
     : deps_(deps)
     , config_(config)
     , observer_(observer)
@@ -205,9 +205,10 @@ std::optional<QString> StepAuthorizer::pageText(const TaskState& state)
         return std::nullopt;
     }
     const DisplayInfo display = observer_.shotDisplay(state, layout);
-    const CaptureSizing::PixelSize size = CaptureSizing::sentSize(display.pointsWidth, display.pointsHeight, config_.longEdge);
-    const std::expected<QImage, CaptureFailure> image = deps_.screen->capture(
-        {display.display, std::max<std::int64_t>(size.width, 1), std::max<std::int64_t>(size.height, 1), std::nullopt, true});
+    const CaptureSizing::PixelSize size = CaptureSizing::sentSize(
+        display.pointsWidth, display.pointsHeight, config_.longEdge);
+    const std::expected<QImage, CaptureFailure> image = deps_.screen->capture({display.display,
+        std::max<std::int64_t>(size.width, 1), std::max<std::int64_t>(size.height, 1), std::nullopt, true});
     if (!image) {
         return std::nullopt;
     }
@@ -335,7 +336,8 @@ QImage StepAuthorizer::cardImage(const GuardDecision& decision, const Facts& fac
     if (!display) {
         return {};
     }
-    const CaptureSizing::PixelSize size = CaptureSizing::sentSize(display->pointsWidth, display->pointsHeight, cardLongEdge);
+    const CaptureSizing::PixelSize size = CaptureSizing::sentSize(
+        display->pointsWidth, display->pointsHeight, cardLongEdge);
     const std::expected<QImage, CaptureFailure> whole = deps_.screen->capture({display->display,
         std::max<std::int64_t>(size.width, 1), std::max<std::int64_t>(size.height, 1), std::nullopt, true});
     return whole ? *whole : QImage();

@@ -10,8 +10,8 @@
 
 namespace nemi {
 
-TakeoverWatch::TakeoverWatch(const ComputerDependencies& deps, const ComputerConfig& config,
-    ScreenObserver& observer, SessionWindows& windows, const std::function<void(const ToolProgress&)>& progress)
+TakeoverWatch::TakeoverWatch(const ComputerDependencies& deps, const ComputerConfig& config, ScreenObserver& observer,
+    SessionWindows& windows, const std::function<void(const ToolProgress&)>& progress)
     : deps_(deps)
     , config_(config)
     , observer_(observer)
@@ -31,8 +31,8 @@ std::optional<ToolReply> TakeoverWatch::check(const ToolCall& call, TaskState& s
     const Waiter<bool>::Result result = awaitResume(config_.takeoverTimeout, cancel, [&] {
         windows_.show(QStringLiteral("You took over. Resume?"), AgentHUDState::Phase::takeover, state);
         if (progress_) {
-            progress_(ToolProgress(
-                call.id, ToolProgressState::pausedTakeover, std::clamp<std::int64_t>(config_.takeoverExtension, 0, 300)));
+            progress_(ToolProgress(call.id, ToolProgressState::pausedTakeover,
+                std::clamp<std::int64_t>(config_.takeoverExtension, 0, 300)));
         }
     });
     switch (result.kind) {
@@ -147,12 +147,12 @@ void TakeoverWatch::arm(TaskState& state)
         return;
     }
     const auto delay = std::chrono::milliseconds(std::llround(std::max(config_.mouseHoldLimit, 0.0) * 1000));
-    const Timers::Token token
-        = timers->schedule(delay, [alive = std::weak_ptr(alive_), input = deps_.input, held = &deps_.held] {
-              if (const std::shared_ptr<const bool> watching = alive.lock()) {
-                  ComputerDependencies::releaseHeldInput(*held, *input);
-              }
-          });
+    const Timers::Token token = timers->schedule(
+        delay, [alive = std::weak_ptr(alive_), input = deps_.input, held = &deps_.held] {
+            if (const std::shared_ptr<const bool> watching = alive.lock()) {
+                ComputerDependencies::releaseHeldInput(*held, *input);
+            }
+        });
     const std::optional<TaskState::Watchdog> replaced = state.exchangeWatchdog(
         TaskState::Watchdog{[weak = std::weak_ptr<Timers>(timers), token] {
             if (const std::shared_ptr<Timers> held = weak.lock()) {

@@ -53,8 +53,8 @@ TEST_F(ScreenObserverTest, RaisesTheEpochWhenTheDisplaysOrTheWorkspaceChange)
 
 TEST_F(ScreenObserverTest, ListsDisplaysWithWholePointsAndLeavesOutTheOneShown)
 {
-    const DisplayLayout layout{{displayAt(1, 0, 0, 1512, 982.5), displayAt(2, 1512, 0, 1920, 1080),
-        displayAt(3, -1080, -400.75, 1080, 1920)}};
+    const DisplayLayout layout{
+        {displayAt(1, 0, 0, 1512, 982.5), displayAt(2, 1512, 0, 1920, 1080), displayAt(3, -1080, -400.75, 1080, 1920)}};
     EXPECT_EQ(ScreenObserver::displayList(layout, 1),
         QStringLiteral("Other displays: display 2 is 1920 by 1080 points at (1512, 0); "
                        "display 3 is 1080 by 1920 points at (-1080, -400)."));

@@ -28,7 +28,8 @@ TEST(SessionWindowsTest, DrivesEveryWindowOnTheGUIThreadsTurnAndNoHUDForAnEndedT
     EXPECT_TRUE(seams.cards->presented.empty());
 
     seams.runMain();
-    EXPECT_EQ(seams.hud->shown, (std::vector<AgentHUDState>{{QStringLiteral("Clicking"), 3, 20, AgentHUDState::Phase::acting}}))
+    EXPECT_EQ(seams.hud->shown,
+        (std::vector<AgentHUDState>{{QStringLiteral("Clicking"), 3, 20, AgentHUDState::Phase::acting}}))
         << "with the last status's step counter";
     EXPECT_EQ(seams.pointer->shown, (std::vector<std::pair<GlobalPoint, double>>{{GlobalPoint{10, 20}, 0.6}}));
     ASSERT_EQ(seams.cards->presented.size(), 1u);

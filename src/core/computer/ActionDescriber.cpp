@@ -207,7 +207,9 @@ QString doneText(const ComputerAction& action, const std::optional<PixelPoint>& 
                 }
                 return text;
             },
-            [&](const ComputerAction::HoldKey& hold) { return QStringLiteral("Held ") + chordText(hold.chord, theKey); },
+            [&](const ComputerAction::HoldKey& hold) {
+                return QStringLiteral("Held ") + chordText(hold.chord, theKey);
+            },
             [&](const ComputerAction::Wait& wait) {
                 return QStringLiteral("Waited ") + waitSeconds(wait.seconds) + QStringLiteral(" seconds");
             },
@@ -261,12 +263,13 @@ QString done(
     const GuardedAction& action, const std::vector<PixelPoint>& points, const std::optional<SettleStatus>& status)
 {
     const std::optional<PixelPoint> first = points.empty() ? std::nullopt : std::optional(points.front());
-    return std::visit(
-               Overloaded{
-                   [&](const GuardedAction::Computer& computer) { return doneText(computer.action, first); },
-                   [](const GuardedAction::PasteText& paste) { return QStringLiteral("Pasted ") + characters(paste.text); },
-                   [](const auto&) { return QStringLiteral("Done"); },
-               },
+    return std::visit(Overloaded{
+                          [&](const GuardedAction::Computer& computer) { return doneText(computer.action, first); },
+                          [](const GuardedAction::PasteText& paste) {
+                              return QStringLiteral("Pasted ") + characters(paste.text);
+                          },
+                          [](const auto&) { return QStringLiteral("Done"); },
+                      },
                action.value)
         + screenSuffix(status);
 }

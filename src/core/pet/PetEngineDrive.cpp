@@ -75,8 +75,9 @@ PetEngine::DriveStep PetEngine::beginDrive(const StepContext& step, const Surfac
     const double half = m_config.catWidth / 2;
     d.lo = on.x0 + half;
     d.hi = on.x1 - half;
-    const double margin
-        = request.anticipatesEdge ? std::min(m_config.edgeAnticipation, std::max((d.hi - d.lo) / 4, 0.0)) : 0;
+    const double margin = request.anticipatesEdge
+        ? std::min(m_config.edgeAnticipation, std::max((d.hi - d.lo) / 4, 0.0))
+        : 0;
     d.loIn = d.lo + margin;
     d.hiIn = d.hi - margin;
     d.dir = heading == Facing::right ? 1 : -1;

@@ -13,11 +13,11 @@ namespace nemi {
 // own approval requests.
 enum class CallDecision {
     automatic, // ran without asking
-    approve, // approved on a card
-    deny, // denied on a card, or nobody answered the card
-    denied, // computer use was declined for the call's task
-    blocked, // the rules refused it
-    refused, // bad arguments, too late, or nothing here runs it
+    approve,   // approved on a card
+    deny,      // denied on a card, or nobody answered the card
+    denied,    // computer use was declined for the call's task
+    blocked,   // the rules refused it
+    refused,   // bad arguments, too late, or nothing here runs it
     cancelled, // stopped before it ran
 };
 

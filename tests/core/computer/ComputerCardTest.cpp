@@ -182,7 +182,8 @@ TEST(ComputerSentenceTest, SaysWhatWasDoneAtTheModelsPixelsAndHowTheScreenTookIt
         {std::nullopt, "."},
     };
     for (const auto& c : suffixes) {
-        EXPECT_EQ(ActionDescriber::done(click, {}, c.status), QStringLiteral("Clicked at the pointer") + QString::fromUtf8(c.suffix))
+        EXPECT_EQ(ActionDescriber::done(click, {}, c.status),
+            QStringLiteral("Clicked at the pointer") + QString::fromUtf8(c.suffix))
             << c.suffix;
     }
 }
