@@ -97,7 +97,11 @@ void BM_ScreenshotRoad(benchmark::State& state)
     deps.desktop = std::make_shared<SystemDesktop>(inspection);
     deps.clock = std::make_shared<SystemClock>();
     seams.input->pointer = {960, 540};
-    ComputerSession session(std::move(deps), ComputerConfig{});
+    // A screenshot is judged like any step: the task's lease is taken as
+    // given, as with computer use switched on, so no card waits.
+    ComputerConfig config;
+    config.startsTasksOnItsOwn = [] { return true; };
+    ComputerSession session(std::move(deps), std::move(config));
     ToolCall call;
     call.id = QStringLiteral("shot");
     call.tool = QStringLiteral("computer");
