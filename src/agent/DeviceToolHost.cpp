@@ -221,9 +221,9 @@ void DeviceToolHost::cancel(Pending& pending)
 {
     pending.token->cancel();
     if (!pending.decision) {
-        logBefore(pending, QStringLiteral("cancelled"), m_redactor.summary(pending.call.tool, pending.call.args),
+        logBefore(pending, CallDecision::cancelled, m_redactor.summary(pending.call.tool, pending.call.args),
             std::nullopt, std::nullopt);
-        pending.decision = QStringLiteral("cancelled");
+        pending.decision = CallDecision::cancelled;
     }
     if (pending.phase != Phase::running) {
         finish(pending, ToolReply::cancelled());
@@ -286,10 +286,7 @@ void DeviceToolHost::cancelAll(const std::optional<QString>& task)
     // Every call that waited on a consent question is answered now; a
     // question whose card was dropped unshown would otherwise stay open and
     // hold the task's later calls with no card to answer them.
-    m_computerQuestions.clear();
-    m_grants.clear();
-    m_computerGrants.clear();
-    m_computerDeclines.clear();
+    m_tasks.clear();
 }
 
 void DeviceToolHost::emergencyStop()
@@ -312,10 +309,35 @@ void DeviceToolHost::emergencyStop()
 void DeviceToolHost::taskEnded(const QString& task)
 {
     for (const QString& key : {task, QString()}) {
-        m_grants.erase(key);
-        m_computerGrants.remove(key);
-        m_computerDeclines.remove(key);
+        const auto found = m_tasks.find(key);
+        if (found == m_tasks.end()) {
+            continue;
+        }
+        // A consent question still open keeps its calls waiting.
+        if (found->second.question) {
+            found->second = TaskFacts{.question = std::move(found->second.question)};
+        } else {
+            m_tasks.erase(found);
+        }
     }
+}
+
+const DeviceToolHost::TaskFacts* DeviceToolHost::factsOf(const QString& key) const
+{
+    const auto found = m_tasks.find(key);
+    return found == m_tasks.end() ? nullptr : &found->second;
+}
+
+bool DeviceToolHost::computerAllowed(const QString& key) const
+{
+    const TaskFacts* facts = factsOf(key);
+    return m_env.computerEnabled() || (facts && facts->computerGranted);
+}
+
+QSet<QString> DeviceToolHost::approvedTools(const QString& key) const
+{
+    const TaskFacts* facts = factsOf(key);
+    return facts ? facts->approvedTools : QSet<QString>();
 }
 
 void DeviceToolHost::connectionRestored()
@@ -376,16 +398,16 @@ void DeviceToolHost::noteSensitiveRead(const Pending& pending, const ToolReply& 
     }
 }
 
-void DeviceToolHost::logBefore(const Pending& pending, const QString& word, const QString& summary,
+void DeviceToolHost::logBefore(const Pending& pending, CallDecision decision, const QString& summary,
     const std::optional<QString>& app, std::optional<RiskTier> tier)
 {
-    qCDebug(agentLog).noquote() << "call" << pending.call.id << pending.call.tool << "decided:" << word;
+    qCDebug(agentLog).noquote() << "call" << pending.call.id << pending.call.tool << "decided:" << rawValue(decision);
     ActionLogEntry row;
     row.id = ActionLog::newRowId();
     row.time = m_env.now();
     row.tool = pending.call.tool;
     row.argsSummary = summary;
-    row.decision = word;
+    row.decision = rawValue(decision);
     row.phase = ActionLogPhase::before;
     row.call = pending.call.id;
     row.task = pending.call.task;
@@ -397,11 +419,11 @@ void DeviceToolHost::logBefore(const Pending& pending, const QString& word, cons
     m_log.append(std::move(row));
 }
 
-void DeviceToolHost::refuse(Pending& pending, const QString& word, const ToolReply& reply, const QString& summary,
+void DeviceToolHost::refuse(Pending& pending, CallDecision decision, const ToolReply& reply, const QString& summary,
     const std::optional<QString>& app)
 {
-    pending.decision = word;
-    logBefore(pending, word, summary, app, pending.tier);
+    pending.decision = decision;
+    logBefore(pending, decision, summary, app, pending.tier);
     finish(pending, reply);
 }
 

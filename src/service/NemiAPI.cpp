@@ -58,9 +58,7 @@ template <typename T>
 Result<std::vector<T>> decodeWrapped(const QJsonValue& value, const QString& key, JsonReader::ElementDecoder<T> decode)
 {
     auto reader = JsonReader::object(value);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     std::vector<T> items = reader->list<T>(key, decode);
     return reader->finish(std::move(items));
 }

@@ -1,5 +1,6 @@
 #include "system/DesktopScreenSource.h"
 
+#include "core/Result.h"
 #include "core/policy/AppRules.h"
 #include "system/FrameEncoder.h"
 
@@ -162,9 +163,7 @@ std::expected<QImage, CaptureFailure> DesktopScreenSource::capture(const Capture
         return std::unexpected(*unreachable);
     }
     const std::expected<ContentFilter, CaptureFailure> filter = contentFilter(request.display, request.fresh);
-    if (!filter) {
-        return std::unexpected(filter.error());
-    }
+    NEMI_TRY(filter);
     const std::optional<DisplayInfo> display = displayWithID(desktop_->displays(), request.display);
     if (!display) {
         return std::unexpected(CaptureFailure::of(CaptureFailure::Kind::noDisplay));

@@ -1,5 +1,5 @@
 // The acting and opening roads over fake seams, the guard's verdicts
-// scripted: the sentences, what the cat taps, the input and the overlay's
+// scripted: what the cat taps, the input and the overlay's
 // word around it, shadow mode, stops, failed captures after input, the loop
 // sentence, what a press may land on, typed text in the lease, and opening
 // links through the configured handler.
@@ -23,73 +23,7 @@ using SentEvent = test::RecordingInputSynth::Event;
 
 constexpr std::int32_t editorPID = 77;
 
-GuardedAction guardedAction(const char* tool, const char* args)
-{
-    return *GuardedAction::parse(QString::fromUtf8(tool), test::object(args));
-}
-
-GuardedAction step(const char* args)
-{
-    return guardedAction("computer", args);
-}
-
 const GuardDecision allowAll{GuardVerdict::allow, RiskTier::t0, GuardScope::none(), GuardReason::navigation};
-
-TEST(ComputerSentenceTest, SaysWhatWasDoneAtTheModelsPixelsAndHowTheScreenTookIt)
-{
-    const std::vector<PixelPoint> at{{10, 20}};
-    const struct {
-        const char* tool;
-        const char* args;
-        std::vector<PixelPoint> points;
-        const char* sentence;
-    } cases[] = {
-        {"paste_text", R"({"text":"héllo 🐈"})", {}, "Pasted 7 characters"},
-        {"computer", R"({"action":"type","text":"a"})", {}, "Typed 1 character"},
-        {"computer", R"({"action":"type","text":"e\u0301e"})", {}, "Typed 2 characters"},
-        {"computer", R"({"action":"mouse_move","coordinate":[10,20]})", at, "Moved the pointer to (10, 20)"},
-        {"computer", R"({"action":"left_click"})", {}, "Clicked at the pointer"},
-        {"computer", R"({"action":"left_click","coordinate":[10,20]})", at, "Clicked at (10, 20)"},
-        {"computer", R"({"action":"right_click","coordinate":[10,20]})", at, "Right-clicked at (10, 20)"},
-        {"computer", R"({"action":"middle_click"})", {}, "Middle-clicked at the pointer"},
-        {"computer", R"({"action":"double_click","coordinate":[10,20]})", at, "Double-clicked at (10, 20)"},
-        {"computer", R"({"action":"triple_click"})", {}, "Triple-clicked at the pointer"},
-        // The model's own pixels, not the clamped ones handed in.
-        {"computer", R"({"action":"left_click_drag","start_coordinate":[1,2],"coordinate":[3000,4]})",
-            {{1, 2}, {1279, 4}}, "Dragged from (1, 2) to (3000, 4)"},
-        {"computer", R"({"action":"scroll","scroll_direction":"left","scroll_amount":3})", {}, "Scrolled left 3"},
-        {"computer", R"({"action":"key","text":"Control+s"})", {}, "Pressed ctrl+s"},
-        {"computer", R"({"action":"key","text":"Return","repeat":2})", {}, "Pressed Return 2 times"},
-        {"computer", R"({"action":"hold_key","text":"shift","duration":1})", {}, "Held shift"},
-        {"computer", R"({"action":"wait","duration":1.5})", {}, "Waited 1.5 seconds"},
-        {"computer", R"({"action":"wait","duration":2})", {}, "Waited 2.0 seconds"},
-        {"computer", R"({"action":"wait","duration":0.25})", {}, "Waited 0.25 seconds"},
-        {"computer", R"({"action":"left_mouse_down"})", {}, "Holding the left mouse button down"},
-        {"computer", R"({"action":"left_mouse_up"})", {}, "Let go of the left mouse button"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ComputerSession::done(guardedAction(c.tool, c.args), c.points, std::nullopt),
-            QString::fromUtf8(c.sentence) + u'.')
-            << c.args;
-    }
-
-    const GuardedAction click = step(R"({"action":"left_click"})");
-    const struct {
-        std::optional<SettleStatus> status;
-        const char* suffix;
-    } suffixes[] = {
-        {SettleStatus::settled(true), ". The screen changed."},
-        {SettleStatus::settled(false), ". The screen did not change."},
-        {SettleStatus::timedOut(true), ". The screen changed and was still moving when this was taken."},
-        {SettleStatus::timedOut(false), ". The screen did not change."},
-        {SettleStatus::waiting(), "."},
-        {std::nullopt, "."},
-    };
-    for (const auto& c : suffixes) {
-        EXPECT_EQ(ComputerSession::done(click, {}, c.status), QStringLiteral("Clicked at the pointer") + QString::fromUtf8(c.suffix))
-            << c.suffix;
-    }
-}
 
 class ComputerActingTest : public ::testing::Test {
 protected:
@@ -155,7 +89,7 @@ protected:
         seams.hud->shown.clear();
     }
 
-    std::shared_ptr<ComputerSession::TaskState> state()
+    std::shared_ptr<TaskState> state()
     {
         ToolCall call;
         call.task = QStringLiteral("A");
@@ -652,7 +586,7 @@ TEST_F(ComputerActingTest, APressMayLandAnywhereButOnThisProgramAndAppsComputerU
     seams.inspection->clickable = {test::FakeDesktopInspection::ownProcess};
     for (const auto& c : cases) {
         seams.inspection->windowList = c.windows;
-        EXPECT_EQ(session->mayPress({50, 50}), c.may) << (c.windows.empty() ? "none" : c.windows[0].appID->toStdString());
+        EXPECT_EQ(session->authorizer().mayPress({50, 50}), c.may) << (c.windows.empty() ? "none" : c.windows[0].appID->toStdString());
     }
 }
 

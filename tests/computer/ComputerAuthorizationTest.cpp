@@ -22,7 +22,7 @@
 namespace nemi {
 namespace {
 
-using Authorization = ComputerSession::Authorization;
+using Authorization = StepAuthorizer::Authorization;
 
 constexpr std::int32_t mailPID = 77;
 
@@ -50,7 +50,7 @@ const ToolReply tooMany = ToolReply::refused(
 
 bool goes(const Authorization& verdict)
 {
-    return std::holds_alternative<ComputerSession::Go>(verdict);
+    return std::holds_alternative<StepAuthorizer::Go>(verdict);
 }
 
 class ComputerAuthorizationTest : public ::testing::Test {
@@ -109,7 +109,7 @@ protected:
         const std::optional<ResolvedAction>& resolved = std::nullopt)
     {
         auto verdict = std::async(
-            std::launch::async, [&] { return session->authorize(guarded, resolved, call, *state, *cancel); });
+            std::launch::async, [&] { return session->authorizer().authorize(guarded, resolved, call, *state, *cancel); });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (verdict.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready
             && std::chrono::steady_clock::now() < deadline) {
@@ -155,7 +155,7 @@ protected:
     bool cancelOnCard = false;
     std::shared_ptr<CancelToken> cancel = std::make_shared<CancelToken>();
     std::shared_ptr<ComputerSession> session;
-    std::shared_ptr<ComputerSession::TaskState> state;
+    std::shared_ptr<TaskState> state;
 };
 
 TEST_F(ComputerAuthorizationTest, AnApprovedLeaseQuestionGrantsTheLeaseAndTheStepGoes)
@@ -203,7 +203,7 @@ TEST_F(ComputerAuthorizationTest, AsksEachQuestionOnceInACallAndGivesUpAfterItsR
         std::size_t cards;
         std::size_t judged;
     } cases[] = {
-        {"the same question again", {send, send}, 4, ComputerSession::Go{}, 1, 2},
+        {"the same question again", {send, send}, 4, StepAuthorizer::Go{}, 1, 2},
         {"four different questions",
             {send, asking(GuardScope::once(), GuardReason::download), asking(GuardScope::host(QStringLiteral("a.com")),
                                                                         GuardReason::newHost, QStringLiteral("a.com")),
@@ -230,8 +230,8 @@ TEST_F(ComputerAuthorizationTest, ShadowModeReportsAQuestionButStillAsksForTheLe
     script = {send};
     start(shadow);
     const Authorization verdict = authorize(screenshot);
-    ASSERT_TRUE(std::holds_alternative<ComputerSession::WouldAsk>(verdict));
-    EXPECT_EQ(std::get<ComputerSession::WouldAsk>(verdict).decision, send);
+    ASSERT_TRUE(std::holds_alternative<StepAuthorizer::WouldAsk>(verdict));
+    EXPECT_EQ(std::get<StepAuthorizer::WouldAsk>(verdict).decision, send);
     EXPECT_TRUE(seams.cards->presented.empty());
     EXPECT_TRUE(decisionsLogged().empty());
 

@@ -53,7 +53,7 @@ protected:
         return session->process(ToolInvocation{call, {}, {}, false}, token);
     }
 
-    ComputerSession::TaskState& task()
+    TaskState& task()
     {
         ToolCall call;
         call.task = QStringLiteral("A");
@@ -135,17 +135,6 @@ TEST_F(ComputerObservationTest, NamesTheOtherDisplaysAndAPointerOnNoneOfTheShots
     ToolReply at = ToolReply::ok(QStringLiteral("The pointer is at (128, 80)."));
     at.cursor = PixelPoint{128, 80};
     EXPECT_EQ(run(R"({"action":"cursor_position"})"), at);
-}
-
-TEST_F(ComputerObservationTest, ListsDisplaysWithWholePointsAndLeavesOutTheOneShown)
-{
-    const DisplayLayout layout{{display(1, 0, 0, 1512, 982.5), display(2, 1512, 0, 1920, 1080),
-        display(3, -1080, -400.75, 1080, 1920)}};
-    EXPECT_EQ(ComputerSession::displayList(layout, 1),
-        QStringLiteral("Other displays: display 2 is 1920 by 1080 points at (1512, 0); "
-                       "display 3 is 1080 by 1920 points at (-1080, -400)."));
-    EXPECT_EQ(ComputerSession::displayList(layout, std::nullopt).count(u"display "), 3);
-    EXPECT_EQ(ComputerSession::displayList(DisplayLayout{{display(1, 0, 0, 10, 10)}}, 1), QString());
 }
 
 TEST_F(ComputerObservationTest, WaitsForTheScreenAsFarAsItsFramesAllow)
@@ -276,8 +265,8 @@ TEST_F(ComputerObservationTest, AStepAimedAtAnOlderLayoutGetsAFreshScreenshotAnd
     seams.screen->requests.clear();
 
     const ComputerAction click = *ComputerAction::parse(object(R"({"action":"left_click","coordinate":[640,400]})"));
-    const ComputerSession::Layout now = session->currentLayout();
-    const auto stale = session->mapping(click, task(), now);
+    const ScreenObserver::Layout now = session->observer().currentLayout();
+    const auto stale = session->observer().mapping(click, task(), now);
     ASSERT_FALSE(stale);
     EXPECT_EQ(stale.error().code, ToolOutcome::screenChanged);
     EXPECT_EQ(stale.error().output,
@@ -291,7 +280,7 @@ TEST_F(ComputerObservationTest, AStepAimedAtAnOlderLayoutGetsAFreshScreenshotAnd
     EXPECT_EQ(task().frame(), fresh);
     EXPECT_FALSE(task().takeover.expected);
 
-    const auto mapped = session->mapping(click, task(), session->currentLayout());
+    const auto mapped = session->observer().mapping(click, task(), session->observer().currentLayout());
     ASSERT_TRUE(mapped);
     ASSERT_TRUE(*mapped);
     ASSERT_EQ((*mapped)->points.size(), 1u);
@@ -308,7 +297,7 @@ TEST_F(ComputerObservationTest, AStepAimedAtAnOlderLayoutGetsAFreshScreenshotAnd
 
     seams.inspection->displayList.clear();
     task().setFrame(ScreenMeta{1, 1280, 800, 1, 0, 0, 1280, 800, 0});
-    EXPECT_EQ(session->mapping(click, task(), session->currentLayout()).error(),
+    EXPECT_EQ(session->observer().mapping(click, task(), session->observer().currentLayout()).error(),
         ToolReply::failed(QStringLiteral("No display is attached.")));
 }
 

@@ -72,8 +72,8 @@ protected:
     std::int64_t epochOnceSwitchedTo(std::uint32_t desktop, std::int64_t expected)
     {
         windowManager->setCurrentDesktop(desktop);
-        processEventsUntil([&] { return computer->currentLayout().epoch >= expected; }, 5000);
-        return computer->currentLayout().epoch;
+        processEventsUntil([&] { return computer->observer().currentLayout().epoch >= expected; }, 5000);
+        return computer->observer().currentLayout().epoch;
     }
 
     // A step run on a thread of its own, as on the executor, while the GUI
@@ -150,7 +150,7 @@ protected:
 
 TEST_F(ComputerSessionDesktopTest, ReadsTheServersDisplaysAndRaisesTheEpochAtEachWorkspaceSwitch)
 {
-    const ComputerSession::Layout first = computer->currentLayout();
+    const ScreenObserver::Layout first = computer->observer().currentLayout();
     EXPECT_EQ(first.epoch, 1);
     ASSERT_EQ(first.layout.displays.size(), 1u);
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
@@ -159,7 +159,7 @@ TEST_F(ComputerSessionDesktopTest, ReadsTheServersDisplaysAndRaisesTheEpochAtEac
 
     EXPECT_EQ(epochOnceSwitchedTo(1, 2), 2);
     // Watching twice changes nothing: one switch is still one.
-    computer->startWatching(X11WorkspaceSwitches::open());
+    computer->observer().startWatching(X11WorkspaceSwitches::open());
     // The same workspace set again is no switch; the next one is.
     windowManager->setCurrentDesktop(1);
     EXPECT_EQ(epochOnceSwitchedTo(2, 3), 3);
@@ -171,9 +171,9 @@ TEST_F(ComputerSessionDesktopTest, TakesARealThumbnailAndAScreenshotOfTheServers
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     ASSERT_EQ(screen.size(), QSize(1920, 1080));
     test::X11Probe::movePointer(display(), QPoint(960, 540));
-    const ComputerSession::Layout now = computer->currentLayout();
+    const ScreenObserver::Layout now = computer->observer().currentLayout();
     ASSERT_EQ(now.layout.displays.size(), 1u);
-    const std::optional<LumaFrame> thumbnail = computer->thumbnail(now.layout.displays.front());
+    const std::optional<LumaFrame> thumbnail = computer->observer().thumbnail(now.layout.displays.front());
     ASSERT_TRUE(thumbnail);
     EXPECT_EQ(thumbnail->width, 64);
     EXPECT_EQ(thumbnail->height, 40);
@@ -240,7 +240,7 @@ TEST_F(ComputerSessionDesktopTest, TheHUDsButtonsStopEverythingAndResumeAPause)
     EXPECT_EQ(stops, 1);
 
     CancelToken cancel;
-    auto paused = std::async(std::launch::async, [&] { return computer->awaitResume(30, cancel); });
+    auto paused = std::async(std::launch::async, [&] { return computer->takeover().awaitResume(30, cancel); });
     while (paused.wait_for(std::chrono::milliseconds(5)) == std::future_status::timeout) {
         seams.hud->onResume();
     }

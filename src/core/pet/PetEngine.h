@@ -139,8 +139,19 @@ private:
     void dropFromHere();
 
     // Driving and turning.
+    struct DriveStep;
     // Drives the cat along `on` for one step; true when it came to rest at the end it was driven to.
     bool drive(const StepContext& step, const Surface& on, const Drive& request);
+    // The drive's stages: the lane and how the cat moves at the start; the
+    // gait driven at and its profile; braking to a stand; cruising towards the
+    // goal, and the stop planned there; the end, held within the lane.
+    DriveStep beginDrive(const StepContext& step, const Surface& on, const Drive& request);
+    void shiftGait(DriveStep& d);
+    void brakeToStand(DriveStep& d);
+    void cruise(const StepContext& step, DriveStep& d);
+    void approachGoal(DriveStep& d, double goal, double room, double target, double dist);
+    void restAt(DriveStep& d, double at);
+    bool endDrive(const DriveStep& d);
     double allowedCruise(const StepContext& step, double cruise) const;
     bool runsAtRunSpeed() const;
     void beginTurn(Facing facing);

@@ -12,9 +12,7 @@ namespace nemi::x11 {
 Result<RawEvents> openRawEvents(int rawEventType)
 {
     const Result<Display*> opened = x11::openConnection();
-    if (!opened) {
-        return std::unexpected(opened.error());
-    }
+    NEMI_TRY(opened);
     Display* display = *opened;
     int opcode = 0;
     int firstEvent = 0;
