@@ -762,13 +762,25 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         return cat.phase == PetPhase::standing && cat.velocity.x == 0 && cat.velocity.y == 0;
     };
     const auto clickable = [&] { return !overlay.windows()[0]->ignoresMouseEvents(); };
+    // The overlay takes a press at the point: it says so, and the server
+    // already holds the input region that puts the point on the cat (the
+    // program may not have sent it yet when it says so).
+    const auto takesPressAt = [&](QPoint at) {
+        const OverlayWindow& window = *overlay.windows()[0];
+        if (window.ignoresMouseEvents()) {
+            return false;
+        }
+        const QPoint inWindow = at - window.geometry().topLeft();
+        const std::vector<QRect> input = X11Probe::inputRegion(display(), window.winId());
+        return std::any_of(input.begin(), input.end(), [&](const QRect& part) { return part.contains(inWindow); });
+    };
     // Puts the pointer over the cat, aiming again while the cat walks away.
     const auto pointAtCat = [&]() -> QPoint {
         QPoint at;
         for (int tries = 0; tries < 20; ++tries) {
             at = catOnScreen().center();
             X11Probe::movePointer(display(), at);
-            if (processEventsUntil(clickable, 500)) {
+            if (processEventsUntil([&] { return takesPressAt(at); }, 500)) {
                 return at;
             }
         }
