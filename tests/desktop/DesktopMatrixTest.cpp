@@ -294,7 +294,10 @@ TEST_P(DesktopMatrixTest, ClicksReachTheWindowsBelowTheCatAndTheCardAndNothingIs
 
     // A press on the cat picks it up; a quick flick throws it.
     X11Probe::movePointer(display(), QPoint(960, 1030));
-    ASSERT_TRUE(processEventsUntil([&] { return !overlay.windows()[0]->ignoresMouseEvents(); }));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return !overlay.windows()[0]->ignoresMouseEvents()
+            && X11Probe::takesInputAt(display(), overlay.windows()[0]->winId(), QPoint(960, 1030));
+    }));
     X11Probe::press(display(), QPoint(960, 1030));
     // The waits below are the behaviour under test: the hand's pace, which
     // the throw's speed comes from.
@@ -763,16 +766,9 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
     };
     const auto clickable = [&] { return !overlay.windows()[0]->ignoresMouseEvents(); };
     // The overlay takes a press at the point: it says so, and the server
-    // already holds the input region that puts the point on the cat (the
-    // program may not have sent it yet when it says so).
+    // already holds the input region that puts the point on the cat.
     const auto takesPressAt = [&](QPoint at) {
-        const OverlayWindow& window = *overlay.windows()[0];
-        if (window.ignoresMouseEvents()) {
-            return false;
-        }
-        const QPoint inWindow = at - window.geometry().topLeft();
-        const std::vector<QRect> input = X11Probe::inputRegion(display(), window.winId());
-        return std::any_of(input.begin(), input.end(), [&](const QRect& part) { return part.contains(inWindow); });
+        return clickable() && X11Probe::takesInputAt(display(), overlay.windows()[0]->winId(), at);
     };
     // Puts the pointer over the cat, aiming again while the cat walks away.
     const auto pointAtCat = [&]() -> QPoint {
