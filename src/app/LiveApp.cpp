@@ -4,11 +4,17 @@
 #include "app/AppLog.h"
 #include "app/AppearanceBinding.h"
 #include "app/ComputerWiring.h"
+#include "overlay/DesktopPointer.h"
+#include "overlay/MediaTime.h"
 #include "overlay/PanelFrames.h"
+#include "overlay/ScreenMapping.h"
+#include "overlay/TimerDisplayLink.h"
+#include "overlay/linux/X11PointerMotion.h"
 #include "overlay/linux/X11WindowScan.h"
 #include "platform/linux/AppIdAliases.h"
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/X11ClickMonitor.h"
+#include "platform/linux/X11ComputerPlatform.h"
 #include "platform/linux/X11DesktopInspection.h"
 #include "platform/linux/X11Display.h"
 #include "platform/UnknownInputOrigin.h"
@@ -101,6 +107,12 @@ LiveApp::LiveApp(Surroundings surroundings)
     , overlay_(
           [this] {
               OverlayManager::Environment environment;
+              environment.screens = [] { return ScreenMapping::screens(); };
+              environment.pointerLocation = desktopPointerLocation;
+              environment.eventClock = mediaTime;
+              environment.displayUUID = [](std::int64_t id) { return ScreenMapping::identity(id); };
+              environment.makeDisplayLink = [](QWidget* view) { return std::make_unique<TimerDisplayLink>(view); };
+              environment.pointerMotion = []() -> std::unique_ptr<PointerMotion> { return X11PointerMotion::open(); };
               environment.powerMode = &powerMode_;
               environment.reducedMotion = &reducedMotion_;
               environment.computerActivity = &computerActivity_;
@@ -246,9 +258,9 @@ LiveApp::LiveApp(Surroundings surroundings)
     deviceTools_.plug(agent_.host());
     computer_ = ComputerSession::live(
         {
+            .platform = openX11ComputerPlatform(syntheticEvents_),
             .inspection = deviceTools_.inspection(),
             .accessibility = deviceTools_.accessibility(),
-            .events = syntheticEvents_,
             .cards = borrowed<ComputerCardPresenting>(computerCard_),
             .hud = borrowed<AgentHUDPresenting>(hud_),
             .pointer = borrowed<PointerMarking>(pointerMark_),
