@@ -5,8 +5,6 @@
 
 #include "agent/RunLinkWatch.h"
 #include "app/LiveApp.h"
-#include "standin/ChatScript.h"
-#include "standin/ScriptedService.h"
 #include "ui/chat/ChatBarController.h"
 #include "ui/chat/ChatBarSurface.h"
 #include "ui/chat/ChatBarView.h"
@@ -19,8 +17,6 @@
 
 #include "support/program/ProgramTest.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -44,25 +40,18 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        startStandIn(0);
-        useService(service->baseURL());
+        ASSERT_NO_FATAL_FAILURE(startStandIn(0));
     }
 
-    // nemi-standin's service, answering in many pieces, with its accounts
-    // kept beside its script; on the given port (0: a free one).
+    // nemi-standin's service, answering in many pieces; on the given port
+    // (0: a free one).
     void startStandIn(quint16 port)
     {
         QString script = QStringLiteral("when *\n");
         for (int piece = 1; piece <= 12; ++piece) {
             script += QStringLiteral("say Oslo, part %1.\n").arg(piece);
         }
-        Result<standin::ChatScript> parsed = standin::ChatScript::parse(script);
-        ASSERT_TRUE(parsed.has_value());
-        service = std::make_unique<standin::ScriptedService>(
-            std::move(*parsed), folder.path(), QDir(folder.path()).filePath(QStringLiteral("standin.accounts.json")));
-        ASSERT_TRUE(service->listenOnLoopback(port)) << "port " << port;
-        said.clear();
-        service->onLog = [this](const QString& line) { said.push_back(line); };
+        startScriptedService(script, port);
     }
 
     // Signed in through the model, the bar open with the keyboard in its
@@ -99,10 +88,6 @@ protected:
             return line.startsWith(u"task ") && line.endsWith(QStringLiteral(": ") + question);
         });
     }
-
-    QTemporaryDir folder;
-    std::unique_ptr<standin::ScriptedService> service;
-    std::vector<QString> said;
 };
 
 // Killed in the middle of the answer, the stand-in leaves the run without
@@ -117,15 +102,15 @@ TEST_F(ChatRunProgramTest, ARunWhoseLinkDroppedMidAnswerEndsWithRetryWhenTheServ
     ASSERT_TRUE(processEventsUntil([&] { return answer(surface) != nullptr; })) << "no answer streamed in";
     ASSERT_EQ(asked(), 1);
 
-    const quint16 port = static_cast<quint16>(service->baseURL().port());
-    service.reset();
+    const quint16 port = static_cast<quint16>(scriptedService->baseURL().port());
+    scriptedService.reset();
     ASSERT_TRUE(processEventsUntil([&] { return surface.notice() != nullptr; })) << "the bar said nothing";
     EXPECT_EQ(NoticePill::message(surface.notice()->notice()),
         QStringLiteral("Can't reach Nemi right now. Try again in a moment?"));
     EXPECT_TRUE(app.model().agentBusy()) << "held for the service to carry it on";
     keepInBothSchemes(app, QStringLiteral("chat-bar-link-down"));
 
-    startStandIn(port);
+    ASSERT_NO_FATAL_FAILURE(startStandIn(port));
     ASSERT_TRUE(processEventsUntil([&] { return app.agentClient().isConnected(); }, 20000))
         << "the link never came back";
     const auto endsWithRetry = [&] {
@@ -144,8 +129,8 @@ TEST_F(ChatRunProgramTest, ARunWhoseLinkDroppedMidAnswerEndsWithRetryWhenTheServ
     EXPECT_TRUE(processEventsUntil([&] {
         return std::any_of(said.begin(), said.end(), [](const QString& line) { return line.endsWith(u" done"); });
     })) << "the answer never came to its end";
-    processEventsUntil([] { return false; }, 500);
-    EXPECT_EQ(asked(), 1) << "asked once";
+    // The wait is the check: a second asking would come within it.
+    EXPECT_FALSE(processEventsUntil([&] { return asked() > 1; }, 500)) << "asked once";
 }
 
 // Stop in the middle of the answer: what came stays, without the caret.
@@ -162,8 +147,8 @@ TEST_F(ChatRunProgramTest, AStoppedAnswerKeepsWhatCameWithoutTheCaret)
     EXPECT_TRUE(processEventsUntil([&] { return answer(surface) && !answer(surface)->caretHolder(); }))
         << "the caret stayed after Stop";
     EXPECT_TRUE(answer(surface)->text().startsWith(u"Oslo, part 1."));
-    processEventsUntil([] { return false; }, 300);
-    EXPECT_FALSE(answer(surface)->caretHolder());
+    // The wait is the check: a piece arriving after Stop would bring the caret back within it.
+    EXPECT_FALSE(processEventsUntil([&] { return answer(surface) && answer(surface)->caretHolder(); }, 300));
 }
 
 } // namespace

@@ -106,15 +106,8 @@ protected:
         windowManager = std::move(*manager);
         ASSERT_NO_FATAL_FAILURE(showPage());
 
-        service = std::make_unique<StandInService>();
-        agent = std::make_unique<StandInAgentSocket>();
-        serveAgent(*service, *agent);
-        useService(service->baseURL());
-        tokenStore.saveToken(QStringLiteral("tok-computer"));
-        app = launchApp(Start::returning, surroundings());
-        ASSERT_TRUE(processEventsUntil([&] {
-            return !agent->connections().empty() && app->agentClient().isConnected();
-        })) << "the socket did not open";
+        app = launchConnected(QStringLiteral("tok-computer"), Start::returning, surroundings());
+        ASSERT_TRUE(app);
         ASSERT_NO_FATAL_FAILURE(waitForThePageInFront());
     }
 
@@ -168,11 +161,13 @@ protected:
             processEventsUntil([&] { return found.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
             return found.get();
         };
-        std::optional<ElementProbe> button = read();
-        for (int tries = 0; tries < 100 && !(button && button->label == u"Play video"); ++tries) {
-            processEventsUntil([] { return false; }, 100);
-            button = read();
-        }
+        std::optional<ElementProbe> button;
+        processEventsUntil(
+            [&] {
+                button = read();
+                return button && button->label == u"Play video";
+            },
+            20000);
         ASSERT_TRUE(button && button->label == u"Play video")
             << "the page's button does not read over AT-SPI: "
             << (button ? (button->role.value_or(QString()) + u' ' + button->label.value_or(QString())).toStdString()
@@ -376,7 +371,8 @@ protected:
             << clicked->output.toStdString();
         EXPECT_EQ(pictureOf(*clicked).size(), QSize(1280, 720));
         ASSERT_TRUE(processEventsUntil([&] { return presses() >= 1; })) << "the page was not pressed";
-        processEventsUntil([] { return false; }, 500);
+        // The wait is the check: another press would come within it.
+        processEventsUntil([&] { return presses() > 1; }, 500);
         EXPECT_EQ(presses(), 1) << "one press for one click";
     }
 
@@ -385,8 +381,7 @@ protected:
     void clickThrough(const QWidget& widget)
     {
         const QPoint at = widget.mapToGlobal(widget.rect().center());
-        test::X11Probe::movePointer(display(), at);
-        processEventsUntil([] { return false; }, 100);
+        EXPECT_TRUE(movePointerOver(at)) << "the widget never had the pointer";
         test::X11Probe::click(display(), at);
     }
 
@@ -407,9 +402,6 @@ protected:
     std::shared_ptr<DesktopInspection> inspection;
     std::unique_ptr<test::WindowManager> windowManager;
     std::unique_ptr<test::ChildProcess> page;
-    // Made once the application is.
-    std::unique_ptr<StandInService> service;
-    std::unique_ptr<StandInAgentSocket> agent;
     std::unique_ptr<LiveApp> app;
     QString task;
 };
@@ -424,7 +416,8 @@ TEST_F(ComputerUseProgramTest, AScreenshotThenClicksInARowPressAnotherProgramsBu
     const std::optional<ToolResult> again = call(QStringLiteral("click-2"), clickOnPlay());
     ASSERT_TRUE(again) << "the second click was never answered";
     EXPECT_TRUE(again->ok) << again->output.toStdString();
-    processEventsUntil([] { return false; }, 500);
+    // The wait is the check: a press would come within it.
+    processEventsUntil([&] { return presses() > 2; }, 500);
     EXPECT_EQ(presses(), 2);
     for (const char* id : {"shot-1", "click-1", "click-2"}) {
         EXPECT_EQ(pausesOf(QString::fromLatin1(id)), 0) << id;
@@ -466,7 +459,8 @@ TEST_F(ComputerUseProgramTest, AClickAfterThePersonMovedThePointerWaitsForTheirR
     const ToolResult resumed = resultsOf(QStringLiteral("click-2")).front();
     EXPECT_EQ(resumed.code, ToolOutcome::screenChanged) << resumed.output.toStdString();
     EXPECT_EQ(pictureOf(resumed).size(), QSize(1280, 720));
-    processEventsUntil([] { return false; }, 500);
+    // The wait is the check: a press would come within it.
+    processEventsUntil([&] { return presses() > 1; }, 500);
     EXPECT_EQ(presses(), 1) << "the step that found the person's hand was not run";
     EXPECT_EQ(pausesOf(QStringLiteral("click-2")), 1);
     for (const char* id : {"shot-1", "click-1", "click-2"}) {
@@ -502,7 +496,8 @@ TEST_F(ComputerUseProgramTest, WithComputerUseOffADeniedCardPressesNothing)
     EXPECT_FALSE(denied.ok);
     EXPECT_EQ(denied.code, ToolOutcome::denied);
     EXPECT_EQ(denied.output, QStringLiteral("You did not let Nemi use your computer for this, so it did not."));
-    processEventsUntil([] { return false; }, 500);
+    // The wait is the check: a press would come within it.
+    processEventsUntil([&] { return presses() > 0; }, 500);
     EXPECT_EQ(presses(), 0);
     EXPECT_EQ(resultsOf(QStringLiteral("click-1")).size(), 1u);
     EXPECT_TRUE(processEventsUntil([&] { return shownCard() == nullptr; })) << "the card stayed after its answer";

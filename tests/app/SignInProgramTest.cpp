@@ -6,8 +6,6 @@
 // sentence and nobody is signed in.
 
 #include "app/LiveApp.h"
-#include "standin/ChatScript.h"
-#include "standin/ScriptedService.h"
 #include "ui/account/SignInSheet.h"
 #include "ui/account/SignInView.h"
 #include "ui/account/StatusNoticePill.h"
@@ -19,10 +17,8 @@
 #include "support/program/ProgramTest.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <X11/Xlib.h>
@@ -88,13 +84,7 @@ protected:
             return;
         }
         tokensInKeyring = true;
-        Result<standin::ChatScript> script = standin::ChatScript::parse(QStringLiteral("when *\nsay Hello.\n"));
-        ASSERT_TRUE(script.has_value());
-        service = std::make_unique<standin::ScriptedService>(
-            std::move(*script), pack.path(), QDir(pack.path()).filePath(QStringLiteral("standin.accounts.json")));
-        ASSERT_TRUE(service->listenOnLoopback(0));
-        service->onLog = [this](const QString& line) { said.push_back(line); };
-        useService(service->baseURL());
+        ASSERT_NO_FATAL_FAILURE(startScriptedService(QStringLiteral("when *\nsay Hello.\n")));
     }
 
     // The desktop's keyring the bus starts when asked, whose prompts show on
@@ -128,7 +118,7 @@ protected:
         }
         SignInView& view = sheet->view();
         QTest::keyClicks(view.emailField().editor(), email);
-        QTest::keyClicks(view.passwordField().editor(), QStringLiteral("any password"));
+        QTest::keyClicks(view.passwordField().editor(), password());
         view.primaryButton().click();
         EXPECT_TRUE(view.busy().has_value()) << "the form went";
         return &view;
@@ -145,10 +135,6 @@ protected:
     {
         return std::count(said.begin(), said.end(), QStringLiteral("profile of ") + email);
     }
-
-    QTemporaryDir pack;
-    std::unique_ptr<standin::ScriptedService> service;
-    std::vector<QString> said;
 };
 
 TEST_F(SignInProgramTest, ASignInKeptByTheKeyringOutlivesARestartOfTheProgram)
@@ -198,7 +184,8 @@ TEST_F(SignInProgramTest, WithoutAKeyringASignInFailsSayingSoAndNobodyIsSignedIn
     EXPECT_TRUE(view->isVisible()) << "the form stays";
     EXPECT_FALSE(app.model().signedIn());
     keepInBothSchemes(app, QStringLiteral("program-sign-in-no-keyring"));
-    EXPECT_FALSE(app.model().signedIn()) << "nothing signed in meanwhile";
+    // The wait is the check: a sign-in kept anyway would come within it.
+    EXPECT_FALSE(processEventsUntil([&] { return app.model().signedIn(); }, 1000)) << "nothing signed in meanwhile";
 }
 
 // On a desktop where nothing unlocked a keyring at sign-in, the first save
@@ -219,7 +206,9 @@ TEST_F(SignInProgramTest, AKeyringWhosePromptIsDismissedFailsTheSignInAndTheForm
     ASSERT_TRUE(processEventsUntil([&] { return view->showsKeyringWait(); }));
     EXPECT_EQ(view->keyringNotice().text(), SignInView::waitingForKeyringText());
     keepInBothSchemes(app, QStringLiteral("program-sign-in-keyring-waiting"));
-    EXPECT_TRUE(view->busy().has_value()) << "still waiting while the prompt is up";
+    // The wait is the check: the form must not give up while the prompt is up.
+    EXPECT_FALSE(processEventsUntil([&] { return !view->busy().has_value(); }, 1000))
+        << "still waiting while the prompt is up";
 
     pressEscape(display());
     EXPECT_EQ(failureOnceEnded(*view), ServiceFailure::keyringLocked().message);

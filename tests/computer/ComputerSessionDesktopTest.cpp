@@ -278,7 +278,8 @@ TEST_F(ComputerSessionDesktopTest, ClicksAnotherProgramsButtonOnceAndPausesWhenT
     // Our own glides never count as the person's: a second click goes ahead.
     ASSERT_EQ(run(play).code, ToolOutcome::ok);
     EXPECT_TRUE(processEventsUntil([&] { return presses() >= 2; }));
-    processEventsUntil([] { return false; }, 300);
+    // The wait is the check: another press would come within it.
+    processEventsUntil([&] { return presses() > 2; }, 300);
     EXPECT_EQ(presses(), 2) << "one press a click";
     {
         const std::lock_guard lock(progressLock);
@@ -306,7 +307,8 @@ TEST_F(ComputerSessionDesktopTest, ClicksAnotherProgramsButtonOnceAndPausesWhenT
                       ToolProgress(QStringLiteral("step"), ToolProgressState::pausedTakeover, 300)),
             1);
     }
-    processEventsUntil([] { return false; }, 300);
+    // The wait is the check: a press would come within it.
+    processEventsUntil([&] { return presses() > 2; }, 300);
     EXPECT_EQ(presses(), 2) << "the step that found the person's hand was not run";
 }
 
@@ -322,7 +324,8 @@ TEST_F(ComputerSessionDesktopTest, AClickWhoseCardIsDeniedPressesNothing)
     EXPECT_EQ(denied, ToolReply::refused(ToolOutcome::denied, QStringLiteral("The user said no.")));
     ASSERT_EQ(seams.cards->presented.size(), 1u);
     EXPECT_EQ(seams.cards->presented[0].first.kind, ComputerCard::Kind::lease);
-    processEventsUntil([] { return false; }, 300);
+    // The wait is the check: a press would come within it.
+    processEventsUntil([&] { return presses() > 0; }, 300);
     EXPECT_EQ(presses(), 0);
 
     const ToolReply allowed = run(click);
@@ -443,7 +446,8 @@ TEST_F(ComputerSessionDesktopTest, TheKillChordLetsGoOfAHeldKeyAndADragAtOnceAnd
         EXPECT_EQ(reply.code, ToolOutcome::cancelled) << reply.output.toStdString();
         EXPECT_TRUE(processEventsUntil([&] { return seams.hud->hides > hidesBefore && !seams.hud->visible; }));
         EXPECT_FALSE(seams.hud->shown.empty()) << "the HUD was up during the step";
-        processEventsUntil([] { return false; }, 300);
+        // The wait is the check: a key or button pressed again would be down within it.
+        processEventsUntil([&] { return HeldDown::on(person).keys || HeldDown::on(person).buttons; }, 300);
         const HeldDown after = HeldDown::on(person);
         EXPECT_FALSE(after.keys || after.buttons) << "pressed again after the stop";
     }

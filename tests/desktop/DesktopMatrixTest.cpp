@@ -19,6 +19,7 @@
 #include "ui/design/NemiToastPresenter.h"
 #include "agent/ApprovalState.h"
 
+#include "support/design/StillPicture.h"
 #include "support/design/TestDesign.h"
 #include "support/overlay/BlackFrames.h"
 #include "support/overlay/ClickTarget.h"
@@ -211,7 +212,8 @@ protected:
         if (folder.isEmpty()) {
             return;
         }
-        XSync(display(), False);
+        // Drawn: the screen stands still, or as still as the cat lets it.
+        test::processEventsUntilStill([&] { return test::grabScreen(display(), screenRect()); });
         test::grabScreen(display(), screenRect())
             .save(QDir(folder).filePath(QString::fromLatin1(GetParam().name) + u'-' + what + QStringLiteral(".png")));
     }
@@ -282,7 +284,9 @@ TEST_P(DesktopMatrixTest, ClicksReachTheWindowsBelowTheCatAndTheCardAndNothingIs
     below->raise();
     below->activateWindow();
     XSync(display(), False);
-    processEventsUntil([] { return false; }, 200);
+    // Once the manager has raised it (a manager that keeps focus from it
+    // may only raise it).
+    processEventsUntil([&] { return below->isActiveWindow(); }, 2000);
     EXPECT_TRUE(processEventsUntil([&] { return test::rootPixel(display(), QPoint(960, 1075)) == orange; }))
         << "the cat above the raised application";
     keepShot(QStringLiteral("cat"));
@@ -294,6 +298,8 @@ TEST_P(DesktopMatrixTest, ClicksReachTheWindowsBelowTheCatAndTheCardAndNothingIs
     X11Probe::movePointer(display(), QPoint(960, 1030));
     ASSERT_TRUE(processEventsUntil([&] { return !overlay.windows()[0]->ignoresMouseEvents(); }));
     X11Probe::press(display(), QPoint(960, 1030));
+    // The waits below are the behaviour under test: the hand's pace, which
+    // the throw's speed comes from.
     for (int i = 1; i <= 10; ++i) {
         X11Probe::movePointer(display(), QPoint(960 - 20 * i, 1030 - 40 * i));
         processEventsUntil([] { return false; }, 20);
@@ -326,15 +332,12 @@ TEST_P(DesktopMatrixTest, ClicksReachTheWindowsBelowTheCatAndTheCardAndNothingIs
     design.timers.advance(std::chrono::milliseconds(300));
     ApprovalCardView& card = *controller->card();
     ASSERT_TRUE(processEventsUntil([&] { return card.window()->windowHandle()->isExposed(); }));
-    processEventsUntil([] { return false; }, 100);
     click(card.detailsButton());
     EXPECT_TRUE(processEventsUntil([&] { return controller->state() && controller->state()->detailsOpen(); }))
         << "Details took the click";
     design.timers.advance(std::chrono::milliseconds(500));
-    processEventsUntil([] { return false; }, 100);
     keepShot(QStringLiteral("card-light"));
     design.system.set(ColorScheme::dark);
-    processEventsUntil([] { return false; }, 100);
     keepShot(QStringLiteral("card-dark"));
     // The request's text turns light with the card, or it is lost on the dark well.
     const QLabel* request = nullptr;
@@ -400,7 +403,8 @@ TEST_P(DesktopMatrixTest, ACardTimingOutLeavesNoFrameBlack)
     QObject::connect(controller.get(), &ApprovalController::timedOut,
         [&cat] { cat.showAnimation(AnimationName::confused, AppShell::confusedSeconds); });
     controller->ask(QStringLiteral("list_dir path=~/Documents"), QStringLiteral("low"), false, 60);
-    // Runs the design's clock with the wall clock, as the program's timers would.
+    // Runs the design's clock with the wall clock, as the program's timers
+    // would: the wait is the behaviour under test, the screen read meanwhile.
     const auto run = [&](int ms) {
         for (int at = 0; at < ms; at += 16) {
             design.timers.advance(std::chrono::milliseconds(16));

@@ -219,7 +219,8 @@ TEST_F(ClipCatRendererPlaybackTest, AVariantThatFailsOncePlannedIsReplacedAndNev
     show(cat, AnimationName::sit);
     show(cat, AnimationName::working);
     EXPECT_EQ(cat.plan().planner().steps.front().name, q("tr-sit-to-stand"));
-    QTest::qWait(20);
+    // The wait is the check: a decode asked for anew would start within it.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return fakes.callsFor(q("tr-sit-to-stand-b")).size() > 2; }, 20));
     EXPECT_EQ(fakes.callsFor(q("tr-sit-to-stand-b")).size(), 2U);
 }
 

@@ -172,7 +172,8 @@ TEST_F(AgentClientTest, APingMetBySilenceDropsTheLinkAndAnyFrameKeepsIt)
     ASSERT_TRUE(spinUntil([&] { return !socket.latest().received.empty(); }));
     EXPECT_EQ(socket.latest().received.back(), QStringLiteral(R"({"type":"ping","v":1})"));
     socket.sendBinary(QByteArray("pong"));
-    spinFor(50);
+    ASSERT_TRUE(spinUntil([&] { return timers.nextDelay() == AgentClient::pingInterval; }))
+        << "the frame never ended the wait for the pong";
     timers.advance(10s);
     EXPECT_TRUE(client.isConnected());
 

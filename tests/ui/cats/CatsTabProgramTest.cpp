@@ -32,8 +32,6 @@ using CatsTabProgramTest = test::ProgramTest;
 
 TEST_F(CatsTabProgramTest, TheTabShowsTheProgramsCatsLiveAndAdoptsThroughTheProgram)
 {
-    StandInService service;
-    useService(service.baseURL());
     const std::unique_ptr<LiveApp> launched
         = launchApp(Start::first, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
     LiveApp& app = *launched;

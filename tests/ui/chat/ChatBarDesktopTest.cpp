@@ -164,13 +164,16 @@ TEST_F(ChatBarDesktopTest, DraggingTheGripMovesThePanelAndTheSpotIsKeptForTheNex
     X11Probe::press(display(), grip);
     ASSERT_TRUE(processEventsUntil([&] { return bar().position().dragging(); }, 3000));
     for (int step = 1; step <= 6; ++step) {
+        const QPoint to = before.topLeft() + QPoint(-20 * step, -15 * step);
         X11Probe::movePointer(display(), grip + QPoint(-20 * step, -15 * step));
-        processEventsUntil([] { return false; }, 30);
+        ASSERT_TRUE(processEventsUntil([&] { return bar().panel()->geometry().topLeft() == to; }))
+            << "step " << step << " at " << bar().panel()->geometry().x() << ", " << bar().panel()->geometry().y();
     }
     EXPECT_TRUE(processEventsUntil([&] { return bar().panel()->geometry().topLeft() == before.topLeft() + QPoint(-120, -90); }))
         << "at " << bar().panel()->geometry().x() << ", " << bar().panel()->geometry().y();
     X11Probe::release(display(), grip + QPoint(-120, -90));
-    processEventsUntil([] { return false; }, 100);
+    // The server has the button up before the poll asks.
+    XSync(display(), False);
     chat->advance(50ms);
     EXPECT_FALSE(bar().position().dragging()) << "the poll found the button up";
     const QRect moved = bar().panel()->geometry();
@@ -217,8 +220,9 @@ TEST_F(ChatBarDesktopTest, TheBarSpringsInAndOutWithAndWithoutACompositorAndNoth
             ChatBarSurface* surface = nullptr;
             // The screen where the bar is drawn once the server has it all.
             const auto screenNow = [&](const QString& moment) {
-                // Painted and sent; the grab reads after it on the same connection.
-                processEventsUntil([] { return false; }, 50);
+                // Painted and sent now; the grab reads after it on the same connection.
+                bar().panel()->repaint();
+                XSync(display(), False);
                 const QRect panel = bar().panel()->geometry();
                 if (composited) {
                     // The compositor draws on its own time.

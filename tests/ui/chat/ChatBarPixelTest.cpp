@@ -298,10 +298,7 @@ struct PaintedRegion final : QObject {
 // Whether the widget is painted within a second.
 bool waitForPaint(const PaintedRegion& painted)
 {
-    for (int tries = 0; tries < 100 && painted.region.isEmpty(); ++tries) {
-        QTest::qWait(10);
-    }
-    return !painted.region.isEmpty();
+    return QTest::qWaitFor([&] { return !painted.region.isEmpty(); }, 1000);
 }
 
 // A streamed piece repaints only what it may have changed: every pixel that
@@ -343,8 +340,10 @@ TEST_F(ChatBarPixelTest, AStreamedPieceRepaintsEveryPixelItChangesAndNotTheLines
         PaintedRegion painted(view);
         window.show();
         ASSERT_TRUE(waitForPaint(painted));
-        // Once shown, the window may be exposed more than once.
-        QTest::qWait(50);
+        // Once shown, the window is exposed and made active, each of which
+        // may paint it again: every paint of the showing is over.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QCoreApplication::sendPostedEvents();
         const QImage before = picture(view);
         painted.region = QRegion();
         view.setContent(test.after, look);

@@ -14,6 +14,7 @@
 #include "ui/design/NemiKeyPanel.h"
 #include "ui/design/NemiText.h"
 
+#include "support/design/StillPicture.h"
 #include "support/design/TestDesign.h"
 #include "support/overlay/ScreenGrab.h"
 #include "support/overlay/X11Probe.h"
@@ -153,8 +154,7 @@ protected:
     // Clicks through XTest and waits until the release has reached the program.
     void click(QPoint at)
     {
-        X11Probe::movePointer(display(), at);
-        processEventsUntil([] { return false; }, 50);
+        EXPECT_TRUE(movePointerOver(at)) << "no window of the program under the pointer";
         const int before = seen->buttons;
         X11Probe::click(display(), at);
         EXPECT_TRUE(processEventsUntil([&] { return seen->buttons > before; }));
@@ -173,7 +173,9 @@ protected:
             EXPECT_TRUE(processEventsUntil([&] { return seen->keyPresses > before; }));
         } else {
             XSync(display(), False);
-            processEventsUntil([] { return false; }, 100);
+            // The wait is the check the caller makes: a press that came
+            // would have reached the program within it.
+            processEventsUntil([&] { return seen->keyPresses > before; }, 100);
         }
     }
 
@@ -191,10 +193,10 @@ protected:
         if (folder.isEmpty() || !QDir().mkpath(folder)) {
             return;
         }
-        XSync(display(), False);
-        processEventsUntil([] { return false; }, 100);
-        test::grabScreen(display(), panel.frameGeometry().adjusted(-16, -16, 16, 16))
-            .save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        // As the server shows it, once it stands still there.
+        const QRect area = panel.frameGeometry().adjusted(-16, -16, 16, 16);
+        test::processEventsUntilStill([&] { return test::grabScreen(display(), area); });
+        test::grabScreen(display(), area).save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
 
     test::TestDesign design;

@@ -158,8 +158,7 @@ protected:
         }
         for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
             app.model().setAppearance(scheme);
-            processEventsUntil([] { return false; }, 200);
-            test::BuiltInCatSurroundings::keep(window.grab().toImage(),
+            test::BuiltInCatSurroundings::keepStill(window,
                 QStringLiteral("layout-%1-%2.png").arg(name, scheme == AppearanceChoice::dark ? u"dark" : u"light"));
         }
         app.model().setAppearance(AppearanceChoice::light);
@@ -265,27 +264,21 @@ protected:
 
 TEST_F(HomeLayoutProgramTest, EveryPaneStepAndSheetShowsItsTextsAndKeepsItsButtonsInReachAtEverySize)
 {
-    StandInService service;
-    StandInAgentSocket agent;
-    serveAgent(service, agent);
-    standin::CatWorkshop workshop(service, QStringLiteral(NEMI_BUILT_IN_PETS "/vantel-cat"));
-    workshop.onPush = [&agent](const QJsonObject& message) { agent.push(message); };
-    service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"),
+    standin::CatWorkshop workshop(*service, QStringLiteral(NEMI_BUILT_IN_PETS "/vantel-cat"));
+    workshop.onPush = [this](const QJsonObject& message) { agent->push(message); };
+    service->script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"),
         {200, R"({"conversations":[{"id":"c1","title":"Packing for Oslo","updatedAt":"2026-03-02T09:40:00Z",)"
               R"("preview":"Bring a warm layer"}]})"});
-    service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations/c1"),
+    service->script(QStringLiteral("GET"), QStringLiteral("/v1/conversations/c1"),
         {200, R"({"id":"c1","title":"Packing for Oslo","createdAt":"2026-03-02T09:00:00Z",)"
               R"("updatedAt":"2026-03-02T09:40:00Z","messages":)" + longChat() + "}"});
-    service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/signout"), {200, "{}"});
-    service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"), {401, R"({"error":"Wrong e-mail or password."})"});
-    useService(service.baseURL());
-    tokenStore.saveToken(QStringLiteral("tok-layout"));
+    service->script(QStringLiteral("POST"), QStringLiteral("/v1/auth/signout"), {200, "{}"});
+    service->script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"), {401, R"({"error":"Wrong e-mail or password."})"});
     test::FakeFilePicker files;
-    const std::unique_ptr<LiveApp> launched
-        = launchApp(Start::returning, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS), .files = &files});
+    const std::unique_ptr<LiveApp> launched = launchConnected(QStringLiteral("tok-layout"), Start::returning,
+        {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS), .files = &files});
+    ASSERT_TRUE(launched);
     LiveApp& app = *launched;
-    ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }));
-    ASSERT_TRUE(processEventsUntil([&] { return app.model().signedIn(); }));
     HomeWindow* window = shownHomeWindow(app, HomeTab::chats);
     ASSERT_NE(window, nullptr);
     const auto chats = [&] { return inPane<ChatsDetail>(*window); };
@@ -414,11 +407,9 @@ TEST_F(HomeLayoutProgramTest, EveryPaneStepAndSheetShowsItsTextsAndKeepsItsButto
 
 TEST_F(HomeLayoutProgramTest, TheToastThatGreetsASignInOnTheFirstRunCardStandsClearOfTheCard)
 {
-    StandInService service;
-    service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"), {200, R"({"token":"tok-new","user":{"id":"u1"}})"});
-    service.script(QStringLiteral("GET"), QStringLiteral("/v1/me"), {200, R"({"user":{"id":"u1","email":"mia@example.com"}})"});
-    service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"), {200, R"({"conversations":[]})"});
-    useService(service.baseURL());
+    service->script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"), {200, R"({"token":"tok-new","user":{"id":"u1"}})"});
+    service->script(QStringLiteral("GET"), QStringLiteral("/v1/me"), {200, R"({"user":{"id":"u1","email":"mia@example.com"}})"});
+    service->script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"), {200, R"({"conversations":[]})"});
     const std::unique_ptr<LiveApp> launched = launchApp(Start::first, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
     LiveApp& app = *launched;
     HomeWindow* window = exposedHomeWindow(app);

@@ -284,8 +284,8 @@ TEST_F(HomeSidebarTest, RenamingInTheListCommitsOnReturnCancelsOnEscapeAndSurviv
     sidebar->renameRow()->field().setText(QStringLiteral("   "));
     QTest::keyClick(&sidebar->renameRow()->field(), Qt::Key_Return);
     EXPECT_EQ(model.renamingChatID(), std::nullopt);
-    QTest::qWait(50);
-    EXPECT_EQ(requests(patch, path), 0u);
+    // The wait is the check: a rename sent would reach the service within it.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return requests(patch, path) > 0; }, 50));
 
     model.setRenamingChatID(QStringLiteral("c2"));
     ASSERT_NE(sidebar->renameRow(), nullptr);

@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -296,20 +297,19 @@ TEST_F(HomeViewTest, SigningInRefreshesTheChatListOnceAndSigningOutEmptiesItWith
     completeOnboarding();
     harness.service.script(u"GET"_s, u"/v1/conversations"_s, {200, chatList("c1")});
     view();
-    spinFor(100);
-    EXPECT_EQ(listRequests(), 0u) << "signed out";
+    // The waits are the checks: a request sent would reach the service within them.
+    EXPECT_FALSE(spinUntil([&] { return listRequests() > 0; }, 100)) << "signed out";
 
     ASSERT_TRUE(harness.signIn(u"ada@example.org"_s));
     ASSERT_TRUE(spinUntil([&] { return chats.conversations().size() == 1; }));
-    spinFor(100);
+    EXPECT_FALSE(spinUntil([&] { return listRequests() > 1; }, 100));
     EXPECT_EQ(listRequests(), 1u);
 
     signOut();
     EXPECT_TRUE(chats.conversations().empty());
     EXPECT_TRUE(chats.messagesByConversation().empty());
     EXPECT_EQ(chats.currentConversationID(), std::nullopt);
-    spinFor(100);
-    EXPECT_EQ(listRequests(), 1u) << "signing out asks nothing";
+    EXPECT_FALSE(spinUntil([&] { return listRequests() > 1; }, 100)) << "signing out asks nothing";
 }
 
 // A quick switch of accounts: the first account's list, answered late, must
@@ -331,7 +331,9 @@ TEST_F(HomeViewTest, AnOlderAccountsListAnsweredLateIsDropped)
     ASSERT_TRUE(spinUntil([&] { return !chats.conversations().empty(); }));
 
     harness.service.releaseAll();
-    spinFor(300);
+    // The wait is the check: the first account's list lands within it.
+    EXPECT_FALSE(spinUntil(
+        [&] { return chats.conversations().size() != 1 || chats.conversations().front().id != u"second"_s; }, 300));
     ASSERT_EQ(chats.conversations().size(), 1u);
     EXPECT_EQ(chats.conversations().front().id, u"second"_s);
 }
@@ -359,13 +361,15 @@ TEST_F(HomeViewTest, TheWindowMenuBarAndAllCannotBeMadeSmallerThan880By600)
     home->menuBar()->addMenu(u"Nemi"_s);
     home->setCentralWidget(makeView(home));
     home->show();
+    // The window system has the window at the size the widget asked for.
+    const auto placed = [&] { return spinUntil([&] { return home->windowHandle()->size() == home->size(); }); };
     home->resize(500, 400);
-    spinFor(50);
+    ASSERT_TRUE(placed());
     EXPECT_GE(home->width(), 880);
     EXPECT_GE(home->height(), 600);
     // 600 high is the window with its menu bar, not the view under it.
     home->resize(1024, 600);
-    spinFor(50);
+    ASSERT_TRUE(placed());
     EXPECT_EQ(home->size(), QSize(1024, 600));
     home->close();
 }

@@ -147,8 +147,9 @@ protected:
             test::BuiltInCatSurroundings::keep(drawn, name + QStringLiteral(".png"));
             return;
         }
-        processEventsUntil([] { return false; }, 300);
+        // As the manager drew it: done once the screen there stands still.
         const QRect frame = window.frameGeometry().adjusted(-8, -8, 8, 8);
+        test::processEventsUntilStill([&] { return test::grabScreen(display(), frame); });
         test::BuiltInCatSurroundings::keep(test::grabScreen(display(), frame), name + QStringLiteral(".png"));
     }
 
@@ -156,25 +157,19 @@ protected:
 
 TEST_F(SchemeProgramTest, EveryMenuAndDialogTheProgramOpensDrawsInTheChosenScheme)
 {
-    StandInService service;
-    StandInAgentSocket agent;
-    serveAgent(service, agent);
-    service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"),
+    service->script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"),
         {200, R"({"conversations":[{"id":"c1","title":"Packing for Oslo","updatedAt":"2026-03-02T09:40:00Z",)"
               R"("preview":"Bring a warm layer"}]})"});
-    service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations/c1"),
+    service->script(QStringLiteral("GET"), QStringLiteral("/v1/conversations/c1"),
         {200, R"({"id":"c1","title":"Packing for Oslo","createdAt":"2026-03-02T09:00:00Z",)"
               R"("updatedAt":"2026-03-02T09:40:00Z","messages":[]})"});
-    useService(service.baseURL());
-    tokenStore.saveToken(QStringLiteral("tok-scheme"));
     // The photo picker opens here, not where the program was started.
     const QString pictures = QDir::home().filePath(QStringLiteral("Pictures"));
     ASSERT_TRUE(QDir().mkpath(pictures));
-    const std::unique_ptr<LiveApp> launched
-        = launchApp(Start::returning, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
+    const std::unique_ptr<LiveApp> launched = launchConnected(
+        QStringLiteral("tok-scheme"), Start::returning, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
+    ASSERT_TRUE(launched);
     LiveApp& app = *launched;
-    ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }));
-    ASSERT_TRUE(processEventsUntil([&] { return app.model().signedIn(); }));
     HomeWindow* window = shownHomeWindow(app, HomeTab::chats);
     ASSERT_NE(window, nullptr);
     HomeSidebar& sidebar = *window->findChild<HomeSidebar*>();

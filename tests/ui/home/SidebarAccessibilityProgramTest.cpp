@@ -156,18 +156,13 @@ protected:
 
 TEST_F(SidebarAccessibilityProgramTest, TheHeaderIsOneElementAndAChatRowRenamesAndDeletesThroughItsActions)
 {
-    StandInService service;
-    StandInAgentSocket agent;
-    serveAgent(service, agent);
-    service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"),
+    service->script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"),
         {200,
             R"({"conversations":[{"id":"c1","title":"Trip to Oslo","updatedAt":"2026-03-02T10:00:00Z","preview":"p"},)"
             R"({"id":"c2","title":"Groceries","updatedAt":"2026-03-01T10:00:00Z","preview":"q"}]})"});
-    useService(service.baseURL());
-    tokenStore.saveToken(QStringLiteral("tok-sidebar"));
-    const std::unique_ptr<LiveApp> launched = launchApp(Start::returning);
+    const std::unique_ptr<LiveApp> launched = launchConnected(QStringLiteral("tok-sidebar"), Start::returning);
+    ASSERT_TRUE(launched);
     LiveApp& app = *launched;
-    ASSERT_TRUE(processEventsUntil([&] { return app.model().signedIn(); }));
     HomeWindow* window = shownHomeWindow(app, HomeTab::chats);
     ASSERT_NE(window, nullptr);
     auto* sidebar = window->findChild<HomeSidebar*>();

@@ -52,8 +52,7 @@ TEST_F(LiveCatDesktopTest, TheBuiltInCatStandsOnItsStageAndAPressMakesItReact)
         }, 60000));
         // A few frames of the cat at rest, on the stage's own clock.
         const double advanced = stage.cat().stage().renderer()->clock();
-        processEventsUntil([] { return false; }, 600);
-        EXPECT_GT(stage.cat().stage().renderer()->clock() - advanced, 0.3);
+        EXPECT_TRUE(processEventsUntil([&] { return stage.cat().stage().renderer()->clock() - advanced > 0.3; }));
         const QImage withCat = stage.grab().toImage();
         stage.cat().hide();
         const QImage cardOnly = stage.grab().toImage();

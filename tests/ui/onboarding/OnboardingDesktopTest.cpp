@@ -58,8 +58,7 @@ TEST_F(OnboardingDesktopTest, EveryStepShowsInBothSchemesWithTheBuiltInCatAliveO
                     return renderer && renderer->picture() == CatPicture::full;
                 }, 60000));
             }
-            processEventsUntil([] { return false; }, 400);
-            test::BuiltInCatSurroundings::keep(flow.grab().toImage(),
+            test::BuiltInCatSurroundings::keepStill(flow,
                 QStringLiteral("onboarding-%1-%2.png")
                     .arg(shown + 1)
                     .arg(scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light")));

@@ -121,7 +121,6 @@ TEST_F(ClipsViewTest, WhileTheCatDownloadsTheBarShowsItsShareAndTheMarkIsDelight
     }
     harness.studio.setDownloading(std::numeric_limits<double>::quiet_NaN());
     design.timers.advance(std::chrono::seconds(2));
-    QTest::qWait(50);
     EXPECT_DOUBLE_EQ(clips->progress().fillWidth(), 14) << "not a number draws the empty bar";
 }
 

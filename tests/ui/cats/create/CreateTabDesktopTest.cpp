@@ -121,10 +121,10 @@ TEST_F(CreateTabDesktopTest, EveryStepOfTheShellAndTheDescribeStepInBothSchemes)
             window.resize(shot.width, shot.height);
             window.show();
             ASSERT_TRUE(processEventsUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
-            processEventsUntil([] { return false; }, 300);
-            test::BuiltInCatSurroundings::keep(window.grab().toImage(),
+            test::BuiltInCatSurroundings::keepStill(window,
                 QStringLiteral("create-%1-%2.png")
-                    .arg(QString::fromUtf8(shot.name), scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light")));
+                    .arg(QString::fromUtf8(shot.name),
+                        scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light")));
         }
     }
 }
@@ -150,10 +150,10 @@ TEST_F(CreateTabDesktopTest, AStepTakingOverItsPillsAndAPoseDrawnMidWayAndAtRest
         window.resize(900, 700);
         window.show();
         ASSERT_TRUE(processEventsUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+        // Mid-way or at rest on the design's timers, which stand still here.
         const auto keep = [&](const char* moment) {
-            processEventsUntil([] { return false; }, 100);
-            test::BuiltInCatSurroundings::keep(window.grab().toImage(),
-                QStringLiteral("create-motion-%1-%2.png").arg(QString::fromUtf8(moment), schemeName));
+            test::BuiltInCatSurroundings::keepStill(
+                window, QStringLiteral("create-motion-%1-%2.png").arg(QString::fromUtf8(moment), schemeName));
         };
 
         // The poses step takes over from the describe step.

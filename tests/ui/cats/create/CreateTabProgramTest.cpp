@@ -64,14 +64,10 @@ protected:
         }
         return nullptr;
     }
-
-    std::unique_ptr<StandInService> service;
 };
 
 TEST_F(CreateTabProgramTest, ADroppedJpegGoesWithTheNewCatAndIsUploadedWithoutTheToken)
 {
-    service = std::make_unique<StandInService>();
-    useService(service->baseURL());
     const QUrl slot = service->baseURL().resolved(QUrl(QStringLiteral("/upload/photo")));
     service->script(QStringLiteral("GET"), QStringLiteral("/v1/cats/catalog"),
         {200, R"({"model":{"id":"m","label":"M"},"creation":{"enabled":true}})"});
@@ -146,8 +142,6 @@ TEST_F(CreateTabProgramTest, ADroppedJpegGoesWithTheNewCatAndIsUploadedWithoutTh
 // nothing left of the first account's finished cat.
 TEST_F(CreateTabProgramTest, AnotherAccountSeesNothingOfTheFirstOnesFinishedCat)
 {
-    service = std::make_unique<StandInService>();
-    useService(service->baseURL());
     const QString get = QStringLiteral("GET");
     service->script(get, QStringLiteral("/v1/cats/catalog"),
         {200, R"({"model":{"id":"m","label":"M"},"creation":{"enabled":true}})"});
@@ -198,8 +192,7 @@ void keepShots(LiveApp& app, const QString& step)
 {
     for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
         app.model().setAppearance(scheme);
-        QTest::qWait(300);
-        test::BuiltInCatSurroundings::keep(app.home().window()->grab().toImage(),
+        test::BuiltInCatSurroundings::keepStill(*app.home().window(),
             QStringLiteral("create-program-%1-%2.png")
                 .arg(step, scheme == AppearanceChoice::dark ? QStringLiteral("dark") : QStringLiteral("light")));
     }
@@ -208,18 +201,13 @@ void keepShots(LiveApp& app, const QString& step)
 
 TEST_F(CreateTabProgramTest, PushesAndTheFourSecondPollCarryTheNewCatFromItsPosesToTheFinishedView)
 {
-    service = std::make_unique<StandInService>();
-    StandInAgentSocket agent;
-    serveAgent(*service, agent);
     standin::CatWorkshop workshop(*service, QStringLiteral(NEMI_BUILT_IN_PETS "/vantel-cat"));
-    workshop.onPush = [&agent](const QJsonObject& message) { agent.push(message); };
-    useService(service->baseURL());
-    tokenStore.saveToken(QStringLiteral("tok"));
+    workshop.onPush = [this](const QJsonObject& message) { agent->push(message); };
     test::FakeFilePicker files;
-    const std::unique_ptr<LiveApp> launched
-        = launchApp(Start::returning, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS), .files = &files});
+    const std::unique_ptr<LiveApp> launched = launchConnected(
+        QStringLiteral("tok"), Start::returning, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS), .files = &files});
+    ASSERT_TRUE(launched);
     LiveApp& app = *launched;
-    ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }));
     app.home().show(HomeTab::create, std::nullopt);
     CreateTab* tab = nullptr;
     ASSERT_TRUE(processEventsUntil([&] {

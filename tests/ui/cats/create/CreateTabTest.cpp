@@ -320,7 +320,8 @@ TEST_F(CreateTabTest, AConfirmationKeepsGoingOnEscapeAndActsOnlyOnItsDestructive
         }
     }
     EXPECT_EQ(confirmed, 1);
-    QTest::qWait(0);
+    // The boxes it closed, deleted later, go before their window.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
