@@ -14,26 +14,13 @@
 #include "platform/linux/AppIdAliases.h"
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/X11ClickMonitor.h"
-#include "platform/linux/X11ComputerPlatform.h"
 #include "platform/linux/X11DesktopInspection.h"
 #include "platform/linux/X11Display.h"
-#include "platform/UnknownInputOrigin.h"
 #include "platform/linux/X11GlobalHotKeys.h"
 #include "platform/linux/X11Input.h"
-#include "platform/linux/X11InputOrigin.h"
-#include "platform/linux/X11PointerMoves.h"
 #include "platform/linux/X11SecureInput.h"
-#include "platform/linux/X11SyntheticEvents.h"
-#include "platform/linux/X11XTestWatch.h"
 #include "render/ClipRendererFactory.h"
 #include "ui/approval/ApprovalPanel.h"
-#include "ui/cats/CatsTab.h"
-#include "ui/cats/create/CreateTab.h"
-#include "ui/home/ChatsDetail.h"
-#include "ui/home/HomeView.h"
-#include "ui/home/PermissionChecklist.h"
-#include "ui/home/SettingsTab.h"
-#include "ui/onboarding/OnboardingFlow.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -60,36 +47,6 @@ std::unique_ptr<SystemDesktop> desktopFor(const Workspace& workspace)
 {
     std::shared_ptr<DesktopInspection> inspection = X11DesktopInspection::openForQt(&workspace);
     return inspection ? std::make_unique<SystemDesktop>(std::move(inspection)) : nullptr;
-}
-
-// The server's own watch of XTest, unless the surroundings give another.
-std::unique_ptr<XTestWatch> xtestWatchOf(const LiveApp::Surroundings& surroundings)
-{
-    return surroundings.xtestWatch ? surroundings.xtestWatch() : X11XTestWatch::openForQt();
-}
-
-// Off X11 nothing tells a person's input from ours.
-std::unique_ptr<InputOrigin> inputOriginOf(
-    const std::shared_ptr<SyntheticEvents>& events, const LiveApp::Surroundings& surroundings)
-{
-    if (!events) {
-        return std::make_unique<UnknownInputOrigin>();
-    }
-    std::unique_ptr<InputOrigin> origin = X11InputOrigin::openForQt(*events, xtestWatchOf(surroundings));
-    return origin ? std::move(origin) : std::make_unique<UnknownInputOrigin>();
-}
-
-std::unique_ptr<PointerMoves> pointerMovesOf(
-    const std::shared_ptr<SyntheticEvents>& events, const LiveApp::Surroundings& surroundings)
-{
-    return events ? X11PointerMoves::open(*events, xtestWatchOf(surroundings)) : nullptr;
-}
-
-// Owned here: the session only borrows it.
-template <typename Seam>
-std::shared_ptr<Seam> borrowed(Seam& seam)
-{
-    return std::shared_ptr<Seam>(std::shared_ptr<void>(), &seam);
 }
 
 } // namespace
@@ -137,31 +94,25 @@ LiveApp::LiveApp(Surroundings surroundings)
           NemiAPI::clientTag(), &tokens_, &network_}
     , files_(workspace_, trash_, fileIndex_, AppIdAliases::canonical)
     , desktop_(desktopFor(workspace_))
-    , syntheticEvents_(X11SyntheticEvents::openForQt())
+    , computerUse_({
+          .design = design_.context(),
+          .shaper = shaper_,
+          .compositor = compositor_.get(),
+          .announcer = announcer_,
+          .xtestWatch = std::move(surroundings.xtestWatch),
+      })
     , deviceTools_(
-          files_, workspace_, displayOf(surroundings.displayName), overlay_, desktopCat_, queues_, syntheticEvents_,
+          files_, workspace_, displayOf(surroundings.displayName), overlay_, desktopCat_, queues_, computerUse_.events(),
           surroundings.accessibilityReader.isEmpty() ? AtspiAccessibility::readerBesideProgram()
                                                      : surroundings.accessibilityReader)
     , account_(api_, &AccountService::openWithXdgOpen)
-    , toastCenter_(timers_, [this] { return accessibility_.screenReaderRunning(); })
-    , inputOrigin_(inputOriginOf(syntheticEvents_, surroundings))
-    , pointerMoves_(pointerMovesOf(syntheticEvents_, surroundings))
-    , hud_(design_, shaper_, compositor_.get(), pointerMoves_.get())
-    , pointerMark_(shaper_, compositor_.get())
-    , computerCard_({
-          .design = design_,
-          .shaper = shaper_,
-          .compositor = compositor_.get(),
-          .keys = keyMonitor_,
-          .origin = *inputOrigin_,
-          .announcer = announcer_,
-      })
-    , toastPresenter_(design_, [] { return QCursor::pos(); }, [this] { return compositor_ && compositor_->isRunning(); })
+    , toastCenter_(timers_, [this] { return design_.accessibility().screenReaderRunning(); })
+    , toastPresenter_(design_.context(), [] { return QCursor::pos(); }, [this] { return compositor_ && compositor_->isRunning(); })
     , approval_({
-          .design = design_,
-          .keys = keyMonitor_,
-          .origin = *inputOrigin_,
-          .makeWindow = ApprovalPanelWindow::maker(design_, shaper_, compositor_.get()),
+          .design = design_.context(),
+          .keys = computerUse_.keys(),
+          .origin = computerUse_.origin(),
+          .makeWindow = ApprovalPanelWindow::maker(design_.context(), shaper_, compositor_.get()),
           .announcer = announcer_,
           .toasts = toastPresenter_,
       })
@@ -203,19 +154,35 @@ LiveApp::LiveApp(Surroundings surroundings)
               .permissions = permissions_,
               .defaults = settings_,
           },
-          AppearancePreference(settings_), applyingTo(appearance_))
+          AppearancePreference(settings_), applyingTo(design_.appearance()))
+    , panes_({
+          .model = model_,
+          .conversations = conversationStore_,
+          .toasts = toastCenter_,
+          .store = catStore_,
+          .clips = clipLoader_,
+          .pictures = catPictures_,
+          .design = design_.context(),
+          .announcer = announcer_,
+          .cats = liveCats_,
+          .catReady = catReady_,
+          .files = picker_,
+          .previews = previews_,
+          .settings = settings_,
+          .build = surroundings.build,
+      })
     , home_({
           .model = model_,
-          .design = design_,
+          .design = design_.context(),
           .settings = settings_,
-          .makeView = [this](QWidget& window) { return makeHomeView(window); },
+          .makeView = [this](QWidget& window) { return panes_.makeView(window); },
           .quit = [this] { shell_.quitPath().quit(); },
       })
     , clicks_(X11ClickMonitor::open())
     , chat_({
           .model = model_,
           .conversations = conversationStore_,
-          .design = design_,
+          .design = design_.context(),
           .settings = settings_,
           .shaper = shaper_,
           .compositor = compositor_.get(),
@@ -235,19 +202,18 @@ LiveApp::LiveApp(Surroundings surroundings)
           .home = home_,
           .chat = chat_,
           .catTapped = catTapped_,
-          .computerStop = computerStop_,
+          .computerStop = computerUse_.stop(),
           .agentNews = [this] { overlay_.noteAgentNews(); },
           .notifications = notifications_,
           .notifier = notifier_,
           .hotKeys = hotKeys_,
           .tray = tray_,
-          .design = design_,
+          .design = design_.context(),
           .floatingToasts = toastPresenter_,
           .settings = settings_,
           .timers = timers_,
       })
     , links_(SchemeHandlerRegistration::applicationsFolder(), QApplication::applicationFilePath())
-    , build_(std::move(surroundings.build))
 {
     // The shell sets what a tap does as it launches.
     overlay_.setOnTap([this] {
@@ -256,15 +222,11 @@ LiveApp::LiveApp(Surroundings surroundings)
         }
     });
     deviceTools_.plug(agent_.host());
-    computer_ = ComputerSession::live(
+    computerUse_.start(
         {
-            .platform = openX11ComputerPlatform(syntheticEvents_),
             .inspection = deviceTools_.inspection(),
             .accessibility = deviceTools_.accessibility(),
-            .cards = borrowed<ComputerCardPresenting>(computerCard_),
-            .hud = borrowed<AgentHUDPresenting>(hud_),
-            .pointer = borrowed<PointerMarking>(pointerMark_),
-            .held = heldInput_,
+            .held = computerUse_.held(),
             .open = [this](const QString& tool, const JSONObject& args) {
                 return files_.run(tool, args, PolicyEngine::defaultBlocklist());
             },
@@ -275,8 +237,6 @@ LiveApp::LiveApp(Surroundings surroundings)
             .startsTasksOnItsOwn = computerSwitch_.reader(),
             .drawnRegions = drawnRegions_,
             .secureInput = X11SecureInput::open(displayOf(surroundings.displayName)),
-            .cat = borrowed<PawStriking>(overlay_.pawStriking()),
-            .activity = borrowed(computerActivity_),
             .inputTrusted =
                 [this] { return permissionCenter_.snapshot().accessibility == PermissionState::granted; },
             .resolveApp =
@@ -285,12 +245,8 @@ LiveApp::LiveApp(Surroundings surroundings)
                     return app ? std::optional(AppIdAliases::canonical(app->id)) : std::nullopt;
                 },
         },
-        &log_, [this] {
-            if (computerStop_) {
-                computerStop_();
-            }
-        });
-    wireComputer(computer_, deviceTools_.router(), agent_,
+        overlay_.pawStriking(), computerActivity_, &log_);
+    wireComputer(computerUse_.session(), deviceTools_.router(), agent_,
         [this](const ComputerStatus& status) { overlay_.noteStatus(status); });
     // The menu's "Review request…" and the cat's look after a time-out.
     notifications_.observe(AppNotifications::approvalFocusRequested, &approval_, [this] { approval_.requestFocus(); });
@@ -318,81 +274,6 @@ LiveApp::LiveApp(Surroundings surroundings)
 }
 
 LiveApp::~LiveApp() = default;
-
-QWidget* LiveApp::makeHomeView(QWidget& window)
-{
-    return new HomeView(
-        HomeView::Parts{
-            .model = model_,
-            .conversations = conversationStore_,
-            .toasts = toastCenter_,
-            .design = design_,
-            .panes =
-                {
-                    .chats =
-                        [this](QWidget* parent) {
-                            return new ChatsDetail(
-                                ChatsDetail::Parts{
-                                    .model = model_,
-                                    .conversations = conversationStore_,
-                                    .store = catStore_,
-                                    .clips = clipLoader_,
-                                    .design = design_,
-                                    .announcer = announcer_,
-                                    .makeStage = catStages(),
-                                    .now = [] { return QDateTime::currentDateTime(); },
-                                },
-                                parent);
-                        },
-                    .cats =
-                        [this](QWidget* parent, CatPreview& preview) {
-                            return new CatsTab(design_,
-                                CatsTab::Host{
-                                    .model = model_,
-                                    .preview = preview,
-                                    .makeStage = catStages(),
-                                    .looks = catLooks(),
-                                },
-                                parent);
-                        },
-                    .create =
-                        [this](QWidget* parent) {
-                            return new CreateTab(
-                                CreateTab::Parts{
-                                    .design = design_,
-                                    .model = model_,
-                                    .cats = liveCats_,
-                                    .catReady = catReady_,
-                                    .files = picker_,
-                                    .previews = previews_,
-                                },
-                                parent);
-                        },
-                    .settings =
-                        [this](QWidget* parent) {
-                            return new SettingsTab(
-                                SettingsTab::Parts{
-                                    .model = model_,
-                                    .design = design_,
-                                    .icon = AppIcon::icon(),
-                                    .build = build_,
-                                    .heldModifiers = &QGuiApplication::queryKeyboardModifiers,
-                                    .makeChecklist =
-                                        [this](QWidget* holder) {
-                                            return new PermissionChecklist(design_, model_.permissions(), holder);
-                                        },
-                                },
-                                parent);
-                        },
-                    .onboarding =
-                        [this](QWidget* parent, std::function<void()> onFinish) {
-                            return new OnboardingFlow(design_, model_, settings_, catStages(),
-                                OnboardingProgress(!model_.signedIn()), std::move(onFinish), parent);
-                        },
-                },
-        },
-        &window);
-}
 
 void LiveApp::launch(const std::optional<QString>& link)
 {

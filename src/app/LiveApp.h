@@ -8,6 +8,9 @@
 #include "app/LiveCatStudio.h"
 #include "app/LiveConversationStore.h"
 #include "app/AppDeviceTools.h"
+#include "app/ComputerUse.h"
+#include "app/HomePanes.h"
+#include "app/LiveDesign.h"
 #include "app/OverlayDesktopCat.h"
 #include "app/LivePermissionsMonitor.h"
 #include "app/ToastCenterPort.h"
@@ -19,20 +22,14 @@
 #include "cats/NetworkCatDownloader.h"
 #include "cats/decoding/MovieCodecModule.h"
 #include "chat/ActionNoticeRelay.h"
-#include "computer/ComputerSession.h"
 #include "chat/ConversationStore.h"
 #include "model/AppModel.h"
 #include "overlay/OverlayManager.h"
 #include "platform/AppNotifications.h"
 #include "platform/ClickMonitor.h"
-#include "platform/InputOrigin.h"
-#include "platform/PointerMoves.h"
-#include "platform/QtKeyMonitoring.h"
 #include "platform/QtTimers.h"
 #include "platform/linux/AlertAnnouncer.h"
 #include "platform/linux/DBusNotifier.h"
-#include "platform/linux/DesktopAccessibility.h"
-#include "platform/linux/DesktopColorScheme.h"
 #include "platform/linux/DialogFilePicker.h"
 #include "platform/linux/FreedesktopTrash.h"
 #include "platform/linux/GSettingsReducedMotion.h"
@@ -43,7 +40,6 @@
 #include "platform/linux/NetworkImageLoader.h"
 #include "platform/linux/QtSettingsStore.h"
 #include "platform/linux/SchemeHandlerRegistration.h"
-#include "platform/linux/SilentHapticPerformer.h"
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/WalkFileIndex.h"
 #include "platform/linux/X11Compositor.h"
@@ -60,26 +56,16 @@
 #include "tools/ActionLog.h"
 #include "tools/ComputerActivity.h"
 #include "tools/ExecutorQueues.h"
-#include "tools/HeldInput.h"
 #include "tools/PermissionCenter.h"
 #include "tools/PermissionsMonitor.h"
 #include "tools/SafeTools.h"
 #include "ui/approval/ApprovalController.h"
 #include "ui/chat/ChatBarController.h"
-#include "ui/computer/AgentHUDController.h"
-#include "ui/computer/ComputerCardController.h"
-#include "ui/computer/PointerMarkController.h"
-#include "ui/design/Appearance.h"
-#include "ui/design/DesignContext.h"
-#include "ui/design/NemiApplicationScheme.h"
-#include "ui/design/NemiHaptics.h"
 #include "ui/design/NemiToastCenter.h"
-#include "ui/cats/CatLooks.h"
 #include "ui/cats/CatReadyNotifier.h"
 #include "ui/design/NemiToastPresenter.h"
 #include "ui/home/HomeWindowController.h"
 #include "ui/livecat/LiveCatEnvironment.h"
-#include "ui/livecat/LiveCatStage.h"
 
 #include <QNetworkAccessManager>
 
@@ -88,8 +74,15 @@
 namespace nemi {
 
 // The one object graph of the `nemi` program, made in start-up order and
-// living until the process ends; stand-ins hold the places of the parts
-// not built yet.
+// living until the process ends; the only place that picks the system's
+// pieces. Its larger parts are sub-roots of their own, made in this order:
+// the design context (LiveDesign), computer use's input, windows and
+// session (ComputerUse), and the home window's panes (HomePanes).
+//
+// Members go in the reverse of the order they are made, and that order is
+// the program's teardown: the executor queues, which run what was posted to
+// them as they end, go before the device tools' and computer use's parts a
+// step borrows, and the windows go before the design they draw with.
 class LiveApp {
 public:
     // The settings' name for the service's address when "NEMI_API" is not set.
@@ -140,11 +133,11 @@ public:
     // The desktop cat.
     const OverlayManager& overlay() const { return overlay_; }
     const ClipPackLoader& clipLoader() const { return clipLoader_; }
-    const DesignContext& design() const { return design_; }
+    const DesignContext& design() const { return design_.context(); }
     // The live stages of the home window's panes.
-    CatStageFactory catStages() const { return LiveCatStage::factory(design_, liveCats_); }
+    CatStageFactory catStages() const { return panes_.stages(); }
     // What the Cats tab shows of each cat: its picture and its abilities.
-    CatLooks catLooks() { return CatLooks::over(catStore_, clipLoader_, catPictures_); }
+    CatLooks catLooks() const { return panes_.looks(); }
     // The model's toasts, which a window shows with a host of its own.
     NemiToastCenter& toastCenter() { return toastCenter_; }
     // The Create tab arms it to hear of the cat being made.
@@ -156,9 +149,6 @@ public:
     ApprovalController& approvals() { return approval_; }
 
 private:
-    // The home window's content, with the panes built so far.
-    QWidget* makeHomeView(QWidget& window);
-
     QtSettingsStore settings_;
     QtTimers timers_;
     // Before the cat downloads and every service call, which it outlives.
@@ -205,14 +195,13 @@ private:
     SafeTools files_;
     // None off X11.
     std::unique_ptr<SystemDesktop> desktop_;
-    // The one source of synthetic input (none off X11): computer use's input
-    // goes through it, and what that holds down is let go by the emergency
-    // stop on the release queue, before the queues for that reason;
-    // approvals tell its input from a person's.
-    const std::shared_ptr<SyntheticEvents> syntheticEvents_;
+    LiveDesign design_{timers_};
+    // Before the device tools, which send its synthetic input, and the
+    // queues, whose steps borrow its parts; what its input holds down is let
+    // go by the emergency stop on the release queue.
+    ComputerUse computerUse_;
     // The device tools with the cat; before the queues, which run them.
     AppDeviceTools deviceTools_;
-    HeldInput heldInput_;
     ActionLog log_{ActionLog::standardDirectory(), ActionLog::standardMaxBytes, ActionLog::standardMaxEntries};
     ExecutorQueues queues_;
     AgentClient client_{api_, timers_};
@@ -221,30 +210,12 @@ private:
     LiveCatStudio studio_{catStudio_};
     ConversationStore conversationStore_{api_};
     LiveConversationStore conversations_{conversationStore_};
-    DesktopColorScheme colorScheme_;
-    Appearance appearance_{colorScheme_};
-    DesktopAccessibility accessibility_;
-    SilentHapticPerformer hapticPerformer_;
-    NemiHaptics haptics_{timers_, hapticPerformer_};
-    DesignContext design_{appearance_, accessibility_, haptics_, timers_};
-    // What the toolkit draws itself (menus, message boxes, the file dialog,
-    // tooltips) in the design's scheme.
-    NemiApplicationScheme applicationScheme_{design_};
     // What the live cats of the windows stand on; it outlives them all.
     const LiveCatEnvironment liveCats_ =
         LiveCatEnvironment::live(catStore_, clipLoader_, movieDecoder(decoder_.source()), reducedMotion_);
     NemiToastCenter toastCenter_;
-    // The approval cards, which the session asks through.
-    QtKeyMonitoring keyMonitor_;
-    const std::unique_ptr<InputOrigin> inputOrigin_;
-    // Computer use's windows: the HUD, which takes clicks only near a
-    // person's pointer (none tells it without XInput 2), and the ring.
-    const std::unique_ptr<PointerMoves> pointerMoves_;
-    AgentHUDController hud_;
-    PointerMarkController pointerMark_;
-    // Computer use's approval card, which approves only on a person's click.
-    ComputerCardController computerCard_;
     NemiToastPresenter toastPresenter_;
+    // The approval cards, which the session asks through.
     ApprovalController approval_;
     ToastCenterPort toasts_{toastCenter_};
     LinuxPermissionProbes probes_;
@@ -267,17 +238,15 @@ private:
     AppModel model_;
     // The computer-use switch as computer use's executor reads it.
     ComputerSwitchMirror computerSwitch_{model_};
+    // What the home window's panes are made of; catReady_ is only named.
+    HomePanes panes_;
     HomeWindowController home_;
     // Presses anywhere on the desktop, which close the chat bar; none
     // without XInput 2.
     const std::unique_ptr<ClickMonitor> clicks_;
     ChatBarController chat_;
-    // The stop button of computer use, when it is built.
-    std::function<void()> computerStop_;
     // What a tap on the cat does, which the shell sets.
     std::function<void()> catTapped_;
-    // The session the router hands computer-use calls to; none off X11.
-    std::shared_ptr<ComputerSession> computer_;
     AppNotifications notifications_;
     DBusNotifier notifier_;
     CatReadyNotifier catReady_{notifier_, &CatReadyNotifier::applicationInFront};
@@ -285,7 +254,6 @@ private:
     HotKeys hotKeys_;
     AppShell shell_;
     SchemeHandlerRegistration links_;
-    const QString build_;
 };
 
 } // namespace nemi
