@@ -60,6 +60,13 @@ ComputerUse::ComputerUse(Parts parts)
 
 ComputerUse::~ComputerUse() = default;
 
+void ComputerUse::end()
+{
+    if (session_) {
+        session_->killed();
+    }
+}
+
 void ComputerUse::start(ComputerSession::LiveParts parts, PawStriking& cat, ComputerActivity& activity, ActionLog* log)
 {
     parts.platform = openX11ComputerPlatform(events_);

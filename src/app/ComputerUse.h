@@ -59,6 +59,12 @@ public:
     // before this and outlive it. No session when the screen cannot be read.
     void start(ComputerSession::LiveParts parts, PawStriking& cat, ComputerActivity& activity, ActionLog* log);
 
+    // Ends every task as the kill switch does: a step paused for the
+    // person's Resume stops waiting, and what the input holds is let go.
+    // The program calls it first as it ends, so that the executor's queue
+    // runs out at once rather than at the pause's time-out.
+    void end();
+
     const std::shared_ptr<SyntheticEvents>& events() const { return events_; }
     InputOrigin& origin() { return *origin_; }
     KeyMonitoring& keys() { return keys_; }

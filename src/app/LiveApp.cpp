@@ -273,7 +273,14 @@ LiveApp::LiveApp(Surroundings surroundings)
         });
 }
 
-LiveApp::~LiveApp() = default;
+LiveApp::~LiveApp()
+{
+    // Nothing on the executor may wait on the person while the members go:
+    // the queues run out what was posted before the device tools and
+    // computer use (made before them) go, and a step paused for Resume
+    // would hold them for the pause's whole time-out.
+    computerUse_.end();
+}
 
 void LiveApp::launch(const std::optional<QString>& link)
 {

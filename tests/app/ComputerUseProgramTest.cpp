@@ -468,6 +468,32 @@ TEST_F(ComputerUseProgramTest, AClickAfterThePersonMovedThePointerWaitsForTheirR
     }
 }
 
+// The program ends while a step waits on the executor for the person's
+// Resume: the step is let go at once and the executor ends before the HUD,
+// the card and the input that step borrows go (the sanitizer reports a step
+// that wakes on freed parts). Left waiting, the step held the program's end
+// for the pause's whole time-out (two minutes), which the deadline here
+// tells apart from an end that waits for nothing.
+TEST_F(ComputerUseProgramTest, EndingTheProgramWhileAStepWaitsForResumeLetsTheStepGoFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(screenshotThenClickPlay());
+    Display* person = XOpenDisplay(session().displayName().toLatin1().constData());
+    ASSERT_NE(person, nullptr);
+    const QPoint play = *playButton();
+    XTestFakeMotionEvent(person, -1, play.x() + 50, play.y(), CurrentTime);
+    XSync(person, False);
+    XCloseDisplay(person);
+
+    ask(QStringLiteral("click-2"), clickOnPlay());
+    ASSERT_TRUE(processEventsUntil([&] { return pausesOf(QStringLiteral("click-2")) == 1; }, 150000))
+        << "the step never paused for the person";
+    const auto ending = std::chrono::steady_clock::now();
+    app.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - ending, std::chrono::seconds(60))
+        << "the program's end waited for the pause to time out";
+    EXPECT_EQ(presses(), 1) << "the paused step pressed as the program ended";
+}
+
 // With computer use switched off the task's first step asks the person on
 // the consent card; said no (Deny, clicked through XTest), the click at the
 // pointer over "Play video" presses nothing and is answered once.
