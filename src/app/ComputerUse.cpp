@@ -17,7 +17,8 @@ std::unique_ptr<XTestWatch> xtestWatchOf(const ComputerUse::Parts& parts)
 }
 
 // Off X11 nothing tells a person's input from ours.
-std::unique_ptr<InputOrigin> inputOriginOf(const std::shared_ptr<SyntheticEvents>& events, const ComputerUse::Parts& parts)
+std::unique_ptr<InputOrigin> inputOriginOf(
+    const std::shared_ptr<SyntheticEvents>& events, const ComputerUse::Parts& parts)
 {
     if (!events) {
         return std::make_unique<UnknownInputOrigin>();
@@ -26,7 +27,8 @@ std::unique_ptr<InputOrigin> inputOriginOf(const std::shared_ptr<SyntheticEvents
     return origin ? std::move(origin) : std::make_unique<UnknownInputOrigin>();
 }
 
-std::unique_ptr<PointerMoves> pointerMovesOf(const std::shared_ptr<SyntheticEvents>& events, const ComputerUse::Parts& parts)
+std::unique_ptr<PointerMoves> pointerMovesOf(
+    const std::shared_ptr<SyntheticEvents>& events, const ComputerUse::Parts& parts)
 {
     return events ? X11PointerMoves::open(*events, xtestWatchOf(parts)) : nullptr;
 }

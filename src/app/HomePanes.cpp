@@ -14,7 +14,10 @@
 
 namespace nemi {
 
-HomePanes::HomePanes(Parts parts) : parts_(std::move(parts)) {}
+HomePanes::HomePanes(Parts parts)
+    : parts_(std::move(parts))
+{
+}
 
 CatStageFactory HomePanes::stages() const
 {
@@ -34,70 +37,69 @@ QWidget* HomePanes::makeView(QWidget& window) const
             .conversations = parts_.conversations,
             .toasts = parts_.toasts,
             .design = parts_.design,
-            .panes =
-                {
-                    .chats =
-                        [this](QWidget* parent) {
-                            return new ChatsDetail(
-                                ChatsDetail::Parts{
-                                    .model = parts_.model,
-                                    .conversations = parts_.conversations,
-                                    .store = parts_.store,
-                                    .clips = parts_.clips,
-                                    .design = parts_.design,
-                                    .announcer = parts_.announcer,
-                                    .makeStage = stages(),
-                                    .now = [] { return QDateTime::currentDateTime(); },
-                                },
-                                parent);
-                        },
-                    .cats =
-                        [this](QWidget* parent, CatPreview& preview) {
-                            return new CatsTab(parts_.design,
-                                CatsTab::Host{
-                                    .model = parts_.model,
-                                    .preview = preview,
-                                    .makeStage = stages(),
-                                    .looks = looks(),
-                                },
-                                parent);
-                        },
-                    .create =
-                        [this](QWidget* parent) {
-                            return new CreateTab(
-                                CreateTab::Parts{
-                                    .design = parts_.design,
-                                    .model = parts_.model,
-                                    .cats = parts_.cats,
-                                    .catReady = parts_.catReady,
-                                    .files = parts_.files,
-                                    .previews = parts_.previews,
-                                },
-                                parent);
-                        },
-                    .settings =
-                        [this](QWidget* parent) {
-                            return new SettingsTab(
-                                SettingsTab::Parts{
-                                    .model = parts_.model,
-                                    .design = parts_.design,
-                                    .icon = AppIcon::icon(),
-                                    .build = parts_.build,
-                                    .heldModifiers = &QGuiApplication::queryKeyboardModifiers,
-                                    .makeChecklist =
-                                        [this](QWidget* holder) {
-                                            return new PermissionChecklist(
-                                                parts_.design, parts_.model.permissions(), holder);
-                                        },
-                                },
-                                parent);
-                        },
-                    .onboarding =
-                        [this](QWidget* parent, std::function<void()> onFinish) {
-                            return new OnboardingFlow(parts_.design, parts_.model, parts_.settings, stages(),
-                                OnboardingProgress(!parts_.model.signedIn()), std::move(onFinish), parent);
-                        },
-                },
+            .panes = {
+                .chats =
+                    [this](QWidget* parent) {
+                        return new ChatsDetail(
+                            ChatsDetail::Parts{
+                                .model = parts_.model,
+                                .conversations = parts_.conversations,
+                                .store = parts_.store,
+                                .clips = parts_.clips,
+                                .design = parts_.design,
+                                .announcer = parts_.announcer,
+                                .makeStage = stages(),
+                                .now = [] { return QDateTime::currentDateTime(); },
+                            },
+                            parent);
+                    },
+                .cats =
+                    [this](QWidget* parent, CatPreview& preview) {
+                        return new CatsTab(parts_.design,
+                            CatsTab::Host{
+                                .model = parts_.model,
+                                .preview = preview,
+                                .makeStage = stages(),
+                                .looks = looks(),
+                            },
+                            parent);
+                    },
+                .create =
+                    [this](QWidget* parent) {
+                        return new CreateTab(
+                            CreateTab::Parts{
+                                .design = parts_.design,
+                                .model = parts_.model,
+                                .cats = parts_.cats,
+                                .catReady = parts_.catReady,
+                                .files = parts_.files,
+                                .previews = parts_.previews,
+                            },
+                            parent);
+                    },
+                .settings =
+                    [this](QWidget* parent) {
+                        return new SettingsTab(
+                            SettingsTab::Parts{
+                                .model = parts_.model,
+                                .design = parts_.design,
+                                .icon = AppIcon::icon(),
+                                .build = parts_.build,
+                                .heldModifiers = &QGuiApplication::queryKeyboardModifiers,
+                                .makeChecklist =
+                                    [this](QWidget* holder) {
+                                        return new PermissionChecklist(
+                                            parts_.design, parts_.model.permissions(), holder);
+                                    },
+                            },
+                            parent);
+                    },
+                .onboarding =
+                    [this](QWidget* parent, std::function<void()> onFinish) {
+                        return new OnboardingFlow(parts_.design, parts_.model, parts_.settings, stages(),
+                            OnboardingProgress(!parts_.model.signedIn()), std::move(onFinish), parent);
+                    },
+            },
         },
         &window);
 }

@@ -4,17 +4,9 @@
 #include "app/AppLog.h"
 #include "app/AppearanceBinding.h"
 #include "app/ComputerWiring.h"
-#include "overlay/DesktopPointer.h"
-#include "overlay/MediaTime.h"
-#include "overlay/PanelFrames.h"
-#include "overlay/ScreenMapping.h"
-#include "overlay/TimerDisplayLink.h"
-#include "overlay/linux/X11PointerMotion.h"
-#include "overlay/linux/X11WindowScan.h"
 #include "platform/linux/AppIdAliases.h"
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/X11ClickMonitor.h"
-#include "platform/linux/X11DesktopInspection.h"
 #include "platform/linux/X11Display.h"
 #include "platform/linux/X11GlobalHotKeys.h"
 #include "platform/linux/X11Input.h"
@@ -42,13 +34,6 @@ QByteArray displayOf(const QByteArray& given)
     return display ? QByteArray(DisplayString(display)) : QByteArray();
 }
 
-// The desktop as computer use reads it, on the display Qt draws on.
-std::unique_ptr<SystemDesktop> desktopFor(const Workspace& workspace)
-{
-    std::shared_ptr<DesktopInspection> inspection = X11DesktopInspection::openForQt(&workspace);
-    return inspection ? std::make_unique<SystemDesktop>(std::move(inspection)) : nullptr;
-}
-
 } // namespace
 
 const QString LiveApp::serviceURLKey = QStringLiteral("NemiAPIURL");
@@ -61,30 +46,13 @@ LiveApp::LiveApp(Surroundings surroundings)
           CatStore::defaultUserRoot(), settings_, downloader_)
     , decoder_(surroundings.decoderModule.isEmpty() ? MovieCodecModule::besideProgram() : surroundings.decoderModule,
           timers_)
-    , overlay_(
-          [this] {
-              OverlayManager::Environment environment;
-              environment.screens = [] { return ScreenMapping::screens(); };
-              environment.pointerLocation = desktopPointerLocation;
-              environment.eventClock = mediaTime;
-              environment.displayUUID = [](std::int64_t id) { return ScreenMapping::identity(id); };
-              environment.makeDisplayLink = [](QWidget* view) { return std::make_unique<TimerDisplayLink>(view); };
-              environment.pointerMotion = []() -> std::unique_ptr<PointerMotion> { return X11PointerMotion::open(); };
-              environment.powerMode = &powerMode_;
-              environment.reducedMotion = &reducedMotion_;
-              environment.computerActivity = &computerActivity_;
-              environment.announcer = &announcer_;
-              environment.timers = &timers_;
-              environment.shaper = &shaper_;
-              environment.compositor = compositor_.get();
-              environment.pictureWindows = &pictureWindows_;
-              environment.drawnRegions = drawnRegions_.get();
-              environment.makeRenderer = clipRendererFactory(catStore_, durations_, reducedMotion_, decoder_.source());
-              environment.windowScan = x11WindowScan();
-              environment.panelFrames = ownPanelFrames;
-              return environment;
-          }(),
-          settings_)
+    , cat_({
+          .settings = settings_,
+          .timers = timers_,
+          .windows = windows_,
+          .reducedMotion = reducedMotion_,
+          .makeRenderer = clipRendererFactory(catStore_, durations_, reducedMotion_, decoder_.source()),
+      })
     , keychain_(surroundings.tokens ? nullptr : std::make_unique<KeychainTokenStore>())
     , tokens_(surroundings.tokens ? *surroundings.tokens : *keychain_)
     , picker_(surroundings.files ? *surroundings.files : dialogPicker_)
@@ -92,43 +60,54 @@ LiveApp::LiveApp(Surroundings surroundings)
                                        ? std::optional(settings_.value(serviceURLKey).toString())
                                        : std::nullopt),
           NemiAPI::clientTag(), &tokens_, &network_}
-    , files_(workspace_, trash_, fileIndex_, AppIdAliases::canonical)
-    , desktop_(desktopFor(workspace_))
     , computerUse_({
           .design = design_.context(),
-          .shaper = shaper_,
-          .compositor = compositor_.get(),
-          .announcer = announcer_,
+          .shaper = windows_.shaper(),
+          .compositor = windows_.compositor(),
+          .announcer = windows_.announcer(),
           .xtestWatch = std::move(surroundings.xtestWatch),
       })
     , deviceTools_(
-          files_, workspace_, displayOf(surroundings.displayName), overlay_, desktopCat_, queues_, computerUse_.events(),
+          files_.tools(), files_.workspace(), displayOf(surroundings.displayName), cat_.overlay(), cat_.port(), queues_,
+          computerUse_.events(),
           surroundings.accessibilityReader.isEmpty() ? AtspiAccessibility::readerBesideProgram()
                                                      : surroundings.accessibilityReader)
     , account_(api_, &AccountService::openWithXdgOpen)
     , toastCenter_(timers_, [this] { return design_.accessibility().screenReaderRunning(); })
-    , toastPresenter_(design_.context(), [] { return QCursor::pos(); }, [this] { return compositor_ && compositor_->isRunning(); })
+    , toastPresenter_(design_.context(), [] { return QCursor::pos(); },
+          [this] { return windows_.compositor() && windows_.compositor()->isRunning(); })
     , approval_({
           .design = design_.context(),
           .keys = computerUse_.keys(),
           .origin = computerUse_.origin(),
-          .makeWindow = ApprovalPanelWindow::maker(design_.context(), shaper_, compositor_.get()),
-          .announcer = announcer_,
+          .makeWindow = ApprovalPanelWindow::maker(design_.context(), windows_.shaper(), windows_.compositor()),
+          .announcer = windows_.announcer(),
           .toasts = toastPresenter_,
       })
-    , relauncher_(surroundings.relauncher ? *surroundings.relauncher : programRelauncher_)
+    , permissions_({
+          .settings = settings_,
+          .timers = timers_,
+          .relauncher = surroundings.relauncher,
+          .quit = [this] { shell_.quitPath().quit(); },
+          .toast = [this](NemiToastMessage message) { toasts_.show(std::move(message)); },
+      })
     , agent_(AgentSession::Parts{
           .api = api_,
           .transport = client_,
           .device =
               DeviceEnvironment::Desktop{
                   .defaults = settings_,
-                  .permissions = permissionCenter_,
-                  .files = files_,
-                  .screens = [this] { return desktop_ ? desktop_->displays() : std::vector<DisplayInfo>(); },
+                  .permissions = permissions_.center(),
+                  .files = files_.tools(),
+                  .screens =
+                      [this] {
+                          const SystemDesktop* desktop = files_.desktop();
+                          return desktop ? desktop->displays() : std::vector<DisplayInfo>();
+                      },
                   .frontmostBundle =
                       [this] {
-                          const std::optional<AppContext> front = desktop_ ? desktop_->frontmost() : std::nullopt;
+                          const SystemDesktop* desktop = files_.desktop();
+                          const std::optional<AppContext> front = desktop ? desktop->frontmost() : std::nullopt;
                           return front ? front->bundleID : std::nullopt;
                       },
               },
@@ -138,12 +117,12 @@ LiveApp::LiveApp(Surroundings surroundings)
           .queue = queues_.executor,
           .releaseQueue = queues_.release,
           .timers = timers_,
-          .home = files_.home(),
+          .home = files_.tools().home(),
           .appID = AppIdAliases::canonical,
       })
     , model_(
           AppModel::Neighbours{
-              .desktopCat = desktopCat_,
+              .desktopCat = cat_.port(),
               .session = session_,
               .account = account_,
               .tokens = tokens_,
@@ -151,7 +130,7 @@ LiveApp::LiveApp(Surroundings surroundings)
               .studio = studio_,
               .conversations = conversations_,
               .toasts = toasts_,
-              .permissions = permissions_,
+              .permissions = permissions_.port(),
               .defaults = settings_,
           },
           AppearancePreference(settings_), applyingTo(design_.appearance()))
@@ -163,7 +142,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           .clips = clipLoader_,
           .pictures = catPictures_,
           .design = design_.context(),
-          .announcer = announcer_,
+          .announcer = windows_.announcer(),
           .cats = liveCats_,
           .catReady = catReady_,
           .files = picker_,
@@ -184,9 +163,9 @@ LiveApp::LiveApp(Surroundings surroundings)
           .conversations = conversationStore_,
           .design = design_.context(),
           .settings = settings_,
-          .shaper = shaper_,
-          .compositor = compositor_.get(),
-          .announcer = announcer_,
+          .shaper = windows_.shaper(),
+          .compositor = windows_.compositor(),
+          .announcer = windows_.announcer(),
           .clicks = clicks_.get(),
           .leftButtonHeld = &x11::leftButtonHeld,
           .now = [] { return QDateTime::currentDateTimeUtc(); },
@@ -203,7 +182,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           .chat = chat_,
           .catTapped = catTapped_,
           .computerStop = computerUse_.stop(),
-          .agentNews = [this] { overlay_.noteAgentNews(); },
+          .agentNews = [this] { cat_.overlay().noteAgentNews(); },
           .notifications = notifications_,
           .notifier = notifier_,
           .hotKeys = hotKeys_,
@@ -216,7 +195,7 @@ LiveApp::LiveApp(Surroundings surroundings)
     , links_(SchemeHandlerRegistration::applicationsFolder(), QApplication::applicationFilePath())
 {
     // The shell sets what a tap does as it launches.
-    overlay_.setOnTap([this] {
+    cat_.overlay().setOnTap([this] {
         if (catTapped_) {
             catTapped_();
         }
@@ -228,26 +207,26 @@ LiveApp::LiveApp(Surroundings surroundings)
             .accessibility = deviceTools_.accessibility(),
             .held = computerUse_.held(),
             .open = [this](const QString& tool, const JSONObject& args) {
-                return files_.run(tool, args, PolicyEngine::defaultBlocklist());
+                return files_.tools().run(tool, args, PolicyEngine::defaultBlocklist());
             },
-            .markNeedsRestart = [this](Permission permission) { permissionCenter_.markNeedsRestart(permission); },
+            .markNeedsRestart = [this](Permission permission) { permissions_.center().markNeedsRestart(permission); },
             .sensitiveReadsRecent = [reads = agent_.host().sensitiveReads()] {
                 return reads->recent(QDateTime::currentDateTimeUtc());
             },
             .startsTasksOnItsOwn = computerSwitch_.reader(),
-            .drawnRegions = drawnRegions_,
+            .drawnRegions = windows_.drawnRegions(),
             .secureInput = X11SecureInput::open(displayOf(surroundings.displayName)),
             .inputTrusted =
-                [this] { return permissionCenter_.snapshot().accessibility == PermissionState::granted; },
+                [this] { return permissions_.center().snapshot().accessibility == PermissionState::granted; },
             .resolveApp =
                 [this](const std::optional<QString>& name, const std::optional<QString>& id) -> std::optional<QString> {
-                    const std::optional<InstalledApp> app = files_.resolveApp(name, id);
+                    const std::optional<InstalledApp> app = files_.tools().resolveApp(name, id);
                     return app ? std::optional(AppIdAliases::canonical(app->id)) : std::nullopt;
                 },
         },
-        overlay_.pawStriking(), computerActivity_, &log_);
+        cat_.overlay().pawStriking(), cat_.activity(), &log_);
     wireComputer(computerUse_.session(), deviceTools_.router(), agent_,
-        [this](const ComputerStatus& status) { overlay_.noteStatus(status); });
+        [this](const ComputerStatus& status) { cat_.overlay().noteStatus(status); });
     // The menu's "Review request…" and the cat's look after a time-out.
     notifications_.observe(AppNotifications::approvalFocusRequested, &approval_, [this] { approval_.requestFocus(); });
     QObject::connect(&approval_, &ApprovalController::timedOut, &notifications_,
@@ -265,10 +244,10 @@ LiveApp::LiveApp(Surroundings surroundings)
     });
     QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &agent_, [this] { agent_.screensChanged(); });
     // A permission granted in another program shows when the person comes back.
-    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &permissionsMonitor_,
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &permissions_.monitor(),
         [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive) {
-                permissionsMonitor_.refresh();
+                permissions_.monitor().refresh();
             }
         });
 }

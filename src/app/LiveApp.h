@@ -8,11 +8,13 @@
 #include "app/LiveCatStudio.h"
 #include "app/LiveConversationStore.h"
 #include "app/AppDeviceTools.h"
+#include "app/AppPermissions.h"
+#include "app/DesktopCat.h"
+#include "app/DesktopWindows.h"
+#include "app/PlainTools.h"
 #include "app/ComputerUse.h"
 #include "app/HomePanes.h"
 #include "app/LiveDesign.h"
-#include "app/OverlayDesktopCat.h"
-#include "app/LivePermissionsMonitor.h"
 #include "app/ToastCenterPort.h"
 #include "cats/CatPictures.h"
 #include "cats/CatStore.h"
@@ -24,41 +26,23 @@
 #include "chat/ActionNoticeRelay.h"
 #include "chat/ConversationStore.h"
 #include "model/AppModel.h"
-#include "overlay/OverlayManager.h"
 #include "platform/AppNotifications.h"
 #include "platform/ClickMonitor.h"
 #include "platform/QtTimers.h"
-#include "platform/linux/AlertAnnouncer.h"
 #include "platform/linux/DBusNotifier.h"
 #include "platform/linux/DialogFilePicker.h"
-#include "platform/linux/FreedesktopTrash.h"
 #include "platform/linux/GSettingsReducedMotion.h"
-#include "platform/linux/LinuxPermissionProbes.h"
-#include "platform/linux/LinuxPowerMode.h"
-#include "platform/linux/ProcessRelauncher.h"
-#include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/NetworkImageLoader.h"
 #include "platform/linux/QtSettingsStore.h"
 #include "platform/linux/SchemeHandlerRegistration.h"
 #include "platform/linux/TrayStatusItem.h"
-#include "platform/linux/WalkFileIndex.h"
-#include "platform/linux/X11Compositor.h"
-#include "platform/linux/X11PictureWindows.h"
-#include "platform/linux/X11TopStacking.h"
-#include "platform/linux/X11WindowShaper.h"
 #include "platform/linux/XTestWatch.h"
 #include "service/AccountService.h"
 #include "service/AgentClient.h"
 #include "service/KeychainTokenStore.h"
 #include "service/NemiAPI.h"
-#include "system/DrawnRegions.h"
-#include "system/SystemDesktop.h"
 #include "tools/ActionLog.h"
-#include "tools/ComputerActivity.h"
 #include "tools/ExecutorQueues.h"
-#include "tools/PermissionCenter.h"
-#include "tools/PermissionsMonitor.h"
-#include "tools/SafeTools.h"
 #include "ui/approval/ApprovalController.h"
 #include "ui/chat/ChatBarController.h"
 #include "ui/design/NemiToastCenter.h"
@@ -76,8 +60,10 @@ namespace nemi {
 // The one object graph of the `nemi` program, made in start-up order and
 // living until the process ends; the only place that picks the system's
 // pieces. Its larger parts are sub-roots of their own, made in this order:
-// the design context (LiveDesign), computer use's input, windows and
-// session (ComputerUse), and the home window's panes (HomePanes).
+// what the windows over the desktop share (DesktopWindows), the desktop cat
+// (DesktopCat), the plain device tools (PlainTools), the design context
+// (LiveDesign), computer use's input, windows and session (ComputerUse),
+// the permissions (AppPermissions) and the home window's panes (HomePanes).
 //
 // Members go in the reverse of the order they are made, and that order is
 // the program's teardown: the executor queues, which run what was posted to
@@ -131,7 +117,7 @@ public:
     const NemiAPI& api() const { return api_; }
     CatStore& catStore() { return catStore_; }
     // The desktop cat.
-    const OverlayManager& overlay() const { return overlay_; }
+    const OverlayManager& overlay() const { return cat_.overlay(); }
     const ClipPackLoader& clipLoader() const { return clipLoader_; }
     const DesignContext& design() const { return design_.context(); }
     // The live stages of the home window's panes.
@@ -145,7 +131,7 @@ public:
     // The toasts over the desktop, such as a card's time-out.
     NemiToastPresenter& floatingToasts() { return toastPresenter_; }
     HomeWindowController& home() { return home_; }
-    OverlayManager& overlay() { return overlay_; }
+    OverlayManager& overlay() { return cat_.overlay(); }
     ApprovalController& approvals() { return approval_; }
 
 private:
@@ -155,7 +141,6 @@ private:
     QNetworkAccessManager network_;
     NetworkCatDownloader downloader_{network_};
     CatStore catStore_;
-    LinuxPowerMode powerMode_;
     // Before everything that decodes, which it outlives.
     MovieCodecModule decoder_;
     const CodecClipDurationReader durations_{decoder_.source()};
@@ -163,23 +148,8 @@ private:
     // The cats' card pictures, kept until the store reloads.
     CatPictures catPictures_{catStore_, clipLoader_, decoder_.source()};
     const GSettingsReducedMotion reducedMotion_;
-    // Computer use tells it around each step's input, from its own thread.
-    ComputerActivity computerActivity_;
-    // The paw's captions and the approval cards are said through it.
-    AlertAnnouncer announcer_;
-    // Where the overlay's windows draw, which they tell and computer use's
-    // captures read.
-    const std::shared_ptr<DrawnRegions> drawnRegions_ = std::make_shared<DrawnRegions>();
-    // Raises the program's unmanaged windows again over a window the window
-    // manager raises; none off X11.
-    const std::unique_ptr<X11TopStacking> stacking_ = X11TopStacking::open();
-    // The overlay's, the approval cards' and computer use's windows share
-    // the compositor's state and the shaping; none off X11.
-    const std::unique_ptr<X11Compositor> compositor_ = X11Compositor::open();
-    X11WindowShaper shaper_;
-    X11PictureWindows pictureWindows_;
-    OverlayManager overlay_;
-    OverlayDesktopCat desktopCat_{overlay_};
+    DesktopWindows windows_;
+    DesktopCat cat_;
     std::unique_ptr<KeychainTokenStore> keychain_;
     TokenStore& tokens_;
     DialogFilePicker dialogPicker_;
@@ -187,14 +157,8 @@ private:
     // The drawn poses' previews, fetched without the service's headers.
     NetworkImageLoader previews_;
     NemiAPI api_;
-    // The plain device tools and the desktop computer use reads; before the
-    // queues, whose work runs them until the queues end.
-    LinuxWorkspace workspace_;
-    FreedesktopTrash trash_{workspace_.dataHome(), QStringList{workspace_.home()} + workspace_.volumeRoots()};
-    WalkFileIndex fileIndex_;
-    SafeTools files_;
-    // None off X11.
-    std::unique_ptr<SystemDesktop> desktop_;
+    // Before the queues, whose work runs them until the queues end.
+    PlainTools files_;
     LiveDesign design_{timers_};
     // Before the device tools, which send its synthetic input, and the
     // queues, whose steps borrow its parts; what its input holds down is let
@@ -218,23 +182,11 @@ private:
     // The approval cards, which the session asks through.
     ApprovalController approval_;
     ToastCenterPort toasts_{toastCenter_};
-    LinuxPermissionProbes probes_;
-    PermissionCenter permissionCenter_{settings_, probes_, timers_};
-    ProcessRelauncher programRelauncher_;
-    Relauncher& relauncher_;
-    // The windows' view of the permissions; it restarts through the shell's
-    // quit path.
-    PermissionsMonitor permissionsMonitor_{PermissionsMonitor::Parts{
-        .center = permissionCenter_,
-        .timers = timers_,
-        .relauncher = relauncher_,
-        .quit = [this] { shell_.quitPath().quit(); },
-        .toast = [this](NemiToastMessage message) { toasts_.show(std::move(message)); },
-    }};
-    LivePermissionsMonitor permissions_{permissionsMonitor_};
+    // The windows' view restarts through the shell's quit path.
+    AppPermissions permissions_;
     ActionNoticeRelay notices_{conversationStore_, [this](NemiToastMessage message) { toasts_.show(std::move(message)); }};
     AgentSession agent_;
-    AgentShellSession session_{agent_, client_, api_, log_, permissionCenter_};
+    AgentShellSession session_{agent_, client_, api_, log_, permissions_.center()};
     AppModel model_;
     // The computer-use switch as computer use's executor reads it.
     ComputerSwitchMirror computerSwitch_{model_};
