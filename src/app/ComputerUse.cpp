@@ -33,8 +33,8 @@ std::unique_ptr<PointerMoves> pointerMovesOf(
     return events ? X11PointerMoves::open(*events, xtestWatchOf(parts)) : nullptr;
 }
 
-// The session borrows what outlives it: the windows here, which it is let
-// go before, and the overlay's paw and the activity, made before this.
+// The overlay's paw and the activity, which the session only borrows: both
+// are made before computer use and outlive it.
 template <typename Seam>
 std::shared_ptr<Seam> borrowed(Seam& seam)
 {
@@ -47,16 +47,16 @@ ComputerUse::ComputerUse(Parts parts)
     : events_(X11SyntheticEvents::openForQt())
     , origin_(inputOriginOf(events_, parts))
     , pointerMoves_(pointerMovesOf(events_, parts))
-    , hud_(parts.design, parts.shaper, parts.compositor, pointerMoves_.get())
-    , ring_(parts.shaper, parts.compositor)
-    , card_({
+    , hud_(std::make_shared<AgentHUDController>(parts.design, parts.shaper, parts.compositor, pointerMoves_.get()))
+    , ring_(std::make_shared<PointerMarkController>(parts.shaper, parts.compositor))
+    , card_(std::make_shared<ComputerCardController>(ComputerCardController::Parts{
           .design = parts.design,
           .shaper = parts.shaper,
           .compositor = parts.compositor,
           .keys = keys_,
           .origin = *origin_,
           .announcer = parts.announcer,
-      })
+      }))
 {
 }
 
@@ -72,9 +72,9 @@ void ComputerUse::end()
 void ComputerUse::start(ComputerSession::LiveParts parts, PawStriking& cat, ComputerActivity& activity, ActionLog* log)
 {
     parts.platform = openX11ComputerPlatform(events_);
-    parts.cards = borrowed<ComputerCardPresenting>(card_);
-    parts.hud = borrowed<AgentHUDPresenting>(hud_);
-    parts.pointer = borrowed<PointerMarking>(ring_);
+    parts.cards = card_;
+    parts.hud = hud_;
+    parts.pointer = ring_;
     parts.cat = borrowed(cat);
     parts.activity = borrowed(activity);
     session_ = ComputerSession::live(std::move(parts), log, [this] {

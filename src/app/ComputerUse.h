@@ -32,8 +32,8 @@ class WindowShaper;
 //
 // Start-up makes it before the device tools and the executor queues, so it
 // goes after them: the queues end, running what was posted, while all a
-// step borrows from here still stands. Here the session goes first (it only
-// borrows the windows), then the windows, then the input. GUI thread.
+// step borrows from here still stands. The session shares the windows and
+// goes first, then the windows and the input. GUI thread.
 class ComputerUse {
 public:
     struct Parts {
@@ -80,10 +80,12 @@ private:
     const std::unique_ptr<InputOrigin> origin_;
     // None without XInput 2: the HUD then takes every click.
     const std::unique_ptr<PointerMoves> pointerMoves_;
-    AgentHUDController hud_;
-    PointerMarkController ring_;
+    // Shared with the session, which is let go first; both go on the GUI
+    // thread, the session only once the executor has ended.
+    const std::shared_ptr<AgentHUDController> hud_;
+    const std::shared_ptr<PointerMarkController> ring_;
     // Approves only on a person's click.
-    ComputerCardController card_;
+    const std::shared_ptr<ComputerCardController> card_;
     HeldInput held_;
     std::function<void()> stop_;
     std::shared_ptr<ComputerSession> session_;
