@@ -53,13 +53,14 @@ LiveApp::LiveApp(Surroundings surroundings)
           .reducedMotion = reducedMotion_,
           .makeRenderer = clipRendererFactory(catStore_, durations_, reducedMotion_, decoder_.source()),
       })
-    , keychain_(surroundings.tokens ? nullptr : std::make_unique<KeychainTokenStore>())
-    , tokens_(surroundings.tokens ? *surroundings.tokens : *keychain_)
+    , service_({
+          .tokens = surroundings.tokens,
+          .url = settings_.value(serviceURLKey).isValid() ? std::optional(settings_.value(serviceURLKey).toString())
+                                                          : std::nullopt,
+          .network = network_,
+          .timers = timers_,
+      })
     , picker_(surroundings.files ? *surroundings.files : dialogPicker_)
-    , api_{NemiAPI::configuredURL(settings_.value(serviceURLKey).isValid()
-                                       ? std::optional(settings_.value(serviceURLKey).toString())
-                                       : std::nullopt),
-          NemiAPI::clientTag(), &tokens_, &network_}
     , computerUse_({
           .design = design_.context(),
           .shaper = windows_.shaper(),
@@ -72,7 +73,6 @@ LiveApp::LiveApp(Surroundings surroundings)
           computerUse_.events(),
           surroundings.accessibilityReader.isEmpty() ? AtspiAccessibility::readerBesideProgram()
                                                      : surroundings.accessibilityReader)
-    , account_(api_, &AccountService::openWithXdgOpen)
     , toastCenter_(timers_, [this] { return design_.accessibility().screenReaderRunning(); })
     , toastPresenter_(design_.context(), [] { return QCursor::pos(); },
           [this] { return windows_.compositor() && windows_.compositor()->isRunning(); })
@@ -92,8 +92,8 @@ LiveApp::LiveApp(Surroundings surroundings)
           .toast = [this](NemiToastMessage message) { toasts_.show(std::move(message)); },
       })
     , agent_(AgentSession::Parts{
-          .api = api_,
-          .transport = client_,
+          .api = service_.api(),
+          .transport = service_.client(),
           .device =
               DeviceEnvironment::Desktop{
                   .defaults = settings_,
@@ -124,8 +124,8 @@ LiveApp::LiveApp(Surroundings surroundings)
           AppModel::Neighbours{
               .desktopCat = cat_.port(),
               .session = session_,
-              .account = account_,
-              .tokens = tokens_,
+              .account = service_.account(),
+              .tokens = service_.tokens(),
               .store = catStore_,
               .studio = studio_,
               .conversations = conversations_,
@@ -176,8 +176,8 @@ LiveApp::LiveApp(Surroundings surroundings)
     , shell_(AppShell::Parts{
           .model = model_,
           .session = session_,
-          .account = account_,
-          .tokens = tokens_,
+          .account = service_.account(),
+          .tokens = service_.tokens(),
           .home = home_,
           .chat = chat_,
           .catTapped = catTapped_,
@@ -267,7 +267,7 @@ void LiveApp::launch(const std::optional<QString>& link)
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         qCWarning(appLog) << "Nemi found no system tray; its icon shows when one starts.";
     }
-    if (NemiAPI::withholdsToken(api_)) {
+    if (NemiAPI::withholdsToken(service_.api())) {
         qCWarning(appLog).noquote() << NemiAPI::withheldTokenMessage();
     }
     shell_.launch();

@@ -12,6 +12,7 @@
 #include "app/DesktopCat.h"
 #include "app/DesktopWindows.h"
 #include "app/PlainTools.h"
+#include "app/ServiceLink.h"
 #include "app/ComputerUse.h"
 #include "app/HomePanes.h"
 #include "app/LiveDesign.h"
@@ -37,10 +38,6 @@
 #include "platform/linux/SchemeHandlerRegistration.h"
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/XTestWatch.h"
-#include "service/AccountService.h"
-#include "service/AgentClient.h"
-#include "service/KeychainTokenStore.h"
-#include "service/NemiAPI.h"
 #include "tools/ActionLog.h"
 #include "tools/ExecutorQueues.h"
 #include "ui/approval/ApprovalController.h"
@@ -61,7 +58,8 @@ namespace nemi {
 // living until the process ends; the only place that picks the system's
 // pieces. Its larger parts are sub-roots of their own, made in this order:
 // what the windows over the desktop share (DesktopWindows), the desktop cat
-// (DesktopCat), the plain device tools (PlainTools), the design context
+// (DesktopCat), the link to the service (ServiceLink), the plain device
+// tools (PlainTools), the design context
 // (LiveDesign), computer use's input, windows and session (ComputerUse),
 // the permissions (AppPermissions) and the home window's panes (HomePanes).
 //
@@ -113,8 +111,8 @@ public:
     ChatBarController& chatBar() { return chat_; }
     ConversationStore& conversations() { return conversationStore_; }
     AgentSession& session() { return agent_; }
-    const AgentClient& agentClient() const { return client_; }
-    const NemiAPI& api() const { return api_; }
+    const AgentClient& agentClient() const { return service_.client(); }
+    const NemiAPI& api() const { return service_.api(); }
     CatStore& catStore() { return catStore_; }
     // The desktop cat.
     const OverlayManager& overlay() const { return cat_.overlay(); }
@@ -150,13 +148,11 @@ private:
     const GSettingsReducedMotion reducedMotion_;
     DesktopWindows windows_;
     DesktopCat cat_;
-    std::unique_ptr<KeychainTokenStore> keychain_;
-    TokenStore& tokens_;
+    ServiceLink service_;
     DialogFilePicker dialogPicker_;
     FilePicker& picker_;
     // The drawn poses' previews, fetched without the service's headers.
     NetworkImageLoader previews_;
-    NemiAPI api_;
     // Before the queues, whose work runs them until the queues end.
     PlainTools files_;
     LiveDesign design_{timers_};
@@ -168,11 +164,9 @@ private:
     AppDeviceTools deviceTools_;
     ActionLog log_{ActionLog::standardDirectory(), ActionLog::standardMaxBytes, ActionLog::standardMaxEntries};
     ExecutorQueues queues_;
-    AgentClient client_{api_, timers_};
-    AccountService account_;
-    CatStudio catStudio_{api_, catStore_, clipLoader_, timers_};
+    CatStudio catStudio_{service_.api(), catStore_, clipLoader_, timers_};
     LiveCatStudio studio_{catStudio_};
-    ConversationStore conversationStore_{api_};
+    ConversationStore conversationStore_{service_.api()};
     LiveConversationStore conversations_{conversationStore_};
     // What the live cats of the windows stand on; it outlives them all.
     const LiveCatEnvironment liveCats_ =
@@ -186,7 +180,7 @@ private:
     AppPermissions permissions_;
     ActionNoticeRelay notices_{conversationStore_, [this](NemiToastMessage message) { toasts_.show(std::move(message)); }};
     AgentSession agent_;
-    AgentShellSession session_{agent_, client_, api_, log_, permissions_.center()};
+    AgentShellSession session_{agent_, service_.client(), service_.api(), log_, permissions_.center()};
     AppModel model_;
     // The computer-use switch as computer use's executor reads it.
     ComputerSwitchMirror computerSwitch_{model_};
