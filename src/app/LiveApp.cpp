@@ -15,7 +15,6 @@
 #include "ui/approval/ApprovalPanel.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
@@ -73,23 +72,26 @@ LiveApp::LiveApp(Surroundings surroundings)
           computerUse_.events(),
           surroundings.accessibilityReader.isEmpty() ? AtspiAccessibility::readerBesideProgram()
                                                      : surroundings.accessibilityReader)
-    , toastCenter_(timers_, [this] { return design_.accessibility().screenReaderRunning(); })
-    , toastPresenter_(design_.context(), [] { return QCursor::pos(); },
-          [this] { return windows_.compositor() && windows_.compositor()->isRunning(); })
+    , toasts_({
+          .timers = timers_,
+          .design = design_.context(),
+          .screenReaderRunning = [this] { return design_.accessibility().screenReaderRunning(); },
+          .compositor = windows_.compositor(),
+      })
     , approval_({
           .design = design_.context(),
           .keys = computerUse_.keys(),
           .origin = computerUse_.origin(),
           .makeWindow = ApprovalPanelWindow::maker(design_.context(), windows_.shaper(), windows_.compositor()),
           .announcer = windows_.announcer(),
-          .toasts = toastPresenter_,
+          .toasts = toasts_.floating(),
       })
     , permissions_({
           .settings = settings_,
           .timers = timers_,
           .relauncher = surroundings.relauncher,
           .quit = [this] { shell_.quitPath().quit(); },
-          .toast = [this](NemiToastMessage message) { toasts_.show(std::move(message)); },
+          .toast = [this](NemiToastMessage message) { toasts_.port().show(std::move(message)); },
       })
     , agent_(AgentSession::Parts{
           .api = service_.api(),
@@ -129,7 +131,7 @@ LiveApp::LiveApp(Surroundings surroundings)
               .store = catStore_,
               .studio = studio_,
               .conversations = conversations_,
-              .toasts = toasts_,
+              .toasts = toasts_.port(),
               .permissions = permissions_.port(),
               .defaults = settings_,
           },
@@ -137,7 +139,7 @@ LiveApp::LiveApp(Surroundings surroundings)
     , panes_({
           .model = model_,
           .conversations = conversationStore_,
-          .toasts = toastCenter_,
+          .toasts = toasts_.center(),
           .store = catStore_,
           .clips = clipLoader_,
           .pictures = catPictures_,
@@ -188,7 +190,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           .hotKeys = hotKeys_,
           .tray = tray_,
           .design = design_.context(),
-          .floatingToasts = toastPresenter_,
+          .floatingToasts = toasts_.floating(),
           .settings = settings_,
           .timers = timers_,
       })

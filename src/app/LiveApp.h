@@ -9,6 +9,7 @@
 #include "app/LiveConversationStore.h"
 #include "app/AppDeviceTools.h"
 #include "app/AppPermissions.h"
+#include "app/AppToasts.h"
 #include "app/DesktopCat.h"
 #include "app/DesktopWindows.h"
 #include "app/PlainTools.h"
@@ -16,7 +17,6 @@
 #include "app/ComputerUse.h"
 #include "app/HomePanes.h"
 #include "app/LiveDesign.h"
-#include "app/ToastCenterPort.h"
 #include "cats/CatPictures.h"
 #include "cats/CatStore.h"
 #include "cats/CatStudio.h"
@@ -42,9 +42,7 @@
 #include "tools/ExecutorQueues.h"
 #include "ui/approval/ApprovalController.h"
 #include "ui/chat/ChatBarController.h"
-#include "ui/design/NemiToastCenter.h"
 #include "ui/cats/CatReadyNotifier.h"
-#include "ui/design/NemiToastPresenter.h"
 #include "ui/home/HomeWindowController.h"
 #include "ui/livecat/LiveCatEnvironment.h"
 
@@ -59,14 +57,16 @@ namespace nemi {
 // pieces. Its larger parts are sub-roots of their own, made in this order:
 // what the windows over the desktop share (DesktopWindows), the desktop cat
 // (DesktopCat), the link to the service (ServiceLink), the plain device
-// tools (PlainTools), the design context
-// (LiveDesign), computer use's input, windows and session (ComputerUse),
-// the permissions (AppPermissions) and the home window's panes (HomePanes).
+// tools (PlainTools), the design context (LiveDesign), computer use's input,
+// windows and session (ComputerUse), the toasts (AppToasts), the
+// permissions (AppPermissions) and the home window's panes (HomePanes).
 //
 // Members go in the reverse of the order they are made, and that order is
 // the program's teardown: the executor queues, which run what was posted to
 // them as they end, go before the device tools' and computer use's parts a
-// step borrows, and the windows go before the design they draw with.
+// step borrows, and the windows go before the design they draw with. The
+// destructor first ends computer use's tasks, so that no step waits on the
+// person meanwhile.
 class LiveApp {
 public:
     // The settings' name for the service's address when "NEMI_API" is not set.
@@ -123,11 +123,11 @@ public:
     // What the Cats tab shows of each cat: its picture and its abilities.
     CatLooks catLooks() const { return panes_.looks(); }
     // The model's toasts, which a window shows with a host of its own.
-    NemiToastCenter& toastCenter() { return toastCenter_; }
+    NemiToastCenter& toastCenter() { return toasts_.center(); }
     // The Create tab arms it to hear of the cat being made.
     CatReadyNotifier& catReady() { return catReady_; }
     // The toasts over the desktop, such as a card's time-out.
-    NemiToastPresenter& floatingToasts() { return toastPresenter_; }
+    NemiToastPresenter& floatingToasts() { return toasts_.floating(); }
     HomeWindowController& home() { return home_; }
     OverlayManager& overlay() { return cat_.overlay(); }
     ApprovalController& approvals() { return approval_; }
@@ -171,14 +171,13 @@ private:
     // What the live cats of the windows stand on; it outlives them all.
     const LiveCatEnvironment liveCats_ =
         LiveCatEnvironment::live(catStore_, clipLoader_, movieDecoder(decoder_.source()), reducedMotion_);
-    NemiToastCenter toastCenter_;
-    NemiToastPresenter toastPresenter_;
+    AppToasts toasts_;
     // The approval cards, which the session asks through.
     ApprovalController approval_;
-    ToastCenterPort toasts_{toastCenter_};
     // The windows' view restarts through the shell's quit path.
     AppPermissions permissions_;
-    ActionNoticeRelay notices_{conversationStore_, [this](NemiToastMessage message) { toasts_.show(std::move(message)); }};
+    ActionNoticeRelay notices_{
+        conversationStore_, [this](NemiToastMessage message) { toasts_.port().show(std::move(message)); }};
     AgentSession agent_;
     AgentShellSession session_{agent_, service_.client(), service_.api(), log_, permissions_.center()};
     AppModel model_;
