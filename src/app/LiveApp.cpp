@@ -8,7 +8,6 @@
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/X11ClickMonitor.h"
 #include "platform/linux/X11Display.h"
-#include "platform/linux/X11GlobalHotKeys.h"
 #include "platform/linux/X11Input.h"
 #include "platform/linux/X11SecureInput.h"
 #include "render/ClipRendererFactory.h"
@@ -136,6 +135,7 @@ LiveApp::LiveApp(Surroundings surroundings)
               .defaults = settings_,
           },
           AppearancePreference(settings_), applyingTo(design_.appearance()))
+    , desktopNotices_(displayOf(surroundings.displayName))
     , panes_({
           .model = model_,
           .conversations = conversationStore_,
@@ -146,7 +146,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           .design = design_.context(),
           .announcer = windows_.announcer(),
           .cats = liveCats_,
-          .catReady = catReady_,
+          .catReady = desktopNotices_.catReady(),
           .files = picker_,
           .previews = previews_,
           .settings = settings_,
@@ -174,7 +174,6 @@ LiveApp::LiveApp(Surroundings surroundings)
           .openApp = [this] { home_.show(HomeTab::chats, conversationStore_.currentConversationID()); },
           .signIn = [this] { home_.showSignIn(); },
       })
-    , hotKeys_(X11GlobalHotKeys::open(displayOf(surroundings.displayName)))
     , shell_(AppShell::Parts{
           .model = model_,
           .session = session_,
@@ -185,16 +184,15 @@ LiveApp::LiveApp(Surroundings surroundings)
           .catTapped = catTapped_,
           .computerStop = computerUse_.stop(),
           .agentNews = [this] { cat_.overlay().noteAgentNews(); },
-          .notifications = notifications_,
-          .notifier = notifier_,
-          .hotKeys = hotKeys_,
-          .tray = tray_,
+          .notifications = desktopNotices_.notifications(),
+          .notifier = desktopNotices_.notifier(),
+          .hotKeys = desktopNotices_.hotKeys(),
+          .tray = desktopNotices_.tray(),
           .design = design_.context(),
           .floatingToasts = toasts_.floating(),
           .settings = settings_,
           .timers = timers_,
       })
-    , links_(SchemeHandlerRegistration::applicationsFolder(), QApplication::applicationFilePath())
 {
     // The shell sets what a tap does as it launches.
     cat_.overlay().setOnTap([this] {
@@ -230,9 +228,10 @@ LiveApp::LiveApp(Surroundings surroundings)
     wireComputer(computerUse_.session(), deviceTools_.router(), agent_,
         [this](const ComputerStatus& status) { cat_.overlay().noteStatus(status); });
     // The menu's "Review request…" and the cat's look after a time-out.
-    notifications_.observe(AppNotifications::approvalFocusRequested, &approval_, [this] { approval_.requestFocus(); });
-    QObject::connect(&approval_, &ApprovalController::timedOut, &notifications_,
-        [this] { notifications_.post(AppNotifications::approvalTimedOut); });
+    desktopNotices_.notifications().observe(
+        AppNotifications::approvalFocusRequested, &approval_, [this] { approval_.requestFocus(); });
+    QObject::connect(&approval_, &ApprovalController::timedOut, &desktopNotices_.notifications(),
+        [this] { desktopNotices_.notifications().post(AppNotifications::approvalTimedOut); });
     // The device's greeting names the displays: it goes again when they change.
     const auto watch = [this](QScreen* screen) {
         QObject::connect(screen, &QScreen::geometryChanged, &agent_, [this] { agent_.screensChanged(); });
@@ -273,7 +272,7 @@ void LiveApp::launch(const std::optional<QString>& link)
         qCWarning(appLog).noquote() << NemiAPI::withheldTokenMessage();
     }
     shell_.launch();
-    links_.start();
+    desktopNotices_.links().start();
     if (link) {
         shell_.open(*link);
     }

@@ -4,7 +4,6 @@
 #include "app/AgentShellSession.h"
 #include "app/AppShell.h"
 #include "app/ComputerSwitchMirror.h"
-#include "app/HotKeys.h"
 #include "app/LiveCatStudio.h"
 #include "app/LiveConversationStore.h"
 #include "app/AppDeviceTools.h"
@@ -15,6 +14,7 @@
 #include "app/PlainTools.h"
 #include "app/ServiceLink.h"
 #include "app/ComputerUse.h"
+#include "app/DesktopNotices.h"
 #include "app/HomePanes.h"
 #include "app/LiveDesign.h"
 #include "cats/CatPictures.h"
@@ -27,22 +27,17 @@
 #include "chat/ActionNoticeRelay.h"
 #include "chat/ConversationStore.h"
 #include "model/AppModel.h"
-#include "platform/AppNotifications.h"
 #include "platform/ClickMonitor.h"
 #include "platform/QtTimers.h"
-#include "platform/linux/DBusNotifier.h"
 #include "platform/linux/DialogFilePicker.h"
 #include "platform/linux/GSettingsReducedMotion.h"
 #include "platform/linux/NetworkImageLoader.h"
 #include "platform/linux/QtSettingsStore.h"
-#include "platform/linux/SchemeHandlerRegistration.h"
-#include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/XTestWatch.h"
 #include "tools/ActionLog.h"
 #include "tools/ExecutorQueues.h"
 #include "ui/approval/ApprovalController.h"
 #include "ui/chat/ChatBarController.h"
-#include "ui/cats/CatReadyNotifier.h"
 #include "ui/home/HomeWindowController.h"
 #include "ui/livecat/LiveCatEnvironment.h"
 
@@ -59,7 +54,8 @@ namespace nemi {
 // (DesktopCat), the link to the service (ServiceLink), the plain device
 // tools (PlainTools), the design context (LiveDesign), computer use's input,
 // windows and session (ComputerUse), the toasts (AppToasts), the
-// permissions (AppPermissions) and the home window's panes (HomePanes).
+// permissions (AppPermissions), what reaches the person outside the windows
+// (DesktopNotices) and the home window's panes (HomePanes).
 //
 // Members go in the reverse of the order they are made, and that order is
 // the program's teardown: the executor queues, which run what was posted to
@@ -125,7 +121,7 @@ public:
     // The model's toasts, which a window shows with a host of its own.
     NemiToastCenter& toastCenter() { return toasts_.center(); }
     // The Create tab arms it to hear of the cat being made.
-    CatReadyNotifier& catReady() { return catReady_; }
+    CatReadyNotifier& catReady() { return desktopNotices_.catReady(); }
     // The toasts over the desktop, such as a card's time-out.
     NemiToastPresenter& floatingToasts() { return toasts_.floating(); }
     HomeWindowController& home() { return home_; }
@@ -183,7 +179,7 @@ private:
     AppModel model_;
     // The computer-use switch as computer use's executor reads it.
     ComputerSwitchMirror computerSwitch_{model_};
-    // What the home window's panes are made of; catReady_ is only named.
+    DesktopNotices desktopNotices_;
     HomePanes panes_;
     HomeWindowController home_;
     // Presses anywhere on the desktop, which close the chat bar; none
@@ -192,13 +188,7 @@ private:
     ChatBarController chat_;
     // What a tap on the cat does, which the shell sets.
     std::function<void()> catTapped_;
-    AppNotifications notifications_;
-    DBusNotifier notifier_;
-    CatReadyNotifier catReady_{notifier_, &CatReadyNotifier::applicationInFront};
-    TrayStatusItem tray_;
-    HotKeys hotKeys_;
     AppShell shell_;
-    SchemeHandlerRegistration links_;
 };
 
 } // namespace nemi
