@@ -345,6 +345,22 @@ protected:
             .arg(play.y() * 2 / 3);
     }
 
+    // The task's first two steps, then the person moves the pointer 50 px
+    // from an X client of their own and the service asks for "click-2" on
+    // "Play video", which then waits for them.
+    void clickAfterThePersonMovedThePointer()
+    {
+        ASSERT_NO_FATAL_FAILURE(screenshotThenClickPlay());
+        Display* person = XOpenDisplay(session().displayName().toLatin1().constData());
+        ASSERT_NE(person, nullptr);
+        const QPoint play = *playButton();
+        XTestFakeMotionEvent(person, -1, play.x() + 50, play.y(), CurrentTime);
+        XSync(person, False);
+        XCloseDisplay(person);
+
+        ask(QStringLiteral("click-2"), clickOnPlay());
+    }
+
     // The task's first two steps with computer use switched on: its lease
     // taken without a card (an "auto" row of the screenshot), then a click on
     // "Play video", each answered with a fresh JPEG, and the page pressed once.
@@ -431,15 +447,7 @@ TEST_F(ComputerUseProgramTest, AScreenshotThenClicksInARowPressAnotherProgramsBu
 // pressing nothing.
 TEST_F(ComputerUseProgramTest, AClickAfterThePersonMovedThePointerWaitsForTheirResumeAndPressesNothing)
 {
-    ASSERT_NO_FATAL_FAILURE(screenshotThenClickPlay());
-    Display* person = XOpenDisplay(session().displayName().toLatin1().constData());
-    ASSERT_NE(person, nullptr);
-    const QPoint play = *playButton();
-    XTestFakeMotionEvent(person, -1, play.x() + 50, play.y(), CurrentTime);
-    XSync(person, False);
-    XCloseDisplay(person);
-
-    ask(QStringLiteral("click-2"), clickOnPlay());
+    ASSERT_NO_FATAL_FAILURE(clickAfterThePersonMovedThePointer());
     const auto resume = []() -> NemiPillButton* {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* hud = window->findChild<AgentHUDView*>();
@@ -476,15 +484,7 @@ TEST_F(ComputerUseProgramTest, AClickAfterThePersonMovedThePointerWaitsForTheirR
 // tells apart from an end that waits for nothing.
 TEST_F(ComputerUseProgramTest, EndingTheProgramWhileAStepWaitsForResumeLetsTheStepGoFirst)
 {
-    ASSERT_NO_FATAL_FAILURE(screenshotThenClickPlay());
-    Display* person = XOpenDisplay(session().displayName().toLatin1().constData());
-    ASSERT_NE(person, nullptr);
-    const QPoint play = *playButton();
-    XTestFakeMotionEvent(person, -1, play.x() + 50, play.y(), CurrentTime);
-    XSync(person, False);
-    XCloseDisplay(person);
-
-    ask(QStringLiteral("click-2"), clickOnPlay());
+    ASSERT_NO_FATAL_FAILURE(clickAfterThePersonMovedThePointer());
     ASSERT_TRUE(processEventsUntil([&] { return pausesOf(QStringLiteral("click-2")) == 1; }, 150000))
         << "the step never paused for the person";
     const auto ending = std::chrono::steady_clock::now();
