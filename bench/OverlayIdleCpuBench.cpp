@@ -9,6 +9,7 @@
 #include "overlay/FrameClock.h"
 #include "overlay/OverlayManager.h"
 
+#include "support/overlayenv/OverlayDefaults.h"
 #include "support/platform/MemorySettingsStore.h"
 
 #include <benchmark/benchmark.h>
@@ -24,7 +25,8 @@ void BM_OverlayIdleCpu(benchmark::State& state)
         return;
     }
     MemorySettingsStore settings;
-    OverlayManager overlay({}, settings);
+    test::OverlayDefaults defaults;
+    OverlayManager overlay(defaults.fill({}), settings);
 
     for (auto _ : state) {
         bench->settle();

@@ -7,9 +7,11 @@
 #include "core/policy/PolicyEngine.h"
 #include "core/protocol/JSONValue.h"
 #include "platform/linux/AppIdAliases.h"
+#include "platform/linux/FreedesktopThumbnails.h"
 #include "platform/linux/FreedesktopTrash.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/WalkFileIndex.h"
+#include "platform/linux/X11OpenApps.h"
 #include "tools/LiveToolRouter.h"
 #include "tools/SafeTools.h"
 
@@ -50,8 +52,10 @@ int main(int argc, char** argv)
     ToolReply reply = ToolReply::refused(ToolOutcome::blocked, decision.reason.value_or(QString()));
     if (decision.allow) {
         // No cat and no executor queue: every call answers before run returns.
-        LiveToolRouter live({tools, workspace, blocklist, qgetenv("DISPLAY"), DesktopTargets{},
-            [](const std::function<void()>& work) { work(); }, {}});
+        const QByteArray display = qgetenv("DISPLAY");
+        LiveToolRouter live({tools, workspace, blocklist,
+            display.isEmpty() ? nullptr : X11OpenApps::open(display, &workspace), FreedesktopThumbnails::finder(),
+            AppIdAliases::canonical, DesktopTargets{}, [](const std::function<void()>& work) { work(); }, {}});
         live.router().run(ToolInvocation{ToolCall{QString(), tool, *args}, std::nullopt, std::nullopt, false},
             std::make_shared<CancelToken>(), [&reply](ToolReply answer) { reply = std::move(answer); });
     }

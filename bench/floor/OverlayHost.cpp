@@ -36,6 +36,7 @@
 #include "platform/linux/QtSettingsStore.h"
 #include "render/ClipCatRenderer.h"
 #include "render/ClipRendererFactory.h"
+#include "support/overlayenv/OverlayDefaults.h"
 
 #include <QApplication>
 #include <QFile>
@@ -109,7 +110,9 @@ int main(int argc, char* argv[])
     if (seed) {
         environment.lifeSeed = *seed;
     }
-    nemi::OverlayManager overlay(std::move(environment), settings);
+    // The rest as the program picks it.
+    nemi::test::OverlayDefaults defaults;
+    nemi::OverlayManager overlay(defaults.fill(std::move(environment)), settings);
     auto* cat = dynamic_cast<nemi::ClipCatRenderer*>(overlay.cat());
     if (cat && seed) {
         // One source for both: the renderer asks for them in the same order each run.

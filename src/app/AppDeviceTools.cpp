@@ -4,9 +4,11 @@
 #include "app/OverlayPet.h"
 #include "platform/linux/AppIdAliases.h"
 #include "platform/linux/AtspiAccessibility.h"
+#include "platform/linux/FreedesktopThumbnails.h"
 #include "platform/linux/LinuxPermissionProbes.h"
 #include "platform/linux/X11DesktopInspection.h"
 #include "platform/linux/X11DesktopWindow.h"
+#include "platform/linux/X11OpenApps.h"
 #include "platform/linux/X11SecureInput.h"
 #include "tools/browser/LiveBrowserTools.h"
 
@@ -84,8 +86,9 @@ AppDeviceTools::AppDeviceTools(SafeTools& tools, const Workspace& workspace, con
     : pet_(std::make_shared<OverlayPet>(overlay, cat))
     , inspection_(inspectionOn(displayName, workspace))
     , accessibility_(accessibilityOf(inspection_, accessibilityReader))
-    , live_({tools, workspace, PolicyEngine::defaultBlocklist(), displayName,
-          targetsOf(inspection_, accessibility_, displayName),
+    , live_({tools, workspace, PolicyEngine::defaultBlocklist(),
+          displayName.isEmpty() ? nullptr : X11OpenApps::open(displayName, &workspace), FreedesktopThumbnails::finder(),
+          AppIdAliases::canonical, targetsOf(inspection_, accessibility_, displayName),
           [&queues](std::function<void()> work) { queues.executor.post(std::move(work)); }, pet_})
 {
     live_.router().browser

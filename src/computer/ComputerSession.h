@@ -9,6 +9,7 @@
 #include "computer/StepAuthorizer.h"
 #include "computer/TakeoverWatch.h"
 #include "computer/TaskState.h"
+#include "platform/ComputerPlatform.h"
 #include "core/policy/GuardedAction.h"
 #include "core/protocol/ComputerStatus.h"
 #include "core/protocol/ToolProgress.h"
@@ -65,11 +66,10 @@ public:
     // What start-up hands the live session: the desktop as the program reads
     // it, the parts of the layers above, and the program's hooks.
     struct LiveParts {
+        // What the session reads the screen and sends its input through.
+        ComputerPlatform platform;
         std::shared_ptr<DesktopInspection> inspection;
         std::shared_ptr<Accessibility> accessibility;
-        // The one source of synthetic input, which the keyboard layout
-        // lends spare keys through.
-        std::shared_ptr<SyntheticEvents> events;
         std::shared_ptr<ComputerCardPresenting> cards;
         std::shared_ptr<AgentHUDPresenting> hud;
         std::shared_ptr<PointerMarking> pointer;
@@ -105,9 +105,9 @@ public:
     ComputerSession& operator=(const ComputerSession&) = delete;
     ~ComputerSession() override;
 
-    // The session of the running program over the desktop Qt draws on, its
-    // HUD's Stop running onStop, watching the displays and the workspace;
-    // none when the screen cannot be read.
+    // The session of the running program over the desktop and the platform's
+    // pieces, its HUD's Stop running onStop, watching the displays and the
+    // workspace; none when the screen cannot be read.
     static std::shared_ptr<ComputerSession> live(LiveParts parts, ActionLog* log, std::function<void()> onStop);
 
     // Sends a call's progress to the service; set once at start-up, called

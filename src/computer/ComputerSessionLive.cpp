@@ -1,11 +1,5 @@
 #include "computer/ComputerSession.h"
 
-#include "platform/linux/SystemKeyboardLayout.h"
-#include "platform/linux/SystemPasteboard.h"
-#include "platform/linux/TesseractRecognizer.h"
-#include "platform/linux/X11InputSynth.h"
-#include "platform/linux/X11ScreenGrabber.h"
-#include "platform/linux/X11WorkspaceSwitches.h"
 #include "system/DesktopScreenSource.h"
 #include "system/DrawnRegions.h"
 #include "tools/TimerQueue.h"
@@ -25,31 +19,29 @@ std::chrono::milliseconds millisecondsOf(double seconds)
 
 std::shared_ptr<ComputerSession> ComputerSession::live(LiveParts parts, ActionLog* log, std::function<void()> onStop)
 {
-    std::shared_ptr<ScreenGrabber> grabber = X11ScreenGrabber::openForQt();
-    if (!parts.inspection || !parts.accessibility || !parts.events || !grabber) {
+    ComputerPlatform& platform = parts.platform;
+    if (!parts.inspection || !parts.accessibility || !platform.grabber) {
         return nullptr;
     }
-    auto screen = std::make_shared<DesktopScreenSource>(parts.inspection, std::move(grabber));
+    auto screen = std::make_shared<DesktopScreenSource>(parts.inspection, std::move(platform.grabber));
     if (parts.drawnRegions) {
         screen->setDrawnRegion([regions = parts.drawnRegions](std::int64_t window) { return regions->of(window); });
     }
     // Lives on the GUI thread; what is posted to it dies with it.
     auto gui = std::make_shared<QObject>();
     auto later = std::make_shared<TimerQueue>(QStringLiteral("app.vantel.pet.computer-later"), "computer-later");
-    const std::shared_ptr<SystemKeyboardLayout> layout = SystemKeyboardLayout::openForQt(parts.events);
     ComputerDependencies deps{
         .screen = screen,
-        .input = std::make_shared<X11InputSynth>(
-            parts.events, [layout](std::uint16_t code) { return layout->keyCode(code); }),
+        .input = std::move(platform.input),
         .desktop = std::make_shared<SystemDesktop>(parts.inspection),
         .ax = std::make_shared<SystemAXProbe>(std::move(parts.accessibility)),
-        .labels = std::make_shared<LabelReader>(screen, std::make_shared<TesseractRecognizer>()),
-        .pasteboard = std::make_shared<SystemPasteboard>(),
+        .labels = std::make_shared<LabelReader>(screen, std::move(platform.recognizer)),
+        .pasteboard = std::move(platform.pasteboard),
         .clock = std::make_shared<SystemClock>(),
         .cards = std::move(parts.cards),
         .hud = parts.hud,
         .pointer = std::move(parts.pointer),
-        .layout = layout,
+        .layout = std::move(platform.layout),
         .held = parts.held,
         .log = log,
         .onMain =
@@ -90,7 +82,7 @@ std::shared_ptr<ComputerSession> ComputerSession::live(LiveParts parts, ActionLo
             held->resume();
         }
     };
-    session->observer().startWatching(X11WorkspaceSwitches::open());
+    session->observer().startWatching(std::move(platform.workspaces));
     return session;
 }
 

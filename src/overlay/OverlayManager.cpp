@@ -18,7 +18,6 @@
 #include "overlay/ScreenMapping.h"
 #include "overlay/StrikeDirector.h"
 #include "overlay/StrikeGround.h"
-#include "overlay/linux/OverlayDefaults.h"
 #include "platform/Compositor.h"
 #include "platform/ReducedMotion.h"
 #include "platform/SettingsStore.h"
@@ -32,8 +31,7 @@
 namespace nemi {
 
 OverlayManager::OverlayManager(Environment environment, SettingsStore& preferences)
-    : defaults_(std::make_unique<OverlayDefaults>())
-    , env_(defaults_->fill(std::move(environment)))
+    : env_(std::move(environment))
     , preferences_(preferences)
     , catSizeStep_(preferences_.catSize())
     , frameScreens_(env_.screens())

@@ -47,7 +47,6 @@ class ComputerActivity;
 class DisplayLink;
 class DrawnRegions;
 class HitTesting;
-class OverlayDefaults;
 class OverlayWindow;
 class PictureWindows;
 class PointerMotion;
@@ -70,10 +69,13 @@ struct ComputerStatus;
 // tools' batted icons. Main thread only, but for the blocking paw strike.
 class OverlayManager final : public QObject, public OverlayInteraction, private OverlayWindows::Occupant {
 public:
+    // Every seam is given, whole: the program's start-up picks the system's
+    // own, tests their fakes (or the system's through the test support's
+    // OverlayDefaults). Those given by pointer outlive the manager.
     struct Environment {
-        // The current screens in desktop points; the system's by default.
+        // The current screens in desktop points.
         std::function<std::vector<ScreenDesc>()> screens;
-        // The pointer's global location; the system's by default.
+        // The pointer's global location.
         std::function<Vec2()> pointerLocation;
         // Media time in seconds: stamps pointer events and times requested
         // animations. The frame clock's timestamps share its base.
@@ -84,9 +86,9 @@ public:
         WindowScanner::Scan windowScan;
         // A screen's identity across launches, for the saved home.
         CatHomeRules::DisplayUuid displayUUID;
-        // The frame source on a view; a precise timer at the screen's rate by default.
+        // The frame source on a view (a precise timer at the screen's rate).
         std::function<std::unique_ptr<DisplayLink>(QWidget* view)> makeDisplayLink;
-        // Pointer motion anywhere on the desktop; XInput 2 by default.
+        // Pointer motion anywhere on the desktop (XInput 2).
         std::function<std::unique_ptr<PointerMotion>()> pointerMotion;
         // Absent, or giving nothing, installs the placeholder.
         CatRendererFactory makeRenderer;
@@ -96,7 +98,8 @@ public:
         const ReducedMotion* reducedMotion = nullptr;
         // Told around each computer-use step's input; none when absent.
         ComputerActivity* computerActivity = nullptr;
-        // The rest are the system's own when absent (OverlayDefaults); given ones outlive the manager.
+        // The timers, the windows' shaping, the compositor (none off X11),
+        // the announcer and the picture windows.
         Timers* timers = nullptr;
         WindowShaper* shaper = nullptr;
         const Compositor* compositor = nullptr;
@@ -240,7 +243,6 @@ private:
     // Hides the windows of the screens an application covers in full.
     void applyFullscreenVisibility();
 
-    std::unique_ptr<OverlayDefaults> defaults_;
     Environment env_;
     MotionPreferences preferences_;
     CatSize catSizeStep_;

@@ -1,7 +1,5 @@
 #include "tools/IconPictures.h"
 
-#include "platform/linux/FreedesktopThumbnails.h"
-
 #include <QCoreApplication>
 #include <QThread>
 
@@ -10,12 +8,12 @@
 
 namespace nemi {
 
-std::unique_ptr<IconPictures> IconPictures::live(QString cacheHome)
+std::unique_ptr<IconPictures> IconPictures::live(Finder find)
 {
     return std::make_unique<IconPictures>([] { return true; },
-        [cacheHome = std::move(cacheHome)](const QString& file, QSizeF size, double scale, const Answer& answer) {
+        [find = std::move(find)](const QString& file, QSizeF size, double scale, const Answer& answer) {
             const auto pixels = static_cast<int>(std::ceil(std::max(size.width(), size.height()) * scale));
-            answer(FreedesktopThumbnails::find(file, pixels, cacheHome));
+            answer(find ? find(file, pixels) : std::nullopt);
         },
         [](const QString&) { return QImage(); }, 0.3);
 }

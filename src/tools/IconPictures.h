@@ -36,11 +36,15 @@ public:
     // Requests older than this are dropped at the next asking.
     static constexpr std::chrono::seconds forgetAfter{120};
 
-    // The live desktop: previews shown, thumbnails from the freedesktop
-    // thumbnail cache under `cacheHome`, and no picture of its own for an
-    // icon: the overlay then draws the file type's theme icon itself, on
-    // the GUI thread where icon themes may be read.
-    static std::unique_ptr<IconPictures> live(QString cacheHome);
+    // Finds a file's thumbnail `pixels` wide and high where the desktop
+    // keeps them; none when it has none. Any thread.
+    using Finder = std::function<std::optional<QImage>(const QString& file, int pixels)>;
+
+    // The live desktop: previews shown, thumbnails from `find` (none: no file
+    // has one), and no picture of its own for an icon: the overlay then
+    // draws the file type's theme icon itself, on the GUI thread where icon
+    // themes may be read.
+    static std::unique_ptr<IconPictures> live(Finder find);
 
     IconPictures(std::function<bool()> showsPreviews, Thumbnail thumbnail,
         std::function<QImage(const QString& file)> icon, double wait);

@@ -1,9 +1,5 @@
 #include "tools/LiveToolRouter.h"
 
-#include "platform/linux/AppIdAliases.h"
-#include "platform/linux/FreedesktopThumbnails.h"
-#include "platform/linux/X11OpenApps.h"
-
 #include <QCoreApplication>
 
 #include <unistd.h>
@@ -12,22 +8,13 @@ namespace nemi {
 
 namespace {
 
-// A desktop without an X display to read: no app is open there.
+// A desktop without apps to read: none is open there.
 class NoOpenApps final : public OpenApps {
 public:
     std::vector<OpenApp> list() override { return {}; }
     bool close(const OpenApp&) override { return false; }
     bool isOpen(const OpenApp&) override { return false; }
 };
-
-std::unique_ptr<OpenApps> openAppsOn(const QByteArray& displayName, const Workspace& workspace)
-{
-    std::unique_ptr<OpenApps> apps;
-    if (!displayName.isEmpty()) {
-        apps = X11OpenApps::open(displayName, &workspace);
-    }
-    return apps ? std::move(apps) : std::make_unique<NoOpenApps>();
-}
 
 } // namespace
 
@@ -41,10 +28,11 @@ ToolRouter::Post LiveToolRouter::guiThread()
 }
 
 LiveToolRouter::LiveToolRouter(Surroundings surroundings)
-    : m_apps(openAppsOn(surroundings.displayName, surroundings.workspace))
-    , m_pictures(IconPictures::live(FreedesktopThumbnails::cacheHome()))
+    : m_apps(surroundings.apps ? std::move(surroundings.apps) : std::make_unique<NoOpenApps>())
+    , m_pictures(IconPictures::live(std::move(surroundings.thumbnails)))
 {
-    const PolicyEngine policy(surroundings.blocklist, surroundings.workspace.home(), AppIdAliases::canonical);
+    const PolicyEngine policy(
+        surroundings.blocklist, surroundings.workspace.home(), std::move(surroundings.appID));
     m_router = std::make_shared<ToolRouter>(
         ToolRouter::Parts{
             surroundings.tools,

@@ -6,23 +6,24 @@
 #include "tools/TimerQueue.h"
 #include "tools/ToolRouter.h"
 
-#include <QByteArray>
-
 #include <memory>
 
 namespace nemi {
 
 // The tool router as this computer runs it, with the live pieces it is made
-// of: the open apps of the X display, the thumbnail cache, the icon
-// launches' own timer thread and the GUI thread of the application.
+// of: the desktop's open apps and thumbnails, the icon launches' own timer
+// thread and the GUI thread of the application.
 class LiveToolRouter {
 public:
     struct Surroundings {
         SafeTools& tools;
         const Workspace& workspace;
         QSet<QString> blocklist;
-        // The X display whose apps close_app closes; none closes nothing.
-        QByteArray displayName;
+        // The apps close_app closes; none closes nothing.
+        std::unique_ptr<OpenApps> apps;
+        IconPictures::Finder thumbnails;
+        // The id by which the safety rules know an app.
+        PolicyEngine::AppIDMapping appID;
         DesktopTargets desktop;
         ToolRouter::Post toExecutor;
         std::weak_ptr<ActingPet> pet;

@@ -345,6 +345,22 @@ protected:
             .arg(play.y() * 2 / 3);
     }
 
+    // The task's first two steps, then the person moves the pointer 50 px
+    // from an X client of their own and the service asks for "click-2" on
+    // "Play video", which then waits for them.
+    void clickAfterThePersonMovedThePointer()
+    {
+        ASSERT_NO_FATAL_FAILURE(screenshotThenClickPlay());
+        Display* person = XOpenDisplay(session().displayName().toLatin1().constData());
+        ASSERT_NE(person, nullptr);
+        const QPoint play = *playButton();
+        XTestFakeMotionEvent(person, -1, play.x() + 50, play.y(), CurrentTime);
+        XSync(person, False);
+        XCloseDisplay(person);
+
+        ask(QStringLiteral("click-2"), clickOnPlay());
+    }
+
     // The task's first two steps with computer use switched on: its lease
     // taken without a card (an "auto" row of the screenshot), then a click on
     // "Play video", each answered with a fresh JPEG, and the page pressed once.
@@ -431,15 +447,7 @@ TEST_F(ComputerUseProgramTest, AScreenshotThenClicksInARowPressAnotherProgramsBu
 // pressing nothing.
 TEST_F(ComputerUseProgramTest, AClickAfterThePersonMovedThePointerWaitsForTheirResumeAndPressesNothing)
 {
-    ASSERT_NO_FATAL_FAILURE(screenshotThenClickPlay());
-    Display* person = XOpenDisplay(session().displayName().toLatin1().constData());
-    ASSERT_NE(person, nullptr);
-    const QPoint play = *playButton();
-    XTestFakeMotionEvent(person, -1, play.x() + 50, play.y(), CurrentTime);
-    XSync(person, False);
-    XCloseDisplay(person);
-
-    ask(QStringLiteral("click-2"), clickOnPlay());
+    ASSERT_NO_FATAL_FAILURE(clickAfterThePersonMovedThePointer());
     const auto resume = []() -> NemiPillButton* {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* hud = window->findChild<AgentHUDView*>();
@@ -466,6 +474,24 @@ TEST_F(ComputerUseProgramTest, AClickAfterThePersonMovedThePointerWaitsForTheirR
     for (const char* id : {"shot-1", "click-1", "click-2"}) {
         EXPECT_EQ(resultsOf(QString::fromLatin1(id)).size(), 1u) << id << ": one result a call";
     }
+}
+
+// The program ends while a step waits on the executor for the person's
+// Resume: the step is let go at once and the executor ends before the HUD,
+// the card and the input that step borrows go (the sanitizer reports a step
+// that wakes on freed parts). Left waiting, the step held the program's end
+// for the pause's whole time-out (two minutes), which the deadline here
+// tells apart from an end that waits for nothing.
+TEST_F(ComputerUseProgramTest, EndingTheProgramWhileAStepWaitsForResumeLetsTheStepGoFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(clickAfterThePersonMovedThePointer());
+    ASSERT_TRUE(processEventsUntil([&] { return pausesOf(QStringLiteral("click-2")) == 1; }, 150000))
+        << "the step never paused for the person";
+    const auto ending = std::chrono::steady_clock::now();
+    app.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - ending, std::chrono::seconds(60))
+        << "the program's end waited for the pause to time out";
+    EXPECT_EQ(presses(), 1) << "the paused step pressed as the program ended";
 }
 
 // With computer use switched off the task's first step asks the person on

@@ -11,6 +11,7 @@
 #include "agent/AgentSession.h"
 #include "computer/ComputerSession.h"
 #include "core/protocol/ProtocolCodec.h"
+#include "platform/linux/AppIdAliases.h"
 #include "service/AgentClient.h"
 #include "support/agent/AgentGround.h"
 #include "support/agent/TempHomeTools.h"
@@ -127,8 +128,8 @@ protected:
     ComputerSwitchMirror computerSwitch{harness.make()};
     FakeSeams seams;
     std::shared_ptr<ComputerSession> computer = liveSession();
-    LiveToolRouter router{{files.tools, files.workspace, PolicyEngine::defaultBlocklist(), {}, {},
-        [this](std::function<void()> work) { queues.executor.post(std::move(work)); }, {}}};
+    LiveToolRouter router{{files.tools, files.workspace, PolicyEngine::defaultBlocklist(), nullptr, {},
+        AppIdAliases::canonical, {}, [this](std::function<void()> work) { queues.executor.post(std::move(work)); }, {}}};
     NemiAPI api{socket.baseURL(), NemiAPI::clientTag(), &tokens, nullptr};
     AgentClient client{api, timers};
     AgentSession session{sessionParts(api, client, computerOn(), files.home)};

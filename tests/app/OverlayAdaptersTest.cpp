@@ -8,6 +8,7 @@
 #include "support/clips/TestPack.h"
 #include "support/overlay/RecordingCatRenderer.h"
 #include "support/overlay/X11Session.h"
+#include "support/overlayenv/OverlayDefaults.h"
 #include "support/platform/MemorySettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ protected:
                 },
                 library};
         };
-        overlay = std::make_unique<OverlayManager>(std::move(environment), settings);
+        overlay = std::make_unique<OverlayManager>(defaults.fill(std::move(environment)), settings);
         cat = std::make_unique<OverlayDesktopCat>(*overlay);
         pet = std::make_unique<OverlayPet>(*overlay, *cat);
         ASSERT_NE(renderer, nullptr);
@@ -63,6 +64,7 @@ protected:
     MemorySettingsStore settings;
     std::shared_ptr<const ClipLibrary> library;
     test::RecordingCatRenderer* renderer = nullptr;
+    test::OverlayDefaults defaults;
     std::unique_ptr<OverlayManager> overlay;
     std::unique_ptr<OverlayDesktopCat> cat;
     std::unique_ptr<OverlayPet> pet;

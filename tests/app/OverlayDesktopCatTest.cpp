@@ -6,6 +6,7 @@
 #include "overlay/PresenceController.h"
 
 #include "support/overlay/X11Session.h"
+#include "support/overlayenv/OverlayDefaults.h"
 #include "support/platform/MemorySettingsStore.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,7 @@ protected:
             ++renderersMade;
             return failure(QStringLiteral("This test shows the placeholder."));
         };
-        overlay = std::make_unique<OverlayManager>(std::move(environment), settings);
+        overlay = std::make_unique<OverlayManager>(defaults.fill(std::move(environment)), settings);
         cat = std::make_unique<OverlayDesktopCat>(*overlay);
         ASSERT_FALSE(overlay->windows().empty());
         for (const auto& window : overlay->windows()) {
@@ -75,6 +76,7 @@ protected:
     }
 
     MemorySettingsStore settings;
+    test::OverlayDefaults defaults;
     std::unique_ptr<OverlayManager> overlay;
     std::unique_ptr<OverlayDesktopCat> cat;
     PaintCounter painted;

@@ -4,6 +4,7 @@
 
 #include "computer/ComputerSession.h"
 
+#include "platform/linux/X11ComputerPlatform.h"
 #include "platform/linux/X11DesktopInspection.h"
 #include "platform/linux/X11SyntheticEvents.h"
 #include "platform/linux/X11XTestWatch.h"
@@ -40,9 +41,9 @@ protected:
         ASSERT_NE(events, nullptr);
         computer = ComputerSession::live(
             {
+                .platform = openX11ComputerPlatform(events),
                 .inspection = X11DesktopInspection::openForQt(nullptr),
                 .accessibility = seams.accessibility,
-                .events = events,
                 .cards = seams.cards,
                 .hud = seams.hud,
                 .pointer = seams.pointer,

@@ -5,6 +5,7 @@
 
 #include "computer/ComputerSession.h"
 
+#include "platform/linux/X11ComputerPlatform.h"
 #include "platform/linux/X11DesktopInspection.h"
 #include "platform/linux/X11GlobalHotKeys.h"
 #include "platform/linux/X11SyntheticEvents.h"
@@ -52,9 +53,9 @@ protected:
         windowManager->setCurrentDesktop(0);
         computer = ComputerSession::live(
             {
+                .platform = openX11ComputerPlatform(X11SyntheticEvents::open(session().displayName().toLocal8Bit())),
                 .inspection = X11DesktopInspection::openForQt(nullptr),
                 .accessibility = seams.accessibility,
-                .events = X11SyntheticEvents::open(session().displayName().toLocal8Bit()),
                 .cards = seams.cards,
                 .hud = seams.hud,
                 .pointer = seams.pointer,

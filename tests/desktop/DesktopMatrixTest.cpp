@@ -29,6 +29,7 @@
 #include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
 #include "support/overlay/XTray.h"
+#include "support/overlayenv/OverlayDefaults.h"
 #include "support/platform/ChildProcess.h"
 #include "support/platform/FakeSyntheticEvents.h"
 #include "support/platform/FakeXTestWatch.h"
@@ -274,7 +275,8 @@ protected:
 TEST_P(DesktopMatrixTest, ClicksReachTheWindowsBelowTheCatAndTheCardAndNothingIsLeftBlack)
 {
     MemorySettingsStore settings;
-    OverlayManager overlay({}, settings);
+    test::OverlayDefaults defaults;
+    OverlayManager overlay(defaults.fill({}), settings);
     ASSERT_TRUE(processEventsUntil([&] { return test::rootPixel(display(), QPoint(960, 1075)) == orange; }))
         << "the box stands on the bottom of the screen";
 
@@ -394,7 +396,8 @@ TEST_P(DesktopMatrixTest, ACardTimingOutLeavesNoFrameBlack)
         GTEST_SKIP() << "The display's name reaches another X server here; the screen is read by name.";
     }
     MemorySettingsStore settings;
-    OverlayManager overlay({}, settings);
+    test::OverlayDefaults defaults;
+    OverlayManager overlay(defaults.fill({}), settings);
     ASSERT_TRUE(processEventsUntil([&] { return test::rootPixel(display(), QPoint(960, 1075)) == orange; }));
     makeCards();
     design.accessibility.reduces = false;

@@ -179,6 +179,129 @@ TEST(LayerOrder, NoSourceFileIncludesAHigherLayer)
     EXPECT_TRUE(faults.empty()) << report;
 }
 
+// The program picks the system's pieces in one place: the Linux code of
+// platform/ (and of any other folder named linux) is included by the start-up
+// in app/, and elsewhere only by the files listed here, which did so before
+// the rule. The list only shrinks: a file that needs the system is handed
+// the piece by the start-up, through an interface of platform/.
+
+// Whether an included path is Linux code: a header of a folder named linux,
+// or the X server's own.
+bool isLinuxCode(const std::string& included)
+{
+    return included.starts_with("X11/") || included.starts_with("xcb/") || included.starts_with("linux/")
+        || included.find("/linux/") != std::string::npos;
+}
+
+// The files outside platform/ and app/ that still include Linux code.
+const std::set<std::string>& includersOfLinuxCode()
+{
+    static const std::set<std::string> files{
+        "cats/decoding/MovieCodecModule.cpp",
+        "overlay/OverlayWindow.cpp",
+        "render/ClipDecodeQueue.cpp",
+        "tools/ActionLogFiles.cpp",
+        "tools/SafeTools.h",
+        "ui/approval/ApprovalPanel.cpp",
+        "ui/cats/create/PhotoIntake.cpp",
+        "ui/chat/ChatBarPanel.cpp",
+        "ui/computer/AgentHUDController.cpp",
+        "ui/computer/PointerMarkController.cpp",
+        "ui/design/NemiKeyPanel.cpp",
+        "ui/design/NemiToastPresenter.cpp",
+        "ui/livecat/LiveCatEnvironment.cpp",
+    };
+    return files;
+}
+
+// Whether a file below src/ may include Linux code.
+bool mayIncludeLinuxCode(const std::string& file)
+{
+    const std::string folder = firstPart(file);
+    return folder == "platform" || folder == "app" || file.find("/linux/") != std::string::npos
+        || includersOfLinuxCode().contains(file);
+}
+
+// The includes of Linux code in a file's text, as "line: path".
+std::vector<std::string> linuxIncludesIn(std::istream& text)
+{
+    std::vector<std::string> found;
+    std::string line;
+    for (int number = 1; std::getline(text, line); ++number) {
+        if (const std::optional<std::string> included = includedPath(line); included && isLinuxCode(*included)) {
+            found.push_back(std::to_string(number) + ": " + *included);
+        }
+    }
+    return found;
+}
+
+// The includes of Linux code in one file below src/ that may include none.
+std::vector<std::string> linuxIncludes(const std::string& file, const std::string& text)
+{
+    std::istringstream stream(text);
+    return mayIncludeLinuxCode(file) ? std::vector<std::string>{} : linuxIncludesIn(stream);
+}
+
+TEST(LayerOrder, OnlyTheStartUpAndTheListedFilesIncludeLinuxCode)
+{
+    const std::string x11 = "#include \"platform/linux/X11Input.h\"\n";
+    struct Case {
+        const char* label;
+        std::string file;
+        std::string text;
+        std::vector<std::string> found;
+    };
+    const std::vector<Case> cases{
+        {"a new file of ui", "ui/chat/ChatBarView.cpp", "#include \"core/Result.h\"\n" + x11, {"2: platform/linux/X11Input.h"}},
+        {"a header of computer", "computer/Screen.h", "#include \"overlay/linux/X11WindowScan.h\"\n",
+            {"1: overlay/linux/X11WindowScan.h"}},
+        {"the X server's own headers", "tools/Router.cpp", "#include <X11/Xlib.h>\n#include <xcb/xcb.h>\n",
+            {"1: X11/Xlib.h", "2: xcb/xcb.h"}},
+        {"an interface of platform", "ui/chat/ChatBarView.cpp", "#include \"platform/Announcer.h\"\n", {}},
+        {"a name with linux in it", "ui/chat/ChatBarView.cpp", "#include \"platform/LinuxLike.h\"\n", {}},
+        {"the start-up", "app/LiveApp.cpp", x11, {}},
+        {"platform's own", "platform/linux/X11Gravity.cpp", x11, {}},
+        {"a folder named linux", "overlay/linux/X11PointerMotion.cpp", x11, {}},
+        {"a listed file", "ui/chat/ChatBarPanel.cpp", x11, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(linuxIncludes(c.file, c.text), c.found) << c.label;
+    }
+}
+
+TEST(LayerOrder, NoSourceFileOutsideTheListIncludesLinuxCode)
+{
+    const fs::path source(NEMI_SOURCE_DIR);
+    ASSERT_TRUE(fs::is_directory(source)) << source;
+    std::string report;
+    std::set<std::string> listedAndSeen;
+    for (const auto& entry : fs::recursive_directory_iterator(source)) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) {
+            continue;
+        }
+        const std::string relative = fs::relative(entry.path(), source).generic_string();
+        std::ifstream text(entry.path());
+        const std::vector<std::string> includes = linuxIncludesIn(text);
+        if (includersOfLinuxCode().contains(relative)) {
+            listedAndSeen.insert(relative);
+            if (includes.empty()) {
+                report += "src/" + relative + " includes no Linux code any more; take it off the list\n";
+            }
+        } else if (!mayIncludeLinuxCode(relative)) {
+            for (const std::string& include : includes) {
+                report += "src/" + relative + ":" + include + ": Linux code; let the start-up hand this file the piece\n";
+            }
+        }
+    }
+    for (const std::string& listed : includersOfLinuxCode()) {
+        if (!listedAndSeen.contains(listed)) {
+            report += "src/" + listed + " is listed but gone; take it off the list\n";
+        }
+    }
+    EXPECT_TRUE(report.empty()) << report;
+}
+
 // The folders of core/ sit side by side in one layer, so the order above
 // says nothing about them; they may include each other, but never around a
 // circle, or no folder of the circle could be understood (or split off)

@@ -10,6 +10,7 @@
 #include "support/overlay/ForeignWindows.h"
 #include "support/overlay/ScreenGrab.h"
 #include "support/overlay/X11Probe.h"
+#include "support/overlayenv/OverlayDefaults.h"
 #include "support/platform/MemorySettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,8 @@ TEST_F(DesktopCatTest, TheBoxStandsOnTheScreenBottomCanBeDraggedAndLetsClicksBes
     test::ClickTarget& below = showWhiteDesktop();
 
     MemorySettingsStore settings;
-    OverlayManager overlay({}, settings);
+    test::OverlayDefaults defaults;
+    OverlayManager overlay(defaults.fill({}), settings);
     ASSERT_TRUE(overlay.showsPlaceholder());
     ASSERT_NE(overlay.clock(), nullptr);
 
@@ -81,7 +83,8 @@ TEST_F(DesktopCatTest, ACompositorThatStopsOrStartsNeverLeavesTheDesktopCovered)
     ASSERT_TRUE(startCompositor());
 
     MemorySettingsStore settings;
-    OverlayManager overlay({}, settings);
+    test::OverlayDefaults defaults;
+    OverlayManager overlay(defaults.fill({}), settings);
     ASSERT_TRUE(processEventsUntil([&] { return test::rootPixel(display(), QPoint(960, 1075)) == orange; }));
     const WId window = overlay.windows()[0]->winId();
     const QRect cat = onScreen(overlay.catFrame(), 2);
@@ -116,7 +119,8 @@ TEST_F(DesktopCatTest, UnderACompositorACaptureFillsTheCatAndShowsTheDesktopArou
     MemorySettingsStore settings;
     OverlayManager::Environment environment;
     environment.drawnRegions = regions.get();
-    auto overlay = std::make_unique<OverlayManager>(std::move(environment), settings);
+    test::OverlayDefaults defaults;
+    auto overlay = std::make_unique<OverlayManager>(defaults.fill(std::move(environment)), settings);
     ASSERT_TRUE(processEventsUntil([&] { return test::rootPixel(display(), QPoint(960, 1075)) == orange; }));
     ASSERT_TRUE(overlay->windows()[0]->isCompositing()) << "the window is whole";
 

@@ -17,6 +17,7 @@
 #include "support/overlay/ManualPointerMotion.h"
 #include "support/overlay/RecordingCatRenderer.h"
 #include "support/overlay/X11Session.h"
+#include "support/overlayenv/OverlayDefaults.h"
 #include "support/platform/FakeCompositor.h"
 #include "support/platform/FakeMotionSettings.h"
 #include "support/platform/ManualTimers.h"
@@ -72,7 +73,7 @@ protected:
                     library});
             };
         }
-        return std::make_unique<OverlayManager>(std::move(env), settings);
+        return std::make_unique<OverlayManager>(defaults.fill(std::move(env)), settings);
     }
 
     void setPoll(WindowPoll next)
@@ -107,6 +108,8 @@ protected:
     test::RecordingWindowShaper shaper;
     test::FakeCompositor compositor;
     MemorySettingsStore settings;
+    // The screens, the announcer and the picture windows.
+    test::OverlayDefaults defaults;
     RecordingCatRenderer* renderer = nullptr;
     // The pack handed over with the recording renderer; none by default.
     std::shared_ptr<const ClipLibrary> library;

@@ -7,6 +7,7 @@
 
 #include "support/overlay/ForeignWindows.h"
 #include "support/overlay/X11Session.h"
+#include "support/overlayenv/OverlayDefaults.h"
 #include "support/platform/MemorySettingsStore.h"
 #include "support/platform/SteppedClock.h"
 
@@ -458,7 +459,8 @@ TEST_F(X11WindowListTest, TheCatHidesWhileAFullScreenWindowCoversItsScreenAndCom
     MemorySettingsStore settings;
     OverlayManager::Environment environment;
     environment.windowScan = x11WindowScan();
-    OverlayManager overlay(std::move(environment), settings);
+    test::OverlayDefaults defaults;
+    OverlayManager overlay(defaults.fill(std::move(environment)), settings);
     ASSERT_TRUE(processEventsUntil([&] { return overlay.windows()[0]->isVisible(); }));
     ASSERT_FALSE(overlay.isHidden());
 

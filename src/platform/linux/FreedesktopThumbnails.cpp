@@ -108,4 +108,9 @@ std::optional<QImage> find(const QString& file, int pixels, const QString& cache
     return std::nullopt;
 }
 
+std::function<std::optional<QImage>(const QString& file, int pixels)> finder()
+{
+    return [cache = cacheHome()](const QString& file, int pixels) { return find(file, pixels, cache); };
+}
+
 } // namespace nemi::FreedesktopThumbnails

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace nemi {
@@ -19,6 +20,9 @@ QString cacheHome();
 // The file's thumbnail, from the smallest size at least `pixels` wide, else
 // the largest smaller one; none when none is cached and fresh.
 std::optional<QImage> find(const QString& file, int pixels, const QString& cacheHome);
+
+// find() in this user's cache (cacheHome(), read once).
+std::function<std::optional<QImage>(const QString& file, int pixels)> finder();
 
 // The file's name in the cache.
 QString nameOf(const QString& file);

@@ -7,6 +7,7 @@
 
 #include "support/cats/BuiltMovieCodec.h"
 #include "support/cats/FakeCatDownloader.h"
+#include "support/overlayenv/OverlayDefaults.h"
 #include "support/platform/FakeMotionSettings.h"
 #include "support/platform/MemorySettingsStore.h"
 
@@ -17,7 +18,8 @@ namespace nemi::test {
 // What the program hands its overlay to draw the clip cat, over an empty cat
 // store in a folder of its own and a downloader that never reaches the
 // network; the clips are found as the program finds them ("NEMI_PET_CLIPS"
-// first). It must outlive the overlay made from it.
+// first), and the rest of the environment is the system's own. It must
+// outlive the overlay made from it.
 class ClipOverlayEnvironment {
 public:
     ClipOverlayEnvironment()
@@ -33,7 +35,7 @@ public:
     {
         OverlayManager::Environment environment;
         environment.makeRenderer = clipRendererFactory(store_, durations_, reducedMotion_, builtMovieCodecs());
-        return environment;
+        return defaults_.fill(std::move(environment));
     }
 
     // Shared by the cat store and the overlay, as in the program.
@@ -45,6 +47,7 @@ private:
     CatStore store_;
     const CodecClipDurationReader durations_{builtMovieCodecs()};
     const FakeReducedMotion reducedMotion_;
+    OverlayDefaults defaults_;
 };
 
 } // namespace nemi::test

@@ -1,4 +1,4 @@
-#include "overlay/linux/OverlayDefaults.h"
+#include "support/overlayenv/OverlayDefaults.h"
 
 #include "overlay/DesktopPointer.h"
 #include "overlay/MediaTime.h"
@@ -6,12 +6,26 @@
 #include "overlay/TimerDisplayLink.h"
 #include "overlay/linux/X11PointerMotion.h"
 #include "platform/QtTimers.h"
-#include "platform/linux/SilentAnnouncer.h"
 #include "platform/linux/X11Compositor.h"
 #include "platform/linux/X11PictureWindows.h"
 #include "platform/linux/X11WindowShaper.h"
+#include "support/platform/RecordingAnnouncer.h"
 
-namespace nemi {
+namespace nemi::test {
+
+namespace {
+
+// The piece kept in `slot`, made the first time an environment lacks it.
+template <typename Piece, typename Make>
+Piece* made(std::unique_ptr<Piece>& slot, Make make)
+{
+    if (!slot) {
+        slot = make();
+    }
+    return slot.get();
+}
+
+} // namespace
 
 OverlayDefaults::OverlayDefaults() = default;
 
@@ -38,26 +52,21 @@ OverlayManager::Environment OverlayDefaults::fill(OverlayManager::Environment en
         env.pointerMotion = []() -> std::unique_ptr<PointerMotion> { return X11PointerMotion::open(); };
     }
     if (!env.timers) {
-        timers_ = std::make_unique<QtTimers>();
-        env.timers = timers_.get();
+        env.timers = made(timers_, [] { return std::make_unique<QtTimers>(); });
     }
     if (!env.shaper) {
-        shaper_ = std::make_unique<X11WindowShaper>();
-        env.shaper = shaper_.get();
+        env.shaper = made(shaper_, [] { return std::make_unique<X11WindowShaper>(); });
     }
     if (!env.compositor) {
-        compositor_ = X11Compositor::open();
-        env.compositor = compositor_.get();
+        env.compositor = made(compositor_, [] { return X11Compositor::open(); });
     }
     if (!env.announcer) {
-        announcer_ = std::make_unique<SilentAnnouncer>();
-        env.announcer = announcer_.get();
+        env.announcer = made(announcer_, [] { return std::make_unique<RecordingAnnouncer>(); });
     }
     if (!env.pictureWindows) {
-        pictureWindows_ = std::make_unique<X11PictureWindows>();
-        env.pictureWindows = pictureWindows_.get();
+        env.pictureWindows = made(pictureWindows_, [] { return std::make_unique<X11PictureWindows>(); });
     }
     return env;
 }
 
-} // namespace nemi
+} // namespace nemi::test
