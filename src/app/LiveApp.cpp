@@ -7,6 +7,7 @@
 #include "overlay/linux/X11WindowScan.h"
 #include "platform/linux/AppIdAliases.h"
 #include "platform/linux/AtspiAccessibility.h"
+#include "platform/linux/ReaderTextRecognizer.h"
 #include "platform/linux/X11ClickMonitor.h"
 #include "platform/linux/X11DesktopInspection.h"
 #include "platform/linux/X11Display.h"
@@ -241,6 +242,8 @@ LiveApp::LiveApp(Surroundings surroundings)
         {
             .inspection = deviceTools_.inspection(),
             .accessibility = deviceTools_.accessibility(),
+            .recognizer = std::make_shared<ReaderTextRecognizer>(ReaderTextRecognizer::spawning(
+                surroundings.textReader.isEmpty() ? ReaderTextRecognizer::readerBesideProgram() : surroundings.textReader)),
             .events = syntheticEvents_,
             .cards = borrowed<ComputerCardPresenting>(computerCard_),
             .hud = borrowed<AgentHUDPresenting>(hud_),

@@ -107,6 +107,9 @@ public:
         // The program that reads other apps' accessibility; the one beside
         // the program when empty.
         QString accessibilityReader;
+        // The program that reads text on the screen for computer use; the
+        // one beside the program when empty.
+        QString textReader;
         // The build the program was made from, shown after its version; none
         // when empty.
         QString build;

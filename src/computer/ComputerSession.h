@@ -16,6 +16,7 @@
 #include "core/protocol/ToolProgress.h"
 #include "core/system/DisplayLayout.h"
 #include "core/system/ResolvedAction.h"
+#include "platform/TextRecognizer.h"
 #include "system/KeyboardFocus.h"
 #include "tools/ComputerExecuting.h"
 
@@ -205,6 +206,8 @@ public:
     struct LiveParts {
         std::shared_ptr<DesktopInspection> inspection;
         std::shared_ptr<Accessibility> accessibility;
+        // Reads the text around a point (the program's text reader).
+        std::shared_ptr<TextRecognizer> recognizer;
         // The one source of synthetic input, which the keyboard layout
         // lends spare keys through.
         std::shared_ptr<SyntheticEvents> events;

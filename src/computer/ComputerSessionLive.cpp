@@ -2,7 +2,6 @@
 
 #include "platform/linux/SystemKeyboardLayout.h"
 #include "platform/linux/SystemPasteboard.h"
-#include "platform/linux/TesseractRecognizer.h"
 #include "platform/linux/X11InputSynth.h"
 #include "platform/linux/X11ScreenGrabber.h"
 #include "platform/linux/X11WorkspaceSwitches.h"
@@ -26,7 +25,7 @@ std::chrono::milliseconds millisecondsOf(double seconds)
 std::shared_ptr<ComputerSession> ComputerSession::live(LiveParts parts, ActionLog* log, std::function<void()> onStop)
 {
     std::shared_ptr<ScreenGrabber> grabber = X11ScreenGrabber::openForQt();
-    if (!parts.inspection || !parts.accessibility || !parts.events || !grabber) {
+    if (!parts.inspection || !parts.accessibility || !parts.recognizer || !parts.events || !grabber) {
         return nullptr;
     }
     auto screen = std::make_shared<DesktopScreenSource>(parts.inspection, std::move(grabber));
@@ -43,7 +42,7 @@ std::shared_ptr<ComputerSession> ComputerSession::live(LiveParts parts, ActionLo
             parts.events, [layout](std::uint16_t code) { return layout->keyCode(code); }),
         .desktop = std::make_shared<SystemDesktop>(parts.inspection),
         .ax = std::make_shared<SystemAXProbe>(std::move(parts.accessibility)),
-        .labels = std::make_shared<LabelReader>(screen, std::make_shared<TesseractRecognizer>()),
+        .labels = std::make_shared<LabelReader>(screen, std::move(parts.recognizer)),
         .pasteboard = std::make_shared<SystemPasteboard>(),
         .clock = std::make_shared<SystemClock>(),
         .cards = std::move(parts.cards),

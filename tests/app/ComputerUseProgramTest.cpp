@@ -102,7 +102,8 @@ protected:
         serveAgent(*service, *agent);
         useService(service->baseURL());
         tokenStore.saveToken(QStringLiteral("tok-computer"));
-        app = launchApp(Start::returning, {.accessibilityReader = QStringLiteral(NEMI_AX_READER)});
+        app = launchApp(Start::returning,
+            {.accessibilityReader = QStringLiteral(NEMI_AX_READER), .textReader = QStringLiteral(NEMI_TEXT_READER)});
         ASSERT_TRUE(processEventsUntil([&] {
             return !agent->connections().empty() && app->agentClient().isConnected();
         })) << "the socket did not open";

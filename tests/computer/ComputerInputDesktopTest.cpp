@@ -4,6 +4,7 @@
 
 #include "computer/ComputerSession.h"
 
+#include "platform/linux/ReaderTextRecognizer.h"
 #include "platform/linux/X11DesktopInspection.h"
 #include "platform/linux/X11SyntheticEvents.h"
 #include "platform/linux/X11XTestWatch.h"
@@ -42,6 +43,8 @@ protected:
             {
                 .inspection = X11DesktopInspection::openForQt(nullptr),
                 .accessibility = seams.accessibility,
+                .recognizer = std::make_shared<ReaderTextRecognizer>(
+                    ReaderTextRecognizer::spawning(QStringLiteral(NEMI_TEXT_READER))),
                 .events = events,
                 .cards = seams.cards,
                 .hud = seams.hud,

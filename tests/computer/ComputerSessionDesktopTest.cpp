@@ -5,6 +5,7 @@
 
 #include "computer/ComputerSession.h"
 
+#include "platform/linux/ReaderTextRecognizer.h"
 #include "platform/linux/X11DesktopInspection.h"
 #include "platform/linux/X11GlobalHotKeys.h"
 #include "platform/linux/X11SyntheticEvents.h"
@@ -54,6 +55,8 @@ protected:
             {
                 .inspection = X11DesktopInspection::openForQt(nullptr),
                 .accessibility = seams.accessibility,
+                .recognizer = std::make_shared<ReaderTextRecognizer>(
+                    ReaderTextRecognizer::spawning(QStringLiteral(NEMI_TEXT_READER))),
                 .events = X11SyntheticEvents::open(session().displayName().toLocal8Bit()),
                 .cards = seams.cards,
                 .hud = seams.hud,

@@ -1,0 +1,87 @@
+#include "platform/linux/HelperProcess.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <utility>
+
+extern char** environ;
+
+namespace nemi {
+
+namespace {
+
+// How long a helper that was told to go may take to end.
+constexpr auto endWithin = std::chrono::seconds(1);
+
+void reap(pid_t pid)
+{
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
+std::unique_ptr<HelperProcess> HelperProcess::start(const QString& program)
+{
+    int ends[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        return nullptr;
+    }
+    FileDescriptor ours(ends[0]);
+    const FileDescriptor theirs(ends[1]);
+    std::string path = QFile::encodeName(program).toStdString();
+    std::string socket = std::to_string(theirs.get());
+    char* argv[] = {path.data(), socket.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The one descriptor the helper keeps open across exec.
+    posix_spawn_file_actions_adddup2(&actions, theirs.get(), theirs.get());
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return nullptr;
+    }
+    return std::unique_ptr<HelperProcess>(new HelperProcess(pid, ours.release()));
+}
+
+HelperProcess::HelperProcess(pid_t pid, int socket)
+    : pid_(pid)
+    , socket_(socket)
+{
+}
+
+HelperProcess::~HelperProcess()
+{
+    // Closing its socket tells the helper to go.
+    socket_.reset();
+    const auto deadline = std::chrono::steady_clock::now() + endWithin;
+    while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
+        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill();
+}
+
+void HelperProcess::kill()
+{
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        reap(std::exchange(pid_, 0));
+    }
+}
+
+} // namespace nemi
