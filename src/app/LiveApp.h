@@ -240,7 +240,7 @@ private:
     ApprovalController approval_;
     ToastCenterPort toasts_{toastCenter_};
     LinuxPermissionProbes probes_;
-    PermissionCenter permissionCenter_{settings_, probes_, timers_};
+    PermissionCenter permissionCenter_{settings_, probes_};
     ProcessRelauncher programRelauncher_;
     Relauncher& relauncher_;
     // The windows' view of the permissions; it restarts through the shell's

@@ -225,7 +225,7 @@ TEST_F(AgentSessionTest, TheGreetingFollowsPermissionsTheComputerSwitchAndScreen
 {
     defaults.setValue(AgentSession::rememberedToolsKey, true);
     FakePermissionProbes probes;
-    PermissionCenter permissions(defaults, probes, timers);
+    PermissionCenter permissions(defaults, probes);
     TempHomeTools files;
     AgentSession watched{sessionParts(NemiAPI{}, transport,
         DeviceEnvironment::Desktop{defaults, permissions, files.tools, [this] { return computer.screens; }, {}},
@@ -241,7 +241,8 @@ TEST_F(AgentSessionTest, TheGreetingFollowsPermissionsTheComputerSwitchAndScreen
 
     probes.screenGranted = true;
     probes.accessibilityGranted = true;
-    timers.advance(3s);
+    EXPECT_EQ(transport.sentOf<DeviceHello>().size(), 1u) << "nothing polls the desktop";
+    probes.tellChanged();
     ASSERT_EQ(transport.sentOf<DeviceHello>().size(), 2u);
     EXPECT_TRUE(transport.sentOf<DeviceHello>().back().computer);
 
@@ -264,7 +265,7 @@ TEST_F(AgentSessionTest, AYesToComputerUseIsStoredAndAMissingPermissionIsPrompte
 {
     FakePermissionProbes probes;
     probes.accessibilityGranted = true;
-    PermissionCenter permissions(defaults, probes, timers);
+    PermissionCenter permissions(defaults, probes);
     TempHomeTools files;
     AgentSession live{sessionParts(NemiAPI{}, transport,
         DeviceEnvironment::Desktop{defaults, permissions, files.tools, [this] { return computer.screens; }, {}},

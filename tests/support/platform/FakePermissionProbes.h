@@ -31,6 +31,16 @@ public:
     void requestScreenCapture() override { ++screenPrompts; }
     void requestAccessibility() override { ++accessibilityPrompts; }
     void openSettings(Permission permission) override { openedSettings.push_back(permission); }
+    void watch(std::function<void()> changed) override { watcher = std::move(changed); }
+
+    // The desktop tells of a change, as it does when a permission is
+    // switched in its settings.
+    void tellChanged()
+    {
+        if (watcher) {
+            watcher();
+        }
+    }
 
     std::atomic<bool> screenGranted = false;
     std::atomic<bool> accessibilityGranted = false;
@@ -43,6 +53,7 @@ public:
     int screenPrompts = 0;
     int accessibilityPrompts = 0;
     std::vector<Permission> openedSettings;
+    std::function<void()> watcher;
 };
 
 } // namespace nemi
