@@ -6,11 +6,8 @@ namespace nemi {
 
 WorkerThread::WorkerThread(QString label, std::string threadName, Loop loop)
     : m_label(std::move(label))
-    , m_thread([this, name = std::move(threadName), loop = std::move(loop)] {
-        pthread_setname_np(pthread_self(), name.c_str());
-        std::unique_lock lock(m_lock);
-        loop(lock);
-    })
+    , m_threadName(std::move(threadName))
+    , m_loop(std::move(loop))
 {
 }
 
@@ -21,7 +18,23 @@ WorkerThread::~WorkerThread()
         m_stopping = true;
     }
     m_changed.notify_all();
-    m_thread.join();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+void WorkerThread::wake()
+{
+    if (m_thread.joinable()) {
+        m_changed.notify_one();
+        return;
+    }
+    // The loop takes the lock once the caller lets it go, and finds the work.
+    m_thread = std::thread([this] {
+        pthread_setname_np(pthread_self(), m_threadName.c_str());
+        std::unique_lock lock(m_lock);
+        m_loop(lock);
+    });
 }
 
 } // namespace nemi
