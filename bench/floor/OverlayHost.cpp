@@ -154,7 +154,7 @@ int main(int argc, char* argv[])
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!report.isEmpty() && cat) {
             const QByteArray line = QByteArray::number(static_cast<qint64>(cat->supply().cache().total())) + ' '
-                + QByteArray::number(static_cast<qint64>(cat->supply().cache().residentBytes())) + ' '
+                + QByteArray::number(static_cast<qint64>(cat->supply().cache().heldBytes())) + ' '
                 + QByteArray::number(static_cast<qint64>(cat->supply().cache().peak())) + '\n';
             if (line != reported) {
                 QFile out(report);

@@ -7,6 +7,7 @@
 #include "overlay/linux/X11WindowScan.h"
 #include "platform/linux/AppIdAliases.h"
 #include "platform/linux/AtspiAccessibility.h"
+#include "platform/linux/MappedLibraries.h"
 #include "platform/linux/ReaderTextRecognizer.h"
 #include "platform/linux/X11ClickMonitor.h"
 #include "platform/linux/X11DesktopInspection.h"
@@ -19,6 +20,7 @@
 #include "platform/linux/X11SecureInput.h"
 #include "platform/linux/X11SyntheticEvents.h"
 #include "platform/linux/X11XTestWatch.h"
+#include "render/ClipCatRenderer.h"
 #include "render/ClipRendererFactory.h"
 #include "ui/approval/ApprovalPanel.h"
 #include "ui/cats/CatsTab.h"
@@ -87,7 +89,13 @@ const QString LiveApp::serviceURLKey = QStringLiteral("NemiAPIURL");
 LiveApp::LiveApp() : LiveApp(Surroundings{}) {}
 
 LiveApp::LiveApp(Surroundings surroundings)
-    : catStore_(surroundings.builtInCats.isEmpty() ? CatStore::defaultBundleRoot()
+    : memoryLog_(
+          [this]() -> const DecodeCache* {
+              const auto* cat = dynamic_cast<const ClipCatRenderer*>(overlay_.cat());
+              return cat ? &cat->supply().cache() : nullptr;
+          },
+          &MappedLibraries::now)
+    , catStore_(surroundings.builtInCats.isEmpty() ? CatStore::defaultBundleRoot()
                                                    : std::optional(QUrl::fromLocalFile(surroundings.builtInCats)),
           CatStore::defaultUserRoot(), settings_, downloader_)
     , decoder_(surroundings.decoderModule.isEmpty() ? MovieCodecModule::besideProgram() : surroundings.decoderModule,
@@ -231,6 +239,9 @@ LiveApp::LiveApp(Surroundings surroundings)
     , links_(SchemeHandlerRegistration::applicationsFolder(), QApplication::applicationFilePath())
     , build_(std::move(surroundings.build))
 {
+    // After each time the cat decoded clips: its cache, and what the decoder
+    // left mapped.
+    decoder_.onUnloaded = [this] { memoryLog_.log(); };
     // The shell sets what a tap does as it launches.
     overlay_.setOnTap([this] {
         if (catTapped_) {

@@ -10,6 +10,7 @@
 #include "app/AppDeviceTools.h"
 #include "app/OverlayDesktopCat.h"
 #include "app/LivePermissionsMonitor.h"
+#include "app/MemoryLog.h"
 #include "app/ToastCenterPort.h"
 #include "cats/CatPictures.h"
 #include "cats/CatStore.h"
@@ -156,6 +157,8 @@ private:
 
     QtSettingsStore settings_;
     QtTimers timers_;
+    // First: the libraries mapped as it is made are those of start-up.
+    MemoryLog memoryLog_;
     // Before the cat downloads and every service call, which it outlives.
     QNetworkAccessManager network_;
     NetworkCatDownloader downloader_{network_};
