@@ -98,8 +98,7 @@ LiveApp::LiveApp(Surroundings surroundings)
     , catStore_(surroundings.builtInCats.isEmpty() ? CatStore::defaultBundleRoot()
                                                    : std::optional(QUrl::fromLocalFile(surroundings.builtInCats)),
           CatStore::defaultUserRoot(), settings_, downloader_)
-    , decoder_(surroundings.decoderModule.isEmpty() ? MovieCodecModule::besideProgram() : surroundings.decoderModule,
-          timers_)
+    , decoder_(surroundings.decoderModule.isEmpty() ? MovieCodecModule::besideProgram() : surroundings.decoderModule)
     , overlay_(
           [this] {
               OverlayManager::Environment environment;
@@ -239,9 +238,8 @@ LiveApp::LiveApp(Surroundings surroundings)
     , links_(SchemeHandlerRegistration::applicationsFolder(), QApplication::applicationFilePath())
     , build_(std::move(surroundings.build))
 {
-    // After each time the cat decoded clips: its cache, and what the decoder
-    // left mapped.
-    decoder_.onUnloaded = [this] { memoryLog_.log(); };
+    // After each time the cat decoded clips: its cache, and what else was mapped.
+    decoder_.onIdle = [this] { memoryLog_.log(); };
     // The shell sets what a tap does as it launches.
     overlay_.setOnTap([this] {
         if (catTapped_) {

@@ -18,6 +18,7 @@
 #include "cats/ClipPackLoader.h"
 #include "cats/CodecClipDurationReader.h"
 #include "cats/NetworkCatDownloader.h"
+#include "cats/decoding/DecoderProcesses.h"
 #include "cats/decoding/MovieCodecModule.h"
 #include "chat/ActionNoticeRelay.h"
 #include "computer/ComputerSession.h"
@@ -165,7 +166,7 @@ private:
     CatStore catStore_;
     const LinuxPowerMode powerMode_;
     // Before everything that decodes, which it outlives.
-    MovieCodecModule decoder_;
+    DecoderProcesses decoder_;
     const CodecClipDurationReader durations_{decoder_.source()};
     const ClipPackLoader clipLoader_{durations_};
     // The cats' card pictures, kept until the store reloads.

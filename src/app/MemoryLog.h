@@ -15,9 +15,8 @@ Q_DECLARE_LOGGING_CATEGORY(memoryLog)
 
 // One debug line on the memory the program holds beyond its start: the
 // bytes the desktop cat's decode cache holds, and the libraries mapped
-// since start-up (the decoder module and what it left mapped, the toolkit's
-// plug-ins). Said when the decoder module has been unloaded, that is, after
-// each time the cat decoded clips. GUI thread.
+// since start-up (the toolkit's plug-ins, say). Said after each time the cat
+// decoded clips. GUI thread.
 class MemoryLog {
 public:
     // The desktop cat's decode cache, none while the cat has no clips.

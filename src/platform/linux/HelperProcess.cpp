@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -30,7 +31,7 @@ void reap(pid_t pid)
 
 } // namespace
 
-std::unique_ptr<HelperProcess> HelperProcess::start(const QString& program)
+std::unique_ptr<HelperProcess> HelperProcess::start(const QString& program, const QStringList& arguments)
 {
     int ends[2] = {-1, -1};
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
@@ -38,9 +39,16 @@ std::unique_ptr<HelperProcess> HelperProcess::start(const QString& program)
     }
     FileDescriptor ours(ends[0]);
     const FileDescriptor theirs(ends[1]);
-    std::string path = QFile::encodeName(program).toStdString();
-    std::string socket = std::to_string(theirs.get());
-    char* argv[] = {path.data(), socket.data(), nullptr};
+    std::vector<std::string> words{QFile::encodeName(program).toStdString(), std::to_string(theirs.get())};
+    for (const QString& argument : arguments) {
+        words.push_back(QFile::encodeName(argument).toStdString());
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const std::string& path = words.front();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // The one descriptor the helper keeps open across exec.
@@ -48,7 +56,7 @@ std::unique_ptr<HelperProcess> HelperProcess::start(const QString& program)
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
+    const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         return nullptr;

@@ -3,6 +3,7 @@
 #include "platform/linux/FileDescriptor.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <sys/types.h>
@@ -21,13 +22,13 @@ public:
 };
 
 // A helper program of the program's own, started as a child that holds one
-// end of a socket pair, whose number is its one argument: nothing else can
+// end of a socket pair, whose number is its first argument: nothing else can
 // reach it. Closing the program's end tells it to go; one that has not gone
 // within a second of that is killed.
 class HelperProcess final : public Helper {
 public:
-    // Null when it cannot be started.
-    static std::unique_ptr<HelperProcess> start(const QString& program);
+    // Null when it cannot be started. `arguments` follow the socket's number.
+    static std::unique_ptr<HelperProcess> start(const QString& program, const QStringList& arguments = {});
     ~HelperProcess() override;
     HelperProcess(const HelperProcess&) = delete;
     HelperProcess& operator=(const HelperProcess&) = delete;
