@@ -125,19 +125,11 @@ void MovieCodecModule::waitToUnload()
         // The lock is not held meanwhile: a decode that starts now loads the
         // module again, and the system's loader lets it map the files only
         // once this close is done (or keeps them, if it opens them first).
-        m_unloading([library = std::move(library), state = m_state]() mutable {
+        m_unloading([library = std::move(library)]() mutable {
             library.reset();
             // What the decoders freed, on every thread's heap, goes back to
             // the system with the libraries.
             malloc_trim(0);
-            const std::lock_guard lock(state->lock);
-            if (state->owner != nullptr) {
-                QMetaObject::invokeMethod(state->owner, [owner = state->owner] {
-                    if (owner->onUnloaded) {
-                        owner->onUnloaded();
-                    }
-                }, Qt::QueuedConnection);
-            }
         });
     });
 }

@@ -49,10 +49,6 @@ public:
     // `acquire` as a source for decoders; this module must outlive it.
     MovieCodecSource source();
 
-    // Told on the GUI thread each time an unload is done, when what the
-    // module leaves mapped (libraries that cannot be unloaded) shows.
-    std::function<void()> onUnloaded;
-
 private:
     struct State;
 

@@ -141,8 +141,6 @@ TEST(MovieCodecModule, LoadsForDecodingAndUnloadsWhenIdle)
     const QString movie = QStringLiteral(NEMI_TEST_DATA_DIR "/cats/half-second.mp4");
     ManualTimers timers;
     MovieCodecModule module(kModule, timers);
-    int unloads = 0;
-    module.onUnloaded = [&unloads] { ++unloads; };
     ASSERT_FALSE(mapped(kModule)) << "the module is loaded only when asked for";
     ASSERT_FALSE(ffmpegMapped());
 
@@ -172,11 +170,6 @@ TEST(MovieCodecModule, LoadsForDecodingAndUnloadsWhenIdle)
     timers.advance(1s);
     EXPECT_TRUE(unmapsSoon(kModule)) << "unloaded once idle for " << MovieCodecModule::idleTime.count() << " s";
     EXPECT_FALSE(ffmpegMapped());
-    for (int wait = 0; wait < 500 && unloads == 0; ++wait) {
-        QCoreApplication::sendPostedEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(unloads, 1) << "told once the unload is done";
     // What a decode made keeps nothing of the module's.
     EXPECT_EQ(clip->colour.split(QLatin1Char('/')).size(), 3);
     EXPECT_FALSE(clip->frames.empty());
