@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <malloc.h>
+
 namespace nemi {
 
 namespace {
@@ -27,6 +29,9 @@ DecodeResult decodePacked(const ClipDecoder& decoder, const Clip& clip, double s
     DecodeResult decoded = decodeTwice(decoder, clip, scale);
     if (decoded) {
         decoded = (*decoded)->packed();
+        // The whole pictures just let go were the largest blocks on the
+        // heap: their pages go back to the system, not to the allocator.
+        malloc_trim(0);
     }
     return decoded;
 }
