@@ -1,7 +1,5 @@
 #include "tools/WorkerThread.h"
 
-#include <pthread.h>
-
 namespace nemi {
 
 WorkerThread::WorkerThread(QString label, std::string threadName, Loop loop)
@@ -18,23 +16,33 @@ WorkerThread::~WorkerThread()
         m_stopping = true;
     }
     m_changed.notify_all();
-    if (m_thread.joinable()) {
-        m_thread.join();
+    if (m_thread) {
+        pthread_join(*m_thread, nullptr);
     }
 }
 
 void WorkerThread::wake()
 {
-    if (m_thread.joinable()) {
+    if (m_thread) {
         m_changed.notify_one();
         return;
     }
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, stackBytes);
+    pthread_t thread{};
     // The loop takes the lock once the caller lets it go, and finds the work.
-    m_thread = std::thread([this] {
-        pthread_setname_np(pthread_self(), m_threadName.c_str());
-        std::unique_lock lock(m_lock);
-        m_loop(lock);
-    });
+    const auto run = [](void* worker) -> void* {
+        auto* self = static_cast<WorkerThread*>(worker);
+        pthread_setname_np(pthread_self(), self->m_threadName.c_str());
+        std::unique_lock lock(self->m_lock);
+        self->m_loop(lock);
+        return nullptr;
+    };
+    if (pthread_create(&thread, &attributes, run, this) == 0) {
+        m_thread = thread;
+    }
+    pthread_attr_destroy(&attributes);
 }
 
 } // namespace nemi

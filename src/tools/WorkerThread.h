@@ -3,10 +3,13 @@
 #include <QString>
 
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
+
+#include <pthread.h>
 
 namespace nemi {
 
@@ -16,6 +19,9 @@ namespace nemi {
 // queue the program never uses (most of them, in a session without computer
 // use) has no thread idling beside it. The queue keeps it as its last
 // member, so it ends before the rest goes.
+//
+// Its stack is stackBytes, not the system's 8 MB: in a session of chats,
+// cards and tool calls the deepest of these threads touched under 50 KB.
 class WorkerThread {
 public:
     // Runs on the thread with the lock held; it sleeps on changed() and
@@ -39,6 +45,8 @@ public:
     // Read with the lock held.
     bool stopping() const { return m_stopping; }
 
+    static constexpr std::size_t stackBytes = 1024 * 1024;
+
 private:
     QString m_label;
     std::string m_threadName;
@@ -46,7 +54,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_stopping = false;
-    std::thread m_thread; // once started
+    std::optional<pthread_t> m_thread; // once started
 };
 
 } // namespace nemi

@@ -40,7 +40,7 @@ int threadsNamed(const QByteArray& name)
 }
 
 // A program that never uses a queue has no thread idling beside it.
-TEST(ExecutorQueues, AQueueStartsItsThreadWhenFirstGivenWork)
+TEST(ExecutorQueues, AQueueStartsItsThreadWhenFirstGivenWorkOnAStackSizedForIt)
 {
     SerialQueue serial(QStringLiteral("test.serial"), "idle-serial");
     TimerQueue timers(QStringLiteral("test.timers"), "idle-timers");
@@ -48,9 +48,19 @@ TEST(ExecutorQueues, AQueueStartsItsThreadWhenFirstGivenWork)
     EXPECT_EQ(threadsNamed("idle-timers"), 0);
 
     for (int i = 0; i < 3; ++i) {
-        std::promise<void> ran;
-        serial.post([&ran] { ran.set_value(); });
-        EXPECT_EQ(ran.get_future().wait_for(20s), std::future_status::ready);
+        std::promise<std::size_t> ran;
+        serial.post([&ran] {
+            pthread_attr_t attributes;
+            std::size_t stack = 0;
+            if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+                pthread_attr_getstacksize(&attributes, &stack);
+                pthread_attr_destroy(&attributes);
+            }
+            ran.set_value(stack);
+        });
+        auto stack = ran.get_future();
+        ASSERT_EQ(stack.wait_for(20s), std::future_status::ready);
+        EXPECT_EQ(stack.get(), WorkerThread::stackBytes) << "a stack sized for a queue's work, not the system's 8 MB";
         std::promise<void> fired;
         timers.schedule(1ms, [&fired] { fired.set_value(); });
         EXPECT_EQ(fired.get_future().wait_for(20s), std::future_status::ready);
