@@ -7,16 +7,11 @@
 
 #include "cats/decoding/MovieCodecModule.h"
 #include "cats/decoding/MovieReaderWire.h"
+#include "platform/linux/HelperProcess.h"
 #include "platform/linux/SocketFrames.h"
 
-#include <QByteArray>
-
-#include <climits>
-#include <csignal>
 #include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -54,15 +49,11 @@ Reply fault(MovieFault why)
 
 int main(int argc, char** argv)
 {
-    bool ok = false;
-    const int socket = argc == 3 ? QByteArray(argv[1]).toInt(&ok) : -1;
-    if (!ok || socket <= STDERR_FILENO || ::fcntl(socket, F_GETFD) < 0) {
+    const std::optional<int> inherited = HelperProcess::inheritedSocket(argc == 3 ? argv[1] : nullptr);
+    if (!inherited) {
         return 2;
     }
-    // Nothing else the program had open is the reader's.
-    ::close_range(STDERR_FILENO + 1, static_cast<unsigned>(socket) - 1, 0);
-    ::close_range(static_cast<unsigned>(socket) + 1, UINT_MAX, 0);
-    std::signal(SIGPIPE, SIG_IGN);
+    const int socket = *inherited;
 
     NoTimers timers;
     MovieCodecModule module(QString::fromLocal8Bit(argv[2]), timers);

@@ -1,8 +1,10 @@
 #include "platform/linux/HelperProcess.h"
 
+#include <QByteArray>
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -82,6 +84,20 @@ HelperProcess::~HelperProcess()
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     kill();
+}
+
+std::optional<int> HelperProcess::inheritedSocket(const char* argument)
+{
+    bool ok = false;
+    const int socket = argument ? QByteArray(argument).toInt(&ok) : -1;
+    if (!ok || socket <= STDERR_FILENO || ::fcntl(socket, F_GETFD) < 0) {
+        return std::nullopt;
+    }
+    // Nothing else the program had open is the helper's.
+    ::close_range(STDERR_FILENO + 1, static_cast<unsigned>(socket) - 1, 0);
+    ::close_range(static_cast<unsigned>(socket) + 1, UINT_MAX, 0);
+    std::signal(SIGPIPE, SIG_IGN);
+    return socket;
 }
 
 void HelperProcess::kill()

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <sys/types.h>
 
 namespace nemi {
@@ -35,6 +36,12 @@ public:
 
     int socket() const override { return socket_.get(); }
     void kill() override;
+
+    // In the helper: its end of the socket, from the argument its program
+    // gave it, with every other descriptor it inherited closed and SIGPIPE
+    // ignored (a program gone must not end a helper mid-answer); nothing
+    // when the argument names no open descriptor.
+    static std::optional<int> inheritedSocket(const char* argument);
 
 private:
     HelperProcess(pid_t pid, int socket);

@@ -5,29 +5,20 @@
 // for a while. Tesseract runs here rather than in the program, which would
 // otherwise keep it and its model mapped for as long as it runs.
 
+#include "platform/linux/HelperProcess.h"
 #include "platform/linux/SocketFrames.h"
 #include "platform/linux/TextReaderWire.h"
 #include "platform/linux/tesseract/TesseractRecognizer.h"
 
-#include <QByteArray>
-
-#include <climits>
-#include <csignal>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <optional>
 
 int main(int argc, char** argv)
 {
-    bool ok = false;
-    const int socket = argc == 2 ? QByteArray(argv[1]).toInt(&ok) : -1;
-    if (!ok || socket <= STDERR_FILENO || ::fcntl(socket, F_GETFD) < 0) {
+    const std::optional<int> inherited = nemi::HelperProcess::inheritedSocket(argc == 2 ? argv[1] : nullptr);
+    if (!inherited) {
         return 2;
     }
-    // Nothing else the program had open is the reader's.
-    ::close_range(STDERR_FILENO + 1, static_cast<unsigned>(socket) - 1, 0);
-    ::close_range(static_cast<unsigned>(socket) + 1, UINT_MAX, 0);
-    std::signal(SIGPIPE, SIG_IGN);
+    const int socket = *inherited;
     namespace textreader = nemi::textreader;
     nemi::TesseractRecognizer recognizer;
     // Ends when the program closed its end, sent what is not a picture, or
