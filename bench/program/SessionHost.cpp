@@ -14,11 +14,12 @@
 // --go: a FIFO the measure writes a line to when the session is to begin.
 // --done: written once the session is over and the program rests again.
 
+#include "ApprovalCards.h"
+
 #include "app/LiveApp.h"
 #include "app/MallocArenas.h"
 #include "model/AppModel.h"
 #include "ui/approval/ApprovalCardView.h"
-#include "ui/approval/ApprovalPanel.h"
 #include "ui/design/NemiPillButton.h"
 
 #include "support/service/MemoryTokenStore.h"
@@ -39,6 +40,8 @@
 namespace {
 
 using namespace nemi;
+using bench::anyCard;
+using bench::shownCard;
 using Clock = std::chrono::steady_clock;
 
 // One step of the session: it starts something, then waits until `done`
@@ -58,26 +61,6 @@ void closeHome(LiveApp& app)
     if (app.home().window()) {
         app.home().window()->close();
     }
-}
-
-ApprovalPanel* shownCard()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* panel = qobject_cast<ApprovalPanel*>(window); panel && panel->isVisible()) {
-            return panel;
-        }
-    }
-    return nullptr;
-}
-
-bool anyCard()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (qobject_cast<ApprovalPanel*>(window)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 class Session : public QObject {
