@@ -43,9 +43,11 @@ void tokenIntoChat(benchmark::State& state)
     store.agentMessage(QStringLiteral("now"), std::nullopt, QStringLiteral("Here "));
 
     ChatBarController& bar = chat.bar();
+    // Opened, its card come in, and at rest.
     bar.show(std::nullopt);
-    chat.advance(std::chrono::milliseconds(500));
+    chat.advance(std::chrono::seconds(1));
     bar.state().setExpanded(true);
+    chat.advance(std::chrono::seconds(1));
     ChatBarPanel& panel = *bar.panel();
     while (!panel.windowHandle() || !panel.windowHandle()->isExposed()) {
         QCoreApplication::processEvents();

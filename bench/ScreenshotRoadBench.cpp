@@ -64,6 +64,8 @@ public:
         return screen_->capture(request);
     }
 
+    QRegion ownWindows(std::int64_t display) override { return screen_->ownWindows(display); }
+
     std::atomic<int> thumbnails = 0;
 
 private:
@@ -95,7 +97,11 @@ void BM_ScreenshotRoad(benchmark::State& state)
     deps.desktop = std::make_shared<SystemDesktop>(inspection);
     deps.clock = std::make_shared<SystemClock>();
     seams.input->pointer = {960, 540};
-    ComputerSession session(std::move(deps), ComputerConfig{});
+    // A screenshot is judged like any step: the task's lease is taken as
+    // given, as with computer use switched on, so no card waits.
+    ComputerConfig config;
+    config.startsTasksOnItsOwn = [] { return true; };
+    ComputerSession session(std::move(deps), std::move(config));
     ToolCall call;
     call.id = QStringLiteral("shot");
     call.tool = QStringLiteral("computer");
@@ -123,7 +129,7 @@ void BM_CaptureAndEncodeOnly(benchmark::State& state)
     for (auto _ : state) {
         const auto image = source.capture({display, 1280, 720, std::nullopt, true});
         std::optional<QString> text
-            = image ? FrameEncoder::jpegBase64(*image, ComputerSession::maxImageLength) : std::nullopt;
+            = image ? FrameEncoder::jpegBase64(*image, ScreenObserver::maxImageLength) : std::nullopt;
         if (!text) {
             state.SkipWithError("The capture failed.");
             return;

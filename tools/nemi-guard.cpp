@@ -26,6 +26,6 @@ int main(int argc, char** argv)
         return 2;
     }
     const GuardDecision decision = ActionGuard(GuardConfig::standard()).evaluate(*input);
-    std::fputs(describeDecision(decision).toUtf8().constData(), stdout);
+    std::fputs(describeDecision(decision, input->action).toUtf8().constData(), stdout);
     return 0;
 }

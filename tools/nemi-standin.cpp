@@ -2,14 +2,18 @@
 // 127.0.0.1 (port 8787 unless told), for trying Nemi by hand. It signs in any
 // address and password, and answers chat prompts from SCRIPT, a chat script
 // (standin/ChatScript.h; tools/standin/sample.script is one), tool calls
-// included. It makes cats too: each is a copy of this build's built-in cat
-// under the name given. Start Nemi against it with
-// NEMI_API=http://127.0.0.1:PORT.
+// included. It keeps its accounts in NAME.accounts.json beside SCRIPT
+// (NAME.script), so a Nemi that kept its sign-in is still signed in after a
+// restart of the stand-in; the chats last as long as it runs. It makes cats
+// too: each is a copy of this build's built-in cat under the name given.
+// Start Nemi against it with NEMI_API=http://127.0.0.1:PORT.
 #include "standin/ChatScript.h"
 #include "standin/ScriptedService.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -63,12 +67,19 @@ int main(int argc, char** argv)
             script.error().message.toLocal8Bit().constData());
         return 2;
     }
-    standin::ScriptedService service(std::move(*script), QStringLiteral(NEMI_BUILT_IN_PETS "/vantel-cat"));
+    const QFileInfo scriptFile(args[0]);
+    const QString accounts = scriptFile.dir().filePath(
+        scriptFile.completeBaseName() + QStringLiteral(".accounts.json"));
+    standin::ScriptedService service(std::move(*script), QStringLiteral(NEMI_BUILT_IN_PETS "/vantel-cat"), accounts);
     if (!service.listenOnLoopback(port)) {
         std::fprintf(stderr, "nemi-standin: cannot listen on 127.0.0.1:%u (taken?)\n", unsigned(port));
         return 1;
     }
     service.onLog = say;
-    say(QStringLiteral("serving %1; start Nemi with NEMI_API=%1").arg(service.baseURL().toString()));
+    if (service.accountsProblem()) {
+        say(*service.accountsProblem());
+    }
+    say(QStringLiteral("serving %1; start Nemi with NEMI_API=%1; accounts kept in %2")
+            .arg(service.baseURL().toString(), accounts));
     return QCoreApplication::exec();
 }

@@ -94,7 +94,7 @@ int main(int argc, char* argv[])
     nemi::NetworkCatDownloader downloader(network);
     nemi::CatStore catStore(nemi::CatStore::defaultBundleRoot(), nemi::CatStore::defaultUserRoot(), settings,
         downloader);
-    const nemi::LinuxPowerMode powerMode;
+    nemi::LinuxPowerMode powerMode;
     // The module of the same build, in reader processes as the program has it.
     nemi::DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE));
     const nemi::CodecClipDurationReader durations(decoder.source());

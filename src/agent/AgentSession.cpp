@@ -1,9 +1,11 @@
 #include "agent/AgentSession.h"
 
+#include "agent/AgentLog.h"
 #include "core/agent/AgentFailureText.h"
 #include "platform/SettingsStore.h"
 #include "tools/PermissionCenter.h"
 
+#include <QCryptographicHash>
 #include <QPointer>
 #include <QThread>
 #include <QUuid>
@@ -22,6 +24,32 @@ DeviceEnvironment environmentFor(std::variant<DeviceEnvironment, DeviceEnvironme
         [&computer] { return computer.isEnabled(); }, [&computer] { computer.allow(); });
 }
 
+template <typename T>
+std::optional<QString> taskField(const T& value)
+{
+    if constexpr (requires { value.task; }) {
+        return value.task;
+    } else {
+        return std::nullopt;
+    }
+}
+
+// The task a message speaks of, when it names one.
+std::optional<QString> taskOf(const ServerMessage& message)
+{
+    const auto field = [](const auto& value) { return taskField(value); };
+    if (!std::holds_alternative<ServerMessage::Unknown>(message.payload)) {
+        return std::visit(field, message.payload);
+    }
+    if (const auto computer = message.computerEvent()) {
+        return std::visit(field, computer->value);
+    }
+    if (const auto event = message.event()) {
+        return std::visit(field, event->value);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 AgentSession::AgentSession(Parts parts, QObject* parent)
@@ -30,6 +58,7 @@ AgentSession::AgentSession(Parts parts, QObject* parent)
     , m_client(parts.transport)
     , m_defaults(parts.defaults)
     , m_relay(GuiRelay::to(this))
+    , m_runLink(parts.timers, [this] { giveUp(); })
 {
     computerSwitch = ComputerSwitch::stored(parts.defaults);
     m_host = std::make_unique<DeviceToolHost>(DeviceToolHost::Parts{
@@ -79,18 +108,38 @@ void AgentSession::news()
     }
 }
 
-void AgentSession::endTaskCalls(const QString& task)
+void AgentSession::endHere(const QString& task)
 {
+    m_runLink.settled();
     m_host->cancelAll(task);
     if (onTaskEnded) {
         onTaskEnded(task);
     }
+    if (onTaskDone) {
+        onTaskDone(task, std::nullopt);
+    }
+}
+
+void AgentSession::giveUp()
+{
+    if (!m_currentTask) {
+        return;
+    }
+    const QString task = *std::exchange(m_currentTask, std::nullopt);
+    // The service may still hold it somewhere: told to drop it, it cannot
+    // answer the question twice when the person asks again.
+    m_client.send(ClientMessage{ClientMessage::TaskCancel{task}});
+    m_client.setResumeTask(std::nullopt);
+    m_finishedStatus.reset();
+    endHere(task);
+    reportReply(AgentFailureText::cannotReach());
+    setState(AnimationName::confused);
 }
 
 QString AgentSession::start(const QString& prompt, const std::optional<QString>& conversation)
 {
     if (m_currentTask) {
-        endTaskCalls(*m_currentTask);
+        endHere(*m_currentTask);
     }
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     m_currentTask = id;
@@ -100,8 +149,11 @@ QString AgentSession::start(const QString& prompt, const std::optional<QString>&
     reportReply(m_reply);
     setState(AnimationName::thinking);
     if (m_client.send(ClientMessage{ClientMessage::TaskStart{id, prompt, conversation}})) {
+        qCDebug(agentLog).noquote() << "task" << id << "started";
         return id;
     }
+    qCDebug(agentLog).noquote() << "task" << id
+                                << "was not sent:" << (m_api.token() ? "the link is down" : "signed out");
     m_currentTask.reset();
     reportReply(m_api.token() ? AgentFailureText::cannotReach() : AgentFailureText::signIn());
     setState(AnimationName::confused);
@@ -113,11 +165,11 @@ void AgentSession::cancel()
 {
     const std::optional<QString> task = m_currentTask;
     if (task) {
+        qCDebug(agentLog).noquote() << "task" << *task << "stopped";
         m_client.send(ClientMessage{ClientMessage::TaskCancel{*task}});
-    }
-    m_host->cancelAll(task);
-    if (task && onTaskEnded) {
-        onTaskEnded(*task);
+        endHere(*task);
+    } else {
+        m_host->cancelAll(std::nullopt);
     }
     m_currentTask.reset();
     setState(std::nullopt);
@@ -202,7 +254,17 @@ std::optional<AnimationName> AgentSession::ending(const std::optional<QString>& 
 
 void AgentSession::agentClientDidConnect(AgentTransport&)
 {
+    // The calls of one sign-in are answered to no other: the service of
+    // another account may number its calls the same. Only a digest of the
+    // token is kept.
+    const QByteArray account
+        = QCryptographicHash::hash(m_api.token().value_or(QString()).toUtf8(), QCryptographicHash::Sha256);
+    if (m_linkAccount && *m_linkAccount != account) {
+        m_host->forgetCalls();
+    }
+    m_linkAccount = account;
     m_host->connectionRestored();
+    m_runLink.linkBack();
     if (onLink) {
         onLink(true);
     }
@@ -217,6 +279,7 @@ void AgentSession::agentClientDidFailToSend(AgentTransport&, const ClientMessage
 
 void AgentSession::agentClientDidDisconnect(AgentTransport&)
 {
+    m_runLink.linkWent(m_currentTask.has_value());
     if (onLink) {
         onLink(false);
     }
@@ -224,10 +287,11 @@ void AgentSession::agentClientDidDisconnect(AgentTransport&)
 
 void AgentSession::agentClientNeedsSignIn(AgentTransport&)
 {
+    qCDebug(agentLog) << "the service asks to sign in first";
     if (m_currentTask) {
         // The task's calls stop as at a cancel: nothing runs for a task
         // whose answers cannot reach anybody.
-        endTaskCalls(*std::exchange(m_currentTask, std::nullopt));
+        endHere(*std::exchange(m_currentTask, std::nullopt));
         reportReply(signedOutReply());
         setState(AnimationName::confused);
     }
@@ -238,6 +302,9 @@ void AgentSession::agentClientNeedsSignIn(AgentTransport&)
 
 void AgentSession::agentClientDidReceive(AgentTransport&, const ServerMessage& message)
 {
+    if (const std::optional<QString> task = taskOf(message); task && isCurrent(*task)) {
+        m_runLink.settled();
+    }
     std::visit(
         [&](const auto& payload) {
             using T = std::decay_t<decltype(payload)>;
@@ -293,6 +360,9 @@ void AgentSession::received(const ServerMessage::TaskDone& done)
     if (!isCurrent(done.task)) {
         return;
     }
+    qCDebug(agentLog).noquote() << "task" << done.task
+                                << (m_finishedStatus ? QStringLiteral("ended: ") + *m_finishedStatus
+                                                     : QStringLiteral("ended"));
     if (m_reply.isEmpty() && !done.summary.isEmpty()) {
         reportReply(done.summary);
     }

@@ -2,6 +2,7 @@
 
 #include "agent/ComputerSwitch.h"
 #include "agent/DeviceToolHost.h"
+#include "agent/RunLinkWatch.h"
 #include "core/geometry/AnimationName.h"
 #include "core/protocol/ComputerStatus.h"
 #include "service/AgentTransport.h"
@@ -26,8 +27,10 @@ class Timers;
 // Joins the service's agent to the app: starts and cancels the user's tasks,
 // turns every message of the agent link into tool-host calls and callbacks,
 // and keeps the device's greeting current while permissions, the computer-use
-// setting and the screens change. It knows no views: all it tells the app
-// goes through the fourteen callbacks below, which start-up sets once. One
+// setting and the screens change. A task whose link went is given up when the
+// service does not carry it on once the link is back (RunLinkWatch): it ends
+// as one that could not reach the service. It knows no views: all it tells
+// the app goes through the callbacks below, which start-up sets once. One
 // session lives for the whole process, on the GUI thread.
 class AgentSession final : public QObject, public AgentClientDelegate {
     Q_OBJECT
@@ -80,6 +83,8 @@ public:
     std::function<void(const QString& task, const std::optional<QString>& text, const std::optional<QString>& delta)>
         onAgentMessage;
     std::function<void(const QString& task, const QString& conversation, const QString& title)> onConversation;
+    // The task's answer is over: the service said the task is done (with its
+    // chat), or it ended here first (stopped, replaced, given up, signed out).
     std::function<void(const QString& task, const std::optional<QString>& conversation)> onTaskDone;
     std::function<void(const QString&)> onReminder;
     std::function<void(const QString& job, const QString& stage)> onCatJob;
@@ -107,7 +112,11 @@ private:
     void setState(std::optional<AnimationName> pose);
     void reportReply(const QString& text);
     void news();
-    void endTaskCalls(const QString& task);
+    // The task ends here, before the service said it was done: its calls
+    // stop and its answer is over.
+    void endHere(const QString& task);
+    // The service did not carry the task on after the link came back.
+    void giveUp();
     void received(const ServerMessage::TaskDone& done);
     void received(const ServerMessage::AgentMessage& message);
     void receivedOther(const ServerMessage& message);
@@ -118,7 +127,10 @@ private:
     SettingsStore& m_defaults;
     std::unique_ptr<DeviceToolHost> m_host;
     std::shared_ptr<GuiRelay> m_relay;
+    RunLinkWatch m_runLink;
     std::optional<QString> m_currentTask;
+    // The sign-in the link last opened with, as a digest of its token.
+    std::optional<QByteArray> m_linkAccount;
     std::optional<QString> m_finishedStatus;
     QString m_reply;
     bool m_lastEnabled = false;

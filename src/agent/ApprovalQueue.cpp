@@ -1,8 +1,21 @@
 #include "agent/ApprovalQueue.h"
 
+#include "agent/AgentLog.h"
+
 #include <vector>
 
 namespace nemi {
+
+namespace {
+
+// Whom a card asks for, as the log names it: never its preview, which may
+// quote the person's request.
+QString askedFor(const ApprovalItem& item)
+{
+    return item.call ? QStringLiteral("call ") + *item.call : QStringLiteral("a request of the service");
+}
+
+} // namespace
 
 ApprovalQueue::ApprovalQueue(ApprovalPresenting& presenter) : m_presenter(presenter) {}
 
@@ -34,6 +47,10 @@ void ApprovalQueue::present(ApprovalItem item)
     // card at once (and show the next one itself); it is asked only while it
     // is still the card of this turn.
     if (m_awaiting && m_turns == turn) {
+        qCDebug(agentLog).noquote() << "a card asks about" << askedFor(*m_awaiting)
+                                    << QStringLiteral("(%1 risk%2)")
+                                           .arg(m_awaiting->risk,
+                                               m_awaiting->computer ? QStringLiteral(", computer use") : QString());
         m_presenter.ask(m_awaiting->preview, m_awaiting->risk, m_awaiting->computer, timeoutSeconds);
     }
 }
@@ -56,6 +73,7 @@ void ApprovalQueue::decided(const QString& word)
     const ApprovalItem item = std::move(*m_awaiting);
     m_awaiting.reset();
     m_presenter.onDecision = nullptr;
+    qCDebug(agentLog).noquote() << "the card about" << askedFor(item) << "was answered:" << word;
     if (item.answered) {
         item.answered(word);
     }
@@ -81,6 +99,7 @@ void ApprovalQueue::withdraw(const QString& call)
         m_awaiting.reset();
     }
     for (const ApprovalItem& item : collected) {
+        qCDebug(agentLog).noquote() << "the card about" << askedFor(item) << "was withdrawn: its call ended";
         if (item.dropped) {
             item.dropped();
         }
@@ -106,6 +125,7 @@ void ApprovalQueue::stop(const QString& word)
     }
     m_queued.clear();
     for (const ApprovalItem& item : requests) {
+        qCDebug(agentLog).noquote() << "the card about" << askedFor(item) << "was answered by a stop:" << word;
         if (item.answered) {
             item.answered(word);
         }

@@ -24,10 +24,10 @@ DeviceEnvironment DeviceEnvironment::live(
         .screens = desktop.screens ? desktop.screens : [] { return std::vector<DisplayInfo>(); },
         .now = [] { return QDateTime::currentDateTimeUtc(); },
         .requestPermission =
-            [&center](Permission permission, PermissionState state) {
-                if (state != PermissionState::notDetermined) {
-                    center.openSettings(permission);
-                } else if (permission == Permission::accessibility) {
+            [&center](Permission permission, PermissionState) {
+                // Asked before or not, asking is what turns a permission on
+                // here: the desktop has no settings pane to send the person to.
+                if (permission == Permission::accessibility) {
                     center.requestAccessibilityPrompt();
                 } else {
                     center.requestScreenRecordingPrompt();

@@ -30,7 +30,7 @@ struct DeviceEnvironment {
     std::function<std::vector<DisplayInfo>()> screens;
     // The wall clock: deadlines and log rows.
     std::function<QDateTime()> now;
-    // Brings the user to grant a missing permission.
+    // Asks the desktop for a missing permission, in the state it is in now.
     std::function<void(Permission, PermissionState)> requestPermission;
     std::function<void()> allowComputer;
 

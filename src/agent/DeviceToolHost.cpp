@@ -1,5 +1,6 @@
 #include "agent/DeviceToolHost.h"
 
+#include "agent/AgentLog.h"
 #include "core/agent/ApprovalCard.h"
 #include "core/policy/ComputerGate.h"
 #include "core/policy/SensitivePath.h"
@@ -72,13 +73,21 @@ void DeviceToolHost::handle(const ToolCall& call)
     if (call.id.isEmpty() || (call.device && *call.device != m_env.deviceID)) {
         return;
     }
-    const CallLedger::Begin begun = m_ledger.begin(call.id);
+    const CallLedger::Begin begun = m_ledger.begin(call);
     if (const auto* stored = std::get_if<ToolResult>(&begun)) {
         sendResult(*stored);
         return;
     }
-    if (std::holds_alternative<CallLedger::Running>(begun)) {
+    if (const auto* running = std::get_if<CallLedger::Running>(&begun)) {
+        if (running->anotherCall) {
+            qCWarning(agentLog).noquote() << "Ignored" << call.tool << "call" << call.id
+                                          << "while another call of that id runs.";
+        }
         return;
+    }
+    if (std::get<CallLedger::Fresh>(begun).idReused) {
+        qCInfo(agentLog).noquote() << "Call" << call.id << "is a new" << call.tool
+                                   << "call: the id was another call's before.";
     }
     auto pending = std::make_shared<Pending>();
     pending->call = call;
@@ -149,7 +158,7 @@ void DeviceToolHost::recordLateOutcome(Pending& pending, const ToolReply& actual
     if (actual.code == ToolOutcome::cancelled) {
         return;
     }
-    m_ledger.finish(pending.call.id, resultOf(pending.call.id, actual));
+    m_ledger.finish(pending.call, resultOf(pending.call.id, actual));
     m_log.recordOutcome(pending.call.id, pending.call.tool, actual.code,
         std::chrono::duration<double>(m_timers.now() - pending.started).count());
 }
@@ -178,8 +187,12 @@ void DeviceToolHost::finish(Pending& pending, const ToolReply& reply)
     }
     noteSensitiveRead(pending, reply);
 
+    // A refusal's sentence says why; a tool's own output is never logged.
+    qCDebug(agentLog).noquote() << "call" << id << pending.call.tool << "answered"
+                                << (isOK(reply.code) ? rawValue(reply.code)
+                                                     : rawValue(reply.code) + QStringLiteral(": ") + reply.output);
     const ToolResult result = resultOf(id, reply);
-    m_ledger.finish(id, result);
+    m_ledger.finish(pending.call, result);
     m_log.recordOutcome(id, pending.call.tool, reply.code,
         std::chrono::duration<double>(m_timers.now() - pending.started).count());
     sendResult(result);
@@ -208,9 +221,9 @@ void DeviceToolHost::cancel(Pending& pending)
 {
     pending.token->cancel();
     if (!pending.decision) {
-        logBefore(pending, QStringLiteral("cancelled"), m_redactor.summary(pending.call.tool, pending.call.args),
+        logBefore(pending, CallDecision::cancelled, m_redactor.summary(pending.call.tool, pending.call.args),
             std::nullopt, std::nullopt);
-        pending.decision = QStringLiteral("cancelled");
+        pending.decision = CallDecision::cancelled;
     }
     if (pending.phase != Phase::running) {
         finish(pending, ToolReply::cancelled());
@@ -273,10 +286,7 @@ void DeviceToolHost::cancelAll(const std::optional<QString>& task)
     // Every call that waited on a consent question is answered now; a
     // question whose card was dropped unshown would otherwise stay open and
     // hold the task's later calls with no card to answer them.
-    m_computerQuestions.clear();
-    m_grants.clear();
-    m_computerGrants.clear();
-    m_computerDeclines.clear();
+    m_tasks.clear();
 }
 
 void DeviceToolHost::emergencyStop()
@@ -299,10 +309,35 @@ void DeviceToolHost::emergencyStop()
 void DeviceToolHost::taskEnded(const QString& task)
 {
     for (const QString& key : {task, QString()}) {
-        m_grants.erase(key);
-        m_computerGrants.remove(key);
-        m_computerDeclines.remove(key);
+        const auto found = m_tasks.find(key);
+        if (found == m_tasks.end()) {
+            continue;
+        }
+        // A consent question still open keeps its calls waiting.
+        if (found->second.question) {
+            found->second = TaskFacts{.question = std::move(found->second.question)};
+        } else {
+            m_tasks.erase(found);
+        }
     }
+}
+
+const DeviceToolHost::TaskFacts* DeviceToolHost::factsOf(const QString& key) const
+{
+    const auto found = m_tasks.find(key);
+    return found == m_tasks.end() ? nullptr : &found->second;
+}
+
+bool DeviceToolHost::computerAllowed(const QString& key) const
+{
+    const TaskFacts* facts = factsOf(key);
+    return m_env.computerEnabled() || (facts && facts->computerGranted);
+}
+
+QSet<QString> DeviceToolHost::approvedTools(const QString& key) const
+{
+    const TaskFacts* facts = factsOf(key);
+    return facts ? facts->approvedTools : QSet<QString>();
 }
 
 void DeviceToolHost::connectionRestored()
@@ -314,6 +349,12 @@ void DeviceToolHost::connectionRestored()
     if (m_send(ClientMessage{hello})) {
         m_lastHello = hello;
     }
+}
+
+void DeviceToolHost::forgetCalls()
+{
+    m_ledger.forget();
+    m_lingering.clear();
 }
 
 DeviceHello DeviceToolHost::makeHello() const
@@ -357,15 +398,16 @@ void DeviceToolHost::noteSensitiveRead(const Pending& pending, const ToolReply& 
     }
 }
 
-void DeviceToolHost::logBefore(const Pending& pending, const QString& word, const QString& summary,
+void DeviceToolHost::logBefore(const Pending& pending, CallDecision decision, const QString& summary,
     const std::optional<QString>& app, std::optional<RiskTier> tier)
 {
+    qCDebug(agentLog).noquote() << "call" << pending.call.id << pending.call.tool << "decided:" << rawValue(decision);
     ActionLogEntry row;
     row.id = ActionLog::newRowId();
     row.time = m_env.now();
     row.tool = pending.call.tool;
     row.argsSummary = summary;
-    row.decision = word;
+    row.decision = rawValue(decision);
     row.phase = ActionLogPhase::before;
     row.call = pending.call.id;
     row.task = pending.call.task;
@@ -377,11 +419,11 @@ void DeviceToolHost::logBefore(const Pending& pending, const QString& word, cons
     m_log.append(std::move(row));
 }
 
-void DeviceToolHost::refuse(Pending& pending, const QString& word, const ToolReply& reply, const QString& summary,
+void DeviceToolHost::refuse(Pending& pending, CallDecision decision, const ToolReply& reply, const QString& summary,
     const std::optional<QString>& app)
 {
-    pending.decision = word;
-    logBefore(pending, word, summary, app, pending.tier);
+    pending.decision = decision;
+    logBefore(pending, decision, summary, app, pending.tier);
     finish(pending, reply);
 }
 

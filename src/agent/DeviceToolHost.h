@@ -5,12 +5,14 @@
 #include "agent/DeviceEnvironment.h"
 #include "agent/GuiRelay.h"
 #include "agent/SensitiveReads.h"
+#include "core/agent/ApprovalCard.h"
 #include "core/agent/CallLedger.h"
 #include "core/geometry/AnimationName.h"
 #include "core/policy/ArgsRedactor.h"
 #include "core/policy/PolicyEngine.h"
 #include "core/protocol/ClientMessage.h"
 #include "core/protocol/ToolCall.h"
+#include "core/tools/CallDecision.h"
 #include "core/tools/ToolInvocation.h"
 #include "core/tools/ToolReply.h"
 #include "platform/Timers.h"
@@ -38,8 +40,9 @@ class SerialQueue;
 class SettingsStore;
 
 // Takes in every tool call the service sends and answers each exactly once:
-// calls for another device or without an id leave no trace, a repeated id is
-// ignored while it runs and answered from the ledger afterwards, an allowed
+// calls for another device or without an id leave no trace, a repeated call is
+// ignored while it runs and answered from the ledger afterwards (another call
+// under a known id is a new call, or ignored while the first runs), an allowed
 // call runs on the executor queue, and every path ends in finish(), which
 // logs the outcome and sends the one "tool.result" (parked in the ledger's
 // outbox while the link is down, replayed when it is back). Between intake
@@ -84,7 +87,7 @@ public:
         std::chrono::steady_clock::time_point started; // monotonic, for the logged duration
         Phase phase = Phase::deciding;
         std::optional<ToolInvocation> invocation;
-        std::optional<QString> decision; // the word of its before-row, once logged
+        std::optional<CallDecision> decision; // its before-row's, once logged
         std::optional<RiskTier> tier;
         bool finished = false;
         // The answer went out as "cancelled" while the tool still ran.
@@ -151,6 +154,10 @@ public:
     void taskEnded(const QString& task);
     // The link opened again: parked results, then the greeting.
     void connectionRestored();
+    // Another sign-in: the calls of the one before are answered again to no
+    // one, their parked results never sent, and the late outcomes of those
+    // it stopped let go.
+    void forgetCalls();
     // A service-side approval request, answered by the policy or the user.
     void handleApprovalRequest(const QString& id, const QString& action, const QString& risk, const QString& preview);
 
@@ -177,7 +184,6 @@ public:
     std::shared_ptr<Pending> pending(const QString& id) const { return find(id); }
     // The screen of the newest reply that carried one.
     const std::optional<ScreenMeta>& lastScreen() const { return m_lastScreen; }
-    const std::map<QString, QSet<QString>>& grants() const { return m_grants; }
     const ApprovalQueue& approvals() const { return m_approvals; }
 
 private:
@@ -185,6 +191,15 @@ private:
     struct Waiting {
         std::shared_ptr<Pending> pending;
         Need need;
+    };
+    // What the host knows of one task: the tools approved once for it,
+    // whether computer use was granted or declined, and the calls waiting on
+    // its open consent question (none when no question is open).
+    struct TaskFacts {
+        QSet<QString> approvedTools;
+        bool computerGranted = false;
+        bool computerDeclined = false;
+        std::optional<std::vector<Waiting>> question;
     };
     // What one pass of decide knew when it queued a policy card.
     struct PolicyCard {
@@ -200,12 +215,14 @@ private:
     Need needOf(const ToolCall& call) const;
     PolicyDecision evaluate(const ToolCall& call, const JSONObject& args, const std::optional<QString>& frontmost);
     void queuePolicyCard(const PolicyCard& card, const QString& cardSummary);
-    void policyAnswer(const PolicyCard& card, const QString& word);
+    void policyAnswer(const PolicyCard& card, ApprovalOutcome outcome);
 
     void askToUseComputer(const std::shared_ptr<Pending>& pending, Need need);
     void consentAnswer(const QString& key, const std::shared_ptr<Pending>& asking, const QString& summary,
-        const std::optional<QString>& frontmost, const QString& word);
+        const std::optional<QString>& frontmost, ApprovalOutcome outcome);
     void decideAgain(const QString& key);
+    // Closes the task's consent question; the calls that waited on it.
+    std::vector<Waiting> takeQuestion(const QString& key);
     void waitForPermission(
         const std::shared_ptr<Pending>& pending, Permission missing, Need need, std::function<void()> then);
     void look(const std::shared_ptr<Pending>& pending, Need need, const std::function<void()>& then,
@@ -214,14 +231,22 @@ private:
 
     void withdrawApproval(const QString& id) { m_approvals.withdraw(id); }
     void cardShown(const ApprovalItem& item);
+    // A service's request answered on a card: the card's word is passed on.
     void answerRequest(const QString& id, const QString& action, const QString& preview,
         const PolicyDecision& decision, const QString& word);
-    void logRequest(const QString& action, const QString& preview, const QString& word);
+    void logRequest(const QString& action, const QString& preview, const QString& decision);
 
-    void refuse(Pending& pending, const QString& word, const ToolReply& reply, const QString& summary,
+    void refuse(Pending& pending, CallDecision decision, const ToolReply& reply, const QString& summary,
         const std::optional<QString>& app);
-    void logBefore(const Pending& pending, const QString& word, const QString& summary,
+    void logBefore(const Pending& pending, CallDecision decision, const QString& summary,
         const std::optional<QString>& app, std::optional<RiskTier> tier);
+    // The task's facts; none before the host learnt anything of it.
+    const TaskFacts* factsOf(const QString& key) const;
+    // Whether the task may use the screen: computer use is on, or the task
+    // was granted it.
+    bool computerAllowed(const QString& key) const;
+    // The tools approved once for the task.
+    QSet<QString> approvedTools(const QString& key) const;
     void noteSensitiveRead(const Pending& pending, const ToolReply& reply);
     // A tool's answer, back on the GUI thread: `reply` is what is sent,
     // `actual` what the tool answered before a cancel replaced it.
@@ -250,10 +275,7 @@ private:
     // Calls answered "cancelled" while their tool still runs, kept until the
     // tool's own answer comes back.
     std::map<QString, std::shared_ptr<Pending>> m_lingering;
-    std::map<QString, QSet<QString>> m_grants; // by task key
-    QSet<QString> m_computerGrants; // task keys
-    QSet<QString> m_computerDeclines; // task keys
-    std::map<QString, std::vector<Waiting>> m_computerQuestions; // open consent questions by task key
+    std::map<QString, TaskFacts> m_tasks; // by task key
     QSet<QString> m_askedForPermission; // call ids
     std::map<QString, Timers::Token> m_permissionPolls; // by call id
     ApprovalQueue m_approvals;

@@ -4,6 +4,7 @@
 
 #include "agent/DeviceToolHost.h"
 
+#include "agent/AgentLog.h"
 #include "core/agent/ApprovalCard.h"
 #include "core/protocol/ClientMessage.h"
 #include "core/tools/ToolCatalog.h"
@@ -21,7 +22,7 @@ void DeviceToolHost::cardShown(const ApprovalItem& item)
     }
 }
 
-void DeviceToolHost::policyAnswer(const PolicyCard& card, const QString& word)
+void DeviceToolHost::policyAnswer(const PolicyCard& card, ApprovalOutcome outcome)
 {
     Pending& pending = *card.pending;
     const QString key = taskKey(pending.call);
@@ -31,17 +32,21 @@ void DeviceToolHost::policyAnswer(const PolicyCard& card, const QString& word)
         }
         return;
     }
-    pending.decision = word;
-    logBefore(pending, word, card.summary, card.frontmost, card.decision.tier);
-    if (word != ApprovalDecision::approve()) {
-        finish(pending, ToolReply::refused(ToolOutcome::denied, QStringLiteral("The user said no.")));
+    // A card that timed out denied itself: logged as a no, told as nobody's.
+    pending.decision = decisionOf(outcome);
+    logBefore(pending, *pending.decision, card.summary, card.frontmost, card.decision.tier);
+    if (outcome != ApprovalOutcome::approved) {
+        finish(pending,
+            outcome == ApprovalOutcome::timedOut
+                ? ToolReply::unanswered()
+                : ToolReply::refused(ToolOutcome::denied, QStringLiteral("The user said no.")));
         if (card.consentOffer) {
             decideAgain(key);
         }
         return;
     }
     if (card.decision.oncePerTask) {
-        m_grants[key].insert(pending.call.tool);
+        m_tasks[key].approvedTools.insert(pending.call.tool);
     }
     // A card shown for every call of its tool lets that one call act on
     // screen (where Accessibility allows) without switching computer use on.
@@ -72,24 +77,23 @@ void DeviceToolHost::policyAnswer(const PolicyCard& card, const QString& word)
 void DeviceToolHost::handleApprovalRequest(
     const QString& id, const QString& action, const QString& risk, const QString& preview)
 {
-    const auto granted = m_grants.find(QString());
     const PolicyDecision decision = m_policy.evaluate(PolicyEngine::Call{
         .tool = action,
         .args = {},
         .resolvedPaths = {},
         .serverRisk = riskTierNamed(risk),
         .frontmostBundle = m_env.frontmostBundle(),
-        .approvedToolsThisTask = granted == m_grants.end() ? QSet<QString>() : granted->second,
+        .approvedToolsThisTask = approvedTools(QString()),
         .autonomous = false,
     });
     if (!decision.allow) {
-        logRequest(action, preview, QStringLiteral("blocked"));
-        m_send(ClientMessage{ClientMessage::ApprovalResponse{id, ApprovalDecision::deny()}});
+        logRequest(action, preview, rawValue(CallDecision::blocked));
+        m_send(ClientMessage{ClientMessage::ApprovalResponse{id, rawValue(CallDecision::deny)}});
         return;
     }
     if (!decision.needsApproval) {
-        logRequest(action, preview, QStringLiteral("auto"));
-        m_send(ClientMessage{ClientMessage::ApprovalResponse{id, ApprovalDecision::approve()}});
+        logRequest(action, preview, rawValue(CallDecision::automatic));
+        m_send(ClientMessage{ClientMessage::ApprovalResponse{id, rawValue(CallDecision::approve)}});
         return;
     }
     m_approvals.enqueue(ApprovalItem{
@@ -106,21 +110,25 @@ void DeviceToolHost::handleApprovalRequest(
 void DeviceToolHost::answerRequest(const QString& id, const QString& action, const QString& preview,
     const PolicyDecision& decision, const QString& word)
 {
-    if (word == ApprovalDecision::approve() && decision.oncePerTask) {
-        m_grants[QString()].insert(action);
+    if (approvalOutcome(word) == ApprovalOutcome::approved && decision.oncePerTask) {
+        m_tasks[QString()].approvedTools.insert(action);
     }
-    m_send(ClientMessage{ClientMessage::ApprovalResponse{id, word}});
-    logRequest(action, preview, word);
+    // The card's word goes to the service as it is, a time-out as a no: the
+    // service's requests know no time-out.
+    const QString answer = approvalOutcome(word) == ApprovalOutcome::timedOut ? rawValue(CallDecision::deny) : word;
+    m_send(ClientMessage{ClientMessage::ApprovalResponse{id, answer}});
+    logRequest(action, preview, answer);
 }
 
-void DeviceToolHost::logRequest(const QString& action, const QString& preview, const QString& word)
+void DeviceToolHost::logRequest(const QString& action, const QString& preview, const QString& decision)
 {
+    qCDebug(agentLog).noquote() << "the service's request to" << action << "decided:" << decision;
     ActionLogEntry row;
     row.id = ActionLog::newRowId();
     row.time = m_env.now();
     row.tool = action;
     row.argsSummary = preview;
-    row.decision = word;
+    row.decision = decision;
     row.phase = ActionLogPhase::before;
     m_log.append(std::move(row));
 }

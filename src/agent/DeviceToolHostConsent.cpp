@@ -31,11 +31,12 @@ void DeviceToolHost::askToUseComputer(const std::shared_ptr<Pending>& pending, N
     const ToolCall& call = pending->call;
     const QString key = taskKey(call);
     pending->phase = Phase::approving;
-    if (const auto open = m_computerQuestions.find(key); open != m_computerQuestions.end()) {
-        open->second.push_back(Waiting{pending, need});
+    std::optional<std::vector<Waiting>>& question = m_tasks[key].question;
+    if (question) {
+        question->push_back(Waiting{pending, need});
         return;
     }
-    m_computerQuestions[key] = {Waiting{pending, need}};
+    question = std::vector{Waiting{pending, need}};
     const QString summary = m_redactor.summary(call.tool, call.args);
     const std::optional<QString> frontmost = m_env.frontmostBundle();
     ApprovalItem item{
@@ -47,27 +48,24 @@ void DeviceToolHost::askToUseComputer(const std::shared_ptr<Pending>& pending, N
         .risk = QStringLiteral("low"),
         .computer = true,
         .call = call.id,
-        .answered = [this, key, pending, summary, frontmost](
-                        const QString& word) { consentAnswer(key, pending, summary, frontmost, word); },
+        .answered = [this, key, pending, summary, frontmost](const QString& word) {
+            consentAnswer(key, pending, summary, frontmost, approvalOutcome(word));
+        },
         .dropped = [this, key] { decideAgain(key); },
     };
     m_approvals.enqueue(std::move(item));
 }
 
 void DeviceToolHost::consentAnswer(const QString& key, const std::shared_ptr<Pending>& asking, const QString& summary,
-    const std::optional<QString>& frontmost, const QString& word)
+    const std::optional<QString>& frontmost, ApprovalOutcome outcome)
 {
-    std::vector<Waiting> waiting;
-    if (auto question = m_computerQuestions.extract(key)) {
-        waiting = std::move(question.mapped());
-    }
-    const bool approved = word == ApprovalDecision::approve();
-    logBefore(*asking, approved ? ApprovalDecision::approve() : ApprovalDecision::deny(), summary, frontmost,
-        asking->tier);
+    const std::vector<Waiting> waiting = takeQuestion(key);
+    const bool approved = outcome == ApprovalOutcome::approved;
+    logBefore(*asking, decisionOf(outcome), summary, frontmost, asking->tier);
     if (approved) {
         grantComputer(key);
     } else {
-        m_computerDeclines.insert(key);
+        m_tasks[key].computerDeclined = true;
     }
     for (const Waiting& each : waiting) {
         if (each.pending->finished) {
@@ -77,29 +75,36 @@ void DeviceToolHost::consentAnswer(const QString& key, const std::shared_ptr<Pen
             each.pending->phase = Phase::deciding;
             decide(each.pending);
         } else {
-            each.pending->decision = ApprovalDecision::deny();
+            each.pending->decision = CallDecision::deny;
             finish(*each.pending,
-                ToolReply::refused(ToolOutcome::denied,
-                    QStringLiteral("You did not let Nemi use your computer for this, so it did not.")));
+                outcome == ApprovalOutcome::timedOut
+                    ? ToolReply::unanswered()
+                    : ToolReply::refused(ToolOutcome::denied,
+                          QStringLiteral("You did not let Nemi use your computer for this, so it did not.")));
         }
     }
 }
 
 void DeviceToolHost::grantComputer(const QString& key)
 {
-    m_computerGrants.insert(key);
+    m_tasks[key].computerGranted = true;
     if (m_env.allowComputer) {
         m_env.allowComputer();
     }
 }
 
+std::vector<DeviceToolHost::Waiting> DeviceToolHost::takeQuestion(const QString& key)
+{
+    const auto found = m_tasks.find(key);
+    if (found == m_tasks.end() || !found->second.question) {
+        return {};
+    }
+    return *std::exchange(found->second.question, std::nullopt);
+}
+
 void DeviceToolHost::decideAgain(const QString& key)
 {
-    std::vector<Waiting> waiting;
-    if (auto question = m_computerQuestions.extract(key)) {
-        waiting = std::move(question.mapped());
-    }
-    for (const Waiting& each : waiting) {
+    for (const Waiting& each : takeQuestion(key)) {
         if (!each.pending->finished) {
             each.pending->phase = Phase::deciding;
             decide(each.pending);

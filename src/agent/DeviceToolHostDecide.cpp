@@ -1,7 +1,8 @@
 // How each call is judged before it runs: a fixed walk of checks (cancelled
 // task, deadline, computer use, the permission gate, another task's computer
-// call, the arguments, the policy, support, the app to close) that ends in a
-// refusal, a wait (consent, permission, approval card) or a run.
+// call, the arguments, paths outside the home folder, the policy, support,
+// the app to close) that ends in a refusal, a wait (consent, permission,
+// approval card) or a run.
 
 #include "agent/DeviceToolHost.h"
 
@@ -9,6 +10,7 @@
 #include "core/policy/ComputerGate.h"
 #include "core/text/UnicodeScalars.h"
 #include "core/text/Wording.h"
+#include "core/tools/ToolArguments.h"
 #include "tools/MoveBatch.h"
 
 #include <algorithm>
@@ -21,6 +23,11 @@ namespace {
 
 constexpr std::chrono::seconds deadlineSlack{2};
 constexpr qsizetype pasteLimit = 4000;
+// The tools that refuse a path outside the home folder, links followed,
+// before they do anything. Not trash_file, which takes a link itself; nor
+// search_files, which looks in the home folder instead.
+constexpr std::array<QStringView, 8> homeBound = {u"open_file", u"reveal_file", u"list_dir", u"read_file",
+    u"move_file", u"copy_file", u"rename_file", u"make_folder"};
 
 ToolReply invalid(QString text)
 {
@@ -56,16 +63,16 @@ void DeviceToolHost::decide(const std::shared_ptr<Pending>& shared)
     const ToolCall& call = pending.call;
     const QString summary = m_redactor.summary(call.tool, call.args);
     const std::optional<QString> frontmost = m_env.frontmostBundle();
-    const auto refuseWith = [&](const QString& word, const ToolReply& reply) {
-        refuse(pending, word, reply, summary, frontmost);
+    const auto refuseWith = [&](CallDecision decision, const ToolReply& reply) {
+        refuse(pending, decision, reply, summary, frontmost);
     };
 
     if (call.task && std::ranges::find(m_cancelledTasks, *call.task) != m_cancelledTasks.end()) {
-        refuseWith(QStringLiteral("cancelled"), ToolReply::cancelled());
+        refuseWith(CallDecision::cancelled, ToolReply::cancelled());
         return;
     }
     if (call.expiresAt && m_env.now() > call.expiresAt->addSecs(deadlineSlack.count())) {
-        refuseWith(QStringLiteral("refused"),
+        refuseWith(CallDecision::refused,
             ToolReply::refused(ToolOutcome::stale, QStringLiteral("The call arrived after its deadline, so it was not run.")));
         return;
     }
@@ -75,21 +82,22 @@ void DeviceToolHost::decide(const std::shared_ptr<Pending>& shared)
     // Set when a file call could act on screen and nobody asked the user yet:
     // the call's own card, or a consent card before it runs, asks too.
     bool consentOffer = false;
+    const TaskFacts* facts = factsOf(key);
     if (need != Need::none && isLocalTask(call.task)) {
-        if (m_env.computerEnabled() || m_computerGrants.contains(key)) {
+        if (computerAllowed(key)) {
             const std::optional<Permission> missing = missingPermission(call.tool, need);
             if (missing && !m_askedForPermission.contains(call.id)) {
                 waitForPermission(shared, *missing, need, [this, shared] { decide(shared); });
                 return;
             }
-        } else if (m_computerDeclines.contains(key)) {
+        } else if (facts && facts->computerDeclined) {
             if (need == Need::required) {
-                refuseWith(QStringLiteral("denied"),
+                refuseWith(CallDecision::denied,
                     ToolReply::refused(ToolOutcome::denied,
                         QStringLiteral("You did not let Nemi use your computer for this, so it did not.")));
                 return;
             }
-        } else if (need == Need::required || m_computerQuestions.contains(key)) {
+        } else if (need == Need::required || (facts && facts->question)) {
             askToUseComputer(shared, need);
             return;
         } else {
@@ -97,26 +105,33 @@ void DeviceToolHost::decide(const std::shared_ptr<Pending>& shared)
         }
     }
 
-    const bool enabled = m_env.computerEnabled() || m_computerGrants.contains(key);
-    if (const auto refusal = ComputerGate::check(call.tool, enabled, m_env.permissions())) {
-        refuseWith(QStringLiteral("blocked"), ToolReply::refused(refusal->code, refusal->message));
+    if (const auto refusal = ComputerGate::check(call.tool, computerAllowed(key), m_env.permissions())) {
+        refuseWith(CallDecision::blocked, ToolReply::refused(refusal->code, refusal->message));
         return;
     }
     if (ComputerGate::isComputerTool(call.tool) && !isLocalTask(call.task)) {
-        refuseWith(QStringLiteral("blocked"),
+        refuseWith(CallDecision::blocked,
             ToolReply::refused(
                 ToolOutcome::denied, Wording::forLinux(u"A task started on another device cannot control this Mac.")));
         return;
     }
     const Parsed parsed = parse(call);
     if (const auto* reply = std::get_if<ToolReply>(&parsed)) {
-        refuseWith(QStringLiteral("refused"), *reply);
+        refuseWith(CallDecision::refused, *reply);
         return;
     }
 
     // The policy and the card judge only the moves the batch will try.
     const bool batch = call.tool == u"move_files";
     const JSONObject arguments = batch ? MoveBatch::askable(call.args, m_env.resolvePath, m_home) : call.args;
+    // A tool refuses a path outside the home folder whatever the answer, so
+    // no card asks about one.
+    if (std::ranges::find(homeBound, call.tool) != homeBound.end()
+        && std::ranges::any_of(PolicyEngine::pathArguments(arguments),
+            [&](const QString& path) { return !m_env.resolvePath(path); })) {
+        refuseWith(CallDecision::blocked, SafeTools::outsideHome());
+        return;
+    }
     const PolicyDecision decision = evaluate(call, arguments, frontmost);
     const bool nothingToMove = batch && !MoveBatch::moves(arguments);
 
@@ -125,12 +140,12 @@ void DeviceToolHost::decide(const std::shared_ptr<Pending>& shared)
         ToolInvocation{call, frontmost, std::get<std::optional<ComputerAction>>(parsed), screenAllowed(call, need)};
 
     if (!decision.allow) {
-        refuseWith(QStringLiteral("blocked"),
+        refuseWith(CallDecision::blocked,
             ToolReply::refused(ToolOutcome::blocked, decision.reason.value_or(QStringLiteral("blocked"))));
         return;
     }
     if (!execute || !supports(call.tool)) {
-        refuseWith(QStringLiteral("refused"),
+        refuseWith(CallDecision::refused,
             ToolReply::refused(
                 ToolOutcome::unsupported, Wording::forLinux(u"This Mac cannot run ") + call.tool + QLatin1Char('.')));
         return;
@@ -139,8 +154,7 @@ void DeviceToolHost::decide(const std::shared_ptr<Pending>& shared)
     if (call.tool == u"close_app") {
         const AppQuitter::Plan plan = appToQuit(call);
         if (const auto* refused = std::get_if<ToolReply>(&plan)) {
-            refuseWith(refused->code == ToolOutcome::blocked ? QStringLiteral("blocked") : QStringLiteral("refused"),
-                *refused);
+            refuseWith(refused->code == ToolOutcome::blocked ? CallDecision::blocked : CallDecision::refused, *refused);
             return;
         }
         // The card names the app that will really close, not what the
@@ -161,8 +175,8 @@ void DeviceToolHost::decide(const std::shared_ptr<Pending>& shared)
             askToUseComputer(shared, need);
             return;
         }
-        pending.decision = QStringLiteral("auto");
-        logBefore(pending, QStringLiteral("auto"), summary, frontmost, decision.tier);
+        pending.decision = CallDecision::automatic;
+        logBefore(pending, CallDecision::automatic, summary, frontmost, decision.tier);
         run(pending);
         return;
     }
@@ -175,7 +189,7 @@ void DeviceToolHost::queuePolicyCard(const PolicyCard& card, const QString& card
     const QString key = taskKey(call);
     card.pending->phase = Phase::approving;
     if (card.consentOffer) {
-        m_computerQuestions[key] = {};
+        m_tasks[key].question.emplace();
     }
     const QString action = (card.consentOffer ? QStringLiteral("use_computer ") : QString()) + call.tool;
     m_approvals.enqueue(ApprovalItem{
@@ -188,7 +202,7 @@ void DeviceToolHost::queuePolicyCard(const PolicyCard& card, const QString& card
         .risk = card.decision.tier >= RiskTier::t2 ? QStringLiteral("high") : QStringLiteral("low"),
         .computer = ComputerGate::isComputerTool(call.tool) || card.consentOffer,
         .call = call.id,
-        .answered = [this, card](const QString& word) { policyAnswer(card, word); },
+        .answered = [this, card](const QString& word) { policyAnswer(card, approvalOutcome(word)); },
         .dropped =
             [this, key, offer = card.consentOffer] {
                 if (offer) {
@@ -201,14 +215,13 @@ void DeviceToolHost::queuePolicyCard(const PolicyCard& card, const QString& card
 PolicyDecision DeviceToolHost::evaluate(
     const ToolCall& call, const JSONObject& args, const std::optional<QString>& frontmost)
 {
-    const auto granted = m_grants.find(taskKey(call));
     PolicyEngine::Call facts{
         .tool = call.tool,
         .args = args,
         .resolvedPaths = {},
         .serverRisk = riskTierNamed(call.risk),
         .frontmostBundle = frontmost,
-        .approvedToolsThisTask = granted == m_grants.end() ? QSet<QString>() : granted->second,
+        .approvedToolsThisTask = approvedTools(taskKey(call)),
         // The setting alone: a task's own grant lets it use the screen, not
         // skip the cards.
         .autonomous = m_env.computerEnabled(),
@@ -254,13 +267,15 @@ DeviceToolHost::Parsed DeviceToolHost::parse(const ToolCall& call) const
         }
     } else if (call.tool == u"move_files" && !MoveBatch::moves(call.args)) {
         return invalid(MoveBatch::shapeRule());
+    } else if (std::optional<QString> problem = ToolArguments::problem(call.tool, call.args)) {
+        return invalid(std::move(*problem));
     }
     return std::optional<ComputerAction>();
 }
 
 bool DeviceToolHost::screenAllowed(const ToolCall& call, Need need) const
 {
-    const bool allowed = m_env.computerEnabled() || m_computerGrants.contains(taskKey(call));
+    const bool allowed = computerAllowed(taskKey(call));
     if (need == Need::optional) {
         return allowed && m_env.permissions().accessibility == PermissionState::granted;
     }

@@ -1,6 +1,7 @@
 #include "app/LiveApp.h"
 
 #include "app/AppIcon.h"
+#include "app/AppLog.h"
 #include "app/AppearanceBinding.h"
 #include "app/ComputerWiring.h"
 #include "overlay/PanelFrames.h"
@@ -38,8 +39,6 @@
 
 #include <X11/Xlib.h>
 
-#include <cstdio>
-
 namespace nemi {
 
 namespace {
@@ -60,19 +59,27 @@ std::unique_ptr<SystemDesktop> desktopFor(const Workspace& workspace)
     return inspection ? std::make_unique<SystemDesktop>(std::move(inspection)) : nullptr;
 }
 
+// The server's own watch of XTest, unless the surroundings give another.
+std::unique_ptr<XTestWatch> xtestWatchOf(const LiveApp::Surroundings& surroundings)
+{
+    return surroundings.xtestWatch ? surroundings.xtestWatch() : X11XTestWatch::openForQt();
+}
+
 // Off X11 nothing tells a person's input from ours.
-std::unique_ptr<InputOrigin> inputOriginOf(const std::shared_ptr<SyntheticEvents>& events)
+std::unique_ptr<InputOrigin> inputOriginOf(
+    const std::shared_ptr<SyntheticEvents>& events, const LiveApp::Surroundings& surroundings)
 {
     if (!events) {
         return std::make_unique<UnknownInputOrigin>();
     }
-    std::unique_ptr<InputOrigin> origin = X11InputOrigin::openForQt(*events, X11XTestWatch::openForQt());
+    std::unique_ptr<InputOrigin> origin = X11InputOrigin::openForQt(*events, xtestWatchOf(surroundings));
     return origin ? std::move(origin) : std::make_unique<UnknownInputOrigin>();
 }
 
-std::unique_ptr<PointerMoves> pointerMovesOf(const std::shared_ptr<SyntheticEvents>& events)
+std::unique_ptr<PointerMoves> pointerMovesOf(
+    const std::shared_ptr<SyntheticEvents>& events, const LiveApp::Surroundings& surroundings)
 {
-    return events ? X11PointerMoves::open(*events, X11XTestWatch::openForQt()) : nullptr;
+    return events ? X11PointerMoves::open(*events, xtestWatchOf(surroundings)) : nullptr;
 }
 
 // Owned here: the session only borrows it.
@@ -133,8 +140,8 @@ LiveApp::LiveApp(Surroundings surroundings)
                                                      : surroundings.accessibilityReader)
     , account_(api_, &AccountService::openWithXdgOpen)
     , toastCenter_(timers_, [this] { return accessibility_.screenReaderRunning(); })
-    , inputOrigin_(inputOriginOf(syntheticEvents_))
-    , pointerMoves_(pointerMovesOf(syntheticEvents_))
+    , inputOrigin_(inputOriginOf(syntheticEvents_, surroundings))
+    , pointerMoves_(pointerMovesOf(syntheticEvents_, surroundings))
     , hud_(design_, shaper_, compositor_.get(), pointerMoves_.get())
     , pointerMark_(shaper_, compositor_.get())
     , computerCard_({
@@ -391,10 +398,10 @@ void LiveApp::launch(const std::optional<QString>& link)
 {
     QApplication::setWindowIcon(AppIcon::icon());
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        std::fputs("Nemi found no system tray; its icon shows when one starts.\n", stderr);
+        qCWarning(appLog) << "Nemi found no system tray; its icon shows when one starts.";
     }
     if (NemiAPI::withholdsToken(api_)) {
-        std::fprintf(stderr, "%s\n", qPrintable(NemiAPI::withheldTokenMessage()));
+        qCWarning(appLog).noquote() << NemiAPI::withheldTokenMessage();
     }
     shell_.launch();
     links_.start();

@@ -23,7 +23,6 @@
 #include "chat/ActionNoticeRelay.h"
 #include "computer/ComputerSession.h"
 #include "chat/ConversationStore.h"
-#include "model/ActiveCatReloads.h"
 #include "model/AppModel.h"
 #include "overlay/OverlayManager.h"
 #include "platform/AppNotifications.h"
@@ -53,6 +52,7 @@
 #include "platform/linux/X11PictureWindows.h"
 #include "platform/linux/X11TopStacking.h"
 #include "platform/linux/X11WindowShaper.h"
+#include "platform/linux/XTestWatch.h"
 #include "service/AccountService.h"
 #include "service/AgentClient.h"
 #include "service/KeychainTokenStore.h"
@@ -73,6 +73,7 @@
 #include "ui/computer/PointerMarkController.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/DesignContext.h"
+#include "ui/design/NemiApplicationScheme.h"
 #include "ui/design/NemiHaptics.h"
 #include "ui/design/NemiToastCenter.h"
 #include "ui/cats/CatLooks.h"
@@ -119,6 +120,9 @@ public:
         Relauncher* relauncher = nullptr;
         // The open dialog for a photo; the toolkit's when none.
         FilePicker* files = nullptr;
+        // What tells the input XTest makes from a person's, for the cards and
+        // computer use's buttons; the X server's own watch when none.
+        std::function<std::unique_ptr<XTestWatch>()> xtestWatch;
     };
 
     LiveApp();
@@ -138,6 +142,8 @@ public:
     const AgentClient& agentClient() const { return client_; }
     const NemiAPI& api() const { return api_; }
     CatStore& catStore() { return catStore_; }
+    // The desktop cat.
+    const OverlayManager& overlay() const { return overlay_; }
     const ClipPackLoader& clipLoader() const { return clipLoader_; }
     const DesignContext& design() const { return design_; }
     // The live stages of the home window's panes.
@@ -151,6 +157,8 @@ public:
     // The toasts over the desktop, such as a card's time-out.
     NemiToastPresenter& floatingToasts() { return toastPresenter_; }
     HomeWindowController& home() { return home_; }
+    OverlayManager& overlay() { return overlay_; }
+    ApprovalController& approvals() { return approval_; }
 
 private:
     // The home window's content, with the panes built so far.
@@ -164,7 +172,7 @@ private:
     QNetworkAccessManager network_;
     NetworkCatDownloader downloader_{network_};
     CatStore catStore_;
-    const LinuxPowerMode powerMode_;
+    LinuxPowerMode powerMode_;
     // Before everything that decodes, which it outlives.
     DecoderProcesses decoder_;
     const CodecClipDurationReader durations_{decoder_.source()};
@@ -226,6 +234,9 @@ private:
     SilentHapticPerformer hapticPerformer_;
     NemiHaptics haptics_{timers_, hapticPerformer_};
     DesignContext design_{appearance_, accessibility_, haptics_, timers_};
+    // What the toolkit draws itself (menus, message boxes, the file dialog,
+    // tooltips) in the design's scheme.
+    NemiApplicationScheme applicationScheme_{design_};
     // What the live cats of the windows stand on; it outlives them all.
     const LiveCatEnvironment liveCats_ =
         LiveCatEnvironment::live(catStore_, clipLoader_, movieDecoder(decoder_.source()), reducedMotion_);
@@ -263,7 +274,6 @@ private:
     AppModel model_;
     // The computer-use switch as computer use's executor reads it.
     ComputerSwitchMirror computerSwitch_{model_};
-    ActiveCatReloads reloads_{catStore_, desktopCat_};
     HomeWindowController home_;
     // Presses anywhere on the desktop, which close the chat bar; none
     // without XInput 2.

@@ -31,6 +31,7 @@ public:
     void disappear() override { studio_.disappear(); }
     void refresh() override { studio_.refresh(); }
     void sync() override { studio_.sync(); }
+    void signedOut() override { studio_.signedOut(); }
     void jobChanged(const QString& jobID) override { studio_.jobChanged(jobID); }
     void catReady(const QString& catID) override { studio_.catReady(catID); }
     void start(const QString& name, const QString& description, const std::optional<QByteArray>& photo) override

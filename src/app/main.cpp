@@ -1,6 +1,7 @@
 // Nemi's desktop program: one instance per user, the tray icon, the desktop
 // cat, the hot keys and the link to the service.
 
+#include "app/AppLog.h"
 #include "app/LiveApp.h"
 #include "app/MallocArenas.h"
 #include "platform/linux/RestartHandover.h"
@@ -39,7 +40,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     if (!role) {
-        std::fprintf(stderr, "%s\n", qPrintable(role.error().message));
+        qCWarning(nemi::appLog).noquote() << role.error().message;
     }
 
     nemi::LiveApp nemi(nemi::LiveApp::Surroundings{.build = QStringLiteral(NEMI_BUILD_ID)});

@@ -162,6 +162,14 @@ void CatStore::reload()
                 }
                 profile = CatProfile{name, nameFromFolder(name), CatProfile::distantPast(), source, {}, {}, {}};
             }
+            if (source == CatProfile::Source::generated && profile->id != name) {
+                // A made cat was downloaded under its folder's name, and only
+                // by it can the store find its files again or remove them.
+                qCWarning(catsLog).noquote() << QDir::toNativeSeparators(child(folder, kCatFile).toLocalFile())
+                        + QStringLiteral(": the id \"") + profile->id
+                        + QStringLiteral("\" is not the folder's name; the cat is known by the folder's name.");
+                profile->id = name;
+            }
             if (m_folders.contains(profile->id)) {
                 continue;
             }
@@ -266,16 +274,14 @@ bool CatStore::isDownloaded(const QString& id) const
 
 bool CatStore::deleteCat(const QString& id)
 {
-    if (!isSafePathSegment(id)) {
-        return true;
-    }
     const auto profile = cat(id);
-    if (!profile || profile->source == CatProfile::Source::preset) {
+    const auto folder = m_folders.find(id);
+    if (!profile || folder == m_folders.end()) {
+        // Nothing of it is here to remove.
         return true;
     }
-    const auto folder = m_folders.find(id);
-    if (folder == m_folders.end()) {
-        return true;
+    if (profile->source == CatProfile::Source::preset) {
+        return false;
     }
     const bool removed = m_removeFolder(folder->second.toLocalFile());
     if (removed && m_activeID == id) {

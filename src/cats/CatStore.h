@@ -19,7 +19,8 @@ class SettingsStore;
 
 // The installed cats: the built-in ones shipped with the app and the ones
 // made on the service, one folder each; which one is on the desktop; and the
-// clip pack folders each cat is drawn from. One store lives for the whole
+// clip pack folders each cat is drawn from. A made cat's id is its folder's
+// name, whatever its "cat.json" says. One store lives for the whole
 // process, on the main thread.
 class CatStore : public QObject {
     Q_OBJECT
@@ -78,9 +79,11 @@ public:
     // one safe folder name.
     bool isDownloaded(const QString& id) const;
 
-    // Removes a made cat's folder; built-in cats and unknown ids are left
-    // alone. False only when the folder could not be removed: the cat then
-    // stays active if it was, and stays listed as far as it can still be read.
+    // Removes a made cat's folder and answers whether the cat is gone. A
+    // built-in cat stays (false); an id the store does not list has nothing
+    // here to remove (true). A folder that could not be removed gives false:
+    // the cat then stays active if it was, and stays listed as far as it can
+    // still be read.
     bool deleteCat(const QString& id);
 
 Q_SIGNALS:

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPointer>
 
 #include <memory>
 
@@ -52,13 +51,13 @@ void CatStudio::sync()
         return;
     }
     syncing_ = true;
-    QPointer<CatStudio> self(this);
+    const Self self(this);
     api_.jobs([self](Result<std::vector<CatJob>, NemiAPI::Failure> jobs) {
         if (!self) {
             return;
         }
         // Whatever its stage: a cat finished while the app was closed is
-        // installed now.
+        // installed now, but stays off the desktop, as nobody followed it.
         if (jobs && !jobs->empty()) {
             self->apply(jobs->front());
         }
@@ -82,7 +81,7 @@ void CatStudio::sync()
 void CatStudio::appear()
 {
     watching_ = true;
-    QPointer<CatStudio> self(this);
+    const Self self(this);
     reloadCatalog([self] {
         if (self) {
             self->refresh();
@@ -101,7 +100,7 @@ void CatStudio::refresh()
     if (!api_.token()) {
         return;
     }
-    QPointer<CatStudio> self(this);
+    const Self self(this);
     const auto bringUpToDate = [self] {
         if (!self) {
             return;
@@ -146,7 +145,7 @@ void CatStudio::jobChanged(const QString& jobID)
     if (job_ && job_->id != jobID) {
         return;
     }
-    QPointer<CatStudio> self(this);
+    const Self self(this);
     api_.job(jobID, [self](Result<CatJob, NemiAPI::Failure> job) {
         if (self && job) {
             self->apply(*job);
@@ -162,7 +161,7 @@ void CatStudio::catReady(const QString& catID)
 void CatStudio::start(const QString& name, const QString& description, const std::optional<QByteArray>& photo)
 {
     run(QStringLiteral("Sending your cat to the studio…"), [this, name, description, photo](Finish finish) {
-        QPointer<CatStudio> self(this);
+        const Self self(this);
         api_.createJob(
             name, description, photo.has_value(), [self, photo, finish](Result<CreatedJob, NemiAPI::Failure> created) {
                 if (!self) {
@@ -191,7 +190,7 @@ void CatStudio::sendPhoto(const CreatedJob& created, const std::optional<QByteAr
         undoCreated(id, NemiAPI::uploadFailure(), finish);
         return;
     }
-    QPointer<CatStudio> self(this);
+    const Self self(this);
     api_.upload(*photo, slot->second.url, slot->second.contentType,
         [self, id, finish](Result<std::monostate, NemiAPI::Failure> uploaded) {
             if (!self) {
@@ -207,7 +206,7 @@ void CatStudio::sendPhoto(const CreatedJob& created, const std::optional<QByteAr
 
 void CatStudio::startCreated(const QString& id, const Finish& finish)
 {
-    QPointer<CatStudio> self(this);
+    const Self self(this);
     api_.startJob(id, [self, id, finish](Result<std::optional<CatJob>, NemiAPI::Failure> started) {
         if (!self) {
             return;
@@ -234,7 +233,7 @@ void CatStudio::redraw(const QString& pose)
         return;
     }
     run(QStringLiteral("Redrawing ") + pose + QStringLiteral("…"), [this, id = job_->id, pose](Finish finish) {
-        QPointer<CatStudio> self(this);
+        const Self self(this);
         api_.redrawStill(id, pose, [self, finish](const Result<std::optional<CatJob>, NemiAPI::Failure>& reply) {
             if (self) {
                 self->applyReply(reply, finish);
@@ -249,7 +248,7 @@ void CatStudio::shoot()
         return;
     }
     run(QStringLiteral("Booking the shoot…"), [this, id = job_->id](Finish finish) {
-        QPointer<CatStudio> self(this);
+        const Self self(this);
         api_.shootClips(id, [self, finish](const Result<std::optional<CatJob>, NemiAPI::Failure>& reply) {
             if (self) {
                 self->applyReply(reply, finish);
@@ -264,7 +263,7 @@ void CatStudio::retry(const QString& clip)
         return;
     }
     run(std::nullopt, [this, id = job_->id, clip](Finish finish) {
-        QPointer<CatStudio> self(this);
+        const Self self(this);
         api_.retryClip(id, clip, [self, finish](const Result<std::optional<CatJob>, NemiAPI::Failure>& reply) {
             if (self) {
                 self->applyReply(reply, finish);
@@ -276,6 +275,7 @@ void CatStudio::retry(const QString& clip)
 void CatStudio::reset()
 {
     setFinished(std::nullopt);
+    followed_.reset();
     if (!job_) {
         return;
     }
@@ -285,6 +285,23 @@ void CatStudio::reset()
     // A finished or failed job stays on the service, in the person's history.
     if (CatJob::isActiveStage(old.stage)) {
         api_.deleteJob(old.id, [](const auto&) {});
+    }
+}
+
+void CatStudio::signedOut()
+{
+    // Whatever the old account's requests still bring is dropped.
+    ++account_;
+    cancelPoll();
+    syncing_ = false;
+    followed_.reset();
+    setJob(std::nullopt);
+    setFinished(std::nullopt);
+    setBusy(std::nullopt);
+    setError(std::nullopt);
+    setDownloading(std::nullopt);
+    if (std::exchange(catalog_, std::nullopt)) {
+        Q_EMIT catalogChanged();
     }
 }
 
@@ -346,7 +363,7 @@ void CatStudio::run(std::optional<QString> busy, std::function<void(Finish)> wor
 {
     setBusy(std::move(busy));
     setError(std::nullopt);
-    QPointer<CatStudio> self(this);
+    const Self self(this);
     // Requests may overlap: the first to end clears the busy text.
     work([self](std::optional<NemiAPI::Failure> failure) {
         if (!self) {
@@ -375,6 +392,9 @@ void CatStudio::apply(const std::optional<CatJob>& reply)
     }
     const CatJob job = *reply;
     setJob(job);
+    if (CatJob::isActiveStage(job.stage)) {
+        followed_ = job.id;
+    }
     if (job.stage == QLatin1String("ready") && job.catId) {
         if (!finished_ || finished_->id != *job.catId) {
             install(*job.catId);
@@ -401,7 +421,7 @@ void CatStudio::schedulePoll()
     if (!watching_ || !job_ || !CatJob::isActiveStage(job_->stage)) {
         return;
     }
-    QPointer<CatStudio> self(this);
+    const Self self(this);
     poll_ = timers_.schedule(kPollInterval, [self] {
         if (self) {
             self->poll_.reset();
@@ -419,7 +439,7 @@ void CatStudio::cancelPoll()
 
 void CatStudio::reloadCatalog(std::function<void()> then)
 {
-    QPointer<CatStudio> self(this);
+    const Self self(this);
     api_.catalog([self, then = std::move(then)](Result<Catalog, NemiAPI::Failure> catalog) {
         if (!self) {
             return;
@@ -437,7 +457,7 @@ void CatStudio::reloadCatalog(std::function<void()> then)
 void CatStudio::install(const QString& catID)
 {
     setDownloading(0.0);
-    QPointer<CatStudio> self(this);
+    const Self self(this);
     api_.cat(catID, [self, catID](Result<RemoteCat, NemiAPI::Failure> remote) {
         if (!self) {
             return;
@@ -453,7 +473,7 @@ void CatStudio::install(const QString& catID)
             return;
         }
         const auto progress = [self](double fraction) {
-            if (CatStudio* studio = self) {
+            if (CatStudio* studio = self.get()) {
                 QMetaObject::invokeMethod(studio, [self, fraction] {
                     if (self) {
                         self->setDownloading(fraction);
@@ -471,8 +491,12 @@ void CatStudio::install(const QString& catID)
             }
             if (self->job_ && self->job_->catId == catID) {
                 self->setFinished(*installed);
+                // Once: a person who puts another cat on the desktop after
+                // this keeps it, whatever comes of this cat later.
+                if (std::exchange(self->followed_, std::nullopt) == self->job_->id) {
+                    self->adoptIfFirst(*installed);
+                }
             }
-            self->adoptIfFirst(*installed);
             self->setDownloading(std::nullopt);
         });
     });
@@ -495,15 +519,13 @@ void CatStudio::installMissing(std::vector<RemoteCat> cats, std::size_t from, st
         return;
     }
     const RemoteCat cat = cats[next];
-    QPointer<CatStudio> self(this);
+    const Self self(this);
     store_.install(cat, {},
-        [self, cats = std::move(cats), next, then = std::move(then)](
-            Result<std::optional<CatProfile>> installed) mutable {
+        // A failed cat is left for the next sync; none of them goes on the
+        // desktop, as nobody followed its making.
+        [self, cats = std::move(cats), next, then = std::move(then)](const Result<std::optional<CatProfile>>&) mutable {
             if (!self) {
                 return;
-            }
-            if (installed) {
-                self->adoptIfFirst(*installed);
             }
             self->installMissing(std::move(cats), next + 1, std::move(then));
         });

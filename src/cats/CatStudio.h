@@ -8,9 +8,11 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -24,10 +26,13 @@ class ClipPackLoader;
 // The client of the service's cat making. It loads the creation catalog,
 // follows one creation job (the current one) by push, and by a poll every
 // 4 s while the Create tab watches and the job is still worked on; sends the
-// person's requests for it; installs the cat a finished job made and, while
-// the desktop still shows the built-in cat, puts the new cat there when its
-// clips can walk and strike. At launch and sign-in it also downloads every
-// cat of the account that is not on this computer yet, one after another.
+// person's requests for it; installs the cat a finished job made. A job it
+// followed while it was worked on puts its cat on the desktop, once, when
+// the desktop still shows the built-in cat and the new cat's clips can walk
+// and strike; no other cat is put there, so the person's own choice stands.
+// At launch and sign-in it also downloads every cat of the account that is
+// not on this computer yet, one after another. Signing out forgets the
+// account's job, finished cat and catalog, and drops the answers still due.
 //
 // It reports to the person through `busy` and `error`, each with a change
 // signal like every other value; its background work (catalog loads, pushes,
@@ -68,6 +73,9 @@ public:
     // becomes current, whatever its stage) and then the missing cats. A sync
     // still running is not started again.
     void sync();
+    // The person signed out: the studio starts again as it was made, and
+    // what the old account's requests still bring is dropped.
+    void signedOut();
     // The Create tab came on screen: reloads the catalog, then refreshes,
     // and polls while the job is worked on. `disappear` stops the poll.
     void appear();
@@ -110,6 +118,24 @@ Q_SIGNALS:
     void downloadingChanged();
 
 private:
+    // The studio as an answer finds it: null once the studio is gone, or
+    // when the account that sent the request has signed out since.
+    class Self {
+    public:
+        explicit Self(CatStudio* studio)
+            : studio_(studio)
+            , account_(studio->account_)
+        {
+        }
+        CatStudio* get() const { return studio_ && studio_->account_ == account_ ? studio_.data() : nullptr; }
+        explicit operator bool() const { return get() != nullptr; }
+        CatStudio* operator->() const { return studio_.data(); }
+
+    private:
+        QPointer<CatStudio> studio_;
+        std::uint64_t account_;
+    };
+
     // Ends a request: with the failure to show, or none.
     using Finish = std::function<void(std::optional<NemiAPI::Failure>)>;
 
@@ -147,6 +173,11 @@ private:
     std::optional<CatProfile> finished_;
     std::optional<double> downloading_;
     std::optional<Timers::Token> poll_;
+    // The current job, from when it was seen worked on until its cat is
+    // installed: that cat is the one the person was waiting for.
+    std::optional<QString> followed_;
+    // Counts the sign-outs.
+    std::uint64_t account_ = 0;
     bool watching_ = false;
     bool syncing_ = false;
 };

@@ -2,6 +2,6 @@
 
 namespace nemi {
 
-Q_LOGGING_CATEGORY(catsLog, "nemi.cats")
+Q_LOGGING_CATEGORY(catsLog, "nemi.cats", QtInfoMsg)
 
 } // namespace nemi

@@ -1,6 +1,7 @@
 #include "computer/ActionPerformer.h"
 
 #include "core/Overloaded.h"
+#include "core/Result.h"
 #include "core/computer/WaitSlicer.h"
 #include "core/policy/KeyTable.h"
 #include "core/policy/TypedTextClassifier.h"
@@ -100,9 +101,7 @@ Go ActionPerformer::Run::checkCancelled()
 
 Go ActionPerformer::Run::pause(double seconds)
 {
-    if (Go go = checkCancelled(); !go) {
-        return go;
-    }
+    NEMI_TRY(checkCancelled());
     if (seconds > 0 && p_.clock_->wait(*cancel_, seconds)) {
         return stop(Outcome::cancelled());
     }
@@ -157,9 +156,7 @@ Go ActionPerformer::Run::pressModifiers(const std::vector<KeyModifier>& modifier
         if (std::ranges::find(modifiers, modifier) == modifiers.end()) {
             continue;
         }
-        if (Go go = checkCancelled(); !go) {
-            return go;
-        }
+        NEMI_TRY(checkCancelled());
         modifiersDown_.push_back(modifier);
         pressKey(KeyTable::modifierKeyCode(modifier), flagsOf(modifiersDown_));
     }
@@ -199,9 +196,7 @@ Go ActionPerformer::Run::glide(GlobalPoint target, std::optional<PointerButton> 
     const double distance = offset.length();
     const std::optional<PointerButton> button = dragging ? dragging : draggingButton();
     if (distance < 0.5 && !minDuration) {
-        if (Go go = checkCancelled(); !go) {
-            return go;
-        }
+        NEMI_TRY(checkCancelled());
         input_.mouseMove(target, button, flags);
         return {};
     }
@@ -210,18 +205,14 @@ Go ActionPerformer::Run::glide(GlobalPoint target, std::optional<PointerButton> 
     const int steps = std::max({static_cast<int>(std::round(duration * t_.glideHz)), minSteps, 1});
     const double interval = duration / steps;
     for (int i = 1; i <= steps; ++i) {
-        if (Go go = checkCancelled(); !go) {
-            return go;
-        }
+        NEMI_TRY(checkCancelled());
         const double t = static_cast<double>(i) / steps;
         // Eased in and out: slow at both ends.
         const double eased = t < 0.5 ? 2 * t * t : 1 - (2 - 2 * t) * (2 - 2 * t) / 2;
         const GlobalPoint at = i == steps ? target
                                           : GlobalPoint{start.x + offset.x * eased, start.y + offset.y * eased};
         input_.mouseMove(at, button, flags);
-        if (Go go = pause(interval); !go) {
-            return go;
-        }
+        NEMI_TRY(pause(interval));
     }
     return {};
 }
@@ -231,50 +222,34 @@ std::expected<GlobalPoint, Outcome> ActionPerformer::Run::arrive(std::optional<G
     if (!at) {
         return input_.location();
     }
-    if (Go go = glide(*at, std::nullopt, {}, std::nullopt, 2); !go) {
-        return stop(go.error());
-    }
-    if (Go go = pause(t_.dwell); !go) {
-        return stop(go.error());
-    }
+    NEMI_TRY(glide(*at, std::nullopt, {}, std::nullopt, 2));
+    NEMI_TRY(pause(t_.dwell));
     return *at;
 }
 
 Go ActionPerformer::Run::click(ClickKind kind, std::optional<GlobalPoint> at, const Flags& flags)
 {
     const std::expected<GlobalPoint, Outcome> arrived = arrive(at);
-    if (!arrived) {
-        return stop(arrived.error());
-    }
+    NEMI_TRY(arrived);
     const GlobalPoint point = *arrived;
-    if (Go go = checkCancelled(); !go) {
-        return go;
-    }
+    NEMI_TRY(checkCancelled());
     input_.mouseMove(point, std::nullopt, flags);
     std::vector<KeyModifier> modifiers(flags.begin(), flags.end());
-    if (Go go = pressModifiers(modifiers); !go) {
-        return go;
-    }
+    NEMI_TRY(pressModifiers(modifiers));
     const PointerButton button = kind == ClickKind::right ? PointerButton::right
         : kind == ClickKind::middle                       ? PointerButton::middle
                                                           : PointerButton::left;
     const int count = kind == ClickKind::double_ ? 2 : kind == ClickKind::triple ? 3 : 1;
     for (int n = 1; n <= count; ++n) {
-        if (Go go = checkCancelled(); !go) {
-            return go;
-        }
+        NEMI_TRY(checkCancelled());
         if (!mayPress_(point)) {
             return stop(Outcome::refusedTarget());
         }
         pressButton(button, point, n, flags);
-        if (Go go = pause(t_.clickHold); !go) {
-            return go;
-        }
+        NEMI_TRY(pause(t_.clickHold));
         releaseButton(button, point, n, flags);
         if (n < count) {
-            if (Go go = pause(t_.multiClickGap); !go) {
-                return go;
-            }
+            NEMI_TRY(pause(t_.multiClickGap));
         }
     }
     releaseModifiers();
@@ -283,32 +258,20 @@ Go ActionPerformer::Run::click(ClickKind kind, std::optional<GlobalPoint> at, co
 
 Go ActionPerformer::Run::drag(GlobalPoint from, GlobalPoint to, const Flags& flags)
 {
-    if (const std::expected<GlobalPoint, Outcome> arrived = arrive(from); !arrived) {
-        return stop(arrived.error());
-    }
-    if (Go go = pressModifiers(std::vector<KeyModifier>(flags.begin(), flags.end())); !go) {
-        return go;
-    }
-    if (Go go = checkCancelled(); !go) {
-        return go;
-    }
+    NEMI_TRY(arrive(from));
+    NEMI_TRY(pressModifiers(std::vector<KeyModifier>(flags.begin(), flags.end())));
+    NEMI_TRY(checkCancelled());
     if (!mayPress_(from)) {
         return stop(Outcome::refusedTarget());
     }
     pressButton(PointerButton::left, from, 1, flags);
-    if (Go go = pause(t_.clickHold); !go) {
-        return go;
-    }
+    NEMI_TRY(pause(t_.clickHold));
     // 0.25 s to 1 s, and at least one move per 15 points.
     const double distance = Vec2{to.x - from.x, to.y - from.y}.length();
     const int steps = std::max(t_.dragMinSteps, static_cast<int>(distance / 15));
     const double minDuration = std::max(t_.dragMinDuration, std::min(distance / 1500, 1.0));
-    if (Go go = glide(to, PointerButton::left, flags, minDuration, steps); !go) {
-        return go;
-    }
-    if (Go go = pause(t_.dwell); !go) {
-        return go;
-    }
+    NEMI_TRY(glide(to, PointerButton::left, flags, minDuration, steps));
+    NEMI_TRY(pause(t_.dwell));
     releaseButton(PointerButton::left, to, 1, flags);
     releaseModifiers();
     return {};
@@ -316,9 +279,7 @@ Go ActionPerformer::Run::drag(GlobalPoint from, GlobalPoint to, const Flags& fla
 
 Go ActionPerformer::Run::mouseDown()
 {
-    if (Go go = checkCancelled(); !go) {
-        return go;
-    }
+    NEMI_TRY(checkCancelled());
     const GlobalPoint point = input_.location();
     if (!mayPress_(point)) {
         return stop(Outcome::refusedTarget());
@@ -351,23 +312,17 @@ Go ActionPerformer::Run::scroll(
     ScrollDirection direction, std::int64_t amount, std::optional<GlobalPoint> at, const Flags& flags)
 {
     const std::expected<GlobalPoint, Outcome> arrived = arrive(at);
-    if (!arrived) {
-        return stop(arrived.error());
-    }
+    NEMI_TRY(arrived);
     const GlobalPoint point = *arrived;
     const int sign = direction == ScrollDirection::up || direction == ScrollDirection::left ? 1 : -1;
     const bool vertical = direction == ScrollDirection::up || direction == ScrollDirection::down;
     // Amounts come bounded from the parser; the product cannot overflow.
     for (std::int64_t rest = std::max<std::int64_t>(amount, 0) * t_.pixelsPerScrollClick; rest >= 1;) {
-        if (Go go = checkCancelled(); !go) {
-            return go;
-        }
+        NEMI_TRY(checkCancelled());
         const int chunk = static_cast<int>(std::min<std::int64_t>(rest, t_.scrollChunk));
         input_.scroll(vertical ? sign * chunk : 0, vertical ? 0 : sign * chunk, point, flags);
         rest -= chunk;
-        if (Go go = pause(t_.scrollGap); !go) {
-            return go;
-        }
+        NEMI_TRY(pause(t_.scrollGap));
     }
     return {};
 }
@@ -375,9 +330,7 @@ Go ActionPerformer::Run::scroll(
 Go ActionPerformer::Run::wait(double seconds)
 {
     for (const double slice : WaitSlicer::slices(seconds)) {
-        if (Go go = pause(slice); !go) {
-            return go;
-        }
+        NEMI_TRY(pause(slice));
     }
     return {};
 }
@@ -398,9 +351,7 @@ std::expected<KeyPlan, Outcome> ActionPerformer::Run::plan(const QString& chord)
 Go ActionPerformer::Run::type(const QString& text)
 {
     for (const TypingStep& step : KeyTable::typingSteps(text, *p_.layout_)) {
-        if (Go go = checkCancelled(); !go) {
-            return go;
-        }
+        NEMI_TRY(checkCancelled());
         // The layout's modifiers ride on the key as flags; no modifier key
         // goes down.
         std::visit(Overloaded{
@@ -416,9 +367,7 @@ Go ActionPerformer::Run::type(const QString& text)
                        [&](const TypingStep::Unicode& unicode) { input_.typeUnicode(unicode.text, {}); },
                    },
             step.value);
-        if (Go go = pause(t_.jitter(t_.typeGap)); !go) {
-            return go;
-        }
+        NEMI_TRY(pause(t_.jitter(t_.typeGap)));
     }
     return {};
 }
@@ -428,19 +377,11 @@ Go ActionPerformer::Run::paste(const QString& text)
     if (!p_.keeper_->write(text, t_.pasteRestoreDelay)) {
         return stop(Outcome::failed(QStringLiteral("the text could not be put on the clipboard")));
     }
-    if (Go go = checkCancelled(); !go) {
-        return go;
-    }
+    NEMI_TRY(checkCancelled());
     const std::expected<KeyPlan, Outcome> planned = plan(QString::fromLatin1(pasteChord));
-    if (!planned) {
-        return stop(planned.error());
-    }
-    if (Go go = pressModifiers(planned->modifiers); !go) {
-        return go;
-    }
-    if (Go go = checkCancelled(); !go) {
-        return go;
-    }
+    NEMI_TRY(planned);
+    NEMI_TRY(pressModifiers(planned->modifiers));
+    NEMI_TRY(checkCancelled());
     // With ctrl in the chord, a layout without the letter fails the plan:
     // the key is always one of the keyboard's.
     if (const auto* key = std::get_if<KeyPlan::Virtual>(&planned->key)) {
@@ -455,42 +396,29 @@ Go ActionPerformer::Run::paste(const QString& text)
 Go ActionPerformer::Run::key(const QString& chord, std::int64_t times)
 {
     const std::expected<KeyPlan, Outcome> planned = plan(chord);
-    if (!planned) {
-        return stop(planned.error());
-    }
+    NEMI_TRY(planned);
     const Flags flags = flagsOf(planned->modifiers);
     const std::int64_t count = std::max<std::int64_t>(times, 1);
     for (std::int64_t n = 1; n <= count; ++n) {
-        if (Go go = checkCancelled(); !go) {
-            return go;
-        }
-        if (Go go = pressModifiers(planned->modifiers); !go) {
-            return go;
-        }
-        if (Go go = checkCancelled(); !go) {
-            return go;
-        }
-        Go pressed = std::visit(Overloaded{
-                                    [&](const KeyPlan::Virtual& key) -> Go {
-                                        pressKey(key.keyCode, flags);
-                                        releaseKey(key.keyCode, flags);
-                                        return {};
-                                    },
-                                    [&](const KeyPlan::Unicode& unicode) -> Go {
-                                        input_.typeUnicode(unicode.text, flags);
-                                        return {};
-                                    },
-                                    [&](const KeyPlan::None&) { return pause(t_.keyHold); },
+        NEMI_TRY(checkCancelled());
+        NEMI_TRY(pressModifiers(planned->modifiers));
+        NEMI_TRY(checkCancelled());
+        NEMI_TRY(std::visit(Overloaded{
+                                [&](const KeyPlan::Virtual& key) -> Go {
+                                    pressKey(key.keyCode, flags);
+                                    releaseKey(key.keyCode, flags);
+                                    return {};
                                 },
-            planned->key);
-        if (!pressed) {
-            return pressed;
-        }
+                                [&](const KeyPlan::Unicode& unicode) -> Go {
+                                    input_.typeUnicode(unicode.text, flags);
+                                    return {};
+                                },
+                                [&](const KeyPlan::None&) { return pause(t_.keyHold); },
+                            },
+            planned->key));
         releaseModifiers();
         if (n < count) {
-            if (Go go = pause(t_.keyGap); !go) {
-                return go;
-            }
+            NEMI_TRY(pause(t_.keyGap));
         }
     }
     return {};
@@ -499,15 +427,9 @@ Go ActionPerformer::Run::key(const QString& chord, std::int64_t times)
 Go ActionPerformer::Run::holdKey(const QString& chord, double seconds)
 {
     const std::expected<KeyPlan, Outcome> planned = plan(chord);
-    if (!planned) {
-        return stop(planned.error());
-    }
-    if (Go go = pressModifiers(planned->modifiers); !go) {
-        return go;
-    }
-    if (Go go = checkCancelled(); !go) {
-        return go;
-    }
+    NEMI_TRY(planned);
+    NEMI_TRY(pressModifiers(planned->modifiers));
+    NEMI_TRY(checkCancelled());
     const Flags flags = flagsOf(planned->modifiers);
     const auto* key = std::get_if<KeyPlan::Virtual>(&planned->key);
     if (key) {
@@ -516,9 +438,7 @@ Go ActionPerformer::Run::holdKey(const QString& chord, double seconds)
         input_.typeUnicode(unicode->text, flags);
     }
     for (const double slice : KeyTable::holdSlices(seconds)) {
-        if (Go go = pause(slice); !go) {
-            return go;
-        }
+        NEMI_TRY(pause(slice));
     }
     if (key) {
         releaseKey(key->keyCode, flags);
@@ -538,9 +458,7 @@ Go ActionPerformer::Run::step(const ComputerAction& action, const std::vector<Gl
             [](const ComputerAction::Zoom&) -> Go { return {}; },
             [](const ComputerAction::CursorPosition&) -> Go { return {}; },
             [&](const ComputerAction::MouseMove&) -> Go {
-                if (const std::expected<GlobalPoint, Outcome> arrived = arrive(points[0]); !arrived) {
-                    return stop(arrived.error());
-                }
+                NEMI_TRY(arrive(points[0]));
                 return {};
             },
             [&](const ComputerAction::Click& click) {

@@ -1,5 +1,7 @@
 #include "computer/ComputerConfig.h"
 
+#include "core/policy/PolicyEngine.h"
+
 #include <QCoreApplication>
 #include <QSettings>
 
@@ -12,6 +14,13 @@ ComputerMode ComputerConfig::currentMode()
     // A settings object of the caller's own: the GUI thread's store may not
     // be shared across threads, and a new one sees what was set.
     return computerMode(variable, QSettings().value(shadowKey).toBool());
+}
+
+GuardConfig ComputerConfig::guardConfig() const
+{
+    QSet<QString> own = ownBundleIDs;
+    own.insert(PolicyEngine::ownBundleID.toString());
+    return GuardConfig(own, ownPID);
 }
 
 std::int32_t ComputerConfig::runningPID()

@@ -67,6 +67,10 @@ struct ComputerConfig {
               return ToolReply::failed(QStringLiteral("Opening links and apps is not available."));
           };
 
+    // What the guard counts as the program's own: the configured apps and
+    // this program's id, and its process.
+    GuardConfig guardConfig() const;
+
     // The mode the environment and the stored setting give now (any thread).
     static ComputerMode currentMode();
     static std::int32_t runningPID();

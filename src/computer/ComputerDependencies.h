@@ -58,6 +58,15 @@ struct ComputerDependencies {
     // Where the hold watchdog waits: never the executor, which a step may
     // block; none: no watchdog.
     std::shared_ptr<Timers> holdTimers;
+
+    // Lets go of every key and button synthetic input holds, through the
+    // input, and of the keys lent for characters the keyboard lacks.
+    void releaseHeldInput() const { releaseHeldInput(held, *input); }
+    static void releaseHeldInput(HeldInput& held, InputSynth& input)
+    {
+        held.releaseAll(input);
+        input.stepEnded();
+    }
 };
 
 } // namespace nemi

@@ -1,25 +1,12 @@
 #include "computer/ComputerSession.h"
 
-#include "core/policy/PolicyEngine.h"
-#include "platform/WorkspaceSwitches.h"
-
-#include <QGuiApplication>
 #include <QScopeGuard>
-#include <QScreen>
 
 #include <algorithm>
 
 namespace nemi {
 
 namespace {
-
-// The guard's own apps: the configured ones and this program's id.
-GuardConfig guardConfigOf(const ComputerConfig& config)
-{
-    QSet<QString> own = config.ownBundleIDs;
-    own.insert(PolicyEngine::ownBundleID.toString());
-    return GuardConfig(own, config.ownPID);
-}
 
 // The steps the observing road answers: a wait, which only looks too, is
 // paced by the acting road.
@@ -65,7 +52,10 @@ QString titleOf(AgentHUDState::Phase phase)
 ComputerSession::ComputerSession(ComputerDependencies deps, ComputerConfig config)
     : deps_(std::move(deps))
     , config_(std::move(config))
-    , guardian_(guardConfigOf(config_))
+    , windows_(deps_)
+    , observer_(deps_, config_)
+    , authorizer_(deps_, config_, observer_, windows_, onProgress)
+    , takeover_(deps_, config_, observer_, windows_, onProgress)
     , performer_(deps_.input, deps_.clock, deps_.held, deps_.layout, deps_.pasteboard, deps_.later, config_.timing)
     , keyboard_(deps_.desktop, deps_.clock)
 {
@@ -87,16 +77,17 @@ ToolReply ComputerSession::process(const ToolInvocation& invocation, const std::
     }
     // The pictures one step recognised are not kept for the next.
     const auto forget = qScopeGuard([this] { deps_.labels->forgetReadings(); });
+    const std::shared_ptr<CancelToken> token = cancel ? cancel : std::make_shared<CancelToken>();
     if (const auto* computer = std::get_if<GuardedAction::Computer>(&parsed->value); computer && isLook(*parsed)) {
-        return observe(*parsed, computer->action, call, *state, cancel);
+        return observe(*parsed, computer->action, call, *state, *token);
     }
     if (isOpening(*parsed)) {
-        return open(*parsed, call, *state, cancel);
+        return open(*parsed, call, *state, *token);
     }
-    return act(*parsed, call, *state, cancel);
+    return act(*parsed, call, *state, token);
 }
 
-std::shared_ptr<ComputerSession::TaskState> ComputerSession::taskState(const ToolCall& call)
+std::shared_ptr<TaskState> ComputerSession::taskState(const ToolCall& call)
 {
     const QString task = call.task.value_or(QString());
     std::vector<std::shared_ptr<TaskState>> others;
@@ -161,13 +152,12 @@ void ComputerSession::apply(const ComputerStatus& status)
     const std::optional<ComputerTaskState> reported = status.state;
     if (reported == ComputerTaskState::done || reported == ComputerTaskState::failed
         || reported == ComputerTaskState::cancelled) {
-        deps_.onMain([hud = deps_.hud] { hud->hide(); });
+        windows_.hideHUD();
         return;
     }
     const AgentHUDState::Phase phase = phaseOf(reported);
-    const AgentHUDState shown{
-        status.label.isEmpty() ? titleOf(phase) : status.label, status.step, status.maxSteps, phase};
-    deps_.onMain([hud = deps_.hud, shown] { hud->show(shown); });
+    windows_.show(
+        AgentHUDState{status.label.isEmpty() ? titleOf(phase) : status.label, status.step, status.maxSteps, phase});
 }
 
 void ComputerSession::endTask(const QString& task)
@@ -187,141 +177,35 @@ void ComputerSession::endTask(const QString& task)
         finish(*removed);
     }
     if (!anyLeft) {
-        putAway();
+        windows_.putAway();
     }
 }
 
 void ComputerSession::killed()
 {
     std::map<QString, std::shared_ptr<TaskState>> taken;
-    std::shared_ptr<Waiter<bool>> waiter;
     {
         const std::lock_guard guard(lock_);
         for (const auto& [task, state] : states_) {
             noteEnded(task);
         }
         taken.swap(states_);
-        waiter = resumeWaiter_;
     }
     for (const auto& [task, state] : taken) {
         finish(*state);
     }
-    if (waiter) {
-        waiter->offer(false);
-    }
-    putAway();
-}
-
-void ComputerSession::putAway()
-{
-    deps_.onMain([cards = deps_.cards, hud = deps_.hud, pointer = deps_.pointer] {
-        cards->dismiss();
-        hud->hide();
-        pointer->hide();
-    });
+    takeover_.stop();
+    windows_.putAway();
 }
 
 void ComputerSession::resume()
 {
-    std::shared_ptr<Waiter<bool>> waiter;
-    {
-        const std::lock_guard guard(lock_);
-        waiter = resumeWaiter_;
-    }
-    if (waiter) {
-        waiter->offer(true);
-    }
-}
-
-Waiter<bool>::Result ComputerSession::awaitResume(
-    double timeout, CancelToken& cancel, const std::function<void()>& shown)
-{
-    const auto waiter = std::make_shared<Waiter<bool>>();
-    {
-        const std::lock_guard guard(lock_);
-        resumeWaiter_ = waiter;
-    }
-    if (shown) {
-        shown();
-    }
-    const Waiter<bool>::Result result = waiter->wait(timeout, cancel);
-    {
-        const std::lock_guard guard(lock_);
-        if (resumeWaiter_ == waiter) {
-            resumeWaiter_.reset();
-        }
-    }
-    return result;
-}
-
-ComputerSession::Layout ComputerSession::currentLayout()
-{
-    DisplayLayout layout{deps_.desktop->displays()};
-    const std::lock_guard guard(lock_);
-    if (!epochs_) {
-        epochs_ = EpochTracker{1, layout};
-    } else {
-        epochs_->observe(layout);
-    }
-    return {std::move(layout), epochs_->epoch};
-}
-
-void ComputerSession::environmentChanged(bool spaceChanged)
-{
-    const std::lock_guard guard(lock_);
-    if (!epochs_) {
-        return;
-    }
-    if (spaceChanged) {
-        epochs_->bump();
-    }
-    epochs_->observe(DisplayLayout{deps_.desktop->displays()});
-}
-
-void ComputerSession::startWatching(std::shared_ptr<WorkspaceSwitches> workspaces)
-{
-    if (watching_) {
-        return;
-    }
-    watching_ = std::make_unique<QObject>();
-    workspaces_ = std::move(workspaces);
-    QObject* context = watching_.get();
-    const auto displaysChanged = [this] { environmentChanged(false); };
-    const auto watchScreen = [context, displaysChanged](QScreen* screen) {
-        QObject::connect(screen, &QScreen::geometryChanged, context, displaysChanged);
-    };
-    for (QScreen* screen : QGuiApplication::screens()) {
-        watchScreen(screen);
-    }
-    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, context, [watchScreen, displaysChanged](QScreen* screen) {
-        watchScreen(screen);
-        displaysChanged();
-    });
-    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, context, displaysChanged);
-    QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, context, displaysChanged);
-    if (workspaces_) {
-        QObject::connect(workspaces_.get(), &WorkspaceSwitches::switched, context, [this] { environmentChanged(true); });
-    }
-}
-
-void ComputerSession::hud(const QString& title, AgentHUDState::Phase phase, const TaskState& state)
-{
-    if (state.ended()) {
-        return;
-    }
-    const std::optional<ComputerStatus> status = state.status();
-    AgentHUDState shown{title, std::nullopt, std::nullopt, phase};
-    if (status) {
-        shown.step = status->step;
-        shown.maxSteps = status->maxSteps;
-    }
-    deps_.onMain([hud = deps_.hud, shown] { hud->show(shown); });
+    takeover_.resume();
 }
 
 void ComputerSession::releaseHeldInput()
 {
-    deps_.held.releaseAll(*deps_.input);
-    deps_.input->stepEnded();
+    deps_.releaseHeldInput();
 }
 
 } // namespace nemi

@@ -6,17 +6,16 @@
 
 #include "computer/ComputerSession.h"
 
-#include "core/Overloaded.h"
+#include "computer/ComputerLog.h"
+#include "core/Result.h"
 #include "core/computer/ActionDescriber.h"
-#include "core/policy/AppRules.h"
-#include "core/policy/KeyChord.h"
 #include "core/system/FocusGuard.h"
-#include "core/text/Graphemes.h"
+#include "system/FrameEncoder.h"
 
 #include <QPointF>
 
 #include <algorithm>
-#include <charconv>
+#include <cmath>
 
 namespace nemi {
 
@@ -26,10 +25,8 @@ namespace {
 constexpr double strikeTimeout = 6.5;
 // A strike slower than this leaves time for the desktop to change under it.
 constexpr double slowStrike = 0.5;
-// The screen's time to hold still after a step.
-constexpr double pointerSettle = 1.5;
-constexpr double otherSettle = 2.0;
-constexpr double openingSettle = 3.0;
+// The screen's time to hold still after a link or an app opened.
+constexpr SettleConfig openingSettle{.maxWait = 3.0};
 
 const QString notDown = QStringLiteral("The left button was not down, so nothing was let go. It is released after a "
                                        "stop or a long wait; press it again to keep dragging.");
@@ -41,123 +38,16 @@ bool isTyping(const GuardedAction& guarded)
         || guarded.computerStep<ComputerAction::HoldKey>();
 }
 
-bool isPointerStep(const GuardedAction& guarded)
-{
-    return guarded.computerStep<ComputerAction::MouseMove>() || guarded.computerStep<ComputerAction::Click>()
-        || guarded.computerStep<ComputerAction::Drag>() || guarded.computerStep<ComputerAction::MouseDown>()
-        || guarded.computerStep<ComputerAction::MouseUp>();
-}
-
 std::int64_t clampedExtension(std::int64_t seconds)
 {
     return std::clamp<std::int64_t>(seconds, 0, 300);
 }
 
-QString pointText(const PixelPoint& point)
+// The display's pixels in the desktop's (X has one pixel per point).
+QRect displayPixels(const DisplayInfo& display)
 {
-    return QStringLiteral("(%1, %2)").arg(point.x).arg(point.y);
-}
-
-// " to (x, y)", or nothing without a point.
-QString toPixel(const std::optional<PixelPoint>& point)
-{
-    return point ? QStringLiteral(" to ") + pointText(*point) : QString();
-}
-
-QString counted(const char* verb, const QString& text)
-{
-    const std::size_t n = graphemes(text).size();
-    return QStringLiteral("%1 %2 character%3").arg(QString::fromUtf8(verb)).arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
-}
-
-QString chordName(const QString& chord)
-{
-    const auto parsed = KeyChord::parse(chord);
-    return parsed ? parsed->canonical() : QStringLiteral("the key");
-}
-
-// The shortest form that reads back as the same double, always with a
-// fraction: 2 is "2.0".
-QString waitSeconds(double value)
-{
-    char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    QString text = QString::fromLatin1(buffer, static_cast<qsizetype>(written.ptr - buffer));
-    if (!text.contains(u'.') && !text.contains(u'e') && !text.contains(u'n') && !text.contains(u'i')) {
-        text += QStringLiteral(".0");
-    }
-    return text;
-}
-
-QString clickVerb(ClickKind kind)
-{
-    switch (kind) {
-    case ClickKind::left:
-        break;
-    case ClickKind::right:
-        return QStringLiteral("Right-clicked");
-    case ClickKind::middle:
-        return QStringLiteral("Middle-clicked");
-    case ClickKind::double_:
-        return QStringLiteral("Double-clicked");
-    case ClickKind::triple:
-        return QStringLiteral("Triple-clicked");
-    }
-    return QStringLiteral("Clicked");
-}
-
-QString stepText(const GuardedAction& guarded, const std::optional<PixelPoint>& first)
-{
-    if (const auto* paste = std::get_if<GuardedAction::PasteText>(&guarded.value)) {
-        return counted("Pasted", paste->text);
-    }
-    const auto* computer = std::get_if<GuardedAction::Computer>(&guarded.value);
-    if (!computer) {
-        return QStringLiteral("Done");
-    }
-    return std::visit(
-        Overloaded{
-            [&](const ComputerAction::Type& type) { return counted("Typed", type.text); },
-            [&](const ComputerAction::MouseMove&) { return QStringLiteral("Moved the pointer") + toPixel(first); },
-            [&](const ComputerAction::Click& click) {
-                return clickVerb(click.kind)
-                    + (first ? QStringLiteral(" at ") + pointText(*first) : QStringLiteral(" at the pointer"));
-            },
-            [&](const ComputerAction::Drag& drag) {
-                return QStringLiteral("Dragged from ") + pointText(drag.from) + QStringLiteral(" to ")
-                    + pointText(drag.to);
-            },
-            [&](const ComputerAction::Scroll& scroll) {
-                return QStringLiteral("Scrolled %1 %2").arg(rawValue(scroll.direction)).arg(scroll.amount);
-            },
-            [&](const ComputerAction::Key& key) {
-                QString text = QStringLiteral("Pressed ") + chordName(key.chord);
-                if (key.times >= 2) {
-                    text += QStringLiteral(" %1 times").arg(key.times);
-                }
-                return text;
-            },
-            [&](const ComputerAction::HoldKey& hold) { return QStringLiteral("Held ") + chordName(hold.chord); },
-            [&](const ComputerAction::Wait& wait) {
-                return QStringLiteral("Waited ") + waitSeconds(wait.seconds) + QStringLiteral(" seconds");
-            },
-            [&](const ComputerAction::MouseDown&) { return QStringLiteral("Holding the left mouse button down"); },
-            [&](const ComputerAction::MouseUp&) { return QStringLiteral("Let go of the left mouse button"); },
-            [&](const auto&) { return QStringLiteral("Done"); },
-        },
-        computer->action.value);
-}
-
-QString screenSuffix(const std::optional<SettleStatus>& status)
-{
-    if (!status || status->kind == SettleStatus::Kind::waiting) {
-        return QStringLiteral(".");
-    }
-    if (!status->sawChange) {
-        return QStringLiteral(". The screen did not change.");
-    }
-    return status->isSettled() ? QStringLiteral(". The screen changed.")
-                               : QStringLiteral(". The screen changed and was still moving when this was taken.");
+    return QRect(static_cast<int>(std::lround(display.originX)), static_cast<int>(std::lround(display.originY)),
+        static_cast<int>(std::lround(display.pointsWidth)), static_cast<int>(std::lround(display.pointsHeight)));
 }
 
 // Tells the overlay the step's input ends, whichever way the sending ends.
@@ -184,261 +74,287 @@ private:
 
 } // namespace
 
-QString ComputerSession::done(
-    const GuardedAction& guarded, const std::vector<PixelPoint>& points, const std::optional<SettleStatus>& status)
-{
-    return stepText(guarded, points.empty() ? std::nullopt : std::optional(points.front())) + screenSuffix(status);
-}
-
-SettleConfig ComputerSession::stepSettle(double maxWait)
-{
-    return SettleConfig{
-        .minWait = 0.08,
-        .stableFor = 0.15,
-        .minStableFrames = 2,
-        .maxWait = maxWait,
-        .cellDelta = 12,
-        .minChangedCells = 1,
-        .cursorRadius = 2,
-    };
-}
-
-DisplayInfo ComputerSession::sameDisplay(const DisplayInfo& chosen, const Layout& now)
-{
-    return now.layout.display(chosen.display).value_or(chosen);
-}
-
-std::optional<ToolReply> ComputerSession::focusLost(const TaskState& state)
-{
-    if (FocusGuard::verify(state.observed(), deps_.desktop->frontmost()) == FocusGuard::Verdict::unchanged) {
-        return std::nullopt;
-    }
-    return ToolReply::refused(ToolOutcome::focusLost,
-        QStringLiteral(
-            "The app in front changed since your last screenshot, so nothing was sent. Take a new screenshot first."));
-}
-
-QString ComputerSession::actingTitle(const GuardedAction& guarded, const std::optional<AppContext>& front) const
-{
-    const std::optional<QString> name = front && !isOwnApp(*front) ? deps_.desktop->appName(*front) : std::nullopt;
-    return ActionDescriber::hudTitle(guarded, name);
-}
-
-bool ComputerSession::mayPress(GlobalPoint at) const
-{
-    const std::vector<std::optional<AppContext>> owners = deps_.desktop->owners({at});
-    if (owners.empty() || !owners.front()) {
-        return true;
-    }
-    const AppContext& owner = *owners.front();
-    if (isOwnApp(owner)) {
-        return false;
-    }
-    const std::optional<AppKind> kind = AppRules::kind(owner.bundleID);
-    return !kind || !isBlocked(*kind);
-}
-
-void ComputerSession::noteTyped(const GuardedAction& guarded, TaskState& state) const
-{
-    const std::optional<QString> piece = guarded.typedPiece();
-    if (!piece) {
-        return;
-    }
-    const bool writes = std::ranges::any_of(*piece, [](QChar c) { return !c.isSpace(); });
-    const std::optional<QString> compose = writes ? ActionGuard::composeKey(state.decidedFront) : std::nullopt;
-    state.editLease([&](TaskLease& lease) {
-        lease.noteTyped(*piece);
-        if (compose) {
-            lease.noteComposing(*compose);
-        }
-    });
-}
+// One acting step as its stages fill it in: where its points land on the
+// desktop, what the rounds judged, the layout and the app in front once
+// they are done, the display the answer shows, and what the screen was
+// before the input and how it took it.
+struct ComputerSession::Acting {
+    const GuardedAction& guarded;
+    const ToolCall& call;
+    TaskState& state;
+    const std::shared_ptr<CancelToken>& token;
+    const ComputerAction* action = nullptr; // none for a paste
+    std::optional<ResolvedAction> resolved;
+    std::optional<GuardDecision> wouldAsk;
+    JudgedTargets judged;
+    ScreenObserver::Layout now;
+    std::optional<AppContext> front;
+    std::vector<GlobalPoint> points;
+    DisplayInfo display;
+    std::optional<LumaFrame> baseline;
+    bool leftWasDown = false;
+    ScreenObserver::Settling settled;
+};
 
 ToolReply ComputerSession::act(
     const GuardedAction& guarded, const ToolCall& call, TaskState& state, const std::shared_ptr<CancelToken>& cancel)
 {
     const auto* computer = std::get_if<GuardedAction::Computer>(&guarded.value);
-    const auto* paste = std::get_if<GuardedAction::PasteText>(&guarded.value);
-    if (!computer && !paste) {
+    if (!computer && !std::holds_alternative<GuardedAction::PasteText>(guarded.value)) {
         return ToolReply::failed(QStringLiteral("That is not an input action."));
     }
-    const std::shared_ptr<CancelToken> token = cancel ? cancel : std::make_shared<CancelToken>();
-    const auto map = [&](const Layout& now) -> Step<std::optional<ResolvedAction>> {
-        return computer ? mapping(computer->action, state, now) : std::nullopt;
-    };
+    Acting step{.guarded = guarded,
+        .call = call,
+        .state = state,
+        .token = cancel,
+        .action = computer ? &computer->action : nullptr};
+    const OrReply<void> ran = [&]() -> OrReply<void> {
+        NEMI_TRY(aim(step));
+        NEMI_TRY(judge(step));
+        NEMI_TRY(aimAgain(step));
+        NEMI_TRY(present(step));
+        NEMI_TRY(strike(step));
+        NEMI_TRY(send(step));
+        NEMI_TRY(settle(step));
+        return {};
+    }();
+    return ran ? answer(step) : ran.error();
+}
 
-    Step<std::optional<ResolvedAction>> resolved = map(currentLayout());
-    if (!resolved) {
-        return resolved.error();
-    }
-    if (std::optional<ToolReply> lost = focusLost(state)) {
-        return *lost;
-    }
-    std::optional<GuardDecision> wouldAsk;
-    const Authorization verdict = authorize(guarded, *resolved, call, state, *token);
+OrReply<void> ComputerSession::aim(Acting& step)
+{
+    NEMI_TRY(map(step, observer_.currentLayout()));
+    NEMI_TRY(focusHeld(step.state));
+    // Keys are judged on the control they will reach: the app in front
+    // takes the keyboard back before its focused control is read.
+    return keysToFront(step, deps_.desktop->frontmost());
+}
+
+OrReply<void> ComputerSession::judge(Acting& step)
+{
+    const StepAuthorizer::Authorization verdict = authorizer_.authorize(
+        step.guarded, step.resolved, step.call, step.state, *step.token);
     if (const auto* reply = std::get_if<ToolReply>(&verdict)) {
-        return *reply;
+        return std::unexpected(*reply);
     }
-    if (const auto* asked = std::get_if<WouldAsk>(&verdict)) {
-        wouldAsk = asked->decision;
+    if (const auto* asked = std::get_if<StepAuthorizer::WouldAsk>(&verdict)) {
+        step.wouldAsk = asked->decision;
     }
-    // The user may have taken a while over the card: look again.
-    const Layout now = currentLayout();
-    resolved = map(now);
-    if (!resolved) {
-        return resolved.error();
+    if (const auto* go = std::get_if<StepAuthorizer::Go>(&verdict)) {
+        step.judged = go->judged;
     }
-    const std::optional<AppContext> front = deps_.desktop->frontmost();
-    if (std::optional<ToolReply> lost = focusLost(state)) {
-        return *lost;
-    }
-    if (isTyping(guarded) && front) {
-        if (token->isCancelled()) {
-            return ToolReply::cancelled();
-        }
-        if (!keyboard_.restore(*front, *token)) {
-            return token->isCancelled() ? ToolReply::cancelled()
-                                        : ToolReply::refused(ToolOutcome::focusLost,
-                                              QStringLiteral("Another window of this app has the keyboard, so "
-                                                             "nothing was typed."));
-        }
-    }
-    if (std::optional<ToolReply> paused = takeoverCheck(call, state, *token)) {
-        return *paused;
-    }
-    if (token->isCancelled()) {
-        return ToolReply::cancelled();
-    }
+    return {};
+}
 
-    std::vector<GlobalPoint> points;
-    std::vector<PixelPoint> pixels;
-    if (*resolved) {
-        for (const MappedPoint& mapped : (*resolved)->points) {
-            points.push_back(mapped.point);
+OrReply<void> ComputerSession::aimAgain(Acting& step)
+{
+    // The person may have taken a while over the card: look again.
+    step.now = observer_.currentLayout();
+    NEMI_TRY(map(step, step.now));
+    step.front = deps_.desktop->frontmost();
+    NEMI_TRY(focusHeld(step.state));
+    NEMI_TRY(keysToFront(step, step.front));
+    if (std::optional<ToolReply> paused = takeover_.check(step.call, step.state, *step.token)) {
+        return std::unexpected(std::move(*paused));
+    }
+    if (step.token->isCancelled()) {
+        return std::unexpected(ToolReply::cancelled());
+    }
+    if (step.resolved) {
+        for (const MappedPoint& mapped : step.resolved->points) {
+            step.points.push_back(mapped.point);
         }
-        pixels = (*resolved)->action.points();
     }
+    return {};
+}
+
+OrReply<void> ComputerSession::present(Acting& step)
+{
     const bool shadow = config_.mode() == ComputerMode::shadow;
-    hud(actingTitle(guarded, front), AgentHUDState::Phase::acting, state);
-    if (!points.empty()) {
-        deps_.onMain([pointer = deps_.pointer, at = points.front(),
-                         lingering = shadow ? config_.shadowLinger : config_.pointerLinger] {
-            pointer->show(at, lingering);
-        });
+    windows_.show(actingTitle(step.guarded, step.front), AgentHUDState::Phase::acting, step.state);
+    if (!step.points.empty()) {
+        windows_.markPointer(step.points.front(), shadow ? config_.shadowLinger : config_.pointerLinger);
     }
-    const DisplayInfo display = shotDisplay(state, now.layout);
+    step.display = observer_.shotDisplay(step.state, step.now.layout);
     if (shadow) {
-        return shadowAnswer(guarded, wouldAsk, display, state);
+        return std::unexpected(shadowAnswer(step.guarded, step.wouldAsk, step.display, step.state));
     }
     if (!config_.inputTrusted()) {
+        qCWarning(computerLog) << "Nemi can't send input: the desktop takes no synthetic input (XTest) or has "
+                                  "accessibility off";
         config_.needsRestart(Permission::accessibility);
-        return ToolReply::refused(ToolOutcome::needsPermission,
-            QStringLiteral("Accessibility is not usable, so no input can be sent. Nemi may need a restart."));
+        return std::unexpected(ToolReply::refused(ToolOutcome::needsPermission,
+            QStringLiteral("Accessibility is not usable, so no input can be sent. Nemi may need a restart.")));
     }
-    if (std::optional<ToolReply> stopped = strike(guarded, points, call, state, token)) {
-        return *stopped;
-    }
-    const std::optional<LumaFrame> baseline = thumbnail(display);
-    const bool leftWasDown = deps_.held.holds(HeldInput::Item::button(PointerButton::left));
+    return {};
+}
 
-    double began = deps_.clock->now();
-    const ActionPerformer::Outcome outcome = send(guarded, points, state, token);
+OrReply<void> ComputerSession::strike(Acting& step)
+{
+    const std::optional<StrikeKind> kind = step.guarded.strikeKind();
+    if (!kind || !deps_.cat) {
+        return {};
+    }
+    const GlobalPoint target = step.points.empty() ? deps_.input->location() : step.points.front();
+    if (onProgress) {
+        onProgress(ToolProgress(step.call.id, ToolProgressState::running, clampedExtension(config_.strikeExtension)));
+    }
+    const double began = deps_.clock->now();
+    const StrikeOutcome outcome = deps_.cat->strike(QPointF(target.x, target.y), *kind, strikeTimeout, step.token);
+    // A stop during the walk: nothing may be sent after it.
+    if (outcome == StrikeOutcome::cancelled || step.token->isCancelled()) {
+        return std::unexpected(ToolReply::cancelled());
+    }
+    if (deps_.clock->now() - began <= slowStrike) {
+        return {};
+    }
+    // The walk took long enough for the desktop to change under it.
+    NEMI_TRY(focusHeld(step.state));
+    if (std::optional<ToolReply> paused = takeover_.check(step.call, step.state, *step.token)) {
+        return std::unexpected(std::move(*paused));
+    }
+    // What lies under the points now is judged again before it is pressed.
+    if (step.judged.changed(*deps_.ax)) {
+        const StepAuthorizer::Authorization again = authorizer_.authorize(
+            step.guarded, step.resolved, step.call, step.state, *step.token);
+        if (const auto* reply = std::get_if<ToolReply>(&again)) {
+            return std::unexpected(*reply);
+        }
+    }
+    return {};
+}
+
+OrReply<void> ComputerSession::send(Acting& step)
+{
+    step.baseline = observer_.thumbnail(step.display);
+    step.leftWasDown = deps_.held.holds(HeldInput::Item::button(PointerButton::left));
+    const double began = deps_.clock->now();
+    const ActionPerformer::Outcome outcome = input(step);
     config_.measure(QStringLiteral("input"), deps_.clock->now() - began);
     // Whatever became of the step, the pointer is where our input left it.
-    state.takeover.expected = deps_.input->location();
+    step.state.takeover.expected = deps_.input->location();
     switch (outcome.kind) {
     case ActionPerformer::Outcome::Kind::done:
         break;
     case ActionPerformer::Outcome::Kind::cancelled:
-        return ToolReply::cancelled();
+        return std::unexpected(ToolReply::cancelled());
     case ActionPerformer::Outcome::Kind::refusedTarget:
-        return ToolReply::refused(ToolOutcome::blocked,
-            QStringLiteral("That is this app's own window or approval card. Do not click it."));
+        return std::unexpected(ToolReply::refused(
+            ToolOutcome::blocked, QStringLiteral("That is this app's own window or approval card. Do not click it.")));
     case ActionPerformer::Outcome::Kind::invalid:
-        return ToolReply::refused(ToolOutcome::invalidArgs, outcome.message);
+        return std::unexpected(ToolReply::refused(ToolOutcome::invalidArgs, outcome.message));
     case ActionPerformer::Outcome::Kind::failed:
-        return ToolReply::failed(outcome.message);
+        return std::unexpected(ToolReply::failed(outcome.message));
     }
-    holdWatch(guarded, state, false);
-    noteTyped(guarded, state);
+    takeover_.holdWatch(step.guarded, step.state, false);
+    step.state.noteTyped(step.guarded);
+    return {};
+}
 
-    began = deps_.clock->now();
-    const Settling settled
-        = settle(baseline, display, stepSettle(isPointerStep(guarded) ? pointerSettle : otherSettle), *token);
+OrReply<void> ComputerSession::settle(Acting& step)
+{
+    // Pointer steps show their effect sooner than typing or scrolling
+    // finishes drawing.
+    const SettleConfig config = step.action ? SettleConfig::config(*step.action) : SettleConfig{};
+    const double began = deps_.clock->now();
+    step.settled = observer_.settle(step.baseline, step.display, config, *step.token);
     config_.measure(QStringLiteral("settle"), deps_.clock->now() - began);
-    if (settled.cancelled) {
-        return ToolReply::cancelled();
+    if (step.settled.cancelled) {
+        return std::unexpected(ToolReply::cancelled());
     }
-    const Layout after = currentLayout();
-    Step<Shot> shot = shoot(sameDisplay(display, after), after.epoch, state);
-    state.takeover.expected = deps_.input->location();
-    const bool notHeld = guarded.computerStep<ComputerAction::MouseUp>() && !leftWasDown;
-    ToolReply reply = notHeld ? ToolReply::failed(notDown) : ToolReply::ok(done(guarded, pixels, settled.status));
+    return {};
+}
+
+ToolReply ComputerSession::answer(Acting& step)
+{
+    const ScreenObserver::Layout after = observer_.currentLayout();
+    const DisplayInfo shown = ScreenObserver::sameDisplay(step.display, after);
+    OrReply<ScreenObserver::Shot> shot = observer_.shoot(shown, after.epoch, step.state);
+    step.state.takeover.expected = deps_.input->location();
+    const bool notHeld = step.guarded.computerStep<ComputerAction::MouseUp>() && !step.leftWasDown;
+    const std::vector<PixelPoint> pixels = step.resolved ? step.resolved->action.points() : std::vector<PixelPoint>();
+    ToolReply reply = notHeld ? ToolReply::failed(notDown)
+                              : ToolReply::ok(ActionDescriber::done(step.guarded, pixels, step.settled.status));
     if (!shot) {
         // Input was sent: the model must not take the failure for nothing done.
         reply.output += QStringLiteral(" The screenshot after it failed: ") + shot.error().output
             + QStringLiteral(" Take a screenshot before repeating this step.");
-        applySettling(reply, settled.status);
+        step.settled.markOn(reply);
         return reply;
     }
-    state.setFrame(shot->meta);
-    state.setObserved(shot->frontmost);
-    if (!notHeld && computer && shot->luma) {
-        if (state.loop.record(computer->action, shot->luma->perceptualHash(nullptr)).isStuck()) {
+    if (!notHeld && step.action && shot->luma) {
+        const CellMask own = FrameEncoder::cellsCovering(deps_.screen->ownWindows(shown.display),
+            displayPixels(shown), shot->luma->width, shot->luma->height);
+        if (step.state.loop.record(*step.action, *shot->luma, own).isStuck()) {
             reply.output += QStringLiteral(" The same action has met the same screen several times: try something "
                                            "different.");
         }
     }
-    reply = withShot(std::move(reply), std::move(*shot));
-    applySettling(reply, settled.status);
+    reply = std::move(*shot).attachedTo(std::move(reply));
+    step.settled.markOn(reply);
     return reply;
 }
 
-std::optional<ToolReply> ComputerSession::strike(const GuardedAction& guarded, const std::vector<GlobalPoint>& points,
-    const ToolCall& call, TaskState& state, const std::shared_ptr<CancelToken>& cancel)
+OrReply<void> ComputerSession::map(Acting& step, const ScreenObserver::Layout& now)
 {
-    const std::optional<StrikeKind> kind = guarded.strikeKind();
-    if (!kind || !deps_.cat) {
-        return std::nullopt;
+    if (!step.action) {
+        return {};
     }
-    const GlobalPoint target = points.empty() ? deps_.input->location() : points.front();
-    if (onProgress) {
-        onProgress(ToolProgress(call.id, ToolProgressState::running, clampedExtension(config_.strikeExtension)));
-    }
-    const double began = deps_.clock->now();
-    const StrikeOutcome outcome = deps_.cat->strike(QPointF(target.x, target.y), *kind, strikeTimeout, cancel);
-    // A stop during the walk: nothing may be sent after it.
-    if (outcome == StrikeOutcome::cancelled || cancel->isCancelled()) {
-        return ToolReply::cancelled();
-    }
-    if (deps_.clock->now() - began <= slowStrike) {
-        return std::nullopt;
-    }
-    if (std::optional<ToolReply> lost = focusLost(state)) {
-        return lost;
-    }
-    return takeoverCheck(call, state, *cancel);
+    OrReply<std::optional<ResolvedAction>> resolved = observer_.mapping(*step.action, step.state, now);
+    NEMI_TRY(resolved);
+    step.resolved = std::move(*resolved);
+    return {};
 }
 
-ActionPerformer::Outcome ComputerSession::send(const GuardedAction& guarded, const std::vector<GlobalPoint>& points,
-    TaskState& state, const std::shared_ptr<CancelToken>& cancel)
+OrReply<void> ComputerSession::focusHeld(const TaskState& state)
+{
+    if (FocusGuard::verify(state.observed(), deps_.desktop->frontmost()) == FocusGuard::Verdict::unchanged) {
+        return {};
+    }
+    return std::unexpected(ToolReply::refused(ToolOutcome::focusLost,
+        QStringLiteral(
+            "The app in front changed since your last screenshot, so nothing was sent. Take a new screenshot first.")));
+}
+
+OrReply<void> ComputerSession::keysToFront(const Acting& step, const std::optional<AppContext>& front)
+{
+    if (!isTyping(step.guarded) || !front) {
+        return {};
+    }
+    if (step.token->isCancelled()) {
+        return std::unexpected(ToolReply::cancelled());
+    }
+    if (keyboard_.restore(*front, *step.token)) {
+        return {};
+    }
+    return std::unexpected(step.token->isCancelled()
+            ? ToolReply::cancelled()
+            : ToolReply::refused(ToolOutcome::focusLost,
+                QStringLiteral("Another window of this app has the keyboard, so nothing was typed.")));
+}
+
+ActionPerformer::Outcome ComputerSession::input(const Acting& step)
 {
     const ActivityScope activity(deps_.activity.get());
     // The overlay's word may have taken a moment: a stop meanwhile sends nothing.
-    if (cancel->isCancelled()) {
+    if (step.token->isCancelled()) {
         return ActionPerformer::Outcome::cancelled();
     }
-    if (const auto* paste = std::get_if<GuardedAction::PasteText>(&guarded.value)) {
-        return performer_.paste(paste->text, cancel);
-    }
-    const auto& action = std::get<GuardedAction::Computer>(guarded.value).action;
-    if (!guarded.computerStep<ComputerAction::MouseDown>() && !guarded.computerStep<ComputerAction::MouseUp>()) {
-        holdWatch(guarded, state, true);
-    }
-    return performer_.perform(action, points, cancel, [weak = weak_from_this()](GlobalPoint at) {
-        const std::shared_ptr<ComputerSession> session = weak.lock();
-        return session && session->mayPress(at);
-    });
+    const ActionPerformer::Outcome outcome = [&] {
+        if (const auto* paste = std::get_if<GuardedAction::PasteText>(&step.guarded.value)) {
+            return performer_.paste(paste->text, step.token);
+        }
+        if (!step.guarded.computerStep<ComputerAction::MouseDown>()
+            && !step.guarded.computerStep<ComputerAction::MouseUp>()) {
+            takeover_.holdWatch(step.guarded, step.state, true);
+        }
+        return performer_.perform(
+            *step.action, step.points, step.token, [this](GlobalPoint at) { return authorizer_.mayPress(at); });
+    }();
+    // Keys lent for characters the layout lacks go back with the step that
+    // typed them (those still held stay), not only at the task's end.
+    deps_.input->stepEnded();
+    return outcome;
 }
 
 ToolReply ComputerSession::shadowAnswer(const GuardedAction& guarded, const std::optional<GuardDecision>& wouldAsk,
@@ -449,61 +365,64 @@ ToolReply ComputerSession::shadowAnswer(const GuardedAction& guarded, const std:
     if (wouldAsk) {
         text += QStringLiteral(" It would ask first (") + rawValue(wouldAsk->reason) + QStringLiteral(").");
     }
-    const Layout now = currentLayout();
-    Step<Shot> shot = shoot(sameDisplay(display, now), now.epoch, state);
+    const ScreenObserver::Layout now = observer_.currentLayout();
+    OrReply<ScreenObserver::Shot> shot = observer_.shoot(ScreenObserver::sameDisplay(display, now), now.epoch, state);
     if (!shot) {
         return shot.error();
     }
-    state.setFrame(shot->meta);
-    state.setObserved(shot->frontmost);
-    ToolReply reply = withShot(ToolReply::ok(text), std::move(*shot));
+    ToolReply reply = std::move(*shot).attachedTo(ToolReply::ok(text));
     reply.settled = true;
     reply.changed = false;
     return reply;
 }
 
-ToolReply ComputerSession::open(
-    const GuardedAction& guarded, const ToolCall& call, TaskState& state, const std::shared_ptr<CancelToken>& cancel)
+QString ComputerSession::actingTitle(const GuardedAction& guarded, const std::optional<AppContext>& front) const
 {
-    const std::shared_ptr<CancelToken> token = cancel ? cancel : std::make_shared<CancelToken>();
+    const std::optional<QString> name = front && !authorizer_.isOwnApp(*front) ? deps_.desktop->appName(*front)
+                                                                               : std::nullopt;
+    return ActionDescriber::hudTitle(guarded, name);
+}
+
+ToolReply ComputerSession::open(
+    const GuardedAction& guarded, const ToolCall& call, TaskState& state, CancelToken& token)
+{
     std::optional<GuardDecision> wouldAsk;
-    const Authorization verdict = authorize(guarded, std::nullopt, call, state, *token);
+    const StepAuthorizer::Authorization verdict = authorizer_.authorize(guarded, std::nullopt, call, state, token);
     if (const auto* reply = std::get_if<ToolReply>(&verdict)) {
         return *reply;
     }
-    if (const auto* asked = std::get_if<WouldAsk>(&verdict)) {
+    if (const auto* asked = std::get_if<StepAuthorizer::WouldAsk>(&verdict)) {
         wouldAsk = asked->decision;
     }
-    const Layout now = currentLayout();
-    hud(actingTitle(guarded, frontmostContext()), AgentHUDState::Phase::acting, state);
-    const DisplayInfo display = shotDisplay(state, now.layout);
+    const ScreenObserver::Layout now = observer_.currentLayout();
+    windows_.show(actingTitle(guarded, observer_.frontmostContext()), AgentHUDState::Phase::acting, state);
+    const DisplayInfo display = observer_.shotDisplay(state, now.layout);
     if (config_.mode() == ComputerMode::shadow) {
         return shadowAnswer(guarded, wouldAsk, display, state);
     }
-    if (token->isCancelled()) {
+    if (token.isCancelled()) {
         return ToolReply::cancelled();
     }
-    const std::optional<LumaFrame> baseline = thumbnail(display);
+    const std::optional<LumaFrame> baseline = observer_.thumbnail(display);
     ToolReply opened = config_.openHandler(call.tool, call.args);
-    if (token->isCancelled()) {
+    if (token.isCancelled()) {
         return ToolReply::cancelled();
     }
     if (opened.code != ToolOutcome::ok) {
         return opened;
     }
-    const Settling settled = settle(baseline, display, stepSettle(openingSettle), *token);
+    const ScreenObserver::Settling settled = observer_.settle(baseline, display, openingSettle, token);
     if (settled.cancelled) {
         return ToolReply::cancelled();
     }
-    const Layout after = currentLayout();
-    Step<Shot> shot = shoot(sameDisplay(display, after), after.epoch, state);
+    const ScreenObserver::Layout after = observer_.currentLayout();
+    OrReply<ScreenObserver::Shot> shot = observer_.shoot(
+        ScreenObserver::sameDisplay(display, after), after.epoch, state);
     if (!shot) {
         return opened;
     }
-    state.setFrame(shot->meta);
-    state.setObserved(shot->frontmost);
-    ToolReply reply = withShot(std::move(opened), std::move(*shot));
-    applySettling(reply, settled.status);
+    ToolReply reply = std::move(*shot).attachedTo(std::move(opened));
+    settled.markOn(reply);
     return reply;
 }
 

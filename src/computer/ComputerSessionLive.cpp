@@ -89,7 +89,7 @@ std::shared_ptr<ComputerSession> ComputerSession::live(LiveParts parts, ActionLo
             held->resume();
         }
     };
-    session->startWatching(X11WorkspaceSwitches::open());
+    session->observer().startWatching(X11WorkspaceSwitches::open());
     return session;
 }
 

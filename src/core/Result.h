@@ -24,3 +24,11 @@ inline std::unexpected<Error> failure(QString message)
 }
 
 } // namespace nemi
+
+// Ends the calling function with the error of `expected` (any std::expected)
+// when it holds one; the caller's own std::expected takes the error. One
+// statement: `NEMI_TRY(checkCancelled());`.
+#define NEMI_TRY(expected)                                                                                             \
+    if (auto&& nemiTried_ = (expected); nemiTried_) {                                                                  \
+    } else                                                                                                             \
+        return std::unexpected(std::move(nemiTried_).error())

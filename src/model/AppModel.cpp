@@ -3,6 +3,7 @@
 #include "cats/CatStore.h"
 #include "model/ActiveCatReloads.h"
 #include "model/ChatDeletions.h"
+#include "model/ModelLog.h"
 #include "model/ports/AgentSessionPort.h"
 #include "model/ports/CatStudioPort.h"
 #include "model/ports/ConversationStorePort.h"
@@ -244,6 +245,9 @@ void AppModel::clearActions()
 
 void AppModel::linkChanged(bool open)
 {
+    if (serviceUnreachable_ == open) {
+        qCDebug(modelLog) << (open ? "the service is in reach" : "the service is out of reach");
+    }
     update(serviceUnreachable_, !open, &AppModel::serviceUnreachableChanged);
 }
 
@@ -260,10 +264,16 @@ void AppModel::accountChanged()
         return;
     }
     const bool signedOut = signedIn_ && !hasToken;
+    if (signedIn_ != hasToken) {
+        qCDebug(modelLog) << (hasToken ? "signed in" : "signed out: the token store holds no token");
+    }
     update(signedIn_, hasToken, &AppModel::signedInChanged);
     if (signedOut) {
-        // The next account must not see this one's chats.
+        // The next account must not see this one's chats, cats in the
+        // making or draft of a new cat.
         n_.conversations.clear();
+        n_.studio.signedOut();
+        createDraft_ = CreateDraft{};
     }
     if (!hasToken) {
         update(email_, std::optional<QString>(), &AppModel::emailChanged);

@@ -188,7 +188,9 @@ public:
     void replyChanged(const QString& text);
     // The agent's socket opened, or failed to open or went.
     void linkChanged(bool open);
-    // Rereads the sign-in state after anything that may have changed it.
+    // Rereads the sign-in state after anything that may have changed it. A
+    // sign-out forgets what was the old account's: its chats, its cats in the
+    // making and the draft of a new cat.
     void accountChanged();
 
     // Every way of signing in ends alike: the account state is read again,

@@ -7,7 +7,8 @@
 
 namespace nemi {
 
-// The Create tab's draft of a new cat, kept while the app runs.
+// The Create tab's draft of a new cat, kept while the app runs; signing
+// out forgets it.
 struct CreateDraft {
     QString name;
     QString description;

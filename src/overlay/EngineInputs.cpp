@@ -25,4 +25,12 @@ EngineInput of(
     return input;
 }
 
+std::optional<DrawnReach> reachOf(const Rect& catFrame, Vec2 drawnFeet)
+{
+    if (!(catFrame.w > 0) || !(catFrame.h > 0)) {
+        return std::nullopt;
+    }
+    return DrawnReach{drawnFeet.x - catFrame.x, catFrame.maxX() - drawnFeet.x};
+}
+
 } // namespace nemi::EngineInputs

@@ -4,6 +4,8 @@
 #include "core/pet/EngineInput.h"
 #include "overlay/OverlayFrame.h"
 
+#include <optional>
+
 namespace nemi {
 
 class CatRendering;
@@ -20,6 +22,10 @@ namespace EngineInputs {
 // and whether it shows the cat seated (a cat not drawn counts as seated).
 EngineInput of(
     const OverlayFrame& frame, MotionCapabilities capabilities, CatRendering* cat, GaitHold& hold, CatSize size);
+
+// How far the cat's drawn frame reaches to each side of the feet it was
+// drawn at; nothing while nothing is drawn.
+std::optional<DrawnReach> reachOf(const Rect& catFrame, Vec2 drawnFeet);
 
 } // namespace EngineInputs
 

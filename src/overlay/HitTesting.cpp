@@ -34,7 +34,10 @@ HitTesting::HitTesting(std::function<Rect()> hitbox, std::function<void(bool ign
 
 Vec2 HitTesting::pointer()
 {
-    if (!motion_) {
+    // No motion is reported when the pointer gets elsewhere without moving
+    // (another program warps it, a grab ends, a window moves under it):
+    // while the cat takes clicks, where it is is read again every time.
+    if (!motion_ || !lastIgnores_) {
         pointer_ = pointerLocation_();
     }
     return pointer_;

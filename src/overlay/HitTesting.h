@@ -41,10 +41,9 @@ public:
 
     // Where the pointer is. With a motion source it is read once per report
     // of motion and kept, so a frame asks the X server nothing while the
-    // pointer rests; without one it is read on every call.
+    // pointer rests away from the cat; without one, or while the cat takes
+    // clicks, it is read on every call.
     Vec2 pointer();
-    // A location the pointer is known to have now (a press, a drag).
-    void notePointer(Vec2 location) { pointer_ = location; }
 
     // A running reason to let every click through (a paw strike, a computer-use action).
     void beginPassThrough();

@@ -7,6 +7,13 @@
 
 namespace nemi {
 
+namespace {
+
+// The size of a store let go.
+const QSize letGoSize(1, 1);
+
+} // namespace
+
 IdleBackingStore::IdleBackingStore(QWidget& window, std::chrono::milliseconds idle)
     : QObject(&window)
     , m_window(window)
@@ -23,9 +30,18 @@ IdleBackingStore::IdleBackingStore(QWidget& window, std::chrono::milliseconds id
 bool IdleBackingStore::eventFilter(QObject*, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::Expose:
+        // The toolkit answers an exposure by showing the exposed part from
+        // the store again, and a store let go holds nothing: a part the cat's
+        // own window has just left would keep the cat's old pixels. The
+        // window is painted whole instead, which makes the store again.
+        if (isReleased()) {
+            m_window.update();
+        }
+        m_idle.start();
+        break;
     case QEvent::UpdateRequest:
     case QEvent::Paint:
-    case QEvent::Expose:
         m_idle.start();
         break;
     default:
@@ -34,13 +50,19 @@ bool IdleBackingStore::eventFilter(QObject*, QEvent* event)
     return false;
 }
 
+bool IdleBackingStore::isReleased() const
+{
+    const QBackingStore* store = m_window.backingStore();
+    return store && store->size() == letGoSize;
+}
+
 void IdleBackingStore::release()
 {
     QBackingStore* store = m_window.backingStore();
     // A store of one pixel holds no picture worth keeping; the next paint
     // makes it whole again.
-    if (m_window.isVisible() && store && store->size() != QSize(1, 1)) {
-        store->resize(QSize(1, 1));
+    if (m_window.isVisible() && store && store->size() != letGoSize) {
+        store->resize(letGoSize);
     }
 }
 

@@ -15,7 +15,9 @@ namespace nemi {
 // transparent, while the cat itself is drawn in windows of its own and the
 // overlay paints only now and then (dust, batted icons, the placeholder).
 // The toolkit makes the store again, at the window's size, for the next
-// paint, which then covers the whole window, so nothing shown is lost.
+// paint, which then covers the whole window, so nothing shown is lost; an
+// exposure of the window meanwhile (a window of its own above it moved, or
+// one over it went) paints it whole too.
 class IdleBackingStore final : public QObject {
 public:
     // Long enough that a window painting every few seconds keeps its store.
@@ -28,6 +30,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool isReleased() const;
     void release();
 
     QWidget& m_window;

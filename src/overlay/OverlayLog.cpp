@@ -2,6 +2,6 @@
 
 namespace nemi {
 
-Q_LOGGING_CATEGORY(overlayLog, "nemi.overlay")
+Q_LOGGING_CATEGORY(overlayLog, "nemi.overlay", QtInfoMsg)
 
 } // namespace nemi

@@ -76,7 +76,7 @@ OverlayManager::OverlayManager(Environment environment, SettingsStore& preferenc
     resolveHome();
     driver_.engine().stand(presence_->home().feet, presence_->home().facing);
 
-    // The first scan runs here, so the first frame already stands on window tops.
+    // The first scan runs here, so the first frame already knows the window tops.
     scanner_->scanNow(frameScreens_);
     frameSurfaces_ = &scanner_->feed().surfaces(frameScreens_);
 
@@ -218,6 +218,7 @@ void OverlayManager::tick(double now, double dt)
 
     EngineInput input = EngineInputs::of(frame, capabilities(), cat_.renderer(), gaitHold_, catSizeStep_);
     input.hitRect = stage_->catFrame();
+    input.reach = EngineInputs::reachOf(stage_->catFrame(), driver_.displayFeet());
     input.holdsStill = strikes_->running() || choreography_->battedScene() || presence_->agentState();
     driver_.advance(input, dt, frame.surfaces, frame.screens);
     if (driver_.tapped() && onTap_) {
@@ -354,7 +355,6 @@ void OverlayManager::overlayMouseDown(Vec2 location)
     driver_.press(location, env_.eventClock());
     pacing_.wake(pacing_.fastestRate(displayMaxRate()));
     if (hitTesting_) {
-        hitTesting_->notePointer(location);
         hitTesting_->capturesMouse = true;
     }
     requestAnimation(std::nullopt, 0);
@@ -363,16 +363,12 @@ void OverlayManager::overlayMouseDown(Vec2 location)
 void OverlayManager::overlayMouseDragged(Vec2 location)
 {
     driver_.drag(location, env_.eventClock());
-    if (hitTesting_) {
-        hitTesting_->notePointer(location);
-    }
 }
 
 void OverlayManager::overlayMouseUp(Vec2 location)
 {
     driver_.release(location, env_.eventClock());
     if (hitTesting_) {
-        hitTesting_->notePointer(location);
         hitTesting_->capturesMouse = false;
         hitTesting_->refresh(false);
     }

@@ -75,6 +75,7 @@ public:
     // Whether a compositing manager blends the window with the desktop:
     // without, the icons are drawn with hard edges and no fade.
     void setBlended(bool blended);
+    bool isBlended() const { return blended_; }
     // Where the icons paint now, and a count of their changes. A widget that
     // shows its own picture hides what the view paints beneath it, so it
     // paints the icons there itself.

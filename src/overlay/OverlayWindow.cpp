@@ -103,7 +103,27 @@ void OverlayWindow::setIgnoresMouseEvents(bool ignores)
         return;
     }
     ignoresMouseEvents_ = ignores;
-    shaper_.setTakesInput(winId(), !ignores);
+    applyInputRegion();
+}
+
+void OverlayWindow::setCatFrame(const Rect& frame)
+{
+    overlayView_->setCatFrameGlobal(frame);
+    if (!ignoresMouseEvents_) {
+        applyInputRegion();
+    }
+}
+
+void OverlayWindow::applyInputRegion()
+{
+    const QRegion wanted = ignoresMouseEvents_
+        ? QRegion()
+        : inPixels(overlayView_->toView(overlayView_->catFrameGlobal()).toAlignedRect(), devicePixelRatioF());
+    if (wanted == input_) {
+        return;
+    }
+    input_ = wanted;
+    shaper_.setInputRegion(winId(), wanted);
 }
 
 void OverlayWindow::orderFront()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/geometry/Rect.h"
+
 #include <QRegion>
 #include <QWidget>
 
@@ -34,8 +36,13 @@ public:
     int maxRefreshRate() const { return maxRefreshRate_; }
 
     bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
-    // Click-through is the window's input region: empty while ignoring.
+    // Click-through is the window's input region: empty while ignoring, and
+    // the cat's frame while taking clicks, never more: the pointer may leave
+    // the cat unseen (another program warps it away), and a click elsewhere
+    // must still reach the window below.
     void setIgnoresMouseEvents(bool ignores);
+    // The cat's frame in desktop points, for the view and the input region.
+    void setCatFrame(const Rect& frame);
 
     // Shows the window without taking focus from the person's application.
     void orderFront();
@@ -57,6 +64,7 @@ protected:
 
 private:
     void applyDrawnRegion();
+    void applyInputRegion();
     // The window's top left corner in the server's global pixels.
     QPoint originInPixels() const;
 
@@ -72,6 +80,8 @@ private:
     // What the window's bounding shape was last set to; nothing means whole.
     std::optional<QRegion> shape_;
     bool shapeKnown_ = false;
+    // Where the window takes clicks now, in its pixels.
+    QRegion input_;
 };
 
 } // namespace nemi

@@ -149,7 +149,7 @@ double OverlayWindows::decodeScale() const
 bool OverlayWindows::setCatFrame(const Rect& frame)
 {
     for (const auto& window : windows_) {
-        window->overlayView().setCatFrameGlobal(frame);
+        window->setCatFrame(frame);
     }
     return overlapping(frame, frames_, clickHosts_);
 }

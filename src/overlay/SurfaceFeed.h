@@ -11,8 +11,9 @@
 
 namespace nemi {
 
-// What the engine stands on: the screens' floors and the debounced window tops
-// of the latest scan.
+// What the engine is given: the screens' floors, which it stands on, and the
+// debounced window tops of the latest scan, which only make a cat let go near
+// one drop.
 class SurfaceFeed {
 public:
     // Takes a finished scan.

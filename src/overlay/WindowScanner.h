@@ -64,7 +64,7 @@ public:
         std::function<std::vector<ScreenDesc>()> screens;
         // Where the cat's feet are now.
         std::function<Vec2()> feet;
-        // The narrowest window top the cat stands on, in points.
+        // The narrowest window top kept, in points.
         std::function<double()> minStandWidth;
         // The covered screens changed, or a second passed: show or hide the
         // overlay windows by feed().isHidden.
@@ -83,7 +83,7 @@ public:
     // Waits for a scan under way; its result is dropped.
     ~WindowScanner();
 
-    // A scan on this thread, for the first frame to stand on window tops already.
+    // A scan on this thread, for the first frame to know the window tops already.
     void scanNow(const std::vector<ScreenDesc>& screens);
     // Starts a scan when none runs and the last began long enough ago: 0.098 s,
     // or 0.498 s while the cat rests.

@@ -27,9 +27,6 @@ public:
     // in later checks.
     virtual void requestScreenCapture() = 0;
     virtual void requestAccessibility() = 0;
-    // Shows where the user grants the permission.
-    virtual void openSettings(Permission permission) = 0;
-
     // From now on calls `changed`, on the GUI thread, each time the desktop
     // tells that what a check says may have changed (it runs no check
     // itself); a desktop that never tells never calls it. An empty function

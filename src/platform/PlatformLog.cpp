@@ -2,6 +2,6 @@
 
 namespace nemi {
 
-Q_LOGGING_CATEGORY(platformLog, "nemi.platform")
+Q_LOGGING_CATEGORY(platformLog, "nemi.platform", QtInfoMsg)
 
 } // namespace nemi

@@ -135,6 +135,15 @@ void CatView::setAlpha(double alpha)
     }
 }
 
+double CatView::shownAlpha() const
+{
+    const auto* host = dynamic_cast<const OverlayView*>(parentWidget());
+    if (!host || host->isBlended()) {
+        return m_alpha;
+    }
+    return m_alpha >= 0.5 ? 1 : 0;
+}
+
 QRegion CatView::opaqueRegion(const CatLayer& layer) const
 {
     if (layer.hidden || layer.opacity <= 0 || !layer.hasContents()) {
@@ -272,6 +281,11 @@ void CatView::refreshShape()
 
 QRegion CatView::drawnShape() const
 {
+    // A cat faded out draws nothing; the shape taken last stays for when it
+    // shows again.
+    if (!(shownAlpha() > 0)) {
+        return {};
+    }
     if (m_shapeDue) {
         m_shapeDue = false;
         const QPointF moved = m_offset - m_shapeOffset;
@@ -292,7 +306,7 @@ QRegion CatView::drawnShape() const
 
 void CatView::paint(QPainter& painter, QPointF offset) const
 {
-    painter.setOpacity(m_alpha);
+    painter.setOpacity(shownAlpha());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(offset);
     m_stack.paint(painter, m_size.height());
@@ -300,7 +314,7 @@ void CatView::paint(QPainter& painter, QPointF offset) const
 
 void CatView::paintEvent(QPaintEvent*)
 {
-    if (m_alpha <= 0 || m_window) {
+    if (!(shownAlpha() > 0) || m_window) {
         return;
     }
     QPainter painter(this);

@@ -37,7 +37,10 @@ public:
     // `origin` in the parent's coordinates (y down).
     void setPlacement(QPointF origin, QSizeF size);
     QPointF origin() const { return m_origin; }
-    // The presence fade of the whole cat, 0 to 1.
+    // The presence fade of the whole cat, 0 to 1. Where the desktop cannot
+    // blend the overlay (no compositor) there is no fade: the cat shows
+    // whole from half way and not at all below, as its transparent pixels
+    // would show black.
     void setAlpha(double alpha);
 
     // The opaque pixels of the shown frames, where a desktop that cannot
@@ -56,6 +59,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The fade as drawn: the presence's where the overlay blends, else all
+    // or nothing.
+    double shownAlpha() const;
     QRegion opaqueRegion(const CatLayer& layer) const;
     // The opaque pixels of a layer's picture through a transform that turns or shears.
     QRegion turnedShape(const CatLayer& layer, const QTransform& whole) const;

@@ -4,6 +4,7 @@
 #include "cats/ClipPackLoader.h"
 #include "render/CatView.h"
 #include "render/PoseFootprint.h"
+#include "render/RenderLog.h"
 
 #include <QDebug>
 #include <QDir>
@@ -61,7 +62,8 @@ Result<ClipLibrary> ClipCatRenderer::locateLibrary(const CatStore& store, const 
         if (library) {
             // A pack that was passed over is said, or its maker sees another cat without knowing why.
             for (const QString& line : tried) {
-                qWarning().noquote() << QStringLiteral("Nemi: ") + line << which.arg(id) + QStringLiteral(" is shown.");
+                qCWarning(renderLog).noquote()
+                    << QStringLiteral("Nemi: ") + line << which.arg(id) + QStringLiteral(" is shown.");
             }
             return library;
         }

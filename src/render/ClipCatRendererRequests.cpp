@@ -1,5 +1,7 @@
 #include "render/ClipCatRenderer.h"
 
+#include "render/RenderLog.h"
+
 #include <QDebug>
 #include <QStringList>
 
@@ -49,12 +51,6 @@ std::optional<JumpCut> jumpCut(AnimationName animation, AnimationName previous)
     }
 }
 
-bool logsClipChanges()
-{
-    static const bool logs = qEnvironmentVariableIsSet("NEMI_PET_CLIPS_LOG");
-    return logs;
-}
-
 } // namespace
 
 void ClipCatRenderer::show(AnimationName animation, Facing facing, QPointF feetInView,
@@ -79,15 +75,16 @@ void ClipCatRenderer::show(AnimationName animation, Facing facing, QPointF feetI
         m_body.noteAgentState(previous, animation);
         retarget(previous);
     }
-    if (logsClipChanges()) {
+    if (renderLog().isDebugEnabled()) {
         QStringList queue;
         for (const Clip& step : m_plan.steps()) {
             queue << step.name;
         }
-        qInfo().noquote() << QStringLiteral("clip: %1 -> %2 playing %3 queue %4")
-                                 .arg(rawValue(previous), rawValue(animation),
-                                      m_playback.playing() ? m_playback.playing()->clip.name : QStringLiteral("-"),
-                                      queue.join(QLatin1Char(',')));
+        qCDebug(renderLog).noquote() << QStringLiteral("clip: %1 -> %2 playing %3 queue %4")
+                                            .arg(rawValue(previous), rawValue(animation),
+                                                m_playback.playing() ? m_playback.playing()->clip.name
+                                                                     : QStringLiteral("-"),
+                                                queue.join(QLatin1Char(',')));
     }
     place();
 }

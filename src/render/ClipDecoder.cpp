@@ -8,9 +8,7 @@ ClipDecoder movieDecoder(MovieCodecSource codecs)
 {
     return [codecs = std::move(codecs)](const Clip& clip, double scale) -> DecodeResult {
         const auto codec = codecs();
-        if (!codec) {
-            return std::unexpected(codec.error());
-        }
+        NEMI_TRY(codec);
         return DecodedClip::decode(**codec, clip, scale);
     };
 }

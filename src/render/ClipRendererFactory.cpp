@@ -1,6 +1,7 @@
 #include "render/ClipRendererFactory.h"
 
 #include "cats/ClipPackLoader.h"
+#include "core/Result.h"
 #include "platform/ReducedMotion.h"
 #include "render/ClipCatRenderer.h"
 #include "render/DecodeCache.h"
@@ -17,9 +18,7 @@ CatRendererFactory clipRendererFactory(const CatStore& store, const ClipDuration
     return [&store, &durations, &reducedMotion, codecs = std::move(codecs)](double standHeight, double backingScale,
                std::function<void(const QString&)> failed) -> Result<CatInstallation> {
         auto library = ClipCatRenderer::locateLibrary(store, ClipPackLoader(durations));
-        if (!library) {
-            return std::unexpected(library.error());
-        }
+        NEMI_TRY(library);
         const PackTuning tuning = library->packTuning();
         auto renderer = ClipCatRenderer::make(
             *library, standHeight, backingScale, movieDecoder(codecs), ClipCatRenderer::Loading::background);

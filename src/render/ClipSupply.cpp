@@ -1,6 +1,7 @@
 #include "render/ClipSupply.h"
 
 #include "core/geometry/AnimationName.h"
+#include "render/RenderLog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -148,7 +149,8 @@ bool ClipSupply::takeProvisional(const QString& clip)
 void ClipSupply::leaveOut(const Clip& clip, const Error& error)
 {
     // Said once: a clip that failed is never asked for again.
-    qWarning().noquote() << QStringLiteral("Nemi: clip %1 is left out: %2").arg(clip.name, decodeFailure(clip, error));
+    qCWarning(renderLog).noquote()
+        << QStringLiteral("Nemi: clip %1 is left out: %2").arg(clip.name, decodeFailure(clip, error));
     m_failed.insert(clip.name);
 }
 
@@ -323,16 +325,18 @@ void ClipSupply::checkConsistency(const DecodedClip& clip, std::optional<double>
         mismatch = std::abs(w - frame.width()) > 0.5 || std::abs(h - frame.height()) > 0.5;
     }
     if (mismatch && m_frameSizeMismatches.insert(name).second) {
-        qWarning().noquote() << QStringLiteral("Nemi: clip %1 is %2x%3 px but the pack's frame is %4 wide: it will be drawn at another scale")
-                                    .arg(name)
-                                    .arg(clip.sourceSize.width)
-                                    .arg(clip.sourceSize.height)
-                                    .arg(wholePixels(packWidth));
+        qCWarning(renderLog).noquote() << QStringLiteral(
+            "Nemi: clip %1 is %2x%3 px but the pack's frame is %4 wide: it will be drawn at another scale")
+                                              .arg(name)
+                                              .arg(clip.sourceSize.width)
+                                              .arg(clip.sourceSize.height)
+                                              .arg(wholePixels(packWidth));
     }
     if (!clip.colour.isEmpty() && !m_restColour.isEmpty() && clip.colour != m_restColour
         && m_colourMismatches.insert(name).second) {
-        qWarning().noquote() << QStringLiteral("Nemi: clip %1 is tagged %2 but the resting loop is %3: its colours will shift at every hand-off")
-                                    .arg(name, clip.colour, m_restColour);
+        qCWarning(renderLog).noquote() << QStringLiteral(
+            "Nemi: clip %1 is tagged %2 but the resting loop is %3: its colours will shift at every hand-off")
+                                              .arg(name, clip.colour, m_restColour);
     }
 }
 

@@ -77,14 +77,53 @@ void AccountService::finishSignIn(Result<SignIn, NemiAPI::Failure> signIn, Compl
     }
     // Stored at once: a profile load that fails afterwards still leaves the
     // user signed in, and the next start refreshes.
-    m_api.tokens->saveToken(signIn->token);
+    struct Wait {
+        bool answered = false;
+        bool counted = false;
+    };
+    auto wait = std::make_shared<Wait>();
+    QTimer::singleShot(keyringPromptAfter, this, [this, wait] {
+        if (!wait->answered) {
+            wait->counted = true;
+            setKeyringWaits(m_keyringWaits + 1);
+        }
+    });
     QPointer<AccountService> self(this);
-    load([self, done = std::move(done)](Result<AccountProfile, NemiAPI::Failure> profile) {
+    m_api.tokens->saveToken(signIn->token, [self, wait, done = std::move(done)](TokenSave outcome) {
+        wait->answered = true;
+        if (!self) {
+            return;
+        }
+        if (wait->counted) {
+            self->setKeyringWaits(self->m_keyringWaits - 1);
+        }
+        self->tokenSaved(outcome, done);
+    });
+}
+
+void AccountService::tokenSaved(TokenSave outcome, const Completion& done)
+{
+    if (outcome != TokenSave::kept) {
+        done(std::unexpected(
+            outcome == TokenSave::noKeyring ? ServiceFailure::noKeyring() : ServiceFailure::keyringLocked()));
+        return;
+    }
+    QPointer<AccountService> self(this);
+    load([self, done](Result<AccountProfile, NemiAPI::Failure> profile) {
         if (profile && self && self->onSession) {
             self->onSession();
         }
         done(std::move(profile));
     });
+}
+
+void AccountService::setKeyringWaits(int waits)
+{
+    const bool was = waitingForKeyring();
+    m_keyringWaits = waits;
+    if (was != waitingForKeyring()) {
+        Q_EMIT waitingForKeyringChanged();
+    }
 }
 
 void AccountService::load(Completion done)

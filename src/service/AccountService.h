@@ -2,6 +2,7 @@
 
 #include "core/Result.h"
 #include "service/NemiAPI.h"
+#include "service/TokenStore.h"
 
 #include <QDeadlineTimer>
 #include <QObject>
@@ -25,7 +26,9 @@ struct AccountProfile {
 
 // Every account flow against the service. Signed in means the token store
 // holds a token; this service writes it after a sign-in and clears it on
-// sign-out. Completions run on the GUI thread, exactly once.
+// sign-out. A sign-in whose token the store did not keep fails, with the
+// keyring's refusal as its failure, and stores nothing. Completions run on
+// the GUI thread, exactly once.
 class AccountService : public QObject {
     Q_OBJECT
 
@@ -36,12 +39,19 @@ public:
 
     // How long a Google sign-in waits for its "nemi://auth" callback.
     static constexpr std::chrono::minutes googleSignInTimeout{10};
+    // A token save that has not answered after this waits on the keyring's
+    // own prompt to the person (a new keyring's password, an unlock): a
+    // keyring that needs none answers within a few hundredths of a second.
+    static constexpr std::chrono::milliseconds keyringPromptAfter{700};
 
     // Loads the profile at once when a token is already stored.
     AccountService(NemiAPI api, BrowserOpener openBrowser,
         std::chrono::milliseconds googleTimeout = googleSignInTimeout, QObject* parent = nullptr);
 
     const std::optional<AccountProfile>& profile() const { return m_profile; }
+    // A sign-in's token is being saved and the keyring has not answered
+    // within keyringPromptAfter: it is asking the person something.
+    bool waitingForKeyring() const { return m_keyringWaits > 0; }
 
     // Called after every successful sign-in and at the end of every sign-out.
     std::function<void()> onSession;
@@ -66,6 +76,9 @@ public:
     // Opens a URL with xdg-open, the desktop's own choice of browser.
     static void openWithXdgOpen(const QUrl& url);
 
+Q_SIGNALS:
+    void waitingForKeyringChanged();
+
 private:
     struct PendingGoogleSignIn {
         Completion done;
@@ -76,6 +89,8 @@ private:
 
     // Stores the token of a successful sign-in, then loads the profile.
     void finishSignIn(Result<SignIn, NemiAPI::Failure> signIn, Completion done);
+    void tokenSaved(TokenSave outcome, const Completion& done);
+    void setKeyringWaits(int waits);
     void load(Completion done);
     void endGoogleSignIn(const NemiAPI::Failure& failure);
 
@@ -85,6 +100,8 @@ private:
     std::optional<AccountProfile> m_profile;
     std::optional<PendingGoogleSignIn> m_google;
     QTimer m_googleTimer;
+    // Token saves past keyringPromptAfter and not yet answered.
+    int m_keyringWaits = 0;
 };
 
 } // namespace nemi

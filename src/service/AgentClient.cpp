@@ -2,6 +2,7 @@
 
 #include "core/agent/CallLedger.h"
 #include "core/protocol/ProtocolCodec.h"
+#include "service/ServiceLog.h"
 
 #include <QNetworkRequest>
 #include <QWebSocket>
@@ -104,13 +105,20 @@ void AgentClient::open()
         if (socket->closeCode() == signInCloseCode || socket->closeReason() == QLatin1String("sign in first")) {
             m_refused = true;
         }
-        drop(generation);
+        // A socket that never opened has no close of the service's to tell.
+        const QString reason = socket->closeReason();
+        drop(generation,
+            !m_connected && socket->error() != QAbstractSocket::UnknownSocketError
+                ? socket->errorString()
+                : QStringLiteral("the service closed it (code %1)").arg(int(socket->closeCode()))
+                    + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
     });
-    QObject::connect(m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this, generation] { drop(generation); });
+    QObject::connect(m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+        [this, generation, socket] { drop(generation, socket->errorString()); });
     m_openDeadline = m_timers.schedule(openTimeout, [this, generation] {
         m_openDeadline.reset();
         if (m_connecting) {
-            drop(generation);
+            drop(generation, QStringLiteral("it did not open within %1 s").arg(openTimeout.count()));
         }
     });
     m_socket->open(request);
@@ -124,6 +132,7 @@ void AgentClient::opened(std::uint64_t generation)
     m_connected = true;
     m_connecting = false;
     m_retries = 0;
+    qCDebug(serviceLog) << "the agent link is open";
     if (m_openDeadline) {
         m_timers.cancel(*m_openDeadline);
         m_openDeadline.reset();
@@ -176,7 +185,7 @@ void AgentClient::writePing()
     static const QString frame = QString::fromUtf8(*ProtocolCodec::encode(ClientMessage{ClientMessage::Ping{}}));
     const std::uint64_t generation = m_generation;
     if (m_socket->sendTextMessage(frame) < 0) {
-        drop(generation);
+        drop(generation, QStringLiteral("a ping could not be written"));
         return;
     }
     ++m_pingsWritten;
@@ -191,7 +200,7 @@ void AgentClient::writePing()
     m_pongDeadline = m_timers.schedule(pongTimeout, [this, generation] {
         m_pongDeadline.reset();
         if (m_connected && generation == m_generation) {
-            drop(generation);
+            drop(generation, QStringLiteral("a ping met %1 s of silence").arg(pongTimeout.count()));
         }
     });
 }
@@ -216,7 +225,7 @@ bool AgentClient::send(const ClientMessage& message)
         if (m_delegate) {
             m_delegate->agentClientDidFailToSend(*this, message);
         }
-        drop(generation);
+        drop(generation, QStringLiteral("a message could not be written"));
         return true;
     }
     if (const auto* result = std::get_if<ToolResult>(&message.payload)) {
@@ -242,12 +251,24 @@ void AgentClient::handOverUnconfirmed()
     }
 }
 
-void AgentClient::drop(std::uint64_t generation)
+void AgentClient::drop(std::uint64_t generation, const QString& why)
 {
     if (generation != m_generation) {
         return;
     }
     ++m_generation;
+    // The first failure of an outage is one a person meets; the tries after
+    // it are the reopen's own business.
+    const QString line = (m_connected ? QStringLiteral("Nemi lost its link to the service: ")
+                                      : QStringLiteral("Nemi can't reach the service: "))
+        + why;
+    if (m_refused) {
+        qCDebug(serviceLog).noquote() << line << "(the service asks to sign in first)";
+    } else if (m_retries == 0) {
+        qCWarning(serviceLog).noquote() << line;
+    } else {
+        qCDebug(serviceLog).noquote() << line << "(again)";
+    }
     const bool refused = m_refused;
     m_refused = false;
     m_connected = false;

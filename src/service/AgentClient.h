@@ -61,7 +61,8 @@ private:
     void open();
     void opened(std::uint64_t generation);
     void received(std::uint64_t generation, const QString& text);
-    void drop(std::uint64_t generation);
+    // The socket of that generation went, for the reason given (said in the log).
+    void drop(std::uint64_t generation, const QString& why);
     void ping();
     // Writes one ping on the open socket and arms the pong deadline.
     void writePing();

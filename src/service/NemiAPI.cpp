@@ -2,6 +2,7 @@
 
 #include "core/json/JsonParse.h"
 #include "core/json/JsonReader.h"
+#include "service/ServiceLog.h"
 #include "service/TokenStore.h"
 
 #include <QHostAddress>
@@ -57,9 +58,7 @@ template <typename T>
 Result<std::vector<T>> decodeWrapped(const QJsonValue& value, const QString& key, JsonReader::ElementDecoder<T> decode)
 {
     auto reader = JsonReader::object(value);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     std::vector<T> items = reader->list<T>(key, decode);
     return reader->finish(std::move(items));
 }
@@ -229,6 +228,7 @@ void NemiAPI::sendDocument(const QString& method, const QString& path, const Que
         reply->deleteLater();
         const auto httpReply = httpStatus(*reply);
         if (transportFailed(*reply, httpReply)) {
+            qCWarning(serviceLog).noquote() << path << "got no answer:" << reply->errorString();
             done(std::unexpected(Failure{connectionFailureMessage(), 0, std::nullopt}));
             return;
         }
@@ -237,12 +237,17 @@ void NemiAPI::sendDocument(const QString& method, const QString& path, const Que
         if (status >= 200 && status <= 299) {
             const auto document = parseDocument(answer);
             if (!document) {
+                qCWarning(serviceLog).noquote() << path << "was answered with something not JSON";
                 done(std::unexpected(unexpectedReply(status)));
                 return;
             }
             done(Reply{status, *document});
             return;
         }
+        // The status and the service's code say why; its words may quote what was sent.
+        const std::optional<QString> code = failure(status, answer).code;
+        qCWarning(serviceLog).noquote() << path << "was refused:"
+                                        << QString::number(status) + (code ? u' ' + *code : QString());
         // A token replaced by a newer sign-in while this request was out
         // stays: only the token this request sent is known to be stale. A
         // token the request withheld was never judged and stays too.
@@ -261,6 +266,7 @@ void NemiAPI::upload(const QByteArray& bytes, const QUrl& to, const QString& con
     Completion<std::monostate> done) const
 {
     if (!mayTransfer(to)) {
+        qCWarning(serviceLog) << "An upload was not sent: its address is neither https nor on this machine";
         done(std::unexpected(uploadFailure()));
         return;
     }
@@ -271,11 +277,14 @@ void NemiAPI::upload(const QByteArray& bytes, const QUrl& to, const QString& con
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
         reply->deleteLater();
         const auto status = httpStatus(*reply);
+        // Never the address: a presigned one carries its signature.
         if (transportFailed(*reply, status)) {
+            qCWarning(serviceLog) << "An upload got no answer:" << reply->error();
             done(std::unexpected(Failure{connectionFailureMessage(), 0, std::nullopt}));
             return;
         }
         if (!status || *status < 200 || *status > 299) {
+            qCWarning(serviceLog) << "An upload was refused:" << status.value_or(0);
             done(std::unexpected(uploadFailure()));
             return;
         }

@@ -1,5 +1,6 @@
 #include "system/DesktopScreenSource.h"
 
+#include "core/Result.h"
 #include "core/policy/AppRules.h"
 #include "system/FrameEncoder.h"
 
@@ -91,13 +92,49 @@ std::expected<DesktopScreenSource::ContentFilter, CaptureFailure> DesktopScreenS
     return filter;
 }
 
+DesktopScreenSource::DrawnRegion DesktopScreenSource::drawnRegion()
+{
+    const std::lock_guard lock(mutex_);
+    return drawn_;
+}
+
+QRegion DesktopScreenSource::ownArea(const WindowDescription& window, const DrawnRegion& drawn)
+{
+    QRegion area(pixelsOf(*window.bounds));
+    if (window.number) {
+        std::optional<QRegion> shape = drawn ? drawn(*window.number) : std::nullopt;
+        if (!shape) {
+            shape = grabber_->shape(*window.number, timeout_);
+        }
+        // A shape that cannot be read leaves the whole window covered.
+        if (shape) {
+            area &= *shape;
+        }
+    }
+    return area;
+}
+
+QRegion DesktopScreenSource::ownWindows(std::int64_t display)
+{
+    const std::vector<DisplayInfo> displays = desktop_->displays();
+    const std::optional<DisplayInfo> shown = displayWithID(displays, display);
+    if (!shown) {
+        return {};
+    }
+    const DrawnRegion drawn = drawnRegion();
+    const std::int32_t ownPID = desktop_->ownPID();
+    QRegion own;
+    for (const WindowDescription& window : desktop_->windows()) {
+        if (window.bounds && window.pid == ownPID) {
+            own += ownArea(window, drawn);
+        }
+    }
+    return own & pixelsOf(GlobalRect{shown->originX, shown->originY, shown->pointsWidth, shown->pointsHeight});
+}
+
 QRegion DesktopScreenSource::hidden(const ContentFilter& filter)
 {
-    DrawnRegion drawn;
-    {
-        const std::lock_guard lock(mutex_);
-        drawn = drawn_;
-    }
+    const DrawnRegion drawn = drawnRegion();
     const std::int32_t ownPID = desktop_->ownPID();
     QRegion covered;
     QRegion hidden;
@@ -106,18 +143,8 @@ QRegion DesktopScreenSource::hidden(const ContentFilter& filter)
         if (!window.bounds) {
             continue;
         }
-        QRegion area(pixelsOf(*window.bounds));
         const bool own = window.pid == ownPID;
-        if (own && window.number) {
-            std::optional<QRegion> shape = drawn ? drawn(*window.number) : std::nullopt;
-            if (!shape) {
-                shape = grabber_->shape(*window.number, timeout_);
-            }
-            // A shape that cannot be read leaves the whole window covered.
-            if (shape) {
-                area &= *shape;
-            }
-        }
+        const QRegion area = own ? ownArea(window, drawn) : QRegion(pixelsOf(*window.bounds));
         const bool excluded = own || (window.number && filter.windows.contains(*window.number))
             || (window.pid && filter.processes.contains(*window.pid));
         if (excluded) {
@@ -136,9 +163,7 @@ std::expected<QImage, CaptureFailure> DesktopScreenSource::capture(const Capture
         return std::unexpected(*unreachable);
     }
     const std::expected<ContentFilter, CaptureFailure> filter = contentFilter(request.display, request.fresh);
-    if (!filter) {
-        return std::unexpected(filter.error());
-    }
+    NEMI_TRY(filter);
     const std::optional<DisplayInfo> display = displayWithID(desktop_->displays(), request.display);
     if (!display) {
         return std::unexpected(CaptureFailure::of(CaptureFailure::Kind::noDisplay));

@@ -56,6 +56,7 @@ public:
     void setDrawnRegion(DrawnRegion drawn);
 
     std::expected<QImage, CaptureFailure> capture(const CaptureRequest& request) override;
+    QRegion ownWindows(std::int64_t display) override;
 
     // The kept filter for the display while it is younger than cacheLife and
     // fresh is false; otherwise one found anew, which replaces it.
@@ -64,6 +65,10 @@ public:
 private:
     // The visible parts of the windows left out, in global pixels.
     QRegion hidden(const ContentFilter& filter);
+    // What one of this program's windows draws, in global pixels: its
+    // rectangle, cut to its shape or drawn region where one can be read.
+    QRegion ownArea(const WindowDescription& window, const DrawnRegion& drawn);
+    DrawnRegion drawnRegion();
 
     std::shared_ptr<DesktopInspection> desktop_;
     std::shared_ptr<ScreenGrabber> grabber_;

@@ -72,6 +72,27 @@ std::optional<QString> jpegBase64(const QImage& image, std::int64_t maxLength, c
     return std::nullopt;
 }
 
+CellMask cellsCovering(const QRegion& region, const QRect& source, std::int64_t width, std::int64_t height)
+{
+    CellMask cells = CellMask::none(width, height);
+    if (source.isEmpty() || width < 1 || height < 1) {
+        return cells;
+    }
+    const double cellWidth = static_cast<double>(source.width()) / static_cast<double>(width);
+    const double cellHeight = static_cast<double>(source.height()) / static_cast<double>(height);
+    const auto column = [&](double x) { return static_cast<std::int64_t>(std::floor((x - source.x()) / cellWidth)); };
+    const auto row = [&](double y) { return static_cast<std::int64_t>(std::floor((y - source.y()) / cellHeight)); };
+    for (const QRect& part : region.intersected(source)) {
+        // QRect's right and bottom are its last pixels.
+        for (std::int64_t r = row(part.top()) - 1; r <= row(part.bottom()) + 1; ++r) {
+            for (std::int64_t c = column(part.left()) - 1; c <= column(part.right()) + 1; ++c) {
+                cells.set(c, r);
+            }
+        }
+    }
+    return cells;
+}
+
 std::optional<LumaFrame> luma(const QImage& image, std::int64_t width, std::int64_t height)
 {
     if (width < 1 || height < 1 || image.isNull()) {

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <array>
@@ -47,6 +49,11 @@ std::optional<QString> jpegBase64(const QImage& image, std::int64_t maxLength, c
 // The image drawn at that size in grey, rows from the top; nothing for a
 // side below 1 or an empty image.
 std::optional<LumaFrame> luma(const QImage& image, std::int64_t width, std::int64_t height);
+
+// The cells of a width x height grey frame of the pixels `source` that a
+// region (in the same pixels) covers, and their neighbours, into which the
+// smoothing of the frame spreads it.
+CellMask cellsCovering(const QRegion& region, const QRect& source, std::int64_t width, std::int64_t height);
 
 } // namespace FrameEncoder
 } // namespace nemi

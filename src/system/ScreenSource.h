@@ -4,6 +4,7 @@
 #include "core/system/GlobalSpace.h"
 
 #include <QImage>
+#include <QRegion>
 
 #include <cstdint>
 #include <expected>
@@ -36,6 +37,10 @@ public:
     // The picture at exactly the size asked, or why there is none; called on
     // the caller's thread, which it blocks for a bounded time.
     virtual std::expected<QImage, CaptureFailure> capture(const CaptureRequest& request) = 0;
+    // Where this program's own windows show on the display now, in global
+    // pixels: the parts a picture covers with a flat fill. Empty where none
+    // show or none can be told.
+    virtual QRegion ownWindows(std::int64_t display) = 0;
 };
 
 } // namespace nemi

@@ -8,15 +8,6 @@ namespace nemi {
 
 namespace {
 
-// Fainter windows cannot be seen, and clicks pass them by.
-constexpr double visibleAlpha = 0.05;
-
-bool visible(const WindowEntry& window)
-{
-    // A NaN alpha fails the comparison too.
-    return window.alpha >= visibleAlpha;
-}
-
 // Descriptions without what an entry needs are left out.
 std::vector<WindowEntry> entries(const std::vector<WindowDescription>& descriptions)
 {
@@ -44,7 +35,9 @@ std::vector<DisplayInfo> SystemDesktop::displays() const
 
 std::optional<AppContext> SystemDesktop::frontmost() const
 {
-    const std::optional<std::int32_t> pid = desktop_->frontmostPID();
+    const std::optional<std::int32_t> pid = front_.resolve(
+        desktop_->frontmostPID(), desktop_->ownPID(), [this] { return desktop_->ownAppHoldsKeyboardFocus(); },
+        [this] { return windowList(); });
     return pid ? app(*pid) : std::nullopt;
 }
 
@@ -55,7 +48,7 @@ std::optional<std::int64_t> SystemDesktop::preferredDisplay(
     if (frontPID) {
         const std::vector<WindowEntry> windows = windowList();
         const auto front = std::find_if(windows.begin(), windows.end(), [&](const WindowEntry& w) {
-            return w.pid == *frontPID && w.layer == 0 && visible(w);
+            return w.pid == *frontPID && w.layer == 0 && w.isVisible();
         });
         if (front != windows.end()) {
             if (const auto shown = layout.display(GlobalPoint{front->bounds.midX(), front->bounds.midY()})) {
@@ -85,7 +78,7 @@ std::vector<std::optional<AppContext>> SystemDesktop::owners(const std::vector<G
     found.reserve(points.size());
     for (const GlobalPoint& point : points) {
         const auto hit = std::find_if(windows.begin(), windows.end(), [&](const WindowEntry& w) {
-            if (!(w.bounds.w > 0 && w.bounds.h > 0) || !visible(w) || !holds(w.bounds, point)) {
+            if (!(w.bounds.w > 0 && w.bounds.h > 0) || !w.isVisible() || !holds(w.bounds, point)) {
                 return false;
             }
             // This program's windows that let clicks through (the cat's

@@ -5,6 +5,7 @@
 #include "core/system/GlobalSpace.h"
 #include "platform/DesktopInspection.h"
 #include "system/MainThreadRead.h"
+#include "system/PersonsFrontApp.h"
 #include "system/WindowEntry.h"
 
 #include <QString>
@@ -18,8 +19,10 @@
 namespace nemi {
 
 // The live view of the desktop that computer use relies on: the displays,
-// the app in front, the app whose window a click at a point would reach, the
-// display to photograph, and whether this program holds the keyboard.
+// the app in front (the person's, PersonsFrontApp, while this program's
+// own windows hold the keyboard), the app whose window a click at a point
+// would reach, the display to photograph, and whether this program holds
+// the keyboard.
 // Every call sees the desktop as it is now (a window list the server told
 // no change of is not read again). Callable from any
 // thread; what only the GUI thread may read is waited for at most mainWait,
@@ -56,6 +59,8 @@ private:
 
     std::shared_ptr<DesktopInspection> desktop_;
     double mainWait_;
+    // Remembers the person's app; reading it changes nothing outside.
+    mutable PersonsFrontApp front_;
 };
 
 } // namespace nemi

@@ -24,6 +24,10 @@ struct WindowEntry {
     // width or height counts by its size.
     static std::optional<WindowEntry> from(const WindowDescription& description);
 
+    // Fainter windows cannot be seen, and clicks pass them by; a NaN alpha
+    // is not seen either.
+    bool isVisible() const { return alpha >= 0.05; }
+
     bool operator==(const WindowEntry&) const = default;
 };
 

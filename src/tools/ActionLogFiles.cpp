@@ -1,15 +1,18 @@
 #include "tools/ActionLogFiles.h"
 
 #include "platform/linux/FileDescriptor.h"
+#include "tools/ToolsLog.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace nemi {
 
@@ -74,6 +77,7 @@ void ActionLogFiles::append(const QByteArray& line) const
     if (file) {
         const off_t size = plainFileSize(file.get());
         if (size < 0) {
+            skipped("it is not a plain file");
             return;
         }
         if (size + line.size() > m_maxBytes) {
@@ -85,13 +89,24 @@ void ActionLogFiles::append(const QByteArray& line) const
             }
         }
     } else if (openError != ENOENT) {
-        return; // a link, or a file we may not write
+        skipped(openError == ELOOP ? "it is a link" : std::strerror(openError));
+        return;
     }
     if (!file) {
         file.reset(openOrCreate(current));
     }
     if (file) {
         writeAll(file.get(), line);
+    } else {
+        skipped(std::strerror(errno));
+    }
+}
+
+void ActionLogFiles::skipped(const char* why) const
+{
+    if (!std::exchange(m_toldSkip, true)) {
+        qCWarning(toolsLog).noquote() << "Nemi can't keep its record of the tools it ran in" << m_current + u':'
+                                      << QString::fromLocal8Bit(why);
     }
 }
 

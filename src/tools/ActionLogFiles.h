@@ -23,7 +23,8 @@ public:
 
     // Appends one line (its line feed included), rotating first when the
     // current file would grow past the limit; a line exactly reaching it
-    // does not rotate. Failures are skipped: the log never stops its caller.
+    // does not rotate. Failures are skipped: the log never stops its caller,
+    // and the first one is said in the program's log.
     void append(const QByteArray& line) const;
 
     // Every non-empty line of the previous generation, then of the current file.
@@ -32,9 +33,12 @@ public:
     void removeAll() const;
 
 private:
+    void skipped(const char* why) const;
+
     QString m_current;
     QString m_previous;
     std::int64_t m_maxBytes;
+    mutable bool m_toldSkip = false;
 };
 
 } // namespace nemi

@@ -42,7 +42,6 @@ public:
     // the desktop and reports what changed.
     void requestScreenRecordingPrompt();
     void requestAccessibilityPrompt();
-    void openSettings(Permission permission) { m_probes.openSettings(permission); }
 
     // The permission was granted during this run and is not in effect yet;
     // a desktop that gives such a grant to this process at once is taken at

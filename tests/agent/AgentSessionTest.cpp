@@ -6,6 +6,7 @@
 #include "support/service/MemoryTokenStore.h"
 #include "tools/PermissionCenter.h"
 
+#include <memory>
 #include <thread>
 
 namespace nemi::test {
@@ -47,6 +48,29 @@ protected:
 
     std::vector<QString> takeEvents() { return std::exchange(events, {}); }
 
+    // A session whose host reads this computer's permissions through the
+    // live environment; every tool call it runs answers with a screenshot.
+    std::unique_ptr<AgentSession> liveSession(PermissionCenter& permissions, const TempHomeTools& files)
+    {
+        auto live = std::make_unique<AgentSession>(sessionParts(NemiAPI{}, transport,
+            DeviceEnvironment::Desktop{defaults, permissions, files.tools, [this] { return computer.screens; }, {}},
+            computer.home));
+        live->host().execute = tool.execute();
+        tool.setAnswers([](const ToolInvocation&) { return ToolReply::ok(u"shot"_s); });
+        return live;
+    }
+
+    // The service asks for a screenshot in a new task of `live`.
+    void lookAtTheScreen(AgentSession& live)
+    {
+        ToolCall look;
+        look.id = u"look"_s;
+        look.tool = u"computer"_s;
+        look.args = {{u"action"_s, JSONValue(u"screenshot"_s)}};
+        look.task = live.start(u"look at my screen"_s, std::nullopt);
+        transport.receive(ServerMessage{look});
+    }
+
     FakeComputer computer;
     RecordingTransport transport;
     MemoryTokenStore tokens;
@@ -65,13 +89,16 @@ TEST_F(AgentSessionTest, StartingWhileATaskRunsEndsTheOldTaskFirst)
     ToolCall running;
     running.id = QStringLiteral("c1");
     running.tool = QStringLiteral("list_dir");
+    running.args = {{QStringLiteral("path"), JSONValue(QStringLiteral("~"))}};
     running.task = first;
     receive(running);
     ASSERT_TRUE(spinUntil([&] { return tool.runs() == 1; }));
     takeEvents();
 
     const QString second = session.start(QStringLiteral("again"), QStringLiteral("chat-9"));
-    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"ended "_s + first, u"reply "_s, u"state thinking"_s}));
+    // The old task's answer is over too: no caret stays after it.
+    EXPECT_EQ(takeEvents(),
+        (std::vector<QString>{u"ended "_s + first, u"done "_s + first + u" -"_s, u"reply "_s, u"state thinking"_s}));
     EXPECT_TRUE(tool.run(0).token->isCancelled());
     EXPECT_EQ(transport.sentOf<ClientMessage::TaskStart>().back(),
         (ClientMessage::TaskStart{second, QStringLiteral("again"), QStringLiteral("chat-9")}));
@@ -102,7 +129,8 @@ TEST_F(AgentSessionTest, CancelWhileIdleStillStopsEverythingButSendsNothing)
     const QString task = session.start(QStringLiteral("go"), std::nullopt);
     takeEvents();
     session.cancel();
-    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"ended "_s + task, u"state none"_s, u"kill"_s}));
+    EXPECT_EQ(takeEvents(),
+        (std::vector<QString>{u"ended "_s + task, u"done "_s + task + u" -"_s, u"state none"_s, u"kill"_s}));
     EXPECT_EQ(transport.sentOf<ClientMessage::TaskCancel>().back().task, task);
     EXPECT_EQ(session.host().cancelledTasks().back(), task);
 }
@@ -179,19 +207,66 @@ TEST_F(AgentSessionTest, ASignInDemandDuringATaskStopsItsCallsFirst)
     ToolCall running;
     running.id = QStringLiteral("c1");
     running.tool = QStringLiteral("list_dir");
+    running.args = {{QStringLiteral("path"), JSONValue(QStringLiteral("~"))}};
     running.task = task;
     receive(running);
     ASSERT_TRUE(spinUntil([&] { return tool.runs() == 1; }));
     takeEvents();
     transport.delegate()->agentClientNeedsSignIn(transport);
     EXPECT_TRUE(tool.run(0).token->isCancelled());
-    EXPECT_EQ(takeEvents(), (std::vector<QString>{u"ended "_s + task, u"reply "_s + AgentSession::signedOutReply(),
-                                u"state confused"_s, u"sign in"_s}));
+    EXPECT_EQ(takeEvents(),
+        (std::vector<QString>{u"ended "_s + task, u"done "_s + task + u" -"_s,
+            u"reply "_s + AgentSession::signedOutReply(), u"state confused"_s, u"sign in"_s}));
     timers.advance(250ms);
     EXPECT_EQ(transport.sentOf<ToolResult>().back().code, ToolOutcome::cancelled);
 
     transport.delegate()->agentClientNeedsSignIn(transport);
     EXPECT_EQ(takeEvents(), std::vector<QString>{u"sign in"_s});
+}
+
+// The link goes in the middle of an answer. A service that carries the task
+// on once the link is back keeps it running; one that says nothing of it
+// within the bound has dropped it: the task ends as one that could not reach
+// the service, its calls stop, and the service is told to drop it too.
+TEST_F(AgentSessionTest, ATaskTheServiceDoesNotCarryOnAfterTheLinkCameBackEndsAsUnreachable)
+{
+    AgentTransport& link = transport;
+    const QString carried = session.start(QStringLiteral("go"), std::nullopt);
+    receive(ServerMessage::AgentMessage{carried, std::nullopt, QStringLiteral("Half")});
+    link.delegate()->agentClientDidDisconnect(link);
+    link.delegate()->agentClientDidConnect(link);
+    timers.advance(RunLinkWatch::carryOnWithin - 1s);
+    receive(ServerMessage::AgentState{carried, QStringLiteral("working"), {}});
+    timers.advance(RunLinkWatch::carryOnWithin);
+    EXPECT_EQ(session.currentTask(), carried) << "the service carried it on";
+    takeEvents();
+
+    // This time the service comes back without it; a second drop while it
+    // had its time starts the time afresh.
+    link.delegate()->agentClientDidDisconnect(link);
+    link.delegate()->agentClientDidConnect(link);
+    timers.advance(RunLinkWatch::carryOnWithin - 1s);
+    link.delegate()->agentClientDidDisconnect(link);
+    timers.advance(RunLinkWatch::carryOnWithin);
+    link.delegate()->agentClientDidConnect(link);
+    receive(ServerMessage::AgentState{QStringLiteral("another"), QStringLiteral("working"), {}});
+    timers.advance(RunLinkWatch::carryOnWithin - 1s);
+    EXPECT_EQ(session.currentTask(), carried);
+    EXPECT_TRUE(takeEvents().empty());
+    timers.advance(1s);
+    EXPECT_EQ(takeEvents(),
+        (std::vector<QString>{u"ended "_s + carried, u"done "_s + carried + u" -"_s,
+            u"reply Can't reach Nemi right now. Try again in a moment?"_s, u"state confused"_s}));
+    EXPECT_FALSE(session.currentTask());
+    EXPECT_FALSE(transport.resumeTask());
+    ASSERT_FALSE(transport.sentOf<ClientMessage::TaskCancel>().empty());
+    EXPECT_EQ(transport.sentOf<ClientMessage::TaskCancel>().back().task, carried);
+
+    // A link that goes while nothing runs holds nothing.
+    link.delegate()->agentClientDidDisconnect(link);
+    link.delegate()->agentClientDidConnect(link);
+    timers.advance(RunLinkWatch::carryOnWithin * 2);
+    EXPECT_TRUE(takeEvents().empty());
 }
 
 TEST_F(AgentSessionTest, ServiceEventsReachTheHostAndTheCallbacks)
@@ -219,6 +294,43 @@ TEST_F(AgentSessionTest, ServiceEventsReachTheHostAndTheCallbacks)
     ASSERT_TRUE(spinUntil([&] { return transport.sentOf<ToolProgress>().size() == 2; }));
     EXPECT_EQ(transport.sentOf<ToolProgress>()[1].id, QStringLiteral("d"));
     EXPECT_EQ(news, 4);
+}
+
+// Another account's service may number its calls as the first did: nothing
+// of the first sign-in's calls is answered again or sent to it.
+TEST_F(AgentSessionTest, TheCallsOfOneSignInAreAnsweredToNoOther)
+{
+    tool.setAnswers([](const ToolInvocation&) { return ToolReply::ok(QStringLiteral("listed")); });
+    ToolCall listing;
+    listing.id = QStringLiteral("call-1");
+    listing.tool = QStringLiteral("list_dir");
+    listing.args = {{QStringLiteral("path"), JSONValue(QStringLiteral("~"))}};
+    const auto answers = [&] { return transport.sentOf<ToolResult>().size(); };
+
+    tokens.saveToken(QStringLiteral("ann"));
+    transport.delegate()->agentClientDidConnect(transport);
+    receive(listing);
+    ASSERT_TRUE(spinUntil([&] { return answers() == 1; }));
+    transport.delegate()->agentClientDidConnect(transport);
+    receive(listing);
+    EXPECT_EQ(answers(), 2u) << "the same sign-in is answered from memory";
+    EXPECT_EQ(tool.runs(), 1u);
+
+    // An answer the link lost while the first account was signed in.
+    transport.takes = false;
+    ToolCall other = listing;
+    other.id = QStringLiteral("call-2");
+    receive(other);
+    ASSERT_TRUE(spinUntil([&] { return session.host().ledger().parkedCount() == 1; }));
+
+    tokens.saveToken(QStringLiteral("bob"));
+    transport.takes = true;
+    transport.sent.clear();
+    transport.delegate()->agentClientDidConnect(transport);
+    EXPECT_EQ(answers(), 0u) << "the lost answer is not the new account's";
+    receive(listing);
+    ASSERT_TRUE(spinUntil([&] { return answers() == 1; }));
+    EXPECT_EQ(tool.runs(), 3u) << "run again for the new account";
 }
 
 TEST_F(AgentSessionTest, TheGreetingFollowsPermissionsTheComputerSwitchAndScreens)
@@ -267,24 +379,14 @@ TEST_F(AgentSessionTest, AYesToComputerUseIsStoredAndAMissingPermissionIsPrompte
     probes.accessibilityGranted = true;
     PermissionCenter permissions(defaults, probes);
     TempHomeTools files;
-    AgentSession live{sessionParts(NemiAPI{}, transport,
-        DeviceEnvironment::Desktop{defaults, permissions, files.tools, [this] { return computer.screens; }, {}},
-        computer.home)};
-    live.host().execute = tool.execute();
-    tool.setAnswers([](const ToolInvocation&) { return ToolReply::ok(u"shot"_s); });
-    const QString task = live.start(u"look at my screen"_s, std::nullopt);
-    ToolCall look;
-    look.id = u"look"_s;
-    look.tool = u"computer"_s;
-    look.args = {{u"action"_s, JSONValue(u"screenshot"_s)}};
-    look.task = task;
-    transport.receive(ServerMessage{look});
+    const std::unique_ptr<AgentSession> live = liveSession(permissions, files);
+    lookAtTheScreen(*live);
 
     ASSERT_EQ(approval.cards.size(), 1u) << "computer use is off until the user says yes";
     EXPECT_TRUE(approval.cards[0].computer);
     approval.answer(u"approve"_s);
     EXPECT_EQ(defaults.value(u"computerControlEnabled"_s), QVariant(true));
-    EXPECT_TRUE(live.computerSwitch.isEnabled());
+    EXPECT_TRUE(live->computerSwitch.isEnabled());
 
     // Screen Recording was never asked for: the desktop's prompt shows once
     // and the call waits for the grant.
@@ -296,6 +398,29 @@ TEST_F(AgentSessionTest, AYesToComputerUseIsStoredAndAMissingPermissionIsPrompte
     EXPECT_EQ(transport.sentOf<ToolResult>()[0].id, u"look"_s);
     EXPECT_TRUE(transport.sentOf<ToolResult>()[0].ok) << transport.sentOf<ToolResult>()[0].output.toStdString();
     EXPECT_EQ(probes.screenPrompts, 1);
+}
+
+// Accessibility refused before: there is no settings pane to open here, so
+// the request switches it on as the permission checklist's button does.
+TEST_F(AgentSessionTest, ARefusedAccessibilityIsSwitchedOnByTheRequestWhileTheCallWaits)
+{
+    FakePermissionProbes probes;
+    probes.screenGranted = true;
+    defaults.setValue(PermissionCenter::askedKey(Permission::accessibility), true);
+    PermissionCenter permissions(defaults, probes, timers);
+    ASSERT_EQ(permissions.snapshot().accessibility, PermissionState::denied);
+    TempHomeTools files;
+    const std::unique_ptr<AgentSession> live = liveSession(permissions, files);
+    lookAtTheScreen(*live);
+    ASSERT_EQ(approval.cards.size(), 1u);
+    approval.answer(u"approve"_s);
+
+    EXPECT_EQ(probes.accessibilityPrompts, 1);
+    EXPECT_EQ(tool.runs(), 0u) << "the call waits for the grant";
+    probes.accessibilityGranted = true;
+    timers.advance(500ms);
+    ASSERT_TRUE(spinUntil([&] { return !transport.sentOf<ToolResult>().empty(); }));
+    EXPECT_TRUE(transport.sentOf<ToolResult>()[0].ok) << transport.sentOf<ToolResult>()[0].output.toStdString();
 }
 
 } // namespace

@@ -169,6 +169,7 @@ TEST_F(DeviceToolHostApprovalTest, TheServicesOwnRequestsAreAnsweredByThePolicyO
         {"list_dir", "blocked", nullptr, "deny", "blocked"},
         {"empty_trash", "low", "approve", "approve", "approve"},
         {"wire_money", "low", "deny", "deny", "deny"},
+        {"wire_money", "low", "timeout", "deny", "deny"},
         {"wire_money", "t0", "later", "later", "later"},
     };
     int index = 0;

@@ -83,7 +83,7 @@ protected:
 TEST_F(ComputerConsentTest, ThreeComputerCallsOfATaskShareOneCardAndItsAnswer)
 {
     tool.setAnswers([](const ToolInvocation&) { return ToolReply::ok(QStringLiteral("shot")); });
-    for (const QString& word : {QStringLiteral("approve"), QStringLiteral("deny")}) {
+    for (const QString& word : {QStringLiteral("approve"), QStringLiteral("deny"), QStringLiteral("timeout")}) {
         SCOPED_TRACE(word.toStdString());
         const auto d = desk(bothGranted);
         const QString prefix = word + u'-';
@@ -115,10 +115,13 @@ TEST_F(ComputerConsentTest, ThreeComputerCallsOfATaskShareOneCardAndItsAnswer)
             EXPECT_EQ(d->cards.cards.size(), 1u);
             continue;
         }
+        // A card that timed out says so: nobody said no.
+        const ToolReply answer
+            = word == u"deny" ? ToolReply::refused(ToolOutcome::denied, declined) : ToolReply::unanswered();
         ASSERT_EQ(d->results().size(), 3u);
         for (const ToolResult& result : d->results()) {
-            EXPECT_EQ(result.code, ToolOutcome::denied);
-            EXPECT_EQ(result.output, declined);
+            EXPECT_EQ(result.code, answer.code);
+            EXPECT_EQ(result.output, answer.output);
         }
         EXPECT_EQ(wordsOf(first.id), QStringList{u"deny"_s});
         EXPECT_FALSE(d->computer.computerEnabled);

@@ -40,6 +40,25 @@ TEST_F(DeviceToolHostTest, ARepeatedIdIsIgnoredWhileItRunsThenAnsweredFromTheLed
     EXPECT_EQ(rowsOf(QStringLiteral("c1")).size(), 1u);
 }
 
+// A service that started again numbers its calls from the start: a call of
+// another tool or other arguments under an answered id is a new call.
+TEST_F(DeviceToolHostTest, AnotherCallUnderAnAnsweredIdRunsAsANewCall)
+{
+    tool.setAnswers([](const ToolInvocation& invocation) { return ToolReply::ok(invocation.call.tool); });
+    const JSONObject home{{QStringLiteral("path"), JSONValue(QStringLiteral("~"))}};
+    host.handle(call(QStringLiteral("call-1"), QStringLiteral("list_dir"), home));
+    ASSERT_TRUE(waitForResults(1));
+    host.handle(call(QStringLiteral("call-1"), QStringLiteral("read_file"), home));
+    ASSERT_TRUE(waitForResults(2));
+    EXPECT_EQ(results()[1].output, QStringLiteral("read_file"));
+    EXPECT_EQ(tool.runs(), 2u);
+    EXPECT_EQ(rowsOf(QStringLiteral("call-1")).size(), 2u) << "each call has its row";
+    host.handle(call(QStringLiteral("call-1"), QStringLiteral("read_file"), home));
+    ASSERT_EQ(results().size(), 3u);
+    EXPECT_EQ(results()[2].output, QStringLiteral("read_file")) << "the same call is answered from memory";
+    EXPECT_EQ(tool.runs(), 2u);
+}
+
 TEST_F(DeviceToolHostTest, ACallWithoutAnIdOrForAnotherDeviceLeavesNoTrace)
 {
     ToolCall elsewhere = call(QStringLiteral("c2"));
@@ -50,7 +69,7 @@ TEST_F(DeviceToolHostTest, ACallWithoutAnIdOrForAnotherDeviceLeavesNoTrace)
     EXPECT_TRUE(transport.attempts.empty());
     EXPECT_TRUE(log.rows().empty());
     EXPECT_EQ(tool.runs(), 0u);
-    EXPECT_EQ(host.ledger().begin(QStringLiteral("c2")), CallLedger::Begin{CallLedger::Fresh{}});
+    EXPECT_EQ(host.ledger().begin(call(QStringLiteral("c2"))), CallLedger::Begin{CallLedger::Fresh{}});
 
     ToolCall here = call(QStringLiteral("c3"));
     here.device = computer.deviceID;

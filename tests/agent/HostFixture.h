@@ -5,6 +5,8 @@
 #include "support/agent/RecordingTransport.h"
 #include "support/service/TestEventLoop.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,10 +34,8 @@ struct FakeComputer {
             .frontmostBundle = [this] { return frontmost; },
             .resolvePath =
                 [this](const QString& path) -> std::optional<QString> {
-                    if (path.startsWith(u'~')) {
-                        return home + path.mid(1);
-                    }
-                    return path.startsWith(home + u'/') ? std::optional(path) : std::nullopt;
+                    const QString full = QDir::cleanPath(path.startsWith(u'~') ? home + path.mid(1) : path);
+                    return full == home || full.startsWith(home + u'/') ? std::optional(full) : std::nullopt;
                 },
             .screens = [this] { return screens; },
             .now = [this] { return now; },
@@ -87,7 +87,8 @@ protected:
     // The "tool.progress" frames the link took.
     std::vector<ToolProgress> progress() const { return transport.sentOf<ToolProgress>(); }
 
-    static ToolCall call(const QString& id, const QString& tool = QStringLiteral("list_dir"), JSONObject args = {})
+    static ToolCall call(const QString& id, const QString& tool = QStringLiteral("list_dir"),
+        JSONObject args = {{QStringLiteral("path"), JSONValue(QStringLiteral("~/Documents"))}})
     {
         ToolCall made;
         made.id = id;

@@ -26,7 +26,7 @@ class ComputerControlTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        test::X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::X11Test::SetUp());
         // Made once the application is, on the X screen.
         harness = std::make_unique<test::ModelHarness>();
         harness->make();

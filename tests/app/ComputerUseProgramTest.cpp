@@ -22,8 +22,15 @@
 #include "tools/ActionLog.h"
 #include "ui/approval/ApprovalCardView.h"
 #include "ui/approval/ApprovalPanel.h"
+#include "support/platform/FakeXTestWatch.h"
+#include "ui/chat/ChatBarController.h"
+#include "ui/chat/ChatBarPanel.h"
+#include "ui/chat/ChatBarSurface.h"
+#include "ui/chat/ChatBarView.h"
 #include "ui/computer/AgentHUDView.h"
+#include "ui/computer/ComputerCardView.h"
 #include "ui/design/NemiPillButton.h"
+#include "ui/design/NemiPillField.h"
 
 #include <QApplication>
 #include <QDBusConnectionInterface>
@@ -38,6 +45,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -51,9 +59,10 @@
 namespace nemi {
 namespace {
 
-// Where the page's "Play video" button's middle is, from the page window's
-// own top-left corner.
+// Where the middles of the page's "Play video" and "Delete video" buttons
+// are, from the page window's own top-left corner.
 constexpr QPoint playInPage{100, 40};
+constexpr QPoint deleteInPage{310, 115};
 
 // The program with computer use, on a desktop a person could have: a window
 // manager (openbox), the desktop's accessibility switched on, and the
@@ -97,16 +106,8 @@ protected:
         windowManager = std::move(*manager);
         ASSERT_NO_FATAL_FAILURE(showPage());
 
-        service = std::make_unique<StandInService>();
-        agent = std::make_unique<StandInAgentSocket>();
-        serveAgent(*service, *agent);
-        useService(service->baseURL());
-        tokenStore.saveToken(QStringLiteral("tok-computer"));
-        app = launchApp(Start::returning,
-            {.accessibilityReader = QStringLiteral(NEMI_AX_READER), .textReader = QStringLiteral(NEMI_TEXT_READER)});
-        ASSERT_TRUE(processEventsUntil([&] {
-            return !agent->connections().empty() && app->agentClient().isConnected();
-        })) << "the socket did not open";
+        app = launchConnected(QStringLiteral("tok-computer"), Start::returning, surroundings());
+        ASSERT_TRUE(app);
         ASSERT_NO_FATAL_FAILURE(waitForThePageInFront());
     }
 
@@ -115,6 +116,12 @@ protected:
         app.reset();
         page.reset();
         windowManager.reset();
+    }
+
+    // What the program is launched with besides its home, bus and service.
+    virtual LiveApp::Surroundings surroundings() const
+    {
+        return {.accessibilityReader = QStringLiteral(NEMI_AX_READER), .textReader = QStringLiteral(NEMI_TEXT_READER)};
     }
 
     // The page in its own process, on the server and the bus, with Qt's
@@ -142,8 +149,7 @@ protected:
     {
         ASSERT_TRUE(processEventsUntil([&] { return playButton().has_value() && pageIsActive(); }, 20000))
             << "the page never became the window in front";
-        const std::shared_ptr<DesktopInspection> inspection = X11DesktopInspection::open(
-            session().displayName().toLocal8Bit(), nullptr);
+        inspection = X11DesktopInspection::open(session().displayName().toLocal8Bit(), nullptr);
         ASSERT_TRUE(inspection);
         SystemAXProbe probe(std::make_shared<AtspiAccessibility>(
             inspection, [] { return true; }, AtspiAccessibility::spawning(QStringLiteral(NEMI_AX_READER))));
@@ -155,11 +161,13 @@ protected:
             processEventsUntil([&] { return found.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
             return found.get();
         };
-        std::optional<ElementProbe> button = read();
-        for (int tries = 0; tries < 100 && !(button && button->label == u"Play video"); ++tries) {
-            processEventsUntil([] { return false; }, 100);
-            button = read();
-        }
+        std::optional<ElementProbe> button;
+        processEventsUntil(
+            [&] {
+                button = read();
+                return button && button->label == u"Play video";
+            },
+            20000);
         ASSERT_TRUE(button && button->label == u"Play video")
             << "the page's button does not read over AT-SPI: "
             << (button ? (button->role.value_or(QString()) + u' ' + button->label.value_or(QString())).toStdString()
@@ -209,9 +217,9 @@ protected:
         return window && rootWindows("_NET_ACTIVE_WINDOW") == std::vector<Window>{*window};
     }
 
-    // The middle of the page's "Play video" on the screen, wherever the
-    // window manager placed the page.
-    std::optional<QPoint> playButton() const
+    // A point of the page on the screen, given from the page window's own
+    // top-left corner, wherever the window manager placed the page.
+    std::optional<QPoint> onPage(QPoint inPage) const
     {
         const std::optional<Window> window = pageWindow();
         int x = 0;
@@ -219,20 +227,24 @@ protected:
         Window child = 0;
         if (!window
             || !XTranslateCoordinates(
-                display(), *window, DefaultRootWindow(display()), playInPage.x(), playInPage.y(), &x, &y, &child)) {
+                display(), *window, DefaultRootWindow(display()), inPage.x(), inPage.y(), &x, &y, &child)) {
             return std::nullopt;
         }
         return QPoint(x, y);
     }
+    // The middle of the page's "Play video" on the screen.
+    std::optional<QPoint> playButton() const { return onPage(playInPage); }
 
-    // How many times the page's "Play video" was pressed so far.
-    int presses() const
+    // The lines the page logged so far.
+    QStringList pageLog() const
     {
         QFile file(logs.filePath(QStringLiteral("page.log")));
-        return file.open(QIODevice::ReadOnly)
-            ? static_cast<int>(QString::fromUtf8(file.readAll()).count(QStringLiteral("pressed Play video")))
-            : 0;
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                              : QStringList();
     }
+
+    // How many times the page's "Play video" was pressed so far.
+    int presses() const { return static_cast<int>(pageLog().count(QStringLiteral("pressed Play video"))); }
 
     // The service's "computer" call of the program's task.
     void ask(const QString& id, const QString& args)
@@ -299,8 +311,9 @@ protected:
         return resultsOf(id).front();
     }
 
-    // The rows computer use's judgement left in the program's action log.
-    std::vector<ActionLogEntry> guardedRows() const
+    // The rows of one phase in the program's action log: the tool host's
+    // before a call runs, computer use's judgement's.
+    static std::vector<ActionLogEntry> rowsOf(ActionLogEntry::Phase phase)
     {
         std::vector<ActionLogEntry> rows;
         QFile file(QDir(*ActionLog::standardDirectory()).filePath(QStringLiteral("action-log.jsonl")));
@@ -308,12 +321,13 @@ protected:
             return rows;
         }
         for (const QByteArray& line : file.readAll().split('\n')) {
-            if (auto row = ActionLogEntry::fromJsonLine(line); row && row->phase == ActionLogEntry::Phase::guarded) {
+            if (auto row = ActionLogEntry::fromJsonLine(line); row && row->phase == phase) {
                 rows.push_back(*row);
             }
         }
         return rows;
     }
+    static std::vector<ActionLogEntry> guardedRows() { return rowsOf(ActionLogEntry::Phase::guarded); }
 
     // How many times the call was paused for the person's hand.
     std::ptrdiff_t pausesOf(const QString& id)
@@ -357,8 +371,18 @@ protected:
             << clicked->output.toStdString();
         EXPECT_EQ(pictureOf(*clicked).size(), QSize(1280, 720));
         ASSERT_TRUE(processEventsUntil([&] { return presses() >= 1; })) << "the page was not pressed";
-        processEventsUntil([] { return false; }, 500);
+        // The wait is the check: another press would come within it.
+        processEventsUntil([&] { return presses() > 1; }, 500);
         EXPECT_EQ(presses(), 1) << "one press for one click";
+    }
+
+    // Moves the pointer onto the widget's middle, then clicks there through
+    // XTest.
+    void clickThrough(const QWidget& widget)
+    {
+        const QPoint at = widget.mapToGlobal(widget.rect().center());
+        EXPECT_TRUE(movePointerOver(at)) << "the widget never had the pointer";
+        test::X11Probe::click(display(), at);
     }
 
     // The picture sent, kept in the folder NEMI_SCREENSHOTS names for
@@ -374,11 +398,10 @@ protected:
     }
 
     QTemporaryDir logs;
+    // The desktop as another program reads it.
+    std::shared_ptr<DesktopInspection> inspection;
     std::unique_ptr<test::WindowManager> windowManager;
     std::unique_ptr<test::ChildProcess> page;
-    // Made once the application is.
-    std::unique_ptr<StandInService> service;
-    std::unique_ptr<StandInAgentSocket> agent;
     std::unique_ptr<LiveApp> app;
     QString task;
 };
@@ -393,7 +416,8 @@ TEST_F(ComputerUseProgramTest, AScreenshotThenClicksInARowPressAnotherProgramsBu
     const std::optional<ToolResult> again = call(QStringLiteral("click-2"), clickOnPlay());
     ASSERT_TRUE(again) << "the second click was never answered";
     EXPECT_TRUE(again->ok) << again->output.toStdString();
-    processEventsUntil([] { return false; }, 500);
+    // The wait is the check: a press would come within it.
+    processEventsUntil([&] { return presses() > 2; }, 500);
     EXPECT_EQ(presses(), 2);
     for (const char* id : {"shot-1", "click-1", "click-2"}) {
         EXPECT_EQ(pausesOf(QString::fromLatin1(id)), 0) << id;
@@ -435,7 +459,8 @@ TEST_F(ComputerUseProgramTest, AClickAfterThePersonMovedThePointerWaitsForTheirR
     const ToolResult resumed = resultsOf(QStringLiteral("click-2")).front();
     EXPECT_EQ(resumed.code, ToolOutcome::screenChanged) << resumed.output.toStdString();
     EXPECT_EQ(pictureOf(resumed).size(), QSize(1280, 720));
-    processEventsUntil([] { return false; }, 500);
+    // The wait is the check: a press would come within it.
+    processEventsUntil([&] { return presses() > 1; }, 500);
     EXPECT_EQ(presses(), 1) << "the step that found the person's hand was not run";
     EXPECT_EQ(pausesOf(QStringLiteral("click-2")), 1);
     for (const char* id : {"shot-1", "click-1", "click-2"}) {
@@ -463,11 +488,7 @@ TEST_F(ComputerUseProgramTest, WithComputerUseOffADeniedCardPressesNothing)
     };
     ASSERT_TRUE(processEventsUntil([&] { return shownCard() && !shownCard()->isMoving(); }, 20000))
         << "no card on the screen";
-    NemiPillButton& deny = shownCard()->card().denyButton();
-    const QPoint at = deny.mapToGlobal(deny.rect().center());
-    test::X11Probe::movePointer(display(), at);
-    processEventsUntil([] { return false; }, 100);
-    test::X11Probe::click(display(), at);
+    clickThrough(shownCard()->card().denyButton());
 
     ASSERT_TRUE(processEventsUntil([&] { return !resultsOf(QStringLiteral("click-1")).empty(); }, 20000))
         << "the click was never answered";
@@ -475,10 +496,156 @@ TEST_F(ComputerUseProgramTest, WithComputerUseOffADeniedCardPressesNothing)
     EXPECT_FALSE(denied.ok);
     EXPECT_EQ(denied.code, ToolOutcome::denied);
     EXPECT_EQ(denied.output, QStringLiteral("You did not let Nemi use your computer for this, so it did not."));
-    processEventsUntil([] { return false; }, 500);
+    // The wait is the check: a press would come within it.
+    processEventsUntil([&] { return presses() > 0; }, 500);
     EXPECT_EQ(presses(), 0);
     EXPECT_EQ(resultsOf(QStringLiteral("click-1")).size(), 1u);
     EXPECT_TRUE(processEventsUntil([&] { return shownCard() == nullptr; })) << "the card stayed after its answer";
+}
+
+// A task as a person starts it: the chat bar opened with its hot key, the
+// request typed into its field through the keyboard. The bar holds the
+// keyboard meanwhile, and openbox then makes no window active. Here XTest's
+// clicks are a person's (the tests' own watch of XTest), so a card can be
+// approved as a person approves it.
+class ComputerUseFromTheChatBarTest : public ComputerUseProgramTest {
+protected:
+    LiveApp::Surroundings surroundings() const override
+    {
+        LiveApp::Surroundings given = ComputerUseProgramTest::surroundings();
+        given.xtestWatch = [] { return std::make_unique<test::FakeXTestWatch>(); };
+        return given;
+    }
+
+    // Opens the bar with its hot key and types the request and Return into
+    // its field; the task the service then runs is the bar's.
+    void askInTheChatBar(const QString& request)
+    {
+        app->model().setComputerControl(true);
+        test::X11Probe::chord(display(), {XK_Control_L, XK_Alt_L, XK_space});
+        ChatBarController& bar = app->chatBar();
+        ASSERT_TRUE(processEventsUntil([&] {
+            return bar.phase() == ChatBarPhase::visible && bar.panel()->isActiveWindow()
+                && bar.view()->surface().field().editor()->hasFocus();
+        })) << "the hot key did not give the bar the keyboard";
+        test::X11Probe::type(display(), request + u'\n');
+        ASSERT_TRUE(processEventsUntil([&] {
+            task = agent->startedTask(request).value_or(QString());
+            return !task.isEmpty();
+        })) << "no task.start with the request";
+        EXPECT_EQ(inspection->frontmostPID(), getpid()) << "the desktop names the bar's program in front";
+    }
+
+    // A left click at a point of the page, in the pixels of the task's
+    // screenshot (two thirds of the screen's points).
+    QString clickOnPage(QPoint inPage) const
+    {
+        const QPoint at = *onPage(inPage);
+        return QStringLiteral(R"({"action":"left_click","coordinate":[%1,%2]})").arg(at.x() * 2 / 3).arg(at.y() * 2 / 3);
+    }
+
+    // The id the desktop knows the page's app by.
+    std::optional<QString> pageApp() const { return inspection->appID(static_cast<std::int32_t>(page->pid())); }
+
+    // The tool host's row of the call, written before it ran.
+    static std::optional<ActionLogEntry> rowBefore(const QString& id)
+    {
+        for (const ActionLogEntry& row : rowsOf(ActionLogEntry::Phase::before)) {
+            if (row.call == id) {
+                return row;
+            }
+        }
+        return std::nullopt;
+    }
+
+    QWidget& chatField() { return *app->chatBar().view()->surface().field().editor(); }
+};
+
+// Keys, text and a click of a task typed into the chat bar go to the page
+// the person was using: each answers ok, the page shows them, and the log
+// names the page's app, not Nemi.
+TEST_F(ComputerUseFromTheChatBarTest, KeysTextAndAClickOfATaskTypedIntoTheChatBarReachThePageInFront)
+{
+    ASSERT_NO_FATAL_FAILURE(askInTheChatBar(QStringLiteral("search for cats and play the video")));
+    const struct {
+        const char* id;
+        QString args;
+    } steps[] = {
+        {"shot-1", QStringLiteral(R"({"action":"screenshot"})")},
+        // From the password field, which has the page's keyboard, to the search field.
+        {"key-1", QStringLiteral(R"({"action":"key","text":"Tab"})")},
+        {"type-1", QStringLiteral(R"({"action":"type","text":"cats"})")},
+        {"click-1", clickOnPage(playInPage)},
+    };
+    for (const auto& step : steps) {
+        const QString id = QString::fromLatin1(step.id);
+        const std::optional<ToolResult> result = call(id, step.args);
+        ASSERT_TRUE(result) << step.id << " was never answered";
+        EXPECT_EQ(result->code, ToolOutcome::ok) << step.id << ": " << result->output.toStdString();
+        EXPECT_EQ(pictureOf(*result).size(), QSize(1280, 720)) << step.id;
+    }
+    EXPECT_TRUE(processEventsUntil([&] { return pageLog().contains(QStringLiteral("search: cats")); }))
+        << "the page's search field shows: " << pageLog().join(u", ").toStdString();
+    EXPECT_TRUE(processEventsUntil([&] { return presses() == 1; })) << "the page was not pressed once";
+
+    const std::optional<QString> ours = inspection->appID(static_cast<std::int32_t>(getpid()));
+    ASSERT_TRUE(pageApp());
+    for (const auto& step : steps) {
+        const std::optional<ActionLogEntry> row = rowBefore(QString::fromLatin1(step.id));
+        ASSERT_TRUE(row) << step.id << " left no row";
+        EXPECT_EQ(row->app, pageApp()) << step.id;
+        EXPECT_NE(row->app, ours) << step.id;
+    }
+    for (const ActionLogEntry& row : guardedRows()) {
+        EXPECT_TRUE(row.decision == u"auto") << "only the task's lease was asked for, on its own: "
+                                              << row.decision.toStdString() << " " << row.guardReason->toStdString();
+    }
+}
+
+// A step that needs the person's yes shows its card; their click approves
+// it, the step is pressed with the app in front unchanged, and afterwards a
+// click in the chat bar's field and typing land in the bar.
+TEST_F(ComputerUseFromTheChatBarTest, APersonsClickApprovesTheCardTheStepIsPressedAndTheBarTakesTheirTypingAfter)
+{
+    ASSERT_NO_FATAL_FAILURE(askInTheChatBar(QStringLiteral("delete the video")));
+    const std::optional<ToolResult> shot = call(QStringLiteral("shot-1"), QStringLiteral(R"({"action":"screenshot"})"));
+    ASSERT_TRUE(shot && shot->ok) << (shot ? shot->output.toStdString() : "the screenshot was never answered");
+
+    ask(QStringLiteral("click-1"), clickOnPage(deleteInPage));
+    const auto shownCard = []() -> ComputerCardView* {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* panel = qobject_cast<ApprovalPanel*>(window);
+            auto* card = panel ? panel->findChild<ComputerCardView*>() : nullptr;
+            if (card && panel->isVisible() && !panel->isMoving()) {
+                return card;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return shownCard() != nullptr; }, 150000)) << "no card on the screen";
+    keepScreenshot(QStringLiteral("computer-card"));
+    clickThrough(shownCard()->approveButton());
+
+    ASSERT_TRUE(processEventsUntil([&] { return !resultsOf(QStringLiteral("click-1")).empty(); }, 150000))
+        << "the approved click was never answered";
+    const ToolResult pressed = resultsOf(QStringLiteral("click-1")).front();
+    EXPECT_EQ(pressed.code, ToolOutcome::ok) << pressed.output.toStdString();
+    EXPECT_TRUE(processEventsUntil([&] { return pageLog().count(QStringLiteral("pressed Delete video")) == 1; }))
+        << "the page logged: " << pageLog().join(u", ").toStdString();
+    EXPECT_TRUE(std::ranges::any_of(guardedRows(), [](const ActionLogEntry& row) {
+        return row.call == u"click-1" && row.decision == u"approve";
+    })) << "the person's yes is logged";
+    EXPECT_EQ(shownCard(), nullptr);
+
+    // The page took the keyboard with the press; the person goes on in the bar.
+    QWidget& field = chatField();
+    test::X11Probe::click(display(), field.mapToGlobal(field.rect().center()));
+    ASSERT_TRUE(processEventsUntil([&] { return app->chatBar().panel()->isActiveWindow(); }))
+        << "the click in the field did not give the bar the keyboard";
+    test::X11Probe::type(display(), QStringLiteral("thanks"));
+    EXPECT_TRUE(processEventsUntil([&] { return app->chatBar().view()->surface().field().text() == u"thanks"; }))
+        << "the bar's field holds: " << app->chatBar().view()->surface().field().text().toStdString();
+    keepScreenshot(QStringLiteral("chat-bar-after-card"));
 }
 
 } // namespace

@@ -234,7 +234,7 @@ TEST_F(ComputerWiringTest, StoppingTheAgentEndsTheTaskAndAPauseAsTheKillSwitchDo
         return call;
     }());
     CancelToken pauseToken;
-    auto paused = std::async(std::launch::async, [&] { return computer->awaitResume(30, pauseToken); });
+    auto paused = std::async(std::launch::async, [&] { return computer->takeover().awaitResume(30, pauseToken); });
     while (paused.wait_for(std::chrono::milliseconds(5)) == std::future_status::timeout) {
         session.cancel();
     }

@@ -19,9 +19,9 @@
 #include "ui/home/SettingsBlocks.h"
 #include "ui/home/SettingsTab.h"
 
-#include "standin/ChatScript.h"
-#include "standin/ScriptedService.h"
+#include "support/design/StillPicture.h"
 #include "support/overlay/OtherProgramInput.h"
+#include "support/overlay/ScreenGrab.h"
 #include "support/overlay/X11Probe.h"
 #include "support/overlay/XTray.h"
 #include "support/platform/FakeRelauncher.h"
@@ -51,7 +51,6 @@
 #include <QMenu>
 #include <QTest>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QGraphicsEffect>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -162,14 +161,6 @@ protected:
 
     QString path(const char* folder) const { return home.path(folder); }
 
-    static void keepScreenshot(const QString& name)
-    {
-        const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
-        if (!folder.isEmpty() && QDir().mkpath(folder)) {
-            QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png")));
-        }
-    }
-
     // Quits by `quitItem`, found once the program is up, with a chat
     // deletion pending.
     void quitsWithAPendingChatDeletion(const std::function<QAction*(LiveApp&)>& quitItem);
@@ -179,9 +170,6 @@ protected:
 
 TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunchesToTheFirst)
 {
-    StandInAgentSocket agent;
-    useService(agent.baseURL());
-
     // In this process, with the token in memory: the agent socket opens, a
     // chat request goes out through the agent session, and a call to list a
     // folder is answered by the device tools.
@@ -190,16 +178,13 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
         QFile plan(QDir::home().filePath(QStringLiteral("Projects/plan.txt")));
         ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
         plan.close();
-        tokenStore.saveToken(QStringLiteral("tok-e2e"));
         // The program started below must find its first start too.
-        const std::unique_ptr<LiveApp> launched = launchApp(Start::first);
+        const std::unique_ptr<LiveApp> launched = launchConnected(QStringLiteral("tok-e2e"), Start::first);
+        ASSERT_TRUE(launched);
         LiveApp& app = *launched;
-        // The service sees the socket a moment before the client may send on it.
-        ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }))
-            << "the socket did not open";
-        EXPECT_EQ(agent.connections().front()->authorization, QByteArray("Bearer tok-e2e"));
+        EXPECT_EQ(agent->connections().front()->authorization, QByteArray("Bearer tok-e2e"));
         const auto received = [&](const QString& part) {
-            return std::any_of(agent.latest().received.begin(), agent.latest().received.end(),
+            return std::any_of(agent->latest().received.begin(), agent->latest().received.end(),
                 [&](const QString& frame) { return frame.contains(part); });
         };
 
@@ -208,11 +193,11 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
             << "the request never reached the service";
         EXPECT_EQ(app.session().currentTask().has_value(), true);
 
-        agent.sendText(QStringLiteral(R"({"v":1,"type":"tool.call","id":"call-1","tool":"list_dir",)"
-                                      R"("args":{"path":"~/Projects"},"risk":"t0"})"));
+        agent->sendText(QStringLiteral(R"({"v":1,"type":"tool.call","id":"call-1","tool":"list_dir",)"
+                                       R"("args":{"path":"~/Projects"},"risk":"t0"})"));
         ASSERT_TRUE(processEventsUntil([&] { return received(QStringLiteral("tool.result")); }))
             << "the call was never answered";
-        const auto result = std::find_if(agent.latest().received.begin(), agent.latest().received.end(),
+        const auto result = std::find_if(agent->latest().received.begin(), agent->latest().received.end(),
             [](const QString& frame) { return frame.contains(u"tool.result"); });
         EXPECT_TRUE(result->contains(u"call-1"));
         EXPECT_TRUE(result->contains(u"plan.txt")) << result->toStdString();
@@ -242,7 +227,6 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
         ASSERT_TRUE(processEventsUntil([&] { return shownSheet() != nullptr; })) << "no sign-in sheet";
         EXPECT_TRUE(app.model().showsSignIn());
         EXPECT_TRUE(processEventsUntil([&] { return shownSheet()->windowHandle()->isExposed(); }));
-        processEventsUntil([] { return false; }, 300); // drawn
         keepScreenshot(QStringLiteral("nemi-sign-in"));
         QTest::keyClick(shownSheet(), Qt::Key_Escape);
         EXPECT_TRUE(processEventsUntil([&] { return shownSheet() == nullptr; }));
@@ -270,7 +254,11 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
     // A first start: the home window opens for onboarding.
     EXPECT_TRUE(processEventsUntil([&] { return shownWindowTitled(display(), "Nemi") != 0; }))
         << "no home window at the first start";
-    processEventsUntil([] { return false; }, 1500); // the cat lands
+    if (!qEnvironmentVariableIsEmpty("NEMI_SCREENSHOTS")) {
+        // The other program's cat comes to rest in the picture.
+        test::processEventsUntilStill(
+            [&] { return test::grabScreen(display(), QGuiApplication::primaryScreen()->geometry()); });
+    }
     keepScreenshot(QStringLiteral("nemi-started"));
     askToClose(display(), shownWindowTitled(display(), "Nemi"));
     EXPECT_TRUE(processEventsUntil([&] { return shownWindowTitled(display(), "Nemi") == 0; })) << "it did not close";
@@ -305,8 +293,8 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
     nemi.terminate();
     nemi.waitForFinished();
     // The clip reader never talks on the terminal.
-    const QString said = QString::fromUtf8(nemi.readAllStandardError());
-    for (const QString& line : said.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QString printed = QString::fromUtf8(nemi.readAllStandardError());
+    for (const QString& line : printed.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         EXPECT_FALSE(line.startsWith(QLatin1Char('['))) << line.toStdString();
     }
 }
@@ -318,8 +306,6 @@ TEST_F(NemiProgramTest, StartsWithTrayIconCatHotKeysAndLinksAndHandsLaterLaunche
 // dark.
 TEST_F(NemiProgramTest, AFirstStartOpensOnboardingAndTheTrayAndASecondLaunchRaiseTheHomeWindow)
 {
-    StandInService service;
-    useService(service.baseURL());
     const std::unique_ptr<LiveApp> launched = launchApp(Start::first);
     LiveApp& app = *launched;
     SingleInstance instance(SingleInstance::defaultPath());
@@ -338,11 +324,7 @@ TEST_F(NemiProgramTest, AFirstStartOpensOnboardingAndTheTrayAndASecondLaunchRais
     ASSERT_NE(view, nullptr);
     EXPECT_NE(view->onboarding(), nullptr);
     EXPECT_EQ(view->shell(), nullptr);
-    for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
-        app.model().setAppearance(scheme);
-        processEventsUntil([] { return false; }, 400);
-        keepScreenshot(scheme == AppearanceChoice::light ? QStringLiteral("home-onboarding") : QStringLiteral("home-onboarding-dark"));
-    }
+    keepInBothSchemes(app, QStringLiteral("home-onboarding"));
     auto* onboarding = qobject_cast<OnboardingFlow*>(view->onboarding());
     ASSERT_NE(onboarding, nullptr);
     // "Skip for now".
@@ -353,11 +335,7 @@ TEST_F(NemiProgramTest, AFirstStartOpensOnboardingAndTheTrayAndASecondLaunchRais
     EXPECT_TRUE(processEventsUntil([&] {
         return !view->findChild<OnboardingFlow*>() && !view->shell()->graphicsEffect() && !view->pane()->graphicsEffect();
     }));
-    for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
-        app.model().setAppearance(scheme);
-        processEventsUntil([] { return false; }, 600);
-        keepScreenshot(scheme == AppearanceChoice::light ? QStringLiteral("home-chats") : QStringLiteral("home-chats-dark"));
-    }
+    keepInBothSchemes(app, QStringLiteral("home-chats"));
 
     // Another window over it, as a person's browser would be.
     QWidget cover;
@@ -397,17 +375,13 @@ TEST_F(NemiProgramTest, AFirstStartOpensOnboardingAndTheTrayAndASecondLaunchRais
 // request still waiting its turn.
 TEST_F(NemiProgramTest, StopEverythingDeniesTheServicesPendingRequestsAndTakesTheirCardAway)
 {
-    StandInAgentSocket agent;
-    useService(agent.baseURL());
-    tokenStore.saveToken(QStringLiteral("tok-stop"));
-    const std::unique_ptr<LiveApp> launched = launchApp();
+    const std::unique_ptr<LiveApp> launched = launchConnected(QStringLiteral("tok-stop"));
+    ASSERT_TRUE(launched);
     LiveApp& app = *launched;
-    ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }))
-        << "the socket did not open";
     const auto request = [&](const char* id) {
-        agent.sendText(QStringLiteral(R"({"v":1,"type":"approval.request","id":"%1","action":"close_app",)"
-                                      R"("risk":"high","preview":"Close Firefox"})")
-                .arg(QLatin1String(id)));
+        agent->sendText(QStringLiteral(R"({"v":1,"type":"approval.request","id":"%1","action":"close_app",)"
+                                       R"("risk":"high","preview":"Close Firefox"})")
+                            .arg(QLatin1String(id)));
     };
     request("req-shown");
     request("req-queued");
@@ -434,7 +408,7 @@ TEST_F(NemiProgramTest, StopEverythingDeniesTheServicesPendingRequestsAndTakesTh
     EXPECT_FALSE(app.session().host().approvals().awaiting().has_value());
     EXPECT_TRUE(app.session().host().approvals().queued().empty());
     const auto denied = [&](const char* id) {
-        return std::any_of(agent.latest().received.begin(), agent.latest().received.end(), [&](const QString& frame) {
+        return std::any_of(agent->latest().received.begin(), agent->latest().received.end(), [&](const QString& frame) {
             return frame.contains(u"approval.response") && frame.contains(QLatin1String(id))
                 && frame.contains(u"\"deny\"");
         });
@@ -449,21 +423,15 @@ TEST_F(NemiProgramTest, StopEverythingDeniesTheServicesPendingRequestsAndTakesTh
 // answer yet) cuts nothing, and the whole text ends the caret.
 TEST_F(NemiProgramTest, TheChatBarSendsThePromptAndStreamsTheAnswerThroughAReloadOfItsChat)
 {
-    StandInService service;
-    StandInAgentSocket agent;
-    serveAgent(service, agent);
-    service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"),
+    service->script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"),
         {200, R"({"conversations":[{"id":"c1","title":"Trip","updatedAt":"2026-03-01T10:00:00Z","preview":"p"}]})"});
     // The chat as the service holds it mid-answer: the prompt, no answer yet.
-    service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations/c1"),
+    service->script(QStringLiteral("GET"), QStringLiteral("/v1/conversations/c1"),
         {200, R"({"id":"c1","title":"Trip","createdAt":"2026-03-01T10:00:00Z","updatedAt":"2026-03-01T10:00:00Z",
                   "messages":[{"id":"m1","role":"user","text":"Plan a trip to Oslo","createdAt":"2026-03-01T10:00:00Z"}]})"});
-    useService(service.baseURL());
-    tokenStore.saveToken(QStringLiteral("tok-bar"));
-    const std::unique_ptr<LiveApp> launched = launchApp();
+    const std::unique_ptr<LiveApp> launched = launchConnected(QStringLiteral("tok-bar"));
+    ASSERT_TRUE(launched);
     LiveApp& app = *launched;
-    ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }))
-        << "the socket did not open";
 
     ChatBarController& bar = app.chatBar();
     bar.show(std::nullopt);
@@ -478,11 +446,11 @@ TEST_F(NemiProgramTest, TheChatBarSendsThePromptAndStreamsTheAnswerThroughAReloa
 
     QString task;
     ASSERT_TRUE(processEventsUntil([&] {
-        task = agent.startedTask(QStringLiteral("Plan a trip to Oslo")).value_or(QString());
+        task = agent->startedTask(QStringLiteral("Plan a trip to Oslo")).value_or(QString());
         return !task.isEmpty();
     })) << "no task.start with the prompt";
     const auto send = [&](const QString& type, const QString& fields) {
-        agent.sendText(QStringLiteral(R"({"v":1,"type":"%1","task":"%2",%3})").arg(type, task, fields));
+        agent->sendText(QStringLiteral(R"({"v":1,"type":"%1","task":"%2",%3})").arg(type, task, fields));
     };
     send(QStringLiteral("agent.state"), QStringLiteral(R"("state":"working","label":"")"));
     send(QStringLiteral("agent.conversation"), QStringLiteral(R"("conversation":"c1","title":"Trip")"));
@@ -507,14 +475,14 @@ TEST_F(NemiProgramTest, TheChatBarSendsThePromptAndStreamsTheAnswerThroughAReloa
     keepScreenshot(QStringLiteral("chat-bar-streaming"));
 
     // The person opens the chat from the menu meanwhile.
-    const std::size_t requests = service.requests().size();
+    const std::size_t requests = service->requests().size();
     QMenu& menu = surface.moreMenu();
     const QList<QAction*> items = menu.actions();
     const auto chat = std::find_if(items.begin(), items.end(), [](QAction* item) { return item->data().toString() == u"c1"; });
     ASSERT_NE(chat, items.end()) << "the chat is in the menu";
     (*chat)->trigger();
     ASSERT_TRUE(processEventsUntil([&] {
-        return service.requests().size() > requests && service.requests().back().path == u"/v1/conversations/c1"
+        return service->requests().size() > requests && service->requests().back().path == u"/v1/conversations/c1"
             && !app.conversations().loadingConversation();
     }));
     EXPECT_TRUE(shows(QStringLiteral("Oslo in spring: fjords, "))) << "the reload cut the answer";
@@ -526,11 +494,7 @@ TEST_F(NemiProgramTest, TheChatBarSendsThePromptAndStreamsTheAnswerThroughAReloa
     EXPECT_TRUE(processEventsUntil([&] { return answer() && !answer()->caretHolder(); })) << "the whole text ends the caret";
     EXPECT_EQ(answer()->text(), QStringLiteral("Oslo in spring: fjords, museums."));
     send(QStringLiteral("task.done"), QStringLiteral(R"("summary":"","conversation":"c1")"));
-    processEventsUntil([] { return false; }, 300);
-    keepScreenshot(QStringLiteral("chat-bar-answered"));
-    app.model().setAppearance(AppearanceChoice::dark);
-    processEventsUntil([] { return false; }, 300);
-    keepScreenshot(QStringLiteral("chat-bar-answered-dark"));
+    keepInBothSchemes(app, QStringLiteral("chat-bar-answered"));
 }
 
 // A chat deleted just before quitting is still inside its undo window: a
@@ -538,22 +502,17 @@ TEST_F(NemiProgramTest, TheChatBarSendsThePromptAndStreamsTheAnswerThroughAReloa
 // not come back at the next start.
 void NemiProgramTest::quitsWithAPendingChatDeletion(const std::function<QAction*(LiveApp&)>& quitItem)
 {
-    StandInService service;
-    StandInAgentSocket agent;
-    serveAgent(service, agent);
-    service.script(QStringLiteral("DELETE"), QStringLiteral("/v1/conversations/c1"), {200, "{}"});
-    useService(service.baseURL());
-    tokenStore.saveToken(QStringLiteral("tok-quit"));
-    const std::unique_ptr<LiveApp> launched = launchApp();
+    service->script(QStringLiteral("DELETE"), QStringLiteral("/v1/conversations/c1"), {200, "{}"});
+    const std::unique_ptr<LiveApp> launched = launchConnected(QStringLiteral("tok-quit"));
+    ASSERT_TRUE(launched);
     LiveApp& app = *launched;
-    ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }));
 
     QAction* quit = quitItem(app);
     ASSERT_NE(quit, nullptr);
     app.model().deleteChat(QStringLiteral("c1"));
     ASSERT_EQ(app.model().pendingChatDeletes(), std::set<QString>{QStringLiteral("c1")});
     const auto deletes = [&] {
-        const auto requests = service.requests();
+        const auto requests = service->requests();
         return std::count_if(requests.begin(), requests.end(), [](const auto& request) {
             return request.method == u"DELETE" && request.path == u"/v1/conversations/c1";
         });
@@ -607,8 +566,6 @@ TEST_F(NemiProgramTest, QuittingFromTheHomeWindowsMenuSendsAPendingChatDeletionB
 // the chat deletion; Ctrl+W puts the window away and the program runs on.
 TEST_F(NemiProgramTest, TheHomeWindowsUndoTakesTypingThenADeletionAndCloseWindowLeavesTheProgramRunning)
 {
-    StandInService service;
-    useService(service.baseURL());
     const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
     HomeWindow* window = shownHomeWindow(app);
@@ -642,14 +599,8 @@ TEST_F(NemiProgramTest, TheHomeWindowsUndoTakesTypingThenADeletionAndCloseWindow
 
 TEST_F(NemiProgramTest, TheServicesComputerStatusShowsTheHUDAtTheTopOfTheScreenAndAFinalOneHidesIt)
 {
-    StandInService service;
-    StandInAgentSocket agent;
-    serveAgent(service, agent);
-    useService(service.baseURL());
-    tokenStore.saveToken(QStringLiteral("tok-hud"));
-    const std::unique_ptr<LiveApp> launched = launchApp();
-    ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && launched->agentClient().isConnected(); }))
-        << "the socket did not open";
+    const std::unique_ptr<LiveApp> launched = launchConnected(QStringLiteral("tok-hud"));
+    ASSERT_TRUE(launched);
 
     // The capsule shown on the primary screen, if any.
     const auto shown = []() -> AgentHUDView* {
@@ -661,19 +612,18 @@ TEST_F(NemiProgramTest, TheServicesComputerStatusShowsTheHUDAtTheTopOfTheScreenA
         }
         return nullptr;
     };
-    agent.sendText(QStringLiteral(R"({"v":1,"type":"computer.status","task":"t1","step":2,"maxSteps":9,)"
-                                  R"("label":"Opening Files","state":"acting"})"));
+    agent->sendText(QStringLiteral(R"({"v":1,"type":"computer.status","task":"t1","step":2,"maxSteps":9,)"
+                                   R"("label":"Opening Files","state":"acting"})"));
     ASSERT_TRUE(processEventsUntil([&] { return shown() != nullptr; })) << "no HUD on the screen";
     AgentHUDView* view = shown();
     const QRect capsule = view->capsuleRect().toAlignedRect().translated(view->window()->pos());
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(capsule.top(), available.top() + 10);
     EXPECT_LE(std::abs(capsule.center().x() - available.center().x()), 1);
-    processEventsUntil([] { return false; }, 300);
     keepScreenshot(QStringLiteral("program-hud"));
 
-    agent.sendText(QStringLiteral(R"({"v":1,"type":"computer.status","task":"t1","step":9,"maxSteps":9,)"
-                                  R"("label":"","state":"done"})"));
+    agent->sendText(QStringLiteral(R"({"v":1,"type":"computer.status","task":"t1","step":9,"maxSteps":9,)"
+                                   R"("label":"","state":"done"})"));
     EXPECT_TRUE(processEventsUntil([&] { return shown() == nullptr; })) << "a finished task's HUD goes";
 }
 
@@ -681,18 +631,12 @@ TEST_F(NemiProgramTest, TheServicesComputerStatusShowsTheHUDAtTheTopOfTheScreenA
 // service and the computer session's windows go.
 TEST_F(NemiProgramTest, TheHUDsStopCancelsTheTaskWithTheServiceAndPutsTheHUDAway)
 {
-    StandInService service;
-    StandInAgentSocket agent;
-    serveAgent(service, agent);
-    useService(service.baseURL());
-    tokenStore.saveToken(QStringLiteral("tok-stop"));
-    const std::unique_ptr<LiveApp> launched = launchApp();
-    ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && launched->agentClient().isConnected(); }))
-        << "the socket did not open";
+    const std::unique_ptr<LiveApp> launched = launchConnected(QStringLiteral("tok-stop"));
+    ASSERT_TRUE(launched);
     const QString task = launched->session().start(QStringLiteral("Tidy my desktop"), std::nullopt);
-    agent.sendText(QStringLiteral(R"({"v":1,"type":"computer.status","task":"%1","step":1,"maxSteps":9,)"
-                                  R"("label":"Looking","state":"acting"})")
-                       .arg(task));
+    agent->sendText(QStringLiteral(R"({"v":1,"type":"computer.status","task":"%1","step":1,"maxSteps":9,)"
+                                   R"("label":"Looking","state":"acting"})")
+                        .arg(task));
     const auto shown = []() -> AgentHUDView* {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* view = window->findChild<AgentHUDView*>();
@@ -705,9 +649,8 @@ TEST_F(NemiProgramTest, TheHUDsStopCancelsTheTaskWithTheServiceAndPutsTheHUDAway
     ASSERT_TRUE(processEventsUntil([&] { return shown() != nullptr; })) << "no HUD on the screen";
     shown()->stopButton().click();
     EXPECT_TRUE(processEventsUntil([&] {
-        return std::any_of(agent.latest().received.begin(), agent.latest().received.end(), [&](const QString& frame) {
-            return frame.contains(u"task.cancel") && frame.contains(task);
-        });
+        return std::any_of(agent->latest().received.begin(), agent->latest().received.end(),
+            [&](const QString& frame) { return frame.contains(u"task.cancel") && frame.contains(task); });
     })) << "the task was not cancelled with the service";
     EXPECT_TRUE(processEventsUntil([&] { return shown() == nullptr; })) << "the HUD stayed";
 }
@@ -722,32 +665,19 @@ TEST_F(NemiProgramTest, AgainstTheStandInServiceAPersonSignsInChatsAndTheScripts
     QFile plan(QDir::home().filePath(QStringLiteral("Projects/plan.txt")));
     ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
     plan.close();
-    Result<standin::ChatScript> script = standin::ChatScript::parse(QStringLiteral(
+    ASSERT_NO_FATAL_FAILURE(startScriptedService(QStringLiteral(
         "when projects\nsay Let me look.\ncall list_dir t0 {\"path\":\"~/Projects\"}\nsay That is all of it.\n"
-        "when *\nsay Hello.\n"));
-    ASSERT_TRUE(script.has_value()) << script.error().message.toStdString();
-    // No cat is made here: an empty pack will do.
-    QTemporaryDir pack;
-    standin::ScriptedService service(std::move(*script), pack.path());
-    ASSERT_TRUE(service.listenOnLoopback(0));
-    std::vector<QString> said;
-    service.onLog = [&](const QString& line) { said.push_back(line); };
+        "when *\nsay Hello.\n")));
     const auto saidLine = [&](const QString& start) {
         return std::find_if(said.begin(), said.end(), [&](const QString& line) { return line.startsWith(start); });
     };
-    useService(service.baseURL());
     const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
 
-    std::optional<bool> signedIn;
-    app.model().logIn(QStringLiteral("mia@example.test"), QStringLiteral("any password"),
-        [&](const Result<void, NemiAPI::Failure>& result) { signedIn = result.has_value(); });
-    ASSERT_TRUE(processEventsUntil([&] { return signedIn.has_value(); })) << "the sign-in was never answered";
-    ASSERT_TRUE(*signedIn);
+    ASSERT_TRUE(signIn(app, QStringLiteral("mia@example.test"))) << "not signed in with the socket open";
     EXPECT_TRUE(tokenStore.token().has_value());
     EXPECT_NE(saidLine(QStringLiteral("profile of mia@example.test")), said.end()) << "no /v1/me";
     EXPECT_TRUE(processEventsUntil([&] { return app.model().email() == u"mia@example.test"; }));
-    ASSERT_TRUE(processEventsUntil([&] { return app.agentClient().isConnected(); })) << "the socket did not open";
 
     ASSERT_TRUE(app.model().ask(QStringLiteral("What is in my projects?")));
     const auto answered = [&] {
@@ -757,7 +687,8 @@ TEST_F(NemiProgramTest, AgainstTheStandInServiceAPersonSignsInChatsAndTheScripts
     };
     ASSERT_TRUE(processEventsUntil(answered, 10000)) << "the turn never ended";
     EXPECT_EQ(app.conversations().currentMessages().back().text, QStringLiteral("Let me look.\n\nThat is all of it."));
-    const auto result = saidLine(QStringLiteral("result call-1: ok"));
+    const auto result = std::find_if(said.begin(), said.end(),
+        [](const QString& line) { return line.startsWith(u"result call-") && line.contains(u": ok"); });
     ASSERT_NE(result, said.end()) << "the call was never answered";
     EXPECT_TRUE(result->contains(u"plan.txt")) << result->toStdString();
 
@@ -772,9 +703,10 @@ TEST_F(NemiProgramTest, AgainstTheStandInServiceAPersonSignsInChatsAndTheScripts
 // place of "Ready when you are.", and goes back to it once the socket opens.
 TEST_F(NemiProgramTest, TheTrayHeaderSaysTheServiceIsOutOfReachUntilItsSocketOpens)
 {
-    StandInAgentSocket agent;
-    agent.stopListening();
-    useService(agent.baseURL());
+    // A service of its own, not listening yet.
+    StandInAgentSocket sleeping;
+    sleeping.stopListening();
+    useService(sleeping.baseURL());
     tokenStore.saveToken(QStringLiteral("tok-away"));
     const std::unique_ptr<LiveApp> launched = launchApp();
     MenuBarMenu& menu = launched->shell().menuBar()->menu();
@@ -786,13 +718,12 @@ TEST_F(NemiProgramTest, TheTrayHeaderSaysTheServiceIsOutOfReachUntilItsSocketOpe
     for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
         launched->model().setAppearance(scheme);
         menu.menu().popup(QPoint(40, 40));
-        processEventsUntil([] { return false; }, 400); // drawn
         keepScreenshot(scheme == AppearanceChoice::light ? QStringLiteral("tray-header-unreachable")
                                                          : QStringLiteral("tray-header-unreachable-dark"));
         menu.menu().hide();
     }
 
-    ASSERT_TRUE(agent.resumeListening());
+    ASSERT_TRUE(sleeping.resumeListening());
     EXPECT_TRUE(processEventsUntil([&] { return launched->agentClient().isConnected(); }, 20000))
         << "the socket never opened once the service answered";
     EXPECT_TRUE(processEventsUntil([&] { return sentence() == u"Ready when you are."; })) << sentence().toStdString();
@@ -811,25 +742,18 @@ TEST_F(NemiProgramTest, AComputerStepStartsItsTaskOnItsOwnAndAsksForANewSiteOnTh
     ASSERT_TRUE(started.isValid()) << started.error().message().toStdString();
     LinuxPermissionProbes(session().displayName().toLocal8Bit(), bus).requestAccessibility();
 
-    StandInService service;
-    StandInAgentSocket agent;
-    serveAgent(service, agent);
-    useService(service.baseURL());
-    tokenStore.saveToken(QStringLiteral("tok-card"));
-    const std::unique_ptr<LiveApp> launched = launchApp();
+    const std::unique_ptr<LiveApp> launched = launchConnected(QStringLiteral("tok-card"));
+    ASSERT_TRUE(launched);
     LiveApp& app = *launched;
-    ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }))
-        << "the socket did not open";
     app.model().setComputerControl(true);
     const QString task = app.session().start(QStringLiteral("Look at my screen"), std::nullopt);
     // The task's steps, numbered as the service numbers them.
     int step = 0;
     const auto call = [&](const char* id, const char* tool, const char* args) {
-        agent.sendText(
-            QStringLiteral(R"({"v":1,"type":"tool.call","id":"%1","tool":"%2","args":%3,"risk":"t0",)"
-                           R"("task":"%4","step":%5})")
-                .arg(QLatin1String(id), QLatin1String(tool), QLatin1String(args), task)
-                .arg(++step));
+        agent->sendText(QStringLiteral(R"({"v":1,"type":"tool.call","id":"%1","tool":"%2","args":%3,"risk":"t0",)"
+                                       R"("task":"%4","step":%5})")
+                            .arg(QLatin1String(id), QLatin1String(tool), QLatin1String(args), task)
+                            .arg(++step));
     };
     const auto shown = []() -> ComputerCardView* {
         for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -841,7 +765,7 @@ TEST_F(NemiProgramTest, AComputerStepStartsItsTaskOnItsOwnAndAsksForANewSiteOnTh
         return nullptr;
     };
     const auto heard = [&](std::initializer_list<QStringView> parts) {
-        return std::any_of(agent.latest().received.begin(), agent.latest().received.end(), [&](const QString& frame) {
+        return std::any_of(agent->latest().received.begin(), agent->latest().received.end(), [&](const QString& frame) {
             return std::all_of(parts.begin(), parts.end(), [&](QStringView part) { return frame.contains(part); });
         });
     };
@@ -882,16 +806,15 @@ TEST_F(NemiProgramTest, AComputerStepStartsItsTaskOnItsOwnAndAsksForANewSiteOnTh
 
     const auto clickOn = [&](QWidget& button) {
         const QPoint at = button.mapToGlobal(button.rect().center());
-        test::X11Probe::movePointer(display(), at);
-        processEventsUntil([] { return false; }, 100);
+        EXPECT_TRUE(movePointerOver(at)) << "the card never had the pointer";
         test::X11Probe::click(display(), at);
     };
     clickOn(view->approveButton());
     ASSERT_TRUE(processEventsUntil([&] { return view->notice()->isVisibleTo(view); }))
         << "a click through XTest is not a person's";
-    processEventsUntil([] { return false; }, 300);
     keepScreenshot(QStringLiteral("program-computer-card"));
-    EXPECT_FALSE(heard({u"tool.result", u"open-1"}));
+    // The wait is the check: an approval would have run the call by then.
+    EXPECT_FALSE(processEventsUntil([&] { return heard({u"tool.result", u"open-1"}); }, 300));
 
     clickOn(view->denyButton());
     EXPECT_TRUE(processEventsUntil([&] { return heard({u"tool.result", u"open-1", u"denied", u"The user said no."}); }));
@@ -908,8 +831,6 @@ TEST_F(NemiProgramTest, ThePermissionChecklistFollowsTheDesktopAndTurnsAccessibi
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QDBusReply<void> started = bus.interface()->startService(QStringLiteral("org.a11y.Bus"));
     ASSERT_TRUE(started.isValid()) << started.error().message().toStdString();
-    StandInService service;
-    useService(service.baseURL());
     tokenStore.saveToken(QStringLiteral("tok-permissions"));
     const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
@@ -928,12 +849,7 @@ TEST_F(NemiProgramTest, ThePermissionChecklistFollowsTheDesktopAndTurnsAccessibi
     ASSERT_TRUE(processEventsUntil([&] { return says(0, u"Allowed") && checklist->step(1).reason().isVisible(); }));
     EXPECT_EQ(checklist->step(1).chip().title(), QStringLiteral("Not yet"));
     EXPECT_EQ(checklist->step(1).reason().text(), QStringLiteral("Accessibility is off, so Nemi can't find buttons and fields."));
-    for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
-        app.model().setAppearance(scheme);
-        processEventsUntil([] { return false; }, 200);
-        keepScreenshot(scheme == AppearanceChoice::light ? QStringLiteral("program-checklist")
-                                                         : QStringLiteral("program-checklist-dark"));
-    }
+    keepInBothSchemes(app, QStringLiteral("program-checklist"));
 
     ASSERT_NE(checklist->step(1).fixButton(), nullptr);
     QTest::mouseClick(checklist->step(1).fixButton(), Qt::LeftButton, {},
@@ -955,8 +871,6 @@ TEST_F(NemiProgramTest, ThePermissionChecklistFollowsTheDesktopAndTurnsAccessibi
 // reads the permissions anew, as after granting one in another program.
 TEST_F(NemiProgramTest, ThePermissionsAreReadAgainWhenTheAppBecomesActive)
 {
-    StandInService service;
-    useService(service.baseURL());
     tokenStore.saveToken(QStringLiteral("tok-active"));
     const std::unique_ptr<LiveApp> launched = launchApp();
     PermissionsMonitorPort& permissions = launched->model().permissions();
@@ -973,8 +887,9 @@ TEST_F(NemiProgramTest, ThePermissionsAreReadAgainWhenTheAppBecomesActive)
     ASSERT_TRUE(processEventsUntil([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }, 3000));
     test::OtherProgramInput xwayland(session().displayName().toLocal8Bit());
     ASSERT_TRUE(xwayland.takeAMasterOfItsOwn("xwayland-pointer"));
-    processEventsUntil([] { return false; }, 1500);
-    EXPECT_TRUE(permissions.snapshot().screenRecording) << "read again though no view watches";
+    // The wait is the check: a poll would have read the blocker within it.
+    EXPECT_FALSE(processEventsUntil([&] { return !permissions.snapshot().screenRecording; }, 1500))
+        << "read again though no view watches";
 
     window.activateWindow();
     EXPECT_TRUE(processEventsUntil(
@@ -985,8 +900,6 @@ TEST_F(NemiProgramTest, ThePermissionsAreReadAgainWhenTheAppBecomesActive)
 // when the new process started; otherwise the program stays and says why.
 TEST_F(NemiProgramTest, RestartQuitsOnlyOnceTheNewProgramStarted)
 {
-    StandInService service;
-    useService(service.baseURL());
     tokenStore.saveToken(QStringLiteral("tok-restart"));
     FakeRelauncher relauncher;
     relauncher.starts = false;
@@ -1016,19 +929,17 @@ TEST_F(NemiProgramTest, RestartQuitsOnlyOnceTheNewProgramStarted)
 TEST_F(NemiProgramTest, ACatLinkDownloadsTheFinishedCatIntoTheMadeCatsFolder)
 {
     // The service's record of the cat and its pack, served beside it.
-    StandInService service;
-    useService(service.baseURL());
     QJsonArray files;
     for (const auto& [path, bytes] : {std::pair{"cat.json", QByteArray(R"({"id":"abc","name":"Abby","source":"generated"})")},
              std::pair{"Clips/idle-sit.mov", QByteArray("not a movie")}}) {
         const QString served = QStringLiteral("/packs/abc/") + QString::fromLatin1(path);
-        service.script(QStringLiteral("GET"), served, {200, bytes, "application/octet-stream"});
+        service->script(QStringLiteral("GET"), served, {200, bytes, "application/octet-stream"});
         files.append(QJsonObject{{QStringLiteral("path"), QString::fromLatin1(path)},
-            {QStringLiteral("url"), service.baseURL().resolved(QUrl(served)).toString()}});
+            {QStringLiteral("url"), service->baseURL().resolved(QUrl(served)).toString()}});
     }
     const QJsonObject record{{QStringLiteral("id"), QStringLiteral("abc")}, {QStringLiteral("name"), QStringLiteral("Abby")},
         {QStringLiteral("createdAt"), QStringLiteral("2026-01-02T03:04:05Z")}, {QStringLiteral("files"), files}};
-    service.script(QStringLiteral("GET"), QStringLiteral("/v1/cats/abc"),
+    service->script(QStringLiteral("GET"), QStringLiteral("/v1/cats/abc"),
         {200, QJsonDocument(record).toJson(QJsonDocument::Compact)});
 
     tokenStore.saveToken(QStringLiteral("tok-e2e"));
@@ -1044,11 +955,11 @@ TEST_F(NemiProgramTest, ACatLinkDownloadsTheFinishedCatIntoTheMadeCatsFolder)
     QFile list(made.filePath(QStringLiteral("abc/.files")));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     EXPECT_EQ(list.readAll(), QByteArray("cat.json\nClips/idle-sit.mov"));
-    const auto asked = std::find_if(service.requests().begin(), service.requests().end(),
+    const auto asked = std::find_if(service->requests().begin(), service->requests().end(),
         [](const auto& request) { return request.path == QLatin1String("/v1/cats/abc"); });
-    ASSERT_NE(asked, service.requests().end());
+    ASSERT_NE(asked, service->requests().end());
     EXPECT_EQ(asked->header("Authorization"), QByteArray("Bearer tok-e2e"));
-    // A pack that cannot walk is kept off the desktop.
+    // Nobody followed its making here: it stays off the desktop.
     EXPECT_EQ(store.activeID(), CatStore::kDefaultCatID);
 }
 
@@ -1057,8 +968,6 @@ TEST_F(NemiProgramTest, ACatLinkDownloadsTheFinishedCatIntoTheMadeCatsFolder)
 // its switch reaches the program's overlay. Screenshots light and dark.
 TEST_F(NemiProgramTest, TheHomeWindowsSettingsTabFollowsAltHeldOnTheDesktop)
 {
-    StandInService service;
-    useService(service.baseURL());
     tokenStore.saveToken(QStringLiteral("tok-settings"));
     const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
@@ -1099,12 +1008,7 @@ TEST_F(NemiProgramTest, TheHomeWindowsSettingsTabFollowsAltHeldOnTheDesktop)
     EXPECT_EQ(tab->accountEmail() != nullptr, app.model().signedIn());
     app.model().setComputerControl(true);
     EXPECT_NE(qobject_cast<PermissionChecklist*>(tab->checklist()), nullptr) << "the program's checklist";
-    for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
-        app.model().setAppearance(scheme);
-        processEventsUntil([] { return false; }, 600);
-        keepScreenshot(scheme == AppearanceChoice::light ? QStringLiteral("home-settings")
-                                                         : QStringLiteral("home-settings-dark"));
-    }
+    keepInBothSchemes(app, QStringLiteral("home-settings"));
 }
 
 } // namespace

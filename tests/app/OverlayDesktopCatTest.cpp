@@ -38,7 +38,7 @@ class OverlayDesktopCatTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         OverlayManager::Environment environment;
         environment.runsClock = false;
         // The cat's pointer cannot tell a reload: a new renderer may be

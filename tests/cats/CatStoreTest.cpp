@@ -119,13 +119,13 @@ TEST_F(CatStoreTest, ActiveCatIsRememberedAndFallsBackWhenGone)
 TEST_F(CatStoreTest, SourceSaysWhereTheCatWasFound)
 {
     addCat(bundle(), "a", catJson("shipped", R"(, "source": "generated")"));
-    addCat(user(), "b", catJson("made", R"(, "source": "preset")"));
+    addCat(user(), "made", catJson("made", R"(, "source": "preset")"));
     CatStore& store = open();
     EXPECT_EQ(store.cat(q("shipped"))->source, CatProfile::Source::preset);
     EXPECT_EQ(store.cat(q("made"))->source, CatProfile::Source::generated);
     store.deleteCat(q("made"));
     EXPECT_FALSE(store.cat(q("made")).has_value());
-    EXPECT_FALSE(QDir(QDir(user()).filePath(q("b"))).exists());
+    EXPECT_FALSE(QDir(QDir(user()).filePath(q("made"))).exists());
 }
 
 std::vector<QString> logged;
@@ -160,9 +160,9 @@ TEST_F(CatStoreTest, PresetsFirstThenOldestFirstAndTheFirstOfAnIdWins)
     addCat(bundle(), "1", catJson("p-late", late));
     addCat(bundle(), "2", catJson("p-early", early));
     addCat(bundle(), "3", catJson("p-early-too", early));
-    addCat(user(), "0", catJson("g-early", early));
-    addCat(user(), "1", catJson("p-late", early)); // shadowed by the built-in cat
-    addCat(user(), "2", catJson("g-none"));
+    addCat(user(), "g-early", catJson("g-early", early));
+    addCat(user(), "p-late", catJson("p-late", early)); // shadowed by the built-in cat
+    addCat(user(), "g-none", catJson("g-none"));
     CatStore& store = open();
     EXPECT_EQ(ids(), (std::vector<QString>{q("p-early"), q("p-early-too"), q("p-late"), q("g-none"), q("g-early")}));
     EXPECT_EQ(store.clipLayers(q("p-late")), (std::vector<QUrl>{QUrl::fromLocalFile(bundle() + q("/1/Clips"))}));
@@ -198,7 +198,7 @@ TEST_F(CatStoreTest, ClipLayersFollowTheBaseChainUpToThreeBases)
 TEST_F(CatStoreTest, DeletingTheActiveMadeCatMovesToItsBase)
 {
     addCat(bundle(), "vantel-cat", {});
-    addCat(user(), "a", catJson("A", R"(, "base": "B")"));
+    addCat(user(), "A", catJson("A", R"(, "base": "B")"));
     settings.setValue(q("activeCatID"), q("A"));
     CatStore& store = open();
     store.deleteCat(q("A"));
@@ -210,8 +210,8 @@ TEST_F(CatStoreTest, DeletingTheActiveMadeCatMovesToItsBase)
 TEST_F(CatStoreTest, DeleteSaysWhetherTheFolderWentAndAFailureKeepsTheCatActiveAndListed)
 {
     addCat(bundle(), "vantel-cat", {});
-    addCat(user(), "a", catJson("A"));
-    addCat(user(), "b", catJson("B"));
+    addCat(user(), "A", catJson("A"));
+    addCat(user(), "B", catJson("B"));
     settings.setValue(q("activeCatID"), q("A"));
     removeFolder = [](const QString&) { return false; };
     CatStore& store = open();
@@ -232,8 +232,13 @@ TEST_F(CatStoreTest, DeleteLeavesBuiltInUnknownAndUnsafeIdsAlone)
     addCat(user(), "dots", catJson(".."));
     CatStore& store = open();
     QSignalSpy reloads(&store, &CatStore::catsChanged);
-    for (const char* id : {"vantel-cat", "nobody", "..", "", "../user"}) {
-        store.deleteCat(q(id));
+    // Whether the cat is gone: a built-in one stays, of the rest nothing is here.
+    const struct {
+        const char* id;
+        bool gone;
+    } cases[] = {{"vantel-cat", false}, {"nobody", true}, {"..", true}, {"", true}, {"../user", true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(store.deleteCat(q(c.id)), c.gone) << c.id;
     }
     EXPECT_EQ(reloads.size(), 0);
     EXPECT_TRUE(QDir(bundle() + q("/vantel-cat")).exists());
@@ -319,6 +324,27 @@ TEST_F(CatStoreTest, InstallReportsFailuresAndRefusesUnsafeIds)
     downloader.finish(1, {});
     ASSERT_TRUE(answer->has_value());
     EXPECT_FALSE(answer->value().has_value());
+}
+
+TEST_F(CatStoreTest, AMadeCatIsKnownByItsFolderWhateverItsFileSays)
+{
+    addCat(user(), "evil", R"({"id": "../evil", "name": "Evil"})");
+    CatStore& store = open();
+    ASSERT_EQ(ids(), (std::vector<QString>{q("evil")}));
+    EXPECT_EQ(store.cat(q("evil"))->name, q("Evil"));
+    EXPECT_TRUE(store.deleteCat(q("evil")));
+    EXPECT_FALSE(QDir(user() + q("/evil")).exists());
+    EXPECT_TRUE(store.cats().empty());
+
+    // A pack whose file names another cat installs as the cat asked for.
+    std::optional<Result<std::optional<CatProfile>>> answer;
+    store.install(remote("miso"), {}, [&](auto result) { answer = result; });
+    downloader.finish(0, catJson("tofu"));
+    ASSERT_TRUE(answer.has_value() && answer->has_value());
+    ASSERT_TRUE(answer->value().has_value());
+    EXPECT_EQ(answer->value()->id, q("miso"));
+    EXPECT_EQ(answer->value()->name, q("tofu"));
+    EXPECT_EQ(ids(), (std::vector<QString>{q("miso")}));
 }
 
 } // namespace

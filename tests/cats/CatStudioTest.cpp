@@ -178,9 +178,8 @@ TEST_F(CatStudioTest, AReadyJobInstallsItsCatOnceAndAgainOnlyAfterReset)
     ASSERT_TRUE(spinUntil([&] { return studio.finished().has_value(); }));
     EXPECT_EQ(studio.finished()->id, QStringLiteral("miso"));
     EXPECT_EQ(downloading, (std::vector<std::optional<double>>{0.0, 0.2, 0.4, 0.6, 0.8, 1.0, std::nullopt}));
-    // The built-in cat was on the desktop, and this one walks and taps.
-    EXPECT_EQ(store.activeID(), QStringLiteral("miso"));
     EXPECT_TRUE(store.cat(QStringLiteral("miso")).has_value());
+    EXPECT_EQ(store.activeID(), CatStore::kDefaultCatID) << "a job first seen finished was followed by nobody";
 
     studio.jobChanged(QStringLiteral("j1"));
     ASSERT_TRUE(spinUntil([&] { return sent("GET", "/v1/cats/jobs/j1") == 2; }));
@@ -383,7 +382,7 @@ TEST_F(CatStudioTest, ResetDeletesOnlyAJobStillWorkedOn)
     EXPECT_EQ(service.requests().size(), before);
 }
 
-TEST_F(CatStudioTest, MissingCatsAreInstalledInTurnAndOnlyTheFirstFitOneIsAdopted)
+TEST_F(CatStudioTest, MissingCatsAreInstalledInTurnAndStayOffTheDesktop)
 {
     offerCat("sits", sittingClips);
     offerCat("miso", walkingClips);
@@ -395,7 +394,7 @@ TEST_F(CatStudioTest, MissingCatsAreInstalledInTurnAndOnlyTheFirstFitOneIsAdopte
 
     studio.sync();
     ASSERT_TRUE(spinUntil([&] { return store.cat(QStringLiteral("yuzu")).has_value(); }));
-    EXPECT_EQ(store.activeID(), QStringLiteral("miso")) << "a cat that cannot walk stays off the desktop";
+    EXPECT_EQ(store.activeID(), CatStore::kDefaultCatID) << "nobody chose them";
     EXPECT_TRUE(store.cat(QStringLiteral("sits")).has_value());
     EXPECT_TRUE(store.cat(QStringLiteral("tofu")).has_value());
     EXPECT_FALSE(studio.finished());
@@ -408,6 +407,111 @@ TEST_F(CatStudioTest, MissingCatsAreInstalledInTurnAndOnlyTheFirstFitOneIsAdopte
     ASSERT_TRUE(spinUntil([&] { return sent("GET", "/v1/cats") == 2; }));
     settle();
     EXPECT_EQ(service.requests().size(), before + 2) << "the job list and the cat list only";
+}
+
+// The person's choice of desktop cat at the next start: "Adopt Nemi" made the
+// built-in cat active again after a made cat had taken its place.
+TEST_F(CatStudioTest, SyncInstallsButLeavesThePersonsCatOnTheDesktop)
+{
+    offerCat("miso", walkingClips);
+    offerCat("tofu", walkingClips);
+    for (const char* id : {"miso", "tofu"}) {
+        studio.catReady(q(id));
+        ASSERT_TRUE(spinUntil([&] { return store.isDownloaded(q(id)) && !studio.downloading(); })) << id;
+    }
+    // Tofu was deleted here; the account still has it. Then the person
+    // adopted the built-in cat.
+    ASSERT_TRUE(store.deleteCat(QStringLiteral("tofu")));
+    store.setActiveID(CatStore::kDefaultCatID);
+    listOfferedCats();
+    serveJobList({job("j1", "ready", R"(,"catId":"miso")")});
+    service.script(QStringLiteral("GET"), QStringLiteral("/v1/cats/catalog"), {200, R"({"model":{"id":"m","label":"M"}})"});
+
+    studio.sync();
+    ASSERT_TRUE(spinUntil([&] { return studio.finished().has_value() && store.cat(QStringLiteral("tofu")).has_value(); }));
+    settle();
+    EXPECT_EQ(studio.finished()->id, QStringLiteral("miso"));
+    EXPECT_EQ(store.activeID(), CatStore::kDefaultCatID);
+}
+
+// The cat the person waited for in the Create tab: it takes the built-in
+// cat's place when it can walk and tap, and only once.
+TEST_F(CatStudioTest, AJobFollowedToItsEndPutsItsCatOnTheDesktopOnce)
+{
+    offerCat("sits", sittingClips);
+    offerCat("miso", walkingClips);
+    offerCat("tofu", walkingClips);
+    const struct {
+        const char* job;
+        const char* cat;
+        QString activeBefore;
+        QString activeAfter;
+    } cases[] = {
+        {"j1", "sits", CatStore::kDefaultCatID, CatStore::kDefaultCatID},
+        {"j2", "miso", QStringLiteral("sits"), QStringLiteral("sits")},
+        {"j3", "tofu", CatStore::kDefaultCatID, QStringLiteral("tofu")},
+    };
+    for (const auto& c : cases) {
+        studio.reset();
+        store.setActiveID(c.activeBefore);
+        serveJob(c.job, "clips");
+        studio.jobChanged(q(c.job));
+        ASSERT_TRUE(current(c.job, "clips")) << c.job;
+        serveJob(c.job, "ready", (QByteArray(R"(,"catId":")") + c.cat + "\"").constData());
+        studio.jobChanged(q(c.job));
+        ASSERT_TRUE(spinUntil([&] { return studio.finished().has_value(); })) << c.job;
+        EXPECT_EQ(studio.finished()->id, q(c.cat)) << c.job;
+        EXPECT_EQ(store.activeID(), c.activeAfter) << c.job;
+    }
+
+    // The person puts the built-in cat back; the same cat announced again
+    // leaves it there.
+    store.setActiveID(CatStore::kDefaultCatID);
+    studio.catReady(QStringLiteral("tofu"));
+    ASSERT_TRUE(spinUntil([&] { return sent("GET", "/v1/cats/tofu") == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return !studio.downloading(); }));
+    EXPECT_EQ(store.activeID(), CatStore::kDefaultCatID);
+}
+
+// Signing out and in as another person: nothing of the first account's
+// cat making shows, and its late answers change nothing.
+TEST_F(CatStudioTest, SigningOutForgetsTheAccountsJobCatAndCatalog)
+{
+    offerCat("whiskers", walkingClips);
+    listOfferedCats();
+    serveJobList({job("j1", "ready", R"(,"catId":"whiskers")")});
+    service.script(QStringLiteral("GET"), QStringLiteral("/v1/cats/catalog"), {200, R"({"model":{"id":"m","label":"M"}})"});
+    studio.sync();
+    ASSERT_TRUE(spinUntil([&] { return studio.finished().has_value() && studio.catalog().has_value(); }));
+    ASSERT_TRUE(spinUntil([&] { return sent("GET", "/v1/cats") == 1; }));
+    settle();
+
+    // The old account's requests are still on their way when it signs out.
+    serveJob("j2", "clips");
+    studio.reset();
+    studio.jobChanged(QStringLiteral("j2"));
+    studio.appear();
+    studio.sync();
+    studio.signedOut();
+    tokens.clear();
+    EXPECT_FALSE(studio.job());
+    EXPECT_FALSE(studio.finished());
+    EXPECT_FALSE(studio.catalog());
+    EXPECT_EQ(timers.pending(), 0u);
+    ASSERT_TRUE(spinUntil([&] { return sent("GET", "/v1/cats/jobs/j2") == 1 && sent("GET", "/v1/cats/jobs") == 2; }));
+    settle();
+    EXPECT_FALSE(studio.job()) << "the old account's answers are dropped";
+    EXPECT_FALSE(studio.catalog());
+    EXPECT_FALSE(studio.finished());
+
+    // The next account's sync starts at once, though the old one never ended.
+    tokens.saveToken(QStringLiteral("tok-other"));
+    serveJobList({});
+    studio.sync();
+    ASSERT_TRUE(spinUntil([&] { return sent("GET", "/v1/cats/jobs") == 3 && studio.catalog().has_value(); }));
+    settle();
+    EXPECT_FALSE(studio.job());
+    EXPECT_FALSE(studio.finished());
 }
 
 TEST_F(CatStudioTest, AnInstallThatFailsShowsWhyAndInstallsNothing)

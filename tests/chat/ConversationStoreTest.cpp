@@ -278,7 +278,8 @@ TEST_F(ConversationStoreTest, AnOlderListReplyLandingAfterANewerOneIsDropped)
     ASSERT_EQ(ids(store.conversations()), std::vector<QString>{u"new"_s});
 
     service.releaseAll();
-    spinUntil([] { return false; }, 300);
+    // The wait is the check: the older reply lands within it.
+    EXPECT_FALSE(spinUntil([&] { return ids(store.conversations()) != std::vector<QString>{u"new"_s}; }, 300));
     EXPECT_EQ(ids(store.conversations()), std::vector<QString>{u"new"_s});
     EXPECT_EQ(store.currentConversationID(), u"new"_s);
     EXPECT_FALSE(store.loadingList());
@@ -316,7 +317,9 @@ TEST_F(ConversationStoreTest, ClearingEmptiesTheListAndEveryFetchedChatAndDropsR
     EXPECT_FALSE(store.loadingConversation());
 
     service.releaseAll();
-    spinUntil([] { return false; }, 300);
+    // The wait is the check: the replies on their way land within it.
+    EXPECT_FALSE(
+        spinUntil([&] { return !store.conversations().empty() || !store.messagesByConversation().empty(); }, 300));
     EXPECT_TRUE(store.conversations().empty()) << "the old account's list came back";
     EXPECT_TRUE(store.messagesByConversation().empty()) << "the old account's chat came back";
     EXPECT_EQ(store.currentConversationID(), std::nullopt);

@@ -1,5 +1,5 @@
 // The acting and opening roads over fake seams, the guard's verdicts
-// scripted: the sentences, what the cat taps, the input and the overlay's
+// scripted: what the cat taps, the input and the overlay's
 // word around it, shadow mode, stops, failed captures after input, the loop
 // sentence, what a press may land on, typed text in the lease, and opening
 // links through the configured handler.
@@ -8,6 +8,8 @@
 
 #include "support/computer/FakeSeams.h"
 #include "support/protocol/JsonText.h"
+
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -21,73 +23,7 @@ using SentEvent = test::RecordingInputSynth::Event;
 
 constexpr std::int32_t editorPID = 77;
 
-GuardedAction guardedAction(const char* tool, const char* args)
-{
-    return *GuardedAction::parse(QString::fromUtf8(tool), test::object(args));
-}
-
-GuardedAction step(const char* args)
-{
-    return guardedAction("computer", args);
-}
-
 const GuardDecision allowAll{GuardVerdict::allow, RiskTier::t0, GuardScope::none(), GuardReason::navigation};
-
-TEST(ComputerSentenceTest, SaysWhatWasDoneAtTheModelsPixelsAndHowTheScreenTookIt)
-{
-    const std::vector<PixelPoint> at{{10, 20}};
-    const struct {
-        const char* tool;
-        const char* args;
-        std::vector<PixelPoint> points;
-        const char* sentence;
-    } cases[] = {
-        {"paste_text", R"({"text":"héllo 🐈"})", {}, "Pasted 7 characters"},
-        {"computer", R"({"action":"type","text":"a"})", {}, "Typed 1 character"},
-        {"computer", R"({"action":"type","text":"e\u0301e"})", {}, "Typed 2 characters"},
-        {"computer", R"({"action":"mouse_move","coordinate":[10,20]})", at, "Moved the pointer to (10, 20)"},
-        {"computer", R"({"action":"left_click"})", {}, "Clicked at the pointer"},
-        {"computer", R"({"action":"left_click","coordinate":[10,20]})", at, "Clicked at (10, 20)"},
-        {"computer", R"({"action":"right_click","coordinate":[10,20]})", at, "Right-clicked at (10, 20)"},
-        {"computer", R"({"action":"middle_click"})", {}, "Middle-clicked at the pointer"},
-        {"computer", R"({"action":"double_click","coordinate":[10,20]})", at, "Double-clicked at (10, 20)"},
-        {"computer", R"({"action":"triple_click"})", {}, "Triple-clicked at the pointer"},
-        // The model's own pixels, not the clamped ones handed in.
-        {"computer", R"({"action":"left_click_drag","start_coordinate":[1,2],"coordinate":[3000,4]})",
-            {{1, 2}, {1279, 4}}, "Dragged from (1, 2) to (3000, 4)"},
-        {"computer", R"({"action":"scroll","scroll_direction":"left","scroll_amount":3})", {}, "Scrolled left 3"},
-        {"computer", R"({"action":"key","text":"Control+s"})", {}, "Pressed ctrl+s"},
-        {"computer", R"({"action":"key","text":"Return","repeat":2})", {}, "Pressed Return 2 times"},
-        {"computer", R"({"action":"hold_key","text":"shift","duration":1})", {}, "Held shift"},
-        {"computer", R"({"action":"wait","duration":1.5})", {}, "Waited 1.5 seconds"},
-        {"computer", R"({"action":"wait","duration":2})", {}, "Waited 2.0 seconds"},
-        {"computer", R"({"action":"wait","duration":0.25})", {}, "Waited 0.25 seconds"},
-        {"computer", R"({"action":"left_mouse_down"})", {}, "Holding the left mouse button down"},
-        {"computer", R"({"action":"left_mouse_up"})", {}, "Let go of the left mouse button"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ComputerSession::done(guardedAction(c.tool, c.args), c.points, std::nullopt),
-            QString::fromUtf8(c.sentence) + u'.')
-            << c.args;
-    }
-
-    const GuardedAction click = step(R"({"action":"left_click"})");
-    const struct {
-        std::optional<SettleStatus> status;
-        const char* suffix;
-    } suffixes[] = {
-        {SettleStatus::settled(true), ". The screen changed."},
-        {SettleStatus::settled(false), ". The screen did not change."},
-        {SettleStatus::timedOut(true), ". The screen changed and was still moving when this was taken."},
-        {SettleStatus::timedOut(false), ". The screen did not change."},
-        {SettleStatus::waiting(), "."},
-        {std::nullopt, "."},
-    };
-    for (const auto& c : suffixes) {
-        EXPECT_EQ(ComputerSession::done(click, {}, c.status), QStringLiteral("Clicked at the pointer") + QString::fromUtf8(c.suffix))
-            << c.suffix;
-    }
-}
 
 class ComputerActingTest : public ::testing::Test {
 protected:
@@ -153,7 +89,7 @@ protected:
         seams.hud->shown.clear();
     }
 
-    std::shared_ptr<ComputerSession::TaskState> state()
+    std::shared_ptr<TaskState> state()
     {
         ToolCall call;
         call.task = QStringLiteral("A");
@@ -355,6 +291,77 @@ TEST_F(ComputerActingTest, ASlowStrikeChecksTheAppInFrontAgain)
     EXPECT_EQ(act(R"({"action":"left_click","coordinate":[640,400]})").code, ToolOutcome::ok);
 }
 
+// The walk took long enough for the page to change under the target: the
+// control there now is judged before it is pressed, and only then.
+TEST_F(ComputerActingTest, AControlThatTookTheTargetsPlaceDuringASlowStrikeIsJudgedAgain)
+{
+    test::FakeAccessibility& ax = *seams.accessibility;
+    const test::FakeAccessibility::Id play = ax.add("AXButton", "Play");
+    const test::FakeAccessibility::Id remove = ax.add("AXButton", "Delete");
+    const GuardDecision refused{GuardVerdict::block, RiskTier::t3, GuardScope::none(), GuardReason::commitVerb};
+    const char* click = R"({"action":"left_click","coordinate":[640,400]})";
+    const struct {
+        const char* what;
+        double walk;
+        test::FakeAccessibility::Id after;
+        std::size_t judgements;
+        ToolOutcome code;
+    } cases[] = {
+        {"a slow walk onto another control", 0.6, remove, 2, ToolOutcome::blocked},
+        {"a slow walk onto the same control", 0.6, play, 1, ToolOutcome::ok},
+        {"a quick walk", 0.4, remove, 1, ToolOutcome::ok},
+        {"a slow walk onto a control that no longer reads", 0.6, 0, 2, ToolOutcome::blocked},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ax.atPoint = play;
+        script.clear();
+        look();
+        judged.clear();
+        script = {allowAll, refused};
+        seams.paw->during = [&] {
+            seams.clock->advance(c.walk);
+            ax.atPoint = c.after;
+        };
+        const ToolReply reply = act(click);
+        EXPECT_EQ(reply.code, c.code) << reply.output.toStdString();
+        ASSERT_EQ(judged.size(), c.judgements);
+        if (c.judgements == 2) {
+            const std::optional<ElementProbe>& now = judged[1].targets.at(0).element;
+            EXPECT_EQ(now ? now->label : std::nullopt, c.after ? std::optional(QStringLiteral("Delete")) : std::nullopt)
+                << "judged on what lies there after the walk";
+            EXPECT_TRUE(buttons().empty()) << "nothing pressed";
+        } else {
+            EXPECT_EQ(buttons().size(), 2u);
+        }
+    }
+}
+
+// Keys lent for characters the keyboard lacks go back as each step's input
+// ends, not when the task does.
+TEST_F(ComputerActingTest, EachStepsInputEndsByGivingBackWhatWasLentForIt)
+{
+    look();
+    const struct {
+        const char* tool;
+        const char* args;
+    } cases[] = {
+        {"computer", R"({"action":"type","text":"crème brûlée"})"},
+        {"computer", R"({"action":"key","text":"Return"})"},
+        {"computer", R"({"action":"left_click","coordinate":[640,400]})"},
+        {"paste_text", R"({"text":"ünïcödé"})"},
+    };
+    for (const auto& c : cases) {
+        seams.input->events.clear();
+        const ToolReply reply = run(c.tool, c.args);
+        EXPECT_EQ(reply.code, ToolOutcome::ok) << c.args << ": " << reply.output.toStdString();
+        const std::vector<SentEvent>& sent = seams.input->events;
+        ASSERT_GE(sent.size(), 2u) << c.args;
+        EXPECT_EQ(std::ranges::count(sent, SentEvent::Kind::stepEnd, &SentEvent::kind), 1) << c.args;
+        EXPECT_EQ(sent.back().kind, SentEvent::Kind::stepEnd) << c.args << ": after the step's last input";
+    }
+}
+
 TEST_F(ComputerActingTest, TellsTheOverlayTheInputEndedWhateverItsOutcome)
 {
     look();
@@ -420,6 +427,45 @@ TEST_F(ComputerActingTest, TheThirdSameClickOnAnUnchangedScreenIsCalledALoop)
     EXPECT_EQ(third.output, QStringLiteral("Clicked at (640, 400). The screen did not change.") + loop);
 }
 
+// The chat bar grows a chip a step: the screen the model acts on is the
+// same one, and the third same click on it is still a loop. Its captures
+// cover our window with a flat grey wherever it is now.
+TEST_F(ComputerActingTest, OurOwnWindowChangingHidesNoLoop)
+{
+    look();
+    int chips = 0;
+    QColor around = Qt::white;
+    const auto bar = [&chips] { return QRect(400, 700 - 40 * chips, 640, 80 + 40 * chips); };
+    seams.screen->answer = [&](const CaptureRequest& request, std::size_t) -> std::expected<QImage, CaptureFailure> {
+        QImage image = test::FakeScreen::filled(request, around);
+        QPainter painter(&image);
+        painter.scale(static_cast<double>(request.width) / 1440, static_cast<double>(request.height) / 900);
+        painter.fillRect(bar(), QColor(0x5A, 0x5F, 0x66));
+        return image;
+    };
+    const char* click = R"({"action":"left_click","coordinate":[640,200]})";
+    const QString loop
+        = QStringLiteral(" The same action has met the same screen several times: try something different.");
+    for (int step = 0; step < 3; ++step) {
+        seams.screen->own = QRegion(bar());
+        const ToolReply reply = act(click);
+        ASSERT_EQ(reply.code, ToolOutcome::ok) << reply.output.toStdString();
+        EXPECT_EQ(reply.output.endsWith(loop), step == 2) << "step " << step + 1;
+        ++chips;
+    }
+
+    // The page around it changing is another screen.
+    start();
+    look();
+    chips = 0;
+    for (int step = 0; step < 3; ++step) {
+        around = step == 2 ? Qt::darkBlue : Qt::white;
+        seams.screen->own = QRegion(bar());
+        EXPECT_FALSE(act(click).output.endsWith(loop)) << "step " << step + 1;
+        ++chips;
+    }
+}
+
 TEST_F(ComputerActingTest, ShadowModeSaysWhatItWouldDoAndWhatItWouldAskAndSendsNothing)
 {
     look();
@@ -479,6 +525,30 @@ TEST_F(ComputerActingTest, RefusesBeforeSendingWhenTheAppChangedOrInputIsNotTrus
     EXPECT_TRUE(seams.paw->strikes.empty());
 }
 
+// The chat bar has the keyboard as the task's keys come: the app in front
+// takes it back before the guard reads the control it focuses, so the keys
+// are judged on what they will reach.
+TEST_F(ComputerActingTest, TheAppInFrontTakesTheKeyboardBackBeforeItsFocusIsJudged)
+{
+    std::vector<std::size_t> activatedWhenJudged;
+    start([&](ComputerConfig& config) {
+        config.judge = [&](const ActionGuard&, const GuardInput&) {
+            activatedWhenJudged.push_back(seams.inspection->activated.size());
+            return allowAll;
+        };
+    });
+    seams.inspection->onActivate = [this](std::int32_t) { seams.inspection->holdsFocus = false; };
+    look();
+    for (const char* keys : {R"({"action":"type","text":"hi"})", R"({"action":"key","text":"Tab"})"}) {
+        activatedWhenJudged.clear();
+        seams.inspection->activated.clear();
+        seams.inspection->holdsFocus = true;
+        EXPECT_EQ(act(keys).code, ToolOutcome::ok) << keys;
+        EXPECT_EQ(seams.inspection->activated, std::vector<std::int32_t>{editorPID}) << keys;
+        EXPECT_EQ(activatedWhenJudged, std::vector<std::size_t>{1}) << keys << ": judged once it had the keyboard";
+    }
+}
+
 TEST_F(ComputerActingTest, NotesTypedTextInTheLease)
 {
     // The task's lease, taken as given at its first step.
@@ -516,7 +586,7 @@ TEST_F(ComputerActingTest, APressMayLandAnywhereButOnThisProgramAndAppsComputerU
     seams.inspection->clickable = {test::FakeDesktopInspection::ownProcess};
     for (const auto& c : cases) {
         seams.inspection->windowList = c.windows;
-        EXPECT_EQ(session->mayPress({50, 50}), c.may) << (c.windows.empty() ? "none" : c.windows[0].appID->toStdString());
+        EXPECT_EQ(session->authorizer().mayPress({50, 50}), c.may) << (c.windows.empty() ? "none" : c.windows[0].appID->toStdString());
     }
 }
 

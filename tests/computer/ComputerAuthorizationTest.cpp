@@ -6,6 +6,7 @@
 #include "computer/ComputerSession.h"
 
 #include "support/computer/FakeSeams.h"
+#include "support/platform/LogCapture.h"
 #include "support/protocol/JsonText.h"
 #include "tools/ActionLog.h"
 
@@ -21,7 +22,7 @@
 namespace nemi {
 namespace {
 
-using Authorization = ComputerSession::Authorization;
+using Authorization = StepAuthorizer::Authorization;
 
 constexpr std::int32_t mailPID = 77;
 
@@ -49,7 +50,7 @@ const ToolReply tooMany = ToolReply::refused(
 
 bool goes(const Authorization& verdict)
 {
-    return std::holds_alternative<ComputerSession::Go>(verdict);
+    return std::holds_alternative<StepAuthorizer::Go>(verdict);
 }
 
 class ComputerAuthorizationTest : public ::testing::Test {
@@ -108,7 +109,7 @@ protected:
         const std::optional<ResolvedAction>& resolved = std::nullopt)
     {
         auto verdict = std::async(
-            std::launch::async, [&] { return session->authorize(guarded, resolved, call, *state, *cancel); });
+            std::launch::async, [&] { return session->authorizer().authorize(guarded, resolved, call, *state, *cancel); });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (verdict.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready
             && std::chrono::steady_clock::now() < deadline) {
@@ -154,7 +155,7 @@ protected:
     bool cancelOnCard = false;
     std::shared_ptr<CancelToken> cancel = std::make_shared<CancelToken>();
     std::shared_ptr<ComputerSession> session;
-    std::shared_ptr<ComputerSession::TaskState> state;
+    std::shared_ptr<TaskState> state;
 };
 
 TEST_F(ComputerAuthorizationTest, AnApprovedLeaseQuestionGrantsTheLeaseAndTheStepGoes)
@@ -202,7 +203,7 @@ TEST_F(ComputerAuthorizationTest, AsksEachQuestionOnceInACallAndGivesUpAfterItsR
         std::size_t cards;
         std::size_t judged;
     } cases[] = {
-        {"the same question again", {send, send}, 4, ComputerSession::Go{}, 1, 2},
+        {"the same question again", {send, send}, 4, StepAuthorizer::Go{}, 1, 2},
         {"four different questions",
             {send, asking(GuardScope::once(), GuardReason::download), asking(GuardScope::host(QStringLiteral("a.com")),
                                                                         GuardReason::newHost, QStringLiteral("a.com")),
@@ -229,8 +230,8 @@ TEST_F(ComputerAuthorizationTest, ShadowModeReportsAQuestionButStillAsksForTheLe
     script = {send};
     start(shadow);
     const Authorization verdict = authorize(screenshot);
-    ASSERT_TRUE(std::holds_alternative<ComputerSession::WouldAsk>(verdict));
-    EXPECT_EQ(std::get<ComputerSession::WouldAsk>(verdict).decision, send);
+    ASSERT_TRUE(std::holds_alternative<StepAuthorizer::WouldAsk>(verdict));
+    EXPECT_EQ(std::get<StepAuthorizer::WouldAsk>(verdict).decision, send);
     EXPECT_TRUE(seams.cards->presented.empty());
     EXPECT_TRUE(decisionsLogged().empty());
 
@@ -269,13 +270,22 @@ TEST_F(ComputerAuthorizationTest, ABlockAndADenialAnswerTheModelAndAreLogged)
     EXPECT_FALSE(state->lease());
 }
 
-TEST_F(ComputerAuthorizationTest, ACardLeftUnansweredIsDeniedAndACancelledOneAnswersNothing)
+// Nobody answered: the service hears that the card timed out, not that
+// the person said no, whether the rounds' wait or the card's own timer ran
+// out first.
+TEST_F(ComputerAuthorizationTest, ACardLeftUnansweredTimesOutAndACancelledOneAnswersNothing)
 {
     start([](ComputerConfig& config) { config.cardTimeout = 0.2; });
-    EXPECT_EQ(authorize(screenshot), Authorization(saidNo));
+    EXPECT_EQ(authorize(screenshot), Authorization(ToolReply::unanswered()));
+    EXPECT_EQ(ToolReply::unanswered().code, ToolOutcome::timeout);
     EXPECT_EQ(decisionsLogged(), std::vector{QStringLiteral("deny")});
     EXPECT_EQ(seams.cards->dismissals, 1);
     EXPECT_FALSE(seams.cards->pending) << "a late click answers nothing";
+
+    start();
+    EXPECT_EQ(authorize(screenshot, {CardAnswer::timedOut}), Authorization(ToolReply::unanswered()));
+    EXPECT_EQ(decisionsLogged(), std::vector{QStringLiteral("deny")});
+    EXPECT_FALSE(state->lease());
 
     start();
     cancelOnCard = true;
@@ -364,6 +374,23 @@ TEST_F(ComputerAuthorizationTest, AOneOffCardShowsAMarkedCropKeptOnItsDisplay)
     EXPECT_NE(shown.pixelColor(700, 20), QColor(Qt::white)) << "the mark on the point";
     EXPECT_EQ(shown.pixelColor(100, 300), QColor(Qt::white));
     EXPECT_EQ(seams.cards->presented.front().first.kind, ComputerCard::Kind::commit);
+}
+
+TEST_F(ComputerAuthorizationTest, TheLogSaysWhyAStepWasRefusedAndNeverWhatItWouldType)
+{
+    const GuardedAction typing = guardedOf("computer", R"({"action":"type","text":"hunter2 is the password"})");
+    start();
+    const test::LogCapture logged{"nemi.computer"};
+    script = {GuardDecision{GuardVerdict::block, RiskTier::t3, GuardScope::none(), GuardReason::passwordManager}};
+    EXPECT_TRUE(std::holds_alternative<ToolReply>(authorize(typing)));
+    script = {asking(GuardScope::once(), GuardReason::commitVerb, QStringLiteral("Send"))};
+    EXPECT_EQ(authorize(typing, {CardAnswer::deny}), Authorization(saidNo));
+    EXPECT_EQ(logged.lines("nemi.computer"),
+        (std::vector<QString>{
+            QStringLiteral("call call-1 step decided: blocked (the guard's password_manager, tier 3)"),
+            QStringLiteral("call call-1 asks the person on a card: commit_verb"),
+            QStringLiteral("call call-1 step decided: deny (the guard's commit_verb, tier 2)"),
+        }));
 }
 
 } // namespace

@@ -36,7 +36,7 @@ class ComputerInputDesktopTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         events = X11SyntheticEvents::open(name());
         ASSERT_NE(events, nullptr);
         computer = ComputerSession::live(

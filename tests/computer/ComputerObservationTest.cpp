@@ -5,6 +5,7 @@
 #include "computer/ComputerSession.h"
 
 #include "support/computer/FakeSeams.h"
+#include "support/platform/LogCapture.h"
 #include "support/protocol/JsonText.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ protected:
         return session->process(ToolInvocation{call, {}, {}, false}, token);
     }
 
-    ComputerSession::TaskState& task()
+    TaskState& task()
     {
         ToolCall call;
         call.task = QStringLiteral("A");
@@ -136,17 +137,6 @@ TEST_F(ComputerObservationTest, NamesTheOtherDisplaysAndAPointerOnNoneOfTheShots
     EXPECT_EQ(run(R"({"action":"cursor_position"})"), at);
 }
 
-TEST_F(ComputerObservationTest, ListsDisplaysWithWholePointsAndLeavesOutTheOneShown)
-{
-    const DisplayLayout layout{{display(1, 0, 0, 1512, 982.5), display(2, 1512, 0, 1920, 1080),
-        display(3, -1080, -400.75, 1080, 1920)}};
-    EXPECT_EQ(ComputerSession::displayList(layout, 1),
-        QStringLiteral("Other displays: display 2 is 1920 by 1080 points at (1512, 0); "
-                       "display 3 is 1080 by 1920 points at (-1080, -400)."));
-    EXPECT_EQ(ComputerSession::displayList(layout, std::nullopt).count(u"display "), 3);
-    EXPECT_EQ(ComputerSession::displayList(DisplayLayout{{display(1, 0, 0, 10, 10)}}, 1), QString());
-}
-
 TEST_F(ComputerObservationTest, WaitsForTheScreenAsFarAsItsFramesAllow)
 {
     const auto still = [](const CaptureRequest& request, std::size_t) -> std::expected<QImage, CaptureFailure> {
@@ -209,25 +199,34 @@ TEST_F(ComputerObservationTest, AStopWhileTheScreenSettlesCapturesNothing)
 
 TEST_F(ComputerObservationTest, AFailedCaptureIsAnsweredByItsKindAndNeverPassesItsTextOn)
 {
+    // The model is told what to do next; the log says what failed, once,
+    // the capture's own words included. A display that went is no failure.
     const struct {
         CaptureFailure failure;
         ToolReply reply;
+        std::vector<QString> logged;
     } cases[] = {
         {CaptureFailure::of(CaptureFailure::Kind::timedOut),
             ToolReply::refused(
-                ToolOutcome::timeout, QStringLiteral("The screen did not answer in time. Take a new screenshot."))},
+                ToolOutcome::timeout, QStringLiteral("The screen did not answer in time. Take a new screenshot.")),
+            {QStringLiteral("Nemi can't take a picture of the screen: the X server did not answer in time")}},
         {CaptureFailure::of(CaptureFailure::Kind::noDisplay),
             ToolReply::refused(
-                ToolOutcome::screenChanged, QStringLiteral("That display is gone. Take a new screenshot."))},
+                ToolOutcome::screenChanged, QStringLiteral("That display is gone. Take a new screenshot.")),
+            {}},
         {CaptureFailure::of(CaptureFailure::Kind::permission),
             ToolReply::refused(ToolOutcome::needsPermission,
-                QStringLiteral("Screen Recording was just allowed, but it applies only after Nemi restarts."))},
+                QStringLiteral("Screen Recording was just allowed, but it applies only after Nemi restarts.")),
+            {QStringLiteral("Nemi can't take a picture of the screen: it may not read the display")}},
         {CaptureFailure::failedWith(QStringLiteral("XGetImage: BadMatch")),
-            ToolReply::failed(QStringLiteral("The screen could not be captured."))},
+            ToolReply::failed(QStringLiteral("The screen could not be captured.")),
+            {QStringLiteral("Nemi can't take a picture of the screen: XGetImage: BadMatch")}},
     };
     for (const auto& c : cases) {
         seams.screen->failure = c.failure;
+        const test::LogCapture log;
         EXPECT_EQ(run(R"({"action":"screenshot"})"), c.reply) << c.reply.output.toStdString();
+        EXPECT_EQ(log.lines("nemi.computer"), c.logged) << c.reply.output.toStdString();
     }
     EXPECT_EQ(restarts, std::vector{Permission::screenRecording}) << "only the permission marks a restart";
     EXPECT_FALSE(task().frame());
@@ -266,8 +265,8 @@ TEST_F(ComputerObservationTest, AStepAimedAtAnOlderLayoutGetsAFreshScreenshotAnd
     seams.screen->requests.clear();
 
     const ComputerAction click = *ComputerAction::parse(object(R"({"action":"left_click","coordinate":[640,400]})"));
-    const ComputerSession::Layout now = session->currentLayout();
-    const auto stale = session->mapping(click, task(), now);
+    const ScreenObserver::Layout now = session->observer().currentLayout();
+    const auto stale = session->observer().mapping(click, task(), now);
     ASSERT_FALSE(stale);
     EXPECT_EQ(stale.error().code, ToolOutcome::screenChanged);
     EXPECT_EQ(stale.error().output,
@@ -281,7 +280,7 @@ TEST_F(ComputerObservationTest, AStepAimedAtAnOlderLayoutGetsAFreshScreenshotAnd
     EXPECT_EQ(task().frame(), fresh);
     EXPECT_FALSE(task().takeover.expected);
 
-    const auto mapped = session->mapping(click, task(), session->currentLayout());
+    const auto mapped = session->observer().mapping(click, task(), session->observer().currentLayout());
     ASSERT_TRUE(mapped);
     ASSERT_TRUE(*mapped);
     ASSERT_EQ((*mapped)->points.size(), 1u);
@@ -298,7 +297,7 @@ TEST_F(ComputerObservationTest, AStepAimedAtAnOlderLayoutGetsAFreshScreenshotAnd
 
     seams.inspection->displayList.clear();
     task().setFrame(ScreenMeta{1, 1280, 800, 1, 0, 0, 1280, 800, 0});
-    EXPECT_EQ(session->mapping(click, task(), session->currentLayout()).error(),
+    EXPECT_EQ(session->observer().mapping(click, task(), session->observer().currentLayout()).error(),
         ToolReply::failed(QStringLiteral("No display is attached.")));
 }
 

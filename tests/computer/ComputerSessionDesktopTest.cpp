@@ -47,7 +47,7 @@ class ComputerSessionDesktopTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         windowManager = std::make_unique<test::ForeignWindows>(session().displayName().toLocal8Bit());
         ASSERT_TRUE(windowManager->isOpen());
         windowManager->setCurrentDesktop(0);
@@ -75,8 +75,8 @@ protected:
     std::int64_t epochOnceSwitchedTo(std::uint32_t desktop, std::int64_t expected)
     {
         windowManager->setCurrentDesktop(desktop);
-        processEventsUntil([&] { return computer->currentLayout().epoch >= expected; }, 5000);
-        return computer->currentLayout().epoch;
+        processEventsUntil([&] { return computer->observer().currentLayout().epoch >= expected; }, 5000);
+        return computer->observer().currentLayout().epoch;
     }
 
     // A step run on a thread of its own, as on the executor, while the GUI
@@ -153,7 +153,7 @@ protected:
 
 TEST_F(ComputerSessionDesktopTest, ReadsTheServersDisplaysAndRaisesTheEpochAtEachWorkspaceSwitch)
 {
-    const ComputerSession::Layout first = computer->currentLayout();
+    const ScreenObserver::Layout first = computer->observer().currentLayout();
     EXPECT_EQ(first.epoch, 1);
     ASSERT_EQ(first.layout.displays.size(), 1u);
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
@@ -162,7 +162,7 @@ TEST_F(ComputerSessionDesktopTest, ReadsTheServersDisplaysAndRaisesTheEpochAtEac
 
     EXPECT_EQ(epochOnceSwitchedTo(1, 2), 2);
     // Watching twice changes nothing: one switch is still one.
-    computer->startWatching(X11WorkspaceSwitches::open());
+    computer->observer().startWatching(X11WorkspaceSwitches::open());
     // The same workspace set again is no switch; the next one is.
     windowManager->setCurrentDesktop(1);
     EXPECT_EQ(epochOnceSwitchedTo(2, 3), 3);
@@ -174,9 +174,9 @@ TEST_F(ComputerSessionDesktopTest, TakesARealThumbnailAndAScreenshotOfTheServers
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     ASSERT_EQ(screen.size(), QSize(1920, 1080));
     test::X11Probe::movePointer(display(), QPoint(960, 540));
-    const ComputerSession::Layout now = computer->currentLayout();
+    const ScreenObserver::Layout now = computer->observer().currentLayout();
     ASSERT_EQ(now.layout.displays.size(), 1u);
-    const std::optional<LumaFrame> thumbnail = computer->thumbnail(now.layout.displays.front());
+    const std::optional<LumaFrame> thumbnail = computer->observer().thumbnail(now.layout.displays.front());
     ASSERT_TRUE(thumbnail);
     EXPECT_EQ(thumbnail->width, 64);
     EXPECT_EQ(thumbnail->height, 40);
@@ -243,7 +243,7 @@ TEST_F(ComputerSessionDesktopTest, TheHUDsButtonsStopEverythingAndResumeAPause)
     EXPECT_EQ(stops, 1);
 
     CancelToken cancel;
-    auto paused = std::async(std::launch::async, [&] { return computer->awaitResume(30, cancel); });
+    auto paused = std::async(std::launch::async, [&] { return computer->takeover().awaitResume(30, cancel); });
     while (paused.wait_for(std::chrono::milliseconds(5)) == std::future_status::timeout) {
         seams.hud->onResume();
     }
@@ -280,7 +280,8 @@ TEST_F(ComputerSessionDesktopTest, ClicksAnotherProgramsButtonOnceAndPausesWhenT
     // Our own glides never count as the person's: a second click goes ahead.
     ASSERT_EQ(run(play).code, ToolOutcome::ok);
     EXPECT_TRUE(processEventsUntil([&] { return presses() >= 2; }));
-    processEventsUntil([] { return false; }, 300);
+    // The wait is the check: another press would come within it.
+    processEventsUntil([&] { return presses() > 2; }, 300);
     EXPECT_EQ(presses(), 2) << "one press a click";
     {
         const std::lock_guard lock(progressLock);
@@ -308,7 +309,8 @@ TEST_F(ComputerSessionDesktopTest, ClicksAnotherProgramsButtonOnceAndPausesWhenT
                       ToolProgress(QStringLiteral("step"), ToolProgressState::pausedTakeover, 300)),
             1);
     }
-    processEventsUntil([] { return false; }, 300);
+    // The wait is the check: a press would come within it.
+    processEventsUntil([&] { return presses() > 2; }, 300);
     EXPECT_EQ(presses(), 2) << "the step that found the person's hand was not run";
 }
 
@@ -324,7 +326,8 @@ TEST_F(ComputerSessionDesktopTest, AClickWhoseCardIsDeniedPressesNothing)
     EXPECT_EQ(denied, ToolReply::refused(ToolOutcome::denied, QStringLiteral("The user said no.")));
     ASSERT_EQ(seams.cards->presented.size(), 1u);
     EXPECT_EQ(seams.cards->presented[0].first.kind, ComputerCard::Kind::lease);
-    processEventsUntil([] { return false; }, 300);
+    // The wait is the check: a press would come within it.
+    processEventsUntil([&] { return presses() > 0; }, 300);
     EXPECT_EQ(presses(), 0);
 
     const ToolReply allowed = run(click);
@@ -445,7 +448,8 @@ TEST_F(ComputerSessionDesktopTest, TheKillChordLetsGoOfAHeldKeyAndADragAtOnceAnd
         EXPECT_EQ(reply.code, ToolOutcome::cancelled) << reply.output.toStdString();
         EXPECT_TRUE(processEventsUntil([&] { return seams.hud->hides > hidesBefore && !seams.hud->visible; }));
         EXPECT_FALSE(seams.hud->shown.empty()) << "the HUD was up during the step";
-        processEventsUntil([] { return false; }, 300);
+        // The wait is the check: a key or button pressed again would be down within it.
+        processEventsUntil([&] { return HeldDown::on(person).keys || HeldDown::on(person).buttons; }, 300);
         const HeldDown after = HeldDown::on(person);
         EXPECT_FALSE(after.keys || after.buttons) << "pressed again after the stop";
     }

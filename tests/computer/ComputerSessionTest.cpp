@@ -1,6 +1,6 @@
 // The computer session's core over fake seams: which road a call takes,
 // what a bad or stopped call gets, the task table and the list of ended
-// tasks, statuses, task ends, the kill switch and the layout's epochs.
+// tasks, statuses, task ends and the kill switch.
 
 #include "computer/ComputerSession.h"
 
@@ -85,6 +85,8 @@ protected:
         return config;
     }());
     std::shared_ptr<CancelToken> token = std::make_shared<CancelToken>();
+    // The session's windows over the same seams: how the roads show a step.
+    SessionWindows windows{seams.deps()};
 };
 
 TEST_F(ComputerSessionTest, SendsEachStepDownItsRoad)
@@ -171,10 +173,10 @@ TEST_F(ComputerSessionTest, AnswersABadCallWithTheParsersSentenceAndAStoppedOneA
 
 TEST_F(ComputerSessionTest, TheFirstCallOfAnotherTaskFinishesEveryOtherTask)
 {
-    const std::shared_ptr<ComputerSession::TaskState> a = session->taskState(screenshotOf(QStringLiteral("A")));
+    const std::shared_ptr<TaskState> a = session->taskState(screenshotOf(QStringLiteral("A")));
     a->setLease(TaskLease(QStringLiteral("A"), {QStringLiteral("org.gnome.texteditor")}, {}, std::nullopt));
     int watchdogCancels = 0;
-    a->setWatchdog(ComputerSession::TaskState::Watchdog{[&watchdogCancels] { ++watchdogCancels; }});
+    a->setWatchdog(TaskState::Watchdog{[&watchdogCancels] { ++watchdogCancels; }});
     seams.held.pressed(HeldInput::Item::key(56));
     seams.held.pressed(HeldInput::Item::button(PointerButton::left));
 
@@ -195,12 +197,12 @@ TEST_F(ComputerSessionTest, TheFirstCallOfAnotherTaskFinishesEveryOtherTask)
     EXPECT_TRUE(hudAfter([&] { session->apply(status(QStringLiteral("A"), "Clicking", ComputerTaskState::acting)); })
                     .empty());
     EXPECT_TRUE(
-        hudAfter([&] { session->hud(QStringLiteral("Clicking"), AgentHUDState::Phase::acting, *a); }).empty());
+        hudAfter([&] { windows.show(QStringLiteral("Clicking"), AgentHUDState::Phase::acting, *a); }).empty());
     EXPECT_EQ(hudAfter([&] { session->apply(status(QStringLiteral("B"), "Typing", ComputerTaskState::acting)); }).size(),
         1u);
 
     // A call of A again reopens it with a fresh state, which ends B.
-    const std::shared_ptr<ComputerSession::TaskState> again = session->taskState(screenshotOf(QStringLiteral("A")));
+    const std::shared_ptr<TaskState> again = session->taskState(screenshotOf(QStringLiteral("A")));
     EXPECT_NE(again, a);
     EXPECT_FALSE(again->ended());
     EXPECT_EQ(hudAfter([&] { session->apply(status(QStringLiteral("A"), "Clicking", ComputerTaskState::acting)); }).size(),
@@ -211,7 +213,7 @@ TEST_F(ComputerSessionTest, TheFirstCallOfAnotherTaskFinishesEveryOtherTask)
 
 TEST_F(ComputerSessionTest, ACallWithoutATaskBelongsToTheEmptyOne)
 {
-    const std::shared_ptr<ComputerSession::TaskState> none = session->taskState(screenshotOf(std::nullopt));
+    const std::shared_ptr<TaskState> none = session->taskState(screenshotOf(std::nullopt));
     EXPECT_EQ(none->task(), QString());
     run(screenshotOf(QStringLiteral("A")));
     EXPECT_TRUE(none->ended());
@@ -266,11 +268,11 @@ TEST_F(ComputerSessionTest, ShowsTheStatusOnTheHUDAndAFinalOneOnlyHidesIt)
     // The road's titles carry the last status's step counter; without one
     // there is none.
     const auto a = session->taskState(screenshotOf(QStringLiteral("A")));
-    EXPECT_EQ(hudAfter([&] { session->hud(QStringLiteral("Clicking"), Phase::acting, *a); }),
+    EXPECT_EQ(hudAfter([&] { windows.show(QStringLiteral("Clicking"), Phase::acting, *a); }),
         (std::vector<AgentHUDState>{{QStringLiteral("Clicking"), 3, 20, Phase::acting}}));
     EXPECT_EQ(a->status(), status(QStringLiteral("A"), "Reading", std::nullopt));
-    ComputerSession::TaskState fresh(QStringLiteral("A"), 4);
-    EXPECT_EQ(hudAfter([&] { session->hud(QStringLiteral("Typing"), Phase::acting, fresh); }),
+    TaskState fresh(QStringLiteral("A"), 4);
+    EXPECT_EQ(hudAfter([&] { windows.show(QStringLiteral("Typing"), Phase::acting, fresh); }),
         (std::vector<AgentHUDState>{{QStringLiteral("Typing"), std::nullopt, std::nullopt, Phase::acting}}));
 
     for (const ComputerTaskState ending : {ComputerTaskState::done, ComputerTaskState::failed, ComputerTaskState::cancelled}) {
@@ -313,7 +315,7 @@ TEST_F(ComputerSessionTest, TheKillSwitchEndsEveryTaskAndAPauseWithoutResuming)
     CancelToken pauseToken;
     std::promise<void> waiting;
     auto paused = std::async(std::launch::async,
-        [&] { return session->awaitResume(30, pauseToken, [&waiting] { waiting.set_value(); }); });
+        [&] { return session->takeover().awaitResume(30, pauseToken, [&waiting] { waiting.set_value(); }); });
     // Once the pause waits: Resume pressed right after the kill switch cannot
     // undo it.
     waiting.get_future().wait();
@@ -329,38 +331,14 @@ TEST_F(ComputerSessionTest, TheKillSwitchEndsEveryTaskAndAPauseWithoutResuming)
     // answered by it.
     session->resume();
     CancelToken later;
-    EXPECT_EQ(session->awaitResume(0, later), Waiter<bool>::Result::timedOut());
+    EXPECT_EQ(session->takeover().awaitResume(0, later), Waiter<bool>::Result::timedOut());
 
     // Resume answers a pause that waits.
-    auto resumed = std::async(std::launch::async, [&] { return session->awaitResume(30, later); });
+    auto resumed = std::async(std::launch::async, [&] { return session->takeover().awaitResume(30, later); });
     while (resumed.wait_for(std::chrono::milliseconds(5)) == std::future_status::timeout) {
         session->resume();
     }
     EXPECT_EQ(resumed.get(), Waiter<bool>::Result::of(true));
-}
-
-TEST_F(ComputerSessionTest, RaisesTheEpochWhenTheDisplaysOrTheWorkspaceChange)
-{
-    session->environmentChanged(true);
-    session->environmentChanged(false);
-    const ComputerSession::Layout first = session->currentLayout();
-    EXPECT_EQ(first.epoch, 1) << "nothing counts before the first look";
-    EXPECT_EQ(first.layout.displays, seams.inspection->displayList);
-    EXPECT_EQ(session->currentLayout().epoch, 1) << "the same displays";
-
-    session->environmentChanged(false);
-    EXPECT_EQ(session->currentLayout().epoch, 1) << "no change after all";
-    session->environmentChanged(true);
-    EXPECT_EQ(session->currentLayout().epoch, 2) << "another workspace";
-
-    seams.inspection->displayList.push_back(sessionDisplay(2, 1440, 1280));
-    session->environmentChanged(true);
-    const ComputerSession::Layout both = session->currentLayout();
-    EXPECT_EQ(both.epoch, 4) << "a workspace and a display at once";
-    EXPECT_EQ(both.layout.displays.size(), 2u);
-
-    seams.inspection->displayList.pop_back();
-    EXPECT_EQ(session->currentLayout().epoch, 5) << "a display gone, seen by the next look";
 }
 
 TEST_F(ComputerSessionTest, CountsThisProgramAmongTheAppsItNeverTouches)
@@ -368,10 +346,13 @@ TEST_F(ComputerSessionTest, CountsThisProgramAmongTheAppsItNeverTouches)
     ComputerConfig config;
     config.ownBundleIDs = {QStringLiteral("org.example.helper")};
     config.ownPID = 77;
-    const ComputerSession own(seams.deps(), config);
-    EXPECT_EQ(own.guardian().config().ownBundleIDs(),
+    EXPECT_EQ(config.guardConfig().ownBundleIDs(),
         (QSet<QString>{QStringLiteral("org.example.helper"), QStringLiteral("com.nemi.store")}));
-    EXPECT_EQ(own.guardian().config().ownPID(), 77);
+    EXPECT_EQ(config.guardConfig().ownPID(), 77);
+    ComputerSession own(seams.deps(), config);
+    EXPECT_TRUE(own.authorizer().isOwnApp(AppContext{.bundleID = QStringLiteral("org.example.helper")}));
+    EXPECT_TRUE(own.authorizer().isOwnApp(AppContext{.pid = 77}));
+    EXPECT_FALSE(own.authorizer().isOwnApp(AppContext{.bundleID = QStringLiteral("org.gnome.TextEditor")}));
     EXPECT_EQ(ComputerConfig{}.ownPID, static_cast<std::int32_t>(QCoreApplication::applicationPid()));
 }
 

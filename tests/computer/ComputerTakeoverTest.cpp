@@ -50,7 +50,7 @@ protected:
         return call;
     }
     ToolReply act(const char* args) { return session->process(ToolInvocation{callOf(args), {}, {}, false}, token); }
-    std::shared_ptr<ComputerSession::TaskState> state() { return session->taskState(callOf("{}")); }
+    std::shared_ptr<TaskState> state() { return session->taskState(callOf("{}")); }
 
     // A screenshot and a click, which leaves the pointer at (720, 450).
     void clickOnce()
@@ -145,7 +145,7 @@ TEST_F(ComputerTakeoverTest, AnEndedTaskPausesAndTellsTheServiceButLeavesTheHUDA
     seams.input->pointer = {50, 0};
     task->finish();
     CancelToken cancel;
-    const std::optional<ToolReply> reply = session->takeoverCheck(callOf("{}"), *task, cancel);
+    const std::optional<ToolReply> reply = session->takeover().check(callOf("{}"), *task, cancel);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->code, ToolOutcome::takeoverPaused);
     EXPECT_EQ(progressed, std::vector<ToolProgress>{pausedNote});

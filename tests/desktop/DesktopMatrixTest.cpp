@@ -3,6 +3,7 @@
 #include "app/OverlayDesktopCat.h"
 #include "app/menubar/MenuBarController.h"
 #include "overlay/OverlayManager.h"
+#include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
 #include "platform/Announcer.h"
 #include "platform/QtKeyMonitoring.h"
@@ -18,6 +19,7 @@
 #include "ui/design/NemiToastPresenter.h"
 #include "agent/ApprovalState.h"
 
+#include "support/design/StillPicture.h"
 #include "support/design/TestDesign.h"
 #include "support/overlay/BlackFrames.h"
 #include "support/overlay/ClickTarget.h"
@@ -27,26 +29,45 @@
 #include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
 #include "support/overlay/XTray.h"
+#include "support/platform/ChildProcess.h"
 #include "support/platform/FakeSyntheticEvents.h"
 #include "support/platform/FakeXTestWatch.h"
 #include "support/platform/MemorySettingsStore.h"
 #include "support/service/MemoryTokenStore.h"
+#include "support/service/StandInService.h"
+#include "ui/chat/ChatBarController.h"
+#include "ui/chat/ChatBarDrag.h"
+#include "ui/chat/ChatBarPanel.h"
+#include "ui/chat/ChatBarSurface.h"
+#include "ui/chat/ChatBarView.h"
+#include "ui/design/NemiPillField.h"
+#include "ui/home/HomeWindowController.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QTest>
 #include <QWindow>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,7 +129,7 @@ class DesktopMatrixTest : public test::X11Test, public ::testing::WithParamInter
 protected:
     void SetUp() override
     {
-        test::X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::X11Test::SetUp());
         const Cell& cell = GetParam();
         if ((!cell.manager.empty() || !cell.compositor.empty()) && !test::nameReachesServer(display())) {
             GTEST_SKIP() << "The display's name reaches another X server here (sandboxes sharing abstract "
@@ -190,7 +211,8 @@ protected:
         if (folder.isEmpty()) {
             return;
         }
-        XSync(display(), False);
+        // Drawn: the screen stands still, or as still as the cat lets it.
+        test::processEventsUntilStill([&] { return test::grabScreen(display(), screenRect()); });
         test::grabScreen(display(), screenRect())
             .save(QDir(folder).filePath(QString::fromLatin1(GetParam().name) + u'-' + what + QStringLiteral(".png")));
     }
@@ -260,7 +282,9 @@ TEST_P(DesktopMatrixTest, ClicksReachTheWindowsBelowTheCatAndTheCardAndNothingIs
     below->raise();
     below->activateWindow();
     XSync(display(), False);
-    processEventsUntil([] { return false; }, 200);
+    // Once the manager has raised it (a manager that keeps focus from it
+    // may only raise it).
+    processEventsUntil([&] { return below->isActiveWindow(); }, 2000);
     EXPECT_TRUE(processEventsUntil([&] { return test::rootPixel(display(), QPoint(960, 1075)) == orange; }))
         << "the cat above the raised application";
     keepShot(QStringLiteral("cat"));
@@ -272,6 +296,8 @@ TEST_P(DesktopMatrixTest, ClicksReachTheWindowsBelowTheCatAndTheCardAndNothingIs
     X11Probe::movePointer(display(), QPoint(960, 1030));
     ASSERT_TRUE(processEventsUntil([&] { return !overlay.windows()[0]->ignoresMouseEvents(); }));
     X11Probe::press(display(), QPoint(960, 1030));
+    // The waits below are the behaviour under test: the hand's pace, which
+    // the throw's speed comes from.
     for (int i = 1; i <= 10; ++i) {
         X11Probe::movePointer(display(), QPoint(960 - 20 * i, 1030 - 40 * i));
         processEventsUntil([] { return false; }, 20);
@@ -304,15 +330,12 @@ TEST_P(DesktopMatrixTest, ClicksReachTheWindowsBelowTheCatAndTheCardAndNothingIs
     design.timers.advance(std::chrono::milliseconds(300));
     ApprovalCardView& card = *controller->card();
     ASSERT_TRUE(processEventsUntil([&] { return card.window()->windowHandle()->isExposed(); }));
-    processEventsUntil([] { return false; }, 100);
     click(card.detailsButton());
     EXPECT_TRUE(processEventsUntil([&] { return controller->state() && controller->state()->detailsOpen(); }))
         << "Details took the click";
     design.timers.advance(std::chrono::milliseconds(500));
-    processEventsUntil([] { return false; }, 100);
     keepShot(QStringLiteral("card-light"));
     design.system.set(ColorScheme::dark);
-    processEventsUntil([] { return false; }, 100);
     keepShot(QStringLiteral("card-dark"));
     // The request's text turns light with the card, or it is lost on the dark well.
     const QLabel* request = nullptr;
@@ -377,7 +400,8 @@ TEST_P(DesktopMatrixTest, ACardTimingOutLeavesNoFrameBlack)
     QObject::connect(controller.get(), &ApprovalController::timedOut,
         [&cat] { cat.showAnimation(AnimationName::confused, AppShell::confusedSeconds); });
     controller->ask(QStringLiteral("list_dir path=~/Documents"), QStringLiteral("low"), false, 60);
-    // Runs the design's clock with the wall clock, as the program's timers would.
+    // Runs the design's clock with the wall clock, as the program's timers
+    // would: the wait is the behaviour under test, the screen read meanwhile.
     const auto run = [&](int ms) {
         for (int at = 0; at < ms; at += 16) {
             design.timers.advance(std::chrono::milliseconds(16));
@@ -491,6 +515,535 @@ TEST_P(DesktopMatrixTest, TheProgramsTrayMenuOpensOnAClickOnItsIcon)
     EXPECT_TRUE(processEventsUntil(drawn)) << "the menu is not drawn where it opened";
     keepShot(QStringLiteral("tray-menu"));
     menu.hide();
+}
+
+// The cat's fur as a person sees it: orange (the cat's cream chest and dark
+// outline aside).
+bool isFur(QColor c)
+{
+    return c.red() > 180 && c.green() > 80 && c.green() < 200 && c.blue() < 120;
+}
+
+int furIn(const QImage& image)
+{
+    int fur = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            fur += isFur(image.pixelColor(x, y)) ? 1 : 0;
+        }
+    }
+    return fur;
+}
+
+// What a window holds itself, its own children included, whatever covers
+// it: with a compositor, the picture the compositor is given of it.
+QImage windowImage(Display* display, unsigned long window, QSize size)
+{
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(size.width()),
+        static_cast<unsigned>(size.height()), AllPlanes, ZPixmap);
+    if (!image) {
+        return {};
+    }
+    QImage copy(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(copy.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            row[x] = static_cast<QRgb>(XGetPixel(image, x, y));
+        }
+    }
+    XDestroyImage(image);
+    return copy;
+}
+
+// The pixels of a translucent window's own picture that are not clear
+// outside a rectangle.
+int opaqueOutside(const QImage& image, const QRect& except)
+{
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            opaque += qAlpha(row[x]) != 0 && !except.contains(x, y) ? 1 : 0;
+        }
+    }
+    return opaque;
+}
+
+// The window that has the keyboard, or 0 when none (or the pointer's).
+unsigned long keyboardFocus(Display* display)
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == PointerRoot ? 0 : focus;
+}
+
+// The window's parent, or 0 for a child of the root window (or one gone).
+unsigned long parentOf(Display* display, unsigned long window)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) {
+        return 0;
+    }
+    if (children) {
+        XFree(children);
+    }
+    return parent == root ? 0 : parent;
+}
+
+// Whether `window` is `top` or lies inside it.
+bool within(Display* display, unsigned long window, unsigned long top)
+{
+    for (unsigned long at = window; at != 0; at = parentOf(display, at)) {
+        if (at == top) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The root window's child that holds `window`: its frame under a
+// reparenting window manager, else the window itself.
+unsigned long frameOf(Display* display, unsigned long window)
+{
+    unsigned long at = window;
+    while (const unsigned long parent = parentOf(display, at)) {
+        at = parent;
+    }
+    return at;
+}
+
+QRect geometryOf(Display* display, unsigned long window)
+{
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    if (!XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth)) {
+        return {};
+    }
+    return {x, y, static_cast<int>(width), static_cast<int>(height)};
+}
+
+// The viewable window, among the root's children and theirs (a window
+// manager's frames), whose WM_CLASS instance is `instance`; 0 when none.
+unsigned long viewableClient(Display* display, const char* instance)
+{
+    const std::function<unsigned long(Window, int)> search = [&](Window at, int depth) -> unsigned long {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, at, &root, &parent, &children, &count)) {
+            return 0;
+        }
+        unsigned long found = 0;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            XClassHint hint{};
+            XWindowAttributes attributes{};
+            if (XGetClassHint(display, children[i], &hint)) {
+                const bool named = hint.res_name && qstrcmp(hint.res_name, instance) == 0;
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+                if (named && XGetWindowAttributes(display, children[i], &attributes)
+                    && attributes.map_state == IsViewable) {
+                    found = children[i];
+                }
+            }
+            if (!found && depth > 0) {
+                found = search(children[i], depth - 1);
+            }
+        }
+        if (children) {
+            XFree(children);
+        }
+        return found;
+    };
+    return search(DefaultRootWindow(display), 2);
+}
+
+void pressKey(Display* display, KeySym key)
+{
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
+}
+
+// The whole program on each desktop, as a person meets it there: signed in,
+// its built-in cat over the white window, another application's smaller
+// window (a terminal, say) holding the keyboard, and, where nothing
+// composites, the home window open beside them. Input arrives through
+// XTest, as a person's would.
+TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
+{
+    if (!test::nameReachesServer(display())) {
+        GTEST_SKIP() << "The display's name reaches another X server here; the screen is read by name.";
+    }
+    // Another application: an xterm, which a person clicks to type in it.
+    auto started = test::ChildProcess::start({"xterm", "-display", session().displayName().toStdString(), "-geometry",
+        "60x18+60+520", "-title", "Terminal"});
+    ASSERT_TRUE(started) << started.error().message.toStdString();
+    const std::unique_ptr<test::ChildProcess> xterm = std::move(*started);
+    unsigned long terminal = 0;
+    ASSERT_TRUE(processEventsUntil([&] { return (terminal = viewableClient(display(), "xterm")) != 0; }))
+        << "the xterm never showed";
+    // Gives the terminal the keyboard, as a person's click on it in a task
+    // bar does; with no window manager, the focus is set directly.
+    const auto focusTerminal = [&] {
+        if (GetParam().manager.empty()) {
+            XRaiseWindow(display(), terminal);
+            XSetInputFocus(display(), terminal, RevertToParent, CurrentTime);
+        } else {
+            XEvent activate{};
+            activate.xclient.type = ClientMessage;
+            activate.xclient.window = terminal;
+            activate.xclient.message_type = XInternAtom(display(), "_NET_ACTIVE_WINDOW", False);
+            activate.xclient.format = 32;
+            activate.xclient.data.l[0] = 2;
+            activate.xclient.data.l[1] = CurrentTime;
+            XSendEvent(display(), DefaultRootWindow(display()), False,
+                SubstructureRedirectMask | SubstructureNotifyMask, &activate);
+        }
+        XSync(display(), False);
+        return processEventsUntil([&] { return within(display(), keyboardFocus(display()), terminal); });
+    };
+
+    StandInService service;
+    StandInAgentSocket agent;
+    agent.setAnswersPings(true);
+    agent.serveOn(service);
+    service.script(QStringLiteral("GET"), QStringLiteral("/v1/me"),
+        {.body = R"({"user":{"id":"u1","email":"someone@example.com"}})"});
+    service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"), {.body = R"({"conversations":[]})"});
+    qputenv("NEMI_API", service.baseURL().toString().toUtf8());
+    qputenv("GSETTINGS_BACKEND", "memory");
+    // Each desktop meets the program as on its first day: no home spot, no
+    // bar spot.
+    QSettings().clear();
+    QSettings().setValue(AppModel::kOnboardingCompletedKey, true);
+    MemoryTokenStore tokens;
+    tokens.saveToken(QStringLiteral("tok-matrix"));
+    auto launched = std::make_unique<LiveApp>(LiveApp::Surroundings{.tokens = &tokens,
+        .displayName = session().displayName().toLatin1(),
+        .decoderModule = QStringLiteral(NEMI_DECODER_MODULE),
+        .builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
+    LiveApp& app = *launched;
+    const auto closeApp = qScopeGuard([&] {
+        // Windows put away (a card answered) go while what they use is there.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        launched.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    app.launch(std::nullopt);
+    OverlayManager& overlay = app.overlay();
+    const QRect screen = screenRect();
+    const auto wait = [](int ms) { processEventsUntil([] { return false; }, ms); };
+    const auto catOnScreen = [&] { return onScreen(overlay.catFrame()); };
+    const auto catShows = [&] {
+        const QRect cat = catOnScreen().intersected(screen);
+        return !cat.isEmpty() && furIn(test::grabScreen(display(), cat)) > 300;
+    };
+    ASSERT_TRUE(processEventsUntil(catShows, 120000)) << "the built-in cat never showed";
+    const auto feetOnScreen = [&] {
+        const Vec2 feet = overlay.engine().snapshot().feet;
+        return QPointF(feet.x, screen.height() - feet.y);
+    };
+    const auto settled = [&] {
+        const PetSnapshot& cat = overlay.engine().snapshot();
+        return cat.phase == PetPhase::standing && cat.velocity.x == 0 && cat.velocity.y == 0;
+    };
+    const auto clickable = [&] { return !overlay.windows()[0]->ignoresMouseEvents(); };
+    // Puts the pointer over the cat, aiming again while the cat walks away.
+    const auto pointAtCat = [&]() -> QPoint {
+        QPoint at;
+        for (int tries = 0; tries < 20; ++tries) {
+            at = catOnScreen().center();
+            X11Probe::movePointer(display(), at);
+            if (processEventsUntil(clickable, 500)) {
+                return at;
+            }
+        }
+        ADD_FAILURE() << "the cat never took the pointer";
+        return at;
+    };
+    // Takes the cat where the pointer is over it, as a person aims at it.
+    const auto pressOnCat = [&]() -> QPoint {
+        const QPoint at = pointAtCat();
+        // A person's press comes a moment before their move.
+        X11Probe::press(display(), at);
+        wait(50);
+        return at;
+    };
+
+    ASSERT_TRUE(focusTerminal()) << "the terminal never took the keyboard";
+    keepShot(QStringLiteral("program-cat"));
+
+    // Thrown at the right edge of the screen, the cat lands all inside it.
+    {
+        QPoint at = pressOnCat();
+        const QPoint to(screen.right() - 10, screen.height() - 300);
+        for (int i = 1; i <= 8; ++i) {
+            X11Probe::movePointer(display(), at + (to - at) * i / 8);
+            wait(10);
+        }
+        X11Probe::release(display(), to);
+        EXPECT_TRUE(processEventsUntil(settled, 8000)) << "the thrown cat never settled";
+        wait(200);
+        const Rect cat = overlay.catFrame();
+        EXPECT_TRUE(cat.x >= 0 && cat.maxX() <= screen.width()) << "the cat stands from x " << cat.x << " to " << cat.maxX();
+        keepShot(QStringLiteral("program-right-edge"));
+    }
+
+    // Let go with its feet 30 pixels above the terminal's top, the cat does
+    // not stay there nor stand on the window: it drops to the screen's floor.
+    {
+        const QRect frame = geometryOf(display(), frameOf(display(), terminal));
+        const QPointF target(frame.center().x(), frame.top() - 30);
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const int floor = available.y() + available.height();
+        const QPoint at = pressOnCat();
+        const QPointF grab = QPointF(at) - feetOnScreen();
+        for (int i = 1; i <= 10; ++i) {
+            X11Probe::movePointer(display(), (QPointF(at) + (target + grab - QPointF(at)) * i / 10).toPoint());
+            wait(30);
+        }
+        // Held still a moment, as a person lets go of a cat put in place.
+        wait(300);
+        X11Probe::release(display(), (target + grab).toPoint());
+        EXPECT_TRUE(processEventsUntil([&] { return settled() && std::abs(feetOnScreen().y() - floor) <= 2; }, 4000))
+            << "the cat let go above the window stands with its feet at " << feetOnScreen().y() << ", the window's top at "
+            << frame.top() << ", the screen's floor at " << floor;
+        keepShot(QStringLiteral("program-dropped-past-window"));
+    }
+
+    // The pointer over the cat is warped away by another program (as a
+    // keyboard pointer tool does): the next click there reaches the window below.
+    {
+        pointAtCat();
+        XWarpPointer(display(), None, DefaultRootWindow(display()), 0, 0, 0, 0, 1500, 900);
+        XSync(display(), False);
+        wait(100);
+        const int presses = below->presses;
+        XTestFakeButtonEvent(display(), 1, True, CurrentTime);
+        XTestFakeButtonEvent(display(), 1, False, CurrentTime);
+        XSync(display(), False);
+        EXPECT_TRUE(processEventsUntil([&] { return below->presses == presses + 1; }, 3000))
+            << "the click after the warp never reached the window below";
+    }
+
+    HomeWindow* homeWindow = nullptr;
+    if (!composites()) {
+        app.home().show(std::nullopt, std::nullopt);
+        ASSERT_TRUE(processEventsUntil([&] {
+            return app.home().window() && app.home().window()->windowHandle()->isExposed();
+        }));
+        homeWindow = app.home().window();
+        homeWindow->move(900, 40);
+    }
+    // The chat bar, opened by a click on the cat.
+    ChatBarController& bar = app.chatBar();
+    ASSERT_TRUE(focusTerminal()) << "the terminal never took the keyboard";
+    const QRect stood = catOnScreen();
+    ASSERT_TRUE(processEventsUntil(catShows, 5000)) << "the cat is not there to click";
+    X11Probe::click(display(), pointAtCat());
+    ASSERT_TRUE(
+        processEventsUntil([&] { return bar.phase() == ChatBarPhase::visible && bar.panel()->isActiveWindow(); }))
+        << "a click on the cat did not open the bar with the keyboard";
+    keepShot(QStringLiteral("program-bar-light"));
+    app.model().setAppearance(AppearanceChoice::dark);
+    wait(300);
+    keepShot(QStringLiteral("program-bar-dark"));
+    app.model().setAppearance(AppearanceChoice::light);
+
+    // Where nothing composites, a stretch of three seconds (what `during`
+    // does, and the rest of them waited) shows no black where the cat
+    // stood, over the home window nor in the bar's column, however the bar
+    // grows.
+    const auto watchForBlack = [&](const char* stretch, const std::function<void()>& during) {
+        if (composites()) {
+            during();
+            return;
+        }
+        // The bar's column above its bottom edge, beside its clear margin.
+        const QRect panel = bar.panel()->geometry();
+        const int margin = static_cast<int>(ChatBarPosition::margin);
+        const QRect column(panel.left() + margin, 0, panel.width() - 2 * margin, panel.bottom() + 1 - margin);
+        // Where the cat stood, above what it stood on.
+        const std::vector<QRect> areas{stood.adjusted(0, 0, 0, -6), homeWindow->frameGeometry(), column};
+        // The home window's live cat, whose eyes are black.
+        std::vector<QRect> liveCats;
+        for (const QWidget* widget : homeWindow->findChildren<QWidget*>()) {
+            if (widget->inherits("nemi::LiveCat") && widget->isVisible()) {
+                liveCats.emplace_back(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+            }
+        }
+        // The pointer, drawn into the screen with its black outline, waits
+        // in a corner away from them.
+        for (const QPoint corner : {QPoint(1910, 1070), QPoint(5, 1070), QPoint(1910, 5), QPoint(5, 5)}) {
+            if (std::none_of(areas.begin(), areas.end(), [&](const QRect& area) { return area.contains(corner); })) {
+                X11Probe::movePointer(display(), corner);
+                break;
+            }
+        }
+        std::vector<std::unique_ptr<test::BlackFrames>> watches;
+        for (const QRect& area : areas) {
+            watches.push_back(test::BlackFrames::watch(session().displayName(), area.intersected(screen),
+                std::chrono::milliseconds(50), {.patch = 6, .except = liveCats}));
+            ASSERT_NE(watches.back(), nullptr);
+        }
+        QElapsedTimer stretchTime;
+        stretchTime.start();
+        during();
+        wait(static_cast<int>(std::max<qint64>(3000 - stretchTime.elapsed(), 0)));
+        const char* const where[] = {"where the cat stood", "over the home window", "in the bar's column"};
+        for (std::size_t i = 0; i < watches.size(); ++i) {
+            watches[i]->stop();
+            EXPECT_GE(watches[i]->shares().size(), 10U);
+            EXPECT_EQ(watches[i]->worst(), 0) << stretch << ": black " << where[i];
+            const QString folder = qEnvironmentVariable("NEMI_TEST_SHOTS");
+            if (!folder.isEmpty() && watches[i]->worst() > 0) {
+                watches[i]->worstCapture().save(QDir(folder).filePath(QStringLiteral("%1-black-%2-%3.png")
+                        .arg(QString::fromLatin1(GetParam().name), QString::fromLatin1(stretch).replace(u' ', u'-'),
+                            QString::number(i))));
+            }
+        }
+    };
+    watchForBlack("the bar open", [] {});
+
+    // Dragged by its grip, then by its card, the bar moves and keeps its spot.
+    const auto dragBar = [&](QPoint from, QPoint by, const char* by_what) {
+        const QPoint before = bar.panel()->pos();
+        QSettings().remove(ChatBarSpots::key());
+        X11Probe::movePointer(display(), from);
+        X11Probe::press(display(), from);
+        wait(50);
+        for (int i = 1; i <= 10; ++i) {
+            X11Probe::movePointer(display(), from + by * i / 10);
+            wait(20);
+        }
+        X11Probe::release(display(), from + by);
+        EXPECT_TRUE(processEventsUntil([&] { return bar.panel()->pos() == before + by; }, 3000))
+            << "dragged by its " << by_what << ", the bar stands at " << bar.panel()->pos().x() << ", "
+            << bar.panel()->pos().y() << ", not at " << (before + by).x() << ", " << (before + by).y();
+        EXPECT_TRUE(processEventsUntil([&] { return QSettings().contains(ChatBarSpots::key()); }, 3000))
+            << "the bar's spot was not kept after a drag by its " << by_what;
+    };
+    ChatBarSurface& surface = bar.view()->surface();
+    // Toward the middle of the screen, where the drag does not end at its edge.
+    const auto towardMiddle = [&](QPoint by) {
+        const QPoint centre = bar.panel()->geometry().center();
+        return QPoint(centre.x() < screen.center().x() ? by.x() : -by.x(), centre.y() < screen.center().y() ? by.y() : -by.y());
+    };
+    dragBar(surface.grip().mapToGlobal(surface.grip().rect().center()), towardMiddle(QPoint(300, 200)), "grip");
+    keepShot(QStringLiteral("program-bar-moved"));
+
+    // A task typed into the bar runs, and its answer grows the card.
+    QString task;
+    const auto send = [&](const QString& type, const QString& fields) {
+        agent.sendText(QStringLiteral(R"({"v":1,"type":"%1","task":"%2",%3})").arg(type, task, fields));
+    };
+    watchForBlack("a task running", [&] {
+        // The drags left the keyboard with the field.
+        QWidget* field = surface.field().editor();
+        EXPECT_TRUE(processEventsUntil([&] { return field->hasFocus(); }, 3000)) << "the field lost the keyboard";
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("Tidy my downloads"));
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(processEventsUntil([&] {
+            task = agent.startedTask(QStringLiteral("Tidy my downloads")).value_or(QString());
+            return !task.isEmpty();
+        })) << "no task.start with the prompt";
+        send(QStringLiteral("agent.state"), QStringLiteral(R"("state":"working","label":"")"));
+        send(QStringLiteral("agent.conversation"), QStringLiteral(R"("conversation":"c1","title":"Downloads")"));
+        const QString answer = QStringLiteral("Your downloads hold 41 files: 12 installers, 9 pictures, 6 archives "
+                                              "and 14 documents. I will sort them into folders by kind.");
+        send(QStringLiteral("agent.message"), QStringLiteral(R"("delta":"%1")").arg(answer));
+        send(QStringLiteral("agent.message"), QStringLiteral(R"("text":"%1")").arg(answer));
+        ASSERT_TRUE(processEventsUntil([&] { return app.model().agentBusy() && surface.cardRect().has_value(); }));
+    });
+    keepShot(QStringLiteral("program-task-light"));
+    app.model().setAppearance(AppearanceChoice::dark);
+    wait(300);
+    keepShot(QStringLiteral("program-task-dark"));
+    app.model().setAppearance(AppearanceChoice::light);
+    ASSERT_TRUE(surface.cardRect().has_value()) << "the task shows no card";
+    dragBar(surface.mapToGlobal(surface.cardRect()->topLeft() + QPoint(24, 6)), towardMiddle(QPoint(200, 100)), "card");
+
+    // Esc closes the bar and the terminal has the keyboard again.
+    pressKey(display(), XK_Escape);
+    ASSERT_TRUE(processEventsUntil([&] { return bar.phase() == ChatBarPhase::hidden; })) << "Esc did not close the bar";
+    EXPECT_TRUE(processEventsUntil([&] { return within(display(), keyboardFocus(display()), terminal); }, 3000))
+        << "the keyboard did not go back to the terminal: window " << keyboardFocus(display()) << " has it";
+
+    // The task's step waits on a card.
+    watchForBlack("a card waiting", [&] {
+        agent.sendText(QStringLiteral(R"({"v":1,"type":"tool.call","id":"call-1","tool":"list_dir","task":"%1",)"
+                                      R"("args":{"path":"~/Downloads"},"risk":"t2"})")
+                .arg(task));
+        ASSERT_TRUE(processEventsUntil([&] {
+            return app.approvals().card() && app.approvals().card()->window()->windowHandle()->isExposed();
+        })) << "no card";
+    });
+    keepShot(QStringLiteral("program-card-light"));
+    app.model().setAppearance(AppearanceChoice::dark);
+    wait(300);
+    keepShot(QStringLiteral("program-card-dark"));
+    app.model().setAppearance(AppearanceChoice::light);
+    click(app.approvals().card()->denyButton());
+    EXPECT_TRUE(processEventsUntil([&] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::none_of(windows.begin(), windows.end(), [](const QWidget* w) { return w->inherits("nemi::ApprovalPanel"); });
+    })) << "the card did not go after Deny";
+    send(QStringLiteral("task.done"), QStringLiteral(R"("summary":"","conversation":"c1")"));
+
+    // A fast diagonal drag, then a flick and a let-go: the overlay window
+    // holds nothing but the cat where it stands.
+    if (composites()) {
+        ASSERT_TRUE(processEventsUntil(catShows, 5000)) << "the cat did not come back after the task";
+        // As a person meets it after a few seconds at rest: the overlay,
+        // which the cat draws in a window of its own, has let go of its
+        // picture store.
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return overlay.windows()[0]->backingStore()->size() == QSize(1, 1); }, 10000));
+        QPoint at = pressOnCat();
+        // Toward the middle of the screen, whichever way that is.
+        const int down = at.y() < screen.center().y() ? 1 : -1;
+        for (int i = 0; i < 20; ++i) {
+            at += QPoint(13, 27 * down);
+            X11Probe::movePointer(display(), at);
+            wait(20);
+        }
+        for (int i = 0; i < 4; ++i) {
+            at += QPoint(60, 20 * down);
+            X11Probe::movePointer(display(), at);
+            wait(8);
+        }
+        X11Probe::release(display(), at);
+        EXPECT_TRUE(processEventsUntil(settled, 8000)) << "the cat let go never settled";
+        OverlayWindow& window = *overlay.windows()[0];
+        const auto strayPixels = [&] {
+            QRect drawn;
+            for (const QObject* child : window.overlayView().children()) {
+                if (const auto* widget = qobject_cast<const QWidget*>(child); widget && !widget->isHidden()) {
+                    drawn |= widget->geometry();
+                }
+            }
+            XSync(display(), False);
+            return opaqueOutside(windowImage(display(), window.winId(), window.size()), drawn.adjusted(-2, -2, 2, 2));
+        };
+        int stray = 0;
+        EXPECT_TRUE(processEventsUntil([&] { return (stray = strayPixels()) == 0; }, 2000))
+            << stray << " pixels of the overlay's own picture lie outside the cat after a drag and a throw";
+        keepShot(QStringLiteral("program-after-throw"));
+    }
+
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopMatrixTest, ::testing::ValuesIn(cells()),

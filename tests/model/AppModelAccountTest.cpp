@@ -63,6 +63,24 @@ TEST_F(AppModelAccountTest, AFailedLogInKeepsTheSheetAndShowsNothing)
     EXPECT_EQ(doneCalls, 1);
 }
 
+// The service took the password, but the keyring did not keep the token:
+// not signed in, no greeting, and the sheet stays to say why, with no
+// signed-in model under it.
+TEST_F(AppModelAccountTest, ALogInWhoseTokenWasNotKeptStaysSignedOutAndGreetsNobody)
+{
+    h.service.script(q("POST"), q("/v1/auth/login"), {200, signInJson});
+    h.service.script(q("GET"), q("/v1/me"), {200, meJson});
+    h.tokens.refusal = TokenSave::keyringLocked;
+    model.setShowsSignIn(true);
+    QSignalSpy signedIn(&model, &AppModel::signedInChanged);
+    model.logIn(q("mia@example.test"), q("secret"), recording());
+    ASSERT_TRUE(finished());
+    ASSERT_FALSE(outcome->has_value());
+    EXPECT_EQ(outcome->error(), ServiceFailure::keyringLocked());
+    EXPECT_EQ(atDone, (State{false, std::nullopt, 0, true, QString(), QString()}));
+    EXPECT_EQ(signedIn.count(), 0);
+}
+
 TEST_F(AppModelAccountTest, ALogInWhoseProfileReadFailsShowsTheStoredTokenAsSignedIn)
 {
     // The service took the password and gave a token, then failed the
@@ -131,6 +149,7 @@ TEST_F(AppModelAccountTest, TheSignInStateFollowsTheTokenAndKeepsAKnownAddress)
     EXPECT_EQ(model.email(), q("mia@example.test"));
 
     EXPECT_EQ(h.conversations.clears, 0) << "still signed in";
+    model.createDraft() = CreateDraft{q("Whiskers"), q("A tabby"), QByteArray("jpeg")};
 
     QSignalSpy changes(&model, &AppModel::changed);
     h.tokens.clear();
@@ -139,8 +158,11 @@ TEST_F(AppModelAccountTest, TheSignInStateFollowsTheTokenAndKeepsAKnownAddress)
     EXPECT_EQ(model.email(), std::nullopt);
     EXPECT_EQ(changes.size(), 2);
     EXPECT_EQ(h.conversations.clears, 1) << "the old account's chats go";
+    EXPECT_EQ(h.studio.signOuts, 1) << "and its cats in the making";
+    EXPECT_EQ(model.createDraft(), CreateDraft{}) << "and its draft of a new cat";
     model.accountChanged();
     EXPECT_EQ(h.conversations.clears, 1) << "only when signing out";
+    EXPECT_EQ(h.studio.signOuts, 1);
 }
 
 TEST_F(AppModelAccountTest, ANewerReadingMadeWhileTheTokenIsReadWins)

@@ -55,6 +55,7 @@ TEST_F(DesktopCatTest, TheBoxStandsOnTheScreenBottomCanBeDraggedAndLetsClicksBes
     X11Probe::movePointer(display(), QPoint(960, 1030));
     ASSERT_TRUE(processEventsUntil([&] { return !overlay.windows()[0]->ignoresMouseEvents(); }));
     X11Probe::press(display(), QPoint(960, 1030));
+    // The waits are the behaviour under test: a hand's pace, which the drag follows.
     for (int i = 1; i <= 10; ++i) {
         X11Probe::movePointer(display(), QPoint(960 - 20 * i, 1030 - 40 * i));
         processEventsUntil([] { return false; }, 20);

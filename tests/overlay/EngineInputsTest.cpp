@@ -62,5 +62,11 @@ TEST(EngineInputs, TheRenderersGaitHoldsTheEngineBackAndItsCarryScalesWithTheCat
         << "the hold lets the engine go after its budget";
 }
 
+TEST(EngineInputs, TheCatsReachIsItsDrawnFrameAroundTheFeetItWasDrawnAt)
+{
+    EXPECT_EQ(EngineInputs::reachOf(Rect{940, 0, 100, 140}, Vec2{980, 0}), (DrawnReach{40, 60}));
+    EXPECT_EQ(EngineInputs::reachOf(Rect{}, Vec2{980, 0}), std::nullopt) << "a cat out of sight reaches nowhere";
+}
+
 } // namespace
 } // namespace nemi

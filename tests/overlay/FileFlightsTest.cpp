@@ -46,7 +46,7 @@ class FileFlightsTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         left = std::make_unique<OverlayView>(nullptr, leftFrame);
         right = std::make_unique<OverlayView>(nullptr, rightFrame);
         flights = std::make_unique<FileFlights>(FileFlights::Providers{

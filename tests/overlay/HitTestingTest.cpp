@@ -53,6 +53,17 @@ TEST_F(HitTestingTest, APointerAlreadyOnTheCatMakesItClickableAtOnce)
     EXPECT_EQ(applied, std::vector<bool>{false});
 }
 
+// The pointer gets off the cat without a report of motion (another
+// program warped it): the next frame's refresh finds it gone.
+TEST_F(HitTestingTest, APointerGoneUnreportedIsFoundGoneByTheNextFrame)
+{
+    auto hit = make();
+    moveTo({130, 40});
+    pointer = {600, 700};
+    hit->refresh(false, hit->pointer());
+    EXPECT_EQ(applied, (std::vector<bool>{false, true}));
+}
+
 TEST_F(HitTestingTest, AVanishedCatIsNeverClickableAndWakesNothing)
 {
     int wakes = 0;
@@ -120,7 +131,7 @@ TEST_F(HitTestingTest, ReapplyingHandsTheLastStateToTheWindowsAgain)
     EXPECT_EQ(applied, std::vector<bool>{true});
 }
 
-TEST_F(HitTestingTest, ThePointerIsAskedForOnlyWhenMotionIsReportedUnlessNothingReportsIt)
+TEST_F(HitTestingTest, ThePointerIsAskedForOnlyWhenMotionIsReportedUnlessNothingReportsItOrTheCatTakesClicks)
 {
     int reads = 0;
     const auto location = [&] {
@@ -136,8 +147,7 @@ TEST_F(HitTestingTest, ThePointerIsAskedForOnlyWhenMotionIsReportedUnlessNothing
     motion->move();
     EXPECT_EQ(reads, atStart + 1);
     EXPECT_EQ(watched.pointer(), (Vec2{130, 40}));
-    watched.notePointer({5, 6});
-    EXPECT_EQ(watched.pointer(), (Vec2{5, 6})) << "a press tells where the pointer is";
+    EXPECT_EQ(reads, atStart + 2) << "while the cat takes clicks every ask reads the pointer";
 
     HitTesting unwatched([this] { return cat; }, [](bool) {}, location, nullptr);
     reads = 0;

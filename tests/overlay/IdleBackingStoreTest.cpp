@@ -37,7 +37,7 @@ class IdleBackingStoreTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         window = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
         window->setGeometry(100, 100, 400, 300);
         filler = new Filler(window.get());
@@ -71,6 +71,30 @@ TEST_F(IdleBackingStoreTest, AnIdleWindowLetsGoOfItsStoreKeepsItsPictureAndPaint
     ASSERT_TRUE(processEventsUntil([&] { return shownAt({300, 250}) == QColor(Qt::blue); }));
     EXPECT_EQ(window->backingStore()->size(), window->size());
     EXPECT_EQ(shownAt({105, 105}), QColor(Qt::blue));
+}
+
+// A window of the program's own above it (the cat's picture) moves away or
+// goes after the store was let go: the part it bared shows the window's own
+// picture, not what lay above it.
+TEST_F(IdleBackingStoreTest, APartBaredAfterTheStoreWasLetGoShowsTheWindowsOwnPicture)
+{
+    window->winId();
+    new IdleBackingStore(*window, 100ms);
+    window->show();
+    ASSERT_TRUE(processEventsUntil([&] { return shownAt({300, 250}) == QColor(Qt::red); }));
+    QWidget cover(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    cover.setGeometry(250, 200, 100, 100);
+    QPalette green = cover.palette();
+    green.setColor(QPalette::Window, Qt::green);
+    cover.setPalette(green);
+    cover.setAutoFillBackground(true);
+    cover.show();
+    ASSERT_TRUE(processEventsUntil([&] { return shownAt({300, 250}) == QColor(Qt::green); }));
+    ASSERT_TRUE(processEventsUntil([&] { return released(); }, 3000));
+
+    cover.hide();
+    EXPECT_TRUE(processEventsUntil([&] { return shownAt({300, 250}) == QColor(Qt::red); }, 3000))
+        << "the bared part shows " << shownAt({300, 250}).name().toStdString();
 }
 
 TEST_F(IdleBackingStoreTest, AWindowThatKeepsPaintingKeepsItsStore)

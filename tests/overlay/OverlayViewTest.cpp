@@ -30,7 +30,7 @@ class OverlayViewTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         window = std::make_unique<OverlayWindow>(QGuiApplication::primaryScreen(), shaper);
     }
 
@@ -186,19 +186,22 @@ TEST_F(OverlayViewTest, PressesDragsAndReleasesOnTheCatReachTheInteraction)
 
 TEST_F(OverlayViewTest, APressBesideTheCatIsNotTheViewsEvenOnAClickableWindow)
 {
-    // With a compositor the clickable window is whole, so the press does land in it.
+    // With a compositor the window is whole; taking clicks, it takes them on
+    // the cat's frame only.
     window->setCompositing(true);
 
     RecordedInteraction interaction;
     view().setInteraction(&interaction);
-    view().setCatFrameGlobal(catBounds);
+    window->setCatFrame(catBounds);
     window->setIgnoresMouseEvents(false);
     show();
 
     test::DeliveredClicks delivered(window->windowHandle());
     test::X11Probe::click(display(), QPoint(400, 1040));
-    ASSERT_TRUE(processEventsUntil([&] { return delivered.releases == 1; }));
-    EXPECT_TRUE(interaction.calls.empty());
+    test::X11Probe::click(display(), QPoint(130, 1040));
+    ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() == 2; }));
+    EXPECT_EQ(delivered.releases, 1) << "only the click on the cat reached the window";
+    EXPECT_EQ(interaction.calls[0], std::make_pair('d', Vec2{130, 40}));
 }
 
 } // namespace

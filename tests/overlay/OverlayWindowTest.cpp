@@ -65,15 +65,20 @@ TEST_F(OverlayWindowTest, ClicksFallThroughToTheWindowBelowUntilTheOverlayTakesT
     test::X11Probe::click(display(), spot);
     EXPECT_TRUE(processEventsUntil([&] { return below.presses == 1; }));
 
-    // Without a compositor the window only exists where it draws.
-    window.setDrawnRegion(QRect(spot - QPoint(50, 50), QSize(100, 100)));
+    // Taking clicks, the window takes them on the cat's frame only, which
+    // follows the cat; the rest of the screen stays the desktop's.
+    const QRect cat(spot - QPoint(50, 50), QSize(100, 100));
+    const double flip = screen()->geometry().height();
+    window.setDrawnRegion(cat);
+    window.setCatFrame(Rect{static_cast<double>(cat.x()), flip - cat.bottom() - 1, 100, 100});
     window.setIgnoresMouseEvents(false);
-    EXPECT_EQ(test::X11Probe::inputRegion(display(), window.winId()),
-        std::vector<QRect>{QRect(QPoint(0, 0), screen()->geometry().size())});
+    EXPECT_EQ(test::X11Probe::inputRegion(display(), window.winId()), std::vector<QRect>{cat});
     test::DeliveredClicks delivered(window.windowHandle());
     test::X11Probe::click(display(), spot);
     ASSERT_TRUE(processEventsUntil([&] { return delivered.releases == 1; }));
     EXPECT_EQ(below.presses, 1) << "the overlay took the click";
+    window.setCatFrame(Rect{static_cast<double>(cat.x()) + 30, flip - cat.bottom() - 1, 100, 100});
+    EXPECT_EQ(test::X11Probe::inputRegion(display(), window.winId()), std::vector<QRect>{cat.translated(30, 0)});
 
     window.setIgnoresMouseEvents(true);
     test::X11Probe::click(display(), spot);

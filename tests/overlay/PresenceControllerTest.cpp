@@ -28,7 +28,7 @@ class PresenceControllerTest : public test::X11Test {
 public:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         renderer.cutAnswer = true;
         renderer.playAnswer = true;
         renderer.contacts = {{QString::fromLatin1(StrikeDirector::midAct), {60, 70}}};

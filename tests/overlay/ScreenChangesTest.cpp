@@ -27,12 +27,13 @@ TEST_F(ScreenChangesTest, ABurstOfChangesTellsOnceFromTheEventLoopAndTheNextBurs
     Q_EMIT qGuiApp->primaryScreenChanged(screen);
     EXPECT_EQ(told, 0) << "not while the burst's signals run";
     ASSERT_TRUE(processEventsUntil([&told] { return told > 0; }));
-    processEventsUntil([] { return false; }, 50);
+    // The wait is the check: a second telling would come within it.
+    EXPECT_FALSE(processEventsUntil([&told] { return told > 1; }, 50));
     EXPECT_EQ(told, 1);
 
     changes.note();
     ASSERT_TRUE(processEventsUntil([&told] { return told > 1; }));
-    processEventsUntil([] { return false; }, 50);
+    EXPECT_FALSE(processEventsUntil([&told] { return told > 2; }, 50));
     EXPECT_EQ(told, 2);
 }
 

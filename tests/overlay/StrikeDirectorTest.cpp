@@ -42,7 +42,7 @@ class StrikeDirectorTest : public test::X11Test {
 public:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         renderer->contacts = {{kMid, {60, 70}}, {kLow, {55, 30}}};
         renderer->cutAnswer = true;
         renderer->playAnswer = true;

@@ -18,7 +18,7 @@ class TimerDisplayLinkTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         view = std::make_unique<QWidget>();
         link = std::make_unique<TimerDisplayLink>(view.get());
         link->setAction([this](double timestamp, double target) { frames.push_back({timestamp, target}); });

@@ -185,6 +185,8 @@ TEST_F(CatViewTest, FollowsItsVisibilityItsFadeAndItsHost)
     cat.show();
     EXPECT_TRUE(window().visible);
 
+    // A compositor blends the overlay window with the desktop.
+    host.setBlended(true);
     cat.setAlpha(0.5);
     EXPECT_NEAR(window().shown.back().pixelColor(9, 23).alpha(), 128, 1) << "the fade is drawn into the picture";
 
@@ -239,6 +241,29 @@ TEST_F(CatViewTest, TheShapeFollowsWhatIsPaintedAsTheBodyLeansAndThePictureChang
                     EXPECT_TRUE(shape.subtracted(grown(drawn)).isEmpty()) << where() << ": shaped but not painted";
                 }
             }
+        }
+    }
+}
+
+// Without a compositor a translucent pixel shows dark and a clear one
+// black: a fading cat shows whole from half way and is cut away below, so
+// a cat out of sight leaves no black silhouette, and shows whole again.
+TEST_F(CatViewTest, WithoutACompositorAFadingCatShowsWholeOrNothing)
+{
+    CatView cat(stack, &host);
+    cat.show();
+    cat.setPlacement(QPointF(100, 50), QSizeF(40, 30));
+    const QRegion whole(105, 70, 10, 8);
+    ASSERT_EQ(host.drawnRegion(), whole);
+    const struct {
+        double alpha;
+        bool shown;
+    } fade[] = {{0.75, true}, {0.5, true}, {0.25, false}, {0, false}, {0.5, true}, {1, true}};
+    for (const auto& step : fade) {
+        cat.setAlpha(step.alpha);
+        EXPECT_EQ(host.drawnRegion(), step.shown ? whole : QRegion()) << step.alpha;
+        if (step.shown) {
+            EXPECT_EQ(window().shown.back().pixelColor(9, 23), QColor(Qt::red)) << step.alpha << ": drawn whole";
         }
     }
 }

@@ -112,8 +112,8 @@ TEST_F(ClipCatRendererLoadingTest, ImmediateLoadingIsReadyAtOnceAndNeverReports)
 {
     ClipCatRenderer& cat = make(pack(sitAndStand), 140, Loading::immediate);
     EXPECT_EQ(cat.loadState(), LoadState::ready);
-    QTest::qWait(20);
-    EXPECT_TRUE(states.empty());
+    // The wait is the check: a report on its way would arrive within it.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return !states.empty(); }, 20));
     EXPECT_EQ(cat.picture(), CatPicture::full);
     for (const auto& call : fakes.calls()) {
         EXPECT_EQ(call.thread, QThread::currentThread());
@@ -127,7 +127,10 @@ TEST_F(ClipCatRendererLoadingTest, ADecodeArrivingAfterDetachChangesNothing)
     cat.detach();
     fakes.release(q("idle-sit"));
     ASSERT_TRUE(waitFor([&] { return !fakes.calls().empty(); }));
-    QTest::qWait(50);
+    // The wait is the check: the decode's answer would arrive within it.
+    EXPECT_FALSE(QTest::qWaitFor(
+        [&] { return !states.empty() || cat.loadState() != LoadState::loading || cat.picture() != CatPicture::blank; },
+        50));
     EXPECT_EQ(cat.loadState(), LoadState::loading);
     EXPECT_TRUE(states.empty());
     EXPECT_EQ(cat.picture(), CatPicture::blank);

@@ -2,6 +2,7 @@
 
 #include "overlay/OverlayView.h"
 #include "render/CatView.h"
+#include "support/platform/LogCapture.h"
 #include "support/render/RendererHarness.h"
 
 #include <gtest/gtest.h>
@@ -218,7 +219,8 @@ TEST_F(ClipCatRendererPlaybackTest, AVariantThatFailsOncePlannedIsReplacedAndNev
     show(cat, AnimationName::sit);
     show(cat, AnimationName::working);
     EXPECT_EQ(cat.plan().planner().steps.front().name, q("tr-sit-to-stand"));
-    QTest::qWait(20);
+    // The wait is the check: a decode asked for anew would start within it.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return fakes.callsFor(q("tr-sit-to-stand-b")).size() > 2; }, 20));
     EXPECT_EQ(fakes.callsFor(q("tr-sit-to-stand-b")).size(), 2U);
 }
 
@@ -341,19 +343,9 @@ TEST_F(ClipCatRendererPlaybackTest, ACutJumpsStraightIntoAPoseItHasDecoded)
     EXPECT_FALSE(cat.isBetweenPoses());
 }
 
-std::vector<QString> traced;
-
-void keepTrace(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    if (message.startsWith(QStringLiteral("clip: "))) {
-        traced.push_back(message);
-    }
-}
-
 TEST_F(ClipCatRendererPlaybackTest, TracesEachChangeOfAnimationWithThePlanItMade)
 {
-    traced.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(keepTrace);
+    const test::LogCapture log{"nemi.render"};
     fakes.hold(q("idle-sit"));
     ClipCatRenderer& cat = make(pack(sitAndStand));
     // While loading the change is traced but not planned.
@@ -365,7 +357,8 @@ TEST_F(ClipCatRendererPlaybackTest, TracesEachChangeOfAnimationWithThePlanItMade
     ASSERT_EQ(cat.plan().planner().steps.size(), 2U);
     show(cat, AnimationName::sit);
     show(cat, AnimationName::working);
-    qInstallMessageHandler(previous);
+    std::vector<QString> traced = log.lines("nemi.render");
+    std::erase_if(traced, [](const QString& line) { return !line.startsWith(QStringLiteral("clip: ")); });
     EXPECT_EQ(traced, (std::vector<QString>{q("clip: idle -> working playing - queue "),
                                             q("clip: working -> sit playing idle-sit queue "),
                                             q("clip: sit -> working playing idle-sit queue tr-sit-to-stand,idle-stand")}));

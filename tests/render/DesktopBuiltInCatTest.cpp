@@ -96,7 +96,7 @@ protected:
         if (QGuiApplication::instance() && QGuiApplication::platformName() != q("xcb")) {
             GTEST_SKIP() << "needs a process of its own (run it through ctest)";
         }
-        test::DesktopTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::DesktopTest::SetUp());
         qputenv("NEMI_PET_CLIPS", QDir(q(NEMI_BUILT_IN_PETS)).filePath(q("vantel-cat/Clips")).toUtf8());
         desktop = &showWhiteDesktop();
         auto environment = clips.environment();

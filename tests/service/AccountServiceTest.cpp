@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace nemi {
@@ -45,6 +46,12 @@ protected:
     bool finished()
     {
         return spinUntil([&] { return outcome.has_value(); });
+    }
+
+    std::ptrdiff_t requestsTo(const QString& path) const
+    {
+        return std::count_if(service.requests().begin(), service.requests().end(),
+            [&](const auto& request) { return request.path == path; });
     }
 
     QJsonObject sentBody(std::size_t index) const
@@ -104,6 +111,61 @@ TEST_F(AccountServiceTest, AProfileThatFailsToLoadKeepsTheToken)
     EXPECT_EQ(tokens.token(), QStringLiteral("tok-new"));
     EXPECT_FALSE(account->profile().has_value());
     EXPECT_EQ(events, std::vector<QString>{QStringLiteral("done")});
+}
+
+// The service signed the person in, but the keyring did not keep the token:
+// the sign-in fails with the keyring's refusal and goes no further.
+TEST_F(AccountServiceTest, ASignInWhoseTokenTheKeyringDidNotKeepFailsWithTheKeyringsRefusal)
+{
+    service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"), {200, signedInJson});
+    service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/signup"), {200, signedInJson});
+    service.script(QStringLiteral("GET"), QStringLiteral("/v1/me"), {200, meJson});
+    auto account = makeAccount();
+    for (const auto& [refusal, failure] : {std::pair{TokenSave::noKeyring, ServiceFailure::noKeyring()},
+             std::pair{TokenSave::keyringLocked, ServiceFailure::keyringLocked()}}) {
+        tokens.refusal = refusal;
+        outcome.reset();
+        account->logIn(QStringLiteral("mia@example.test"), QStringLiteral("secret"), recording());
+        ASSERT_TRUE(finished());
+        ASSERT_FALSE(outcome->has_value());
+        EXPECT_EQ(outcome->error(), failure);
+        outcome.reset();
+        account->signUp(QStringLiteral("mia@example.test"), QStringLiteral("secret"), QString(), recording());
+        ASSERT_TRUE(finished());
+        EXPECT_EQ(outcome->error(), failure);
+    }
+    EXPECT_FALSE(tokens.token().has_value());
+    EXPECT_FALSE(account->profile().has_value());
+    EXPECT_EQ(requestsTo(QStringLiteral("/v1/me")), 0) << "no profile for a sign-in that was not kept";
+    EXPECT_EQ(std::count(events.begin(), events.end(), QStringLiteral("session")), 0);
+}
+
+// While the keyring asks the person something (a new keyring's password, an
+// unlock), the service says it waits for the keyring; the answer ends the
+// wait either way.
+TEST_F(AccountServiceTest, ATokenSaveThatTakesAMomentIsAWaitForTheKeyringUntilItIsAnswered)
+{
+    service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"), {200, signedInJson});
+    service.script(QStringLiteral("GET"), QStringLiteral("/v1/me"), {200, meJson});
+    auto account = makeAccount();
+    int changes = 0;
+    QObject::connect(account.get(), &AccountService::waitingForKeyringChanged, [&] { ++changes; });
+    tokens.holdsSaves = true;
+    for (const std::optional<TokenSave> refusal :
+        {std::optional(TokenSave::keyringLocked), std::optional<TokenSave>()}) {
+        tokens.refusal = refusal;
+        outcome.reset();
+        account->logIn(QStringLiteral("mia@example.test"), QStringLiteral("secret"), recording());
+        ASSERT_TRUE(spinUntil([&] { return tokens.holdsASave(); }));
+        EXPECT_FALSE(account->waitingForKeyring()) << "no wait before a moment has passed";
+        ASSERT_TRUE(spinUntil([&] { return account->waitingForKeyring(); }));
+        tokens.answerHeldSave();
+        EXPECT_FALSE(account->waitingForKeyring());
+        ASSERT_TRUE(finished());
+    }
+    EXPECT_EQ(changes, 4);
+    ASSERT_TRUE(outcome->has_value()) << "kept once the keyring answered";
+    EXPECT_EQ(tokens.token(), QStringLiteral("tok-new"));
 }
 
 TEST_F(AccountServiceTest, ARejectedSignUpStoresNothing)

@@ -1,5 +1,6 @@
 #include "service/AgentClient.h"
 
+#include "support/platform/LogCapture.h"
 #include "support/platform/ManualTimers.h"
 #include "support/service/MemoryTokenStore.h"
 #include "support/service/StandInService.h"
@@ -171,7 +172,8 @@ TEST_F(AgentClientTest, APingMetBySilenceDropsTheLinkAndAnyFrameKeepsIt)
     ASSERT_TRUE(spinUntil([&] { return !socket.latest().received.empty(); }));
     EXPECT_EQ(socket.latest().received.back(), QStringLiteral(R"({"type":"ping","v":1})"));
     socket.sendBinary(QByteArray("pong"));
-    spinFor(50);
+    ASSERT_TRUE(spinUntil([&] { return timers.nextDelay() == AgentClient::pingInterval; }))
+        << "the frame never ended the wait for the pong";
     timers.advance(10s);
     EXPECT_TRUE(client.isConnected());
 
@@ -239,7 +241,7 @@ public:
         }
         return QStringLiteral("tok");
     }
-    void saveToken(const QString&) override {}
+    void saveToken(const QString&, Saved saved) override { saved(TokenSave::kept); }
     void clear() override {}
 
     mutable std::function<void()> duringRead;
@@ -354,6 +356,47 @@ TEST_F(AgentClientTest, UnconfirmedResultsAreKeptLikeTheOutboxThe32NewestWithThr
         EXPECT_EQ(handed.image.has_value(), i >= 29) << i;
     }
     EXPECT_EQ(client.unconfirmedCount(), 0u);
+}
+
+TEST_F(AgentClientTest, TheLogSaysWhyTheLinkDroppedTheFirstFailureOfAnOutageAsAWarning)
+{
+    {
+        // What a person's log holds: the drop, with the service's own reason,
+        // and nothing of the tries to reopen that follow.
+        const test::LogCapture log;
+        openLink();
+        socket.close(1011, QStringLiteral("restarting"));
+        ASSERT_TRUE(waitForEvent(QStringLiteral("disconnect")));
+        socket.stopListening();
+        timers.advance(1s);
+        ASSERT_TRUE(waitForEvent(QStringLiteral("disconnect"), 2));
+        EXPECT_EQ(log.lines("nemi.service"),
+            std::vector<QString>{
+                QStringLiteral("Nemi lost its link to the service: the service closed it (code 1011): restarting")});
+    }
+    // The debug lines follow each try, the open and every later drop.
+    const test::LogCapture log{"nemi.service"};
+    timers.advance(2s);
+    ASSERT_TRUE(waitForEvent(QStringLiteral("disconnect"), 3));
+    ASSERT_TRUE(socket.resumeListening());
+    timers.advance(4s);
+    ASSERT_TRUE(waitForEvent(QStringLiteral("connect"), 2));
+    timers.advance(25s);
+    timers.advance(10s);
+    ASSERT_TRUE(waitForEvent(QStringLiteral("disconnect"), 4));
+    timers.advance(1s);
+    ASSERT_TRUE(waitForEvent(QStringLiteral("connect"), 3));
+    socket.close(4401);
+    ASSERT_TRUE(waitForEvent(QStringLiteral("sign in")));
+    EXPECT_EQ(log.lines("nemi.service"),
+        (std::vector<QString>{
+            QStringLiteral("Nemi can't reach the service: Connection refused (again)"),
+            QStringLiteral("the agent link is open"),
+            QStringLiteral("Nemi lost its link to the service: a ping met 10 s of silence"),
+            QStringLiteral("the agent link is open"),
+            QStringLiteral("Nemi lost its link to the service: the service closed it (code 4401) (the service asks "
+                           "to sign in first)"),
+        }));
 }
 
 } // namespace

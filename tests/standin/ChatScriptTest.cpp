@@ -44,6 +44,24 @@ TEST(ChatScript, ArgumentsKeepTheirSpacesAndAScriptWithoutACatchAllMatchesNothin
     EXPECT_EQ(script->match(QStringLiteral("close it")), nullptr);
 }
 
+// A computer-use step carries its number, so the session's opening road
+// (a link or an app opened as a step) can be tried against the stand-in.
+TEST(ChatScript, ACallMayNameTheTasksStep)
+{
+    const Result<ChatScript> script = ChatScript::parse(QStringLiteral(
+        "when video\ncall open_url t1 step=1 {\"url\":\"https://example.com\"}\n"
+        "call computer t0  step=12  {\"action\":\"screenshot\"}\ncall list_dir t0 {\"path\":\"step=3\"}\n"));
+    ASSERT_TRUE(script.has_value()) << script.error().message.toStdString();
+    const std::vector<ChatStep>& steps = script->rules()[0].steps;
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].tool, QStringLiteral("open_url"));
+    EXPECT_EQ(steps[0].step, 1);
+    EXPECT_EQ(steps[0].args.value(u"url").toString(), QStringLiteral("https://example.com"));
+    EXPECT_EQ(steps[1].step, 12);
+    EXPECT_EQ(steps[1].args.value(u"action").toString(), QStringLiteral("screenshot"));
+    EXPECT_EQ(steps[2].step, std::nullopt) << "a plain tool's call names no step";
+}
+
 TEST(ChatScript, AFaultNamesItsLine)
 {
     struct Case {
@@ -64,6 +82,10 @@ TEST(ChatScript, AFaultNamesItsLine)
         {"when hi\ncall list_dir t4 {}\n", "line 2: the risk \"t4\" is none of t0, t1, t2 and t3"},
         {"when hi\ncall list_dir t0 {\"path\":}\n", "line 2: the arguments are not a JSON object"},
         {"when hi\ncall list_dir t0 [1]\n", "line 2: the arguments are not a JSON object"},
+        {"when hi\ncall computer t0 step=0 {}\n", "line 2: the step \"0\" is not a whole number from 1"},
+        {"when hi\ncall computer t0 step=two {}\n", "line 2: the step \"two\" is not a whole number from 1"},
+        {"when hi\ncall computer t0 step= {}\n", "line 2: the step \"\" is not a whole number from 1"},
+        {"when hi\ncall computer t0 step=1\n", "line 2: the arguments are not a JSON object"},
     };
     for (const Case& c : cases) {
         const Result<ChatScript> script = ChatScript::parse(QString::fromUtf8(c.script));

@@ -105,6 +105,9 @@ TEST_F(DesktopScreenSourceTest, FillsTheVisiblePartsOfWindowsLeftOutWhereTheyAre
     EXPECT_TRUE(isFill(*image, 100, 70)) << "the password manager";
     EXPECT_FALSE(isFill(*image, 30, 30)) << "the browser in front of it";
     EXPECT_FALSE(isFill(*image, 130, 5)) << "the bare desktop";
+    // What our own windows cover, for the loop check to leave out.
+    EXPECT_EQ(screen.ownWindows(mainDisplay), QRegion(180, 10, 10, 10) + QRegion(150, 80, 20, 20));
+    EXPECT_EQ(screen.ownWindows(sideDisplay), QRegion()) << "none on the other display";
 
     // Moved within the 3 s: covered where it is now, not where it was.
     desktop->windowList.back().bounds = GlobalRect{100, 0, 60, 30};
@@ -125,6 +128,7 @@ TEST_F(DesktopScreenSourceTest, FillsTheVisiblePartsOfWindowsLeftOutWhereTheyAre
     ASSERT_TRUE(image);
     EXPECT_TRUE(isFill(*image, 12, 12));
     EXPECT_FALSE(isFill(*image, 185, 15));
+    EXPECT_EQ(screen.ownWindows(mainDisplay), QRegion(10, 10, 5, 5) + QRegion(150, 80, 20, 20));
 }
 
 TEST_F(DesktopScreenSourceTest, GrabsTheCropOfTheDisplayThenScalesAndPassesFailuresOn)

@@ -109,6 +109,33 @@ TEST(FrameEncoder, FitsToTheExactSizeWithoutAlpha)
     EXPECT_EQ(clear.pixel(2, 2), qRgb(0, 0, 0)) << "transparent becomes black in a fitted frame";
 }
 
+// The cells a region of the display covers in its 64 x 40 grey frame, one
+// more all round, where the frame's smoothing spreads what is there.
+TEST(FrameEncoder, NamesTheCellsOfAGreyFrameARegionCoversAndTheirNeighbours)
+{
+    // A 640 x 400 display at (100, 50): a cell is 10 x 10 pixels.
+    const QRect display(100, 50, 640, 400);
+    const auto masked = [&](const QRegion& region) {
+        const CellMask cells = FrameEncoder::cellsCovering(region, display, 64, 40);
+        std::vector<std::pair<std::int64_t, std::int64_t>> found;
+        for (std::int64_t row = 0; row < 40; ++row) {
+            for (std::int64_t column = 0; column < 64; ++column) {
+                if (cells.masks(column, row)) {
+                    found.emplace_back(column, row);
+                }
+            }
+        }
+        return found;
+    };
+    using Cells = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    EXPECT_EQ(masked(QRegion(122, 72, 6, 6)), (Cells{{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}}))
+        << "a region inside cell (2, 2)";
+    EXPECT_EQ(masked(QRegion(100, 50, 1, 1)), (Cells{{0, 0}, {1, 0}, {0, 1}, {1, 1}})) << "at the corner, cut to the frame";
+    EXPECT_TRUE(masked(QRegion(0, 0, 100, 50)).empty()) << "off the display";
+    EXPECT_EQ(masked(QRegion(100, 50, 640, 400)).size(), 64u * 40u);
+    EXPECT_TRUE(masked(QRegion()).empty());
+}
+
 TEST(CardImage, DrawsTheMarkWherePointsCountFromTheTop)
 {
     EXPECT_DOUBLE_EQ(CardImage::markRadius(200, 100), 9.0) << "4.5 would be below the minimum";

@@ -25,6 +25,7 @@ struct RecordingScreen : ScreenSource {
         image.fill(colour);
         return image;
     }
+    QRegion ownWindows(std::int64_t) override { return {}; }
 };
 
 struct LabelReaderTest : ::testing::Test {

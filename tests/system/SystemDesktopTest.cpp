@@ -161,6 +161,45 @@ TEST_F(SystemDesktopTest, NamesAppsByProcessThenByIdAndActivatesOnlyAProcess)
     EXPECT_EQ(fake->activated, std::vector<std::int32_t>{10});
 }
 
+// The chat bar or a card holds the keyboard: the desktop names this program
+// in front (or, under openbox, no app), yet the app the person was using is
+// the one in front for computer use.
+TEST_F(SystemDesktopTest, WhileOurWindowHoldsTheKeyboardThePersonsAppIsInFront)
+{
+    const GlobalRect area{0, 0, 400, 300};
+    const std::vector<WindowDescription> windows{
+        windowDescription(1, own, area), // the chat bar, over everything
+        windowDescription(2, 12, area, 1, 101), // a pop-up menu of another app
+        windowDescription(3, 13, area, 0), // a window nobody can see
+        windowDescription(4, 11, area),
+        windowDescription(5, 10, area),
+    };
+    const struct {
+        const char* what;
+        std::optional<std::int32_t> reported;
+        bool ownKeyboard;
+        std::vector<WindowDescription> windows;
+        std::optional<std::int32_t> front;
+    } steps[] = {
+        {"the person's app in front", 10, false, windows, 10},
+        {"the chat bar takes the keyboard: the app they were using", own, true, windows, 10},
+        {"openbox makes no window active for the chat bar", std::nullopt, true, windows, 10},
+        {"our home window in front", own, false, windows, 10},
+        {"their app's window closed: the topmost other app's", std::nullopt, true,
+            {windows[0], windows[1], windows[2], windows[3]}, 11},
+        {"nothing else shown", own, true, {windows[0], windows[2]}, std::nullopt},
+        {"the bare desktop in front, not for our sake", std::nullopt, false, windows, std::nullopt},
+        {"another app in front again", 11, true, windows, 11},
+        {"the chat bar once more: the last app in front", own, true, windows, 11},
+    };
+    for (const auto& step : steps) {
+        fake->front = step.reported;
+        fake->holdsFocus = step.ownKeyboard;
+        fake->windowList = step.windows;
+        EXPECT_EQ(pidOf(desktop.frontmost()), step.front) << step.what;
+    }
+}
+
 TEST(WindowEntry, IsMadeOnlyFromAWindowWithANumberAnOwnerAndBounds)
 {
     const WindowDescription full{

@@ -3,6 +3,7 @@
 #include "platform/linux/X11DesktopWindow.h"
 #include "platform/linux/X11Display.h"
 #include "platform/linux/X11WindowShaper.h"
+#include "system/KeyboardFocus.h"
 #include "system/SystemDesktop.h"
 
 #include "support/overlay/ForeignWindows.h"
@@ -40,7 +41,7 @@ protected:
         }
         inspection = X11DesktopInspection::open(session().displayName().toLocal8Bit(), nullptr);
         ASSERT_NE(inspection, nullptr);
-        desktop = std::make_unique<SystemDesktop>(inspection);
+        desktop = std::make_shared<SystemDesktop>(inspection);
     }
 
     // Another program on the private screen, once its window is listed.
@@ -68,7 +69,7 @@ protected:
     static GlobalPoint centre(const WindowEntry& window) { return {window.bounds.midX(), window.bounds.midY()}; }
 
     std::shared_ptr<X11DesktopInspection> inspection;
-    std::unique_ptr<SystemDesktop> desktop;
+    std::shared_ptr<SystemDesktop> desktop;
 };
 
 TEST_F(X11DesktopInspectionTest, OtherAppsOwnTheirWindowsAndComeToTheFrontWhenActivated)
@@ -136,10 +137,18 @@ TEST_F(X11DesktopInspectionTest, OtherAppsOwnTheirWindowsAndComeToTheFrontWhenAc
     shaper.sync();
     EXPECT_EQ(pidOf(desktop->owners({overClock}).front()), clockPID) << "clicks pass through to the clock";
 
+    // Our window with the keyboard: the app the person was using is still
+    // the one in front, and the one the keyboard goes back to.
     XSetInputFocus(display(), own.winId(), RevertToParent, CurrentTime);
     XSync(display(), False);
     EXPECT_TRUE(desktop->ownAppHoldsKeyboardFocus());
-    EXPECT_EQ(pidOf(desktop->frontmost()), getpid());
+    EXPECT_EQ(inspection->frontmostPID(), getpid()) << "the desktop names us";
+    EXPECT_EQ(pidOf(desktop->frontmost()), termPID);
+    KeyboardFocus keyboard(desktop, std::make_shared<SystemClock>());
+    CancelToken never;
+    EXPECT_TRUE(keyboard.restore(*desktop->frontmost(), never));
+    EXPECT_FALSE(desktop->ownAppHoldsKeyboardFocus());
+    EXPECT_EQ(inspection->frontmostPID(), termPID);
 }
 
 TEST_F(X11DesktopInspectionTest, TheDesktopWindowsOwnerIsTheProcessThatDrawsTheIcons)

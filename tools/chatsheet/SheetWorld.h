@@ -81,6 +81,7 @@ public:
     void disappear() override {}
     void refresh() override {}
     void sync() override {}
+    void signedOut() override {}
     void jobChanged(const QString&) override {}
     void catReady(const QString&) override {}
     void start(const QString&, const QString&, const std::optional<QByteArray>&) override {}
@@ -103,7 +104,11 @@ public:
 class KeptToken final : public TokenStore {
 public:
     std::optional<QString> token() const override { return token_; }
-    void saveToken(const QString& token) override { token_ = token; }
+    void saveToken(const QString& token, Saved saved) override
+    {
+        token_ = token;
+        saved(TokenSave::kept);
+    }
     void clear() override { token_.reset(); }
 
 private:

@@ -49,6 +49,8 @@ QImage Stage::shoot(QWidget& control, QWidget* focus)
     show();
     if (focus) {
         QApplication::setActiveWindow(this);
+        // As the Tab key moves it, which is when rings show.
+        setAttribute(Qt::WA_KeyboardFocusChange);
         focus->setFocus(Qt::TabFocusReason);
     }
     // Layouts asked for on the way (scroll bars that come and go) settle first.

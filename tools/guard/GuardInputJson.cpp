@@ -231,7 +231,7 @@ Result<GuardInput> readGuardInput(const QByteArray& json)
     return reader->finish(std::move(input));
 }
 
-QString describeDecision(const GuardDecision& decision)
+QString describeDecision(const GuardDecision& decision, const GuardedAction& step)
 {
     QString scope;
     switch (decision.scope.kind()) {
@@ -269,7 +269,7 @@ QString describeDecision(const GuardDecision& decision)
     if (decision.refusal) {
         lines.append(QStringLiteral("refusal: ") + rawValue(*decision.refusal));
     }
-    if (const std::optional<QString> message = decision.modelMessage()) {
+    if (const std::optional<QString> message = decision.modelMessage(step)) {
         lines.append(QStringLiteral("message: ") + *message);
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

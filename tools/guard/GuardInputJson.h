@@ -16,8 +16,8 @@ namespace nemi {
 // "composing", "taint"}. The first fault is named with its path.
 Result<GuardInput> readGuardInput(const QByteArray& json);
 
-// The decision as lines of "field: value", the reason by its wire name, and
-// the sentence the model is told for a block.
-QString describeDecision(const GuardDecision& decision);
+// The decision on the step as lines of "field: value", the reason by its
+// wire name, and the sentence the model is told for a block.
+QString describeDecision(const GuardDecision& decision, const GuardedAction& step);
 
 } // namespace nemi

@@ -14,15 +14,24 @@ std::unexpected<Error> lineFailure(int line, const QString& why)
     return failure(QStringLiteral("line %1: %2").arg(line).arg(why));
 }
 
-// "call TOOL RISK ARGS" after the word "call".
+// "call TOOL RISK [step=N] ARGS" after the word "call".
 Result<ChatStep> readCall(const QString& rest, int line)
 {
     const QString usage = QStringLiteral(
         "\"call\" needs a tool, a risk (t0, t1, t2 or t3) and a JSON object of arguments");
-    static const QRegularExpression parts(QStringLiteral(R"(^(\S+)\s+(\S+)\s+(.+)$)"));
+    static const QRegularExpression parts(QStringLiteral(R"(^(\S+)\s+(\S+)\s+(?:(step=\S*)\s+)?(.+)$)"));
     const QRegularExpressionMatch found = parts.match(rest);
     if (!found.hasMatch()) {
         return lineFailure(line, usage);
+    }
+    std::optional<std::int64_t> step;
+    if (const QString given = found.captured(3); !given.isEmpty()) {
+        bool whole = false;
+        const qlonglong number = given.mid(5).toLongLong(&whole);
+        if (!whole || number < 1) {
+            return lineFailure(line, QStringLiteral("the step \"%1\" is not a whole number from 1").arg(given.mid(5)));
+        }
+        step = number;
     }
     const QString tool = found.captured(1);
     const QString risk = found.captured(2);
@@ -32,11 +41,11 @@ Result<ChatStep> readCall(const QString& rest, int line)
         return lineFailure(line, QStringLiteral("the risk \"%1\" is none of t0, t1, t2 and t3").arg(risk));
     }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(found.captured(3).toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(found.captured(4).toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         return lineFailure(line, QStringLiteral("the arguments are not a JSON object"));
     }
-    return ChatStep{.kind = ChatStep::Kind::call, .tool = tool, .risk = risk, .args = document.object()};
+    return ChatStep{.kind = ChatStep::Kind::call, .tool = tool, .risk = risk, .args = document.object(), .step = step};
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace nemi::standin {
@@ -16,10 +18,12 @@ struct ChatStep {
     Kind kind = Kind::say;
     // say: the text.
     QString text;
-    // call: the tool, its risk tier ("t0" to "t3") and its arguments.
+    // call: the tool, its risk tier ("t0" to "t3") and its arguments, and
+    // the number of the task's step it is when it is a computer-use step.
     QString tool;
     QString risk;
     QJsonObject args;
+    std::optional<std::int64_t> step;
 
     bool operator==(const ChatStep&) const = default;
 };
@@ -37,7 +41,10 @@ struct ChatRule {
 //   # a comment (blank lines are skipped too)
 //   when WORDS           starts a rule for prompts holding WORDS; "when *" for any prompt
 //   say TEXT             a piece of the answer
-//   call TOOL RISK ARGS  a tool call: RISK is t0, t1, t2 or t3, ARGS a JSON object
+//   call TOOL RISK [step=N] ARGS
+//                        a tool call: RISK is t0, t1, t2 or t3, ARGS a JSON object;
+//                        step=N (N a whole number from 1) makes it the task's
+//                        computer-use step N
 // The first rule whose words the prompt holds is run.
 class ChatScript {
 public:

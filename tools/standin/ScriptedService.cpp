@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+#include <QUuid>
 #include <QWebSocket>
 
 #include <algorithm>
@@ -32,19 +33,26 @@ QString titleOf(const QString& prompt)
 
 } // namespace
 
-ScriptedService::ScriptedService(ChatScript script, const QString& catPack, QObject* parent)
+ScriptedService::ScriptedService(
+    ChatScript script, const QString& catPack, std::optional<QString> accountsFile, QObject* parent)
     : QObject(parent)
     , m_script(std::move(script))
     , m_cats(m_http, catPack)
+    , m_accounts(std::move(accountsFile))
+    , m_start(QUuid::createUuid().toString(QUuid::Id128).left(8))
 {
     for (const char* path : {"/v1/auth/login", "/v1/auth/signup"}) {
         m_http.route(QStringLiteral("POST"), QString::fromLatin1(path),
             [this](const HttpService::Request& request) { return signIn(request); });
     }
-    m_http.route(QStringLiteral("GET"), QStringLiteral("/v1/me"), [this](const HttpService::Request&) { return me(); });
-    m_http.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/signout"), {});
+    m_http.route(QStringLiteral("GET"), QStringLiteral("/v1/me"),
+        [this](const HttpService::Request& request) { return me(request); });
+    m_http.route(QStringLiteral("POST"), QStringLiteral("/v1/auth/signout"),
+        [this](const HttpService::Request& request) { return signOut(request); });
     m_http.route(QStringLiteral("GET"), QStringLiteral("/v1/conversations"),
         [this](const HttpService::Request&) { return chatList(); });
+    m_http.serveUnder(QStringLiteral("/v1/conversations/"),
+        [this](const HttpService::Request& request) { return chatRequest(request); });
     m_agent.setAnswersPings(true);
     m_agent.serveOn(m_http);
     m_agent.onText = [this](AgentSocket::Connection& connection, const QString& text) { received(connection, text); };
@@ -71,17 +79,34 @@ HttpService::Reply ScriptedService::signIn(const HttpService::Request& request)
     if (email.isEmpty()) {
         return {400, json({{QStringLiteral("error"), QStringLiteral("An e-mail address is needed.")}})};
     }
-    m_email = email;
-    const QString token = QStringLiteral("standin-%1").arg(++m_signIns);
+    const QString token = m_accounts.signIn(email);
     log(QStringLiteral("signed in %1").arg(email));
-    const QJsonObject user{{QStringLiteral("id"), QStringLiteral("u1")}, {QStringLiteral("email"), email}};
+    if (m_accounts.problem()) {
+        log(*m_accounts.problem());
+    }
+    const QJsonObject user{{QStringLiteral("id"), email}, {QStringLiteral("email"), email}};
     return {200, json({{QStringLiteral("token"), token}, {QStringLiteral("user"), user}})};
 }
 
-HttpService::Reply ScriptedService::me() const
+HttpService::Reply ScriptedService::signOut(const HttpService::Request& request)
 {
-    log(QStringLiteral("profile of %1").arg(m_email));
-    const QJsonObject user{{QStringLiteral("id"), QStringLiteral("u1")}, {QStringLiteral("email"), m_email}};
+    const QByteArray token = Accounts::bearer(request.header("Authorization"));
+    if (const std::optional<QString> email = m_accounts.owner(token)) {
+        log(QStringLiteral("signed out %1").arg(*email));
+    }
+    m_accounts.signOut(token);
+    return {};
+}
+
+HttpService::Reply ScriptedService::me(const HttpService::Request& request) const
+{
+    const std::optional<QString> email = m_accounts.owner(Accounts::bearer(request.header("Authorization")));
+    if (!email) {
+        log(QStringLiteral("profile refused: no account has that token"));
+        return {401, json({{QStringLiteral("error"), QStringLiteral("Sign in again.")}})};
+    }
+    log(QStringLiteral("profile of %1").arg(*email));
+    const QJsonObject user{{QStringLiteral("id"), *email}, {QStringLiteral("email"), *email}};
     return {200, json({{QStringLiteral("user"), user}})};
 }
 
@@ -94,6 +119,38 @@ HttpService::Reply ScriptedService::chatList() const
             {QStringLiteral("preview"), chat->messages.empty() ? QString() : chat->messages.back().text}});
     }
     return {200, json({{QStringLiteral("conversations"), list}})};
+}
+
+HttpService::Reply ScriptedService::chatRequest(const HttpService::Request& request)
+{
+    const QString id = QUrl::fromPercentEncoding(
+        request.path.mid(QStringLiteral("/v1/conversations/").size()).toUtf8());
+    Chat* chat = findChat(id);
+    if (!chat) {
+        return {404, json({{QStringLiteral("error"), QStringLiteral("There is no such chat.")}})};
+    }
+    if (request.method == u"GET") {
+        return chatDetail(*chat);
+    }
+    if (request.method == u"PATCH") {
+        const QString title = QJsonDocument::fromJson(request.body).object().value(u"title").toString().trimmed();
+        if (title.isEmpty()) {
+            return {400, json({{QStringLiteral("error"), QStringLiteral("A chat needs a title.")}})};
+        }
+        chat->title = title;
+        chat->updatedAt = QDateTime::currentDateTimeUtc();
+        log(QStringLiteral("chat %1 renamed %2").arg(id, title));
+        return {};
+    }
+    if (request.method == u"DELETE") {
+        if (m_run && m_run->chat == id) {
+            finish(QStringLiteral("Cancelled"));
+        }
+        std::erase_if(m_chats, [&](const Chat& kept) { return kept.id == id; });
+        log(QStringLiteral("chat %1 deleted").arg(id));
+        return {};
+    }
+    return {405, json({{QStringLiteral("error"), QStringLiteral("A chat is read, renamed or deleted.")}})};
 }
 
 HttpService::Reply ScriptedService::chatDetail(const Chat& chat) const
@@ -118,12 +175,8 @@ ScriptedService::Chat* ScriptedService::findChat(const QString& id)
 ScriptedService::Chat& ScriptedService::newChat(const QString& prompt)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    Chat& chat = m_chats.emplace_back(
-        Chat{QStringLiteral("chat-%1").arg(m_chats.size() + 1), titleOf(prompt), now, now, {}});
-    // A deque keeps its elements in place as it grows.
-    m_http.route(QStringLiteral("GET"), QStringLiteral("/v1/conversations/") + chat.id,
-        [this, &chat](const HttpService::Request&) { return chatDetail(chat); });
-    return chat;
+    return m_chats.emplace_back(
+        Chat{QStringLiteral("chat-%1-%2").arg(m_start).arg(++m_chatsMade), titleOf(prompt), now, now, {}});
 }
 
 void ScriptedService::received(AgentSocket::Connection& connection, const QString& text)
@@ -194,12 +247,15 @@ void ScriptedService::step()
     const ChatStep next = run.steps.front();
     run.steps.pop_front();
     if (next.kind == ChatStep::Kind::call) {
-        const QString id = QStringLiteral("call-%1").arg(++m_calls);
+        const QString id = QStringLiteral("call-%1-%2").arg(m_start).arg(++m_calls);
         run.awaiting = id;
         log(QStringLiteral("call %1: %2 %3").arg(id, next.tool, QString::fromUtf8(json(next.args))));
-        send(*run.connection, QStringLiteral("tool.call"),
-            {{QStringLiteral("id"), id}, {QStringLiteral("tool"), next.tool}, {QStringLiteral("args"), next.args},
-                {QStringLiteral("risk"), next.risk}, {QStringLiteral("task"), run.task}});
+        QJsonObject call{{QStringLiteral("id"), id}, {QStringLiteral("tool"), next.tool},
+            {QStringLiteral("args"), next.args}, {QStringLiteral("risk"), next.risk}, {QStringLiteral("task"), run.task}};
+        if (next.step) {
+            call.insert(QStringLiteral("step"), static_cast<qint64>(*next.step));
+        }
+        send(*run.connection, QStringLiteral("tool.call"), call);
         return;
     }
     const QString piece = run.answer.isEmpty() ? next.text : QStringLiteral("\n\n") + next.text;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "standin/Accounts.h"
 #include "standin/AgentSocket.h"
 #include "standin/CatWorkshop.h"
 #include "standin/ChatScript.h"
@@ -22,13 +23,16 @@ class QJsonObject;
 namespace nemi::standin {
 
 // The stand-in service as nemi-standin runs it, for trying Nemi by hand: it
-// signs in any address and password, tells that account's profile, keeps
-// the chats of this run, and answers each prompt on the agent socket from
-// the chat script: pieces of the answer and tool calls, each call waiting
-// for the device's result. One task runs at a time; a new one or a cancel
-// ends the one running. It also makes cats (CatWorkshop), each job moving on
-// by one piece of work every workPause and telling Nemi over the agent
-// socket. Main thread only.
+// signs in any address and password (Accounts), tells the profile of the
+// token's account, keeps the chats of this run (listed, read, renamed and
+// deleted as the service's are), and answers each prompt on the agent socket
+// from the chat script: pieces of the answer and tool calls, each call
+// waiting for the device's result. One task runs at a time; a new one or a
+// cancel ends the one running. Its chat and call ids carry a mark of this
+// start, so that a restarted stand-in never repeats one Nemi still
+// remembers. It also makes cats (CatWorkshop), each job moving on by one
+// piece of work every workPause and telling Nemi over the agent socket. Main
+// thread only.
 class ScriptedService : public QObject {
     Q_OBJECT
 
@@ -38,8 +42,10 @@ public:
     // The time one piece of a cat's making takes: a pose, a clip, the finish.
     static constexpr std::chrono::milliseconds workPause{1000};
 
-    // Every cat made is a copy of the cat in the folder `catPack`.
-    ScriptedService(ChatScript script, const QString& catPack, QObject* parent = nullptr);
+    // Every cat made is a copy of the cat in the folder `catPack`; the
+    // accounts are kept in `accountsFile` when one is given.
+    ScriptedService(ChatScript script, const QString& catPack, std::optional<QString> accountsFile = std::nullopt,
+        QObject* parent = nullptr);
 
     // Listens on the loopback address only; port 0 takes a free one.
     bool listenOnLoopback(quint16 port);
@@ -47,6 +53,9 @@ public:
 
     // One line for each sign-in, task, tool call and result, for the terminal.
     std::function<void(const QString& line)> onLog;
+
+    // Why the accounts file could not be read or written, if it could not.
+    const std::optional<QString>& accountsProblem() const { return m_accounts.problem(); }
 
 private:
     struct Message {
@@ -73,8 +82,11 @@ private:
     };
 
     HttpService::Reply signIn(const HttpService::Request& request);
-    HttpService::Reply me() const;
+    HttpService::Reply signOut(const HttpService::Request& request);
+    HttpService::Reply me(const HttpService::Request& request) const;
     HttpService::Reply chatList() const;
+    // A request for one chat: read, renamed or deleted.
+    HttpService::Reply chatRequest(const HttpService::Request& request);
     HttpService::Reply chatDetail(const Chat& chat) const;
     Chat* findChat(const QString& id);
     // A new chat named after its first prompt, served from now on.
@@ -96,8 +108,10 @@ private:
     AgentSocket m_agent;
     CatWorkshop m_cats;
     QTimer m_work;
-    QString m_email = QStringLiteral("you@example.test");
-    int m_signIns = 0;
+    Accounts m_accounts;
+    // This start's mark in the ids it makes.
+    QString m_start;
+    int m_chatsMade = 0;
     int m_calls = 0;
     std::deque<Chat> m_chats;
     std::optional<Run> m_run;

@@ -57,7 +57,9 @@ MenuBarHeader::MenuBarHeader(const DesignContext& design, std::function<void()> 
     signIn_->setText(QStringLiteral("Sign in"));
     signIn_->setToolTip(QStringLiteral("Sign in to Nemi"));
     connect(signIn_, &NemiPillButton::clicked, this, [onSignIn = std::move(onSignIn)] { onSignIn(); });
-    setFixedWidth(fixedWidth);
+    setMinimumWidth(narrowest);
+    // Until the menu stretches it to its own width.
+    resize(narrowest, height());
     setStatus(MenuBarStatus{});
 }
 
@@ -76,7 +78,7 @@ MenuBarHeader::Layout MenuBarHeader::layOut() const
 {
     Layout out;
     const int left = sideInset + padding;
-    const int right = fixedWidth - sideInset - padding;
+    const int right = std::max(narrowest, width()) - sideInset - padding;
     int textRight = right;
     QSize buttonFrame;
     if (!signIn_->isHidden()) {
@@ -128,12 +130,15 @@ int MenuBarHeader::fittingHeight() const
 
 QSize MenuBarHeader::sizeHint() const
 {
-    return {fixedWidth, fittingHeight()};
+    return {narrowest, fittingHeight()};
 }
 
 void MenuBarHeader::resizeEvent(QResizeEvent*)
 {
     placeChildren();
+    if (fittingHeight() != height()) {
+        Q_EMIT fittingHeightChanged();
+    }
 }
 
 void MenuBarHeader::placeChildren()

@@ -15,13 +15,14 @@ class NemiText;
 
 // The top of the tray menu: the mark in the status's face, the account's
 // address (or "Nemi") over the status sentence, and while signed out a
-// "Sign in" button, on an elevated card. Screen readers enter it as one
-// group; the mark is decoration.
+// "Sign in" button, on an elevated card as wide as the menu (at least
+// `narrowest`). Screen readers enter it as one group; the mark is
+// decoration.
 class MenuBarHeader final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int fixedWidth = 296;
+    static constexpr int narrowest = 296;
 
     MenuBarHeader(const DesignContext& design, std::function<void()> onSignIn, QWidget* parent = nullptr);
 
@@ -39,6 +40,10 @@ public:
     NemiPillButton& signInButton() const { return *signIn_; }
 
     QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // The menu gave it a width at which it needs another height.
+    void fittingHeightChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

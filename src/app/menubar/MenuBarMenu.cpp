@@ -5,7 +5,9 @@
 #include "core/app/MenuKeyEquivalent.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/DesignContext.h"
+#include "ui/design/NemiApplicationScheme.h"
 #include "ui/design/NemiColors.h"
+#include "ui/design/PlainText.h"
 #include "ui/design/SymbolCatalog.h"
 
 #include <QActionEvent>
@@ -21,23 +23,6 @@ namespace {
 QString keys(const char* key, bool control, bool option, bool command)
 {
     return MenuKeyEquivalent{QString::fromLatin1(key), control, option, command}.text();
-}
-
-QPalette paletteOf(ColorScheme scheme)
-{
-    QPalette palette;
-    const QColor ink = toQColor(NemiPalette::ink, scheme);
-    const QColor muted = toQColor(NemiPalette::inkSecondary, scheme);
-    palette.setColor(QPalette::Window, toQColor(NemiPalette::bgElevated, scheme));
-    palette.setColor(QPalette::Base, toQColor(NemiPalette::bgElevated, scheme));
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        palette.setColor(role, ink);
-        palette.setColor(QPalette::Disabled, role, muted);
-    }
-    palette.setColor(QPalette::Highlight, toQColor(NemiPalette::brandFill, scheme));
-    palette.setColor(QPalette::HighlightedText, toQColor(NemiPalette::onBrandFill, scheme));
-    palette.setColor(QPalette::Mid, toQColor(NemiPalette::hairline, scheme));
-    return palette;
 }
 
 } // namespace
@@ -96,6 +81,8 @@ void MenuBarMenu::buildHeader()
         menu_->close();
         commands_.signIn();
     });
+    // The menu stretches it to its own width, which may want fewer lines.
+    QObject::connect(header_, &MenuBarHeader::fittingHeightChanged, this, &MenuBarMenu::fitHeader);
     auto* item = new QWidgetAction(menu_.get());
     item->setDefaultWidget(header_);
     // Return on the header, from the keyboard, is the button's click.
@@ -156,7 +143,7 @@ void MenuBarMenu::setSymbol(QAction& item, const QString& symbol)
 void MenuBarMenu::restyle()
 {
     const ColorScheme scheme = design_.scheme();
-    const QPalette palette = paletteOf(scheme);
+    const QPalette palette = NemiApplicationScheme::palette(scheme);
     for (QMenu* menu : {menu_.get(), tricks_, debug_}) {
         menu->setPalette(palette);
     }
@@ -175,7 +162,7 @@ void MenuBarMenu::showStatus(const MenuBarStatus& status)
         header_->setStatus(status);
         fitHeader();
     } else {
-        titleItem_->setText(status.title());
+        titleItem_->setText(PlainText::forAction(status.title()));
         sentenceItem_->setText(status.sentence());
         signInItem_->setVisible(!status.signedIn);
     }

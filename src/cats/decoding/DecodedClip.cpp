@@ -278,9 +278,8 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
                         stacked ? track.displayedSize.height / 2 : track.displayedSize.height};
     const auto width = scaledSide(scale, decoded->sourceSize.width, limits);
     const auto height = scaledSide(scale, decoded->sourceSize.height, limits);
-    if (!width || !height) {
-        return std::unexpected(width ? height.error() : width.error());
-    }
+    NEMI_TRY(width);
+    NEMI_TRY(height);
     decoded->pixelSize = {*width, *height};
     const std::int64_t frameBytes = std::int64_t{*width} * *height * 4;
 

@@ -29,6 +29,12 @@ std::optional<QString> message(const ServiceFailure& failure, bool viaGoogle)
     if (failure.isWithheldToken()) {
         return ServiceFailure::withheldToken().message;
     }
+    // Ours whatever words came with the code, as for the withheld token.
+    for (const ServiceFailure& keyring : {ServiceFailure::noKeyring(), ServiceFailure::keyringLocked()}) {
+        if (failure.code == keyring.code) {
+            return keyring.message;
+        }
+    }
     switch (failure.status) {
     case 400:
         if (mentions(failure, QLatin1String("password"))) {
@@ -65,7 +71,7 @@ std::optional<QString> message(const ServiceFailure& failure, bool viaGoogle)
 
 std::optional<Field> refocus(const ServiceFailure& failure, bool viaGoogle)
 {
-    if (viaGoogle || failure.isWithheldToken()) {
+    if (viaGoogle || failure.isWithheldToken() || failure.isKeyringRefusal()) {
         return std::nullopt;
     }
     if (failure.status == 400 && mentions(failure, QLatin1String("email"))) {

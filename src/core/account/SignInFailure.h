@@ -23,8 +23,9 @@ std::optional<QString> message(const ServiceFailure& failure, bool viaGoogle);
 
 // The e-mail field for the complaints about the address and for an address
 // that has an account already, the password field for every other failure
-// with a sentence; nothing after a Google sign-in, a silent failure, or a
-// token that never left this machine (nothing typed was wrong).
+// with a sentence; nothing after a Google sign-in, a silent failure, a token
+// that never left this machine, or one the keyring did not keep (nothing
+// typed was wrong).
 std::optional<Field> refocus(const ServiceFailure& failure, bool viaGoogle);
 
 } // namespace SignInFailure

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/tools/CallDecision.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -18,10 +20,28 @@ inline ApprovalTier approvalTier(QStringView risk)
 enum class ApprovalOutcome { approved, denied, timedOut };
 
 // The words an approval hands to the tool host. Only "approve" is a yes; a
-// card that times out says "deny".
+// card that times out says "timeout", a no that nobody gave: the log and the
+// service's own requests still read it as "deny".
 struct ApprovalDecision {
-    static QString approve() { return QStringLiteral("approve"); }
-    static QString deny() { return QStringLiteral("deny"); }
+    static QString approve() { return rawValue(CallDecision::approve); }
+    static QString deny() { return rawValue(CallDecision::deny); }
+    static QString timedOut() { return QStringLiteral("timeout"); }
 };
+
+// What an approval's word says; any word but a yes or a time-out denies.
+inline ApprovalOutcome approvalOutcome(QStringView word)
+{
+    if (word == ApprovalDecision::approve()) {
+        return ApprovalOutcome::approved;
+    }
+    return word == ApprovalDecision::timedOut() ? ApprovalOutcome::timedOut : ApprovalOutcome::denied;
+}
+
+// How an answered approval is logged and told to the service: a card nobody
+// answered is a no.
+inline CallDecision decisionOf(ApprovalOutcome outcome)
+{
+    return outcome == ApprovalOutcome::approved ? CallDecision::approve : CallDecision::deny;
+}
 
 } // namespace nemi

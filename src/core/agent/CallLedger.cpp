@@ -1,5 +1,7 @@
 #include "core/agent/CallLedger.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 
 namespace nemi {
@@ -11,32 +13,64 @@ CallLedger::CallLedger(std::size_t capacity, std::size_t outboxLimit, Clock now)
 {
 }
 
-CallLedger::Begin CallLedger::begin(const QString& id)
+QByteArray CallLedger::identity(const ToolCall& call)
 {
-    const auto found = m_entries.constFind(id);
-    if (found == m_entries.cend()) {
-        m_entries.insert(id, std::nullopt);
-        m_order.push_back(id);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(call.tool.toUtf8());
+    hash.addData(QByteArrayView("\0", 1));
+    // Arguments come from JSON, so they always have a JSON form; keys are in order.
+    hash.addData(encodeJSON(call.args).value_or(QByteArray()));
+    return hash.result();
+}
+
+CallLedger::Begin CallLedger::begin(const ToolCall& call)
+{
+    const QByteArray made = identity(call);
+    const auto found = m_entries.find(call.id);
+    if (found == m_entries.end()) {
+        m_entries.insert(call.id, Entry{made, std::nullopt});
+        m_order.push_back(call.id);
         if (m_order.size() > m_capacity) {
             m_entries.remove(m_order.front());
             m_order.pop_front();
         }
         return Fresh{};
     }
-    if (!*found) {
+    if (found->call != made) {
+        // Two calls cannot run under one id: their answers would be told apart by the id alone.
+        if (!found->answer) {
+            return Running{.anotherCall = true};
+        }
+        *found = Entry{made, std::nullopt};
+        std::erase(m_order, call.id);
+        m_order.push_back(call.id);
+        return Fresh{.idReused = true};
+    }
+    if (!found->answer) {
         return Running{};
     }
-    return **found;
+    return *found->answer;
 }
 
-void CallLedger::finish(const QString& id, const ToolResult& result)
+void CallLedger::finish(const ToolCall& call, const ToolResult& result)
 {
     ToolResult stored = result;
     stored.image.reset();
-    if (!m_entries.contains(id)) {
-        m_order.push_back(id);
+    const QByteArray made = identity(call);
+    const auto found = m_entries.find(call.id);
+    if (found == m_entries.end()) {
+        m_order.push_back(call.id);
+        m_entries.insert(call.id, Entry{made, std::move(stored)});
+    } else if (found->call == made) {
+        found->answer = std::move(stored);
     }
-    m_entries.insert(id, std::move(stored));
+}
+
+void CallLedger::forget()
+{
+    m_entries.clear();
+    m_order.clear();
+    m_outbox.clear();
 }
 
 void CallLedger::park(ToolResult result)

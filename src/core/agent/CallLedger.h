@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/protocol/ToolCall.h"
 #include "core/protocol/ToolResult.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -18,8 +20,10 @@ namespace nemi {
 // time: whether an id is new, still running or answered (with the answer, to
 // send again without running the tool twice), and a small outbox of results
 // that could not be sent, replayed while they are fresh when the link is back.
-// Nothing is stored on disk. One thread (the GUI thread); the clock is given
-// and monotonic.
+// An id stands for one call, its tool and arguments: a service that started
+// again, or another account, may number other calls the same, and those are
+// new calls. Nothing is stored on disk. One thread (the GUI thread); the clock
+// is given and monotonic.
 class CallLedger {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -34,22 +38,29 @@ public:
     static constexpr std::chrono::seconds imageAge{60};
 
     struct Running {
+        // The id runs for a call of another tool or other arguments.
+        bool anotherCall = false;
         bool operator==(const Running&) const = default;
     };
     struct Fresh {
+        // The id stood for another call, answered, which it stands for no more.
+        bool idReused = false;
         bool operator==(const Fresh&) const = default;
     };
-    // What begin() found: a new id, one in flight, or the stored answer
-    // (without its screenshot).
+    // What begin() found: a new call, one in flight, or the stored answer
+    // (without its screenshot) of this very call.
     using Begin = std::variant<Fresh, Running, ToolResult>;
 
     CallLedger(std::size_t capacity, std::size_t outboxLimit, Clock now);
 
-    // Marks a new id running, forgetting the oldest id past the capacity.
-    Begin begin(const QString& id);
-    // Stores the answer without its screenshot; an id never begun (or
-    // forgotten meanwhile) is remembered again.
-    void finish(const QString& id, const ToolResult& result);
+    // Marks a new call running, forgetting the oldest id past the capacity.
+    Begin begin(const ToolCall& call);
+    // Stores the answer without its screenshot; a call never begun (or
+    // forgotten meanwhile) is remembered again, unless its id has gone on to
+    // stand for another call.
+    void finish(const ToolCall& call, const ToolResult& result);
+    // Forgets every call and parked result: what follows is another account's.
+    void forget();
     // Keeps a result that could not be sent; a call has at most one parked
     // result, the newest. Past the limit the oldest go, and only the newest
     // few keep their screenshots.
@@ -79,11 +90,18 @@ private:
         std::chrono::steady_clock::time_point at;
     };
 
+    struct Entry {
+        // What makes a call the same call: a digest of its tool and arguments.
+        QByteArray call;
+        // None while it runs.
+        std::optional<ToolResult> answer;
+    };
+    static QByteArray identity(const ToolCall& call);
+
     std::size_t m_capacity;
     std::size_t m_outboxLimit;
     Clock m_now;
-    // Running ids map to nothing, answered ones to the result.
-    QHash<QString, std::optional<ToolResult>> m_entries;
+    QHash<QString, Entry> m_entries;
     std::deque<QString> m_order; // oldest first
     std::deque<Parked> m_outbox; // oldest first
 };

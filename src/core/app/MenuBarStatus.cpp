@@ -10,11 +10,12 @@ QString MenuBarStatus::sentence() const
     if (paused) {
         return QStringLiteral("Napping. The cat is paused.");
     }
-    if (busy) {
-        return QStringLiteral("Working on it…");
-    }
+    // Before busy: a run whose link went is held, not working.
     if (signedIn && unreachable) {
         return QStringLiteral("Can't reach Nemi right now. Try again in a moment?");
+    }
+    if (busy) {
+        return QStringLiteral("Working on it…");
     }
     if (signedIn) {
         return QStringLiteral("Ready when you are.");
@@ -45,11 +46,11 @@ NemiExpression MenuBarStatus::expression() const
     if (paused) {
         return NemiExpression::sleepy;
     }
-    if (busy) {
-        return NemiExpression::working;
-    }
     if (signedIn && unreachable) {
         return NemiExpression::worried;
+    }
+    if (busy) {
+        return NemiExpression::working;
     }
     return NemiExpression::happy;
 }

@@ -23,7 +23,7 @@ struct MenuBarStatus {
     bool unreachable = false;
 
     // One short sentence, by the first rule that holds: waiting, paused,
-    // busy, signed in with the service out of reach, signed in, signed out.
+    // signed in with the service out of reach, busy, signed in, signed out.
     QString sentence() const;
     // "Nemi. " and the sentence.
     QString toolTip() const;
@@ -34,8 +34,9 @@ struct MenuBarStatus {
     QString title() const;
     // The header mark's face.
     NemiExpression expression() const;
-    // The glyph wiggles while the agent works and the cat is not paused.
-    bool wiggles() const { return busy && !paused; }
+    // The glyph wiggles while the agent works, the cat is not paused and the
+    // run is not held by a link that went.
+    bool wiggles() const { return busy && !paused && !(signedIn && unreachable); }
 
     bool operator==(const MenuBarStatus&) const = default;
 };

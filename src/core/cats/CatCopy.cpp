@@ -47,12 +47,12 @@ QString CatCopy::tagline(CatSource source, const CatAbilities& abilities)
 {
     const QString opening = source == CatSource::preset ? QStringLiteral("Comes with Nemi") : QStringLiteral("Made by you");
     if (abilities.taps) {
-        return opening + QStringLiteral(" · pops up by a file, a Skip button or an app's window and taps it with one paw");
+        return opening + QStringLiteral(" · pops up by a file, a Skip button or an app's window and taps it with one paw.");
     }
     if (abilities.stands) {
-        return opening + QStringLiteral(" · stands up, but cannot tap the screen");
+        return opening + QStringLiteral(" · stands up, but cannot tap the screen.");
     }
-    return opening + QStringLiteral(" · cannot tap a file or a button for you");
+    return opening + QStringLiteral(" · cannot tap a file or a button for you.");
 }
 
 } // namespace nemi

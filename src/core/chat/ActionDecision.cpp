@@ -2,19 +2,25 @@
 
 #include "core/RawValue.h"
 #include "core/protocol/ToolOutcome.h"
+#include "core/tools/CallDecision.h"
 
 namespace nemi {
 
 ActionDecision::Outcome ActionDecision::outcome(QStringView decision, const std::optional<QString>& result)
 {
-    if (decision == u"deny") {
+    switch (fromRaw<CallDecision>(decision).value_or(CallDecision::automatic)) {
+    case CallDecision::deny:
         return Outcome::denied;
-    }
-    if (decision == u"blocked") {
+    case CallDecision::blocked:
         return Outcome::blocked;
-    }
-    if (decision == u"refused" || decision == u"cancelled") {
+    case CallDecision::refused:
+    case CallDecision::cancelled:
         return Outcome::didNotRun;
+    // Computer use declined for the task: the reply's code says so.
+    case CallDecision::denied:
+    case CallDecision::automatic:
+    case CallDecision::approve:
+        break;
     }
     if (!result) {
         return Outcome::allowed;

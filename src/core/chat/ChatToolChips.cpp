@@ -49,7 +49,13 @@ std::vector<ChatToolChip> ChatToolChips::chips(const std::vector<ChatActionEntry
         if (!phrase) {
             continue;
         }
-        const ActionDecision::Outcome outcome = ActionDecision::outcome(entry.decision, entry.outcome);
+        ActionDecision::Outcome outcome = ActionDecision::outcome(entry.decision, entry.outcome);
+        // A step still without its end once the run is over was cut short
+        // (stopped, or its run given up); its end, when it is logged, says
+        // the same.
+        if (!entry.outcome && outcome == ActionDecision::Outcome::allowed && !isBusy(activity)) {
+            outcome = ActionDecision::Outcome::didNotFinish;
+        }
         ChatToolChip chip{static_cast<int>(index), phrase->symbol, phrase->words(outcome), statusOf(outcome)};
         const bool newest = index + 1 == kept.size();
         if (chip.status == ChatToolChip::Status::done && activity == ChatBarActivity::working && newest) {

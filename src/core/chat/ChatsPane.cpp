@@ -2,6 +2,8 @@
 
 #include "core/text/Graphemes.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace nemi {
@@ -9,6 +11,25 @@ namespace nemi {
 namespace {
 
 const QString userRole = QStringLiteral("user");
+
+// The locale's long date without its weekday and with its month cut short:
+// "Dec 15, 2026", "15 Dec 2026", "15. Dez. 2026".
+QString abbreviatedDate(const QDate& date, const QLocale& locale)
+{
+    static const QRegularExpression weekday(QStringLiteral("d{4}[,.]?\\s*|[,.]?\\s*d{4}"));
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.remove(weekday);
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return locale.toString(date, format.trimmed());
+}
+
+// The locale's short time, to the minute: some locales' short times keep
+// the seconds.
+QString timeToTheMinute(const QTime& time, const QLocale& locale)
+{
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss"));
+    return locale.toString(time, locale.timeFormat(QLocale::ShortFormat).remove(seconds));
+}
 
 } // namespace
 
@@ -72,8 +93,7 @@ QString ChatsPane::subtitle(const std::optional<ConversationSummary>& summary, c
         return QStringLiteral("Ask ") + catName + QStringLiteral(" anything.");
     }
     const QDateTime local = summary->updatedAt.toLocalTime();
-    return locale.toString(local.date(), QLocale::ShortFormat) + QStringLiteral(", ")
-        + locale.toString(local.time(), QLocale::ShortFormat);
+    return abbreviatedDate(local.date(), locale) + QStringLiteral(", ") + timeToTheMinute(local.time(), locale);
 }
 
 std::optional<ConversationSummary> ChatsPane::summaryOf(

@@ -49,8 +49,8 @@ struct ChatsPane {
     // "New chat" with no chat open; the chat's title, or "Chat" for an empty
     // or unknown one.
     static QString title(const std::optional<QString>& open, const std::optional<ConversationSummary>& summary);
-    // The chat's time in the locale's short formats; without a chat in the
-    // list, "Ask <cat> anything.".
+    // The chat's time as the locale writes an abbreviated date and a time
+    // to the minute; without a chat in the list, "Ask <cat> anything.".
     static QString subtitle(
         const std::optional<ConversationSummary>& summary, const QString& catName, const QLocale& locale);
     // The chat in the list, if it is there.

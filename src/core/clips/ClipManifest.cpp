@@ -23,9 +23,7 @@ Result<Map> decodeMap(const QJsonValue& value, const QString& path,
     const JsonReader::ElementDecoder<typename Map::mapped_type>& decodeValue)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     Map out;
     const QJsonObject& object = reader->json();
     for (auto it = object.begin(); it != object.end(); ++it) {
@@ -75,9 +73,7 @@ void put(QJsonObject& object, const char* key, const std::optional<T>& value)
 Result<ClipContact> ClipContact::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     ClipContact contact;
     contact.frame = reader->integer(QStringLiteral("frame"));
     contact.x = reader->number(QStringLiteral("x"));
@@ -103,9 +99,7 @@ QJsonObject ClipContact::toJson() const
 Result<ClipCarry> ClipCarry::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     ClipCarry carry;
     carry.speed = reader->number(QStringLiteral("speed"));
     carry.seconds = reader->number(QStringLiteral("seconds"));
@@ -120,9 +114,7 @@ QJsonObject ClipCarry::toJson() const
 Result<ClipOverride> ClipOverride::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     const auto numbers = [](const QJsonValue& v, const QString& p) { return decodeJsonArray<double>(v, p, decodeJsonNumber); };
     ClipOverride entry;
     entry.speed = reader->optionalNumber(QStringLiteral("speed"));
@@ -182,9 +174,7 @@ Result<ClipManifest> ClipManifest::decode(const QByteArray& json)
 Result<ClipManifest> ClipManifest::decode(const QJsonValue& value)
 {
     auto reader = JsonReader::object(value);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     const auto animationRows = [](const QJsonValue& v, const QString& p) {
         return decodeMap<Animations>(v, p, [](const QJsonValue& row, const QString& rowPath) {
             return decodeJsonArray<QString>(row, rowPath, decodeJsonString);

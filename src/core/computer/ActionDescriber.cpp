@@ -6,6 +6,7 @@
 #include "core/text/Graphemes.h"
 #include "core/text/UnicodeScalars.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace nemi::ActionDescriber {
@@ -24,10 +25,10 @@ QString characters(const QString& text)
     return QString::number(count) + (count == 1 ? QStringLiteral(" character") : QStringLiteral(" characters"));
 }
 
-QString chordText(const QString& chord)
+QString chordText(const QString& chord, const QString& unread = QStringLiteral("a key"))
 {
     const auto parsed = KeyChord::parse(chord);
-    return parsed ? parsed->canonical() : QStringLiteral("a key");
+    return parsed ? parsed->canonical() : unread;
 }
 
 QString linkHost(const QString& url)
@@ -140,6 +141,97 @@ QString computerTitle(const ComputerAction& action, const QString& place)
         action.value);
 }
 
+QString pointText(const PixelPoint& point)
+{
+    return QStringLiteral("(%1, %2)").arg(point.x).arg(point.y);
+}
+
+// " to (x, y)", or nothing without a point.
+QString toPixel(const std::optional<PixelPoint>& point)
+{
+    return point ? QStringLiteral(" to ") + pointText(*point) : QString();
+}
+
+// The shortest form that reads back as the same double, always with a
+// fraction: 2 is "2.0".
+QString waitSeconds(double value)
+{
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    QString text = QString::fromLatin1(buffer, static_cast<qsizetype>(written.ptr - buffer));
+    if (!text.contains(u'.') && !text.contains(u'e') && !text.contains(u'n') && !text.contains(u'i')) {
+        text += QStringLiteral(".0");
+    }
+    return text;
+}
+
+QString clickVerb(ClickKind kind)
+{
+    switch (kind) {
+    case ClickKind::left:
+        break;
+    case ClickKind::right:
+        return QStringLiteral("Right-clicked");
+    case ClickKind::middle:
+        return QStringLiteral("Middle-clicked");
+    case ClickKind::double_:
+        return QStringLiteral("Double-clicked");
+    case ClickKind::triple:
+        return QStringLiteral("Triple-clicked");
+    }
+    return QStringLiteral("Clicked");
+}
+
+QString doneText(const ComputerAction& action, const std::optional<PixelPoint>& first)
+{
+    const QString theKey = QStringLiteral("the key");
+    return std::visit(
+        Overloaded{
+            [&](const ComputerAction::Type& type) { return QStringLiteral("Typed ") + characters(type.text); },
+            [&](const ComputerAction::MouseMove&) { return QStringLiteral("Moved the pointer") + toPixel(first); },
+            [&](const ComputerAction::Click& click) {
+                return clickVerb(click.kind)
+                    + (first ? QStringLiteral(" at ") + pointText(*first) : QStringLiteral(" at the pointer"));
+            },
+            [&](const ComputerAction::Drag& drag) {
+                return QStringLiteral("Dragged from ") + pointText(drag.from) + QStringLiteral(" to ")
+                    + pointText(drag.to);
+            },
+            [&](const ComputerAction::Scroll& scroll) {
+                return QStringLiteral("Scrolled %1 %2").arg(rawValue(scroll.direction)).arg(scroll.amount);
+            },
+            [&](const ComputerAction::Key& key) {
+                QString text = QStringLiteral("Pressed ") + chordText(key.chord, theKey);
+                if (key.times >= 2) {
+                    text += QStringLiteral(" %1 times").arg(key.times);
+                }
+                return text;
+            },
+            [&](const ComputerAction::HoldKey& hold) {
+                return QStringLiteral("Held ") + chordText(hold.chord, theKey);
+            },
+            [&](const ComputerAction::Wait& wait) {
+                return QStringLiteral("Waited ") + waitSeconds(wait.seconds) + QStringLiteral(" seconds");
+            },
+            [&](const ComputerAction::MouseDown&) { return QStringLiteral("Holding the left mouse button down"); },
+            [&](const ComputerAction::MouseUp&) { return QStringLiteral("Let go of the left mouse button"); },
+            [&](const auto&) { return QStringLiteral("Done"); },
+        },
+        action.value);
+}
+
+QString screenSuffix(const std::optional<SettleStatus>& status)
+{
+    if (!status || status->kind == SettleStatus::Kind::waiting) {
+        return QStringLiteral(".");
+    }
+    if (!status->sawChange) {
+        return QStringLiteral(". The screen did not change.");
+    }
+    return status->isSettled() ? QStringLiteral(". The screen changed.")
+                               : QStringLiteral(". The screen changed and was still moving when this was taken.");
+}
+
 } // namespace
 
 QString phrase(const GuardedAction& action, const std::optional<QString>& subject)
@@ -165,6 +257,21 @@ QString hudTitle(const GuardedAction& action, const std::optional<QString>& app)
             [](const GuardedAction::OpenApp& open) { return QStringLiteral("Opening ") + appOf(open); },
         },
         action.value);
+}
+
+QString done(
+    const GuardedAction& action, const std::vector<PixelPoint>& points, const std::optional<SettleStatus>& status)
+{
+    const std::optional<PixelPoint> first = points.empty() ? std::nullopt : std::optional(points.front());
+    return std::visit(Overloaded{
+                          [&](const GuardedAction::Computer& computer) { return doneText(computer.action, first); },
+                          [](const GuardedAction::PasteText& paste) {
+                              return QStringLiteral("Pasted ") + characters(paste.text);
+                          },
+                          [](const auto&) { return QStringLiteral("Done"); },
+                      },
+               action.value)
+        + screenSuffix(status);
 }
 
 } // namespace nemi::ActionDescriber

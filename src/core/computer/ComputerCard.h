@@ -9,8 +9,9 @@
 
 namespace nemi {
 
-// The user's answer on an approval card.
-enum class CardAnswer { approve, deny };
+// The user's answer on an approval card, or the card's own when nobody
+// answered before its time-out.
+enum class CardAnswer { approve, deny, timedOut };
 
 // The words of one approval card of computer use; the picture of what the
 // step touches travels beside it (core holds no pictures).

@@ -57,8 +57,44 @@ FrameDifference LumaFrame::difference(const LumaFrame& older, std::int64_t cellD
     return found;
 }
 
-std::uint64_t LumaFrame::perceptualHash(const CursorMask* mask) const
+CellMask CellMask::none(std::int64_t width, std::int64_t height)
 {
+    const std::int64_t cells = width > 0 && height > 0 ? width * height : 0;
+    return {std::max<std::int64_t>(width, 0), std::max<std::int64_t>(height, 0),
+        std::vector<bool>(static_cast<std::size_t>(cells), false)};
+}
+
+bool CellMask::masks(std::int64_t column, std::int64_t row) const
+{
+    return column >= 0 && row >= 0 && column < width && row < height
+        && cells[static_cast<std::size_t>(row * width + column)];
+}
+
+void CellMask::set(std::int64_t column, std::int64_t row)
+{
+    if (column >= 0 && row >= 0 && column < width && row < height) {
+        cells[static_cast<std::size_t>(row * width + column)] = true;
+    }
+}
+
+void CellMask::add(const CellMask& other)
+{
+    if (other.width != width || other.height != height) {
+        return;
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        cells[i] = cells[i] || other.cells[i];
+    }
+}
+
+namespace {
+
+// The hash of the frame with the cells `masked` says read as mid-grey.
+template <typename Masked>
+std::uint64_t blockHash(const LumaFrame& frame, const Masked& masked)
+{
+    const std::int64_t width = frame.width;
+    const std::int64_t height = frame.height;
     std::uint64_t hash = fnvOffsetBasis;
     for (std::int64_t band = 0; band < hashBands; ++band) {
         const std::int64_t y0 = band * height / hashBands;
@@ -70,7 +106,7 @@ std::uint64_t LumaFrame::perceptualHash(const CursorMask* mask) const
             std::int64_t count = 0;
             for (std::int64_t row = y0; row < y1; ++row) {
                 for (std::int64_t column = x0; column < x1; ++column) {
-                    sum += mask && mask->masks(column, row) ? maskedGrey : at(column, row);
+                    sum += masked(column, row) ? maskedGrey : frame.at(column, row);
                     ++count;
                 }
             }
@@ -79,6 +115,18 @@ std::uint64_t LumaFrame::perceptualHash(const CursorMask* mask) const
         }
     }
     return hash;
+}
+
+} // namespace
+
+std::uint64_t LumaFrame::perceptualHash(const CursorMask* mask) const
+{
+    return blockHash(*this, [mask](std::int64_t column, std::int64_t row) { return mask && mask->masks(column, row); });
+}
+
+std::uint64_t LumaFrame::perceptualHash(const CellMask& mask) const
+{
+    return blockHash(*this, [&mask](std::int64_t column, std::int64_t row) { return mask.masks(column, row); });
 }
 
 } // namespace nemi

@@ -31,6 +31,24 @@ struct CursorMask {
     bool operator==(const CursorMask&) const = default;
 };
 
+// Cells of a thumbnail picked one by one: those the program's own windows
+// cover, which say nothing of the screen the model acts on.
+struct CellMask {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::vector<bool> cells; // row by row from the top
+
+    // No cell of a thumbnail of that size.
+    static CellMask none(std::int64_t width, std::int64_t height);
+
+    bool masks(std::int64_t column, std::int64_t row) const;
+    void set(std::int64_t column, std::int64_t row);
+    // Every cell either masks; a mask of another size adds nothing.
+    void add(const CellMask& other);
+
+    bool operator==(const CellMask&) const = default;
+};
+
 // How much of one thumbnail differs from another.
 struct FrameDifference {
     std::int64_t changedCells = 0;
@@ -80,6 +98,7 @@ struct LumaFrame {
     // masked cell counting as mid-grey: the hash moves only when a block's
     // brightness crosses a level, and not with the pointer.
     std::uint64_t perceptualHash(const CursorMask* mask) const;
+    std::uint64_t perceptualHash(const CellMask& mask) const;
 
     bool operator==(const LumaFrame&) const = default;
 };

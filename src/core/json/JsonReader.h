@@ -45,9 +45,7 @@ Result<std::vector<T>> decodeJsonArray(const QJsonValue& value, const QString& p
     out.reserve(static_cast<std::size_t>(array.size()));
     for (qsizetype i = 0; i < array.size(); ++i) {
         Result<T> element = decodeElement(array.at(i), path + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'));
-        if (!element) {
-            return std::unexpected(element.error());
-        }
+        NEMI_TRY(element);
         out.push_back(std::move(*element));
     }
     return out;

@@ -10,8 +10,7 @@ namespace nemi {
 Result<CatHome> CatHome::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader)
-        return std::unexpected(reader.error());
+    NEMI_TRY(reader);
     CatHome home;
     home.display = reader->string(QStringLiteral("display"));
     home.x = reader->number(QStringLiteral("x"));

@@ -54,6 +54,7 @@ PetSnapshot PetEngine::step(double dt, const std::vector<Surface>& surfaces, con
     const EngineInput& input)
 {
     m_world.take(surfaces, screens);
+    m_drawnReach = input.reach;
     m_now = input.now;
     m_perch.refresh(m_world.screens);
     if (m_perch.surface)

@@ -119,6 +119,8 @@ private:
     // Falling, landing and the ground.
     void integrateFall(double dt, const std::vector<Surface>& surfaces, double now);
     void land(const Surface& surface, double impact, double now);
+    // x moved in just as far as keeps all of the drawn cat on the screens.
+    double keptInside(double x) const;
     std::optional<Surface> surfaceUnder(Vec2 feet, const std::vector<Surface>& surfaces) const;
     // A screen floor (not a window top) under p, within a small height tolerance.
     static bool isFloorAt(const Surface& s, Vec2 p);
@@ -137,8 +139,19 @@ private:
     void dropFromHere();
 
     // Driving and turning.
+    struct DriveStep;
     // Drives the cat along `on` for one step; true when it came to rest at the end it was driven to.
     bool drive(const StepContext& step, const Surface& on, const Drive& request);
+    // The drive's stages: the lane and how the cat moves at the start; the
+    // gait driven at and its profile; braking to a stand; cruising towards the
+    // goal, and the stop planned there; the end, held within the lane.
+    DriveStep beginDrive(const StepContext& step, const Surface& on, const Drive& request);
+    void shiftGait(DriveStep& d);
+    void brakeToStand(DriveStep& d);
+    void cruise(const StepContext& step, DriveStep& d);
+    void approachGoal(DriveStep& d, double goal, double room, double target, double dist);
+    void restAt(DriveStep& d, double at);
+    bool endDrive(const DriveStep& d);
     double allowedCruise(const StepContext& step, double cruise) const;
     bool runsAtRunSpeed() const;
     void beginTurn(Facing facing);
@@ -196,6 +209,8 @@ private:
 
     // Body and time.
     Vec2 m_feet;
+    // Where the drawn cat reaches around its feet, as the last step was told.
+    std::optional<DrawnReach> m_drawnReach;
     Vec2 m_velocity;
     Facing m_facing = Facing::right;
     PetPhase m_phase = PetPhase::standing;

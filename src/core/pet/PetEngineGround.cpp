@@ -136,7 +136,7 @@ void PetEngine::land(const Surface& surface, double impact, double now)
     m_jump.flight.reset();
     m_pendingDiscontinuity = true;
     m_feet.y = surface.y;
-    m_feet.x = std::clamp(m_feet.x, std::min(surface.x0, surface.x1), std::max(surface.x0, surface.x1));
+    m_feet.x = std::clamp(keptInside(m_feet.x), std::min(surface.x0, surface.x1), std::max(surface.x0, surface.x1));
     m_velocity = Vec2::zero();
     m_surfaceId = surface.id;
     m_phase = PetPhase::standing;
@@ -268,6 +268,13 @@ std::optional<ScreenDesc> PetEngine::screenAt(double x, double y) const
     return *best;
 }
 
+double PetEngine::keptInside(double x) const
+{
+    if (!m_drawnReach || m_world.screens.empty())
+        return x;
+    return m_world.area.clampX(x, m_drawnReach->left, m_drawnReach->right);
+}
+
 void PetEngine::clampOnScreen()
 {
     if (m_world.screens.empty())
@@ -276,6 +283,14 @@ void PetEngine::clampOnScreen()
     m_feet.x = m_world.area.clampX(m_feet.x);
     if (m_feet.x != before.x)
         m_velocity.x = 0;
+    // A cat at rest keeps all of its drawn self on the screens in every pose
+    // it takes, while that leaves it on its surface.
+    if (m_phase == PetPhase::standing && m_velocity.x == 0 && m_surfaceId) {
+        const double inside = keptInside(m_feet.x);
+        const auto on = std::ranges::find(m_world.surfaces, *m_surfaceId, &Surface::id);
+        if (inside != m_feet.x && on != m_world.surfaces.end() && on->containsX(inside))
+            m_feet.x = inside;
+    }
     const auto screen = screenAt(m_feet.x, before.y);
     double ceiling = m_world.area.ceiling();
     if (screen && !isOnGround(m_phase)) {

@@ -85,6 +85,9 @@ void PetEngine::launch(const JumpPlan& plan, const std::vector<Surface>& surface
 
 void PetEngine::landOnPerch(Vec2 p, bool settles)
 {
+    // Let go at the edge of the screens, all of the cat stays on them.
+    if (settles)
+        p.x = keptInside(p.x);
     m_jump.gather.reset();
     m_drive.turn.reset();
     m_followVelocity = 0;

@@ -28,10 +28,10 @@ WalkArea::WalkArea(const std::vector<ScreenDesc>& screens, double halfWidth)
     }
 }
 
-WalkArea::Allowed WalkArea::allowed(const Interval& span) const
+WalkArea::Allowed WalkArea::allowed(const Interval& span, double left, double right) const
 {
-    const double low = span.x0() + m_halfWidth;
-    const double high = span.x1() - m_halfWidth;
+    const double low = span.x0() + std::max(m_halfWidth, left);
+    const double high = span.x1() - std::max(m_halfWidth, right);
     if (low <= high)
         return {low, high};
     const double mid = (span.x0() + span.x1()) / 2;
@@ -40,11 +40,16 @@ WalkArea::Allowed WalkArea::allowed(const Interval& span) const
 
 double WalkArea::clampX(double x) const
 {
+    return clampX(x, m_halfWidth, m_halfWidth);
+}
+
+double WalkArea::clampX(double x, double left, double right) const
+{
     double best = x;
     double bestDistance = 0;
     bool found = false;
     for (const Interval& span : m_spans) {
-        const Allowed range = allowed(span);
+        const Allowed range = allowed(span, left, right);
         const double clamped = std::min(std::max(x, range.low), range.high);
         const double distance = std::abs(clamped - x);
         if (!found || distance < bestDistance) {
@@ -59,7 +64,7 @@ double WalkArea::clampX(double x) const
 bool WalkArea::contains(double x, double tolerance) const
 {
     return std::any_of(m_spans.begin(), m_spans.end(), [&](const Interval& span) {
-        const Allowed range = allowed(span);
+        const Allowed range = allowed(span, m_halfWidth, m_halfWidth);
         return range.low - tolerance <= x && x <= range.high + tolerance;
     });
 }

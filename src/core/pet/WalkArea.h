@@ -23,6 +23,9 @@ public:
 
     // The nearest allowed x; an earlier span wins ties.
     double clampX(double x) const;
+    // The same for a cat that reaches further than half its width to a side:
+    // all of it stays within a span.
+    double clampX(double x, double left, double right) const;
     bool contains(double x, double tolerance) const;
 
     bool operator==(const WalkArea&) const = default;
@@ -32,7 +35,7 @@ private:
         double low;
         double high;
     };
-    Allowed allowed(const Interval& span) const;
+    Allowed allowed(const Interval& span, double left, double right) const;
 
     std::vector<Interval> m_spans;
     double m_ceiling;

@@ -94,11 +94,19 @@ bool alwaysHasAuthority(QStringView scheme)
         [&](QStringView known) { return scheme.compare(known, Qt::CaseInsensitive) == 0; });
 }
 
+// Digits only, as a port is written.
+bool isPort(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
 // The link's user name and password: from the start of its authority up to
 // the last "@" before the path, as the index range [first, last). A password
-// may hold "?" and "#", so only a slash ends the authority here. The
-// authority follows the slashes after the scheme; other links without
-// slashes ("mailto:ann@example.com") have none.
+// may hold "?" and "#", so only a slash ends the authority here; and it may
+// hold a slash too ("ann:a/b@host"), so after a colon that starts no port
+// the login runs to the link's last "@". The authority follows the slashes
+// after the scheme; other links without slashes ("mailto:ann@example.com")
+// have none.
 std::optional<std::pair<qsizetype, qsizetype>> userInfo(QStringView link)
 {
     const qsizetype colon = link.indexOf(u':');
@@ -114,8 +122,10 @@ std::optional<std::pair<qsizetype, qsizetype>> userInfo(QStringView link)
         return std::nullopt;
     }
     const QStringView rest = link.sliced(start);
-    const qsizetype end = std::find_if(rest.begin(), rest.end(), isSlash) - rest.begin();
-    const qsizetype at = rest.first(end).lastIndexOf(u'@');
+    const QStringView authority = rest.first(std::find_if(rest.begin(), rest.end(), isSlash) - rest.begin());
+    const qsizetype loginColon = authority.indexOf(u':');
+    const bool password = loginColon >= 0 && !isPort(authority.sliced(loginColon + 1));
+    const qsizetype at = (password ? rest : authority).lastIndexOf(u'@');
     if (at < 0) {
         return std::nullopt;
     }
@@ -233,19 +243,21 @@ QString ArgsRedactor::summary(QStringView tool, const JSONObject& args) const
 QString ArgsRedactor::stripQuery(QStringView link)
 {
     const auto isQueryMark = [](QChar c) { return c == u'?' || c == u'#'; };
-    const auto queryLength = [](QStringView text, qsizetype mark) {
-        return QStringLiteral("?\u2026(") + QString::number(unicodeScalarCount(text.sliced(mark + 1)))
-            + QStringLiteral(" chars)");
+    // "?…(12 chars)" for what follows a query mark; a slash shows as itself.
+    const auto queryLength = [&](QStringView text, qsizetype mark) {
+        return (isSlash(text.at(mark)) ? text.at(mark) : QChar(u'?')) + QString(ellipsis) + u'('
+            + QString::number(unicodeScalarCount(text.sliced(mark + 1))) + QStringLiteral(" chars)");
     };
     QString rest = link.toString();
     QString shown;
     if (const std::optional<std::pair<qsizetype, qsizetype>> range = userInfo(link)) {
         const QStringView hidden = link.sliced(range->first, range->second - range->first);
-        const auto mark = std::find_if(hidden.begin(), hidden.end(), isQueryMark);
+        const auto mark
+            = std::find_if(hidden.begin(), hidden.end(), [&](QChar c) { return isQueryMark(c) || isSlash(c); });
         if (mark != hidden.end()) {
             // A browser takes what comes before that mark for the host, and
-            // what comes after the "@" for the path: either may be a guess
-            // at a password, or lead the eye to the wrong place.
+            // what comes after it for the path: either may be a guess at a
+            // password, or lead the eye to the wrong place.
             return shortened(link.first(range->first)) + ellipsis
                 + queryLength(link, range->first + (mark - hidden.begin()));
         }

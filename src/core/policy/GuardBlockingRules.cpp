@@ -127,8 +127,11 @@ std::optional<GuardDecision> ActionGuard::Evaluation::blocked() const
             return block(*reason);
         }
     }
+    // The desktop names a window's owner: our name in another app's window
+    // is that app's text. The words count only where no owner was read (an
+    // owner that is ours was refused above).
     const bool showsOwnUI = std::any_of(m_contexts.begin(), m_contexts.end(),
-        [](const PointContext& context) { return PointSignals(context).ownUI; });
+        [](const PointContext& context) { return !context.owner && PointSignals(context).ownUI; });
     if (showsOwnUI) {
         return block(GuardReason::ownUI);
     }

@@ -15,12 +15,12 @@ QString rawValue(GuardVerdict verdict)
     return {};
 }
 
-std::optional<QString> GuardDecision::modelMessage() const
+std::optional<QString> GuardDecision::modelMessage(const GuardedAction& step) const
 {
     if (verdict != GuardVerdict::block) {
         return std::nullopt;
     }
-    return nemi::modelMessage(reason);
+    return step.needsFocusedElement() ? keysMessage(reason) : nemi::modelMessage(reason);
 }
 
 } // namespace nemi

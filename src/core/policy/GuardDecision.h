@@ -2,6 +2,7 @@
 
 #include "core/RawValue.h"
 #include "core/policy/CommitClass.h"
+#include "core/policy/GuardedAction.h"
 #include "core/policy/GuardReason.h"
 #include "core/protocol/ToolOutcome.h"
 #include "core/tools/RiskTier.h"
@@ -75,9 +76,9 @@ struct GuardDecision {
     // The outcome a blocked step is answered with; absent means "blocked".
     std::optional<ToolOutcome> refusal;
 
-    // The reason's sentence for a block; nothing for an allow or an ask,
-    // whose steps the model is not told about.
-    std::optional<QString> modelMessage() const;
+    // The reason's sentence for a block of the step; nothing for an allow
+    // or an ask, whose steps the model is not told about.
+    std::optional<QString> modelMessage(const GuardedAction& step) const;
 
     bool operator==(const GuardDecision&) const = default;
 };

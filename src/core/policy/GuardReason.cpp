@@ -15,6 +15,8 @@ struct ReasonRow {
     std::u16string_view raw;
     // The product's wording; Mac names become Linux ones when it is read.
     std::u16string_view message;
+    // Said instead to a step that types, where it differs.
+    std::u16string_view keysMessage = {};
 };
 
 // In the order of the cases.
@@ -56,7 +58,9 @@ constexpr std::array<ReasonRow, allCases<GuardReason>.size()> reasonRows = {{
         u"That prompt would give more control over this Mac. Ask the user to decide it themselves."},
     {u"checkout_host", checkout},
     {u"checkout_purchase", checkout},
-    {u"own_ui", u"That is this app's own window or approval card. Do not click it."},
+    {u"own_ui", u"That is this app's own window or approval card. Do not click it.",
+        u"The keys would go to this app's own window or approval card, so nothing was typed. Take a new screenshot "
+        u"and click where the keys should go first."},
     {u"secret_text",
         u"That text looks like a credential or card number and was not typed. Ask the user to enter it themselves."},
     {u"blocked_scheme", u"That kind of link is not allowed."},
@@ -97,6 +101,13 @@ QString modelMessage(GuardReason reason)
         return worded;
     }();
     return messages[static_cast<std::size_t>(reason)];
+}
+
+QString keysMessage(GuardReason reason)
+{
+    const std::u16string_view message = reasonRow(reason).keysMessage;
+    return message.empty() ? modelMessage(reason)
+                           : Wording::forLinux(QStringView(message.data(), static_cast<qsizetype>(message.size())));
 }
 
 } // namespace nemi

@@ -103,5 +103,8 @@ QString rawValue(GuardReason reason);
 // What the model is told when a step is blocked for this reason: what to do
 // instead, or "This action is not allowed." for the reasons that only ask.
 QString modelMessage(GuardReason reason);
+// The same for a step that types (keys, text or a paste): what it refuses to
+// type into, where that differs.
+QString keysMessage(GuardReason reason);
 
 } // namespace nemi

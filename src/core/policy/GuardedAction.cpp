@@ -41,9 +41,7 @@ Result<GuardedAction, ComputerActionError> GuardedAction::parse(const QString& t
 {
     if (tool == ComputerTool::computer()) {
         auto action = ComputerAction::parse(args);
-        if (!action) {
-            return std::unexpected(action.error());
-        }
+        NEMI_TRY(action);
         return GuardedAction{Computer{std::move(*action)}};
     }
     if (tool == ComputerTool::pasteText()) {

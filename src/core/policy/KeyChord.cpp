@@ -215,9 +215,7 @@ Result<KeyChord, KeyChordError> KeyChord::parse(QStringView text)
                 QStringLiteral("unknown modifier ") + unicodeScalarPrefix(parts[i].toString(), quotedNameLength));
         }
         auto resolved = resolveKey(parts[i]);
-        if (!resolved) {
-            return std::unexpected(resolved.error());
-        }
+        NEMI_TRY(resolved);
         key = std::move(*resolved);
     }
     KeyChord chord(std::move(modifiers), std::move(key));

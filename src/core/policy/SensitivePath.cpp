@@ -54,7 +54,7 @@ const Directories& directories()
     static const Directories lists{
         directoryList(secretDirectories, linuxSecretDirectories),
         directoryList(sensitiveDirectories, linuxSensitiveDirectories),
-        directoryList(linuxLauncherDirectories),
+        directoryList(linuxLauncherDirectories, linuxSessionFiles),
     };
     return lists;
 }
@@ -220,10 +220,19 @@ bool startsPrograms(QStringView path, QStringView home)
     if (firstDirectoryIn(parts, directories().launchers)) {
         return true;
     }
-    static const QSet<QString> startupFiles = textSet(linuxStartupFiles);
     const QStringList homeParts = components(home, home);
-    return parts.size() == homeParts.size() + 1 && startupFiles.contains(parts.back())
-        && std::equal(homeParts.begin(), homeParts.end(), parts.begin());
+    if (parts.size() <= homeParts.size() || !std::equal(homeParts.begin(), homeParts.end(), parts.begin())) {
+        return false;
+    }
+    const QStringList inHome = parts.sliced(homeParts.size());
+    static const QSet<QString> startupFiles = textSet(linuxStartupFiles);
+    if (inHome.size() == 1 && startupFiles.contains(inHome.front())) {
+        return true;
+    }
+    return std::ranges::any_of(directories().launchers, [&](const Directory& place) {
+        return inHome.size() < place.components.size()
+            && std::equal(inHome.begin(), inHome.end(), place.components.begin());
+    });
 }
 
 std::optional<QString> transferRefusal(QStringView from, QStringView landing, QStringView home)

@@ -61,18 +61,29 @@ inline constexpr std::array<std::u16string_view, 20> linuxSensitiveDirectories =
     u".local/share/telegramdesktop", u".config/claude", u".config/1password", u".config/bitwarden",
     u".config/exodus", u".electrum", u".bitcoin", u".ethereum"};
 
-// Folders whose files the desktop starts by itself: at login, from the app
-// menu, as the user's services, as commands on the PATH, or in every new
-// shell (fish reads all of its folder). A file put there runs later without
-// ever being opened, so changes there are asked for.
-inline constexpr std::array<std::u16string_view, 8> linuxLauncherDirectories = {u".config/autostart",
+// Folders whose files the desktop starts by itself: at login or logout, from
+// the app menu, as the user's services or bus services, as commands on the
+// PATH, or in every new shell (fish reads all of its folder). A file put
+// there runs later without ever being opened, so changes there are asked for.
+inline constexpr std::array<std::u16string_view, 15> linuxLauncherDirectories = {u".config/autostart",
     u".local/share/applications", u".config/systemd/user", u".config/environment.d", u".local/bin",
-    u".config/plasma-workspace/env", u".config/autostart-scripts", u".config/fish"};
+    u".config/plasma-workspace/env", u".config/plasma-workspace/shutdown", u".config/autostart-scripts",
+    u".config/fish", u".local/share/dbus-1/services", u".config/lxsession", u".kde/autostart", u".kde4/autostart",
+    u".xmonad", u".config/xmonad"};
+// Files that window managers and their helpers run as commands, or whose
+// lines start programs, at login or on a key.
+inline constexpr std::array<std::u16string_view, 17> linuxSessionFiles = {u".config/openbox/autostart",
+    u".config/openbox/autostart.sh", u".config/openbox/environment", u".config/i3/config", u".i3/config",
+    u".config/sway/config", u".config/bspwm/bspwmrc", u".config/sxhkd/sxhkdrc", u".config/awesome/rc.lua",
+    u".config/qtile/config.py", u".config/qtile/autostart.sh", u".config/herbstluftwm/autostart",
+    u".config/labwc/autostart", u".config/hypr/hyprland.conf", u".fluxbox/startup", u".icewm/startup",
+    u".config/xfce4/xinitrc"};
 // Files in the home folder that the X session or a shell runs as commands at
-// login or in every new shell.
-inline constexpr std::array<std::u16string_view, 12> linuxStartupFiles = {u".xprofile", u".xsessionrc", u".xinitrc",
-    u".xsession", u".profile", u".bashrc", u".bash_profile", u".bash_login", u".zshrc", u".zprofile", u".zshenv",
-    u".zlogin"};
+// login, at logout or in every new shell.
+inline constexpr std::array<std::u16string_view, 25> linuxStartupFiles = {u".xprofile", u".xsessionrc", u".xinitrc",
+    u".xsession", u".xserverrc", u".xclients", u".xinputrc", u".xbindkeysrc", u".profile", u".bashrc",
+    u".bash_profile", u".bash_login", u".bash_logout", u".bash_aliases", u".zshrc", u".zprofile", u".zshenv",
+    u".zlogin", u".zlogout", u".login", u".logout", u".cshrc", u".tcshrc", u".kshrc", u".mkshrc"};
 
 // File names (the last component) and extensions (after the name's last ".").
 inline constexpr std::array<std::u16string_view, 6> secretNames
@@ -128,8 +139,10 @@ PathSensitivity classify(const QStringList& paths, QStringView home);
 // the path is not sensitive.
 std::optional<QString> label(QStringView path, QStringView home);
 
-// Whether the path lies in one of the launcher folders (or is one), or is
-// one of the start-up files of the home folder.
+// Whether the path lies in one of the launcher folders (or is one), is one
+// of the window managers' files or the home folder's start-up files, or is a
+// folder of the home folder on the way to one of them: what lands there as a
+// folder brings the start-up place with it.
 bool startsPrograms(QStringView path, QStringView home);
 
 // Why a secret must not be copied or moved from one path to where it lands:

@@ -7,9 +7,7 @@ namespace nemi {
 Result<AccountUser> AccountUser::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     AccountUser user;
     user.id = reader->string(QStringLiteral("id"));
     user.email = reader->optionalString(QStringLiteral("email"));
@@ -20,9 +18,7 @@ Result<AccountUser> AccountUser::decode(const QJsonValue& value, const QString& 
 Result<Me::Features> Me::Features::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     Features features;
     features.push = reader->optionalBoolean(QStringLiteral("push"));
     features.notion = reader->optionalBoolean(QStringLiteral("notion"));
@@ -33,9 +29,7 @@ Result<Me::Features> Me::Features::decode(const QJsonValue& value, const QString
 Result<Me> Me::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     Me me;
     me.user = reader->record<AccountUser>(QStringLiteral("user"), &AccountUser::decode);
     me.timezone = reader->optionalString(QStringLiteral("timezone"));
@@ -46,9 +40,7 @@ Result<Me> Me::decode(const QJsonValue& value, const QString& path)
 Result<SignIn> SignIn::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     SignIn signIn;
     signIn.token = reader->string(QStringLiteral("token"));
     signIn.user = reader->record<AccountUser>(QStringLiteral("user"), &AccountUser::decode);

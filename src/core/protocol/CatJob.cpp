@@ -9,9 +9,7 @@ namespace nemi {
 Result<CatJob::Still> CatJob::Still::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     Still still;
     still.name = reader->string(QStringLiteral("name"));
     still.state = reader->string(QStringLiteral("state"));
@@ -23,9 +21,7 @@ Result<CatJob::Still> CatJob::Still::decode(const QJsonValue& value, const QStri
 Result<CatJob::Clip> CatJob::Clip::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     Clip clip;
     clip.name = reader->string(QStringLiteral("name"));
     clip.state = reader->string(QStringLiteral("state"));
@@ -38,9 +34,7 @@ Result<CatJob::Clip> CatJob::Clip::decode(const QJsonValue& value, const QString
 Result<CatJob::Progress> CatJob::Progress::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     Progress progress;
     progress.stills = reader->integer(QStringLiteral("stills"));
     progress.stillsTotal = reader->integer(QStringLiteral("stillsTotal"));
@@ -62,9 +56,7 @@ bool CatJob::isActiveStage(const QString& stage)
 Result<CatJob> CatJob::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     CatJob job;
     job.id = reader->string(QStringLiteral("id"));
     job.name = reader->string(QStringLiteral("name"));
@@ -87,18 +79,14 @@ Result<std::optional<CatJob>> CatJob::decodeOptional(const QJsonValue& value, co
         return std::optional<CatJob>();
     }
     auto job = decode(value, path);
-    if (!job) {
-        return std::unexpected(job.error());
-    }
+    NEMI_TRY(job);
     return std::optional<CatJob>(std::move(*job));
 }
 
 Result<CreatedJob::Upload> CreatedJob::Upload::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     Upload upload;
     upload.url = reader->url(QStringLiteral("url"));
     upload.contentType = reader->string(QStringLiteral("contentType"));
@@ -108,17 +96,13 @@ Result<CreatedJob::Upload> CreatedJob::Upload::decode(const QJsonValue& value, c
 Result<CreatedJob> CreatedJob::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     CreatedJob created;
     created.job = reader->record<CatJob>(QStringLiteral("job"), &CatJob::decode);
     const QJsonObject uploads = reader->jsonObject(QStringLiteral("uploads"));
     for (auto it = uploads.constBegin(); it != uploads.constEnd() && !reader->error(); ++it) {
         auto upload = Upload::decode(it.value(), reader->pathOf(QStringLiteral("uploads")) + QLatin1Char('.') + it.key());
-        if (!upload) {
-            return std::unexpected(upload.error());
-        }
+        NEMI_TRY(upload);
         created.uploads.insert_or_assign(it.key(), std::move(*upload));
     }
     return reader->finish(std::move(created));

@@ -12,24 +12,18 @@ bool Catalog::creationOpen(const std::optional<Catalog>& catalog)
 Result<Catalog> Catalog::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     Catalog catalog;
     catalog.model = reader->record<Model>(QStringLiteral("model"), [](const QJsonValue& model, const QString& at) -> Result<Model> {
         auto fields = JsonReader::object(model, at);
-        if (!fields) {
-            return std::unexpected(fields.error());
-        }
+        NEMI_TRY(fields);
         Model read{fields->string(QStringLiteral("id")), fields->string(QStringLiteral("label"))};
         return fields->finish(std::move(read));
     });
     catalog.creation = reader->optionalRecord<Creation>(
         QStringLiteral("creation"), [](const QJsonValue& creation, const QString& at) -> Result<Creation> {
             auto fields = JsonReader::object(creation, at);
-            if (!fields) {
-                return std::unexpected(fields.error());
-            }
+            NEMI_TRY(fields);
             return fields->finish(Creation{fields->boolean(QStringLiteral("enabled"))});
         });
     return reader->finish(std::move(catalog));

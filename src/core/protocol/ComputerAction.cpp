@@ -43,6 +43,10 @@ Result<std::optional<PixelPoint>> point(const JSONObject& args, const QString& k
         return std::optional<PixelPoint>();
     }
     const auto parsed = PixelPoint::fromJson(value);
+    if (!parsed && isWholeNumbers(value, 2)) {
+        return refuse(key + QStringLiteral(" is out of range: x and y run from 0 to ")
+            + QString::number(ComputerLimits::maxPixel));
+    }
     if (!parsed) {
         return refuse(key + QStringLiteral(" must be [x, y], two whole pixel numbers"));
     }
@@ -52,9 +56,7 @@ Result<std::optional<PixelPoint>> point(const JSONObject& args, const QString& k
 Result<PixelPoint> requiredPoint(const JSONObject& args, const QString& key)
 {
     auto read = point(args, key, true);
-    if (!read) {
-        return std::unexpected(read.error());
-    }
+    NEMI_TRY(read);
     return **read;
 }
 
@@ -125,30 +127,20 @@ Result<std::optional<std::int64_t>> boundedCount(const JSONObject& args, const Q
 Result<ComputerAction> parseClick(const JSONObject& args, ClickKind kind)
 {
     auto at = point(args, QStringLiteral("coordinate"), false);
-    if (!at) {
-        return std::unexpected(at.error());
-    }
+    NEMI_TRY(at);
     auto keys = modifiers(args);
-    if (!keys) {
-        return std::unexpected(keys.error());
-    }
+    NEMI_TRY(keys);
     return ComputerAction{ComputerAction::Click{kind, *at, std::move(*keys)}};
 }
 
 Result<ComputerAction> parseDrag(const JSONObject& args)
 {
     auto from = requiredPoint(args, QStringLiteral("start_coordinate"));
-    if (!from) {
-        return std::unexpected(from.error());
-    }
+    NEMI_TRY(from);
     auto to = requiredPoint(args, QStringLiteral("coordinate"));
-    if (!to) {
-        return std::unexpected(to.error());
-    }
+    NEMI_TRY(to);
     auto keys = modifiers(args);
-    if (!keys) {
-        return std::unexpected(keys.error());
-    }
+    NEMI_TRY(keys);
     return ComputerAction{ComputerAction::Drag{*from, *to, std::move(*keys)}};
 }
 
@@ -163,20 +155,14 @@ Result<ComputerAction> parseScroll(const JSONObject& args)
     const QString amountMessage
         = QStringLiteral("scroll_amount must be a whole number from 1 to %1").arg(ComputerLimits::maxScrollAmount);
     auto amount = boundedCount(args, QStringLiteral("scroll_amount"), ComputerLimits::maxScrollAmount, amountMessage);
-    if (!amount) {
-        return std::unexpected(amount.error());
-    }
+    NEMI_TRY(amount);
     if (!*amount) {
         return refuse(amountMessage);
     }
     auto at = point(args, QStringLiteral("coordinate"), false);
-    if (!at) {
-        return std::unexpected(at.error());
-    }
+    NEMI_TRY(at);
     auto keys = modifiers(args);
-    if (!keys) {
-        return std::unexpected(keys.error());
-    }
+    NEMI_TRY(keys);
     return ComputerAction{ComputerAction::Scroll{*direction, **amount, *at, std::move(*keys)}};
 }
 
@@ -195,7 +181,12 @@ Result<ComputerAction> parseNamed(ComputerActionName name, const JSONObject& arg
         return ComputerAction{ComputerAction::Screenshot{display}};
     }
     case ComputerActionName::zoom: {
-        const auto region = PixelRegion::fromJson(present(args, QStringLiteral("region")));
+        const JSONValue* corners = present(args, QStringLiteral("region"));
+        const auto region = PixelRegion::fromJson(corners);
+        if (!region && isWholeNumbers(corners, 4)) {
+            return refuse(QStringLiteral("region is out of range: each number runs from 0 to ")
+                + QString::number(ComputerLimits::maxPixel));
+        }
         if (!region) {
             return refuse(QStringLiteral("region must be [x0, y0, x1, y1], four whole pixel numbers"));
         }
@@ -208,9 +199,7 @@ Result<ComputerAction> parseNamed(ComputerActionName name, const JSONObject& arg
         return ComputerAction{ComputerAction::CursorPosition{}};
     case ComputerActionName::mouseMove: {
         auto to = requiredPoint(args, QStringLiteral("coordinate"));
-        if (!to) {
-            return std::unexpected(to.error());
-        }
+        NEMI_TRY(to);
         return ComputerAction{ComputerAction::MouseMove{*to}};
     }
     case ComputerActionName::leftClick:
@@ -242,32 +231,22 @@ Result<ComputerAction> parseNamed(ComputerActionName name, const JSONObject& arg
     }
     case ComputerActionName::key: {
         auto keys = chord(args);
-        if (!keys) {
-            return std::unexpected(keys.error());
-        }
+        NEMI_TRY(keys);
         auto times = boundedCount(args, QStringLiteral("repeat"), ComputerLimits::maxRepeat,
             QStringLiteral("repeat must be a whole number from 1 to %1").arg(ComputerLimits::maxRepeat));
-        if (!times) {
-            return std::unexpected(times.error());
-        }
+        NEMI_TRY(times);
         return ComputerAction{ComputerAction::Key{*keys, times->value_or(1)}};
     }
     case ComputerActionName::holdKey: {
         auto keys = chord(args);
-        if (!keys) {
-            return std::unexpected(keys.error());
-        }
+        NEMI_TRY(keys);
         auto duration = seconds(args);
-        if (!duration) {
-            return std::unexpected(duration.error());
-        }
+        NEMI_TRY(duration);
         return ComputerAction{ComputerAction::HoldKey{*keys, *duration}};
     }
     case ComputerActionName::wait: {
         auto duration = seconds(args);
-        if (!duration) {
-            return std::unexpected(duration.error());
-        }
+        NEMI_TRY(duration);
         return ComputerAction{ComputerAction::Wait{*duration}};
     }
     }

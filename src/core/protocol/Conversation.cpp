@@ -7,9 +7,7 @@ namespace nemi {
 Result<ConversationSummary> ConversationSummary::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     ConversationSummary summary;
     summary.id = reader->string(QStringLiteral("id"));
     summary.title = reader->string(QStringLiteral("title"));
@@ -22,9 +20,7 @@ Result<ConversationSummary> ConversationSummary::decode(const QJsonValue& value,
 Result<ConversationMessageDTO> ConversationMessageDTO::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     ConversationMessageDTO message;
     message.id = reader->string(QStringLiteral("id"));
     message.role = reader->string(QStringLiteral("role"));
@@ -38,9 +34,7 @@ Result<ConversationMessageDTO> ConversationMessageDTO::decode(const QJsonValue& 
 Result<ConversationDetail> ConversationDetail::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     ConversationDetail detail;
     detail.id = reader->string(QStringLiteral("id"));
     detail.title = reader->string(QStringLiteral("title"));
@@ -56,9 +50,7 @@ Result<ConversationDetail> ConversationDetail::decode(const QJsonValue& value, c
 Result<ConversationList> ConversationList::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     ConversationList list;
     list.conversations
         = reader->list<ConversationSummary>(QStringLiteral("conversations"), &ConversationSummary::decode);

@@ -1,5 +1,6 @@
 #include "core/protocol/PixelGeometry.h"
 
+#include <algorithm>
 #include <array>
 
 namespace nemi {
@@ -25,6 +26,13 @@ std::optional<std::array<std::int64_t, N>> pixelNumbers(const JSONValue* value)
 }
 
 } // namespace
+
+bool isWholeNumbers(const JSONValue* value, std::size_t count)
+{
+    const JSONArray* array = value ? value->array() : nullptr;
+    return array && array->size() == count
+        && std::ranges::all_of(*array, [](const JSONValue& number) { return number.integerValue().has_value(); });
+}
 
 std::optional<PixelPoint> PixelPoint::fromJson(const JSONValue* value)
 {

@@ -3,10 +3,15 @@
 #include "core/protocol/ComputerLimits.h"
 #include "core/protocol/JSONValue.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
 namespace nemi {
+
+// Whether the value is an array of that many whole numbers, of any size: one
+// that is, yet reads as no point or region, has a number outside 0 to 65535.
+bool isWholeNumbers(const JSONValue* value, std::size_t count);
 
 // A point in screenshot pixels (y down); on the wire [x, y].
 struct PixelPoint {

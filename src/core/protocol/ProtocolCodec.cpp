@@ -69,18 +69,14 @@ Result<QByteArray> ProtocolCodec::encode(const ClientMessage& message)
 Result<ServerMessage, ProtocolError> ProtocolCodec::decodeServer(const QByteArray& bytes)
 {
     auto envelope = openEnvelope(bytes);
-    if (!envelope) {
-        return std::unexpected(envelope.error());
-    }
+    NEMI_TRY(envelope);
     return ServerMessage::read(envelope->type, envelope->payload);
 }
 
 Result<ClientMessage, ProtocolError> ProtocolCodec::decodeClient(const QByteArray& bytes)
 {
     auto envelope = openEnvelope(bytes);
-    if (!envelope) {
-        return std::unexpected(envelope.error());
-    }
+    NEMI_TRY(envelope);
     const QString& type = envelope->type;
     const JSONObject& payload = envelope->payload;
     if (type == QLatin1String("task.start")) {

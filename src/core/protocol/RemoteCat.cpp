@@ -7,9 +7,7 @@ namespace nemi {
 Result<RemoteCat::File> RemoteCat::File::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     File file;
     file.path = reader->string(QStringLiteral("path"));
     file.url = reader->url(QStringLiteral("url"));
@@ -19,9 +17,7 @@ Result<RemoteCat::File> RemoteCat::File::decode(const QJsonValue& value, const Q
 Result<RemoteCat> RemoteCat::decode(const QJsonValue& value, const QString& path)
 {
     auto reader = JsonReader::object(value, path);
-    if (!reader) {
-        return std::unexpected(reader.error());
-    }
+    NEMI_TRY(reader);
     RemoteCat cat;
     cat.id = reader->string(QStringLiteral("id"));
     cat.name = reader->string(QStringLiteral("name"));

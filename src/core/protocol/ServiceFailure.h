@@ -20,6 +20,13 @@ struct ServiceFailure {
     static ServiceFailure withheldToken();
     bool isWithheldToken() const;
 
+    // A sign-in the service granted whose token this machine could not keep:
+    // no keyring answers on the desktop's session bus, or the keyring stayed
+    // locked. The message says which and what to do.
+    static ServiceFailure noKeyring();
+    static ServiceFailure keyringLocked();
+    bool isKeyringRefusal() const;
+
     bool operator==(const ServiceFailure&) const = default;
 };
 

@@ -84,9 +84,7 @@ Result<PixelPoint, MappingFailure> CoordinateMapper::clamped(PixelPoint pixel) c
 Result<MappedPoint, MappingFailure> CoordinateMapper::map(PixelPoint pixel) const
 {
     const Result<PixelPoint, MappingFailure> p = clamped(pixel);
-    if (!p) {
-        return std::unexpected(p.error());
-    }
+    NEMI_TRY(p);
     const double scale = frame_.scale > 0 ? frame_.scale : 1;
     const GlobalPoint point{frame_.originX + localPoint(p->x, frame_.pointsWidth, frame_.width, scale),
         frame_.originY + localPoint(p->y, frame_.pointsHeight, frame_.height, scale)};
@@ -119,18 +117,14 @@ Result<ResolvedAction, MappingFailure> CoordinateMapper::resolve(
 {
     if (const auto* zoomStep = std::get_if<ComputerAction::Zoom>(&action.value)) {
         Result<ZoomCrop, MappingFailure> crop = zoom(zoomStep->region, maxZoomEdgeAllowed);
-        if (!crop) {
-            return std::unexpected(crop.error());
-        }
+        NEMI_TRY(crop);
         return ResolvedAction{{ComputerAction::Zoom{crop->region}}, {}, *crop};
     }
     ResolvedAction resolved;
     std::vector<PixelPoint> pixels;
     for (const PixelPoint& asked : action.points()) {
         Result<MappedPoint, MappingFailure> mapped = map(asked);
-        if (!mapped) {
-            return std::unexpected(mapped.error());
-        }
+        NEMI_TRY(mapped);
         pixels.push_back(mapped->pixel);
         resolved.points.push_back(*mapped);
     }

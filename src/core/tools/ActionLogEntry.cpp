@@ -1,5 +1,7 @@
 #include "core/tools/ActionLogEntry.h"
 
+#include "core/tools/CallDecision.h"
+
 #include "core/json/IsoDate.h"
 #include "core/json/JsonParse.h"
 #include "core/json/JsonReader.h"
@@ -116,7 +118,7 @@ ActionLogEntry ActionLogEntry::finished(const ActionLogEntry* before, QString id
     entry.time = std::move(time);
     entry.tool = std::move(tool);
     entry.argsSummary = before ? before->argsSummary : QString();
-    entry.decision = before ? before->decision : QStringLiteral("auto");
+    entry.decision = before ? before->decision : rawValue(CallDecision::automatic);
     entry.phase = Phase::after;
     entry.call = std::move(call);
     if (before) {

@@ -30,6 +30,13 @@ struct ToolReply {
     static ToolReply refused(ToolOutcome code, QString output) { return ToolReply{code, std::move(output)}; }
     // The one answer of a tool that noticed its call was stopped.
     static ToolReply cancelled() { return refused(ToolOutcome::cancelled, QStringLiteral("Stopped before it finished.")); }
+    // The answer of a call whose approval card nobody answered in time: the
+    // person did not say no, and the task may go on.
+    static ToolReply unanswered()
+    {
+        return refused(ToolOutcome::timeout,
+            QStringLiteral("The approval card timed out before anyone answered it, so nothing was done."));
+    }
 
     bool operator==(const ToolReply&) const = default;
 };

@@ -46,6 +46,9 @@ public:
     // Loads the catalog and the user's cat jobs and fetches finished cats that
     // are not on this computer yet; returns at once.
     virtual void sync() = 0;
+    // The person signed out: the account's job, finished cat and catalog are
+    // forgotten, and answers still due to its requests are dropped.
+    virtual void signedOut() = 0;
     // Fetches the job again when it is the current one.
     virtual void jobChanged(const QString& jobID) = 0;
     // Installs the finished cat on this computer.

@@ -1,5 +1,6 @@
 #include "platform/linux/AtspiAccessibility.h"
 
+#include "core/Result.h"
 #include "platform/PlatformLog.h"
 #include "platform/linux/LoadedLibrary.h"
 
@@ -142,9 +143,7 @@ AXAnswer<Reply> AtspiAccessibility::askAbout(const AXElement& element, Request r
 
 AXAnswer<AXElement> AtspiAccessibility::element(const AXAnswer<Reply>& reply)
 {
-    if (!reply) {
-        return std::unexpected(reply.error());
-    }
+    NEMI_TRY(reply);
     if (reply->elements.size() != 1) {
         return std::unexpected(AXFailure::absent);
     }
@@ -214,9 +213,7 @@ AXAnswer<QString> AtspiAccessibility::text(const AXElement& element, AXText attr
     request.attribute = static_cast<std::uint8_t>(attribute);
     const std::lock_guard lock(lock_);
     const AXAnswer<Reply> reply = askAbout(element, std::move(request));
-    if (!reply) {
-        return std::unexpected(reply.error());
-    }
+    NEMI_TRY(reply);
     if (reply->text.isEmpty()) {
         return std::unexpected(AXFailure::absent);
     }
@@ -239,9 +236,7 @@ AXAnswer<std::vector<AXElement>> AtspiAccessibility::relatedAll(const AXElement&
     request.attribute = static_cast<std::uint8_t>(relation);
     const std::lock_guard lock(lock_);
     const AXAnswer<Reply> reply = askAbout(of, std::move(request));
-    if (!reply) {
-        return std::unexpected(reply.error());
-    }
+    NEMI_TRY(reply);
     if (reply->elements.empty()) {
         return std::unexpected(AXFailure::absent);
     }
@@ -258,9 +253,7 @@ AXAnswer<std::int32_t> AtspiAccessibility::pid(const AXElement& element)
     request.op = Op::pid;
     const std::lock_guard lock(lock_);
     const AXAnswer<Reply> reply = askAbout(element, std::move(request));
-    if (!reply) {
-        return std::unexpected(reply.error());
-    }
+    NEMI_TRY(reply);
     if (reply->number <= 0) {
         return std::unexpected(AXFailure::absent);
     }
@@ -273,9 +266,7 @@ AXAnswer<GlobalRect> AtspiAccessibility::frame(const AXElement& element)
     request.op = Op::frame;
     const std::lock_guard lock(lock_);
     const AXAnswer<Reply> reply = askAbout(element, std::move(request));
-    if (!reply) {
-        return std::unexpected(reply.error());
-    }
+    NEMI_TRY(reply);
     return reply->rect;
 }
 
@@ -285,9 +276,7 @@ AXAnswer<void> AtspiAccessibility::press(const AXElement& element)
     request.op = Op::press;
     const std::lock_guard lock(lock_);
     const AXAnswer<Reply> reply = askAbout(element, std::move(request));
-    if (!reply) {
-        return std::unexpected(reply.error());
-    }
+    NEMI_TRY(reply);
     return {};
 }
 

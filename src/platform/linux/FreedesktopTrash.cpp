@@ -1,5 +1,6 @@
 #include "platform/linux/FreedesktopTrash.h"
 
+#include "core/Result.h"
 #include "platform/linux/FileDescriptor.h"
 #include "platform/linux/PosixFiles.h"
 
@@ -134,9 +135,7 @@ Result<FreedesktopTrash::Place> FreedesktopTrash::placeFor(const QString& path) 
 Result<QString> FreedesktopTrash::trashItem(const QString& path)
 {
     const Result<Place> place = placeFor(path);
-    if (!place) {
-        return std::unexpected(place.error());
-    }
+    NEMI_TRY(place);
     if (isAtOrBelow(path, place->folder) || isAtOrBelow(place->folder, path)) {
         return failure(QStringLiteral("That holds the Trash itself."));
     }

@@ -49,7 +49,6 @@ public:
     bool grantWaitsForRestart(Permission permission) const override;
     void requestScreenCapture() override {}
     void requestAccessibility() override;
-    void openSettings(Permission) override {}
     void watch(std::function<void()> changed) override;
 
 private:

@@ -12,9 +12,7 @@ namespace nemi::x11 {
 Result<RawEvents> openRawEvents(int rawEventType, bool selected)
 {
     const Result<Display*> opened = x11::openConnection();
-    if (!opened) {
-        return std::unexpected(opened.error());
-    }
+    NEMI_TRY(opened);
     Display* display = *opened;
     int opcode = 0;
     int firstEvent = 0;
@@ -77,6 +75,34 @@ void activateForPress(WindowId window, std::uint32_t time)
         return;
     }
     XSetInputFocus(display, window, RevertToParent, time);
+    XFlush(display);
+}
+
+std::optional<WindowId> keyboardFocus()
+{
+    Display* display = x11::display();
+    if (!display) {
+        return std::nullopt;
+    }
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus;
+}
+
+void giveKeyboardBack(WindowId window)
+{
+    Display* display = x11::display();
+    if (!display) {
+        return;
+    }
+    if (window != None && window != PointerRoot) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) {
+            return;
+        }
+    }
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XFlush(display);
 }
 

@@ -49,4 +49,15 @@ bool leftButtonHeld();
 // connection is older than the press, and would be refused. Nothing off X11.
 void activateForPress(WindowId window, std::uint32_t time);
 
+// The window that has the keyboard now, on Qt's connection: a window, or
+// X's None or PointerRoot (the window under the pointer has it); nothing
+// off X11.
+std::optional<WindowId> keyboardFocus();
+
+// Gives the keyboard back to a window that had it before one of the
+// program's windows took it: to the window when it is still shown, to None
+// or PointerRoot as they are. A window that is gone is left alone (the
+// window manager, if any, picks the next). Nothing off X11.
+void giveKeyboardBack(WindowId window);
+
 } // namespace nemi::x11

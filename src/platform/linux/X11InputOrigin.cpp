@@ -22,6 +22,10 @@ namespace {
 
 // Enough to find the event being handled among those read meanwhile.
 constexpr std::size_t kept = 32;
+// Once a sent event was let go unjudged, the events judged this long after
+// count as sent: Qt hands over what it read in one go, so the one being
+// judged may have been among those let go.
+constexpr std::chrono::seconds sentFlood{1};
 // A round trip to the local server takes well under this.
 constexpr double serverWait = 0.25;
 
@@ -104,7 +108,7 @@ X11InputOrigin::~X11InputOrigin()
 
 InputOrigin::Source X11InputOrigin::judge(const Facts& facts)
 {
-    if (facts.xtestDevice || facts.faked || facts.markerUp) {
+    if (facts.sent || facts.xtestDevice || facts.faked || facts.markerUp) {
         return Source::ours;
     }
     // Not knowing what XTest sent, nothing can be said to be a person's.
@@ -119,8 +123,26 @@ bool X11InputOrigin::nativeEventFilter(const QByteArray& eventType, void* messag
     if (eventType != "xcb_generic_event_t") {
         return false;
     }
-    const xcb_ge_generic_event_t* generic = inputEvent(static_cast<const xcb_generic_event_t*>(message), qtInput_);
-    if (!generic
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    // The server sets the top bit of what a program sent (XSendEvent).
+    const bool sent = (event->response_type & 0x80) != 0;
+    const std::uint8_t type = event->response_type & 0x7F;
+    if (sent && type >= XCB_KEY_PRESS && type <= XCB_BUTTON_RELEASE) {
+        // Key and button events share their first fields.
+        const auto* input = reinterpret_cast<const xcb_key_press_event_t*>(event);
+        if (remember(sent_,
+                Seen{
+                    .time = input->time,
+                    .detail = input->detail,
+                    .press = type == XCB_KEY_PRESS || type == XCB_BUTTON_PRESS,
+                    .key = type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE,
+                })) {
+            sentDropped_ = std::chrono::steady_clock::now();
+        }
+        return false;
+    }
+    const xcb_ge_generic_event_t* generic = inputEvent(event, qtInput_);
+    if (sent || !generic
         || (generic->event_type != XCB_INPUT_BUTTON_PRESS && generic->event_type != XCB_INPUT_BUTTON_RELEASE)) {
         return false;
     }
@@ -139,49 +161,84 @@ bool X11InputOrigin::nativeEventFilter(const QByteArray& eventType, void* messag
     return false;
 }
 
-void X11InputOrigin::remember(std::deque<Seen>& seen, const Seen& event)
+bool X11InputOrigin::remember(std::deque<Seen>& seen, const Seen& event)
 {
     seen.push_back(event);
+    const bool dropped = seen.size() > kept;
     while (seen.size() > kept) {
         seen.pop_front();
     }
+    return dropped;
 }
 
-InputOrigin::Source X11InputOrigin::match(
-    const std::deque<Seen>& seen, std::uint32_t time, std::uint32_t detail, bool press, bool key)
+bool X11InputOrigin::wasSent(std::deque<Seen>& seen, const Seen& event)
+{
+    const auto same = [&](const Seen& other) {
+        return other.time == event.time && other.detail == event.detail && other.press == event.press;
+    };
+    const auto found = std::ranges::find_if(sent_, [&](const Seen& other) { return same(other) && other.key == event.key; });
+    const bool flooded = sentDropped_ && std::chrono::steady_clock::now() - *sentDropped_ < sentFlood;
+    if (found == sent_.end() && !flooded) {
+        return false;
+    }
+    if (found != sent_.end()) {
+        sent_.erase(found);
+    }
+    // A person's record of that time vouches for nothing now: the sender
+    // may have copied its time.
+    std::erase_if(seen, same);
+    return true;
+}
+
+InputOrigin::Source X11InputOrigin::match(std::deque<Seen>& seen, const Seen& event)
 {
     Facts facts{.markerUp = marker_.inFlight()};
+    facts.sent = wasSent(seen, event);
     // The server made the event, and told of what led to it, before Qt had it.
     facts.watched = watch_ && watch_->catchUp();
-    const auto found = std::find_if(seen.rbegin(), seen.rend(),
-        [&](const Seen& event) { return event.time == time && event.detail == detail && event.press == press; });
+    const auto found = std::find_if(seen.rbegin(), seen.rend(), [&](const Seen& other) {
+        return other.time == event.time && other.detail == event.detail && other.press == event.press;
+    });
     if (found != seen.rend()) {
         facts.deviceAndSource = std::pair(found->device, found->source);
         facts.markerUp = facts.markerUp || found->markerUp;
         if (facts.watched) {
             facts.xtestDevice = watch_->isXTestDevice(found->device) || watch_->isXTestDevice(found->source);
-            facts.faked = watch_->wasFaked({.device = found->source, .key = key, .press = press, .time = time});
+            facts.faked = watch_->wasFaked(
+                {.device = found->source, .key = event.key, .press = event.press, .time = event.time});
         }
+        // It vouches for this event alone.
+        seen.erase(std::next(found).base());
     }
     return judge(facts);
 }
 
 InputOrigin::Source X11InputOrigin::ofMouse(const QMouseEvent& event)
 {
-    const bool press = event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick;
-    return match(buttons_, static_cast<std::uint32_t>(event.timestamp()), xButton(event.button()), press, false);
+    return match(buttons_,
+        Seen{
+            .time = static_cast<std::uint32_t>(event.timestamp()),
+            .detail = xButton(event.button()),
+            .press = event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick,
+        });
 }
 
 InputOrigin::Source X11InputOrigin::ofKey(const QKeyEvent& event)
 {
+    const Seen key{
+        .time = static_cast<std::uint32_t>(event.timestamp()),
+        .detail = event.nativeScanCode(),
+        .press = event.type() == QEvent::KeyPress,
+        .key = true,
+    };
     if (!watching_) {
-        return judge(Facts{.markerUp = marker_.inFlight()});
+        // No key was read, but a sent one is known all the same.
+        return judge(Facts{.markerUp = marker_.inFlight(), .sent = wasSent(keyEvents_, key)});
     }
     // The server made the raw event before the key Qt got; after a round
     // trip on this connection it has been read.
     readKeys(true);
-    return match(keyEvents_, static_cast<std::uint32_t>(event.timestamp()), event.nativeScanCode(),
-        event.type() == QEvent::KeyPress, true);
+    return match(keyEvents_, key);
 }
 
 bool X11InputOrigin::openKeyConnection()

@@ -6,6 +6,7 @@
 
 #include <QAbstractNativeEventFilter>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -22,11 +23,15 @@ namespace nemi {
 // Qt as core events without a device; the XI2 raw key events, selected on a
 // connection of its own while keys are watched, carry the device and the
 // key's server time. A Qt event is matched to its X event by time and
-// button or key code. An event counts as a person's only when its device is
-// known and XTest sends through none of its devices, no program asked XTest
-// for it in its device's name, and this program's synthetic input was not
-// in flight. Any other program's XTest input counts as ours: X11 cannot
-// tell the two apart.
+// button or key code, and each X event vouches for one Qt event only. An
+// event counts as a person's only when its device is known and XTest sends
+// through none of its devices, no program asked XTest for it in its device's
+// name, and this program's synthetic input was not in flight. Any other
+// program's XTest input counts as ours: X11 cannot tell the two apart.
+// Neither is a press or key that a program sent (XSendEvent) to one of the
+// program's windows: Qt hands it over as any other, with whatever time the
+// sender wrote, so the times of a person's earlier click could make it read
+// as theirs.
 class X11InputOrigin final : public InputOrigin, private QAbstractNativeEventFilter {
 public:
     // marker: the program's one source of synthetic input, which outlives
@@ -56,6 +61,9 @@ public:
         bool watched = false;
         // This program's synthetic input was in flight.
         bool markerUp = false;
+        // A program sent it to one of the program's windows, or sent more
+        // such events of late than are kept, so it may have been one.
+        bool sent = false;
     };
     static Source judge(const Facts& facts);
 
@@ -68,6 +76,8 @@ private:
         int device = 0;
         int source = 0;
         bool markerUp = false;
+        // A key rather than a button.
+        bool key = false;
     };
 
     X11InputOrigin(
@@ -76,8 +86,11 @@ private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     bool openKeyConnection();
     void readKeys(bool waitForServer);
-    static void remember(std::deque<Seen>& seen, const Seen& event);
-    Source match(const std::deque<Seen>& seen, std::uint32_t time, std::uint32_t detail, bool press, bool key);
+    static bool remember(std::deque<Seen>& seen, const Seen& event);
+    // Whether the event was one a program sent: its record is taken, and so
+    // is any other record of the same time, button or key and direction.
+    bool wasSent(std::deque<Seen>& seen, const Seen& event);
+    Source match(std::deque<Seen>& seen, const Seen& event);
 
     const SyntheticEvents& marker_;
     std::unique_ptr<XTestWatch> watch_;
@@ -91,6 +104,10 @@ private:
     std::unique_ptr<QSocketNotifier> keyReader_;
     std::deque<Seen> buttons_;
     std::deque<Seen> keyEvents_;
+    // The presses, releases and keys programs sent, read on Qt's connection.
+    std::deque<Seen> sent_;
+    // When the last of them was let go unjudged to keep the list short.
+    std::optional<std::chrono::steady_clock::time_point> sentDropped_;
 };
 
 } // namespace nemi

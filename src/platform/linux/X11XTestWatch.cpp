@@ -14,7 +14,6 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -44,6 +43,12 @@ constexpr int deviceButtonRelease = 4;
 constexpr int firstExtensionEvent = 64;
 // Where a core request's events are kept: they name no device.
 constexpr int anyDevice = -1;
+
+// How far apart two server times are, either way round, across the clock's wrap.
+std::uint32_t apart(std::uint32_t a, std::uint32_t b)
+{
+    return std::min(a - b, b - a);
+}
 
 bool isSlave(std::uint16_t type)
 {
@@ -250,16 +255,30 @@ void X11XTestWatch::takeRecorded(const std::uint8_t* data, int length, bool swap
         if (type >= firstExtensionEvent && kind >= deviceKeyPress && kind <= deviceButtonRelease) {
             const bool key = kind == deviceKeyPress || kind == deviceKeyRelease;
             const bool press = kind == deviceKeyPress || kind == deviceButtonPress;
-            faked_[{request[eventDevice] & 0x7F, key, press}] = time;
+            noteFaked(request[eventDevice] & 0x7F, key, press, time);
         } else if (type >= XCB_KEY_PRESS && type <= XCB_BUTTON_RELEASE) {
             // A core request goes through the XTest device of the sending
             // program's master, which may be gone, with its master, by the
             // time the event is judged.
             const bool key = type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE;
             const bool press = type == XCB_KEY_PRESS || type == XCB_BUTTON_PRESS;
-            faked_[{anyDevice, key, press}] = time;
+            noteFaked(anyDevice, key, press, time);
         }
         at += 4 + size;
+    }
+}
+
+void X11XTestWatch::noteFaked(int device, bool key, bool press, std::uint32_t time)
+{
+    std::erase_if(faked_, [&](const Faked& span) { return apart(span.to, time) > keptFor; });
+    // A request at most `faking` after a run's last one carries the run on.
+    const auto run = std::ranges::find_if(faked_, [&](const Faked& span) {
+        return span.device == device && span.key == key && span.press == press && time - span.to <= faking;
+    });
+    if (run != faked_.end()) {
+        run->to = time;
+    } else {
+        faked_.push_back({.device = device, .key = key, .press = press, .from = time, .to = time});
     }
 }
 
@@ -287,11 +306,11 @@ bool X11XTestWatch::isXTestDevice(int device) const
 
 bool X11XTestWatch::wasFaked(const Input& input) const
 {
-    return std::ranges::any_of(std::array{input.device, anyDevice}, [&](int device) {
-        const auto found = faked_.find({device, input.key, input.press});
-        // Either way round, across the clock's wrap.
-        const std::uint32_t after = found == faked_.end() ? 0 : input.time - found->second;
-        return found != faked_.end() && std::min(after, 0u - after) <= faking;
+    return std::ranges::any_of(faked_, [&](const Faked& span) {
+        const bool during = input.time - span.from <= span.to - span.from;
+        return (span.device == input.device || span.device == anyDevice) && span.key == input.key
+            && span.press == input.press
+            && (during || apart(input.time, span.from) <= faking || apart(input.time, span.to) <= faking);
     });
 }
 

@@ -5,10 +5,9 @@
 #include <QByteArray>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
-#include <tuple>
+#include <vector>
 
 class QSocketNotifier;
 struct xcb_connection_t;
@@ -22,8 +21,8 @@ namespace nemi {
 //   time the server says the devices changed (a program added a master).
 // - XTest's requests: the RECORD extension hands over every program's
 //   XTestFakeInput request before the server runs it, kept with the
-//   server's time. An event within `faking` of one of its kind and direction
-//   is taken for its result: of any device for a core request, whose XTest
+//   server's time for `keptFor`, however many come meanwhile. An event
+//   within `faking` of one of its kind and direction is taken for its result: of any device for a core request, whose XTest
 //   device may be gone with its master by the time the event is judged, and
 //   of the device named for one in a real device's name
 //   (XTestFakeDeviceButtonEvent, XTestFakeDeviceKeyEvent). The button or key
@@ -36,6 +35,8 @@ class X11XTestWatch final : public XTestWatch {
 public:
     // How far apart a request and an event it explains may be.
     static constexpr std::uint32_t faking = 1000;
+    // How long a request is remembered, in the server's milliseconds.
+    static constexpr std::uint32_t keptFor = 60000;
 
     // Nothing when the server cannot be reached or lacks XInput 2, XTest or
     // RECORD.
@@ -71,9 +72,20 @@ private:
     unsigned int recording_ = 0;
     bool broken_ = false;
     std::set<int> xtestDevices_;
-    // The server time of the last request for each device (or any, for a
-    // core request), kind and direction (key or button, press or release).
-    std::map<std::tuple<int, bool, bool>, std::uint32_t> faked_;
+    // The requests of the last `keptFor`, for each device (or any, for a
+    // core request), kind and direction (key or button, press or release):
+    // the server times they came between, one span for each run of them
+    // less than `faking` apart, so that no number of them can push out the
+    // one an event came from.
+    struct Faked {
+        int device = 0;
+        bool key = false;
+        bool press = false;
+        std::uint32_t from = 0;
+        std::uint32_t to = 0;
+    };
+    void noteFaked(int device, bool key, bool press, std::uint32_t time);
+    std::vector<Faked> faked_;
     std::unique_ptr<QSocketNotifier> controlReader_;
     std::unique_ptr<QSocketNotifier> recordReader_;
 };

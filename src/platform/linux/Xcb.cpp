@@ -174,9 +174,7 @@ Result<Connection> connect(const QByteArray& displayName)
 Result<NamedConnection> connect(const QByteArray& displayName, std::span<const char* const> atomNames)
 {
     const Result<Connection> opened = connect(displayName);
-    if (!opened) {
-        return std::unexpected(opened.error());
-    }
+    NEMI_TRY(opened);
     std::vector<xcb_atom_t> atoms = intern(opened->connection, atomNames);
     if (std::ranges::find(atoms, xcb_atom_t{XCB_NONE}) != atoms.end()) {
         xcb_disconnect(opened->connection);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace nemi {
 
@@ -20,6 +21,15 @@ namespace {
 constexpr int notNowInset = 16;
 // Below a notice scrolled into sight.
 constexpr int noticeMargin = 24;
+// Between "Not now" and the top edge of what scrolls, which passes under
+// nothing.
+constexpr int notNowGap = 4;
+
+QString titleOf(SignInForm::Mode mode)
+{
+    return mode == SignInForm::Mode::createAccount ? QStringLiteral("Create your Nemi account")
+                                                   : QStringLiteral("Sign in to Nemi");
+}
 
 } // namespace
 
@@ -27,15 +37,23 @@ SignInSheet::SignInSheet(AppModel& model, const DesignContext& design, bool firs
     : QDialog(parent)
     , model_(model)
 {
-    setWindowTitle(QStringLiteral("Sign in to Nemi"));
     setWindowModality(Qt::WindowModal);
     setFixedSize(sheetSize);
     NemiBackground::behind(design, *this, false);
 
+    notNow_ = new NemiPillButton(design, NemiPillButtonStyle{.role = NemiPillRole::text, .size = NemiPillSize::small}, this);
+    notNow_->setText(QStringLiteral("Not now"));
+    notNow_->setToolTip(QStringLiteral("Not now (Esc)"));
+    connect(notNow_, &QAbstractButton::clicked, this, &SignInSheet::dismiss);
+    placeNotNow();
+    // The form scrolls below "Not now", never under it.
+    const int band
+        = notNow_->y() + static_cast<int>(std::ceil(notNow_->visualRect().bottom())) + notNowGap;
+
     auto* page = new QWidget;
     auto* pageLayout = new QVBoxLayout(page);
     // Moved in by the room the form keeps around what it draws.
-    const QMargins inset(32, 40, 32, 24);
+    const QMargins inset(32, std::max(0, 40 - band), 32, 24);
     view_ = new SignInView(model, design,
         SignInView::Options{
             .style = SignInView::Style::standard,
@@ -50,23 +68,24 @@ SignInSheet::SignInSheet(AppModel& model, const DesignContext& design, bool firs
         std::max(0, inset.right() - room.right()), std::max(0, inset.bottom() - room.bottom()));
     pageLayout->addWidget(view_);
     pageLayout->addStretch(1);
-    QScrollArea* scroll = NemiScroll::around(page, this);
-    // A notice may come in below what the sheet shows; it is brought into
-    // sight once the page has taken its new height.
+    QScrollArea* scroll = NemiScroll::around(design, page, this);
+    // A notice (a refusal, or the wait for the keyring) may come in below
+    // what the sheet shows; it is brought into sight, with the button that
+    // tries again under it where both fit, once the page has taken its new
+    // height.
     connect(view_, &SignInView::noticeShown, scroll, [this, scroll] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        scroll->ensureWidgetVisible(&view_->notice(), 0, noticeMargin);
+        scroll->ensureWidgetVisible(&view_->primary(), 0, 0);
+        QWidget* shown = view_->showsKeyringWait() ? static_cast<QWidget*>(&view_->keyringNotice()) : &view_->notice();
+        scroll->ensureWidgetVisible(shown, 0, noticeMargin);
     });
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(0, band, 0, 0);
     layout->addWidget(scroll);
+    notNow_->raise();
 
-    notNow_ = new NemiPillButton(design, NemiPillButtonStyle{.role = NemiPillRole::text, .size = NemiPillSize::small}, this);
-    notNow_->setText(QStringLiteral("Not now"));
-    notNow_->setToolTip(QStringLiteral("Not now (Esc)"));
-    connect(notNow_, &QAbstractButton::clicked, this, &SignInSheet::dismiss);
-    placeNotNow();
-
+    setWindowTitle(titleOf(view_->form().mode));
+    connect(view_, &SignInView::modeChanged, this, [this] { setWindowTitle(titleOf(view_->form().mode)); });
     connect(this, &QDialog::finished, &model_, [this] { model_.setShowsSignIn(false); });
     connect(&model_, &AppModel::signedInChanged, this, [this] {
         if (model_.signedIn() && !view_->busy()) {

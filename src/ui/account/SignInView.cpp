@@ -1,12 +1,12 @@
 #include "ui/account/SignInView.h"
 
-#include "ui/account/EntranceMotion.h"
 #include "ui/account/NemiDisabled.h"
 #include "ui/account/PasswordRuleChip.h"
 #include "ui/account/SignInDivider.h"
 #include "ui/account/StatusNoticePill.h"
 #include "ui/account/VisualColumnLayout.h"
 #include "ui/design/DesignContext.h"
+#include "ui/design/EntranceMotion.h"
 #include "ui/design/NemiHaptics.h"
 #include "ui/design/NemiFocusBinding.h"
 #include "ui/design/NemiMark.h"
@@ -128,6 +128,18 @@ SignInView::SignInView(AppModel& model, const DesignContext& design, Options opt
     notice_ = new StatusNoticePill(design, StatusNoticePill::Content{.tone = NemiTone::danger}, this);
     column->addRow(notice_, noticeGroup, VisualColumnLayout::Fill::width, [this] { return notice_->room(); });
     noticeMotion_ = std::make_unique<EntranceMotion>(design, *notice_, NemiMotion::pop);
+    keyringNotice_ = new StatusNoticePill(
+        design, StatusNoticePill::Content{.tone = NemiTone::info, .text = waitingForKeyringText()}, this);
+    column->addRow(
+        keyringNotice_, noticeGroup, VisualColumnLayout::Fill::width, [this] { return keyringNotice_->room(); });
+    keyringMotion_ = std::make_unique<EntranceMotion>(design, *keyringNotice_, NemiMotion::pop);
+    connect(&model_.account(), &AccountService::waitingForKeyringChanged, this, [this] {
+        apply(true);
+        if (showsKeyringWait()) {
+            keyringNotice_->announce();
+            Q_EMIT noticeShown();
+        }
+    });
 
     buildButtons(*column);
     column->setContentsMargins(column->reach());
@@ -223,6 +235,11 @@ bool SignInView::showsNotice() const
     return noticeMotion_->isShown();
 }
 
+bool SignInView::showsKeyringWait() const
+{
+    return keyringMotion_->isShown();
+}
+
 void SignInView::submit()
 {
     if (busy_ || !form_.maySubmit()) {
@@ -255,6 +272,7 @@ void SignInView::switchMode()
     form_.mode = form_.mode == SignInForm::Mode::signIn ? SignInForm::Mode::createAccount : SignInForm::Mode::signIn;
     failure_.reset();
     apply(true);
+    Q_EMIT modeChanged();
 }
 
 AppModel::SignInDone SignInView::finish(bool viaGoogle)
@@ -355,12 +373,16 @@ void SignInView::apply(bool animated)
     primary_->setHeld(!form_.maySubmit(), form_.disabledReason().value_or(QString()));
     mode_->setText(creating ? QStringLiteral("Sign in instead") : QStringLiteral("Create account"));
     mode_->setEnabled(idle);
+    // Only the flow of this view waits: another form's sign-in is not ours.
+    const bool waitsForKeyring = busy_ && model_.account().waitingForKeyring();
     if (animated) {
         nameMotion_->setShown(creating);
         noticeMotion_->setShown(failure_.has_value());
+        keyringMotion_->setShown(waitsForKeyring);
     } else {
         nameMotion_->setShownAtOnce(creating);
         noticeMotion_->setShownAtOnce(failure_.has_value());
+        keyringMotion_->setShownAtOnce(waitsForKeyring);
     }
 }
 

@@ -29,7 +29,9 @@ class VisualColumnLayout;
 // no networking: it checks the form by its rules, hands it to the model's
 // sign-in operations, and then either plays the success haptic and calls
 // onSignedIn, or shows what went wrong in a notice (announced to screen
-// readers) and moves the keyboard to the field to fix. One flow at a time:
+// readers) and moves the keyboard to the field to fix. While the keyring
+// asks the person something before it keeps the token, a notice says that
+// Nemi waits for it. One flow at a time:
 // while one runs, the fields and buttons are disabled and its button shows
 // that it is busy. A Google sign-in waits for the browser, which cannot say
 // that its tab was closed, so a "Cancel" beside it ends the wait.
@@ -59,6 +61,11 @@ public:
     // How long after it shows the e-mail field takes the keyboard.
     static constexpr std::chrono::milliseconds autofocusDelay{120};
 
+    static QString waitingForKeyringText()
+    {
+        return QStringLiteral("Nemi is waiting for your keyring. Answer its window to finish signing in.");
+    }
+
     SignInView(AppModel& model, const DesignContext& design, Options options, QWidget* parent = nullptr);
     ~SignInView() override;
 
@@ -76,6 +83,7 @@ public:
     NemiPillField& passwordField() const { return *password_; }
     PasswordRuleChip& passwordRule() const { return *rule_; }
     StatusNoticePill& notice() const { return *notice_; }
+    StatusNoticePill& keyringNotice() const { return *keyringNotice_; }
     NemiDisabled& primary() const { return *primary_; }
     NemiPillButton& primaryButton() const { return *primaryButton_; }
     NemiPillButton& modeButton() const { return *mode_; }
@@ -85,6 +93,7 @@ public:
     // Where the name field and the notice are going.
     bool showsName() const;
     bool showsNotice() const;
+    bool showsKeyringWait() const;
 
     // The primary button and Return in the password field.
     void submit();
@@ -97,6 +106,8 @@ Q_SIGNALS:
     // A failure notice has come in, so a view that scrolls can bring it in
     // sight.
     void noticeShown();
+    // The form switched between signing in and creating an account.
+    void modeChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -131,11 +142,13 @@ private:
     NemiPillField* password_ = nullptr;
     PasswordRuleChip* rule_ = nullptr;
     StatusNoticePill* notice_ = nullptr;
+    StatusNoticePill* keyringNotice_ = nullptr;
     NemiPillButton* primaryButton_ = nullptr;
     NemiDisabled* primary_ = nullptr;
     NemiPillButton* mode_ = nullptr;
     std::unique_ptr<EntranceMotion> nameMotion_;
     std::unique_ptr<EntranceMotion> noticeMotion_;
+    std::unique_ptr<EntranceMotion> keyringMotion_;
 
     bool shownOnce_ = false;
     std::optional<Timers::Token> autofocus_;

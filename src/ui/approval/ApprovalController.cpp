@@ -6,6 +6,7 @@
 #include "platform/InputOrigin.h"
 #include "ui/approval/ApprovalCardView.h"
 #include "ui/approval/ApprovalEvents.h"
+#include "ui/approval/ApprovalLog.h"
 #include "ui/approval/ApprovalWindow.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiHaptics.h"
@@ -106,7 +107,7 @@ void ApprovalController::present(const QString& preview, const QString& risk, bo
 
     watch_.start([self](const QKeyEvent& key) { return self && self->keyPressed(key); }, state->total(), [self] {
         if (self) {
-            self->finish(ApprovalDecision::deny(), true);
+            self->finish(ApprovalDecision::timedOut(), true);
         }
     });
 }
@@ -142,6 +143,7 @@ void ApprovalController::approve(const QInputEvent* cause)
         finish(ApprovalDecision::approve(), false);
         return;
     }
+    qCDebug(approvalLog) << "an approve was refused: the card takes only a person's click";
     if (state_ && state_->showClickNotice()) {
         p_.announcer.announce(ApprovalState::clickNoticeText());
     }
@@ -168,6 +170,7 @@ void ApprovalController::finish(const QString& decision, bool timedOut)
         decide(decision);
     }
     if (timedOut) {
+        qCDebug(approvalLog) << "the card timed out unanswered";
         Q_EMIT this->timedOut();
         p_.toasts.show(timeoutToastText(), QStringLiteral("clock.fill"), NemiTone::warning, std::nullopt, {},
             toastBottomInset);

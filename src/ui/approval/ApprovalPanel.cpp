@@ -71,10 +71,8 @@ ApprovalPanel::ApprovalPanel(const DesignContext& design, WindowShaper& shaper, 
         setPalette(fill);
         setAutoFillBackground(true);
     }
-    // Made now, so that its window exists for the shape and for the presses
-    // that give it the keyboard.
+    // Made now, so that its window exists for the shape.
     winId();
-    windowHandle()->installEventFilter(this);
     cut();
 }
 
@@ -137,6 +135,8 @@ void ApprovalPanel::cut()
 
 void ApprovalPanel::fadeOut()
 {
+    // Typing goes on where it was before the card was clicked (the chat bar).
+    handBackKeyboard();
     const bool reduced = design_.accessibility().reducesMotion();
     if (hold_) {
         design_.timers().cancel(*hold_);
@@ -157,6 +157,7 @@ void ApprovalPanel::fadeOut()
 
 void ApprovalPanel::closeNow()
 {
+    handBackKeyboard();
     if (hold_) {
         design_.timers().cancel(*hold_);
         hold_.reset();
@@ -187,16 +188,6 @@ void ApprovalPanel::mouseMoveEvent(QMouseEvent* event)
     if (grab_ && (event->buttons() & Qt::LeftButton)) {
         move(event->globalPosition().toPoint() - *grab_);
     }
-}
-
-bool ApprovalPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    // A click anywhere on the card gives it the keyboard, as a click on a
-    // window does under a window manager.
-    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress && !isActiveWindow()) {
-        activateWindow();
-    }
-    return NemiKeyPanel::eventFilter(watched, event);
 }
 
 ApprovalPanelWindow::ApprovalPanelWindow(ApprovalPanel* panel)

@@ -50,7 +50,9 @@ public:
     QPoint start() const { return start_; }
     QRect target() const { return target_; }
 
-    // Waits, then fades out and closes; a later call starts over.
+    // Waits, then fades out and closes; a later call starts over. Either
+    // gives the keyboard back to our window that had it before the card was
+    // clicked.
     void fadeOut();
     void closeNow();
     // Coming in or going out.
@@ -60,7 +62,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fit(int height);

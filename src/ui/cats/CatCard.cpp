@@ -7,13 +7,17 @@
 #include "ui/cats/CatLooks.h"
 #include "ui/cats/CatsAccessibility.h"
 #include "ui/design/DesignContext.h"
+#include "ui/design/LookCrossfade.h"
+#include "ui/design/MotionValue.h"
 #include "ui/design/NemiCard.h"
 #include "ui/design/NemiChip.h"
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiFonts.h"
 #include "ui/design/NemiMark.h"
 #include "ui/design/NemiText.h"
+#include "ui/design/PlainText.h"
 #include "ui/design/ShapePaths.h"
+#include "ui/design/TransitionEffect.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
@@ -49,7 +53,22 @@ public:
         design.repaintOnSchemeChange(*this);
     }
 
-    void showPicture(bool shown) { mark_->setVisible(!shown); }
+    // The mark fades out as the picture fades in over it.
+    void showPicture(double opacity)
+    {
+        mark_->setVisible(opacity < 1);
+        if (opacity > 0 && opacity < 1) {
+            auto* fade = dynamic_cast<TransitionEffect*>(mark_->graphicsEffect());
+            if (!fade) {
+                fade = new TransitionEffect(mark_);
+                mark_->setGraphicsEffect(fade);
+            }
+            fade->setState(1 - opacity, 1, 0);
+        } else if (mark_->graphicsEffect()) {
+            mark_->setGraphicsEffect(nullptr);
+        }
+        update();
+    }
 
 protected:
     void resizeEvent(QResizeEvent*) override
@@ -74,6 +93,7 @@ protected:
         QSizeF fitted = QSizeF(picture.size()).scaled(room.size(), Qt::KeepAspectRatio);
         fitted *= card_.pictureScale();
         const QRectF placed(room.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+        painter.setOpacity(card_.pictureOpacity());
         painter.drawImage(placed, picture);
     }
 
@@ -92,6 +112,9 @@ CatCard::CatCard(const DesignContext& design, const CatLooks& looks, CatProfile 
     , selected_(selected)
     , active_(active)
     , actions_(std::move(actions))
+    , hoverScale_(std::make_unique<MotionValue>(design, 1.0, [this] { thumb_->update(); }))
+    , pictureIn_(std::make_unique<MotionValue>(design, 0.0, [this] { thumb_->showPicture(pictureIn_->value()); }))
+    , look_(std::make_unique<LookCrossfade>(design, *this, NemiMotion::settle))
 {
     installCatsAccessibility();
     auto* card = new NemiCard(design, NemiCardKind::row, cardInset, NemiElevation::e1);
@@ -129,8 +152,15 @@ void CatCard::look()
 {
     thumbnail_ = looks_.thumbnail(cat_.id);
     abilities_ = looks_.abilities(cat_.id);
-    thumb_->showPicture(thumbnail_.has_value());
-    thumb_->update();
+    // A card on screen fades its new picture in; one not yet shown does so
+    // as it shows.
+    if (thumbnail_ && isVisible()) {
+        pictureIn_->setAt(0);
+        pictureIn_->moveTo(1, NemiMotion::fade);
+    } else {
+        pictureIn_->setAt(0);
+    }
+    thumb_->showPicture(pictureIn_->value());
     showTexts();
 }
 
@@ -149,14 +179,18 @@ void CatCard::setCat(CatProfile cat)
     showState();
 }
 
-void CatCard::setState(bool selected, bool active)
+void CatCard::setState(bool selected, bool active, const MotionCurve& motion)
 {
     if (selected == selected_ && active == active_) {
         return;
     }
-    selected_ = selected;
-    active_ = active;
-    showState();
+    look_->change(
+        [&] {
+            selected_ = selected;
+            active_ = active;
+            showState();
+        },
+        motion);
 }
 
 void CatCard::showTexts()
@@ -183,7 +217,25 @@ void CatCard::showState()
 
 double CatCard::pictureScale() const
 {
-    return hovering_ && !design_.accessibility().reducesMotion() ? hoverScale : 1.0;
+    return design_.accessibility().reducesMotion() ? 1.0 : hoverScale_->value();
+}
+
+double CatCard::pictureOpacity() const
+{
+    return pictureIn_->value();
+}
+
+const QWidget* CatCard::fadingLook() const
+{
+    return look_->fading();
+}
+
+void CatCard::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (thumbnail_ && pictureIn_->target() == 0) {
+        pictureIn_->moveTo(1, NemiMotion::fade);
+    }
 }
 
 std::unique_ptr<QMenu> CatCard::makeMenu()
@@ -191,7 +243,7 @@ std::unique_ptr<QMenu> CatCard::makeMenu()
     auto menu = std::make_unique<QMenu>();
     const CatsTabRules::Menu items = CatsTabRules::menu(cat_.source, active_);
     if (items.adopt) {
-        menu->addAction(CatsTabRules::adoptTitle(cat_.name), this, [this] { actions_.adopt(); });
+        menu->addAction(PlainText::forAction(CatsTabRules::adoptTitle(cat_.name)), this, [this] { actions_.adopt(); });
     }
     if (items.remove) {
         menu->addAction(QStringLiteral("Delete"), this, [this] { actions_.remove(); });
@@ -222,14 +274,16 @@ void CatCard::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
     hovering_ = true;
-    thumb_->update();
+    if (!design_.accessibility().reducesMotion()) {
+        hoverScale_->moveTo(hoverScale, NemiMotion::press);
+    }
 }
 
 void CatCard::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
     hovering_ = false;
-    thumb_->update();
+    hoverScale_->moveTo(1.0, NemiMotion::press);
 }
 
 } // namespace nemi

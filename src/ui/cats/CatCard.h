@@ -2,6 +2,7 @@
 
 #include "cats/CatProfile.h"
 #include "core/cats/CatAbilities.h"
+#include "core/design/NemiMotion.h"
 
 #include <QImage>
 #include <QWidget>
@@ -16,6 +17,8 @@ class QVBoxLayout;
 namespace nemi {
 
 class DesignContext;
+class LookCrossfade;
+class MotionValue;
 class NemiCardButton;
 class NemiChip;
 class NemiText;
@@ -27,7 +30,10 @@ struct CatLooks;
 // The whole card is a button that previews the cat; a secondary click
 // offers adopting it (not when it is on the desktop) and deleting it (only a
 // cat the person made). Its picture and abilities are looked up once, when
-// the card is made, which the grid does as the card first comes into view.
+// the card is made, which the grid does as the card first comes into view;
+// the picture fades in over the mark as the card first shows. Hovered, the
+// picture grows a little on the press spring (not under reduced motion); a
+// change of state cross-fades along the motion of what changed it.
 class CatCard final : public QWidget {
     Q_OBJECT
 
@@ -46,7 +52,7 @@ public:
     const CatProfile& cat() const { return cat_; }
     bool isSelected() const { return selected_; }
     bool isActive() const { return active_; }
-    void setState(bool selected, bool active);
+    void setState(bool selected, bool active, const MotionCurve& motion);
     // The same cat with a changed profile (its name, say).
     void setCat(CatProfile cat);
 
@@ -55,6 +61,10 @@ public:
     bool isHovering() const { return hovering_; }
     // The picture's scale now: larger while hovered, never under reduced motion.
     double pictureScale() const;
+    // How far the picture has faded in over the mark, from 0 to 1.
+    double pictureOpacity() const;
+    // The old look while a change of state fades, else null.
+    const QWidget* fadingLook() const;
 
     NemiCardButton& button() const { return *button_; }
     NemiText& tagline() const { return *tagline_; }
@@ -67,6 +77,7 @@ public:
     void adopt() const { actions_.adopt(); }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -93,6 +104,9 @@ private:
     NemiText* tagline_;
     NemiChip* chip_ = nullptr;
     NemiCardButton* button_;
+    std::unique_ptr<MotionValue> hoverScale_;
+    std::unique_ptr<MotionValue> pictureIn_;
+    std::unique_ptr<LookCrossfade> look_;
 };
 
 } // namespace nemi

@@ -42,9 +42,6 @@ public:
     // Stops watching; an armed notifier becomes idle, a denied one stays so.
     void disarm();
 
-    // There is no desktop-wide page of notification settings to open here.
-    static void openNotificationSettings() {}
-
     // Whether this application is the active one.
     static bool applicationInFront();
 

@@ -16,6 +16,7 @@
 #include "ui/design/NemiHaptics.h"
 #include "ui/design/NemiScroll.h"
 #include "ui/design/NemiText.h"
+#include "ui/design/PlainText.h"
 
 #include <QBoxLayout>
 #include <QMessageBox>
@@ -81,7 +82,7 @@ CatsTab::CatsTab(const DesignContext& design, Host host, QWidget* parent)
     galleryColumn->addWidget(grid_);
     column->addWidget(gallery);
     column->addStretch();
-    scroll_ = NemiScroll::around(page_);
+    scroll_ = NemiScroll::around(design_, page_);
     pages_->addWidget(scroll_);
 
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &CatsTab::revealCards);
@@ -139,8 +140,9 @@ void CatsTab::refresh(CatsTabRules::Change change)
     const std::vector<CatProfile>& cats = model_.store().cats();
     showBadge(cats.size());
     grid_->setCats(cats);
+    const MotionCurve motion = CatsTabRules::motion(change, reducesMotion());
     for (const auto& [id, card] : grid_->cards()) {
-        card->setState(id == preview_.id(), id == activeID);
+        card->setState(id == preview_.id(), id == activeID, motion);
     }
     grid_->tile().setOpen(model_.creationOpen());
     pages_->setCurrentWidget(scroll_);
@@ -245,6 +247,8 @@ void CatsTab::askToDelete(const CatProfile& cat)
     auto* box = new QMessageBox(QMessageBox::Warning, CatsTabRules::confirmTitle(cat.name),
         CatsTabRules::confirmTitle(cat.name), QMessageBox::NoButton, this);
     box->setInformativeText(CatsTabRules::confirmMessage(cat.name));
+    // The cat's name shows as it stands, not as markup.
+    PlainText::keepPlain(*box);
     QPushButton* remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
     QPushButton* keep = box->addButton(QStringLiteral("Keep"), QMessageBox::RejectRole);
     box->setDefaultButton(keep);

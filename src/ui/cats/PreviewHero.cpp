@@ -5,6 +5,7 @@
 #include "platform/AccessibilitySettings.h"
 #include "ui/cats/CatLooks.h"
 #include "ui/design/DesignContext.h"
+#include "ui/design/LookCrossfade.h"
 #include "ui/design/NemiCard.h"
 #include "ui/design/NemiChip.h"
 #include "ui/design/NemiFlowLayout.h"
@@ -43,6 +44,7 @@ PreviewHero::PreviewHero(const DesignContext& design, const CatLooks& looks, Cat
     , cat_(std::move(cat))
     , active_(active)
     , actions_(std::move(actions))
+    , fading_(design.timers())
 {
     card_ = new NemiCard(design, NemiCardKind::hero, heroPadding, NemiElevation::e2);
     auto* whole = new QVBoxLayout(this);
@@ -58,7 +60,7 @@ PreviewHero::PreviewHero(const DesignContext& design, const CatLooks& looks, Cat
     fade_ = new TransitionEffect(details_);
     fade_->setEnabled(false);
     details_->setGraphicsEffect(fade_);
-    fading_.setParent(this);
+    look_ = std::make_unique<LookCrossfade>(design, *details_, NemiMotion::pop);
     auto* column = new QVBoxLayout(details_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -98,6 +100,8 @@ PreviewHero::PreviewHero(const DesignContext& design, const CatLooks& looks, Cat
     arrange();
 }
 
+PreviewHero::~PreviewHero() = default;
+
 void PreviewHero::placeStage()
 {
     if (auto* live = qobject_cast<LiveCatStage*>(stage_)) {
@@ -122,28 +126,41 @@ void PreviewHero::setCat(CatProfile cat, bool active, const MotionCurve& motion)
     if (cat == cat_ && active == active_) {
         return;
     }
-    const bool anotherCat = cat.id != cat_.id;
+    if (cat.id == cat_.id) {
+        // The same cat onto the desktop or off it: its chip and its button
+        // trade places.
+        look_->change(
+            [&] {
+                cat_ = std::move(cat);
+                active_ = active;
+                showDetails();
+                arrange();
+            },
+            motion);
+        return;
+    }
     cat_ = std::move(cat);
     active_ = active;
-    if (anotherCat) {
-        placeStage();
-    }
+    placeStage();
     showDetails();
     arrange();
     // The details come in with the change's motion; a spring's overshoot is
     // held at full opacity.
-    fading_.stop();
-    fading_.disconnect(this);
-    fading_.setStartValue(0.0);
-    fading_.setEndValue(motion.seconds());
-    fading_.setDuration(static_cast<int>(motion.seconds() * 1000));
-    connect(&fading_, &QVariantAnimation::valueChanged, this, [this, motion](const QVariant& seconds) {
-        fade_->setState(std::clamp(motion.progress(seconds.toDouble()), 0.0, 1.0), 1, 0);
-    });
-    connect(&fading_, &QVariantAnimation::finished, this, [this] { fade_->setEnabled(false); });
     fade_->setState(0, 1, 0);
     fade_->setEnabled(true);
-    fading_.start();
+    fading_.start(
+        motion, [this](double progress) { fade_->setState(std::clamp(progress, 0.0, 1.0), 1, 0); },
+        [this] { fade_->setEnabled(false); });
+}
+
+double PreviewHero::detailsOpacity() const
+{
+    return fade_->isEnabled() ? fade_->opacity() : 1.0;
+}
+
+const QWidget* PreviewHero::fadingLook() const
+{
+    return look_->fading();
 }
 
 void PreviewHero::setAdoptions(int adoptions)

@@ -3,12 +3,13 @@
 #include "cats/CatProfile.h"
 #include "core/cats/CatAbilities.h"
 #include "core/design/NemiMotion.h"
+#include "ui/design/MotionTimeline.h"
 #include "ui/livecat/LiveCatStage.h"
 
-#include <QVariantAnimation>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QBoxLayout;
 class QHBoxLayout;
@@ -18,6 +19,7 @@ class QVBoxLayout;
 namespace nemi {
 
 class DesignContext;
+class LookCrossfade;
 class NemiCard;
 class NemiChip;
 class NemiIconButton;
@@ -33,7 +35,9 @@ struct CatLooks;
 // person made, its tagline, what it can do as chips, how to make it react,
 // and either "On your desktop" or the button that adopts it. Its abilities
 // are looked up when a cat comes into it; a new cat's details fade in with
-// the motion the tab gives.
+// the motion the tab gives, and the adopt button and the chip cross-fade
+// along it as the cat goes onto the desktop or leaves it. The motions run
+// on the design's timers.
 class PreviewHero final : public QWidget {
     Q_OBJECT
 
@@ -46,11 +50,16 @@ public:
     // The looks outlive the card.
     PreviewHero(const DesignContext& design, const CatLooks& looks, CatStageFactory makeStage, CatProfile cat,
         bool active, int adoptions, Actions actions, QWidget* parent = nullptr);
+    ~PreviewHero() override;
 
     const CatProfile& cat() const { return cat_; }
     bool isActive() const { return active_; }
     // Shows another cat, or this one changed, its details moving in with the motion.
     void setCat(CatProfile cat, bool active, const MotionCurve& motion);
+    // How far a new cat's details have faded in, from 0 to 1.
+    double detailsOpacity() const;
+    // The old look of the details while a change of this cat fades, else null.
+    const QWidget* fadingLook() const;
     // Each new count bursts the sparkles once.
     void setAdoptions(int adoptions);
 
@@ -91,7 +100,8 @@ private:
     NemiSparkles* sparkles_ = nullptr;
     QWidget* details_;
     TransitionEffect* fade_;
-    QVariantAnimation fading_;
+    MotionTimeline fading_;
+    std::unique_ptr<LookCrossfade> look_;
     NemiText* name_;
     QHBoxLayout* titleRow_;
     QSpacerItem* trashRoom_;

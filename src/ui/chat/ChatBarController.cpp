@@ -153,7 +153,6 @@ void ChatBarController::show(std::optional<std::uint32_t> pressTime)
     later(std::chrono::milliseconds(0), [this, generation] {
         if (generation == generation_) {
             state_->setPresented(true);
-            panel_->fade(true);
         }
     });
     later(settleAfterShow, [this, generation] {
@@ -170,8 +169,8 @@ void ChatBarController::hide()
     }
     const int generation = ++generation_;
     setPhase(ChatBarPhase::hiding);
+    panel_->giveKeyboardBack();
     state_->setPresented(false);
-    panel_->fade(false);
     later(hideDelay(), [this, generation] {
         if (generation == generation_ && phase_ == ChatBarPhase::hiding) {
             panel_->hide();

@@ -32,10 +32,11 @@ class WindowShaper;
 
 // Owns the chat bar's panel for the life of the process: makes it on the
 // first showing, places it on the display under the pointer (over the cat's
-// home, or where the person last dragged it there), fades it in and out,
-// keeps its phase and tells the desktop cat whether the chat is open, closes
-// it on a click outside (a press anywhere the bar does not draw, the cat
-// included, but not the app's other panels) or on Esc, follows display
+// home, or where the person last dragged it there), presents and withdraws
+// it (its surface springs in and out), keeps its phase and tells the
+// desktop cat whether the chat is open, closes it on a click outside (a
+// press anywhere the bar does not draw, the cat included, but not the app's
+// other panels) or on Esc, follows display
 // changes, and turns the person's drags into a remembered spot. A busy agent
 // or a draft keeps the bar open against a click outside, not against Esc.
 // Its delayed steps run on the design's timers and are dropped once a later

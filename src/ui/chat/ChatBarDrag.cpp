@@ -5,10 +5,12 @@
 #include "ui/design/SurfacePainter.h"
 #include "ui/design/SymbolCatalog.h"
 
+#include <QHoverEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QWindow>
+
+#include <utility>
 
 namespace nemi {
 
@@ -33,34 +35,72 @@ ChatBarDragArea::ChatBarDragArea(std::function<void()> starting, bool showsHand,
     }
 }
 
+void ChatBarDragArea::alsoFrom(QWidget& content)
+{
+    content.installEventFilter(this);
+}
+
+bool ChatBarDragArea::pressed(const QMouseEvent& event)
+{
+    if (event.button() != Qt::LeftButton) {
+        return false;
+    }
+    if (starting_) {
+        starting_();
+    }
+    grab_ = event.globalPosition().toPoint() - window()->pos();
+    return true;
+}
+
+bool ChatBarDragArea::dragged(const QMouseEvent& event)
+{
+    if (!grab_) {
+        return false;
+    }
+    if (event.buttons() & Qt::LeftButton) {
+        window()->move(event.globalPosition().toPoint() - *grab_);
+    }
+    return true;
+}
+
+bool ChatBarDragArea::released()
+{
+    return std::exchange(grab_, std::nullopt).has_value();
+}
+
 void ChatBarDragArea::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (!pressed(*event)) {
         QWidget::mousePressEvent(event);
         return;
     }
     event->accept();
-    if (starting_) {
-        starting_();
-    }
-    QWindow* handle = window()->windowHandle();
-    if (!handle || !handle->startSystemMove()) {
-        grab_ = event->globalPosition().toPoint() - window()->pos();
-    }
 }
 
 void ChatBarDragArea::mouseMoveEvent(QMouseEvent* event)
 {
-    if (grab_ && (event->buttons() & Qt::LeftButton)) {
-        window()->move(event->globalPosition().toPoint() - *grab_);
-    }
+    dragged(*event);
     event->accept();
 }
 
 void ChatBarDragArea::mouseReleaseEvent(QMouseEvent* event)
 {
-    grab_.reset();
+    released();
     event->accept();
+}
+
+bool ChatBarDragArea::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        return pressed(static_cast<const QMouseEvent&>(*event));
+    case QEvent::MouseMove:
+        return dragged(static_cast<const QMouseEvent&>(*event));
+    case QEvent::MouseButtonRelease:
+        return released();
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 ChatBarGrip::ChatBarGrip(const DesignContext& design, std::function<void()> starting, QWidget* parent)
@@ -109,18 +149,34 @@ QRectF ChatBarQuietButton::circleRect() const
     return {centre.x() - circleSide / 2, centre.y() - circleSide / 2, circleSide, circleSide};
 }
 
-void ChatBarQuietButton::enterEvent(QEnterEvent* event)
+bool ChatBarQuietButton::hitButton(const QPoint& pos) const
 {
-    hovering_ = true;
-    update();
-    QAbstractButton::enterEvent(event);
+    return rect().marginsRemoved(overdrawMargins()).contains(pos);
 }
 
-void ChatBarQuietButton::leaveEvent(QEvent* event)
+void ChatBarQuietButton::setHovering(bool hovering)
 {
-    hovering_ = false;
-    update();
-    QAbstractButton::leaveEvent(event);
+    if (hovering != hovering_) {
+        hovering_ = hovering;
+        update();
+    }
+}
+
+bool ChatBarQuietButton::event(QEvent* event)
+{
+    // Over the frame, not the room of the focus ring beside it.
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        setHovering(hitButton(static_cast<QHoverEvent*>(event)->position().toPoint()));
+        break;
+    case QEvent::HoverLeave:
+        setHovering(false);
+        break;
+    default:
+        break;
+    }
+    return QAbstractButton::event(event);
 }
 
 void ChatBarQuietButton::paintEvent(QPaintEvent*)

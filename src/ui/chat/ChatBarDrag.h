@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QMargins>
+#include <QSize>
 #include <QWidget>
 
 #include <functional>
@@ -10,10 +12,12 @@ namespace nemi {
 
 class DesignContext;
 
-// An area that moves the whole panel when pressed and dragged: the window
-// manager moves it when one runs (`startSystemMove`), else the area moves it
-// by hand while the button is held. `starting` runs at each press, before
-// any move. The first click on a panel without the keyboard already drags.
+// An area that moves the whole panel when pressed and dragged, by hand while
+// the button is held: the panel is outside the window manager's care, and a
+// manager asked to move it (`startSystemMove`, which Qt reports as started
+// whenever the manager offers it) ignores the request. `starting` runs at
+// each press, before any move. The first click on a panel without the
+// keyboard already drags.
 class ChatBarDragArea : public QWidget {
     Q_OBJECT
 
@@ -21,15 +25,25 @@ public:
     ChatBarDragArea(std::function<void()> starting, bool showsHand, QWidget* parent = nullptr);
 
     bool showsHand() const { return showsHand_; }
-    // Whether the area moves the window itself (no window manager took it).
+    // Whether a press is moving the window now.
     bool movesByHand() const { return grab_.has_value(); }
+
+    // Presses that content lying over the area (a transcript's view) leaves
+    // to its background move the window too.
+    void alsoFrom(QWidget& content);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Each true when it took the event.
+    bool pressed(const QMouseEvent& event);
+    bool dragged(const QMouseEvent& event);
+    bool released();
+
     std::function<void()> starting_;
     bool showsHand_;
     // Where the press was, from the window's corner, while moving by hand.
@@ -55,7 +69,8 @@ private:
 
 // The bar's small round buttons (close, "more"): a 32-point circle that
 // shows the sunken fill while hovered or pressed, dims while pressed, and
-// draws its own focus ring 2 points outside; 44 points tall for clicks.
+// draws its own focus ring 2 points outside; 32 points wide and 44 tall for
+// clicks.
 class ChatBarQuietButton final : public QAbstractButton {
     Q_OBJECT
 
@@ -67,15 +82,22 @@ public:
     // The circle, centred in the button.
     QRectF circleRect() const;
 
-    // Wider than the circle by the focus ring's reach, so the ring is never cut.
-    QSize sizeHint() const override { return {40, 44}; }
+    // What takes clicks and what the bar makes room for: the circle's width
+    // and 44 points high.
+    static constexpr QSize frameSizeHint() { return {32, 44}; }
+    // Beyond the frame on either side, the room its focus ring is drawn in;
+    // the button is placed with it around its frame.
+    static constexpr QMargins overdrawMargins() { return {4, 0, 4, 0}; }
+    QSize sizeHint() const override { return frameSizeHint().grownBy(overdrawMargins()); }
 
 protected:
+    bool hitButton(const QPoint& pos) const override;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
+    void setHovering(bool hovering);
+
     const DesignContext& design_;
     QString symbol_;
     bool hovering_ = false;

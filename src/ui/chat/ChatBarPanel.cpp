@@ -1,9 +1,8 @@
 #include "ui/chat/ChatBarPanel.h"
 
-#include "core/design/NemiMotion.h"
-#include "platform/AccessibilitySettings.h"
 #include "platform/WindowShaper.h"
 #include "platform/linux/X11EveryWorkspace.h"
+#include "platform/linux/X11Gravity.h"
 #include "platform/linux/X11Input.h"
 #include "ui/chat/ChatBarSurface.h"
 #include "ui/design/DesignContext.h"
@@ -14,7 +13,7 @@
 #include <QEvent>
 #include <QShortcut>
 
-#include <algorithm>
+#include <utility>
 
 namespace nemi {
 
@@ -22,9 +21,11 @@ ChatBarPanel::ChatBarPanel(const DesignContext& design, WindowShaper& shaper, bo
     : design_(design)
     , shaper_(shaper)
     , compositing_(compositing)
-    , motion_(design.timers())
 {
     setWindowFlag(Qt::NoDropShadowWindowHint);
+    // A press on the grip or the card, which drags the bar, leaves the
+    // keyboard with the field rather than giving it to the panel.
+    setFocusPolicy(Qt::NoFocus);
     // Clear wherever nothing is drawn; without a compositor the window is
     // cut to what is drawn instead.
     setAttribute(Qt::WA_TranslucentBackground);
@@ -39,6 +40,8 @@ ChatBarPanel::ChatBarPanel(const DesignContext& design, WindowShaper& shaper, bo
     });
     // Made now, so that its window exists for the shapes.
     winId();
+    // It grows and shrinks at its top.
+    x11::keepPictureAtBottom(winId());
     setCompositing(compositing);
 }
 
@@ -47,6 +50,7 @@ void ChatBarPanel::setSurface(ChatBarSurface* surface)
     surface_ = surface;
     surface_->setParent(this);
     surface_->setGeometry(rect());
+    surface_->setCompositing(compositing_);
     connect(surface_, &ChatBarSurface::shapeChanged, this, &ChatBarPanel::reshape);
     reshape();
 }
@@ -55,9 +59,8 @@ void ChatBarPanel::setCompositing(bool compositing)
 {
     compositing_ = compositing;
     setGlassModeOverride(*this, compositing ? std::nullopt : std::optional(NemiGlassMode::opaque));
-    if (!compositing) {
-        motion_.stop();
-        setWindowOpacity(1);
+    if (surface_) {
+        surface_->setCompositing(compositing);
     }
     reshape();
     update();
@@ -67,15 +70,44 @@ void ChatBarPanel::reshape()
 {
     const QRegion drawn = surface_ ? surface_->drawnRegion() : QRegion();
     shaper_.setInputRegion(winId(), drawn);
-    shaper_.setVisibleRegion(winId(), compositing_ ? std::nullopt : std::optional(drawn));
+    // A window of a new size holds its old picture, kept at its bottom, until
+    // it paints: the new cut would show that picture out of place and black
+    // where nothing is yet. The old cut, moved with the picture, shows it
+    // where it stood until the new one is painted.
+    if (!compositing_ && isVisible() && size() != cutSize_) {
+        cutWaitsForPicture_ = true;
+        shaper_.setVisibleRegion(winId(), cut_.translated(0, height() - cutSize_.height()));
+        update();
+        return;
+    }
+    cut(drawn);
+}
+
+void ChatBarPanel::cut(const QRegion& region)
+{
+    cutWaitsForPicture_ = false;
+    cut_ = region;
+    cutSize_ = size();
+    // With a compositor the window stays whole and its clear pixels blend.
+    shaper_.setVisibleRegion(winId(), compositing_ ? std::nullopt : std::optional(region));
+}
+
+bool ChatBarPanel::event(QEvent* event)
+{
+    const bool handled = NemiKeyPanel::event(event);
+    // The new picture has been painted and handed to the server.
+    if (event->type() == QEvent::UpdateRequest && cutWaitsForPicture_) {
+        cut(surface_ ? surface_->drawnRegion() : QRegion());
+    }
+    return handled;
 }
 
 void ChatBarPanel::present(std::optional<std::uint32_t> pressTime)
 {
     // A window manager forgets these while the window is hidden.
     x11::keepOnEveryWorkspace(winId());
-    if (compositing_ && !isVisible()) {
-        setWindowOpacity(0);
+    if (const std::optional<unsigned long> focus = x11::keyboardFocus(); focus && *focus != winId()) {
+        keyboardBefore_ = focus;
     }
     show();
     raise();
@@ -86,15 +118,12 @@ void ChatBarPanel::present(std::optional<std::uint32_t> pressTime)
     }
 }
 
-void ChatBarPanel::fade(bool in)
+void ChatBarPanel::giveKeyboardBack()
 {
-    if (!compositing_) {
-        return;
+    const std::optional<unsigned long> before = std::exchange(keyboardBefore_, std::nullopt);
+    if (before && x11::keyboardFocus() == winId()) {
+        x11::giveKeyboardBack(*before);
     }
-    const double from = windowOpacity();
-    const double to = in ? 1.0 : 0.0;
-    motion_.start(motionCurve(in ? NemiMotion::pop : NemiMotion::fade, design_.accessibility().reducesMotion()),
-        [this, from, to](double progress) { setWindowOpacity(std::clamp(from + (to - from) * progress, 0.0, 1.0)); });
 }
 
 void ChatBarPanel::moveEvent(QMoveEvent* event)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/design/MotionTimeline.h"
 #include "ui/design/NemiKeyPanel.h"
 
 #include <cstdint>
@@ -16,9 +15,10 @@ class WindowShaper;
 // The chat bar's floating window: the surface with a clear margin around
 // it, on every workspace, taking the keyboard when shown. Only what the
 // surface draws takes clicks: a click in the margin reaches the window
-// below. With a compositor it is translucent and fades in and out; without
-// one, clear pixels would show black, so it is also cut to what it draws,
-// takes the opaque look and does not fade. Esc closes it through `onEscape`.
+// below. With a compositor it is translucent; without one, clear pixels
+// would show black, so it is also cut to what the surface draws, which
+// takes the opaque look and does not fade (it scales only); a change of its
+// size shows none of its old picture. Esc closes it through `onEscape`.
 class ChatBarPanel final : public NemiKeyPanel {
     Q_OBJECT
 
@@ -36,9 +36,10 @@ public:
     // keyboard: for a key press at pressTime (the window server's clock) when
     // one asked for it.
     void present(std::optional<std::uint32_t> pressTime);
-    // Fades in or out (at once without a compositor, or under reduced motion
-    // a plain fade).
-    void fade(bool in);
+    // The bar closes: the window that had the keyboard before it was
+    // presented has it again, unless the keyboard has gone elsewhere since
+    // (a click on another window). Not every window manager gives it back.
+    void giveKeyboardBack();
 
     std::function<void()> onEscape;
     // The window moved, by the person or by us.
@@ -47,6 +48,7 @@ public:
     std::function<void()> onDeactivated;
 
 protected:
+    bool event(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -54,12 +56,22 @@ protected:
 
 private:
     void reshape();
+    // Shows the window within `region` from now on (all of it with a
+    // compositor), its picture as painted.
+    void cut(const QRegion& region);
 
     const DesignContext& design_;
     WindowShaper& shaper_;
     bool compositing_;
     ChatBarSurface* surface_ = nullptr;
-    MotionTimeline motion_;
+    // The window that had the keyboard when the bar took it.
+    std::optional<unsigned long> keyboardBefore_;
+    // The region the window shows, made for a window of cutSize_; while the
+    // window's new size waits for its new picture, the old one shows where
+    // it stood.
+    QRegion cut_;
+    QSize cutSize_;
+    bool cutWaitsForPicture_ = false;
 };
 
 } // namespace nemi

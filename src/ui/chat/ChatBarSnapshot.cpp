@@ -36,7 +36,9 @@ std::optional<ChatBarNotice> noticeOf(const ChatBarSnapshot::Inputs& in, ChatBar
             ? std::optional(ChatBarNotice::signIn())
             : std::nullopt;
     }
-    if (ChatBarNotice::takesReply(true, activity, in.reply)) {
+    // A run whose link went is held until the service carries it on or it
+    // is given up; meanwhile the bar says what holds it.
+    if (ChatBarNotice::takesReply(true, activity, in.reply) || (isBusy(activity) && in.linkDown)) {
         return ChatBarNotice::cannotReach(ChatBarNotice::Retry::send);
     }
     if (in.storeFailed) {

@@ -60,6 +60,8 @@ struct ChatBarSnapshot {
         const std::vector<ConversationSummary>& conversations;
         bool isDraftChat = false;
         bool storeFailed = false;
+        // The agent's link to the service went and has not opened since.
+        bool linkDown = false;
         // The action log, newest first.
         const std::vector<ActionLogEntry>& actions;
         std::optional<ChatBarPending> pending;

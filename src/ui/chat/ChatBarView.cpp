@@ -43,6 +43,7 @@ ChatBarView::ChatBarView(Parts parts, QWidget* surfaceParent)
         refresh();
     });
     connect(&model, &AppModel::actionsChanged, this, &ChatBarView::refresh);
+    connect(&model, &AppModel::serviceUnreachableChanged, this, &ChatBarView::refresh);
     connect(&p_.conversations, &ConversationStore::changed, this, [this] {
         if (p_.conversations.currentConversationID() != conversation_) {
             conversation_ = p_.conversations.currentConversationID();
@@ -83,6 +84,7 @@ ChatBarSnapshot ChatBarView::snapshot() const
         .conversations = p_.conversations.conversations(),
         .isDraftChat = p_.conversations.isDraftChat(),
         .storeFailed = p_.conversations.error().has_value(),
+        .linkDown = p_.model.serviceUnreachable(),
         .actions = p_.model.actions(),
         .pending = p_.state.pending(),
         .attemptedSignedOutSend = p_.state.attemptedSignedOutSend(),
@@ -115,7 +117,8 @@ void ChatBarView::agentChanged(ChatBarActivity from, ChatBarActivity to)
     }
     clock.wasBusy = isBusy(to);
     p_.state.setRunClock(clock);
-    if (to != ChatBarActivity::failed) {
+    // A notice put away while a run was held is not the run's failure.
+    if (to != ChatBarActivity::failed || isBusy(from)) {
         p_.state.setDismissedNotice(std::nullopt);
     }
     if (!isBusy(from) || isBusy(to)) {
@@ -180,6 +183,10 @@ ChatBarActions ChatBarView::actions()
                 const std::optional<QString> text = p_.state.lastSent() ? p_.state.lastSent() : snapshot().lastInChat;
                 if (!text) {
                     return;
+                }
+                // A run held by a link that went is dropped for the new one.
+                if (p_.model.agentBusy()) {
+                    p_.model.stopAsking();
                 }
                 p_.state.setPending(ChatBarPending{*text, p_.now()});
                 p_.state.setExpanded(true);

@@ -49,8 +49,11 @@ NoticePill::NoticePill(const DesignContext& design, ChatBarNotice notice, std::f
     design.repaintOnSchemeChange(*this);
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(message(notice));
-    action_->setText(notice.isSignIn() ? QStringLiteral("Sign in") : QStringLiteral("Retry"));
+    action_->setText(QStringLiteral("Retry"));
     action_->setAccessibleName(action_->text());
+    // Signed out, the bar's own control is "Sign in" already: the notice
+    // says why, and offers no second button that does the same.
+    action_->setHidden(notice.isSignIn());
     connect(action_, &QAbstractButton::clicked, this, [onAction = std::move(onAction)] {
         if (onAction) {
             onAction();
@@ -80,8 +83,8 @@ int NoticePill::heightForWidth(int width) const
 {
     const QMargins margins = room();
     const int pill = width - margins.left() - margins.right();
-    const double textWidth = pill - leading - iconSide - spacing - spacing - hitSize(*action_).width() - spacing
-        - hitSize(*dismiss_).width() - trailing;
+    const double actionRoom = action_->isHidden() ? 0 : hitSize(*action_).width() + spacing;
+    const double textWidth = pill - leading - iconSide - spacing - spacing - actionRoom - hitSize(*dismiss_).width() - trailing;
     const double content = std::max({static_cast<double>(text_->heightForWidth(static_cast<int>(std::max(1.0, textWidth)))),
         static_cast<double>(hitSize(*action_).height()), static_cast<double>(hitSize(*dismiss_).height())});
     return static_cast<int>(std::ceil(content + 2 * vertical)) + margins.top() + margins.bottom();
@@ -99,7 +102,9 @@ void NoticePill::layOut()
         return right - frame.width();
     };
     double right = place(*dismiss_, pill.right() - trailing);
-    right = place(*action_, right - spacing);
+    if (!action_->isHidden()) {
+        right = place(*action_, right - spacing);
+    }
     const double left = pill.left() + leading + iconSide + spacing;
     const int width = static_cast<int>(std::max(1.0, std::floor(right - spacing - left)));
     const int height = text_->heightForWidth(width);

@@ -17,8 +17,9 @@ class NemiPillButton;
 class NemiText;
 
 // A notice over the chat bar in a floating pill: the sign-in one, or that
-// Nemi cannot be reached (alike for both retries), with its action ("Sign
-// in" or "Retry") and a dismiss button. The widget keeps room around the
+// Nemi cannot be reached (alike for both retries) with "Retry", and a
+// dismiss button. The sign-in one has no button of its own: the bar's
+// control is "Sign in" while signed out. The widget keeps room around the
 // pill for its shadow; pillRect() is the pill.
 class NoticePill final : public FlowingWidget {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "ui/chat/TranscriptView.h"
 
 #include "ui/chat/RowView.h"
+#include "ui/design/EntranceMotion.h"
 
 #include <algorithm>
 #include <map>
@@ -15,7 +16,7 @@ TranscriptView::TranscriptView(const DesignContext& design, QWidget* parent) : Q
     setSizePolicy(policy);
 }
 
-int TranscriptView::setRows(const std::vector<ChatBarRow>& rows, ChatBarActivity activity)
+int TranscriptView::setRows(const std::vector<ChatBarRow>& rows, ChatBarActivity activity, bool animated)
 {
     std::map<QString, RowView*> kept;
     for (RowView* view : views_) {
@@ -34,6 +35,9 @@ int TranscriptView::setRows(const std::vector<ChatBarRow>& rows, ChatBarActivity
         } else {
             view = new RowView(design_, this);
             view->show();
+            if (animated) {
+                EntranceMotion::bringIn(design_, *view, NemiMotion::settle);
+            }
         }
         const auto before = std::ranges::find(views_, view);
         const bool changed = view->setRow(row, activity);
@@ -46,7 +50,11 @@ int TranscriptView::setRows(const std::vector<ChatBarRow>& rows, ChatBarActivity
         views.push_back(view);
     }
     for (const auto& [id, view] : kept) {
-        delete view;
+        if (animated) {
+            EntranceMotion::retire(design_, view, NemiMotion::settle);
+        } else {
+            delete view;
+        }
     }
     for (auto& [width, heights] : heights_) {
         std::vector<int> moved;

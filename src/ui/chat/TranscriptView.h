@@ -15,7 +15,9 @@ class RowView;
 
 // The rows of the chat bar's card, oldest first, one view per row id: a row
 // whose id stays keeps its view, and only rows whose text or flags changed
-// are laid out again.
+// are laid out again. Asked to, a row that comes grows in as it fades in and
+// one that goes shrinks out where it stood (only fades, under reduced
+// motion), on the card's spring.
 class TranscriptView final : public QWidget {
     Q_OBJECT
 
@@ -27,7 +29,7 @@ public:
     explicit TranscriptView(const DesignContext& design, QWidget* parent = nullptr);
 
     // How many rows had to be laid out again.
-    int setRows(const std::vector<ChatBarRow>& rows, ChatBarActivity activity);
+    int setRows(const std::vector<ChatBarRow>& rows, ChatBarActivity activity, bool animated = false);
     const std::vector<RowView*>& rowViews() const { return views_; }
 
     bool hasHeightForWidth() const override { return true; }

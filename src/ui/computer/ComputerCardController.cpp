@@ -83,7 +83,7 @@ void ComputerCardController::present(const ComputerCard& card, const QImage& ima
         card.timeout,
         [alive] {
             if (ComputerCardController* controller = alive()) {
-                controller->answer(CardAnswer::deny);
+                controller->answer(CardAnswer::timedOut);
             }
         });
 }

@@ -1,5 +1,6 @@
 #include "ui/design/DesignAccessibility.h"
 
+#include "ui/design/LookCrossfade.h"
 #include "ui/design/NemiBackground.h"
 #include "ui/design/NemiCard.h"
 #include "ui/design/NemiChip.h"
@@ -242,6 +243,9 @@ QAccessibleInterface* designInterface(const QString&, QObject* object)
     if (auto* sparkles = qobject_cast<NemiSparkles*>(object)) {
         return new AccessibleLeaf(sparkles, QAccessible::Animation, QString(), true);
     }
+    if (auto* look = qobject_cast<FadingLook*>(object)) {
+        return new AccessibleLeaf(look, QAccessible::Graphic, QString(), true);
+    }
     if (auto* mark = qobject_cast<NemiMark*>(object)) {
         return new AccessibleLeaf(
             mark, QAccessible::Graphic, mark->accessibilityLabel().value_or(QString()), mark->isDecorative());
@@ -277,7 +281,8 @@ bool AccessibleGroup::isDecoration(const QWidget* widget)
     if (const auto* mark = qobject_cast<const NemiMark*>(widget)) {
         return mark->isDecorative();
     }
-    return qobject_cast<const NemiSparkles*>(widget) || qobject_cast<const NemiTypingDots*>(widget);
+    return qobject_cast<const NemiSparkles*>(widget) || qobject_cast<const NemiTypingDots*>(widget)
+        || qobject_cast<const FadingLook*>(widget);
 }
 
 std::vector<QWidget*> AccessibleGroup::children() const

@@ -13,7 +13,7 @@ namespace nemi {
 // a badge are text, titles are headings, the spinner is spoken as "Loading",
 // a toast is an alert named by its announcement, a mark with a label is an
 // image of that name, and decorations (tiles, the window background,
-// sparkles, a mark without a label) are not spoken. Safe to call often; the
+// sparkles, a mark without a label, an old look fading out) are not spoken. Safe to call often; the
 // first call installs it.
 void installDesignAccessibility();
 

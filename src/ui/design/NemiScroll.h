@@ -18,8 +18,17 @@ struct NemiScroll {
     NemiScroll() = delete;
 
     // A new area that scrolls the page up and down, the page as wide as the
-    // area: no frame, no scroll bars, no fill of its own or of the page.
-    static QScrollArea* around(QWidget* page, QWidget* parent = nullptr);
+    // area: no frame, no fill of its own or of the page, and the design's
+    // thin bar while the page is taller than the area, so a person sees that
+    // more is below. A wheel's notch moves it a few lines.
+    static QScrollArea* around(const DesignContext& design, QWidget* page, QWidget* parent = nullptr);
+    // Keeps an area no taller than its page: in a column that gives it the
+    // room first (its stretch fillsFirst, a stretch of 1 after what follows
+    // it), what stands below it (the buttons that end a step) follows the
+    // page while there is room and stays in sight, the page scrolling, when
+    // there is not.
+    static void fitToPage(QScrollArea& area);
+    static constexpr int fillsFirst = 1000;
     // No frame and no fill on an area, for one that keeps its own bars and
     // sizing.
     static void clear(QScrollArea& area);
@@ -27,6 +36,12 @@ struct NemiScroll {
     // follows the scheme when it turns; margins are the room it keeps from
     // the area's edges.
     static void followScheme(const DesignContext& design, QScrollBar& bar, const QMargins& margins);
+    // What one step of a bar moves: a line of body text, so that a wheel's
+    // notch (the desktop's lines a notch, three unless set) reads as lines
+    // whatever the page's height.
+    static int lineStep(const DesignContext& design);
+    // The bar's margins of an area made by around().
+    static constexpr QMargins barMargins{0, 2, 2, 2};
 };
 
 } // namespace nemi

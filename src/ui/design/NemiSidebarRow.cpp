@@ -162,7 +162,9 @@ void NemiSidebarRow::paintEvent(QPaintEvent*)
         const double textLeft = content.left() + NemiSidebarRowMetrics::iconColumn + NemiSidebarRowMetrics::spacing;
         title.draw(layer, QRectF(textLeft, content.top(), std::max(0.0, content.right() - textLeft), content.height()), color,
             Qt::AlignLeft, false);
-        if (hasFocus()) {
+        // Only once the keyboard has moved the focus in this window: the
+        // focus a window gives its first row as it opens is not the person's.
+        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
             paintFocusRing(layer, pillPath(rowCapsule.inset(-NemiSidebarRowMetrics::ringOutset), pill), scheme);
         }
     });

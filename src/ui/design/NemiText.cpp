@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace nemi {
@@ -45,8 +46,9 @@ void NemiText::setText(const QString& text)
 void NemiText::setOneLine(Qt::TextElideMode elide)
 {
     oneLine_ = elide;
-    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setSizePolicy(policy);
+    // Its whole line where there is room, beside a stretch too; cut only
+    // where there is not. A line it may not cut keeps its width.
+    setSizePolicy(elide == Qt::ElideNone ? QSizePolicy::Minimum : QSizePolicy::Preferred, QSizePolicy::Fixed);
     updateGeometry();
     update();
 }
@@ -72,6 +74,20 @@ StyledText NemiText::styled() const
 StyledText NemiText::shown(double width) const
 {
     return lineLimit_ && !oneLine_ ? styled().limited(width, *lineLimit_) : styled();
+}
+
+QRectF NemiText::textRect() const
+{
+    const StyledText text = shown(width());
+    const QSizeF size = oneLine_ ? text.naturalSize() : text.wrappedSize(width());
+    const double shownWidth = std::min<double>(size.width(), width());
+    double x = 0;
+    if (alignment_ & Qt::AlignHCenter) {
+        x = (width() - shownWidth) / 2;
+    } else if (alignment_ & Qt::AlignRight) {
+        x = width() - shownWidth;
+    }
+    return {x, (height() - size.height()) / 2, shownWidth, size.height()};
 }
 
 QSize NemiText::sizeHint() const

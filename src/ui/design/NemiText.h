@@ -29,6 +29,8 @@ public:
     // Keeps the text on one line, cut with "…" where elide says when it does
     // not fit.
     void setOneLine(Qt::TextElideMode elide);
+    // How it cuts its one line, when it keeps to one.
+    const std::optional<Qt::TextElideMode>& oneLine() const { return oneLine_; }
     // Wraps onto at most that many lines, the last one ending in "…" when
     // the text goes on.
     void setLineLimit(int lines);
@@ -38,6 +40,9 @@ public:
     // A heading is read out as one, so a screen reader can jump between them.
     void setHeading(bool heading) { heading_ = heading; }
     bool isHeading() const { return heading_; }
+
+    // Where its lines are drawn within it, for what must not cover them.
+    QRectF textRect() const;
 
     // On one line.
     QSize sizeHint() const override;

@@ -22,10 +22,34 @@ struct Lines {
 // Wide enough for any one line.
 constexpr double unbounded = 1e6;
 
+// The design's face draws a middle dot ("Comes with Nemi · pops up") without
+// any width of its own, over the space that follows it; its fallback face
+// draws the dot in its place.
+void placeMiddleDots(QTextLayout& layout, const QFont& font)
+{
+    const QStringList families = font.families();
+    const QString& text = layout.text();
+    if (families.size() < 2 || !text.contains(QChar(0x00B7))) {
+        return;
+    }
+    QList<QTextLayout::FormatRange> dots;
+    for (qsizetype at = text.indexOf(QChar(0x00B7)); at >= 0; at = text.indexOf(QChar(0x00B7), at + 1)) {
+        QTextLayout::FormatRange dot{.start = static_cast<int>(at), .length = 1, .format = {}};
+        QFont fallback = font;
+        fallback.setFamilies({families.back()});
+        dot.format.setFont(fallback);
+        dots.append(dot);
+    }
+    if (!dots.isEmpty()) {
+        layout.setFormats(dots);
+    }
+}
+
 // Lays the text out in lines of at most width (none: one line), spaced by the
 // style's extra line spacing.
 Lines layOut(QTextLayout& layout, double width, double lineSpacing, Qt::Alignment horizontal)
 {
+    placeMiddleDots(layout, layout.font());
     QTextOption option(width > 0 ? horizontal : Qt::AlignLeft);
     option.setWrapMode(width > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout.setTextOption(option);

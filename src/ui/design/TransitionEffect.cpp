@@ -12,6 +12,12 @@ void TransitionEffect::setState(double opacity, double scale, double offsetY)
     update();
 }
 
+void TransitionEffect::setAnchor(std::optional<QPointF> anchor)
+{
+    anchor_ = anchor;
+    update();
+}
+
 void TransitionEffect::draw(QPainter* painter)
 {
     QPoint offset;
@@ -19,8 +25,7 @@ void TransitionEffect::draw(QPainter* painter)
     if (pixmap.isNull()) {
         return;
     }
-    const QRectF bounds = boundingRect();
-    const QPointF centre = bounds.center();
+    const QPointF centre = anchor_.value_or(boundingRect().center());
     painter->save();
     painter->setOpacity(painter->opacity() * opacity_);
     painter->translate(centre.x(), centre.y() + offsetY_);

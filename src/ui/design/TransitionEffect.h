@@ -2,15 +2,20 @@
 
 #include <QGraphicsEffect>
 
+#include <optional>
+
 namespace nemi {
 
-// Draws a widget and everything in it faded, scaled about its centre and
-// shifted down, for views that come and go with a motion.
+// Draws a widget and everything in it faded, scaled about its centre (or
+// another point of its own) and shifted down, for views that come and go
+// with a motion.
 class TransitionEffect final : public QGraphicsEffect {
 public:
     using QGraphicsEffect::QGraphicsEffect;
 
     void setState(double opacity, double scale, double offsetY);
+    // Where it scales about, in the widget's coordinates; none: its centre.
+    void setAnchor(std::optional<QPointF> anchor);
     double opacity() const { return opacity_; }
     double scale() const { return scale_; }
 
@@ -21,6 +26,7 @@ private:
     double opacity_ = 1;
     double scale_ = 1;
     double offsetY_ = 0;
+    std::optional<QPointF> anchor_;
 };
 
 } // namespace nemi

@@ -2,6 +2,7 @@
 
 #include "platform/AccessibilitySettings.h"
 #include "ui/design/DesignContext.h"
+#include "ui/design/NemiScroll.h"
 #include "ui/home/DaySeparator.h"
 
 #include <QScrollBar>
@@ -20,7 +21,11 @@ ChatTranscriptView::ChatTranscriptView(const DesignContext& design, MessageRow::
     , scroll_(design.timers())
 {
     setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A bar while the chat is taller than the pane, so a long one does not
+    // look as if it held only its last exchange; a notch moves it lines.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    NemiScroll::followScheme(design, *verticalScrollBar(), NemiScroll::barMargins);
+    verticalScrollBar()->setSingleStep(NemiScroll::lineStep(design));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);

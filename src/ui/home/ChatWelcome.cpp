@@ -7,9 +7,11 @@
 #include "ui/design/NemiChip.h"
 #include "ui/design/NemiFlowLayout.h"
 #include "ui/design/NemiMark.h"
+#include "ui/design/NemiScroll.h"
 #include "ui/design/NemiText.h"
 #include "ui/design/CentredRow.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace nemi {
@@ -26,22 +28,24 @@ const std::vector<QString>& ChatWelcome::suggestions()
 
 ChatWelcome::ChatWelcome(const DesignContext& design, Content content, QWidget* parent) : QWidget(parent)
 {
-    auto* column = new QVBoxLayout(this);
+    // Centred where there is room; scrolled, not squeezed, where there is not.
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
     column->addStretch(1);
 
     showsMark_ = !content.hasClips || !content.makeStage;
     if (showsMark_) {
-        stage_ = new NemiMark(design, NemiExpression::happy, QStringLiteral("Nemi"), this);
+        stage_ = new NemiMark(design, NemiExpression::happy, QStringLiteral("Nemi"), page);
         stage_->setFixedSize(markSide, markSide);
     } else {
         // The stage keeps room around its card for the focus ring.
-        stage_ = content.makeStage(content.catID, content.catName, stageSize, this);
+        stage_ = content.makeStage(content.catID, content.catName, stageSize, page);
     }
     column->addWidget(stage_, 0, Qt::AlignHCenter);
 
-    auto* card = new NemiCard(design, NemiCardKind::hero, 24, NemiElevation::e1, this);
+    auto* card = new NemiCard(design, NemiCardKind::hero, 24, NemiElevation::e1, page);
     card->setMaximumWidth(560);
     auto* inside = new QWidget;
     auto* stack = new QVBoxLayout(inside);
@@ -65,6 +69,9 @@ ChatWelcome::ChatWelcome(const DesignContext& design, Content content, QWidget* 
     card->setContent(inside);
     column->addLayout(centredRow(card));
     column->addStretch(1);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(NemiScroll::around(design, page, this));
 }
 
 } // namespace nemi

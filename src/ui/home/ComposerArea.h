@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/chat/ChatsPane.h"
-#include "ui/account/EntranceMotion.h"
+#include "ui/design/EntranceMotion.h"
 #include "ui/design/MotionTimeline.h"
 #include "ui/home/NoticeRoom.h"
 

@@ -9,14 +9,18 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QGridLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSpacerItem>
 #include <QTextEdit>
 
 namespace nemi {
 
 namespace {
+
+constexpr int aboutWidth = 320;
 
 // The standard keys, in the desktop's words (Command is Ctrl here).
 QString command(const char* key, bool shift = false)
@@ -146,6 +150,12 @@ QMenu* HomeMainMenu::appMenu(QMenuBar& bar, QMainWindow& window)
         about->setText(QStringLiteral("Nemi"));
         about->setInformativeText(
             AppVersion::text(version.isEmpty() ? std::nullopt : std::optional<QString>(version), std::nullopt));
+        // Its two short lines would make a box whose title bar cannot show
+        // its title and buttons whole.
+        if (auto* grid = qobject_cast<QGridLayout*>(about->layout())) {
+            grid->addItem(new QSpacerItem(aboutWidth, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                grid->columnCount());
+        }
         about->open();
     });
     menu->addSeparator();

@@ -1,5 +1,6 @@
 #include "ui/home/HomeSidebar.h"
 
+#include "cats/CatStore.h"
 #include "chat/ConversationStore.h"
 #include "core/design/NemiHapticThrottle.h"
 #include "core/text/Wording.h"
@@ -17,8 +18,10 @@
 #include "ui/home/ChatListModel.h"
 #include "ui/home/ChatRowDelegate.h"
 #include "ui/home/RenameRow.h"
+#include "ui/home/SidebarAccessibility.h"
 #include "ui/home/SkeletonRows.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,8 +29,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace nemi {
 
@@ -50,6 +56,19 @@ QString tabTitle(HomeTab tab)
 {
     return rawValue(tab);
 }
+
+// The list area takes whatever height is left, however little: a short
+// window squeezes it, not the rows above. A wrapped message in it would make
+// the column ask for its whole height first.
+class RecentStack final : public QStackedWidget {
+public:
+    explicit RecentStack(QWidget* parent) : QStackedWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    }
+
+    bool hasHeightForWidth() const override { return false; }
+};
 
 void colour(QLabel& label, const DesignContext& design, NemiPalette palette)
 {
@@ -117,11 +136,16 @@ HomeSidebar::HomeSidebar(Parts parts, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QWidget* header = buildHeader();
-    header->setContentsMargins(16, 8, 16, 12);
-    column->addWidget(header);
+    installSidebarAccessibility();
+    header_ = buildHeader();
+    header_->setContentsMargins(16, 8, 16, 12);
+    // The header and the rows keep their height on every tab; the list
+    // below gives way when the window is short.
+    header_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    column->addWidget(header_);
 
     auto* tabBox = new QWidget(this);
+    tabBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* tabColumn = new QVBoxLayout(tabBox);
     tabColumn->setContentsMargins(12, 0, 12, 0);
     tabColumn->setSpacing(4);
@@ -137,6 +161,11 @@ HomeSidebar::HomeSidebar(Parts parts, QWidget* parent)
 
     recentBox_ = buildRecent();
     column->addWidget(recentBox_, 1);
+    // In the recent chats' place on the other tabs, so the footer stays at
+    // the bottom and the header and the rows stay where they are; nothing
+    // while they show.
+    recentRoom_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addSpacerItem(recentRoom_);
     footer_ = buildFooter();
     column->addWidget(footer_);
 
@@ -158,6 +187,9 @@ HomeSidebar::HomeSidebar(Parts parts, QWidget* parent)
         }
     });
     connect(&design_.appearance(), &Appearance::changed, this, &HomeSidebar::refresh);
+    // The header names the desktop's cat as soon as it changes or goes.
+    connect(&model_.store(), &CatStore::activeIDChanged, this, &HomeSidebar::refresh);
+    connect(&model_.store(), &CatStore::catsChanged, this, &HomeSidebar::refresh);
     refresh();
 }
 
@@ -201,6 +233,11 @@ QString HomeSidebar::help(HomeTab tab)
     return tabTitle(tab);
 }
 
+QString HomeSidebar::headerLabel() const
+{
+    return QStringLiteral("Nemi. ") + model_.activeCatName() + QStringLiteral(" is on your desktop.");
+}
+
 void HomeSidebar::select(HomeTab tab)
 {
     if (model_.tab() == tab) {
@@ -224,6 +261,7 @@ QWidget* HomeSidebar::buildHeader()
     name->setFont(nemiFont(NemiTextStyle::title, NemiFontWeight::heavy));
     name->setObjectName(QStringLiteral("brand"));
     catName_ = new QLabel(header);
+    catName_->setTextFormat(Qt::PlainText);
     catName_->setFont(nemiFont(NemiTextStyle::caption));
     words->addWidget(name);
     words->addWidget(catName_);
@@ -254,7 +292,7 @@ QWidget* HomeSidebar::buildRecent()
     column->addLayout(searchRow);
     connect(search_, &NemiPillField::textChanged, this, &HomeSidebar::refreshList);
 
-    recentStack_ = new QStackedWidget(box);
+    recentStack_ = new RecentStack(box);
     skeleton_ = new SkeletonRows(design_, recentStack_);
     chats_ = new ChatListModel(this);
     list_ = new ChatListView([this](const QString& id) { startRename(id); },
@@ -291,6 +329,7 @@ QWidget* HomeSidebar::buildFooter()
     row->setSpacing(12);
     avatar_ = new Avatar(design_, std::nullopt, 40, account);
     email_ = new QLabel(account);
+    email_->setTextFormat(Qt::PlainText);
     email_->setFont(nemiFont(NemiTextStyle::callout, NemiFontWeight::bold));
     email_->setTextInteractionFlags(Qt::NoTextInteraction);
     // Inside a button a label would take the button's text colour.
@@ -315,7 +354,12 @@ QWidget* HomeSidebar::buildFooter()
 void HomeSidebar::refresh()
 {
     mark_->setExpression(expression(model_.agentState()));
-    catName_->setText(model_.activeCatName());
+    if (catName_->text() != model_.activeCatName()) {
+        catName_->setText(model_.activeCatName());
+        // The header is heard as one sentence with the name in it.
+        QAccessibleEvent renamed(header_, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
     colour(*catName_, design_, NemiPalette::inkSecondary);
     if (auto* brand = findChild<QLabel*>(QStringLiteral("brand"))) {
         colour(*brand, design_, NemiPalette::ink);
@@ -328,7 +372,17 @@ void HomeSidebar::refresh()
     for (const auto& [tab, row] : tabs_) {
         row->setSelected(model_.tab() == tab);
     }
-    recentBox_->setVisible(model_.tab() == HomeTab::chats);
+    // The keyboard follows the chosen tab, so no other row keeps its ring.
+    if (const auto focused = std::ranges::find_if(tabs_, [](const auto& entry) { return entry.second->hasFocus(); });
+        focused != tabs_.end() && focused->first != model_.tab()) {
+        tabs_.at(model_.tab())->setFocus(Qt::OtherFocusReason);
+    }
+    const bool chats = model_.tab() == HomeTab::chats;
+    if (recentBox_->isVisibleTo(this) != chats) {
+        recentBox_->setVisible(chats);
+        recentRoom_->changeSize(0, 0, QSizePolicy::Minimum, chats ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+        layout()->invalidate();
+    }
 
     const bool signedIn = model_.signedIn();
     accountButton_->setVisible(signedIn);

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QLabel;
+class QSpacerItem;
 class QStackedWidget;
 
 namespace nemi {
@@ -42,6 +43,9 @@ public:
     ChatListView(RowAction rename, RowAction remove, QWidget* parent = nullptr);
 
     QString idAt(const QModelIndex& index) const;
+    // What the row's "Rename" and "Delete" do, for the chat with this id.
+    void rename(const QString& id) { rename_(id); }
+    void remove(const QString& id) { remove_(id); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -95,6 +99,10 @@ public:
     QLabel& footerLabel() const { return *email_; }
     Avatar& avatar() const { return *avatar_; }
     NemiMark& mark() const { return *mark_; }
+    // The brand mark and the desktop cat's name, one element to a screen
+    // reader, which hears headerLabel().
+    QWidget& header() const { return *header_; }
+    QString headerLabel() const;
 
 private:
     QWidget* buildHeader();
@@ -110,10 +118,12 @@ private:
     ConversationStore& conversations_;
     const DesignContext& design_;
     std::function<QDateTime()> now_;
+    QWidget* header_ = nullptr;
     NemiMark* mark_ = nullptr;
     QLabel* catName_ = nullptr;
     std::map<HomeTab, NemiSidebarRow*> tabs_;
     QWidget* recentBox_ = nullptr;
+    QSpacerItem* recentRoom_ = nullptr;
     NemiPillField* search_ = nullptr;
     QStackedWidget* recentStack_ = nullptr;
     SkeletonRows* skeleton_ = nullptr;

@@ -74,7 +74,6 @@ HomeView::HomeView(Parts parts, QWidget* parent)
     , preview_(new CatPreview(p_.model.store().activeID(), this))
     , toastHost_(new NemiToastHost(p_.design, p_.toasts, *this, toastInset))
 {
-    setMinimumSize(minimumSize);
     // Onboarding and the shell, and the panes, overlap while one fades
     // into the other.
     (new QStackedLayout(this))->setStackingMode(QStackedLayout::StackAll);

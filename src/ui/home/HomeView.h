@@ -56,7 +56,6 @@ public:
         Panes panes;
     };
 
-    static constexpr QSize minimumSize{880, 600};
     static constexpr int chatsToastInset = 96;
     static constexpr int toastInset = 20;
 

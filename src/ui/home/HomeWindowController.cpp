@@ -22,6 +22,8 @@ HomeWindow::HomeWindow(const DesignContext& design) : design_(design)
     setAttribute(Qt::WA_DeleteOnClose);
     // The desktop cat and the tray stay when the window goes.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // The menu bar is inside the window here, not above it: the window as a
+    // whole keeps the minimum, not the view under the bar.
     setMinimumSize(HomeWindowFrame::minimumContentSize);
     design.repaintOnSchemeChange(*this);
 }

@@ -110,7 +110,7 @@ SettingsTab::SettingsTab(Parts parts, QWidget* parent)
         column->addWidget(card);
     }
     column->addStretch();
-    scroll_ = NemiScroll::around(page);
+    scroll_ = NemiScroll::around(design_, page);
     outer->addWidget(scroll_);
 
     connect(&model_, &AppModel::signedInChanged, this, &SettingsTab::showAccount);

@@ -10,7 +10,6 @@
 #include "ui/design/CentredRow.h"
 
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -53,12 +52,9 @@ SignedOutCard::SignedOutCard(const DesignContext& design, Content content, QWidg
     card->setContent(inside);
     outer->addLayout(centredRow(card));
     outer->addStretch(1);
-    QScrollArea* scroller = NemiScroll::around(page);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    NemiScroll::followScheme(design, *scroller->verticalScrollBar(), QMargins(0, 2, 2, 2));
     auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(scroller);
+    whole->addWidget(NemiScroll::around(design, page));
 }
 
 } // namespace nemi

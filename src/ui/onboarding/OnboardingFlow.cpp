@@ -24,6 +24,9 @@ namespace nemi {
 namespace {
 
 constexpr int margin = 24;
+// Toasts show in a strip along the window's bottom (signing in here greets
+// the person with one): the card stands above it.
+constexpr int toastStrip = 72;
 constexpr int cardWidth = 640;
 constexpr int cardMinHeight = 480;
 constexpr int cardMaxHeight = 640;
@@ -283,7 +286,7 @@ void OnboardingFlow::resizeEvent(QResizeEvent* event)
 
 void OnboardingFlow::placeCard()
 {
-    const QRect inside = rect().marginsRemoved(QMargins(margin, margin, margin, margin));
+    const QRect inside = rect().marginsRemoved(QMargins(margin, margin, margin, toastStrip));
     const QSize paper(std::min(cardWidth, inside.width()), std::clamp(inside.height(), cardMinHeight, cardMaxHeight));
     const QRect placed(QPoint(inside.left() + (inside.width() - paper.width()) / 2,
                            inside.top() + (inside.height() - paper.height()) / 2),

@@ -17,6 +17,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -39,7 +40,7 @@ class MenuBarControllerTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         harness = std::make_unique<test::ModelHarness>();
     }
 
@@ -441,8 +442,8 @@ TEST_F(MenuBarControllerTest, TheHeaderIsRefittedBeforeTheMenuShows)
     const int signedOut = header->height();
     menu.hide();
 
-    // Signed in with a long address: the header keeps its width, the
-    // title is that address, and the sign-in button goes.
+    // Signed in with a long address: the header spans the menu, the title
+    // is that address, and the sign-in button goes.
     const QString address = q("someone.with.a.rather.long.name@a-long-mail-domain.example.test");
     ASSERT_TRUE(harness->signIn(address));
     settle();
@@ -450,7 +451,8 @@ TEST_F(MenuBarControllerTest, TheHeaderIsRefittedBeforeTheMenuShows)
     EXPECT_FALSE(header->signInButton().isVisibleTo(header));
     menu.popup(QPoint(100, 100));
     ASSERT_TRUE(processEventsUntil([&] { return menu.isVisible(); }));
-    EXPECT_EQ(header->width(), 296);
+    EXPECT_GE(header->width(), MenuBarHeader::narrowest);
+    EXPECT_EQ(header->width(), menu.actionGeometry(controller->menu().headerItem()).width()) << "not a card in a wider menu";
     EXPECT_EQ(header->height(), header->fittingHeight());
     EXPECT_LE(header->height(), signedOut);
     EXPECT_EQ(menu.actionGeometry(controller->menu().headerItem()).height(), header->height());
@@ -522,6 +524,13 @@ TEST_F(MenuBarControllerTest, ATrayThatDrawsTheMenuGetsTheHeaderAsPlainItems)
     settle();
     EXPECT_FALSE(actions[2]->isVisible());
     EXPECT_EQ(actions[1]->text(), q("Ready when you are."));
+
+    // The address is the service's: an "&" in it marks no key.
+    ASSERT_TRUE(harness->signIn(q("r&d@example.org")));
+    settle();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&menu.menu())->child(0)->text(QAccessible::Name),
+        q("r&d@example.org"));
+    EXPECT_TRUE(QKeySequence::mnemonic(actions[0]->text()).isEmpty());
 }
 
 TEST_F(MenuBarControllerTest, QuitRunsTheAppsOneQuitRoutine)

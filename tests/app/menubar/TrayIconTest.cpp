@@ -24,8 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <sys/wait.h>
 
 namespace nemi {
 namespace {
@@ -46,7 +50,7 @@ protected:
         qputenv("DBUS_SESSION_BUS_ADDRESS", (*bus)->address().toUtf8());
         // The tray's toolkit would look for an accessibility bus that is not there.
         qputenv("NO_AT_BRIDGE", "1");
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
 
         auto started = test::XTray::start(display());
         ASSERT_TRUE(started.has_value()) << started.error().message.toStdString();
@@ -135,7 +139,7 @@ protected:
         ASSERT_TRUE(processEventsUntil([&] { return header->isVisible() && header->mark().expression() == face; }))
             << "menu shown " << menu().isVisible() << ", header shown " << header->isVisible() << ", its face "
             << static_cast<int>(header->mark().expression()) << " for " << static_cast<int>(face);
-        EXPECT_EQ(header->width(), 296);
+        EXPECT_EQ(header->width(), menu().actionGeometry(controller->menu().headerItem()).width()) << "across the menu";
         // The root window is black until the menu is painted over it.
         const QPoint edge = menu().geometry().topRight() + QPoint(-3, menu().height() / 2);
         ASSERT_TRUE(processEventsUntil([&] { return test::rootPixel(display(), edge) != QColor(Qt::black); }));
@@ -202,6 +206,41 @@ TEST_F(TrayIconTest, TheIconSitsInTheTrayAndARightClickOpensTheMenuWithItsHeader
     openedWithHeader();
     keepScreenshot(QStringLiteral("menu-paused-dark"), around(shown));
     menu().hide();
+}
+
+// A fixture whose X server could not start once went on with its set-up
+// without a display, and the whole test process died. The tray's case runs
+// again in a process of its own whose server is given a display that is
+// taken: it must come back as one failed case, the process ending as usual.
+TEST(TrayIconServerTest, AServerThatCannotStartFailsTheCaseAndTheProcessGoesOn)
+{
+    auto taken = test::XvfbDisplay::start(64, 64);
+    ASSERT_TRUE(taken.has_value()) << taken.error().message.toStdString();
+    const ::testing::UnitTest& tests = *::testing::UnitTest::GetInstance();
+    std::string filter;
+    for (int i = 0; i < tests.total_test_suite_count() && filter.empty(); ++i) {
+        if (std::string(tests.GetTestSuite(i)->name()) == "TrayIconTest") {
+            filter = std::string("TrayIconTest.") + tests.GetTestSuite(i)->GetTestInfo(0)->name();
+        }
+    }
+    ASSERT_FALSE(filter.empty());
+    // The case alone, whatever shard or report this run was given.
+    const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u GTEST_OUTPUT "
+        + std::string(test::XvfbDisplay::askedDisplayVariable) + "=" + (*taken)->name().toStdString() + " '"
+        + std::filesystem::read_symlink("/proc/self/exe").string() + "' --gtest_filter=" + filter + " 2>&1";
+    FILE* child = ::popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string output;
+    std::array<char, 4096> chunk{};
+    while (const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), child)) {
+        output.append(chunk.data(), got);
+    }
+    const int status = ::pclose(child);
+    // gtest's summary comes only from a process that ended as usual.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+    EXPECT_NE(output.find("Xvfb did not say it was ready."), std::string::npos) << output;
+    EXPECT_NE(output.find("[  FAILED  ] " + filter), std::string::npos) << output;
+    EXPECT_NE(output.find(" 1 FAILED TEST"), std::string::npos) << output;
 }
 
 } // namespace

@@ -132,6 +132,16 @@ TEST(SignInFailure, EachFailureGivesOneSentenceOfOursAndTheFieldToFocus)
             "Nemi's address must start with https:// to sign in.", std::nullopt},
         {"a withheld token via Google", ServiceFailure::withheldToken(), true,
             "Nemi's address must start with https:// to sign in.", std::nullopt},
+        // Signed in with the service, but the token was not kept here.
+        {"no keyring", ServiceFailure::noKeyring(), false,
+            "This desktop has no keyring to keep your sign-in. Start GNOME Keyring or KeePassXC, then sign in again.",
+            std::nullopt},
+        {"a keyring that stayed locked, via Google", ServiceFailure::keyringLocked(), true,
+            "Your keyring stayed locked, so Nemi couldn't keep your sign-in. Sign in again and unlock it when it asks.",
+            std::nullopt},
+        {"a keyring's code with other words", {q("Cancelled"), 0, ServiceFailure::keyringLocked().code}, false,
+            "Your keyring stayed locked, so Nemi couldn't keep your sign-in. Sign in again and unlock it when it asks.",
+            std::nullopt},
     };
     for (const FailureCase& c : cases) {
         const std::optional<QString> expected

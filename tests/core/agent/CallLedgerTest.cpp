@@ -16,6 +16,15 @@ ToolResult result(const QString& id, bool withImage = true)
     return made;
 }
 
+ToolCall ledgerCall(const QString& id, const QString& tool = QStringLiteral("list_dir"), JSONObject args = {})
+{
+    ToolCall made;
+    made.id = id;
+    made.tool = tool;
+    made.args = std::move(args);
+    return made;
+}
+
 class CallLedgerTest : public ::testing::Test {
 protected:
     std::chrono::steady_clock::time_point now{1h};
@@ -24,27 +33,85 @@ protected:
 
 TEST_F(CallLedgerTest, AnIdIsFreshThenRunningThenAnsweredWithoutItsImage)
 {
-    EXPECT_EQ(ledger.begin(QStringLiteral("a")), CallLedger::Begin{CallLedger::Fresh{}});
-    EXPECT_EQ(ledger.begin(QStringLiteral("a")), CallLedger::Begin{CallLedger::Running{}});
+    EXPECT_EQ(ledger.begin(ledgerCall(QStringLiteral("a"))), CallLedger::Begin{CallLedger::Fresh{}});
+    EXPECT_EQ(ledger.begin(ledgerCall(QStringLiteral("a"))), CallLedger::Begin{CallLedger::Running{}});
     const ToolResult sent = result(QStringLiteral("a"));
-    ledger.finish(QStringLiteral("a"), sent);
+    ledger.finish(ledgerCall(QStringLiteral("a")), sent);
     ToolResult stored = sent;
     stored.image.reset();
-    EXPECT_EQ(ledger.begin(QStringLiteral("a")), CallLedger::Begin{stored});
+    EXPECT_EQ(ledger.begin(ledgerCall(QStringLiteral("a"))), CallLedger::Begin{stored});
     EXPECT_TRUE(sent.image) << "the caller's result keeps its image";
 
     // An answer for an id never begun is remembered too.
-    ledger.finish(QStringLiteral("late"), result(QStringLiteral("late"), false));
-    EXPECT_EQ(ledger.begin(QStringLiteral("late")), CallLedger::Begin{result(QStringLiteral("late"), false)});
+    ledger.finish(ledgerCall(QStringLiteral("late")), result(QStringLiteral("late"), false));
+    EXPECT_EQ(
+        ledger.begin(ledgerCall(QStringLiteral("late"))), CallLedger::Begin{result(QStringLiteral("late"), false)});
 }
 
 TEST_F(CallLedgerTest, The513thIdPushesTheFirstOut)
 {
     for (int i = 0; i < 513; ++i) {
-        ASSERT_EQ(ledger.begin(QString::number(i)), CallLedger::Begin{CallLedger::Fresh{}});
+        ASSERT_EQ(ledger.begin(ledgerCall(QString::number(i))), CallLedger::Begin{CallLedger::Fresh{}});
     }
-    EXPECT_EQ(ledger.begin(QStringLiteral("1")), CallLedger::Begin{CallLedger::Running{}});
-    EXPECT_EQ(ledger.begin(QStringLiteral("0")), CallLedger::Begin{CallLedger::Fresh{}});
+    EXPECT_EQ(ledger.begin(ledgerCall(QStringLiteral("1"))), CallLedger::Begin{CallLedger::Running{}});
+    EXPECT_EQ(ledger.begin(ledgerCall(QStringLiteral("0"))), CallLedger::Begin{CallLedger::Fresh{}});
+}
+
+// A service that started again, or another account, numbers other calls the
+// same: only the very call it answered is answered again from memory.
+TEST_F(CallLedgerTest, AnIdIsAnsweredAgainOnlyForTheSameToolAndArguments)
+{
+    const JSONObject home{{QStringLiteral("path"), JSONValue(QStringLiteral("~"))}};
+    const ToolCall listing = ledgerCall(QStringLiteral("call-1"), QStringLiteral("list_dir"), home);
+    const ToolResult answer = result(QStringLiteral("call-1"), false);
+    const struct {
+        const char* name;
+        ToolCall again;
+        CallLedger::Begin answered; // after the first call was answered
+        CallLedger::Begin running;  // while it still ran
+    } cases[] = {
+        {"the same call", listing, answer, CallLedger::Running{}},
+        {"another tool", ledgerCall(QStringLiteral("call-1"), QStringLiteral("read_file"), home),
+            CallLedger::Fresh{.idReused = true}, CallLedger::Running{.anotherCall = true}},
+        {"other arguments",
+            ledgerCall(QStringLiteral("call-1"), QStringLiteral("list_dir"),
+                {{QStringLiteral("path"), JSONValue(QStringLiteral("~/Documents"))}}),
+            CallLedger::Fresh{.idReused = true}, CallLedger::Running{.anotherCall = true}},
+        {"an argument more",
+            ledgerCall(QStringLiteral("call-1"), QStringLiteral("list_dir"),
+                {{QStringLiteral("path"), JSONValue(QStringLiteral("~"))}, {QStringLiteral("x"), JSONValue(1)}}),
+            CallLedger::Fresh{.idReused = true}, CallLedger::Running{.anotherCall = true}},
+        {"a number for text", ledgerCall(QStringLiteral("call-1"), QStringLiteral("list_dir"),
+                                  {{QStringLiteral("path"), JSONValue(1)}}),
+            CallLedger::Fresh{.idReused = true}, CallLedger::Running{.anotherCall = true}},
+    };
+    for (const auto& c : cases) {
+        CallLedger fresh{CallLedger::standardCapacity, CallLedger::standardOutboxLimit, [this] { return now; }};
+        ASSERT_EQ(fresh.begin(listing), CallLedger::Begin{CallLedger::Fresh{}});
+        EXPECT_EQ(fresh.begin(c.again), c.running) << c.name;
+        fresh.finish(listing, answer);
+        EXPECT_EQ(fresh.begin(c.again), c.answered) << c.name;
+    }
+
+    // A late answer of the call an id stood for before is not the new call's.
+    ledger.begin(listing);
+    ledger.finish(listing, answer);
+    const ToolCall reading = ledgerCall(QStringLiteral("call-1"), QStringLiteral("read_file"), home);
+    ASSERT_EQ(ledger.begin(reading), CallLedger::Begin{CallLedger::Fresh{.idReused = true}});
+    ledger.finish(listing, answer);
+    EXPECT_EQ(ledger.begin(reading), CallLedger::Begin{CallLedger::Running{}});
+}
+
+TEST_F(CallLedgerTest, ForgettingLetsGoOfEveryCallAndParkedResult)
+{
+    const ToolCall call = ledgerCall(QStringLiteral("a"));
+    ledger.begin(call);
+    ledger.finish(call, result(QStringLiteral("a")));
+    ledger.park(result(QStringLiteral("a")));
+    ledger.forget();
+    EXPECT_EQ(ledger.parkedCount(), 0u);
+    EXPECT_TRUE(ledger.drainOutbox().empty());
+    EXPECT_EQ(ledger.begin(call), CallLedger::Begin{CallLedger::Fresh{}});
 }
 
 TEST_F(CallLedgerTest, TheOutboxKeepsOneResultPerCallTheNewest32AndImagesOnTheNewestThree)

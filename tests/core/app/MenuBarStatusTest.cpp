@@ -31,7 +31,9 @@ TEST(MenuBarStatus, TheFirstRuleThatHoldsNamesTheSentenceAndTheFace)
         {{.signedIn = true, .unreachable = true}, "Can't reach Nemi right now. Try again in a moment?",
             NemiExpression::worried, false},
         {{.signedIn = false, .unreachable = true}, "Sign in to start chatting.", NemiExpression::happy, false},
-        {{.signedIn = true, .busy = true, .unreachable = true}, "Working on it…", NemiExpression::working, true},
+        // A run whose link went is held, not working: said over "working".
+        {{.signedIn = true, .busy = true, .unreachable = true}, "Can't reach Nemi right now. Try again in a moment?",
+            NemiExpression::worried, false},
         {{.signedIn = true, .paused = true, .unreachable = true}, "Napping. The cat is paused.", NemiExpression::sleepy,
             false},
     };

@@ -86,16 +86,16 @@ TEST(CatCopy, PhrasesAndTaglineFollowTheAbilities)
     CatAbilities walks;
     walks.stands = true;
     const std::vector<Case> cases{
-        {"nothing", CatSource::generated, {}, {word("sits")}, "Made by you · cannot tap a file or a button for you"},
+        {"nothing", CatSource::generated, {}, {word("sits")}, "Made by you · cannot tap a file or a button for you."},
         {"everything, and a lying pose without words", CatSource::preset, everything,
             {word("sits"), word("loafs"), word("lies like a sphinx"), word("curls up to sleep"), word("lies down"), word("grooms"),
                 word("yawns"), word("looks around"), word("high five"), word("stands"), word("taps with one paw")},
-            "Comes with Nemi · pops up by a file, a Skip button or an app's window and taps it with one paw"},
+            "Comes with Nemi · pops up by a file, a Skip button or an app's window and taps it with one paw."},
         {"tapping wins over standing, and needs no gait", CatSource::generated, strikesWithoutGait,
             {word("sits"), word("taps with one paw")},
-            "Made by you · pops up by a file, a Skip button or an app's window and taps it with one paw"},
+            "Made by you · pops up by a file, a Skip button or an app's window and taps it with one paw."},
         {"standing alone", CatSource::preset, walks, {word("sits"), word("stands")},
-            "Comes with Nemi · stands up, but cannot tap the screen"},
+            "Comes with Nemi · stands up, but cannot tap the screen."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CatCopy::abilities(c.abilities), c.phrases) << c.what;

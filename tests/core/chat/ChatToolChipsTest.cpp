@@ -183,6 +183,25 @@ TEST_F(ChatToolChipsTest, KeepsTheChipsForTwentySecondsAfterTheRun)
     EXPECT_EQ(chips(entries, ChatBarActivity::waitingApproval, ended, 300).size(), 1u);
 }
 
+// Stopped while a key was held: the step's end is not logged yet when the
+// run is over, and the step did not finish, whatever the run's end.
+TEST_F(ChatToolChipsTest, AStepWithoutItsEndOnceTheRunIsOverDidNotFinish)
+{
+    ChatActionEntry hold = entry(2, QStringLiteral("auto"), std::nullopt);
+    hold.tool = QStringLiteral("computer");
+    hold.argsSummary = QStringLiteral("action=hold_key");
+    const QDateTime ended = start.addSecs(3);
+    for (const ChatBarActivity over : {ChatBarActivity::idle, ChatBarActivity::done, ChatBarActivity::failed}) {
+        EXPECT_EQ(chips({entry(1), hold}, over, ended, 4),
+            (std::vector<ChatToolChip>{{0, QStringLiteral("macwindow"), QStringLiteral("Opened Safari"), Status::done},
+                {1, QStringLiteral("keyboard.fill"), QStringLiteral("Didn't finish: holding a key"), Status::failed}}))
+            << static_cast<int>(over);
+    }
+    hold.outcome = QStringLiteral("ok");
+    EXPECT_EQ(chips({hold}, ChatBarActivity::idle, ended, 4),
+        (std::vector<ChatToolChip>{{0, QStringLiteral("keyboard.fill"), QStringLiteral("Held a key"), Status::done}}));
+}
+
 TEST_F(ChatToolChipsTest, KeepsThePlacesOfStepsThatShowNoChip)
 {
     ChatActionEntry react = entry(2);

@@ -85,10 +85,26 @@ TEST(ChatsPaneTest, TheHeaderNamesTheChatOrInvitesAQuestion)
 
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     EXPECT_EQ(ChatsPane::subtitle(std::nullopt, QStringLiteral("Miso"), english), QStringLiteral("Ask Miso anything."));
-    const QString dated = ChatsPane::subtitle(untitled, QStringLiteral("Miso"), english);
-    const QDateTime local = trip.updatedAt.toLocalTime();
-    EXPECT_TRUE(dated.contains(english.toString(local.time(), QLocale::ShortFormat))) << dated.toStdString();
-    EXPECT_TRUE(dated.startsWith(english.toString(local.date(), QLocale::ShortFormat))) << dated.toStdString();
+}
+
+TEST(ChatsPaneTest, TheHeaderDatesAChatAbbreviatedToTheMinuteInThePersonsLocale)
+{
+    // Local already, so the machine's time zone changes nothing.
+    const ConversationSummary chat{.id = QStringLiteral("c1"), .updatedAt = QDateTime(QDate(2026, 12, 15), QTime(15, 32, 38))};
+    const struct {
+        QLocale locale;
+        const char16_t* dated;
+    } cases[] = {
+        // Its short forms would read "15 Dec 2026, 15:32:38".
+        {QLocale::c(), u"15 Dec 2026, 15:32"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), u"Dec 15, 2026, 3:32 PM"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), u"15 Dec 2026, 15:32"},
+        {QLocale(QLocale::German, QLocale::Germany), u"15. Dez. 2026, 15:32"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ChatsPane::subtitle(chat, QStringLiteral("Miso"), c.locale), QString::fromUtf16(c.dated))
+            << c.locale.name().toStdString();
+    }
 }
 
 ChatMessage chatMessage(QStringView role, const QString& text, bool streaming = false)

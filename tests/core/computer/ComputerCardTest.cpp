@@ -1,8 +1,11 @@
-// The words of computer use's approval cards and of the HUD while a step runs.
+// The words of computer use's approval cards, of the HUD while a step runs,
+// and of the sentence that tells the model what a step did.
 
 #include "core/computer/ActionDescriber.h"
 #include "core/computer/CardCopy.h"
 #include "core/computer/ComputerCard.h"
+
+#include "support/protocol/JsonText.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +124,68 @@ TEST(ActionDescriber, PhrasesEveryStepAndTitlesItForTheHUD)
         EXPECT_EQ(ActionDescriber::hudTitle(c.action, mail), c.title) << c.what.toStdString();
     }
     EXPECT_EQ(ActionDescriber::hudTitle(leftClick, std::nullopt), u"Clicking"_s);
+}
+
+GuardedAction parsedStep(const char* tool, const char* args)
+{
+    return *GuardedAction::parse(QString::fromUtf8(tool), test::object(args));
+}
+
+TEST(ComputerSentenceTest, SaysWhatWasDoneAtTheModelsPixelsAndHowTheScreenTookIt)
+{
+    const std::vector<PixelPoint> at{{10, 20}};
+    const struct {
+        const char* tool;
+        const char* args;
+        std::vector<PixelPoint> points;
+        const char* sentence;
+    } cases[] = {
+        {"paste_text", R"({"text":"héllo 🐈"})", {}, "Pasted 7 characters"},
+        {"computer", R"({"action":"type","text":"a"})", {}, "Typed 1 character"},
+        {"computer", R"({"action":"type","text":"e\u0301e"})", {}, "Typed 2 characters"},
+        {"computer", R"({"action":"mouse_move","coordinate":[10,20]})", at, "Moved the pointer to (10, 20)"},
+        {"computer", R"({"action":"left_click"})", {}, "Clicked at the pointer"},
+        {"computer", R"({"action":"left_click","coordinate":[10,20]})", at, "Clicked at (10, 20)"},
+        {"computer", R"({"action":"right_click","coordinate":[10,20]})", at, "Right-clicked at (10, 20)"},
+        {"computer", R"({"action":"middle_click"})", {}, "Middle-clicked at the pointer"},
+        {"computer", R"({"action":"double_click","coordinate":[10,20]})", at, "Double-clicked at (10, 20)"},
+        {"computer", R"({"action":"triple_click"})", {}, "Triple-clicked at the pointer"},
+        // The model's own pixels, not the clamped ones handed in.
+        {"computer", R"({"action":"left_click_drag","start_coordinate":[1,2],"coordinate":[3000,4]})",
+            {{1, 2}, {1279, 4}}, "Dragged from (1, 2) to (3000, 4)"},
+        {"computer", R"({"action":"scroll","scroll_direction":"left","scroll_amount":3})", {}, "Scrolled left 3"},
+        {"computer", R"({"action":"key","text":"Control+s"})", {}, "Pressed ctrl+s"},
+        {"computer", R"({"action":"key","text":"Return","repeat":2})", {}, "Pressed Return 2 times"},
+        {"computer", R"({"action":"hold_key","text":"shift","duration":1})", {}, "Held shift"},
+        {"computer", R"({"action":"wait","duration":1.5})", {}, "Waited 1.5 seconds"},
+        {"computer", R"({"action":"wait","duration":2})", {}, "Waited 2.0 seconds"},
+        {"computer", R"({"action":"wait","duration":0.25})", {}, "Waited 0.25 seconds"},
+        {"computer", R"({"action":"left_mouse_down"})", {}, "Holding the left mouse button down"},
+        {"computer", R"({"action":"left_mouse_up"})", {}, "Let go of the left mouse button"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ActionDescriber::done(parsedStep(c.tool, c.args), c.points, std::nullopt),
+            QString::fromUtf8(c.sentence) + u'.')
+            << c.args;
+    }
+
+    const GuardedAction click = parsedStep("computer", R"({"action":"left_click"})");
+    const struct {
+        std::optional<SettleStatus> status;
+        const char* suffix;
+    } suffixes[] = {
+        {SettleStatus::settled(true), ". The screen changed."},
+        {SettleStatus::settled(false), ". The screen did not change."},
+        {SettleStatus::timedOut(true), ". The screen changed and was still moving when this was taken."},
+        {SettleStatus::timedOut(false), ". The screen did not change."},
+        {SettleStatus::waiting(), "."},
+        {std::nullopt, "."},
+    };
+    for (const auto& c : suffixes) {
+        EXPECT_EQ(ActionDescriber::done(click, {}, c.status),
+            QStringLiteral("Clicked at the pointer") + QString::fromUtf8(c.suffix))
+            << c.suffix;
+    }
 }
 
 TEST(ComputerCard, ComposesLeaseExtendAndCommitCards)

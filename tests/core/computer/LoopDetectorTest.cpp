@@ -1,4 +1,5 @@
 #include "core/computer/LoopDetector.h"
+#include "core/computer/LoopWatch.h"
 #include "core/computer/WaitSlicer.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,60 @@ TEST(LoopDetector, KeysAStepByItsArgumentsInNameOrder)
         QStringLiteral(R"(action="type",text="a,b")"));
     EXPECT_EQ(LoopDetector::key(clickAt(10, 20)), LoopDetector::key(clickAt(10, 20)));
     EXPECT_NE(LoopDetector::key(clickAt(10, 20)), LoopDetector::key(clickAt(20, 10)));
+}
+
+// A 64 x 40 screen of one grey with our window's flat fill over `rows`
+// rows from the bottom, `ours` naming the cells it covers.
+struct Screen {
+    LumaFrame frame;
+    CellMask ours;
+};
+
+Screen screenWith(std::uint8_t grey, std::int64_t rows)
+{
+    Screen screen{*LumaFrame::make(64, 40, QByteArray(64 * 40, static_cast<char>(grey))), CellMask::none(64, 40)};
+    for (std::int64_t row = 40 - rows; row < 40; ++row) {
+        for (std::int64_t column = 20; column < 44; ++column) {
+            screen.frame.luma[static_cast<qsizetype>(row * 64 + column)] = static_cast<char>(94);
+            screen.ours.set(column, row);
+        }
+    }
+    return screen;
+}
+
+// Our chat bar grows a chip a step over a screen that stays the same: still
+// the same screen. A change outside our windows is a new one.
+TEST(LoopWatch, LeavesOutWhatOurOwnWindowsCoveredInAnyRememberedScreen)
+{
+    const ComputerAction click = clickAt(10, 20);
+    const struct {
+        const char* what;
+        std::vector<Screen> screens;
+        LoopSignal last;
+    } cases[] = {
+        {"our window growing", {screenWith(220, 4), screenWith(220, 8), screenWith(220, 12)}, LoopSignal{3}},
+        {"our window shrinking", {screenWith(220, 12), screenWith(220, 8), screenWith(220, 4)}, LoopSignal{3}},
+        {"our window gone", {screenWith(220, 8), screenWith(220, 8), screenWith(220, 0)}, LoopSignal{3}},
+        {"the screen around it changed", {screenWith(220, 4), screenWith(220, 8), screenWith(30, 12)}, LoopSignal{}},
+    };
+    for (const auto& c : cases) {
+        LoopWatch watch;
+        LoopSignal signal;
+        for (const Screen& screen : c.screens) {
+            signal = watch.record(click, screen.frame, screen.ours);
+        }
+        EXPECT_EQ(signal, c.last) << c.what;
+    }
+
+    // The screens and masks of the last eight steps count, as the detector's.
+    LoopWatch spaced;
+    spaced.record(click, screenWith(220, 4).frame, screenWith(220, 4).ours);
+    spaced.record(click, screenWith(220, 8).frame, screenWith(220, 8).ours);
+    for (int other = 0; other < 6; ++other) {
+        spaced.record(clickAt(other, 0), screenWith(220, 0).frame, CellMask::none(64, 40));
+    }
+    EXPECT_EQ(spaced.record(click, screenWith(220, 12).frame, screenWith(220, 12).ours), LoopSignal{})
+        << "the first of the three fell out";
 }
 
 TEST(WaitSlicer, CutsAWaitOfAtMostTenSecondsIntoSlices)

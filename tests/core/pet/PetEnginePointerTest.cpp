@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace nemi {
@@ -126,24 +127,105 @@ TEST(PetEnginePointer, TossCapsTheSpeedAndSlowThrowsDrop)
     EXPECT_NEAR(s.velocity.x, 500 * std::exp(-0.3 * stepLength), 1e-6);
 }
 
-TEST(PetEnginePointer, StayModeDropsNearAWindowTopAndPerchesElsewhere)
+// Window tops are no ground of the cat's: let go just above or just below
+// one, it drops past it to the floor; further up it stays where it was let go.
+TEST(PetEnginePointer, StayModeDropsNearAWindowTopToTheFloorAndPerchesElsewhere)
 {
     const struct {
         double height;
         PetPhase phase;
-    } cases[] = {{320, PetPhase::falling}, {350, PetPhase::standing}};
+    } cases[] = {{320, PetPhase::falling}, {330, PetPhase::falling}, {280, PetPhase::falling},
+        {350, PetPhase::standing}};
     for (const auto& c : cases) {
         Harness h;
         h.windows = {Surface{QStringLiteral("77-0"), 77, 300, 200, 900}};
         h.carryTo({500, c.height});
-        const PetSnapshot s = h.step({{PointerEvent::Kind::up, {500, c.height + 40}, h.now}});
+        PetSnapshot s = h.step({{PointerEvent::Kind::up, {500, c.height + 40}, h.now}});
         EXPECT_EQ(s.phase, c.phase) << c.height;
         if (c.phase == PetPhase::standing) {
             EXPECT_EQ(s.surfaceKind, SurfaceKind::perch);
             EXPECT_EQ(s.locomotion, LocomotionState::placed);
             EXPECT_TRUE(s.surfaceId->startsWith(QStringLiteral("perch-500-")));
+            continue;
         }
+        for (int i = 0; i < 600 && s.phase != PetPhase::standing; ++i) {
+            s = h.step();
+        }
+        EXPECT_EQ(s.feet.x, 500) << c.height;
+        EXPECT_EQ(s.feet.y, 0) << c.height;
+        EXPECT_EQ(s.surfaceId.value_or(QString()).toStdString(), "floor-1") << c.height;
     }
+}
+
+// A cat let fall or thrown comes down past every window top to the floor.
+TEST(PetEnginePointer, AFallOrAThrowComesDownPastWindowTopsToTheFloor)
+{
+    const struct {
+        const char* how;
+        ReleaseMode mode;
+        double letGoAt;
+        double speedX;
+    } cases[] = {
+        {"let fall from high above a window", ReleaseMode::fall, 700, 0},
+        {"thrown across a window", ReleaseMode::toss, 500, 600},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        h.engine.config().releaseMode = c.mode;
+        h.windows = {Surface{QStringLiteral("77-0"), 77, 300, 200, 900}};
+        h.carryTo({400, c.letGoAt});
+        PetSnapshot s = c.speedX > 0 ? h.throwAt(c.speedX, 0)
+                                     : h.step({{PointerEvent::Kind::up, {400, c.letGoAt + 40}, h.now}});
+        for (int i = 0; i < 600 && s.phase != PetPhase::standing; ++i) {
+            s = h.step();
+        }
+        EXPECT_EQ(s.phase, PetPhase::standing) << c.how;
+        EXPECT_EQ(s.feet.y, 0) << c.how;
+        EXPECT_EQ(s.surfaceId.value_or(QString()).toStdString(), "floor-1") << c.how;
+    }
+}
+
+// The drawn cat may reach further to one side of its feet than half its
+// width; let go or thrown at a screen's edge, it lands with all of it on the
+// screen.
+TEST(PetEnginePointer, ALandingKeepsAllOfTheDrawnCatOnTheScreens)
+{
+    const DrawnReach reach{30, 70};
+    const struct {
+        const char* how;
+        ReleaseMode mode;
+        Vec2 letGo;
+        double speedX;
+        std::optional<DrawnReach> reach;
+        double landsAt;
+    } cases[] = {
+        {"let go at the right edge", ReleaseMode::stay, {1430, 300}, 0, reach, 1440 - 70},
+        {"let go at the left edge", ReleaseMode::stay, {5, 300}, 0, DrawnReach{70, 30}, 70},
+        {"thrown at the right edge", ReleaseMode::toss, {1300, 300}, 1500, reach, 1440 - 70},
+        {"dropped on the floor at the right edge", ReleaseMode::fall, {1430, 300}, 0, reach, 1440 - 70},
+        {"let go at the right edge, its reach untold", ReleaseMode::stay, {1430, 300}, 0, std::nullopt, 1440 - 40},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        h.engine.config().releaseMode = c.mode;
+        h.input.reach = c.reach;
+        h.carryTo(c.letGo);
+        PetSnapshot s = c.speedX > 0 ? h.throwAt(c.speedX, 0)
+                                     : h.step({{PointerEvent::Kind::up, {c.letGo.x, c.letGo.y + 40}, h.now}});
+        for (int i = 0; i < 600 && !(s.phase == PetPhase::standing && s.velocity.y == 0); ++i) {
+            s = h.step();
+        }
+        EXPECT_EQ(s.phase, PetPhase::standing) << c.how;
+        EXPECT_NEAR(s.feet.x, c.landsAt, 1e-9) << c.how;
+    }
+
+    // Landed, the cat takes a pose that reaches further: it moves in by as much.
+    Harness h;
+    h.input.reach = reach;
+    h.carryTo({1430, 300});
+    h.step({{PointerEvent::Kind::up, {1430, 340}, h.now}});
+    h.input.reach = DrawnReach{30, 90};
+    EXPECT_NEAR(h.step().feet.x, 1440 - 90, 1e-9);
 }
 
 TEST(PetEnginePointer, PolledButtonStateDragsAndReleases)

@@ -68,6 +68,41 @@ TEST(ActionGuardTest, DecisionOrderPutsTheLeaseBeforeObservationsAndTheServiceTi
     EXPECT_EQ(ActionGuard::raise(allow, std::nullopt), allow);
 }
 
+// The desktop names each window's owner: our name in another app's window
+// is that app's page or text, never our own window; the words count only
+// where no owner could be read.
+TEST(ActionGuardTest, OurNameIsOurOwnWindowOnlyWhereNoOtherAppOwnsIt)
+{
+    AppContext ownApp = app(nullptr);
+    ownApp.pid = 4242;
+    const AppContext docs = app("org.mozilla.firefox", "docs.example.org");
+    expectDecisions({
+        {"a link under a page heading \"Nemi docs\"",
+            GuardInputBuilder::click()
+                .front(docs)
+                .at(point(docs, element("AXLink", "Getting started"), "Getting started", "Nemi docs\nGetting started"))
+                .covered(),
+            allowed()},
+        {"a page headed \"Nemi test page\" read only by its text",
+            GuardInputBuilder::click().front(docs).at(point(docs, std::nullopt, "Nemi test page")).covered(),
+            allowed()},
+        {"a field holding \"nemi\"",
+            GuardInputBuilder::click()
+                .front(editor)
+                .at(point(editor, element("AXTextField", "nemi"), "hello from nemi"))
+                .covered(),
+            allowed()},
+        {"moving over our name in another app",
+            GuardInputBuilder::move().front(editor).at(point(editor, std::nullopt, "Ask Nemi")).covered(), allowed()},
+        {"Nemi's approval card",
+            GuardInputBuilder::click().front(docs).at(point(ownApp, element("AXButton", "Approve"), "Approve")),
+            blocked(GuardReason::ownUI)},
+        {"Nemi's name on a window nobody owns",
+            GuardInputBuilder::click().front(docs).at(point(std::nullopt, element("AXButton", "Ask Nemi"))),
+            blocked(GuardReason::ownUI)},
+    });
+}
+
 TEST(ActionGuardTest, BlockingRulesRefuseWhatNoApprovalMayLetThrough)
 {
     ElementProbe ownWindow = element("AXButton", "Open");
@@ -119,10 +154,11 @@ TEST(ActionGuardTest, BlockingRulesRefuseWhatNoApprovalMayLetThrough)
             blocked(GuardReason::passwordManager)},
         {"a click in a terminal", GuardInputBuilder::click().front(app("com.apple.Terminal")),
             blocked(GuardReason::terminal)},
-        {"our name on screen",
-            GuardInputBuilder::click().front(editor).at(point(editor, element("AXButton", "Nemi settings"))),
+        {"our name where the window's owner cannot be read",
+            GuardInputBuilder::click().front(editor).at(point(std::nullopt, element("AXButton", "Nemi settings"))),
             blocked(GuardReason::ownUI)},
-        {"moving over our name", GuardInputBuilder::move().front(editor).at(point(editor, std::nullopt, "Ask Nemi")),
+        {"moving over our name where the window's owner cannot be read",
+            GuardInputBuilder::move().front(editor).at(point(std::nullopt, std::nullopt, "Ask Nemi")),
             blocked(GuardReason::ownUI)},
         {"a click on a secure field", GuardInputBuilder::click().front(editor).at(point(editor, secureField())),
             blocked(GuardReason::secureField, "Password")},

@@ -188,6 +188,13 @@ TEST(ArgsRedactor, LinksLoseQueriesAndCredentials)
         {u"https://ann:hun#x@host/p?k=v"_s, u"https://\u2026?\u2026(12 chars)"_s},
         {u"https://ann:a?b#c@d@host/"_s, u"https://\u2026?\u2026(11 chars)"_s},
         {u"https://example.com?to=ann@example.com"_s, u"https://\u2026?\u2026(18 chars)"_s},
+        // So does a "/" or "\\" in a password: the login runs to the last "@".
+        {u"https://ann:a/b@host"_s, u"https://\u2026/\u2026(6 chars)"_s},
+        {u"https://ann:a\\b@host/p"_s, u"https://\u2026\\\u2026(8 chars)"_s},
+        {u"https://ann:a/b/c@host/p?k=v"_s, u"https://\u2026/\u2026(14 chars)"_s},
+        {u"https://ann:a/b@host/x?to=c@d.org"_s, u"https://\u2026/\u2026(19 chars)"_s},
+        // A port is no password.
+        {u"http://localhost:3000/invite?to=ann@example.com"_s, u"http://localhost:3000/invite?\u2026(18 chars)"_s},
         // An "@" after the authority is part of the path.
         {u"https://example.com/@ann"_s, u"https://example.com/@ann"_s},
         {u"https://example.com/x?to=ann@example.com"_s, u"https://example.com/x?\u2026(18 chars)"_s},
@@ -204,7 +211,8 @@ TEST(ArgsRedactor, LinksLoseQueriesAndCredentials)
     EXPECT_EQ(line, u"url=https://\u2026@host/p?\u2026(3 chars)"_s);
     EXPECT_FALSE(line.contains(u"ann"));
     EXPECT_FALSE(line.contains(u"pw"));
-    for (const QString& link : {u"https://ann:hun?x@host"_s, u"https://ann:hun#x@host/"_s}) {
+    for (const QString& link : {u"https://ann:hun?x@host"_s, u"https://ann:hun#x@host/"_s, u"https://ann:hun/x@host"_s,
+             u"https://ann:hun\\x@host"_s}) {
         const QString logged = redactor.summary(u"open_url", redactorArgs({{u"url"_s, link}}));
         EXPECT_FALSE(logged.contains(u"ann") || logged.contains(u"hun")) << logged.toStdString();
     }

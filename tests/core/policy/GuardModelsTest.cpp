@@ -66,17 +66,37 @@ TEST(GuardModelsTest, ScopesCompareByCaseAndNameAndOnlyABlockTellsTheModelItsRea
         EXPECT_NE(GuardScope::none(), GuardScope::app(QString()));
     }
     {
+        const GuardedAction click{GuardedAction::Computer{ComputerAction{ComputerAction::Click{}}}};
         GuardDecision decision{GuardVerdict::ask, RiskTier::t2, GuardScope::once(), GuardReason::secureField};
-        EXPECT_EQ(decision.modelMessage(), std::nullopt);
+        EXPECT_EQ(decision.modelMessage(click), std::nullopt);
         decision.verdict = GuardVerdict::block;
         decision.tier = RiskTier::t3;
         decision.scope = GuardScope::none();
-        EXPECT_EQ(decision.modelMessage(), QStringLiteral("That is a password or other secure field, so nothing was typed. "
+        EXPECT_EQ(decision.modelMessage(click), QStringLiteral("That is a password or other secure field, so nothing was typed. "
                                                           "Ask the user to enter it themselves."));
         decision.reason = GuardReason::navigation;
-        EXPECT_EQ(decision.modelMessage(), QStringLiteral("This action is not allowed."));
+        EXPECT_EQ(decision.modelMessage(click), QStringLiteral("This action is not allowed."));
         decision.verdict = GuardVerdict::allow;
-        EXPECT_EQ(decision.modelMessage(), std::nullopt);
+        EXPECT_EQ(decision.modelMessage(click), std::nullopt);
+
+        // Our own window is refused for what the step would do to it.
+        decision.verdict = GuardVerdict::block;
+        decision.reason = GuardReason::ownUI;
+        EXPECT_EQ(decision.modelMessage(click),
+            QStringLiteral("That is this app's own window or approval card. Do not click it."));
+        const QString keys = QStringLiteral("The keys would go to this app's own window or approval card, so "
+                                            "nothing was typed. Take a new screenshot and click where the keys "
+                                            "should go first.");
+        for (const ComputerAction& typing : {ComputerAction{ComputerAction::Type{QStringLiteral("hi")}},
+                 ComputerAction{ComputerAction::Key{QStringLiteral("Return"), 1}},
+                 ComputerAction{ComputerAction::HoldKey{QStringLiteral("shift"), 1}}}) {
+            EXPECT_EQ(decision.modelMessage(GuardedAction{GuardedAction::Computer{typing}}), keys);
+        }
+        EXPECT_EQ(decision.modelMessage(GuardedAction{GuardedAction::PasteText{QStringLiteral("hi")}}), keys);
+        decision.reason = GuardReason::secureField;
+        EXPECT_EQ(decision.modelMessage(GuardedAction{GuardedAction::PasteText{QStringLiteral("hi")}}),
+            modelMessage(GuardReason::secureField))
+            << "a reason with one sentence says it for every step";
 
         EXPECT_EQ(rawValue(GuardVerdict::block), QStringLiteral("block"));
         EXPECT_EQ(fromRaw<GuardVerdict>(u"ask"), GuardVerdict::ask);

@@ -44,6 +44,9 @@ TEST(X11InputOriginRule, OnlyAKnownDeviceWithNoXTestInItAndNoXTestRequestForItIs
         {"no event found while ours is in flight", {.watched = true, .markerUp = true}, Source::ours},
         {"a device without a source", {.deviceAndSource = std::pair(2, 0), .watched = true}, Source::unknown},
         {"XTest unwatched", {.deviceAndSource = std::pair(2, 8)}, Source::unknown},
+        {"sent by a program, with a mouse's times", {.deviceAndSource = std::pair(2, 8), .watched = true, .sent = true},
+            Source::ours},
+        {"sent by a program, with times of its own", {.watched = true, .sent = true}, Source::ours},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(X11InputOrigin::judge(c.facts), c.source) << c.name;
@@ -73,7 +76,7 @@ class X11InputOriginTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        test::X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::X11Test::SetUp());
         const QByteArray name = session().displayName().toUtf8();
         xtest = X11SyntheticEvents::open(name);
         ASSERT_NE(xtest, nullptr);

@@ -26,7 +26,7 @@ class X11PictureWindowsTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         hostWindow = filledWindow(Qt::white, QRect(100, 100, 200, 150));
         ASSERT_TRUE(processEventsUntil(
             [&] { return hostWindow->windowHandle() && hostWindow->windowHandle()->isExposed(); }));

@@ -57,7 +57,7 @@ protected:
 
     void SetUp() override
     {
-        test::X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::X11Test::SetUp());
         others = std::make_unique<test::ForeignWindows>(session().displayName().toUtf8());
     }
 
@@ -96,7 +96,8 @@ TEST_F(X11TopStackingTest, RaisesTheOverlayAndThenThePanelsAboveAManagedWindowBu
     XSync(others->display(), False);
     XMoveWindow(others->display(), managed, 20, 20);
     XSync(others->display(), False);
-    processEventsUntil([] { return false; }, 200);
+    // The wait is the check: a raise of ours would come within it.
+    EXPECT_FALSE(processEventsUntil([&] { return place(menu) < place(panelId); }, 200));
     EXPECT_GT(place(menu), place(panelId)) << "the other program's menu stays on top";
 }
 
@@ -113,7 +114,8 @@ TEST_F(X11TopStackingTest, AWindowMappedWhileAnotherClientHoldsTheServerIsStacke
     XGrabServer(others->display());
     const unsigned long managed = others->create(QRect(0, 0, 300, 300));
     XSync(others->display(), False);
-    // Held a while, as a busy server may be.
+    // The wait is the behaviour under test: the server held a while, as a
+    // busy one may be.
     processEventsUntil([] { return false; }, 600);
     XUngrabServer(others->display());
     XSync(others->display(), False);

@@ -12,7 +12,7 @@ class X11XTestWatchTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        test::X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::X11Test::SetUp());
         watch = X11XTestWatch::open(session().displayName().toUtf8());
         ASSERT_NE(watch, nullptr);
         other = std::make_unique<test::OtherProgramInput>(session().displayName().toUtf8());
@@ -92,6 +92,23 @@ TEST_F(X11XTestWatchTest, TakesEveryXTestRequestInARealDevicesNameWithItsServerT
     for (const auto& c : cases) {
         EXPECT_EQ(watch->wasFaked(c.input), c.faked) << c.name;
     }
+}
+
+// A program may send many more requests after the one an event came from,
+// of the same kind and long after, before the event is judged.
+TEST_F(X11XTestWatchTest, ARequestIsKnownHoweverManyCameAfterIt)
+{
+    const int mouse = device("Xvfb mouse");
+    other->clickAs("Xvfb mouse", QPoint(10, 10));
+    const auto clicked = static_cast<std::uint32_t>(other->serverTime());
+    ASSERT_TRUE(processEventsUntil([&] { return other->serverTime() > clicked + X11XTestWatch::faking; }));
+    for (int i = 0; i < 40; ++i) {
+        other->clickAs("Xvfb mouse", QPoint(20, 20));
+        other->typeAs("Xvfb keyboard", {0x61});
+    }
+    ASSERT_TRUE(watch->catchUp());
+    EXPECT_TRUE(watch->wasFaked({.device = mouse, .key = false, .press = true, .time = clicked}));
+    EXPECT_TRUE(watch->wasFaked({.device = mouse, .key = false, .press = false, .time = clicked}));
 }
 
 } // namespace

@@ -28,7 +28,7 @@ class SignInFixture : public X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         // After the application: the harness would make one of its own.
         h = std::make_unique<ModelHarness>();
     }

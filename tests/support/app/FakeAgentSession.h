@@ -25,7 +25,14 @@ public:
         return task;
     }
 
-    void cancel() override { ++cancels; }
+    // The pose goes, as the session's does.
+    void cancel() override
+    {
+        ++cancels;
+        if (onState) {
+            onState(std::nullopt);
+        }
+    }
 
     std::vector<ActionLogEntry> actionLogRows() const override { return rows; }
     void clearActionLog() override

@@ -44,6 +44,7 @@ public:
             onSync();
         }
     }
+    void signedOut() override { ++signOuts; }
     void jobChanged(const QString& jobID) override { changedJobs.push_back(jobID); }
     void catReady(const QString& catID) override { readyCats.push_back(catID); }
     void start(const QString& name, const QString& description, const std::optional<QByteArray>& photo) override
@@ -80,6 +81,7 @@ public:
     int disappears = 0;
     int refreshes = 0;
     int syncs = 0;
+    int signOuts = 0;
     int resets = 0;
     int shoots = 0;
     std::function<void()> onReset;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/TokenStore.h"
+#include "support/service/MemoryTokenStore.h"
 
 #include <functional>
 #include <utility>
@@ -10,23 +10,18 @@ namespace nemi::test {
 // The session token in memory, whose next read may run other work after it
 // has taken the answer and before it gives it: a keychain read that waits
 // runs other events meanwhile.
-class SlowTokenStore final : public TokenStore {
+class SlowTokenStore final : public MemoryTokenStore {
 public:
     std::optional<QString> token() const override
     {
-        const std::optional<QString> answer = token_;
+        const std::optional<QString> answer = MemoryTokenStore::token();
         if (auto meanwhile = std::exchange(duringNextRead, {})) {
             meanwhile();
         }
         return answer;
     }
-    void saveToken(const QString& token) override { token_ = token; }
-    void clear() override { token_.reset(); }
 
     mutable std::function<void()> duringNextRead;
-
-private:
-    std::optional<QString> token_;
 };
 
 } // namespace nemi::test

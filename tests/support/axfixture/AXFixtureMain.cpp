@@ -2,8 +2,9 @@
 // test that asked its own GUI thread through AT-SPI would wait on itself.
 // Usage: nemi-ax-fixture FD [LOG]; it writes "ready" to FD once its windows
 // show. With a log file it is a video page for the browser tests instead,
-// and writes to the log each press of its play button ("pressed Play
-// video") and each change of its search field ("search: TEXT").
+// and writes to the log each press of its play and delete buttons ("pressed
+// Play video", "pressed Delete video") and each change of its search field
+// ("search: TEXT").
 
 #include <QApplication>
 #include <QDialog>
@@ -46,6 +47,9 @@ int showVideoPage(QApplication& app, int readyFd, const QString& logPath)
     QObject::connect(play, &QPushButton::clicked, [&note] { note(QStringLiteral("pressed Play video")); });
     auto* settings = new QPushButton(QStringLiteral("Settings"), &page);
     settings->setGeometry(200, 20, 160, 40);
+    auto* remove = new QPushButton(QStringLiteral("Delete video"), &page);
+    remove->setGeometry(240, 100, 140, 30);
+    QObject::connect(remove, &QPushButton::clicked, [&note] { note(QStringLiteral("pressed Delete video")); });
     auto* password = new QLineEdit(&page);
     password->setEchoMode(QLineEdit::Password);
     password->setPlaceholderText(QStringLiteral("Password"));

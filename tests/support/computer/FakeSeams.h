@@ -20,7 +20,7 @@ namespace nemi::test {
 
 // Pictures of the screen that the test sets: the same one for every
 // request, or a failure, or what `answer` gives each request in turn;
-// every request is kept.
+// every request is kept. The program's own windows show where `own` says.
 class FakeScreen : public ScreenSource {
 public:
     using Answer = std::function<std::expected<QImage, CaptureFailure>(const CaptureRequest&, std::size_t index)>;
@@ -38,6 +38,12 @@ public:
         return filled(request, colour);
     }
 
+    QRegion ownWindows(std::int64_t) override
+    {
+        const std::lock_guard lock(mutex_);
+        return own;
+    }
+
     // A picture of the size asked in one colour.
     static QImage filled(const CaptureRequest& request, QColor colour)
     {
@@ -50,6 +56,7 @@ public:
     std::optional<CaptureFailure> failure;
     Answer answer;
     std::vector<CaptureRequest> requests;
+    QRegion own; // global pixels
 
 private:
     std::mutex mutex_;

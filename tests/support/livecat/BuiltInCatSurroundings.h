@@ -6,6 +6,7 @@
 #include "render/ClipDecoder.h"
 #include "support/cats/BuiltMovieCodec.h"
 #include "support/cats/FakeCatDownloader.h"
+#include "support/design/StillPicture.h"
 #include "support/design/TestDesign.h"
 #include "support/platform/MemorySettingsStore.h"
 #include "ui/livecat/LiveCatEnvironment.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <memory>
 
@@ -28,6 +30,15 @@ struct BuiltInCatSurroundings {
         if (const QString folder = qEnvironmentVariable("NEMI_TEST_SHOTS"); !folder.isEmpty()) {
             QDir().mkpath(folder);
             picture.save(QDir(folder).filePath(name));
+        }
+    }
+    // The view as it draws itself, kept as above once drawn and done
+    // moving; nothing is waited for when no folder is named.
+    static void keepStill(QWidget& view, const QString& name)
+    {
+        if (!qEnvironmentVariableIsEmpty("NEMI_TEST_SHOTS")) {
+            processEventsUntilStill([&] { return view.grab().toImage(); });
+            keep(view.grab().toImage(), name);
         }
     }
 

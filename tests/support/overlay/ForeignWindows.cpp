@@ -81,6 +81,12 @@ void ForeignWindows::destroy(unsigned long window)
     XSync(display_, False);
 }
 
+void ForeignWindows::focus(unsigned long window)
+{
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+}
+
 void ForeignWindows::setStacking(const std::vector<unsigned long>& bottomToTop)
 {
     const std::vector<long> windows(bottomToTop.begin(), bottomToTop.end());

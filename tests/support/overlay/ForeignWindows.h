@@ -50,6 +50,8 @@ public:
     unsigned long create(const QRect& geometry, const Options& options);
     unsigned long create(const QRect& geometry) { return create(geometry, Options{}); }
     void destroy(unsigned long window);
+    // Gives the window the keyboard, as its program would.
+    void focus(unsigned long window);
 
     // What a window manager keeps: the stacking list, bottom to top, and the
     // current workspace.

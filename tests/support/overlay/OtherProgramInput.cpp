@@ -127,6 +127,80 @@ unsigned long OtherProgramInput::serverTime()
     return event.xproperty.time;
 }
 
+void OtherProgramInput::watchRawInput()
+{
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
+    for (const int type : {XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonPress, XI_RawButtonRelease}) {
+        XISetMask(bits, type);
+    }
+    XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1);
+    XSync(display_, False);
+}
+
+std::vector<OtherProgramInput::Raw> OtherProgramInput::rawInput()
+{
+    XSync(display_, False);
+    std::vector<Raw> read;
+    XEvent event;
+    while (XCheckTypedEvent(display_, GenericEvent, &event)) {
+        XGenericEventCookie& cookie = event.xcookie;
+        if (!XGetEventData(display_, &cookie)) {
+            continue;
+        }
+        const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
+        read.push_back(Raw{
+            .key = cookie.evtype == XI_RawKeyPress || cookie.evtype == XI_RawKeyRelease,
+            .detail = static_cast<unsigned>(raw->detail),
+            .press = cookie.evtype == XI_RawKeyPress || cookie.evtype == XI_RawButtonPress,
+            .time = raw->time,
+        });
+        XFreeEventData(display_, &cookie);
+    }
+    return read;
+}
+
+void OtherProgramInput::sendButton(unsigned long window, QPoint global, unsigned button, bool press, unsigned long time)
+{
+    XEvent event{};
+    XButtonEvent& sent = event.xbutton;
+    sent.type = press ? ButtonPress : ButtonRelease;
+    sent.display = display_;
+    sent.window = window;
+    sent.root = DefaultRootWindow(display_);
+    sent.time = time;
+    Window child = None;
+    XTranslateCoordinates(display_, sent.root, window, global.x(), global.y(), &sent.x, &sent.y, &child);
+    sent.x_root = global.x();
+    sent.y_root = global.y();
+    sent.state = press ? 0 : Button1Mask << (button - 1);
+    sent.button = button;
+    sent.same_screen = True;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XSync(display_, False);
+}
+
+void OtherProgramInput::sendKey(unsigned long window, unsigned keycode, bool press, unsigned long time, bool control)
+{
+    XEvent event{};
+    XKeyEvent& sent = event.xkey;
+    sent.type = press ? KeyPress : KeyRelease;
+    sent.display = display_;
+    sent.window = window;
+    sent.root = DefaultRootWindow(display_);
+    sent.time = time;
+    sent.state = control ? ControlMask : 0;
+    sent.keycode = keycode;
+    sent.same_screen = True;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XSync(display_, False);
+}
+
+unsigned OtherProgramInput::keycode(unsigned long keysym) const
+{
+    return XKeysymToKeycode(display_, keysym);
+}
+
 void OtherProgramInput::type(unsigned keycode)
 {
     XTestFakeKeyEvent(display_, keycode, True, CurrentTime);

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 typedef struct _XDisplay Display;
 
@@ -14,7 +15,9 @@ namespace nemi::test {
 // connection of its own, in the two ways XTest's core devices do not show:
 // in the name of a real device (as XTestFakeDeviceButtonEvent and
 // XTestFakeDeviceKeyEvent do), and through a master of its own, whose XTest
-// devices the server makes with it.
+// devices the server makes with it. It also sends presses and keys straight
+// to a window (XSendEvent), with whatever times it likes: those of a
+// person's input, say, which XI2's raw events tell any program of.
 class OtherProgramInput {
 public:
     explicit OtherProgramInput(const QByteArray& displayName);
@@ -47,6 +50,27 @@ public:
 
     // The server's time now, in milliseconds.
     unsigned long serverTime();
+
+    // A press or release of a key or button, as XI2's raw events tell of it.
+    struct Raw {
+        bool key = false;
+        unsigned detail = 0; // the key code or button
+        bool press = false;
+        unsigned long time = 0;
+    };
+    // Reads every device's raw presses and releases from now on.
+    void watchRawInput();
+    // Those the server sent since, oldest first.
+    std::vector<Raw> rawInput();
+
+    // Sends the window a press or release of the button at the point of the
+    // screen (a release with the button held till then), or of the key,
+    // Control held or not, with that time (XSendEvent, to the program that
+    // made the window).
+    void sendButton(unsigned long window, QPoint global, unsigned button, bool press, unsigned long time);
+    void sendKey(unsigned long window, unsigned keycode, bool press, unsigned long time, bool control = false);
+    // The key code of a key symbol.
+    unsigned keycode(unsigned long keysym) const;
 
 private:
     Display* display_ = nullptr;

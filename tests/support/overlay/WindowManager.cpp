@@ -2,6 +2,7 @@
 
 #include "support/overlay/CompositingManager.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <X11/Xatom.h>
@@ -35,6 +36,49 @@ bool managed(Display* display)
     return checked;
 }
 
+// Whether the manager gave the window its WM_STATE, as it does each window
+// it manages.
+bool hasState(Display* display, unsigned long window)
+{
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window, state, 0, 2, False, state, &type, &format, &count, &remaining, &data);
+    if (data) {
+        XFree(data);
+    }
+    return type == state;
+}
+
+// Whether a window mapped now is managed. openbox names its check window
+// before it takes the windows already there and starts handling requests,
+// and a window mapped in between is left unshown: a probe that is not
+// managed in a while gives way to another.
+bool managesNewWindows(Display* display)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        XMapWindow(display, probe);
+        XSync(display, False);
+        const QDeadlineTimer given(250);
+        bool managed = hasState(display, probe);
+        while (!managed && !given.hasExpired()) {
+            QThread::msleep(5);
+            managed = hasState(display, probe);
+        }
+        XDestroyWindow(display, probe);
+        XSync(display, False);
+        if (managed) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 Result<std::unique_ptr<WindowManager>> WindowManager::start(Display* display, std::vector<std::string> command)
@@ -47,10 +91,9 @@ Result<std::unique_ptr<WindowManager>> WindowManager::start(Display* display, st
     if (!waitUntil([&] { return managed(display); })) {
         return failure(QString::fromStdString(command.front() + " did not take the screen."));
     }
-    // openbox names its check window before it takes the windows already
-    // there and starts handling requests; a window mapped in between was
-    // at times left unshown.
-    QThread::msleep(500);
+    if (!managesNewWindows(display)) {
+        return failure(QString::fromStdString(command.front() + " did not manage a window mapped once it ran."));
+    }
     return manager;
 }
 

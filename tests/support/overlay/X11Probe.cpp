@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
 
@@ -97,6 +98,46 @@ std::vector<QRect> boundingRegion(Display* display, unsigned long window)
     return region(display, window, ShapeBounding);
 }
 
+std::optional<unsigned long> shownWindowOf(Display* display, long long pid)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::optional<unsigned long> found;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+        return found;
+    }
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (cardinal(display, children[i], "_NET_WM_PID") == static_cast<unsigned long>(pid)
+            && XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable) {
+            found = children[i];
+        }
+    }
+    XFree(children);
+    return found;
+}
+
+QRect geometry(Display* display, unsigned long window)
+{
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+        return QRect();
+    }
+    Window child = None;
+    int x = 0;
+    int y = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return QRect(x, y, attributes.width, attributes.height);
+}
+
+void focus(Display* display, unsigned long window)
+{
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+}
+
 void movePointer(Display* display, QPoint global)
 {
     XTestFakeMotionEvent(display, -1, global.x(), global.y(), CurrentTime);
@@ -121,6 +162,28 @@ void click(Display* display, QPoint global, unsigned button)
 {
     press(display, global, button);
     release(display, global, button);
+}
+
+void type(Display* display, const QString& text)
+{
+    for (const QChar character : text) {
+        const KeySym symbol = character == QLatin1Char('\n') ? XK_Return : character.unicode();
+        const KeyCode code = XKeysymToKeycode(display, symbol);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+    }
+    XSync(display, False);
+}
+
+void chord(Display* display, std::initializer_list<unsigned long> keysyms)
+{
+    for (const unsigned long symbol : keysyms) {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, symbol), True, CurrentTime);
+    }
+    for (auto symbol = std::rbegin(keysyms); symbol != std::rend(keysyms); ++symbol) {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, *symbol), False, CurrentTime);
+    }
+    XSync(display, False);
 }
 
 } // namespace nemi::test::X11Probe

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QStringList>
 
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -28,11 +29,24 @@ bool overrideRedirect(Display* display, unsigned long window);
 std::vector<QRect> inputRegion(Display* display, unsigned long window);
 std::vector<QRect> boundingRegion(Display* display, unsigned long window);
 
+// The top-level window a process shows, once it is on the screen; its
+// place and size; the keyboard given to it, as a window manager gives it.
+std::optional<unsigned long> shownWindowOf(Display* display, long long pid);
+QRect geometry(Display* display, unsigned long window);
+void focus(Display* display, unsigned long window);
+
 // Button 1 is the left button, 3 the right one.
 void movePointer(Display* display, QPoint global);
 void press(Display* display, QPoint global, unsigned button = 1);
 void release(Display* display, QPoint global, unsigned button = 1);
 void click(Display* display, QPoint global, unsigned button = 1);
+// Types the text through XTest's keyboard, a key press and release for each
+// character that has a key of its own on the server's keymap (lower-case
+// letters, digits, space; a line break is Return), and waits until the
+// server has the events.
+void type(Display* display, const QString& text);
+// Presses the keys (keysyms) in turn, then lets them go the other way round.
+void chord(Display* display, std::initializer_list<unsigned long> keysyms);
 
 } // namespace X11Probe
 } // namespace nemi::test

@@ -1,5 +1,7 @@
 #include "support/overlay/X11Session.h"
 
+#include "support/overlay/X11Probe.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -97,6 +99,15 @@ bool X11Test::processEventsUntil(const std::function<bool()>& cond, int timeoutM
         QThread::msleep(1);
     }
     return true;
+}
+
+bool X11Test::movePointerOver(QPoint global) const
+{
+    X11Probe::movePointer(display(), global);
+    return processEventsUntil([global] {
+        const QWidget* under = QApplication::widgetAt(global);
+        return under && under->underMouse();
+    });
 }
 
 } // namespace nemi::test

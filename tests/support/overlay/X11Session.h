@@ -3,6 +3,7 @@
 #include "support/overlay/XvfbDisplay.h"
 #include "support/platform/PrivateSessionBus.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,10 @@ protected:
 
     // Runs the event loop until cond holds or the time is up; says which.
     static bool processEventsUntil(const std::function<bool()>& cond, int timeoutMs = 10000);
+
+    // Moves the pointer there through XTest, as a person's hand comes to
+    // rest before a click; says whether the widget there heard it come.
+    bool movePointerOver(QPoint global) const;
 
 private:
     X11Session* session_ = nullptr;

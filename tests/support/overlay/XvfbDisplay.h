@@ -14,6 +14,11 @@ namespace nemi::test {
 // the developer's own DISPLAY is never touched.
 class XvfbDisplay {
 public:
+    // Names the display (":N") the server must take instead, for a test of
+    // what a fixture does when its server cannot start: it gives one that is
+    // taken.
+    static constexpr const char* askedDisplayVariable = "NEMI_TEST_XVFB_DISPLAY";
+
     static Result<std::unique_ptr<XvfbDisplay>> start(int width = 1920, int height = 1080);
 
     XvfbDisplay(const XvfbDisplay&) = delete;

@@ -53,7 +53,7 @@ protected:
         }
         const Result<void> bus = useAccessibilityBus();
         ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
-        Fixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Fixture::SetUp());
         ASSERT_TRUE(Fixture::processEventsUntil([] { return QAccessible::isActive(); }));
     }
 };

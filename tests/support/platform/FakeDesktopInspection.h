@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 namespace nemi::test {
@@ -24,6 +25,8 @@ public:
     QHash<std::int32_t, QString> namesByPID;
     QHash<QString, QString> namesByID;
     std::vector<std::int32_t> activated;
+    // What an app asked to the front does to the desktop; nothing when none.
+    std::function<void(std::int32_t pid)> onActivate;
     std::atomic<int> windowReads = 0;
 
     std::vector<DisplayInfo> displays() override { return displayList; }
@@ -48,7 +51,13 @@ public:
     {
         return namesByID.contains(appID) ? std::optional(namesByID.value(appID)) : std::nullopt;
     }
-    void activate(std::int32_t pid) override { activated.push_back(pid); }
+    void activate(std::int32_t pid) override
+    {
+        activated.push_back(pid);
+        if (onActivate) {
+            onActivate(pid);
+        }
+    }
 };
 
 } // namespace nemi::test

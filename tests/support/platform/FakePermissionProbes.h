@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <functional>
-#include <vector>
 
 namespace nemi {
 
@@ -30,7 +29,6 @@ public:
     }
     void requestScreenCapture() override { ++screenPrompts; }
     void requestAccessibility() override { ++accessibilityPrompts; }
-    void openSettings(Permission permission) override { openedSettings.push_back(permission); }
     void watch(std::function<void()> changed) override { watcher = std::move(changed); }
 
     // The desktop tells of a change, as it does when a permission is
@@ -52,7 +50,6 @@ public:
     std::function<void()> duringCheck;
     int screenPrompts = 0;
     int accessibilityPrompts = 0;
-    std::vector<Permission> openedSettings;
     std::function<void()> watcher;
 };
 

@@ -1,12 +1,33 @@
 #include "support/program/ProgramTest.h"
 
+#include "overlay/OverlayWindow.h"
 #include "ui/home/HomeWindowController.h"
 
-#include <QCoreApplication>
+#include "support/design/StillPicture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QScreen>
 #include <QSettings>
 #include <QWindow>
 
 namespace nemi::test {
+
+ProgramTest::ProgramTest()
+{
+    logRedaction.keepOut(password());
+}
+
+ProgramTest::~ProgramTest()
+{
+    if (const auto token = tokenStore.token()) {
+        logRedaction.keepOut(*token);
+    }
+    for (const QString& leak : logRedaction.leaks()) {
+        ADD_FAILURE() << "The program's log holds what it must not: " << leak.toStdString();
+    }
+}
 
 void ProgramTest::SetUp()
 {
@@ -24,7 +45,12 @@ void ProgramTest::SetUp()
     static auto bus = PrivateSessionBus::start(busServices(), QString());
     ASSERT_TRUE(bus.has_value()) << bus.error().message.toStdString();
     qputenv("DBUS_SESSION_BUS_ADDRESS", (*bus)->address().toUtf8());
-    X11Test::SetUp();
+    ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
+    service = std::make_unique<StandInService>();
+    agent = std::make_unique<StandInAgentSocket>();
+    agent->setAnswersPings(true);
+    agent->serveOn(*service);
+    useService(service->baseURL());
 }
 
 void ProgramTest::useService(const QUrl& base)
@@ -32,10 +58,18 @@ void ProgramTest::useService(const QUrl& base)
     qputenv("NEMI_API", base.toString().toUtf8());
 }
 
-void ProgramTest::serveAgent(StandInService& service, StandInAgentSocket& agent)
+void ProgramTest::startScriptedService(const QString& script, quint16 port)
 {
-    agent.setAnswersPings(true);
-    agent.serveOn(service);
+    Result<standin::ChatScript> parsed = standin::ChatScript::parse(script);
+    ASSERT_TRUE(parsed.has_value()) << parsed.error().message.toStdString();
+    ASSERT_TRUE(scriptedFolder_.isValid());
+    // An empty folder: no cat is made here.
+    scriptedService = std::make_unique<standin::ScriptedService>(std::move(*parsed), scriptedFolder_.path(),
+        QDir(scriptedFolder_.path()).filePath(QStringLiteral("standin.accounts.json")));
+    ASSERT_TRUE(scriptedService->listenOnLoopback(port)) << "port " << port;
+    said.clear();
+    scriptedService->onLog = [this](const QString& line) { said.push_back(line); };
+    useService(scriptedService->baseURL());
 }
 
 std::unique_ptr<LiveApp> ProgramTest::launchApp(
@@ -44,12 +78,69 @@ std::unique_ptr<LiveApp> ProgramTest::launchApp(
     if (start == Start::returning) {
         QSettings().setValue(AppModel::kOnboardingCompletedKey, true);
     }
-    more.tokens = &tokenStore;
+    if (const auto token = tokenStore.token()) {
+        logRedaction.keepOut(*token);
+    }
+    logRedaction.watchKeys();
+    if (!tokensInKeyring) {
+        more.tokens = &tokenStore;
+    }
     more.displayName = session().displayName().toLatin1();
     more.decoderModule = QStringLiteral(NEMI_DECODER_MODULE);
     auto app = std::make_unique<LiveApp>(std::move(more));
     app->launch(link);
     return app;
+}
+
+std::unique_ptr<LiveApp> ProgramTest::launchConnected(const QString& token, Start start, LiveApp::Surroundings more)
+{
+    tokenStore.saveToken(token);
+    std::unique_ptr<LiveApp> app = launchApp(start, std::move(more));
+    if (!processEventsUntil([&] {
+            return !agent->connections().empty() && app->agentClient().isConnected() && app->model().signedIn();
+        })) {
+        ADD_FAILURE() << "The program did not connect: its agent link never opened.";
+        return nullptr;
+    }
+    return app;
+}
+
+bool ProgramTest::signIn(LiveApp& app, const QString& email)
+{
+    std::optional<bool> signedIn;
+    app.model().logIn(
+        email, password(), [&](const Result<void, NemiAPI::Failure>& result) { signedIn = result.has_value(); });
+    return processEventsUntil([&] { return signedIn == true && app.agentClient().isConnected(); });
+}
+
+void ProgramTest::keepScreenshot(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        return;
+    }
+    // The program's windows as they draw themselves, each where it stands.
+    processEventsUntilStill([] {
+        QImage windows(QGuiApplication::primaryScreen()->geometry().size(), QImage::Format_ARGB32_Premultiplied);
+        windows.fill(Qt::transparent);
+        QPainter painter(&windows);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && !dynamic_cast<const OverlayWindow*>(window)) {
+                painter.drawPixmap(window->geometry().topLeft(), window->grab());
+            }
+        }
+        return windows;
+    });
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+void ProgramTest::keepInBothSchemes(LiveApp& app, const QString& name)
+{
+    for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
+        app.model().setAppearance(scheme);
+        keepScreenshot(name + (scheme == AppearanceChoice::light ? QStringLiteral("-light") : QStringLiteral("-dark")));
+    }
+    app.model().setAppearance(AppearanceChoice::light);
 }
 
 HomeWindow* ProgramTest::exposedHomeWindow(LiveApp& app)
@@ -64,6 +155,17 @@ HomeWindow* ProgramTest::shownHomeWindow(LiveApp& app, std::optional<HomeTab> ta
 {
     app.home().show(tab, std::nullopt);
     return exposedHomeWindow(app);
+}
+
+void OpenboxProgramTest::SetUp()
+{
+    ProgramTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    auto started = WindowManager::start(display(), {"openbox", "--sm-disable"});
+    ASSERT_TRUE(started.has_value()) << started.error().message.toStdString();
+    manager_ = std::move(*started);
 }
 
 } // namespace nemi::test

@@ -2,18 +2,23 @@
 
 #include "app/LiveApp.h"
 #include "model/HomeTab.h"
+#include "standin/ScriptedService.h"
 
+#include "support/overlay/WindowManager.h"
 #include "support/overlay/X11Session.h"
 #include "support/platform/PrivateHome.h"
 #include "support/platform/PrivateSessionBus.h"
+#include "support/program/LogRedaction.h"
 #include "support/service/MemoryTokenStore.h"
 #include "support/service/StandInService.h"
 
 #include <QString>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace nemi {
 class HomeWindow;
@@ -26,20 +31,22 @@ namespace nemi::test {
 // the process's own, with the desktop's settings in memory, talking to a
 // stand-in service. The application must start in the case's home, so each
 // case needs a process of its own (the suite is named OWN_PROCESS); a case
-// that finds an application already made skips.
+// that finds an application already made skips. No line the program logs in
+// a case, its debug lines included, may hold the case's token, a password it
+// names or a text typed into the program.
 class ProgramTest : public X11Test {
 protected:
+    ProgramTest();
+    ~ProgramTest() override;
     void SetUp() override;
 
     // What the session bus may start on demand: nothing, unless a suite needs
     // more (the AT-SPI bus for computer use).
     virtual PrivateSessionBus::Services busServices() const { return PrivateSessionBus::Services::none; }
 
-    // The program the test launches talks to the service at `base`.
+    // The program the test launches talks to the service at `base`: the
+    // stand-in `service` unless the case names another.
     static void useService(const QUrl& base);
-    // The agent socket on the service's own port, as the service has it,
-    // answering pings.
-    static void serveAgent(StandInService& service, StandInAgentSocket& agent);
 
     // Whether the program starts for the first time in the test's home,
     // which opens the home window for onboarding (and gives it the keyboard).
@@ -51,6 +58,19 @@ protected:
     // is launched with.
     std::unique_ptr<LiveApp> launchApp(Start start = Start::returning, LiveApp::Surroundings more = {},
         const std::optional<QString>& link = std::nullopt);
+    // A connected, signed-in program, as a person who signed in before has
+    // it: launched as above with `token` saved, talking to `service`, its
+    // agent link open on `agent`. Null, with the case failed, when the link
+    // never opened.
+    std::unique_ptr<LiveApp> launchConnected(
+        const QString& token, Start start = Start::returning, LiveApp::Surroundings more = {});
+
+    // nemi-standin's service, as a person tries Nemi by hand, answering
+    // prompts by `script` (a chat script) and keeping its accounts in a
+    // folder of the case's, on `port` (0: a free one); the program launched
+    // next talks to it. Each line it logs goes to `said`, which a new start
+    // empties.
+    void startScriptedService(const QString& script, quint16 port = 0);
 
     // The home window once shown and exposed, with its menu bar built; null
     // if it never came.
@@ -58,10 +78,50 @@ protected:
     // The home window opened on `tab` (the model's when none) and exposed.
     static HomeWindow* shownHomeWindow(LiveApp& app, std::optional<HomeTab> tab = std::nullopt);
 
+    // Signs in with password() through the model, as the sign-in form
+    // does; whether it did, with the agent's socket open.
+    static bool signIn(LiveApp& app, const QString& email);
+    // The password the cases sign in with, which no line may hold.
+    static QString password() { return QStringLiteral("any password"); }
+
+    // The whole screen, under $NEMI_SCREENSHOTS when that is set, once the
+    // program's windows (the desktop cat's aside) are drawn and done moving.
+    static void keepScreenshot(const QString& name);
+    // The same in the light and the dark scheme, as NAME-light and
+    // NAME-dark; the program is left light.
+    static void keepInBothSchemes(LiveApp& app, const QString& name);
+
+    // Made first: it hears the program from its first line to its last.
+    LogRedaction logRedaction;
     PrivateHome home;
     // Where the launched program keeps its token: the case saves one to
     // start signed in.
     MemoryTokenStore tokenStore;
+    // The launched program keeps its token in the desktop's keyring on the
+    // case's bus instead, as it does for a person.
+    bool tokensInKeyring = false;
+
+    // The stand-in service, scripted by the case before it launches the
+    // program, and its agent socket on the service's own port, as the
+    // service has it, answering pings. Made once the application is.
+    std::unique_ptr<StandInService> service;
+    std::unique_ptr<StandInAgentSocket> agent;
+    // nemi-standin's service, once started, and what it logged.
+    std::unique_ptr<standin::ScriptedService> scriptedService;
+    std::vector<QString> said;
+
+private:
+    QTemporaryDir scriptedFolder_;
+};
+
+// The program as above on openbox, the window manager a person's desktop
+// has: it decorates, places, resizes and maximises the home window.
+class OpenboxProgramTest : public ProgramTest {
+protected:
+    void SetUp() override;
+
+private:
+    std::unique_ptr<WindowManager> manager_;
 };
 
 } // namespace nemi::test

@@ -5,12 +5,9 @@
 namespace nemi::test {
 
 // The one application object the renderer's widgets and queued results
-// need; made on first use and kept for the test process. The clip trace is
-// read once per process, so every renderer test runs with it on.
+// need; made on first use and kept for the test process.
 inline QApplication& testApplication()
 {
-    static const bool traced = qputenv("NEMI_PET_CLIPS_LOG", "");
-    Q_UNUSED(traced);
     static int argc = 1;
     static char name[] = "nemi_render_tests";
     static char* argv[] = {name, nullptr};

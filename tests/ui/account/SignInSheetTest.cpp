@@ -31,7 +31,7 @@ class SignInSheetTest : public SignInFixture {
 protected:
     void SetUp() override
     {
-        SignInFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(SignInFixture::SetUp());
         home = std::make_unique<QWidget>();
         home->resize(900, 700);
         home->setWindowTitle(q("Nemi"));
@@ -204,7 +204,9 @@ TEST_F(SignInSheetTest, BothModesInBothSchemesDrawTheBrandOnlyOnAPrimaryThatMayG
         settle(SignInView::autofocusDelay);
         finishMotions();
 
-        // Sign-in mode, empty: the primary pill without the brand.
+        // Sign-in mode, empty: the primary pill without the brand, and its
+        // reason, scrolled into sight with it.
+        sheet.findChild<QScrollArea*>()->ensureWidgetVisible(&view.primary(), 0, 0);
         QImage shown = picture(sheet);
         keepScreenshot(shown, q("sign-in-sheet-") + schemeName);
         // The untinted paper of the secondary Google pill, no brand.
@@ -259,6 +261,59 @@ TEST_F(SignInSheetTest, BothModesInBothSchemesDrawTheBrandOnlyOnAPrimaryThatMayG
         EXPECT_TRUE(shows(shown, QRect(icon, QSize(17, 17)), toQColor(NemiPalette::danger, scheme), 40))
             << schemeName.toStdString();
 
+        sheet.dismiss();
+        ASSERT_TRUE(closes(sheet));
+    }
+    design.system.set(ColorScheme::light);
+}
+
+// The wait for the keyring and its two refusals on the sheet, in both
+// schemes: the wait on the info tone, each refusal on the danger tone, in
+// sight on the sheet.
+TEST_F(SignInSheetTest, TheKeyringsWaitAndRefusalsReadOnTheSheetInBothSchemes)
+{
+    scriptLogIn(200, signInReply());
+    scriptProfile("mia@example.test");
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        design.system.set(scheme);
+        const QString schemeName = scheme == ColorScheme::light ? q("light") : q("dark");
+        SignInSheet& sheet = open();
+        SignInView& view = sheet.view();
+        type(view.emailField(), "mia@example.test");
+        type(view.passwordField(), "correct horse");
+        for (const TokenSave refusal : {TokenSave::keyringLocked, TokenSave::noKeyring}) {
+            h->tokens.refusal = refusal;
+            h->tokens.holdsSaves = refusal == TokenSave::keyringLocked;
+            view.submit();
+            if (h->tokens.holdsSaves) {
+                ASSERT_TRUE(processEventsUntil([&] { return view.showsKeyringWait(); }));
+                finishMotions();
+                const QImage waiting = picture(sheet);
+                keepScreenshot(waiting, q("sign-in-keyring-waiting-") + schemeName);
+                const StatusNoticePill& notice = view.keyringNotice();
+                const QRect onSheet(notice.mapTo(&sheet, QPoint(0, 0)), notice.size());
+                EXPECT_TRUE(sheet.rect().contains(onSheet.marginsRemoved(notice.room()))) << schemeName.toStdString();
+                const QRectF pill = notice.pillRect();
+                const QPoint icon = notice.mapTo(&sheet, QPointF(pill.left() + 16, pill.center().y() - 8.5).toPoint());
+                EXPECT_TRUE(shows(waiting, QRect(icon, QSize(17, 17)), toQColor(NemiPalette::info, scheme), 40))
+                    << schemeName.toStdString();
+                h->tokens.answerHeldSave();
+            }
+            ASSERT_TRUE(processEventsUntil([&] { return !view.busy(); }));
+            settle();
+            finishMotions();
+            const QImage failed = picture(sheet);
+            keepScreenshot(failed,
+                (refusal == TokenSave::noKeyring ? q("sign-in-no-keyring-") : q("sign-in-keyring-locked-"))
+                    + schemeName);
+            const StatusNoticePill& notice = view.notice();
+            EXPECT_FALSE(view.showsKeyringWait());
+            EXPECT_EQ(notice.tone(), NemiTone::danger);
+            const QRect onSheet(notice.mapTo(&sheet, QPoint(0, 0)), notice.size());
+            EXPECT_TRUE(sheet.rect().contains(onSheet.marginsRemoved(notice.room()))) << schemeName.toStdString();
+        }
+        EXPECT_TRUE(sheet.isVisible()) << "the form stays to say why";
+        EXPECT_FALSE(model().signedIn());
         sheet.dismiss();
         ASSERT_TRUE(closes(sheet));
     }

@@ -193,6 +193,53 @@ TEST_F(SignInViewTest, ARejectedLogInShowsTheNoticeWithAWorriedMarkAndFocusesThe
     EXPECT_TRUE(model().signedIn());
 }
 
+// The service signed the person in, and the keyring asks them something
+// before it keeps the token: the form says Nemi waits for the keyring; a
+// keyring that then stays locked fails the sign-in with why and what to do,
+// the form and what was typed stay, and nobody is signed in.
+TEST_F(SignInViewTest, AKeyringThatAsksIsWaitedForAndOneThatStaysLockedFailsTheSignInSayingWhy)
+{
+    make();
+    type(view->emailField(), "mia@example.test");
+    type(view->passwordField(), "correct horse");
+    scriptLogIn(200, signInReply());
+    scriptProfile("mia@example.test");
+    h->tokens.holdsSaves = true;
+    h->tokens.refusal = TokenSave::keyringLocked;
+    view->submit();
+    ASSERT_TRUE(processEventsUntil([&] { return h->tokens.holdsASave(); }));
+    EXPECT_FALSE(view->showsKeyringWait()) << "a keyring that answers at once is no wait";
+    ASSERT_TRUE(processEventsUntil([&] { return view->showsKeyringWait(); }));
+    EXPECT_EQ(view->keyringNotice().text(), SignInView::waitingForKeyringText());
+    EXPECT_EQ(view->keyringNotice().tone(), NemiTone::info);
+    EXPECT_EQ(view->busy(), SignInView::Busy::email);
+    EXPECT_TRUE(view->primaryButton().isLoading());
+    EXPECT_FALSE(view->showsNotice());
+
+    h->tokens.answerHeldSave();
+    ASSERT_TRUE(flowEnded());
+    settle();
+    EXPECT_FALSE(view->showsKeyringWait());
+    EXPECT_EQ(view->failure(), ServiceFailure::keyringLocked().message);
+    EXPECT_TRUE(view->showsNotice());
+    EXPECT_EQ(view->notice().tone(), NemiTone::danger);
+    EXPECT_EQ(view->mark()->expression(), NemiExpression::worried);
+    EXPECT_EQ(signedInCalls, 0);
+    EXPECT_FALSE(model().signedIn());
+    EXPECT_FALSE(h->tokens.token().has_value());
+    EXPECT_EQ(view->emailField().text(), q("mia@example.test"));
+    EXPECT_EQ(view->passwordField().text(), q("correct horse"));
+
+    // With no keyring at all, it says so at once.
+    h->tokens.holdsSaves = false;
+    h->tokens.refusal = TokenSave::noKeyring;
+    view->submit();
+    ASSERT_TRUE(flowEnded());
+    EXPECT_EQ(view->failure(), ServiceFailure::noKeyring().message);
+    EXPECT_FALSE(view->showsKeyringWait());
+    EXPECT_FALSE(model().signedIn());
+}
+
 TEST_F(SignInViewTest, AnAddressThatHasAnAccountFocusesTheEmailAndKeepsCreateMode)
 {
     make();

@@ -141,10 +141,12 @@ TEST_F(ApprovalControllerTest, ANewAskReplacesTheCardAtOnceWithoutADecision)
     EXPECT_EQ(keys.installed(), 1U);
     EXPECT_TRUE(origin.watching);
     design.timers.advance(std::chrono::seconds(60));
-    EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("deny")});
+    EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("timeout")});
     EXPECT_FALSE(origin.watching);
 }
 
+// The card denies itself, and says so: the host tells the service the card
+// timed out rather than that the person said no.
 TEST_F(ApprovalControllerTest, NobodyAnsweringDeniesWithTheSignalAndTheToast)
 {
     QSignalSpy timedOut(&controller, &ApprovalController::timedOut);
@@ -157,7 +159,7 @@ TEST_F(ApprovalControllerTest, NobodyAnsweringDeniesWithTheSignalAndTheToast)
 
     design.timers.advance(std::chrono::milliseconds(100));
     EXPECT_EQ(card.state().outcome(), ApprovalOutcome::timedOut);
-    EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("deny")});
+    EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("timeout")});
     EXPECT_EQ(timedOut.count(), 1);
     ASSERT_TRUE(toasts.message().has_value());
     EXPECT_EQ(toasts.message()->text, QStringLiteral("Denied because there was no answer."));

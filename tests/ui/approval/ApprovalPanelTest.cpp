@@ -68,7 +68,7 @@ class ApprovalPanelTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        test::X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::X11Test::SetUp());
         xtest = X11SyntheticEvents::open(session().displayName().toUtf8());
         ASSERT_NE(xtest, nullptr);
         auto owned = std::make_unique<test::FakeXTestWatch>();
@@ -377,6 +377,109 @@ TEST_F(ApprovalPanelTest, AnotherProgramsXTestInputApprovesNothingWhateverDevice
     program.typeAs("Xvfb keyboard", {controlKey, returnKey});
     EXPECT_TRUE(processEventsUntil([&] { return seen->keys >= before + 2; }));
     EXPECT_TRUE(decisions.empty());
+}
+
+// A program may send the card presses and keys of its own (XSendEvent),
+// dated with the times of a person's input that XI2's raw events tell every
+// program of, or with fresh ones: none of them approves, not even where the
+// person's own click, as the watch takes it, would.
+TEST_F(ApprovalPanelTest, PressesAndKeysAProgramSendsTheCardApproveNothingWhateverTheirTimes)
+{
+    test::OtherProgramInput sender(session().displayName().toUtf8());
+    ASSERT_TRUE(sender.isOpen());
+    sender.watchRawInput();
+    // Another window of the program, where the person clicks and types.
+    QWidget elsewhere;
+    elsewhere.setGeometry(700, 500, 120, 120);
+    elsewhere.show();
+    ASSERT_TRUE(processEventsUntil([&] { return elsewhere.windowHandle() && elsewhere.windowHandle()->isExposed(); }));
+    const QPoint there = elsewhere.geometry().center();
+
+    enum class Input { click, ctrlReturn, space };
+    const struct {
+        const char* name;
+        QString risk;
+        Input input;
+        bool persons; // the times of the person's own input, else fresh ones
+        bool flood = false; // behind more sent presses than are kept
+    } cases[] = {
+        {"a click at Approve with a person's times, on a card that needs a click", QStringLiteral("high"),
+            Input::click, true},
+        {"a click at Approve with fresh times, on a card that needs a click", QStringLiteral("high"), Input::click,
+            false},
+        {"a click at Approve with a person's times", QStringLiteral("low"), Input::click, true},
+        {"a click at Approve with fresh times", QStringLiteral("low"), Input::click, false},
+        {"Ctrl+Return with a person's times", QStringLiteral("low"), Input::ctrlReturn, true},
+        {"Ctrl+Return with fresh times", QStringLiteral("low"), Input::ctrlReturn, false},
+        {"Space on Approve with a person's times", QStringLiteral("low"), Input::space, true},
+        {"Space on Approve with fresh times", QStringLiteral("low"), Input::space, false},
+        {"a click at Approve with a person's times, then many more sent presses", QStringLiteral("high"),
+            Input::click, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ask(c.risk, false);
+        ApprovalCardView& card = *controller->card();
+        const unsigned long panel = card.window()->winId();
+        sender.rawInput();
+
+        // The person's input, elsewhere; the times that come of it.
+        std::vector<test::OtherProgramInput::Raw> persons;
+        if (c.input == Input::click) {
+            const int before = seen->buttons;
+            X11Probe::click(display(), there);
+            ASSERT_TRUE(processEventsUntil([&] { return seen->buttons > before; }));
+        } else {
+            elsewhere.activateWindow();
+            ASSERT_TRUE(processEventsUntil([&] { return elsewhere.isActiveWindow(); }));
+            if (c.input == Input::space) {
+                chord({spaceKey});
+            } else {
+                chord({controlKey, returnKey});
+            }
+            focusPanel();
+            if (c.input == Input::space) {
+                card.approveButton().setFocus();
+            }
+        }
+        for (const test::OtherProgramInput::Raw& raw : sender.rawInput()) {
+            persons.push_back(raw);
+        }
+        ASSERT_EQ(persons.size(), c.input == Input::ctrlReturn ? 4u : 2u);
+        std::size_t next = 0;
+        const auto time = [&] { return c.persons ? persons.at(next++).time : sender.serverTime(); };
+
+        if (c.input == Input::click) {
+            NemiPillButton& approve = card.approveButton();
+            const QPoint at = approve.mapToGlobal(approve.visualRect().center().toPoint());
+            const int before = seen->buttons;
+            sender.sendButton(panel, at, 1, true, time());
+            sender.sendButton(panel, at, 1, false, time());
+            if (c.flood) {
+                for (int i = 0; i < 40; ++i) {
+                    sender.sendButton(elsewhere.winId(), there, 2, i % 2 == 0, sender.serverTime());
+                }
+            }
+            ASSERT_TRUE(processEventsUntil([&] { return seen->buttons > before; }));
+            EXPECT_TRUE(card.state().clickNotice().has_value()) << "the click reached Approve and was turned down";
+        } else {
+            const unsigned control = sender.keycode(controlKey);
+            const unsigned key = sender.keycode(c.input == Input::space ? spaceKey : returnKey);
+            const bool held = c.input == Input::ctrlReturn;
+            const int before = seen->keys;
+            if (c.input == Input::ctrlReturn) {
+                sender.sendKey(panel, control, true, time());
+            }
+            sender.sendKey(panel, key, true, time(), held);
+            sender.sendKey(panel, key, false, time(), held);
+            if (c.input == Input::ctrlReturn) {
+                sender.sendKey(panel, control, false, time(), held);
+            }
+            ASSERT_TRUE(processEventsUntil([&] { return seen->keys > before; }));
+        }
+        EXPECT_TRUE(decisions.empty());
+        EXPECT_FALSE(card.state().outcome().has_value());
+    }
 }
 
 TEST_F(ApprovalPanelTest, ThePanelComesInOnEveryWorkspaceGrowsWithTheCardAndHoldsItsAnswerBeforeFadingOut)

@@ -11,6 +11,7 @@
 #include "support/platform/FakeNotificationServer.h"
 #include "support/platform/PrivateSessionBus.h"
 
+#include <QDBusPendingCallWatcher>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -58,8 +59,24 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return *answered; }, 5000));
     }
 
-    // Lets a note that is on its way arrive.
-    void settle() { QTest::qWait(200); }
+    // Until a note on its way has reached the server. The notifier asks the
+    // server what it shows and sends the note with the answer; the bus keeps
+    // a connection's messages in order and its answers come back in order,
+    // so of two calls on the notifier's connection, the second made once the
+    // first was answered, the second is answered after the note arrived.
+    void settle()
+    {
+        for (int call = 0; call < 2; ++call) {
+            QDBusPendingCallWatcher asked(
+                QDBusConnection(noteText("app"))
+                    .asyncCall(QDBusMessage::createMethodCall(noteText("org.freedesktop.Notifications"),
+                        noteText("/org/freedesktop/Notifications"), noteText("org.freedesktop.Notifications"),
+                        noteText("GetCapabilities"))));
+            bool answered = false;
+            QObject::connect(&asked, &QDBusPendingCallWatcher::finished, [&answered] { answered = true; });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
+        }
+    }
 
     std::unique_ptr<test::PrivateSessionBus> bus;
     test::FakeNotificationServer server;

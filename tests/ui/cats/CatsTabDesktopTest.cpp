@@ -8,6 +8,7 @@
 #include "ui/cats/CatCard.h"
 #include "ui/cats/CatGrid.h"
 #include "ui/cats/PreviewHero.h"
+#include "ui/design/NemiCard.h"
 #include "ui/design/NemiBackground.h"
 #include "ui/livecat/CatStageView.h"
 #include "ui/livecat/LiveCat.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +37,7 @@ class CatsTabDesktopTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         cats = std::make_unique<test::BuiltInCatSurroundings>();
     }
 
@@ -84,13 +86,13 @@ TEST_F(CatsTabDesktopTest, TheTabShowsThePreviewAliveAndTheCardsInBothSchemes)
             layout->addWidget(tab);
             window.resize(width, 900);
             window.show();
+            ASSERT_TRUE(processEventsUntil([&] { return window.windowHandle()->isExposed(); }));
             auto* stage = qobject_cast<LiveCatStage*>(&tab->hero()->stage());
             ASSERT_NE(stage, nullptr);
             ASSERT_TRUE(processEventsUntil([&] {
                 const ClipCatRenderer* renderer = stage->cat().stage().renderer();
                 return renderer && renderer->picture() == CatPicture::full;
             }, 60000));
-            processEventsUntil([] { return false; }, 800);
             EXPECT_EQ(tab->hero()->isSideBySide(), width == 1080);
             EXPECT_EQ(stage->accessibleLabel(), shotText("Biscuit, your cat"));
             const auto& cards = tab->grid()->cards();
@@ -101,8 +103,25 @@ TEST_F(CatsTabDesktopTest, TheTabShowsThePreviewAliveAndTheCardsInBothSchemes)
                 EXPECT_FALSE(cards.at(shotText("miso"))->hasPicture()) << "no clips: the sleepy mark";
             }
             EXPECT_TRUE(tab->hero()->abilities().taps) << "the built-in cat's clips strike";
+            // The cards' pictures have faded in.
+            cats->design.timers.advance(std::chrono::seconds(1));
+            test::BuiltInCatSurroundings::keepStill(
+                window, shotText("cats-tab-%1-%2.png").arg(schemeName(scheme)).arg(width));
+            if (width != 1080) {
+                continue;
+            }
+            // Mid-way through selecting another cat: its card's look and the
+            // preview's details cross-fade; then at rest.
+            cards.at(shotText("vantel-cat"))->button().click();
+            ASSERT_TRUE(processEventsUntil([&] { return cards.at(shotText("vantel-cat"))->fadingLook() != nullptr; }));
+            cats->design.timers.advance(std::chrono::milliseconds(64));
+            EXPECT_NE(cards.at(shotText("vantel-cat"))->fadingLook(), nullptr) << "still on its way";
             test::BuiltInCatSurroundings::keep(
-                window.grab().toImage(), shotText("cats-tab-%1-%2.png").arg(schemeName(scheme)).arg(width));
+                window.grab().toImage(), shotText("cats-tab-%1-selecting.png").arg(schemeName(scheme)));
+            cats->design.timers.advance(std::chrono::seconds(1));
+            test::BuiltInCatSurroundings::keep(
+                window.grab().toImage(), shotText("cats-tab-%1-selected.png").arg(schemeName(scheme)));
+            preview.setID(shotText("biscuit"));
         }
     }
 }
@@ -131,9 +150,9 @@ TEST_F(CatsTabDesktopTest, WithoutCatsTheEmptyStateShows)
         layout->addWidget(tab);
         window.resize(900, 600);
         window.show();
-        processEventsUntil([] { return false; }, 300);
+        ASSERT_TRUE(processEventsUntil([&] { return window.windowHandle()->isExposed(); }));
         ASSERT_NE(tab->emptyState(), nullptr);
-        test::BuiltInCatSurroundings::keep(window.grab().toImage(), shotText("cats-tab-empty-%1.png").arg(schemeName(scheme)));
+        test::BuiltInCatSurroundings::keepStill(window, shotText("cats-tab-empty-%1.png").arg(schemeName(scheme)));
     }
 }
 

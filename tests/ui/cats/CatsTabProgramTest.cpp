@@ -4,6 +4,7 @@
 // desktop's notifications.
 
 #include "app/LiveApp.h"
+#include "overlay/CatSlot.h"
 #include "render/ClipCatRenderer.h"
 #include "ui/cats/CatCard.h"
 #include "ui/cats/CatGrid.h"
@@ -16,6 +17,8 @@
 
 #include "support/program/ProgramTest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QWindow>
 
@@ -29,8 +32,6 @@ using CatsTabProgramTest = test::ProgramTest;
 
 TEST_F(CatsTabProgramTest, TheTabShowsTheProgramsCatsLiveAndAdoptsThroughTheProgram)
 {
-    StandInService service;
-    useService(service.baseURL());
     const std::unique_ptr<LiveApp> launched
         = launchApp(Start::first, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
     LiveApp& app = *launched;
@@ -57,9 +58,30 @@ TEST_F(CatsTabProgramTest, TheTabShowsTheProgramsCatsLiveAndAdoptsThroughTheProg
     EXPECT_TRUE(tab.hero()->abilities().stands) << "the program's clips";
 
     // Adopting it again goes through the program's store and toasts.
+    const CatSlot& desktopCat = app.overlay().catSlot();
+    const std::uint64_t installs = desktopCat.generation();
     tab.adopt(builtIn);
     EXPECT_EQ(app.toastCenter().current()->text, builtIn.name + QStringLiteral(" is on your desktop now."));
     EXPECT_EQ(app.catStore().activeID(), builtIn.id);
+
+    // A made cat drawn from the built-in one's clips: adopting it draws the
+    // desktop cat anew once, and the one already there not at all.
+    const QDir made(app.catStore().userRoot().toLocalFile());
+    ASSERT_TRUE(made.mkpath(QStringLiteral("twin/Clips")));
+    QFile json(made.filePath(QStringLiteral("twin/cat.json")));
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write(R"({"id":"twin","name":"Twin","source":"generated","base":")" + builtIn.id.toUtf8() + R"("})");
+    json.close();
+    app.catStore().reload();
+    const std::optional<CatProfile> twin = app.catStore().cat(QStringLiteral("twin"));
+    ASSERT_TRUE(twin.has_value());
+    tab.adopt(*twin);
+    bool turned = false;
+    // Reloads wait for a later turn of the event loop; this runs after them.
+    QMetaObject::invokeMethod(&tab, [&turned] { turned = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(processEventsUntil([&] { return turned; }));
+    EXPECT_EQ(app.catStore().activeID(), twin->id);
+    EXPECT_EQ(desktopCat.generation(), installs + 1);
 
     // Without a notification server the ready notifier is refused.
     QSignalSpy changed(&app.catReady(), &CatReadyNotifier::stateChanged);

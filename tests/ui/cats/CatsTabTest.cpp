@@ -10,6 +10,7 @@
 #include "ui/design/NemiCard.h"
 #include "ui/design/NemiChip.h"
 #include "ui/design/NemiEmptyState.h"
+#include "ui/design/NemiMark.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiSparkles.h"
 #include "ui/design/NemiText.h"
@@ -22,6 +23,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -30,6 +33,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 namespace nemi {
 namespace {
@@ -85,7 +91,7 @@ protected:
                 .looks = {
                     .thumbnail = [this](const QString& id) -> std::optional<QImage> {
                         looked.push_back(id);
-                        return std::nullopt;
+                        return picture;
                     },
                     .abilities = [](const QString& id) {
                         CatAbilities abilities;
@@ -121,6 +127,8 @@ protected:
     CatPreview preview{QString()};
     std::vector<QString> stagesMade;
     std::vector<QString> looked;
+    // Every cat's card picture; none unless a case gives one.
+    std::optional<QImage> picture;
 };
 
 TEST_F(CatsTabTest, AdoptingSetsTheActiveCatCountsItToastsAndTheDesktopCatCelebratesLater)
@@ -225,6 +233,31 @@ TEST_F(CatsTabTest, ARemovalThatFailsWarnsAndTheCatStaysListedAndPreviewed)
     EXPECT_TRUE(shown->grid()->cards().contains(tabText("miso")));
 }
 
+// A pack's "cat.json" named the cat "../evil": the tab said it was gone
+// while its card stayed and its folder was never touched.
+TEST_F(CatsTabTest, AMadeCatWhoseFileGivesAnotherIdIsDeletedByItsFolder)
+{
+    threeCats();
+    const QDir evil(harness.folder.filePath(tabText("user/evil")));
+    ASSERT_TRUE(evil.mkpath(tabText(".")));
+    QFile json(evil.filePath(tabText("cat.json")));
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write(R"({"id":"../evil","name":"Evil","source":"generated"})");
+    json.close();
+    harness.store->reload();
+    const auto cat = harness.store->cat(tabText("evil"));
+    ASSERT_TRUE(cat.has_value());
+    preview.setID(cat->id);
+    auto shown = tab();
+    ASSERT_TRUE(shown->grid()->cards().contains(cat->id));
+    shown->askToDelete(*cat);
+    answer(*shown, "Delete");
+    EXPECT_EQ(harness.shownToast(), tabText("Evil is gone from this computer."));
+    EXPECT_FALSE(evil.exists());
+    EXPECT_FALSE(shown->grid()->cards().contains(cat->id));
+    EXPECT_EQ(preview.id(), tabText("vantel-cat"));
+}
+
 TEST_F(CatsTabTest, APreviewIdOfNoCatShowsTheActiveCatWithNoCardSelected)
 {
     threeCats();
@@ -250,7 +283,7 @@ TEST_F(CatsTabTest, ThreeCatsAnActivePresetAndASelectedMadeCat)
     EXPECT_EQ(preset.chip().title(), tabText("On your desktop"));
     EXPECT_TRUE(preset.makeMenu()->actions().isEmpty()) << "an active preset has no menu items";
     EXPECT_EQ(preset.tagline().text(),
-        tabText("Comes with Nemi · pops up by a file, a Skip button or an app's window and taps it with one paw"));
+        tabText("Comes with Nemi · pops up by a file, a Skip button or an app's window and taps it with one paw."));
 
     CatCard& selected = card(*shown, "biscuit");
     EXPECT_EQ(selected.chip().title(), tabText("Previewing"));
@@ -261,7 +294,7 @@ TEST_F(CatsTabTest, ThreeCatsAnActivePresetAndASelectedMadeCat)
         items.append(item->text());
     }
     EXPECT_EQ(items, (QStringList{tabText("Adopt Biscuit"), tabText("Delete")}));
-    EXPECT_EQ(selected.tagline().text(), tabText("Made by you · cannot tap a file or a button for you"));
+    EXPECT_EQ(selected.tagline().text(), tabText("Made by you · cannot tap a file or a button for you."));
     EXPECT_EQ(card(*shown, "miso").chip().title(), tabText("Tap to preview"));
 
     PreviewHero& hero = *shown->hero();
@@ -281,6 +314,31 @@ TEST_F(CatsTabTest, ThreeCatsAnActivePresetAndASelectedMadeCat)
     EXPECT_TRUE(preset.isSelected());
     ASSERT_TRUE(shown->lastMotion().has_value());
     EXPECT_EQ(shown->lastMotion()->spring, (SpringCurve{0.35, 1.0}));
+}
+
+// A cat's name comes from its pack: its menu and its goodbye show it as it
+// stands, no "&" taken for a key and no markup for markup.
+TEST_F(CatsTabTest, ACatsNameShowsAsItStandsInItsMenuAndItsGoodbye)
+{
+    addCat("odd", "R&D <b>x</b>", CatSource::generated);
+    harness.store->reload();
+    preview.setID(tabText("odd"));
+    auto shown = tab();
+    const std::unique_ptr<QMenu> menu = card(*shown, "odd").makeMenu();
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(menu.get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->child(0)->text(QAccessible::Name), tabText("Adopt R&D <b>x</b>"));
+    EXPECT_TRUE(QKeySequence::mnemonic(menu->actions().at(0)->text()).isEmpty()) << "no key adopts it";
+
+    shown->askToDelete(*harness.store->cat(tabText("odd")));
+    ASSERT_NE(shown->confirmation(), nullptr);
+    for (QLabel* line : shown->confirmation()->findChildren<QLabel*>()) {
+        if (!line->text().isEmpty() && line->pixmap().isNull()) {
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name), line->text());
+            EXPECT_TRUE(line->text().contains(tabText("R&D <b>x</b>"))) << line->text().toStdString();
+        }
+    }
+    answer(*shown, "Keep");
 }
 
 TEST_F(CatsTabTest, ScreenReadersHearACardAsOneButtonThatCanAdopt)
@@ -402,9 +460,101 @@ TEST_F(CatsTabTest, UnderReducedMotionTheChangesCrossfadeAndHoveringDoesNotGrowT
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(&hovered, &enter);
     EXPECT_TRUE(hovered.isHovering());
+    design.timers.advance(1s);
     EXPECT_EQ(hovered.pictureScale(), 1.0);
+    // The next hover with motion welcome grows it.
     design.accessibility.reduces = false;
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&hovered, &leave);
+    QCoreApplication::sendEvent(&hovered, &enter);
+    design.timers.advance(1s);
     EXPECT_EQ(hovered.pictureScale(), 1.05);
+}
+
+TEST_F(CatsTabTest, ACardsPictureGrowsOnThePressSpringWhileHoveredAndFadesInOverTheMarkAsTheCardShows)
+{
+    threeCats();
+    QImage drawn(64, 64, QImage::Format_ARGB32);
+    drawn.fill(Qt::darkGreen);
+    picture = drawn;
+    auto shown = tab();
+    CatCard& shownCard = card(*shown, "miso");
+    ASSERT_TRUE(shownCard.hasPicture());
+    const QWidget* mark = shownCard.findChild<NemiMark*>();
+    ASSERT_NE(mark, nullptr);
+    // Each motion's value at the start, a few frames in, and at rest.
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::function<double()> value;
+        double from;
+        double to;
+    } cases[] = {
+        {"the picture fades in as the card shows", [] {}, [&] { return shownCard.pictureOpacity(); }, 0.0, 1.0},
+        {"hovered, it grows", [&] {
+             QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+             QCoreApplication::sendEvent(&shownCard, &enter);
+         },
+            [&] { return shownCard.pictureScale(); }, 1.0, 1.05},
+        {"left, it shrinks back", [&] {
+             QEvent leave(QEvent::Leave);
+             QCoreApplication::sendEvent(&shownCard, &leave);
+         },
+            [&] { return shownCard.pictureScale(); }, 1.05, 1.0},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        each.change();
+        EXPECT_DOUBLE_EQ(each.value(), each.from);
+        design.timers.advance(48ms);
+        EXPECT_GT(std::abs(each.value() - each.from), 0.0);
+        EXPECT_GT(std::abs(each.to - each.from), std::abs(each.value() - each.from) - 0.01);
+        design.timers.advance(1s);
+        EXPECT_DOUBLE_EQ(each.value(), each.to);
+        EXPECT_EQ(mark->isVisible(), false) << "the mark has given way to the picture";
+    }
+}
+
+TEST_F(CatsTabTest, SelectingAndAdoptingCrossFadeTheCardsAndThePreviewAlongTheirSprings)
+{
+    for (const bool reduces : {false, true}) {
+        SCOPED_TRACE(reduces ? "reduced motion" : "full motion");
+        design.accessibility.reduces = reduces;
+        if (!harness.model) {
+            threeCats();
+        }
+        harness.store->setActiveID(tabText("vantel-cat"));
+        preview.setID(tabText("vantel-cat"));
+        auto shown = tab();
+        CatCard& miso = card(*shown, "miso");
+        PreviewHero& hero = *shown->hero();
+
+        // Selecting: the cards' looks cross-fade, the new cat's details fade in.
+        miso.button().click();
+        ASSERT_NE(miso.fadingLook(), nullptr) << "the old chip and border fade out";
+        EXPECT_EQ(hero.detailsOpacity(), 0.0);
+        design.timers.advance(48ms);
+        EXPECT_GT(hero.detailsOpacity(), 0.0);
+        EXPECT_LT(hero.detailsOpacity(), 1.0);
+        design.timers.advance(1s);
+        EXPECT_EQ(miso.fadingLook(), nullptr);
+        EXPECT_EQ(hero.detailsOpacity(), 1.0);
+        EXPECT_EQ(miso.chip().title(), tabText("Previewing"));
+
+        // Adopting: the preview's button and chip trade places as they fade.
+        ASSERT_NE(hero.adoptButton(), nullptr);
+        hero.adoptButton()->click();
+        ASSERT_NE(hero.fadingLook(), nullptr);
+        EXPECT_EQ(hero.detailsOpacity(), 1.0) << "the same cat's details do not fade in again";
+        ASSERT_NE(miso.fadingLook(), nullptr);
+        // The crossfade of reduced motion is over in 0.15 s; the pop spring is not.
+        design.timers.advance(160ms);
+        EXPECT_EQ(hero.fadingLook() == nullptr, reduces);
+        design.timers.advance(1s);
+        EXPECT_EQ(hero.fadingLook(), nullptr);
+        EXPECT_EQ(miso.fadingLook(), nullptr);
+        EXPECT_EQ(miso.chip().title(), tabText("On your desktop"));
+    }
 }
 
 } // namespace

@@ -12,10 +12,18 @@
 #include "support/design/DesignApplication.h"
 #include "ui/chat/ChatBarHarness.h"
 
+#include <QAccessible>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeySequence>
+#include <QMenu>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -33,7 +41,7 @@ protected:
     void open()
     {
         bar().show(std::nullopt);
-        chat.advance(500ms);
+        chat.advance(1s);
         ASSERT_EQ(bar().phase(), ChatBarPhase::visible);
     }
 
@@ -226,8 +234,10 @@ TEST_F(ChatBarControllerTest, SendingWhileSignedOutKeepsTheTextAndShowsTheSignIn
     EXPECT_TRUE(surface().notice()->notice().isSignIn());
     EXPECT_EQ(chat.announcer.said.last(), QStringLiteral("Sign in to chat with Nemi."));
 
-    // Its button hides the bar, then opens sign-in.
-    surface().notice()->actionButton().click();
+    // It offers no second "Sign in": the bar's own hides the bar, then opens
+    // sign-in.
+    EXPECT_TRUE(surface().notice()->actionButton().isHidden());
+    surface().trailing().click();
     EXPECT_EQ(bar().phase(), ChatBarPhase::hiding);
     EXPECT_EQ(chat.signIns, 1);
 
@@ -289,6 +299,42 @@ TEST_F(ChatBarControllerTest, TheRunClockSpansOneRequestAndChipsGoTwentySecondsA
     EXPECT_TRUE(surface().chips().empty()) << "gone with the tick, without other news";
 }
 
+// The link goes while a request runs: the bar says Nemi cannot be reached
+// for as long as it is down; Retry drops the held request and asks once
+// more. A notice put away while the request was held does not hide the
+// notice of its failure.
+TEST_F(ChatBarControllerTest, ARunHeldByALinkThatWentSaysSoAndItsRetryAsksOnceMore)
+{
+    ASSERT_TRUE(chat.harness.signIn(QStringLiteral("me@example.com")));
+    open();
+    typeAndReturn(QStringLiteral("Plan a trip"));
+    model().agentChanged(AnimationName::working);
+    EXPECT_EQ(surface().notice(), nullptr);
+    const ChatBarNotice unreachable = ChatBarNotice::cannotReach(ChatBarNotice::Retry::send);
+    model().linkChanged(false);
+    ASSERT_NE(surface().notice(), nullptr);
+    EXPECT_EQ(surface().notice()->notice(), unreachable);
+    EXPECT_EQ(surface().notice()->actionButton().text(), QStringLiteral("Retry"));
+    model().linkChanged(true);
+    EXPECT_EQ(surface().notice(), nullptr) << "the link is back";
+
+    model().linkChanged(false);
+    surface().notice()->dismissButton().click();
+    EXPECT_EQ(surface().notice(), nullptr);
+    model().linkChanged(true);
+    model().replyChanged(QStringLiteral("Can't reach Nemi right now. Try again in a moment?"));
+    model().agentChanged(AnimationName::confused);
+    ASSERT_NE(surface().notice(), nullptr) << "the failure's notice";
+
+    model().agentChanged(AnimationName::working);
+    model().linkChanged(false);
+    ASSERT_NE(surface().notice(), nullptr);
+    surface().notice()->actionButton().click();
+    EXPECT_EQ(chat.harness.session.cancels, 1) << "the held request dropped";
+    ASSERT_EQ(chat.harness.session.starts.size(), 2u);
+    EXPECT_EQ(chat.harness.session.starts.back().first, QStringLiteral("Plan a trip"));
+}
+
 TEST_F(ChatBarControllerTest, TheDismissedNoticeStaysAwayUntilTheAgentDoesSomethingElse)
 {
     ASSERT_TRUE(chat.harness.signIn(QStringLiteral("me@example.com")));
@@ -309,6 +355,38 @@ TEST_F(ChatBarControllerTest, TheDismissedNoticeStaysAwayUntilTheAgentDoesSometh
     EXPECT_FALSE(chat.chats.error());
     EXPECT_TRUE(chat.harness.service.waitForRequests(requests + 1));
     EXPECT_EQ(chat.harness.service.requests().back().path, QStringLiteral("/v1/conversations"));
+}
+
+// Chat titles come from the service: the menu shows each as it stands, with
+// no "&" taken for a shortcut's mark.
+TEST_F(ChatBarControllerTest, TheMenuShowsChatTitlesAsTheyStand)
+{
+    ASSERT_TRUE(chat.harness.signIn(QStringLiteral("me@example.com")));
+    const QStringList titles{QStringLiteral("Q&A time"), QStringLiteral("&&"), QStringLiteral("<b>x</b>")};
+    QJsonArray list;
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        list.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("c%1").arg(i)},
+            {QStringLiteral("title"), titles[i]}, {QStringLiteral("updatedAt"), QStringLiteral("2026-03-01T10:00:00Z")},
+            {QStringLiteral("preview"), QStringLiteral("p")}});
+    }
+    chat.harness.service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"),
+        {200, QJsonDocument(QJsonObject{{QStringLiteral("conversations"), list}}).toJson(QJsonDocument::Compact)});
+    chat.chats.refreshList();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chat.chats.loadingList() && chat.chats.conversations().size() == 3; }));
+    open();
+
+    QMenu& menu = surface().moreMenu();
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&menu);
+    ASSERT_NE(read, nullptr);
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        SCOPED_TRACE(titles[i].toStdString());
+        const QList<QAction*> items = menu.actions();
+        const auto item = std::ranges::find_if(
+            items, [&](QAction* action) { return action->data().toString() == QStringLiteral("c%1").arg(i); });
+        ASSERT_NE(item, items.end());
+        EXPECT_EQ(read->child(static_cast<int>(item - items.begin()))->text(QAccessible::Name), titles[i]);
+        EXPECT_TRUE(QKeySequence::mnemonic((*item)->text()).isEmpty()) << "no key opens it";
+    }
 }
 
 } // namespace

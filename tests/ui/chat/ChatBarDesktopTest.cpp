@@ -11,17 +11,25 @@
 #include "ui/chat/ChatBarView.h"
 #include "ui/design/NemiPillField.h"
 
+#include "support/overlay/ClickTarget.h"
+#include "support/overlay/CompositingManager.h"
 #include "support/overlay/ForeignWindows.h"
+#include "support/overlay/ScreenGrab.h"
 #include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
 #include "ui/chat/ChatBarHarness.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -31,13 +39,32 @@ namespace {
 
 namespace X11Probe = test::X11Probe;
 
+// Whether the three by three pixels about the point are all black.
+bool blackAround(const QImage& shot, QPoint at)
+{
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (shot.pixelColor(at + QPoint(dx, dy)) != QColor(Qt::black)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 class ChatBarDesktopTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         clicks = X11ClickMonitor::open();
         ASSERT_NE(clicks, nullptr) << "the server has XInput 2";
+        makeChat();
+    }
+
+    void makeChat()
+    {
+        chat.reset();
         chat = std::make_unique<test::ChatBarHarness>();
         chat->windowShaper = &shaper;
         chat->clickSource = clicks.get();
@@ -52,7 +79,7 @@ protected:
     void open()
     {
         bar().show(std::nullopt);
-        chat->advance(500ms);
+        chat->advance(1s);
         ASSERT_EQ(bar().phase(), ChatBarPhase::visible);
         ASSERT_TRUE(processEventsUntil([&] { return bar().panel()->windowHandle()->isExposed(); }));
     }
@@ -137,13 +164,16 @@ TEST_F(ChatBarDesktopTest, DraggingTheGripMovesThePanelAndTheSpotIsKeptForTheNex
     X11Probe::press(display(), grip);
     ASSERT_TRUE(processEventsUntil([&] { return bar().position().dragging(); }, 3000));
     for (int step = 1; step <= 6; ++step) {
+        const QPoint to = before.topLeft() + QPoint(-20 * step, -15 * step);
         X11Probe::movePointer(display(), grip + QPoint(-20 * step, -15 * step));
-        processEventsUntil([] { return false; }, 30);
+        ASSERT_TRUE(processEventsUntil([&] { return bar().panel()->geometry().topLeft() == to; }))
+            << "step " << step << " at " << bar().panel()->geometry().x() << ", " << bar().panel()->geometry().y();
     }
     EXPECT_TRUE(processEventsUntil([&] { return bar().panel()->geometry().topLeft() == before.topLeft() + QPoint(-120, -90); }))
         << "at " << bar().panel()->geometry().x() << ", " << bar().panel()->geometry().y();
     X11Probe::release(display(), grip + QPoint(-120, -90));
-    processEventsUntil([] { return false; }, 100);
+    // The server has the button up before the poll asks.
+    XSync(display(), False);
     chat->advance(50ms);
     EXPECT_FALSE(bar().position().dragging()) << "the poll found the button up";
     const QRect moved = bar().panel()->geometry();
@@ -158,6 +188,174 @@ TEST_F(ChatBarDesktopTest, DraggingTheGripMovesThePanelAndTheSpotIsKeptForTheNex
     EXPECT_EQ(bar().panel()->geometry(), moved);
 }
 
+TEST_F(ChatBarDesktopTest, TheBarSpringsInAndOutWithAndWithoutACompositorAndNothingOfItShowsBlack)
+{
+    // A person's application below, white all over.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    test::ClickTarget below(screen.adjusted(0, 0, 0, -1));
+    below.setWindowFlag(Qt::FramelessWindowHint);
+    below.paintWhite();
+    below.show();
+    ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
+    const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
+    for (const bool composited : {false, true}) {
+        std::unique_ptr<test::CompositingManager> manager;
+        if (composited) {
+            if (!test::nameReachesServer(display())) {
+                GTEST_SKIP() << "The display's name reaches another X server here; a compositor started by name "
+                                "would composite that one.";
+            }
+            auto started = test::CompositingManager::start(display());
+            ASSERT_TRUE(started.has_value()) << started.error().message.toStdString();
+            manager = std::move(*started);
+        }
+        for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+            const QString name = QStringLiteral("chatbar-")
+                + (composited ? QStringLiteral("composited") : QStringLiteral("uncomposited"))
+                + (scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+            SCOPED_TRACE(name.toStdString());
+            makeChat();
+            chat->compositor.setRunning(composited);
+            chat->design.system.set(scheme);
+            ChatBarSurface* surface = nullptr;
+            // The screen where the bar is drawn once the server has it all.
+            const auto screenNow = [&](const QString& moment) {
+                // Painted and sent now; the grab reads after it on the same connection.
+                bar().panel()->repaint();
+                XSync(display(), False);
+                const QRect panel = bar().panel()->geometry();
+                if (composited) {
+                    // The compositor draws on its own time.
+                    test::waitUntil([&] {
+                        return test::rootPixel(display(), panel.topLeft() + surface->barRect().center()) != Qt::white;
+                    });
+                }
+                const QImage shot = test::grabScreen(display(), panel);
+                if (!folder.isEmpty()) {
+                    shot.save(QDir(folder).filePath(name + u'-' + moment + QStringLiteral(".png")));
+                }
+                return shot;
+            };
+            // Nothing drawn shows black, as clear pixels do on a screen no
+            // compositor blends: inside what the window shows, no patch is
+            // black (the caret, a black line, is no patch).
+            const auto blackInside = [&](const QImage& shot) {
+                int black = 0;
+                const QRegion drawn = surface->drawnRegion();
+                for (const QRect& rect : drawn) {
+                    for (int y = rect.top() + 2; y <= rect.bottom() - 2; ++y) {
+                        for (int x = rect.left() + 2; x <= rect.right() - 2; ++x) {
+                            if (drawn.contains(QRect(x - 2, y - 2, 5, 5)) && blackAround(shot, QPoint(x, y))) {
+                                ++black;
+                            }
+                        }
+                    }
+                }
+                return black;
+            };
+
+            bar().show(std::nullopt);
+            surface = &bar().view()->surface();
+            chat->advance(0ms);
+            ASSERT_TRUE(processEventsUntil([&] { return bar().panel()->windowHandle()->isExposed(); }));
+            chat->advance(64ms);
+            ASSERT_LT(surface->presence(), 1.0);
+            const QImage opening = screenNow(QStringLiteral("opening"));
+            EXPECT_EQ(blackInside(opening), 0);
+            EXPECT_LT(surface->drawnRegion().boundingRect().width(), surface->barRect().width())
+                << "what shows is the bar as drawn, scaled";
+            const QColor barMiddle = opening.pixelColor(surface->barRect().center());
+            if (composited) {
+                EXPECT_NE(barMiddle, QColor(Qt::white)) << "on its way in";
+            }
+
+            chat->advance(2s);
+            bar().state().setExpanded(true);
+            ChatBarSnapshot snapshot = surface->snapshot();
+            snapshot.rows = {ChatBarRow{.id = QStringLiteral("m1"), .text = QStringLiteral("Tidy my desktop, please")},
+                ChatBarRow{.id = QStringLiteral("m2"), .role = ChatBarRow::Role::nemi,
+                    .text = QStringLiteral("I put nine files into a folder called Desktop, sorted by kind.")}};
+            surface->setSnapshot(snapshot);
+            chat->advance(64ms);
+            EXPECT_EQ(blackInside(screenNow(QStringLiteral("card-coming"))), 0);
+            chat->advance(2s);
+            EXPECT_EQ(blackInside(screenNow(QStringLiteral("at-rest"))), 0);
+
+            bar().hide();
+            chat->advance(96ms);
+            EXPECT_EQ(blackInside(screenNow(QStringLiteral("closing"))), 0);
+            chat->advance(bar().hideDelay());
+        }
+    }
+}
+
+// Without a compositor the panel is cut to what it draws. While it grows,
+// every pixel the server shows of it is either its old picture where it
+// stood or its new one: never the old one out of place, nor black where
+// nothing was painted yet.
+TEST_F(ChatBarDesktopTest, AGrowingPanelShowsItsOldPictureOrItsNewOneAndNothingElse)
+{
+    open();
+    ChatBarPanel& panel = *bar().panel();
+    ASSERT_TRUE(panel.isCutToContent());
+    ChatBarSurface& surface = bar().view()->surface();
+    const QRect before = panel.geometry();
+    // The column the panel grows into, above its bottom edge.
+    const QRect column(before.left(), 0, before.width(), before.bottom() + 1);
+    const auto shownNow = [&] {
+        XSync(display(), False);
+        return test::grabScreen(display(), column);
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return !shownNow().isNull(); }));
+    processEventsUntil([] { return false; }, 200);
+    const QImage old = shownNow();
+    // What the server shows of the panel the moment its shape changes, and
+    // where it shows it, before the event loop runs again.
+    struct Moment {
+        QImage shown;
+        std::vector<QRect> cut;
+        QPoint at;
+    };
+    std::vector<Moment> moments;
+    QObject::connect(&surface, &ChatBarSurface::shapeChanged, &panel, [&] {
+        moments.push_back({shownNow(), X11Probe::boundingRegion(display(), panel.winId()), panel.pos()});
+    });
+    surface.field().setText(QStringLiteral("Find the invoices from March, put them in one folder, and tell me the "
+                                           "total of the ones from the garage and from the dentist together"));
+    ASSERT_TRUE(processEventsUntil([&] { return panel.height() > before.height(); })) << "the bar did not grow";
+    const auto cutNow = [&] {
+        QRegion cut;
+        for (const QRect& part : X11Probe::boundingRegion(display(), panel.winId())) {
+            cut += part;
+        }
+        return cut;
+    };
+    EXPECT_TRUE(processEventsUntil([&] { return cutNow() == surface.drawnRegion(); })) << "the grown bar is not shown";
+    processEventsUntil([] { return false; }, 200);
+    const QImage now = shownNow();
+    ASSERT_FALSE(moments.empty());
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 24;
+    };
+    int read = 0;
+    int neither = 0;
+    for (const Moment& moment : moments) {
+        for (const QRect& part : moment.cut) {
+            const QRect inColumn = part.translated(moment.at - column.topLeft()).intersected(moment.shown.rect());
+            for (int y = inColumn.top(); y <= inColumn.bottom(); y += 2) {
+                for (int x = inColumn.left(); x <= inColumn.right(); x += 2) {
+                    const QColor shown = moment.shown.pixelColor(x, y);
+                    ++read;
+                    neither += !near(shown, old.pixelColor(x, y)) && !near(shown, now.pixelColor(x, y));
+                }
+            }
+        }
+    }
+    ASSERT_GT(read, 0);
+    EXPECT_LT(neither * 50, read) << neither << " of " << read
+                                  << " pixels shown while the panel grew were neither its old picture nor its new one";
+}
+
 TEST_F(ChatBarDesktopTest, AKeyPressTimeGivesTheFieldTheKeyboard)
 {
     QWidget other;
@@ -170,6 +368,27 @@ TEST_F(ChatBarDesktopTest, AKeyPressTimeGivesTheFieldTheKeyboard)
     chat->advance(500ms);
     EXPECT_TRUE(processEventsUntil([&] { return bar().panel()->isActiveWindow(); }));
     EXPECT_TRUE(bar().view()->surface().field().editor()->hasFocus());
+}
+
+// A card answered or a browser raised took the keyboard: a click in the
+// field gives it back to the bar, and what is typed next lands there.
+TEST_F(ChatBarDesktopTest, AClickInTheFieldTakesTheKeyboardBackFromAnotherProgram)
+{
+    open();
+    ASSERT_TRUE(processEventsUntil([&] { return bar().panel()->isActiveWindow(); }));
+    test::ForeignWindows others(session().displayName().toUtf8());
+    const unsigned long other = others.create(QRect(10, 10, 200, 150));
+    ASSERT_NE(other, 0UL);
+    others.focus(other);
+    ASSERT_TRUE(processEventsUntil([&] { return !bar().panel()->isActiveWindow(); }));
+
+    QWidget& editor = *bar().view()->surface().field().editor();
+    X11Probe::click(display(), editor.mapToGlobal(editor.rect().center()));
+    EXPECT_TRUE(processEventsUntil([&] { return bar().panel()->isActiveWindow(); })) << "the click took the keyboard";
+    X11Probe::type(display(), QStringLiteral("hi there"));
+    EXPECT_TRUE(processEventsUntil([&] { return bar().view()->surface().field().text() == u"hi there"; }))
+        << "typed: " << bar().view()->surface().field().text().toStdString();
+    EXPECT_EQ(bar().phase(), ChatBarPhase::visible);
 }
 
 } // namespace

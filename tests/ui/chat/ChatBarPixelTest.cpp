@@ -49,7 +49,7 @@ protected:
     {
         chat.compositor.setRunning(true);
         chat.bar().show(std::nullopt);
-        chat.advance(500ms);
+        chat.advance(1s);
         return chat.bar().view()->surface();
     }
 
@@ -91,6 +91,28 @@ TEST_F(ChatBarPixelTest, AnIdleBarStandsAloneFortyEightPointsHighAndOnlyItTakesC
     EXPECT_EQ(cut->boundingRect(), bar);
 }
 
+TEST_F(ChatBarPixelTest, WhileItWorksTheEmptyBarSaysSoBesideItsStopButtonNotAboveIt)
+{
+    ASSERT_TRUE(chat.harness.signIn(QStringLiteral("me@example.com")));
+    ChatBarSurface& surface = openSurface();
+    chat.harness.model->agentChanged(AnimationName::working);
+    chat.advance(500ms);
+    ASSERT_EQ(surface.field().placeholder(), QStringLiteral("Working on it. Stop me first."));
+    const QRect field = surface.field().geometry();
+    const QRect stop = surface.trailing().geometry().marginsRemoved(surface.trailing().overdrawMargins());
+    EXPECT_LT(std::abs(field.center().y() - stop.center().y()), 4) << "beside, not below";
+
+    // What the person types grows upwards from the button, which stays by
+    // its last line.
+    chat.harness.model->agentChanged(std::nullopt);
+    surface.field().setText(QStringLiteral("a first line of words\nand a second\nand a third"));
+    chat.advance(500ms);
+    const QRect typed = surface.field().geometry();
+    const QRect send = surface.trailing().geometry().marginsRemoved(surface.trailing().overdrawMargins());
+    EXPECT_GT(surface.barRect().height(), 80) << "three lines";
+    EXPECT_LT(std::abs(typed.bottom() - send.bottom()), 8);
+}
+
 TEST_F(ChatBarPixelTest, EachStepStatusHasItsChipColour)
 {
     ChatBarSurface& surface = openSurface();
@@ -102,6 +124,8 @@ TEST_F(ChatBarPixelTest, EachStepStatusHasItsChipColour)
         {2, QStringLiteral("trash.fill"), QStringLiteral("Skipped: moving b.txt"), Status::skipped}};
     surface.setSnapshot(snapshot);
     ASSERT_EQ(surface.chips().size(), 3U);
+    // Once the card that brought them has come in.
+    chat.advance(1s);
     const std::vector<NemiChipStyle> styles{NemiChipStyle::soft(NemiAccent::tangerine),
         NemiChipStyle::accent(NemiAccent::mint), NemiChipStyle::outline()};
     QImage image = picture(surface);
@@ -145,6 +169,8 @@ TEST_F(ChatBarPixelTest, TheSendButtonIsPrimaryOnlyWithSomethingToSend)
     chat.bar().state().setDraft(QStringLiteral("hi"));
     EXPECT_EQ(surface.trailing().pillStyle().role, NemiPillRole::primary);
     EXPECT_TRUE(surface.trailing().isEnabled());
+    // Once it has settled into its new look.
+    chat.advance(1s);
     const QColor ready = centre();
     EXPECT_FALSE(closeTo(empty, ready, 30)) << empty << " " << ready;
     EXPECT_GT(ready.hsvSaturation(), empty.hsvSaturation()) << "the primary pill is the coloured one";
@@ -272,10 +298,7 @@ struct PaintedRegion final : QObject {
 // Whether the widget is painted within a second.
 bool waitForPaint(const PaintedRegion& painted)
 {
-    for (int tries = 0; tries < 100 && painted.region.isEmpty(); ++tries) {
-        QTest::qWait(10);
-    }
-    return !painted.region.isEmpty();
+    return QTest::qWaitFor([&] { return !painted.region.isEmpty(); }, 1000);
 }
 
 // A streamed piece repaints only what it may have changed: every pixel that
@@ -317,8 +340,10 @@ TEST_F(ChatBarPixelTest, AStreamedPieceRepaintsEveryPixelItChangesAndNotTheLines
         PaintedRegion painted(view);
         window.show();
         ASSERT_TRUE(waitForPaint(painted));
-        // Once shown, the window may be exposed more than once.
-        QTest::qWait(50);
+        // Once shown, the window is exposed and made active, each of which
+        // may paint it again: every paint of the showing is over.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QCoreApplication::sendPostedEvents();
         const QImage before = picture(view);
         painted.region = QRegion();
         view.setContent(test.after, look);

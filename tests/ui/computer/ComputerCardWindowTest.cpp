@@ -11,8 +11,10 @@
 #include "ui/computer/ComputerCardController.h"
 #include "ui/computer/ComputerCardView.h"
 #include "ui/design/NemiPillButton.h"
+#include "ui/design/NemiKeyPanel.h"
 #include "ui/design/NemiText.h"
 
+#include "support/design/StillPicture.h"
 #include "support/design/TestDesign.h"
 #include "support/overlay/ScreenGrab.h"
 #include "support/overlay/X11Probe.h"
@@ -99,7 +101,7 @@ class ComputerCardWindowTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        test::X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::X11Test::SetUp());
         xtest = X11SyntheticEvents::open(session().displayName().toUtf8());
         ASSERT_NE(xtest, nullptr);
         auto owned = std::make_unique<test::FakeXTestWatch>();
@@ -152,8 +154,7 @@ protected:
     // Clicks through XTest and waits until the release has reached the program.
     void click(QPoint at)
     {
-        X11Probe::movePointer(display(), at);
-        processEventsUntil([] { return false; }, 50);
+        EXPECT_TRUE(movePointerOver(at)) << "no window of the program under the pointer";
         const int before = seen->buttons;
         X11Probe::click(display(), at);
         EXPECT_TRUE(processEventsUntil([&] { return seen->buttons > before; }));
@@ -172,7 +173,9 @@ protected:
             EXPECT_TRUE(processEventsUntil([&] { return seen->keyPresses > before; }));
         } else {
             XSync(display(), False);
-            processEventsUntil([] { return false; }, 100);
+            // The wait is the check the caller makes: a press that came
+            // would have reached the program within it.
+            processEventsUntil([&] { return seen->keyPresses > before; }, 100);
         }
     }
 
@@ -190,10 +193,10 @@ protected:
         if (folder.isEmpty() || !QDir().mkpath(folder)) {
             return;
         }
-        XSync(display(), False);
-        processEventsUntil([] { return false; }, 100);
-        test::grabScreen(display(), panel.frameGeometry().adjusted(-16, -16, 16, 16))
-            .save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        // As the server shows it, once it stands still there.
+        const QRect area = panel.frameGeometry().adjusted(-16, -16, 16, 16);
+        test::processEventsUntilStill([&] { return test::grabScreen(display(), area); });
+        test::grabScreen(display(), area).save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
 
     test::TestDesign design;
@@ -251,6 +254,31 @@ TEST_F(ComputerCardWindowTest, OnlyAPersonsClickApprovesAndAnythingElseShowsTheN
     EXPECT_EQ(controller->panel(), nullptr);
 }
 
+// The chat bar had the keyboard when the person clicked the card: once the
+// card goes, their typing goes on in the bar.
+TEST_F(ComputerCardWindowTest, TheKeyboardGoesBackToOurPanelThatHadItWhenTheCardIsAnswered)
+{
+    NemiKeyPanel bar;
+    bar.setGeometry(40, 40, 300, 60);
+    bar.show();
+    bar.activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return QGuiApplication::focusWindow() == bar.windowHandle(); }));
+
+    show(cardOf(ComputerCard::Kind::lease));
+    EXPECT_EQ(QGuiApplication::focusWindow(), bar.windowHandle()) << "the card shows without taking it";
+    click(centreOf(controller->view()->approveButton()));
+    ASSERT_EQ(answers, std::vector{CardAnswer::approve});
+    EXPECT_TRUE(processEventsUntil([&] { return QGuiApplication::focusWindow() == bar.windowHandle(); }))
+        << "the keyboard is back in the bar";
+
+    // Denied by a person's click on its paper, then its button.
+    ApprovalPanel& second = show(cardOf(ComputerCard::Kind::commit));
+    focusCard(second);
+    click(centreOf(controller->view()->denyButton()));
+    EXPECT_EQ(answers.back(), CardAnswer::deny);
+    EXPECT_TRUE(processEventsUntil([&] { return QGuiApplication::focusWindow() == bar.windowHandle(); }));
+}
+
 TEST_F(ComputerCardWindowTest, EscDeniesOnlyFromAPersonWhileTheCardHasTheKeyboardAndReturnDoesNothing)
 {
     ApprovalPanel& panel = show(cardOf(ComputerCard::Kind::lease));
@@ -273,7 +301,7 @@ TEST_F(ComputerCardWindowTest, EscDeniesOnlyFromAPersonWhileTheCardHasTheKeyboar
     EXPECT_EQ(controller->panel(), nullptr);
 }
 
-TEST_F(ComputerCardWindowTest, ACardLeftAloneOrReplacedIsDeniedAndADismissedOneAnswersNothing)
+TEST_F(ComputerCardWindowTest, ACardLeftAloneTimesOutAReplacedOneIsDeniedAndADismissedOneAnswersNothing)
 {
     ComputerCard quick = cardOf(ComputerCard::Kind::extend);
     quick.timeout = 2;
@@ -281,7 +309,7 @@ TEST_F(ComputerCardWindowTest, ACardLeftAloneOrReplacedIsDeniedAndADismissedOneA
     design.timers.advance(std::chrono::milliseconds(1500));
     EXPECT_TRUE(answers.empty());
     design.timers.advance(std::chrono::milliseconds(600));
-    EXPECT_EQ(answers, std::vector{CardAnswer::deny});
+    EXPECT_EQ(answers, std::vector{CardAnswer::timedOut}) << "nobody said no";
     EXPECT_EQ(controller->panel(), nullptr);
 
     answers.clear();

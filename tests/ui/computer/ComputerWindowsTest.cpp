@@ -10,6 +10,7 @@
 #include "ui/computer/PointerMarkController.h"
 #include "ui/design/NemiPillButton.h"
 
+#include "support/design/StillPicture.h"
 #include "support/design/TestDesign.h"
 #include "support/overlay/ClickTarget.h"
 #include "support/overlay/ScreenGrab.h"
@@ -49,7 +50,7 @@ class ComputerWindowsTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         screen = QGuiApplication::primaryScreen()->geometry();
         target = std::make_unique<test::ClickTarget>(screen);
         target->paintWhite();
@@ -79,6 +80,8 @@ protected:
     {
         const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
         if (!folder.isEmpty() && QDir().mkpath(folder)) {
+            // As the server shows it, once it stands still there.
+            test::processEventsUntilStill([&] { return test::grabScreen(display(), area); });
             test::grabScreen(display(), area).save(QDir(folder).filePath(name + QStringLiteral(".png")));
         }
     }
@@ -145,14 +148,12 @@ TEST_F(ComputerWindowsTest, TheHUDShowsResumeOnlyWhileTheUserHasThePointer)
         ASSERT_NE(view, nullptr);
         EXPECT_FALSE(view->resumeButton().isVisibleTo(view));
         const int acting = capsule().width();
-        processEventsUntil([] { return false; }, 300);
         keepScreenshot(QStringLiteral("hud-acting") + suffix, capsule().adjusted(-20, -10, 20, 10));
 
         hud.show({QStringLiteral("Paused: you have the pointer"), 7, 25, AgentHUDState::Phase::takeover});
         EXPECT_TRUE(view->resumeButton().isVisibleTo(view));
         EXPECT_GT(capsule().width(), acting) << "the capsule grows for Resume";
         EXPECT_LE(std::abs(capsule().center().x() - screen.center().x()), 1) << "and stays centred";
-        processEventsUntil([] { return false; }, 300);
         keepScreenshot(QStringLiteral("hud-takeover") + suffix, capsule().adjusted(-20, -10, 20, 10));
         hud.hide();
     }

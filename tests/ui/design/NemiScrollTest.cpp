@@ -1,6 +1,7 @@
 // The design's see-through scroll areas, offscreen.
 
 #include "ui/design/NemiColors.h"
+#include "ui/design/NemiFonts.h"
 #include "ui/design/NemiScroll.h"
 
 #include "support/design/DesignApplication.h"
@@ -11,6 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +37,7 @@ TEST_F(NemiScrollTest, AnAreaShowsTheBackdropThroughItselfAndItsPageAndScrollsOn
     backdrop.resize(300, 200);
     auto* page = new QWidget;
     page->setMinimumHeight(500);
-    QScrollArea* area = NemiScroll::around(page, &backdrop);
+    QScrollArea* area = NemiScroll::around(design.context, page, &backdrop);
     area->setGeometry(backdrop.rect());
     backdrop.show();
 
@@ -43,15 +45,42 @@ TEST_F(NemiScrollTest, AnAreaShowsTheBackdropThroughItselfAndItsPageAndScrollsOn
     EXPECT_EQ(area->frameShape(), QFrame::NoFrame);
     EXPECT_FALSE(page->autoFillBackground()) << "taking the page turns its filling on; it is turned off again";
     EXPECT_EQ(page->width(), area->viewport()->width()) << "the page is as wide as the area";
-    for (const Qt::ScrollBarPolicy policy : {area->horizontalScrollBarPolicy(), area->verticalScrollBarPolicy()}) {
-        EXPECT_EQ(policy, Qt::ScrollBarAlwaysOff);
-    }
+    EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // The page is taller than the area: its thin bar says so.
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_LE(area->verticalScrollBar()->width(), 8);
     const QImage shot = backdrop.grab().toImage();
-    for (const QPointF at : {QPointF(5, 5), QPointF(150, 100), QPointF(295, 195)}) {
+    for (const QPointF at : {QPointF(5, 5), QPointF(150, 100), QPointF(280, 195)}) {
         EXPECT_TRUE(test::closeTo(test::pixelAt(shot, at * shot.devicePixelRatio()), QColor(200, 30, 90), 1)) << at.x();
     }
     area->verticalScrollBar()->setValue(100);
     EXPECT_EQ(page->y(), -100) << "a taller page still scrolls";
+
+    // A page that fits shows no bar.
+    page->setMinimumHeight(100);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+}
+
+TEST_F(NemiScrollTest, ANotchOfTheWheelMovesLinesOfTextWhateverThePagesHeight)
+{
+    const int lines = QApplication::wheelScrollLines() * QFontMetrics(nemiFont(NemiTextStyle::body)).lineSpacing();
+    for (const int tall : {600, 6000}) {
+        QWidget backdrop;
+        backdrop.resize(300, 200);
+        auto* page = new QWidget;
+        page->setMinimumHeight(tall);
+        // Laid out already: a toolkit area steps by a share of its page.
+        page->resize(300, tall);
+        QScrollArea* area = NemiScroll::around(design.context, page, &backdrop);
+        area->setGeometry(backdrop.rect());
+        backdrop.show();
+        const QPoint at = area->viewport()->rect().center();
+        QWheelEvent notch(QPointF(at), QPointF(area->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(area->viewport(), &notch);
+        EXPECT_NEAR(area->verticalScrollBar()->value(), lines, lines / 4) << "a page " << tall << " high";
+    }
 }
 
 TEST_F(NemiScrollTest, AShownBarTakesTheSchemesInkAndFollowsItWhenItTurns)

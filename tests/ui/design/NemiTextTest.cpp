@@ -57,5 +57,16 @@ TEST(NemiText, ALineLimitEndsTheLastLineInAnEllipsisAndStillReadsTheWholeText)
     EXPECT_EQ(styled.limited(2000, 2).text(), words);
 }
 
+TEST(NemiText, AMiddleDotTakesRoomOfItsOwnBetweenItsSpaces)
+{
+    test::designApplication();
+    // The design's face has the dot, but without width: it was drawn over
+    // the space after it ("Comes with Nemi ·pops up").
+    const NemiTypeSetting callout = typeSetting(NemiTextStyle::callout, std::nullopt, 1.0);
+    const double dotted = StyledText(QString::fromUtf8("Nemi \u00b7 pops"), callout).naturalSize().width();
+    const double spaced = StyledText(QStringLiteral("Nemi  pops"), callout).naturalSize().width();
+    EXPECT_GT(dotted, spaced + 2);
+}
+
 } // namespace
 } // namespace nemi

@@ -37,7 +37,7 @@ class ToastPanelTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        test::X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::X11Test::SetUp());
         compositor = X11Compositor::open();
         // Quick entrances: the panel only fades, in 0.15 s.
         design.accessibility.reduces = true;

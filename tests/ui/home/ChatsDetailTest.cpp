@@ -79,8 +79,8 @@ TEST_F(ChatsDetailTest, WithNoChatOpenTheWelcomeGreetsTheCatAndNothingIsFetched)
     ASSERT_NE(welcome, nullptr);
     EXPECT_TRUE(welcome->showsMark()) << "Miso has no clips";
     EXPECT_EQ(welcome->stage()->size(), QSize(160, 160));
-    spinUntil([] { return false; }, 100);
-    EXPECT_EQ(chatRequests(), 0U);
+    // The wait is the check: a fetch would reach the service within it.
+    EXPECT_FALSE(spinUntil([&] { return chatRequests() > 0; }, 100));
 
     // A suggestion goes into the field.
     welcome->chips().at(1)->click();
@@ -118,8 +118,8 @@ TEST_F(ChatsDetailTest, AChatFetchedBeforeEvenEmptyIsNotFetchedAgainAndAnotherOp
     chat.chats.setCurrentConversationID(std::nullopt);
     ChatsDetail& pane = shown();
     chat.chats.setCurrentConversationID(QStringLiteral("c2"));
-    spinUntil([] { return false; }, 100);
-    EXPECT_EQ(chatRequests(), before) << "the empty chat was fetched again";
+    // The wait is the check: a fetch would reach the service within it.
+    EXPECT_FALSE(spinUntil([&] { return chatRequests() > before; }, 100)) << "the empty chat was fetched again";
     EXPECT_EQ(pane.content(), Content::welcome);
     EXPECT_EQ(pane.title().text(), QStringLiteral("Trip"));
 

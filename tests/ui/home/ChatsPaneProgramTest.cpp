@@ -16,6 +16,7 @@
 #include "ui/livecat/LiveCat.h"
 #include "ui/livecat/LiveCatStage.h"
 
+#include "support/design/StillPicture.h"
 #include "support/platform/RecordingAnnouncer.h"
 #include "support/program/ProgramTest.h"
 
@@ -27,6 +28,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -50,37 +53,49 @@ protected:
         };
     }
 
+    // The pane in a window of its own, shown and given the keyboard.
+    bool shownActive(ChatsDetail& pane)
+    {
+        pane.resize(900, 700);
+        pane.show();
+        pane.activateWindow();
+        return processEventsUntil([&] { return pane.windowHandle() && pane.windowHandle()->isExposed(); });
+    }
+
+    // The pane as it draws itself, under $NEMI_SCREENSHOTS when that is set,
+    // once drawn and done moving.
     static void keepScreenshot(QWidget& window, const QString& name)
     {
         const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
         if (!folder.isEmpty() && QDir().mkpath(folder)) {
+            test::processEventsUntilStill([&] { return window.grab().toImage(); });
             window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
         }
+    }
+    // The same in the light and the dark scheme, as NAME and NAME-dark; the
+    // program is left light.
+    static void keepInBothSchemes(LiveApp& app, QWidget& window, const QString& name)
+    {
+        keepScreenshot(window, name);
+        app.model().setAppearance(AppearanceChoice::dark);
+        keepScreenshot(window, name + QStringLiteral("-dark"));
+        app.model().setAppearance(AppearanceChoice::light);
     }
 };
 
 TEST_F(ChatsPaneProgramTest, AQuestionInANewChatBecomesItsTranscriptAndTheAnswerStreamsIntoIt)
 {
-    StandInService service;
-    StandInAgentSocket agent;
-    serveAgent(service, agent);
-    service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"), {200, R"({"conversations":[]})"});
-    service.script(QStringLiteral("PATCH"), QStringLiteral("/v1/conversations/c1"), {200, "{}"});
-    service.script(QStringLiteral("DELETE"), QStringLiteral("/v1/conversations/c1"), {200, "{}"});
-    useService(service.baseURL());
-    tokenStore.saveToken(QStringLiteral("tok-pane"));
+    service->script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"), {200, R"({"conversations":[]})"});
+    service->script(QStringLiteral("PATCH"), QStringLiteral("/v1/conversations/c1"), {200, "{}"});
+    service->script(QStringLiteral("DELETE"), QStringLiteral("/v1/conversations/c1"), {200, "{}"});
     // Not a first start: onboarding would open the home window and take the keyboard.
-    const std::unique_ptr<LiveApp> launched = launchApp(Start::returning);
+    const std::unique_ptr<LiveApp> launched = launchConnected(QStringLiteral("tok-pane"), Start::returning);
+    ASSERT_TRUE(launched);
     LiveApp& app = *launched;
-    ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }));
-    ASSERT_TRUE(processEventsUntil([&] { return app.model().signedIn(); }));
 
     test::RecordingAnnouncer announcer;
     ChatsDetail pane(paneOver(app, announcer));
-    pane.resize(900, 700);
-    pane.show();
-    pane.activateWindow();
-    ASSERT_TRUE(processEventsUntil([&] { return pane.windowHandle() && pane.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(shownActive(pane));
     ASSERT_EQ(pane.content(), ChatsPane::Content::welcome);
     const QString cat = app.model().activeCatName();
     keepScreenshot(pane, QStringLiteral("chats-welcome"));
@@ -91,16 +106,16 @@ TEST_F(ChatsPaneProgramTest, AQuestionInANewChatBecomesItsTranscriptAndTheAnswer
     QTest::keyClick(field, Qt::Key_Return);
     QString task;
     ASSERT_TRUE(processEventsUntil([&] {
-        task = agent.startedTask(QStringLiteral("Plan a trip to Oslo")).value_or(QString());
+        task = agent->startedTask(QStringLiteral("Plan a trip to Oslo")).value_or(QString());
         return !task.isEmpty();
     })) << "no task.start with the prompt";
     const auto send = [&](const QString& type, const QString& fields) {
-        agent.sendText(QStringLiteral(R"({"v":1,"type":"%1","task":"%2",%3})").arg(type, task, fields));
+        agent->sendText(QStringLiteral(R"({"v":1,"type":"%1","task":"%2",%3})").arg(type, task, fields));
     };
     send(QStringLiteral("agent.state"), QStringLiteral(R"("state":"thinking","label":"")"));
     ASSERT_TRUE(processEventsUntil([&] { return pane.content() == ChatsPane::Content::thinking; }));
 
-    service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"),
+    service->script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"),
         {200, R"({"conversations":[{"id":"c1","title":"Trip","updatedAt":"2026-03-02T10:00:00Z","preview":"p"}]})"});
     send(QStringLiteral("agent.conversation"), QStringLiteral(R"("conversation":"c1","title":"Trip")"));
     ASSERT_TRUE(processEventsUntil([&] { return pane.content() == ChatsPane::Content::transcript; }));
@@ -142,14 +157,11 @@ TEST_F(ChatsPaneProgramTest, AQuestionInANewChatBecomesItsTranscriptAndTheAnswer
         QString::fromUtf8(QJsonDocument(QJsonArray{answer}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
     send(QStringLiteral("task.done"), QStringLiteral(R"("summary":"","conversation":"c1")"));
     ASSERT_TRUE(processEventsUntil([&] { return !announcer.said.isEmpty(); }));
-    processEventsUntil([] { return false; }, 300);
-    ASSERT_EQ(announcer.said.size(), 1) << "announced once: " << announcer.said.join(u'|').toStdString();
+    // The wait is the check: a second announcement would come within it.
+    EXPECT_FALSE(processEventsUntil([&] { return announcer.said.size() > 1; }, 300))
+        << "announced once: " << announcer.said.join(u'|').toStdString();
     EXPECT_EQ(announcer.said.front(), cat + QStringLiteral(" replied. ") + answer.left(140));
-    keepScreenshot(pane, QStringLiteral("chats-code-well"));
-    app.model().setAppearance(AppearanceChoice::dark);
-    processEventsUntil([] { return false; }, 300);
-    keepScreenshot(pane, QStringLiteral("chats-code-well-dark"));
-    app.model().setAppearance(AppearanceChoice::light);
+    keepInBothSchemes(app, pane, QStringLiteral("chats-code-well"));
 
     // A rename retitles the header; deleting the open chat leaves a new chat.
     app.model().renameChat(QStringLiteral("c1"), QStringLiteral("Oslo in spring"));
@@ -161,17 +173,69 @@ TEST_F(ChatsPaneProgramTest, AQuestionInANewChatBecomesItsTranscriptAndTheAnswer
     EXPECT_EQ(pane.title().text(), QStringLiteral("New chat"));
 }
 
+// Against nemi-standin's service, as a person tries it: a chat asked in the
+// pane is renamed on the service, a deletion taken back with the toast's
+// Undo never reaches it, and one let go removes the chat there too.
+TEST_F(ChatsPaneProgramTest, AgainstTheStandInAChatIsRenamedDeletedAndADeletionUndoneOnTheService)
+{
+    ASSERT_NO_FATAL_FAILURE(startScriptedService(QStringLiteral("when *\nsay Fjords.\n")));
+    const auto saidAbout = [&](const QString& chat, const QString& what) {
+        return std::any_of(said.begin(), said.end(),
+            [&](const QString& line) { return line == QStringLiteral("chat ") + chat + u' ' + what; });
+    };
+    const std::unique_ptr<LiveApp> launched = launchApp(Start::returning);
+    LiveApp& app = *launched;
+    ASSERT_TRUE(signIn(app, QStringLiteral("mia@example.test")));
+
+    test::RecordingAnnouncer announcer;
+    ChatsDetail pane(paneOver(app, announcer));
+    ASSERT_TRUE(shownActive(pane));
+    QWidget* field = pane.composerArea().field().editor();
+    ASSERT_TRUE(processEventsUntil([&] { return field->hasFocus(); })) << "the field has the keyboard";
+    QTest::keyClicks(field, QStringLiteral("Plan a trip to Oslo"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return !app.model().agentBusy() && app.conversations().conversations().size() == 1;
+    })) << "the answer never came";
+    const QString chat = app.conversations().conversations().front().id;
+
+    app.model().renameChat(chat, QStringLiteral("Oslo in spring"));
+    ASSERT_TRUE(processEventsUntil([&] { return saidAbout(chat, QStringLiteral("renamed Oslo in spring")); }));
+    // The service's list says so, and the pane with it.
+    app.conversations().refreshList();
+    ASSERT_TRUE(processEventsUntil([&] { return !app.conversations().loadingList(); }));
+    ASSERT_EQ(app.conversations().conversations().size(), 1u);
+    EXPECT_EQ(app.conversations().conversations().front().title, QStringLiteral("Oslo in spring"));
+    EXPECT_FALSE(app.conversations().error().has_value());
+    EXPECT_TRUE(processEventsUntil([&] { return pane.title().text() == u"Oslo in spring"; }));
+
+    // Deleted, then taken back with the toast's Undo.
+    const auto toast = [&] { return app.toastCenter().current(); };
+    app.model().deleteChat(chat);
+    ASSERT_TRUE(processEventsUntil([&] { return toast() && toast()->actionTitle == QStringLiteral("Undo"); }));
+    app.toastCenter().perform(toast()->id);
+    EXPECT_TRUE(app.model().pendingChatDeletes().empty());
+    // Deleted again, and the toast let go.
+    app.model().deleteChat(chat);
+    ASSERT_TRUE(processEventsUntil([&] { return toast() && toast()->actionTitle == QStringLiteral("Undo"); }));
+    EXPECT_FALSE(saidAbout(chat, QStringLiteral("deleted"))) << "held back while it can be undone";
+    app.toastCenter().dismiss(toast()->id);
+    ASSERT_TRUE(processEventsUntil([&] { return app.model().pendingChatDeletes().empty(); }));
+    EXPECT_TRUE(saidAbout(chat, QStringLiteral("deleted")));
+    EXPECT_FALSE(app.conversations().actionNotice().has_value()) << "no \"Couldn't delete\"";
+    app.conversations().refreshList();
+    ASSERT_TRUE(processEventsUntil([&] { return !app.conversations().loadingList(); }));
+    EXPECT_TRUE(app.conversations().conversations().empty()) << "the service still lists it";
+}
+
 TEST_F(ChatsPaneProgramTest, TheWelcomeShowsTheActiveCatLiveOnTheProgramsStage)
 {
-    StandInService service;
-    service.script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"), {200, R"({"conversations":[]})"});
-    useService(service.baseURL());
-    tokenStore.saveToken(QStringLiteral("tok-stage"));
+    service->script(QStringLiteral("GET"), QStringLiteral("/v1/conversations"), {200, R"({"conversations":[]})"});
     // Not a first start: onboarding would open the home window and take the keyboard.
-    const std::unique_ptr<LiveApp> launched
-        = launchApp(Start::returning, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
+    const std::unique_ptr<LiveApp> launched = launchConnected(
+        QStringLiteral("tok-stage"), Start::returning, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
+    ASSERT_TRUE(launched);
     LiveApp& app = *launched;
-    ASSERT_TRUE(processEventsUntil([&] { return app.model().signedIn(); }));
 
     test::RecordingAnnouncer announcer;
     ChatsDetail pane(paneOver(app, announcer));
@@ -194,11 +258,7 @@ TEST_F(ChatsPaneProgramTest, TheWelcomeShowsTheActiveCatLiveOnTheProgramsStage)
     EXPECT_EQ(stage->cat().status(), LiveCatStatus::showing);
     const double advanced = stage->cat().stage().renderer()->clock();
     EXPECT_TRUE(processEventsUntil([&] { return stage->cat().stage().renderer()->clock() - advanced > 0.2; }));
-    keepScreenshot(pane, QStringLiteral("chats-welcome-live"));
-    app.model().setAppearance(AppearanceChoice::dark);
-    processEventsUntil([] { return false; }, 300);
-    keepScreenshot(pane, QStringLiteral("chats-welcome-live-dark"));
-    app.model().setAppearance(AppearanceChoice::light);
+    keepInBothSchemes(app, pane, QStringLiteral("chats-welcome-live"));
 
     stage->greet();
     EXPECT_EQ(stage->cat().stage().animation(), AnimationName::celebrate);

@@ -16,9 +16,12 @@
 #include "ui/home/RenameRow.h"
 
 #include "support/design/DesignApplication.h"
+#include "support/design/PixelProbe.h"
 #include "ui/home/ChatsPaneHarness.h"
 
+#include <QAccessible>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -30,6 +33,8 @@
 
 namespace nemi {
 namespace {
+
+using namespace Qt::Literals::StringLiterals;
 
 using Recent = HomeSidebar::Recent;
 
@@ -177,6 +182,55 @@ TEST_F(HomeSidebarTest, TheMarksFaceFollowsTheAgent)
     EXPECT_EQ(sidebar->mark().expression(), NemiExpression::working);
 }
 
+TEST_F(HomeSidebarTest, TheHeaderNamesTheCatOnTheDesktopAsTheStoreChangesIt)
+{
+    const auto names = [&](const QString& cat) {
+        return std::ranges::any_of(sidebar->findChildren<QLabel*>(), [&](const QLabel* label) { return label->text() == cat; });
+    };
+    ASSERT_TRUE(names(QStringLiteral("Miso")));
+    const QString tofu = chat.harness.folder.filePath(QStringLiteral("user/tofu"));
+    QDir().mkpath(tofu);
+    QFile profile(tofu + QStringLiteral("/cat.json"));
+    ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+    profile.write(R"({"id":"tofu","name":"Tofu"})");
+    profile.close();
+    chat.harness.store->reload();
+
+    // Adopted elsewhere (the Cats tab, a finished cat) while this tab stays.
+    chat.harness.store->setActiveID(QStringLiteral("tofu"));
+    EXPECT_TRUE(names(QStringLiteral("Tofu")));
+    // Deleted, it is named no more.
+    ASSERT_TRUE(chat.harness.store->deleteCat(QStringLiteral("tofu")));
+    EXPECT_FALSE(names(QStringLiteral("Tofu")));
+    EXPECT_TRUE(names(chat.harness.model->activeCatName()));
+}
+
+TEST_F(HomeSidebarTest, TheKeyboardFollowsTheChosenTabAndItsRingShowsOnceTheKeyboardHasMovedIt)
+{
+    sidebar->show();
+    QApplication::setActiveWindow(sidebar.get());
+    const auto ringed = [&](NemiSidebarRow& row) {
+        const QImage drawn = row.grab().toImage();
+        const QPointF above(row.capsuleRect().center().x(), row.capsuleRect().top() - 2);
+        return test::closeTo(test::pixelAt(drawn, above * drawn.devicePixelRatio()),
+            toQColor(NemiPalette::focusRing, ColorScheme::light), 24);
+    };
+    // As a window gives its first row the focus when it opens.
+    NemiSidebarRow& chats = sidebar->tabRow(HomeTab::chats);
+    chats.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(chats.hasFocus());
+    EXPECT_FALSE(ringed(chats)) << "no one chose it";
+
+    // Another tab chosen (with the mouse, the menu, a shortcut): the focus
+    // goes with it, so no other row keeps it.
+    chat.harness.model->setTab(HomeTab::cats);
+    EXPECT_TRUE(sidebar->tabRow(HomeTab::cats).hasFocus());
+    EXPECT_FALSE(ringed(chats));
+    // Once Tab has moved the focus, its ring shows.
+    sidebar->setAttribute(Qt::WA_KeyboardFocusChange);
+    EXPECT_TRUE(ringed(sidebar->tabRow(HomeTab::cats)));
+}
+
 TEST_F(HomeSidebarTest, PressingTheSelectedTabDoesNothingAndAnotherIsSelectedAndStored)
 {
     chat.harness.settings.remove(AppModel::kHomeTabKey);
@@ -230,8 +284,8 @@ TEST_F(HomeSidebarTest, RenamingInTheListCommitsOnReturnCancelsOnEscapeAndSurviv
     sidebar->renameRow()->field().setText(QStringLiteral("   "));
     QTest::keyClick(&sidebar->renameRow()->field(), Qt::Key_Return);
     EXPECT_EQ(model.renamingChatID(), std::nullopt);
-    QTest::qWait(50);
-    EXPECT_EQ(requests(patch, path), 0u);
+    // The wait is the check: a rename sent would reach the service within it.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return requests(patch, path) > 0; }, 50));
 
     model.setRenamingChatID(QStringLiteral("c2"));
     ASSERT_NE(sidebar->renameRow(), nullptr);
@@ -276,6 +330,42 @@ TEST_F(HomeSidebarTest, TheFooterShowsTheAccountOrASignInButton)
     EXPECT_EQ(sidebar->footerLabel().text(), QStringLiteral("-bo@example.org"));
     EXPECT_EQ(sidebar->avatar().shownInitial(), QStringLiteral("B"));
     EXPECT_EQ(sidebar->footerLabel().parentWidget()->accessibleName(), QStringLiteral("Account, -bo@example.org"));
+}
+
+// What a screen reader reads of a label: its text as the label draws it,
+// markup taken as markup.
+QString readAloud(QWidget& widget)
+{
+    return QAccessible::queryAccessibleInterface(&widget)->text(QAccessible::Name);
+}
+
+// The cat's name comes from its pack and the address from the service: both
+// show as they stand, whatever they hold.
+TEST_F(HomeSidebarTest, TheCatsNameAndTheAddressShowAsTheyStand)
+{
+    sidebar->show();
+    for (const QString& name : {u"Q&A"_s, u"&&"_s, u"<b>x</b>"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString folder = chat.harness.folder.filePath(u"user/odd"_s);
+        QDir().mkpath(folder);
+        QFile profile(folder + u"/cat.json"_s);
+        ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+        profile.write(QJsonDocument(QJsonObject{{u"id"_s, u"odd"_s}, {u"name"_s, name}}).toJson());
+        profile.close();
+        chat.harness.store->reload();
+        chat.harness.store->setActiveID(u"odd"_s);
+        ASSERT_TRUE(chat.harness.signIn(name + u"@example.org"_s));
+        QCoreApplication::processEvents();
+
+        QLabel* catName = nullptr;
+        for (QLabel* label : sidebar->findChildren<QLabel*>()) {
+            catName = label->text() == name ? label : catName;
+        }
+        ASSERT_NE(catName, nullptr);
+        EXPECT_EQ(readAloud(*catName), name);
+        EXPECT_EQ(sidebar->footerLabel().text(), name + u"@example.org"_s);
+        EXPECT_EQ(readAloud(sidebar->footerLabel()), name + u"@example.org"_s);
+    }
 }
 
 // Pictures for a person to look at, kept when NEMI_SCREENSHOTS names a

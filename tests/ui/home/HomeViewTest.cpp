@@ -4,6 +4,7 @@
 // sheet and chat-list refreshes.
 
 #include "ui/home/HomeView.h"
+#include "ui/home/HomeWindowController.h"
 
 #include "app/LiveConversationStore.h"
 #include "chat/ConversationStore.h"
@@ -28,8 +29,10 @@
 #include <QFile>
 #include <QGraphicsEffect>
 #include <QTest>
+#include <QMenuBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -64,21 +67,26 @@ protected:
         harness.store->setActiveID(u"miso"_s);
     }
 
+    HomeView* makeView(QWidget* parent)
+    {
+        return new HomeView(
+            HomeView::Parts{
+                .model = *harness.model,
+                .conversations = chats,
+                .toasts = harness.toastCenter,
+                .design = design.context,
+                .panes = panes(),
+            },
+            parent);
+    }
+
     // The view in a window of its own, as the home window holds it.
     HomeView& view()
     {
         if (!view_) {
             window.setLayout(new QVBoxLayout);
             window.layout()->setContentsMargins(0, 0, 0, 0);
-            view_ = new HomeView(
-                HomeView::Parts{
-                    .model = *harness.model,
-                    .conversations = chats,
-                    .toasts = harness.toastCenter,
-                    .design = design.context,
-                    .panes = panes(),
-                },
-                &window);
+            view_ = makeView(&window);
             window.layout()->addWidget(view_);
             window.resize(1080, 720);
             window.show();
@@ -289,20 +297,19 @@ TEST_F(HomeViewTest, SigningInRefreshesTheChatListOnceAndSigningOutEmptiesItWith
     completeOnboarding();
     harness.service.script(u"GET"_s, u"/v1/conversations"_s, {200, chatList("c1")});
     view();
-    spinFor(100);
-    EXPECT_EQ(listRequests(), 0u) << "signed out";
+    // The waits are the checks: a request sent would reach the service within them.
+    EXPECT_FALSE(spinUntil([&] { return listRequests() > 0; }, 100)) << "signed out";
 
     ASSERT_TRUE(harness.signIn(u"ada@example.org"_s));
     ASSERT_TRUE(spinUntil([&] { return chats.conversations().size() == 1; }));
-    spinFor(100);
+    EXPECT_FALSE(spinUntil([&] { return listRequests() > 1; }, 100));
     EXPECT_EQ(listRequests(), 1u);
 
     signOut();
     EXPECT_TRUE(chats.conversations().empty());
     EXPECT_TRUE(chats.messagesByConversation().empty());
     EXPECT_EQ(chats.currentConversationID(), std::nullopt);
-    spinFor(100);
-    EXPECT_EQ(listRequests(), 1u) << "signing out asks nothing";
+    EXPECT_FALSE(spinUntil([&] { return listRequests() > 1; }, 100)) << "signing out asks nothing";
 }
 
 // A quick switch of accounts: the first account's list, answered late, must
@@ -324,7 +331,9 @@ TEST_F(HomeViewTest, AnOlderAccountsListAnsweredLateIsDropped)
     ASSERT_TRUE(spinUntil([&] { return !chats.conversations().empty(); }));
 
     harness.service.releaseAll();
-    spinFor(300);
+    // The wait is the check: the first account's list lands within it.
+    EXPECT_FALSE(spinUntil(
+        [&] { return chats.conversations().size() != 1 || chats.conversations().front().id != u"second"_s; }, 300));
     ASSERT_EQ(chats.conversations().size(), 1u);
     EXPECT_EQ(chats.conversations().front().id, u"second"_s);
 }
@@ -343,14 +352,26 @@ TEST_F(HomeViewTest, EscapeClosesTheSignInSheetAndClearsTheModelsFlag)
     EXPECT_FALSE(harness.model->showsSignIn());
 }
 
-TEST_F(HomeViewTest, TheWindowCannotBeMadeSmallerThan880By600)
+TEST_F(HomeViewTest, TheWindowMenuBarAndAllCannotBeMadeSmallerThan880By600)
 {
     completeOnboarding();
-    view();
-    window.resize(500, 400);
-    spinFor(50);
-    EXPECT_GE(window.width(), 880);
-    EXPECT_GE(window.height(), 600);
+    // As the program holds the view: under the window's own menu bar. It
+    // deletes itself once closed.
+    auto* home = new HomeWindow(design.context);
+    home->menuBar()->addMenu(u"Nemi"_s);
+    home->setCentralWidget(makeView(home));
+    home->show();
+    // The window system has the window at the size the widget asked for.
+    const auto placed = [&] { return spinUntil([&] { return home->windowHandle()->size() == home->size(); }); };
+    home->resize(500, 400);
+    ASSERT_TRUE(placed());
+    EXPECT_GE(home->width(), 880);
+    EXPECT_GE(home->height(), 600);
+    // 600 high is the window with its menu bar, not the view under it.
+    home->resize(1024, 600);
+    ASSERT_TRUE(placed());
+    EXPECT_EQ(home->size(), QSize(1024, 600));
+    home->close();
 }
 
 } // namespace

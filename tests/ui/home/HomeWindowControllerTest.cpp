@@ -33,7 +33,7 @@ class HomeWindowControllerTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         // After the application the session made.
         harness = std::make_unique<test::ModelHarness>();
         harness->make();
@@ -50,7 +50,8 @@ protected:
     void TearDown() override
     {
         controller.reset();
-        processEventsUntil([] { return false; }, 50);
+        // The windows it let go of.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     AppModel& model() const { return *harness->model; }
@@ -176,8 +177,8 @@ TEST_F(HomeWindowControllerTest, ClosingDeletesTheWindowAndItsViewKeepsTheAppAnd
     place(window, frame);
     close(window);
     EXPECT_EQ(view, nullptr) << "the view went with its window";
-    processEventsUntil([] { return false; }, 100);
-    EXPECT_TRUE(quitting.isEmpty());
+    // The wait is the check: a quit would have begun within it.
+    EXPECT_FALSE(processEventsUntil([&] { return !quitting.isEmpty(); }, 100));
     EXPECT_TRUE(harness->settings.value(HomeWindowController::frameKey).isValid());
 
     HomeWindow& again = shown();

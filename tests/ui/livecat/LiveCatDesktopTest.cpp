@@ -27,7 +27,7 @@ class LiveCatDesktopTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         cats = std::make_unique<test::BuiltInCatSurroundings>();
     }
 
@@ -52,8 +52,7 @@ TEST_F(LiveCatDesktopTest, TheBuiltInCatStandsOnItsStageAndAPressMakesItReact)
         }, 60000));
         // A few frames of the cat at rest, on the stage's own clock.
         const double advanced = stage.cat().stage().renderer()->clock();
-        processEventsUntil([] { return false; }, 600);
-        EXPECT_GT(stage.cat().stage().renderer()->clock() - advanced, 0.3);
+        EXPECT_TRUE(processEventsUntil([&] { return stage.cat().stage().renderer()->clock() - advanced > 0.3; }));
         const QImage withCat = stage.grab().toImage();
         stage.cat().hide();
         const QImage cardOnly = stage.grab().toImage();
@@ -87,7 +86,7 @@ TEST_F(LiveCatDesktopTest, TheBuiltInCatsAbilitiesAndTagline)
         QStringLiteral("sits, loafs, lies like a sphinx, curls up to sleep, grooms, yawns, looks around, high five, "
                        "stands, taps with one paw"));
     EXPECT_EQ(CatCopy::tagline(CatSource::preset, abilities),
-        QStringLiteral("Comes with Nemi · pops up by a file, a Skip button or an app's window and taps it with one paw"));
+        QStringLiteral("Comes with Nemi · pops up by a file, a Skip button or an app's window and taps it with one paw."));
 }
 
 } // namespace

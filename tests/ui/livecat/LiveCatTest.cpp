@@ -178,7 +178,9 @@ TEST_F(LiveCatTest, ANewCatReplacesTheOldRendererWhoseLateReportIsIgnored)
     ASSERT_TRUE(showing());
     EXPECT_EQ(catViews(), 1) << "the old view left with its renderer";
     harness.fakes.release(QStringLiteral("idle-sit"));
-    QTest::qWait(50);
+    // The wait is the check: the late report would arrive within it.
+    EXPECT_FALSE(QTest::qWaitFor(
+        [&] { return cat->status() != LiveCatStatus::showing || catViews() != 1 || cat->retries() != 0; }, 50));
     EXPECT_EQ(cat->status(), LiveCatStatus::showing);
     EXPECT_EQ(catViews(), 1);
     EXPECT_EQ(cat->retries(), 0);

@@ -28,7 +28,7 @@ class OnboardingDesktopTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         cats = std::make_unique<test::BuiltInCatSurroundings>();
     }
 
@@ -58,8 +58,7 @@ TEST_F(OnboardingDesktopTest, EveryStepShowsInBothSchemesWithTheBuiltInCatAliveO
                     return renderer && renderer->picture() == CatPicture::full;
                 }, 60000));
             }
-            processEventsUntil([] { return false; }, 400);
-            test::BuiltInCatSurroundings::keep(flow.grab().toImage(),
+            test::BuiltInCatSurroundings::keepStill(flow,
                 QStringLiteral("onboarding-%1-%2.png")
                     .arg(shown + 1)
                     .arg(scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light")));

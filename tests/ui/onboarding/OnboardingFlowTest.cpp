@@ -191,6 +191,31 @@ TEST_F(OnboardingFlowTest, TheSignInStepLeavesReturnToItsFormAndMovesOnOnceSigne
     EXPECT_TRUE(finished.isEmpty());
 }
 
+// The service took the password but the keyring did not keep the token (its
+// prompt was dismissed): the card stays on the sign-in step, which says why.
+TEST_F(OnboardingFlowTest, ASignInTheKeyringDidNotKeepStaysOnTheSignInStepSayingWhy)
+{
+    make();
+    press(Qt::Key_Return);
+    ASSERT_EQ(current(), Step::signIn);
+    auto* step = qobject_cast<SignInStep*>(flow->stepArea().step());
+    ASSERT_TRUE(step);
+    SignInView& form = step->form();
+    h->service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"),
+        {200, R"({"token":"tok-onboarding","user":{"id":"u1"}})"});
+    h->service.script(QStringLiteral("GET"), QStringLiteral("/v1/me"),
+        {200, R"({"user":{"id":"u1","email":"mia@example.test"}})"});
+    h->tokens.refusal = TokenSave::keyringLocked;
+    QTest::keyClicks(form.emailField().editor(), QStringLiteral("mia@example.test"));
+    QTest::keyClicks(form.passwordField().editor(), QStringLiteral("correct horse"));
+    form.submit();
+    ASSERT_TRUE(spinUntil([&] { return !form.busy(); }));
+    settle();
+    EXPECT_EQ(current(), Step::signIn);
+    EXPECT_EQ(form.failure(), ServiceFailure::keyringLocked().message);
+    EXPECT_FALSE(h->model->signedIn());
+}
+
 TEST_F(OnboardingFlowTest, TheMeetStepAsksForAStageOfTheActiveCatByName)
 {
     installCat("made-cat", "Biscuit");

@@ -49,9 +49,13 @@ ClipsView::ClipsView(const DesignContext& design, AppModel& model, CatReadyNotif
     auto* stack = new QVBoxLayout(page);
     stack->setContentsMargins(0, 4, 0, 4);
     stack->setSpacing(16);
+    // What the step says scrolls; the button that ends it follows it and
+    // stays in sight.
     auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(NemiScroll::around(page, this));
+    whole->setSpacing(12);
+    QScrollArea* said = NemiScroll::around(design_, page, this);
+    whole->addWidget(said, NemiScroll::fillsFirst);
 
     auto* card = new NemiCard(design, NemiCardKind::hero, 32, NemiElevation::e1);
     auto* body = new QWidget;
@@ -123,8 +127,10 @@ ClipsView::ClipsView(const DesignContext& design, AppModel& model, CatReadyNotif
     busy_ = new NemiText(design, QString(), NemiTextStyle::callout, std::nullopt, NemiPalette::inkSecondary);
     busy_->setOneLine(Qt::ElideRight);
     footer->addWidget(busy_, 0, Qt::AlignVCenter);
-    stack->addLayout(footer);
     stack->addStretch(1);
+    whole->addLayout(footer);
+    whole->addStretch(1);
+    NemiScroll::fitToPage(*said);
 
     CatStudioPort& studio = model_.studio();
     connect(notify_, &QAbstractButton::clicked, this, &ClipsView::askNotify);
@@ -205,8 +211,8 @@ void ClipsView::askNotify()
         toast.text = QStringLiteral("Notifications are off for Nemi.");
         toast.systemImage = QStringLiteral("bell.slash.fill");
         toast.tone = NemiTone::warning;
-        toast.actionTitle = QStringLiteral("Open Settings");
-        toast.action = [] { CatReadyNotifier::openNotificationSettings(); };
+        // No action: the desktop has no settings page of its notifications
+        // to open.
         view->model_.toasts().show(std::move(toast));
     });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/AccessibilitySettings.h"
 #include "ui/design/DesignContext.h"
+#include "ui/design/LookCrossfade.h"
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiFonts.h"
 #include "ui/design/ShapePaths.h"
@@ -44,18 +45,28 @@ StepPill::StepPill(const DesignContext& design, CreateStep step, QWidget* parent
     : QWidget(parent)
     , design_(design)
     , step_(step)
+    , look_(std::make_unique<LookCrossfade>(design, *this, NemiMotion::morph))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     design.repaintOnSchemeChange(*this);
 }
 
+StepPill::~StepPill() = default;
+
 void StepPill::setState(PillState state)
 {
     if (state_ != state) {
-        state_ = state;
-        update();
+        look_->change([&] {
+            state_ = state;
+            update();
+        });
     }
+}
+
+const QWidget* StepPill::fadingLook() const
+{
+    return look_->fading();
 }
 
 QSize StepPill::sizeHint() const

@@ -5,10 +5,12 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 namespace nemi {
 
 class DesignContext;
+class LookCrossfade;
 
 // One step's pill in the stepper: a check once done, else the step's
 // number in a small circle, and its title; the current step's pill is on
@@ -19,10 +21,13 @@ class StepPill final : public QWidget {
 
 public:
     StepPill(const DesignContext& design, CreateStep step, QWidget* parent = nullptr);
+    ~StepPill() override;
 
     CreateStep step() const { return step_; }
     CreateFlow::PillState state() const { return state_; }
     void setState(CreateFlow::PillState state);
+    // The old state's look while it fades, else null.
+    const QWidget* fadingLook() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -34,6 +39,7 @@ private:
     const DesignContext& design_;
     CreateStep step_;
     CreateFlow::PillState state_ = CreateFlow::PillState::upcoming;
+    std::unique_ptr<LookCrossfade> look_;
 };
 
 // The Create tab's header: the three steps' pills sharing one row. A screen

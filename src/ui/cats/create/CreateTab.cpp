@@ -11,6 +11,7 @@
 #include "ui/cats/create/DescribeView.h"
 #include "ui/cats/create/FinishedView.h"
 #include "ui/cats/create/PosesView.h"
+#include "ui/design/EntranceMotion.h"
 #include "ui/design/NemiEmptyState.h"
 
 #include <QVBoxLayout>
@@ -139,8 +140,12 @@ void CreateTab::showContent(CreateFlow::Content content, const std::optional<Cat
     }
     content_ = content;
     finishedID_ = finishedID;
+    const bool takesOver = view_ && isVisible();
     retire(view_);
     view_ = makeContent(content, job);
+    if (takesOver) {
+        EntranceMotion::bringIn(p_.design, *view_, NemiMotion::morph, EntranceMotion::Look::fades);
+    }
     // The notes stand in the middle of the room; the steps fill it from the top.
     const bool note = content == CreateFlow::Content::comingSoon || content == CreateFlow::Content::signIn;
     column_->addWidget(view_, 1, note ? Qt::AlignCenter : Qt::Alignment());

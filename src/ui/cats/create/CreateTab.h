@@ -29,7 +29,8 @@ class StatusNoticePill;
 // state. While the tab is on screen the studio watches the job; hidden or
 // gone, the watch and its poll stop. A new job id seen while on screen
 // empties the model's draft, so the describe step starts blank after a job
-// was started. Main thread only.
+// was started. A step that takes over on screen fades in on the morph
+// spring (the short cross-fade under reduced motion). Main thread only.
 class CreateTab final : public QWidget {
     Q_OBJECT
 

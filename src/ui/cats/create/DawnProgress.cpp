@@ -5,7 +5,6 @@
 #include "platform/AccessibilitySettings.h"
 #include "ui/cats/CatsAccessibility.h"
 #include "ui/design/DesignContext.h"
-#include "ui/design/MotionAnimation.h"
 #include "ui/design/NemiColors.h"
 
 #include <QPainter>
@@ -30,41 +29,28 @@ DawnProgress::DawnProgress(const DesignContext& design, double value, QWidget* p
     : QWidget(parent)
     , design_(design)
     , value_(value)
-    , shown_(DawnFill::fraction(value))
+    , shown_(design, DawnFill::fraction(value), [this] { update(); })
 {
     installCatsAccessibility();
     design.repaintOnSchemeChange(*this);
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    slide_.setParent(this);
-    connect(&slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& fraction) {
-        shown_ = fraction.toDouble();
-        update();
-    });
 }
 
 void DawnProgress::setValue(double value)
 {
-    const double from = DawnFill::fraction(value_);
     value_ = value;
     const double to = DawnFill::fraction(value);
-    if (from == to) {
-        return;
+    if (isVisible()) {
+        shown_.moveTo(to, NemiMotion::settle);
+    } else {
+        shown_.setAt(to);
     }
-    slide_.stop();
-    if (!isVisible()) {
-        shown_ = to;
-        return;
-    }
-    slide_.setStartValue(shown_);
-    slide_.setEndValue(to);
-    applyMotion(slide_, NemiMotion::settle, design_.accessibility().reducesMotion());
-    slide_.start();
 }
 
 double DawnProgress::fillWidth() const
 {
-    return DawnFill::fillWidth(shown_, width());
+    return DawnFill::fillWidth(shown_.value(), width());
 }
 
 QString DawnProgress::spokenValue() const

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QVariantAnimation>
+#include "ui/design/MotionValue.h"
+
 #include <QWidget>
 
 namespace nemi {
@@ -8,8 +9,8 @@ namespace nemi {
 class DesignContext;
 
 // The watch step's progress bar: a capsule track 14 points high with a
-// dawn-gradient fill that slides, with the settle motion, to the fraction
-// given. Any value is taken: not a number draws empty, values past either
+// dawn-gradient fill that slides, with the settle motion on the design's
+// timers, to the fraction given. Any value is taken: not a number draws empty, values past either
 // end clamp. A screen reader hears "Progress" and the whole percent.
 class DawnProgress final : public QWidget {
     Q_OBJECT
@@ -20,7 +21,7 @@ public:
     double value() const { return value_; }
     void setValue(double value);
     // The fraction drawn now, on its way to the value's.
-    double shownFraction() const { return shown_; }
+    double shownFraction() const { return shown_.value(); }
     // The fill's width at the fraction drawn now.
     double fillWidth() const;
     QString spokenValue() const;
@@ -33,8 +34,7 @@ protected:
 private:
     const DesignContext& design_;
     double value_;
-    double shown_;
-    QVariantAnimation slide_;
+    MotionValue shown_;
 };
 
 } // namespace nemi

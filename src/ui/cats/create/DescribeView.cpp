@@ -133,11 +133,17 @@ DescribeView::DescribeView(Parts parts, QWidget* parent)
     sides_->addWidget(well_, 0, Qt::AlignTop | Qt::AlignLeft);
     card->setContent(form);
     stack->addWidget(card);
-    stack->addWidget(buildFooter());
     stack->addStretch(1);
+    // The form scrolls; the estimate and the button that starts follow it and
+    // stay in sight.
     auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(NemiScroll::around(column, this));
+    whole->setSpacing(12);
+    QScrollArea* scrolled = NemiScroll::around(p_.design, column, this);
+    NemiScroll::fitToPage(*scrolled);
+    whole->addWidget(scrolled, NemiScroll::fillsFirst);
+    whole->addWidget(buildFooter());
+    whole->addStretch(1);
 
     // The step comes back as it was left.
     const CreateDraft& draft = p_.model.createDraft();
@@ -241,8 +247,6 @@ QWidget* DescribeView::buildFooter()
     pill->setSpacing(12);
     busy_ = new NemiText(p_.design, QString(), NemiTextStyle::callout, std::nullopt, NemiPalette::inkSecondary, startPill_);
     busy_->setOneLine(Qt::ElideRight);
-    // Its whole sentence where there is room; cut only where there is not.
-    busy_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     pill->addWidget(busy_, 0, Qt::AlignVCenter);
     startButton_ = new NemiPillButton(p_.design,
         NemiPillButtonStyle{.role = NemiPillRole::primary, .size = NemiPillSize::large}, startPill_);

@@ -94,7 +94,7 @@ FinishedView::FinishedView(
     pageColumn->addStretch();
     auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(NemiScroll::around(page, this));
+    whole->addWidget(NemiScroll::around(design_, page, this));
 
     auto* body = new QWidget;
     sides_ = new QBoxLayout(QBoxLayout::LeftToRight, body);

@@ -2,6 +2,7 @@
 
 #include "core/design/NemiCardStyle.h"
 #include "ui/design/DesignContext.h"
+#include "ui/design/LookCrossfade.h"
 #include "ui/design/NemiCard.h"
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiPawSpinner.h"
@@ -114,6 +115,7 @@ PhotoWell::PhotoWell(const DesignContext& design, Actions actions, QWidget* pare
     , remove_(new NemiIconButton(design, QStringLiteral("xmark"), QStringLiteral("Remove photo"), NemiPillRole::secondary,
           NemiPillSize::small, this))
     , spinner_(new NemiPawSpinner(design, kSpinnerSide, std::nullopt, this))
+    , look_(std::make_unique<LookCrossfade>(design, *face_, NemiMotion::fade))
 {
     setAcceptDrops(true);
     remove_->resize(remove_->sizeHint());
@@ -123,6 +125,13 @@ PhotoWell::PhotoWell(const DesignContext& design, Actions actions, QWidget* pare
     setFixedSize(button_->sizeHint());
     setTaking(false);
     setPhoto({});
+}
+
+PhotoWell::~PhotoWell() = default;
+
+const QWidget* PhotoWell::fadingLook() const
+{
+    return look_->fading();
 }
 
 void PhotoWell::setPhoto(const QImage& photo)
@@ -149,8 +158,10 @@ bool PhotoWell::isTaking() const
 void PhotoWell::setDropping(bool dropping)
 {
     if (dropping_ != dropping) {
-        dropping_ = dropping;
-        face_->update();
+        look_->change([&] {
+            dropping_ = dropping;
+            face_->update();
+        });
     }
 }
 

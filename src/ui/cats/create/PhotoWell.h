@@ -4,12 +4,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QMimeData;
 
 namespace nemi {
 
 class DesignContext;
+class LookCrossfade;
 class NemiCardButton;
 class NemiIconButton;
 class NemiPawSpinner;
@@ -18,7 +20,8 @@ class NemiText;
 // The describe step's photo square: the photo filling it, or an invitation
 // to drop or choose one; a button that opens the dialog, a small button
 // that removes the photo, a paw spinner while a picture is being read, and
-// a drop target whose border turns brand-coloured while a picture hovers.
+// a drop target whose border turns brand-coloured while a picture hovers,
+// the change fading in and out.
 class PhotoWell final : public QWidget {
     Q_OBJECT
 
@@ -33,6 +36,7 @@ public:
     };
 
     PhotoWell(const DesignContext& design, Actions actions, QWidget* parent = nullptr);
+    ~PhotoWell() override;
 
     // A null image shows the invitation.
     void setPhoto(const QImage& photo);
@@ -40,6 +44,8 @@ public:
     void setTaking(bool taking);
     bool isTaking() const;
     bool isDropping() const { return dropping_; }
+    // The look before a picture came or left while it fades, else null.
+    const QWidget* fadingLook() const;
 
     NemiCardButton& button() const { return *button_; }
     NemiIconButton& removeButton() const { return *remove_; }
@@ -65,6 +71,7 @@ private:
     NemiCardButton* button_;
     NemiIconButton* remove_;
     NemiPawSpinner* spinner_;
+    std::unique_ptr<LookCrossfade> look_;
 };
 
 } // namespace nemi

@@ -4,6 +4,8 @@
 #include "platform/AccessibilitySettings.h"
 #include "ui/cats/CatsAccessibility.h"
 #include "ui/design/DesignContext.h"
+#include "ui/design/LookCrossfade.h"
+#include "ui/design/MotionValue.h"
 #include "ui/design/NemiCard.h"
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiFonts.h"
@@ -39,9 +41,11 @@ QPainterPath roundedArea(const QRectF& rect)
 // inside it; the spinner and the failed badge stand over it.
 class PoseArea final : public QWidget {
 public:
-    PoseArea(const DesignContext& design, const QImage& picture, std::function<void()> placed)
+    PoseArea(const DesignContext& design, const QImage& picture, std::function<double()> opacity,
+        std::function<void()> placed)
         : design_(design)
         , picture_(picture)
+        , opacity_(std::move(opacity))
         , placed_(std::move(placed))
     {
         design.repaintOnSchemeChange(*this);
@@ -65,6 +69,7 @@ protected:
             fitted.scale(room.size(), Qt::KeepAspectRatio);
             const QRectF target(room.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setOpacity(opacity_());
             painter.drawImage(target, picture_);
         }
     }
@@ -84,6 +89,7 @@ protected:
 private:
     const DesignContext& design_;
     const QImage& picture_;
+    std::function<double()> opacity_;
     std::function<void()> placed_;
 };
 
@@ -148,6 +154,8 @@ PoseTile::PoseTile(
     , design_(design)
     , previews_(previews)
     , still_(std::move(still))
+    , pictureIn_(std::make_unique<MotionValue>(design, 0.0, [this] { area_->update(); }))
+    , look_(std::make_unique<LookCrossfade>(design, *this, NemiMotion::pop))
 {
     installCatsAccessibility();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -157,7 +165,7 @@ PoseTile::PoseTile(
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    auto* area = new PoseArea(design, picture_, [this] { placeRedraw(); });
+    auto* area = new PoseArea(design, picture_, [this] { return pictureIn_->value(); }, [this] { placeRedraw(); });
     area_ = area;
     stack_ = new QGridLayout(area);
     stack_->setContentsMargins(0, 0, 0, 0);
@@ -200,14 +208,32 @@ PoseTile::~PoseTile()
 
 void PoseTile::setStill(CatJob::Still still)
 {
-    still_ = std::move(still);
-    name_->setText(PoseTileRules::name(still_.name));
-    if (still_.preview != fetched_) {
-        dropFetch();
-        picture_ = QImage();
-        fetch();
+    const auto apply = [&] {
+        still_ = std::move(still);
+        name_->setText(PoseTileRules::name(still_.name));
+        if (still_.preview != fetched_) {
+            dropFetch();
+            picture_ = QImage();
+            pictureIn_->setAt(0);
+            fetch();
+        }
+        showState();
+    };
+    if (still.state != still_.state) {
+        look_->change(apply);
+    } else {
+        apply();
     }
-    showState();
+}
+
+double PoseTile::pictureOpacity() const
+{
+    return pictureIn_->value();
+}
+
+const QWidget* PoseTile::fadingLook() const
+{
+    return look_->fading();
 }
 
 PoseTileRules::Content PoseTile::shown() const
@@ -234,6 +260,8 @@ void PoseTile::fetch()
         fetching_.reset();
         if (image) {
             picture_ = std::move(*image);
+            pictureIn_->setAt(0);
+            pictureIn_->moveTo(1, NemiMotion::fade);
             showState();
         }
     });

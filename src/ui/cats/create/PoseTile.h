@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QGridLayout;
@@ -17,6 +18,8 @@ class QPainter;
 namespace nemi {
 
 class DesignContext;
+class LookCrossfade;
+class MotionValue;
 class NemiCard;
 class NemiIconButton;
 class NemiPawSpinner;
@@ -36,7 +39,8 @@ struct CheckerBackdrop {
 // settled, a button that redraws it. The picture is fetched through the
 // image loader from the still's preview address, only an http or https one;
 // any other address leaves the spinner. A screen reader hears the card as
-// one group named like "Sits, ready".
+// one group named like "Sits, ready". Each change of the pose's state pops
+// (a cross-fade on the pop spring), and a picture that arrives fades in.
 class PoseTile final : public QWidget {
     Q_OBJECT
 
@@ -56,6 +60,10 @@ public:
     // What stands in the picture area now: the picture only once it has loaded.
     PoseTileRules::Content shown() const;
     const QImage& picture() const { return picture_; }
+    // How far the picture has faded in, from 0 to 1.
+    double pictureOpacity() const;
+    // The old state's look while it fades, else null.
+    const QWidget* fadingLook() const;
     // The redraw button, shown only once drawing has settled, in the
     // picture's top trailing corner.
     NemiIconButton& redrawButton() const { return *redraw_; }
@@ -87,6 +95,8 @@ private:
     std::optional<ImageLoader::Token> fetching_;
     std::optional<QUrl> fetched_;
     QImage picture_;
+    std::unique_ptr<MotionValue> pictureIn_;
+    std::unique_ptr<LookCrossfade> look_;
 };
 
 } // namespace nemi

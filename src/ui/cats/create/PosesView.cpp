@@ -71,7 +71,7 @@ PosesView::PosesView(const DesignContext& design, CatStudioPort& studio, CatRead
     column->addLayout(heading);
 
     grid_ = new TileGrid([this] { arrangeTiles(); });
-    column->addWidget(NemiScroll::around(grid_), 1);
+    column->addWidget(NemiScroll::around(design_, grid_), 1);
 
     auto* footer = new QHBoxLayout;
     footer->setSpacing(12);

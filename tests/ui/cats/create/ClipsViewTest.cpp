@@ -121,7 +121,6 @@ TEST_F(ClipsViewTest, WhileTheCatDownloadsTheBarShowsItsShareAndTheMarkIsDelight
     }
     harness.studio.setDownloading(std::numeric_limits<double>::quiet_NaN());
     design.timers.advance(std::chrono::seconds(2));
-    QTest::qWait(50);
     EXPECT_DOUBLE_EQ(clips->progress().fillWidth(), 14) << "not a number draws the empty bar";
 }
 
@@ -134,10 +133,14 @@ TEST_F(ClipsViewTest, EveryRefusedPressOfNotifyMeShowsTheToastAndArmedShowsTheCh
     click(clips->notifyButton());
     EXPECT_EQ(harness.shown(), QStringLiteral("Notifications are off for Nemi."));
     ASSERT_TRUE(harness.center.current());
-    EXPECT_EQ(harness.center.current()->actionTitle, QStringLiteral("Open Settings"));
+    // The desktop has no page of notification settings to offer.
+    EXPECT_FALSE(harness.center.current()->actionTitle);
+    EXPECT_FALSE(harness.center.current()->action);
     EXPECT_EQ(harness.center.current()->tone, NemiTone::warning);
+    const QUuid first = harness.center.current()->id;
     click(clips->notifyButton());
-    EXPECT_EQ(harness.waiting(), QStringLiteral("Notifications are off for Nemi.")) << "a second press, a second toast";
+    EXPECT_EQ(harness.shown(), QStringLiteral("Notifications are off for Nemi.")) << "a second press, a second toast";
+    EXPECT_NE(harness.center.current()->id, first);
     EXPECT_TRUE(clips->notifyButton().isVisible());
 
     notifier.grants = true;

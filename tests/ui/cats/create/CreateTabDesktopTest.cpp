@@ -62,7 +62,7 @@ class CreateTabDesktopTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         cats = std::make_unique<test::BuiltInCatSurroundings>();
     }
 
@@ -121,11 +121,65 @@ TEST_F(CreateTabDesktopTest, EveryStepOfTheShellAndTheDescribeStepInBothSchemes)
             window.resize(shot.width, shot.height);
             window.show();
             ASSERT_TRUE(processEventsUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
-            processEventsUntil([] { return false; }, 300);
-            test::BuiltInCatSurroundings::keep(window.grab().toImage(),
+            test::BuiltInCatSurroundings::keepStill(window,
                 QStringLiteral("create-%1-%2.png")
-                    .arg(QString::fromUtf8(shot.name), scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light")));
+                    .arg(QString::fromUtf8(shot.name),
+                        scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light")));
         }
+    }
+}
+
+TEST_F(CreateTabDesktopTest, AStepTakingOverItsPillsAndAPoseDrawnMidWayAndAtRestInBothSchemes)
+{
+    test::RecordingNotifier notifier;
+    CatReadyNotifier ready{notifier, [] { return true; }};
+    test::FakeFilePicker files;
+    test::FakeImageLoader previews;
+    const QUrl sitPicture(QStringLiteral("https://cdn.example.org/sit.png"));
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const QString schemeName = scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        cats->design.system.set(scheme);
+        test::FinishedViewModel harness{cats->store, cats->design.timers};
+        harness.tokens.saveToken(QStringLiteral("tok"));
+        harness.model.accountChanged();
+        NemiBackground window(cats->design.context, true);
+        auto* tab = new CreateTab(CreateTab::Parts{cats->design.context, harness.model, cats->environment, ready, files, previews});
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(24, 24, 24, 24);
+        layout->addWidget(tab);
+        window.resize(900, 700);
+        window.show();
+        ASSERT_TRUE(processEventsUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+        // Mid-way or at rest on the design's timers, which stand still here.
+        const auto keep = [&](const char* moment) {
+            test::BuiltInCatSurroundings::keepStill(
+                window, QStringLiteral("create-motion-%1-%2.png").arg(QString::fromUtf8(moment), schemeName));
+        };
+
+        // The poses step takes over from the describe step.
+        CatJob job = shotJob("stills");
+        job.stills[0].preview = sitPicture;
+        harness.studio.setJob(job);
+        cats->design.timers.advance(std::chrono::milliseconds(64));
+        keep("step-changing");
+        cats->design.timers.advance(std::chrono::seconds(1));
+        keep("step-changed");
+
+        // A pose is drawn: its tile pops, and its picture fades in.
+        job.stills[1].state = QStringLiteral("done");
+        harness.studio.setJob(job);
+        QImage drawn(240, 240, QImage::Format_ARGB32);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(214, 150, 84));
+        painter.drawEllipse(QRectF(40, 60, 160, 140));
+        painter.end();
+        previews.answer(sitPicture, drawn);
+        cats->design.timers.advance(std::chrono::milliseconds(64));
+        keep("pose-popping");
+        cats->design.timers.advance(std::chrono::seconds(1));
+        keep("pose-drawn");
     }
 }
 

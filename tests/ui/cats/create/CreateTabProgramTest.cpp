@@ -33,6 +33,7 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QImageReader>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
@@ -63,14 +64,10 @@ protected:
         }
         return nullptr;
     }
-
-    std::unique_ptr<StandInService> service;
 };
 
 TEST_F(CreateTabProgramTest, ADroppedJpegGoesWithTheNewCatAndIsUploadedWithoutTheToken)
 {
-    service = std::make_unique<StandInService>();
-    useService(service->baseURL());
     const QUrl slot = service->baseURL().resolved(QUrl(QStringLiteral("/upload/photo")));
     service->script(QStringLiteral("GET"), QStringLiteral("/v1/cats/catalog"),
         {200, R"({"model":{"id":"m","label":"M"},"creation":{"enabled":true}})"});
@@ -141,13 +138,61 @@ TEST_F(CreateTabProgramTest, ADroppedJpegGoesWithTheNewCatAndIsUploadedWithoutTh
     EXPECT_EQ(app.model().createDraft(), CreateDraft{});
 }
 
+// Signed out and in as another person: the Create tab starts afresh, with
+// nothing left of the first account's finished cat.
+TEST_F(CreateTabProgramTest, AnotherAccountSeesNothingOfTheFirstOnesFinishedCat)
+{
+    const QString get = QStringLiteral("GET");
+    service->script(get, QStringLiteral("/v1/cats/catalog"),
+        {200, R"({"model":{"id":"m","label":"M"},"creation":{"enabled":true}})"});
+    QByteArray ready = job("j1", "ready");
+    ready.chop(1);
+    service->script(get, QStringLiteral("/v1/cats/jobs"), {200, R"({"jobs":[)" + ready + R"(,"catId":"whiskers"}]})"});
+    const QString profile = QStringLiteral("/packs/whiskers/cat.json");
+    service->script(get, profile, {200, R"({"id":"whiskers","name":"Whiskers","source":"generated"})", "application/json"});
+    const QJsonObject record{{QStringLiteral("id"), QStringLiteral("whiskers")}, {QStringLiteral("name"), QStringLiteral("Whiskers")},
+        {QStringLiteral("createdAt"), QStringLiteral("2026-01-02T03:04:05Z")},
+        {QStringLiteral("files"),
+            QJsonArray{QJsonObject{{QStringLiteral("path"), QStringLiteral("cat.json")},
+                {QStringLiteral("url"), service->baseURL().resolved(QUrl(profile)).toString()}}}}};
+    service->script(get, QStringLiteral("/v1/cats/whiskers"), {200, QJsonDocument(record).toJson(QJsonDocument::Compact)});
+    service->script(get, QStringLiteral("/v1/cats"), {200, R"({"cats":[]})"});
+    tokenStore.saveToken(QStringLiteral("tok"));
+    const std::unique_ptr<LiveApp> launched = launchApp(Start::returning, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
+    LiveApp& app = *launched;
+    ASSERT_NE(shownHomeWindow(app, HomeTab::create), nullptr);
+    CreateTab* tab = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        tab = app.home().window()->findChild<CreateTab*>();
+        return tab && tab->content() == CreateFlow::Content::finished;
+    }, 20000)) << "the first account's cat, finished while the app was closed";
+    EXPECT_EQ(qobject_cast<FinishedView*>(tab->contentView())->cat().name, QStringLiteral("Whiskers"));
+
+    app.model().account().signOut();
+    service->script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"), {200, R"({"token":"tok-2","user":{"id":"u2"}})"});
+    service->script(get, QStringLiteral("/v1/me"), {200, R"({"user":{"id":"u2","email":"bo@example.test"}})"});
+    service->script(get, QStringLiteral("/v1/cats/jobs"), {200, R"({"jobs":[]})"});
+    std::optional<Result<void, NemiAPI::Failure>> signedIn;
+    app.model().logIn(QStringLiteral("bo@example.test"), QStringLiteral("secret"),
+        [&](Result<void, NemiAPI::Failure> result) { signedIn = result; });
+    ASSERT_TRUE(processEventsUntil([&] { return signedIn.has_value(); }, 10000));
+    ASSERT_TRUE(signedIn->has_value());
+    const auto jobLists = [&] {
+        return std::ranges::count_if(service->requests(),
+            [](const StandInService::Request& request) { return request.method == u"GET" && request.path == u"/v1/cats/jobs"; });
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return jobLists() == 2 && tab->content() == CreateFlow::Content::describe; }, 10000))
+        << "the new account's own sync";
+    EXPECT_FALSE(app.model().studio().finished());
+    EXPECT_FALSE(app.model().studio().job());
+}
+
 // The home window in both schemes, kept under NEMI_TEST_SHOTS.
 void keepShots(LiveApp& app, const QString& step)
 {
     for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
         app.model().setAppearance(scheme);
-        QTest::qWait(300);
-        test::BuiltInCatSurroundings::keep(app.home().window()->grab().toImage(),
+        test::BuiltInCatSurroundings::keepStill(*app.home().window(),
             QStringLiteral("create-program-%1-%2.png")
                 .arg(step, scheme == AppearanceChoice::dark ? QStringLiteral("dark") : QStringLiteral("light")));
     }
@@ -156,18 +201,13 @@ void keepShots(LiveApp& app, const QString& step)
 
 TEST_F(CreateTabProgramTest, PushesAndTheFourSecondPollCarryTheNewCatFromItsPosesToTheFinishedView)
 {
-    service = std::make_unique<StandInService>();
-    StandInAgentSocket agent;
-    serveAgent(*service, agent);
     standin::CatWorkshop workshop(*service, QStringLiteral(NEMI_BUILT_IN_PETS "/vantel-cat"));
-    workshop.onPush = [&agent](const QJsonObject& message) { agent.push(message); };
-    useService(service->baseURL());
-    tokenStore.saveToken(QStringLiteral("tok"));
+    workshop.onPush = [this](const QJsonObject& message) { agent->push(message); };
     test::FakeFilePicker files;
-    const std::unique_ptr<LiveApp> launched
-        = launchApp(Start::returning, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS), .files = &files});
+    const std::unique_ptr<LiveApp> launched = launchConnected(
+        QStringLiteral("tok"), Start::returning, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS), .files = &files});
+    ASSERT_TRUE(launched);
     LiveApp& app = *launched;
-    ASSERT_TRUE(processEventsUntil([&] { return !agent.connections().empty() && app.agentClient().isConnected(); }));
     app.home().show(HomeTab::create, std::nullopt);
     CreateTab* tab = nullptr;
     ASSERT_TRUE(processEventsUntil([&] {
@@ -227,6 +267,17 @@ TEST_F(CreateTabProgramTest, PushesAndTheFourSecondPollCarryTheNewCatFromItsPose
     ASSERT_TRUE(processEventsUntil(
         [&] { return clips() && clips()->progressLine().text() == QStringLiteral("3 of %1 done").arg(total); }, 9000));
     keepShots(app, QStringLiteral("watch"));
+
+    // The test's bus has no notification server: "Notify me" is refused, and
+    // the toast offers no settings page, as the desktop has none.
+    NemiPillButton& notify = clips()->notifyButton();
+    QTest::mouseClick(&notify, Qt::LeftButton, {}, notify.hitRect().center());
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto& toast = app.toastCenter().current();
+        return toast && toast->text == QStringLiteral("Notifications are off for Nemi.");
+    }));
+    EXPECT_FALSE(app.toastCenter().current()->actionTitle);
+    keepShots(app, QStringLiteral("notify-refused"));
     while (workshop.job(id)->stage == u"clips") {
         workshop.advance(id, standin::CatWorkshop::Announce::quietly);
     }

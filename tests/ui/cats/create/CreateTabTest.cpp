@@ -15,6 +15,7 @@
 #include "ui/design/NemiEmptyState.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiText.h"
+#include "ui/design/TransitionEffect.h"
 
 #include "support/design/DesignApplication.h"
 #include "support/design/TestDesign.h"
@@ -211,6 +212,38 @@ TEST_F(CreateTabTest, AFailedJobIsDismissedOnlyWhileAnErrorOnTheWayOffersTryAgai
     QCoreApplication::processEvents();
 }
 
+TEST_F(CreateTabTest, AStepThatTakesOverOnScreenFadesInOnTheMorphSpringOrTheCrossfade)
+{
+    signIn();
+    for (const bool reduces : {false, true}) {
+        SCOPED_TRACE(reduces ? "reduced motion" : "full motion");
+        design.accessibility.reduces = reduces;
+        studio.setJob(std::nullopt);
+        auto shown = tab();
+        ASSERT_EQ(shown->content(), TabContent::describe);
+        EXPECT_EQ(shown->contentView()->graphicsEffect(), nullptr) << "the first step is simply there";
+
+        studio.setJob(jobAt(reduces ? "k" : "j", "stills"));
+        ASSERT_EQ(shown->content(), TabContent::poses);
+        const auto opacity = [&] {
+            const auto* effect = dynamic_cast<const TransitionEffect*>(shown->contentView()->graphicsEffect());
+            return effect ? effect->opacity() : 1.0;
+        };
+        const auto scale = [&] {
+            const auto* effect = dynamic_cast<const TransitionEffect*>(shown->contentView()->graphicsEffect());
+            return effect ? effect->scale() : 1.0;
+        };
+        EXPECT_EQ(opacity(), 0.0);
+        design.timers.advance(std::chrono::milliseconds(48));
+        EXPECT_GT(opacity(), 0.0);
+        EXPECT_LT(opacity(), 1.0);
+        EXPECT_EQ(scale(), 1.0) << "a whole step only fades";
+        design.timers.advance(std::chrono::seconds(1));
+        EXPECT_EQ(shown->contentView()->graphicsEffect(), nullptr);
+        EXPECT_TRUE(shown->contentView()->isVisible());
+    }
+}
+
 TEST_F(CreateTabTest, TheStudioWatchesOnlyWhileTheTabIsOnScreen)
 {
     signIn();
@@ -287,7 +320,8 @@ TEST_F(CreateTabTest, AConfirmationKeepsGoingOnEscapeAndActsOnlyOnItsDestructive
         }
     }
     EXPECT_EQ(confirmed, 1);
-    QTest::qWait(0);
+    // The boxes it closed, deleted later, go before their window.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

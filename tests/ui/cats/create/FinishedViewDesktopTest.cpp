@@ -15,6 +15,7 @@
 
 
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ class FinishedViewDesktopTest : public test::X11Test {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
+        ASSERT_NO_FATAL_FAILURE(X11Test::SetUp());
         cats = std::make_unique<test::BuiltInCatSurroundings>();
     }
 
@@ -48,15 +49,16 @@ TEST_F(FinishedViewDesktopTest, TheFinishedStepShowsTheNewCatAliveInBothSchemes)
             layout->addWidget(view);
             window.resize(width, width == 900 ? 420 : 760);
             window.show();
+            ASSERT_TRUE(processEventsUntil([&] { return window.windowHandle()->isExposed(); }));
             ASSERT_TRUE(processEventsUntil([&] {
                 const ClipCatRenderer* renderer = view->stage().cat().stage().renderer();
                 return renderer && renderer->picture() == CatPicture::full;
             }, 60000));
-            processEventsUntil([] { return false; }, 800);
             EXPECT_EQ(view->isSideBySide(), width == 900);
-            test::BuiltInCatSurroundings::keep(window.grab().toImage(), QStringLiteral("finished-%1-%2.png")
-                                            .arg(scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                            .arg(width));
+            test::BuiltInCatSurroundings::keepStill(window,
+                QStringLiteral("finished-%1-%2.png")
+                    .arg(scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                    .arg(width));
         }
     }
 }

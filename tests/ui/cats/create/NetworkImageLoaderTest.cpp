@@ -88,8 +88,8 @@ TEST_F(NetworkImageLoaderTest, FailuresAnswerNoneAndOtherSchemesAreNeverRead)
              QUrl(QStringLiteral("data:image/png;base64,AAAA"))}) {
         EXPECT_FALSE(loader.load(address, [&](std::optional<QImage>) { answered = true; })) << address.toString().toStdString();
     }
-    QTest::qWait(50);
-    EXPECT_FALSE(answered);
+    // The wait is the check: an answer given later would come within it.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return answered; }, 50));
 }
 
 TEST_F(NetworkImageLoaderTest, ACancelledFetchNeverAnswersAndAnOversizedPictureIsRefused)
@@ -101,8 +101,8 @@ TEST_F(NetworkImageLoaderTest, ACancelledFetchNeverAnswersAndAnOversizedPictureI
         [&](std::optional<QImage>) { answered = true; });
     ASSERT_TRUE(token);
     loader.cancel(*token);
-    QTest::qWait(400);
-    EXPECT_FALSE(answered);
+    // The wait is the check: it outlasts the service's delay.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return answered; }, 400));
 
     service.script(QStringLiteral("GET"), QStringLiteral("/previews/huge.png"),
         {.body = QByteArray(NetworkImageLoader::maximumBytes + 1, 'x'), .contentType = "image/png"});

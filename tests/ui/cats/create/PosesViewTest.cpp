@@ -260,6 +260,8 @@ TEST_F(PosesViewTest, ThePictureAreaShowsTheCheckerboardAndTheFittedPicture)
     QWidget& area = poses->tiles()[0]->pictureArea();
     const QImage before = area.grab().toImage();
     previews.answer(sitPicture, solid(QColor(0, 200, 0)));
+    // Once it has faded in.
+    design.timers.advance(std::chrono::seconds(1));
     const QImage after = area.grab().toImage();
 
     const ColorScheme scheme = design.context.scheme();

@@ -3,6 +3,7 @@
 
 #include "ui/cats/create/DawnProgress.h"
 #include "ui/cats/create/YarnBall.h"
+#include "ui/design/MotionTimeline.h"
 #include "ui/design/NemiColors.h"
 
 #include "core/design/NemiBackdrop.h"
@@ -12,7 +13,6 @@
 
 #include <QAccessible>
 #include <QPainter>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -60,8 +60,12 @@ TEST_F(ProgressDecorationsTest, TheFillSlidesToANewValueWhileShown)
     EXPECT_DOUBLE_EQ(bar.fillWidth(), 120);
     bar.setValue(0.6);
     EXPECT_LT(bar.shownFraction(), 0.6) << "on its way";
-    QTest::qWait(1500);
+    design.timers.advance(MotionTimeline::frameInterval * 4);
+    EXPECT_GT(bar.shownFraction(), 0.3) << "moving on the design's timers";
+    EXPECT_LT(bar.shownFraction(), 0.6);
+    design.timers.advance(std::chrono::seconds(2));
     EXPECT_NEAR(bar.shownFraction(), 0.6, 1e-6);
+    EXPECT_EQ(design.timers.pending(), 0U) << "at rest";
 }
 
 TEST_F(ProgressDecorationsTest, TheYarnBallIsDrawnOnceAndTicksAtMostThirtyTimesASecondWhileShownAndMotionIsWelcome)

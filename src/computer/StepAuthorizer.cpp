@@ -1,11 +1,10 @@
-// The authorization rounds: every step is judged by the action guard on
-// facts read just before it, the user is asked on the approval card when the
-// guard asks, and each yes widens the task's lease before the step is judged
-// again.
+#include "computer/StepAuthorizer.h"
 
-#include "computer/ComputerSession.h"
-
-#include "core/computer/ActionDescriber.h"
+#include "computer/ComputerLog.h"
+#include "computer/ScreenObserver.h"
+#include "computer/SessionWindows.h"
+#include "computer/TaskState.h"
+#include "computer/Waiter.h"
 #include "core/computer/ComputerCard.h"
 #include "core/policy/AppRules.h"
 #include "core/system/CaptureSizing.h"
@@ -48,11 +47,6 @@ bool typesIntoFocus(const GuardedAction& guarded)
         || guarded.computerStep<ComputerAction::HoldKey>();
 }
 
-ComputerSession::Approval approvalOf(const GuardDecision& decision)
-{
-    return {decision.reason, decision.commitClass, decision.subject, decision.scope};
-}
-
 ToolReply deniedReply()
 {
     return ToolReply::refused(ToolOutcome::denied, QStringLiteral("The user said no."));
@@ -60,10 +54,30 @@ ToolReply deniedReply()
 
 } // namespace
 
-ComputerSession::Authorization ComputerSession::authorize(const GuardedAction& guarded,
+StepAuthorizer::StepAuthorizer(const ComputerDependencies& deps, const ComputerConfig& config, ScreenObserver& observer,
+    SessionWindows& windows, const std::function<void(const ToolProgress&)>& progress)
+    : deps_(deps)
+    , config_(config)
+    , observer_(observer)
+    , windows_(windows)
+    , progress_(progress)
+    , guard_(config.guardConfig())
+{
+}
+
+StepAuthorizer::Authorization StepAuthorizer::authorize(const GuardedAction& guarded,
     const std::optional<ResolvedAction>& resolved, const ToolCall& call, TaskState& state, CancelToken& cancel)
 {
     Q_ASSERT(config_.maxDecisionRounds >= 0);
+    // The step goes ahead on what this round read under its points.
+    const auto goOn = [&state](const Facts& facts) {
+        state.decidedFront = facts.frontmost;
+        std::vector<std::optional<ElementProbe>> elements;
+        for (const PointContext& target : facts.input.targets) {
+            elements.push_back(target.element);
+        }
+        return Go{JudgedTargets(facts.points, std::move(elements))};
+    };
     std::vector<Approval> approvals;
     for (std::int64_t round = 0; round < config_.maxDecisionRounds; ++round) {
         if (cancel.isCancelled()) {
@@ -76,41 +90,45 @@ ComputerSession::Authorization ComputerSession::authorize(const GuardedAction& g
             return ToolReply::cancelled();
         }
         if (deps_.ax->takeAPIDisabled()) {
+            qCWarning(computerLog)
+                << "Nemi can't act on the screen until it restarts: accessibility was just turned on";
             config_.needsRestart(Permission::accessibility);
             return ToolReply::refused(ToolOutcome::needsPermission,
                 Wording::forLinux(u"Accessibility was just allowed, but macOS applies it only after Nemi restarts."));
         }
-        const GuardDecision decision = config_.judge(guardian_, facts.input);
+        const GuardDecision decision = config_.judge(guard_, facts.input);
         switch (decision.verdict) {
         case GuardVerdict::allow:
-            state.decidedFront = facts.frontmost;
-            return Go{};
+            return goOn(facts);
         case GuardVerdict::block:
-            logGuarded(QStringLiteral("blocked"), decision, call);
+            logGuarded(CallDecision::blocked, decision, call);
             return ToolReply::refused(
-                decision.refusal.value_or(ToolOutcome::blocked), decision.modelMessage().value_or(QString()));
+                decision.refusal.value_or(ToolOutcome::blocked), decision.modelMessage(guarded).value_or(QString()));
         case GuardVerdict::ask:
             break;
         }
-        const Approval approval = approvalOf(decision);
+        const Approval approval{decision.reason, decision.commitClass, decision.subject, decision.scope};
         if (std::ranges::find(approvals, approval) != approvals.end()) {
-            state.decidedFront = facts.frontmost;
-            return Go{};
+            return goOn(facts);
         }
         const bool lease = decision.scope.kind() == GuardScope::Kind::lease;
         if (config_.mode() == ComputerMode::shadow && !lease) {
             return WouldAsk{decision};
         }
         if (lease && config_.startsTasksOnItsOwn()) {
-            logGuarded(QStringLiteral("auto"), decision, call);
+            logGuarded(CallDecision::automatic, decision, call);
         } else {
             switch (ask(decision, guarded, facts, call, state, cancel)) {
             case Answer::approved:
-                logGuarded(QStringLiteral("approve"), decision, call);
+                logGuarded(CallDecision::approve, decision, call);
                 break;
             case Answer::denied:
-                logGuarded(QStringLiteral("deny"), decision, call);
+                logGuarded(CallDecision::deny, decision, call);
                 return deniedReply();
+            case Answer::timedOut:
+                // The card denied itself; the model hears that nobody answered.
+                logGuarded(CallDecision::deny, decision, call);
+                return ToolReply::unanswered();
             case Answer::cancelled:
                 return ToolReply::cancelled();
             }
@@ -122,11 +140,11 @@ ComputerSession::Authorization ComputerSession::authorize(const GuardedAction& g
         ToolOutcome::denied, QStringLiteral("Too many approvals were needed for one action, so it was not run."));
 }
 
-ComputerSession::Facts ComputerSession::gather(
+StepAuthorizer::Facts StepAuthorizer::gather(
     const GuardedAction& guarded, const std::optional<ResolvedAction>& resolved, const ToolCall& call, TaskState& state)
 {
     Facts facts;
-    facts.frontmost = frontmostContext();
+    facts.frontmost = observer_.frontmostContext();
     const GlobalPoint pointer = deps_.input->location();
     std::size_t mapped = 0;
     for (const PointTarget& target : guarded.targets()) {
@@ -183,16 +201,17 @@ ComputerSession::Facts ComputerSession::gather(
     return facts;
 }
 
-std::optional<QString> ComputerSession::pageText(const TaskState& state)
+std::optional<QString> StepAuthorizer::pageText(const TaskState& state)
 {
     const DisplayLayout layout{deps_.desktop->displays()};
     if (!config_.readsScreenText || layout.displays.empty()) {
         return std::nullopt;
     }
-    const DisplayInfo display = shotDisplay(state, layout);
-    const CaptureSizing::PixelSize size = CaptureSizing::sentSize(display.pointsWidth, display.pointsHeight, config_.longEdge);
-    const std::expected<QImage, CaptureFailure> image = deps_.screen->capture(
-        {display.display, std::max<std::int64_t>(size.width, 1), std::max<std::int64_t>(size.height, 1), std::nullopt, true});
+    const DisplayInfo display = observer_.shotDisplay(state, layout);
+    const CaptureSizing::PixelSize size = CaptureSizing::sentSize(
+        display.pointsWidth, display.pointsHeight, config_.longEdge);
+    const std::expected<QImage, CaptureFailure> image = deps_.screen->capture({display.display,
+        std::max<std::int64_t>(size.width, 1), std::max<std::int64_t>(size.height, 1), std::nullopt, true});
     if (!image) {
         return std::nullopt;
     }
@@ -203,7 +222,7 @@ std::optional<QString> ComputerSession::pageText(const TaskState& state)
     return unicodeScalarPrefix(text, LabelReader::maxPageText);
 }
 
-void ComputerSession::grant(const GuardDecision& decision, const Facts& facts, const ToolCall& call, TaskState& state)
+void StepAuthorizer::grant(const GuardDecision& decision, const Facts& facts, const ToolCall& call, TaskState& state)
 {
     switch (decision.scope.kind()) {
     case GuardScope::Kind::app:
@@ -225,16 +244,30 @@ void ComputerSession::grant(const GuardDecision& decision, const Facts& facts, c
     }
 }
 
-bool ComputerSession::isOwnApp(const AppContext& app) const
+bool StepAuthorizer::isOwnApp(const AppContext& app) const
 {
     if (app.pid && *app.pid == config_.ownPID) {
         return true;
     }
     const QString id = app.bundleID.value_or(QString()).toLower();
-    return !id.isEmpty() && (id.startsWith(u"com.nemi.") || guardian_.config().ownBundleIDs().contains(id));
+    return !id.isEmpty() && (id.startsWith(u"com.nemi.") || guard_.config().ownBundleIDs().contains(id));
 }
 
-QStringList ComputerSession::bundlesInView(const Facts& facts) const
+bool StepAuthorizer::mayPress(GlobalPoint at) const
+{
+    const std::vector<std::optional<AppContext>> owners = deps_.desktop->owners({at});
+    if (owners.empty() || !owners.front()) {
+        return true;
+    }
+    const AppContext& owner = *owners.front();
+    if (isOwnApp(owner)) {
+        return false;
+    }
+    const std::optional<AppKind> kind = AppRules::kind(owner.bundleID);
+    return !kind || !isBlocked(*kind);
+}
+
+QStringList StepAuthorizer::bundlesInView(const Facts& facts) const
 {
     std::vector<std::optional<AppContext>> candidates{facts.frontmost};
     candidates.insert(candidates.end(), facts.owners.begin(), facts.owners.end());
@@ -251,7 +284,7 @@ QStringList ComputerSession::bundlesInView(const Facts& facts) const
     return keys;
 }
 
-QStringList ComputerSession::hostsInView(const Facts& facts) const
+QStringList StepAuthorizer::hostsInView(const Facts& facts) const
 {
     QStringList hosts;
     const auto add = [&hosts](const std::optional<QString>& host) {
@@ -270,7 +303,7 @@ QStringList ComputerSession::hostsInView(const Facts& facts) const
     return hosts;
 }
 
-QImage ComputerSession::cardImage(const GuardDecision& decision, const Facts& facts, const TaskState& state)
+QImage StepAuthorizer::cardImage(const GuardDecision& decision, const Facts& facts, const TaskState& state)
 {
     const DisplayLayout layout{deps_.desktop->displays()};
     const std::optional<DisplayInfo> around = decision.scope.kind() == GuardScope::Kind::once && !facts.points.empty()
@@ -306,13 +339,14 @@ QImage ComputerSession::cardImage(const GuardDecision& decision, const Facts& fa
     if (!display) {
         return {};
     }
-    const CaptureSizing::PixelSize size = CaptureSizing::sentSize(display->pointsWidth, display->pointsHeight, cardLongEdge);
+    const CaptureSizing::PixelSize size = CaptureSizing::sentSize(
+        display->pointsWidth, display->pointsHeight, cardLongEdge);
     const std::expected<QImage, CaptureFailure> whole = deps_.screen->capture({display->display,
         std::max<std::int64_t>(size.width, 1), std::max<std::int64_t>(size.height, 1), std::nullopt, true});
     return whole ? *whole : QImage();
 }
 
-std::optional<QString> ComputerSession::cardAppName(const std::optional<AppContext>& frontmost) const
+std::optional<QString> StepAuthorizer::cardAppName(const std::optional<AppContext>& frontmost) const
 {
     if (!frontmost || isOwnApp(*frontmost)) {
         return std::nullopt;
@@ -320,7 +354,7 @@ std::optional<QString> ComputerSession::cardAppName(const std::optional<AppConte
     return deps_.desktop->appName(*frontmost);
 }
 
-ComputerSession::Answer ComputerSession::ask(const GuardDecision& decision, const GuardedAction& guarded,
+StepAuthorizer::Answer StepAuthorizer::ask(const GuardDecision& decision, const GuardedAction& guarded,
     const Facts& facts, const ToolCall& call, TaskState& state, CancelToken& cancel)
 {
     // A late call of an ended task shows no window.
@@ -338,42 +372,48 @@ ComputerSession::Answer ComputerSession::ask(const GuardDecision& decision, cons
         composition.scopeAppName = deps_.desktop->appName(AppContext{.bundleID = decision.scope.subject()});
     }
     const ComputerCard card = ComputerCard::compose(composition);
+    qCDebug(computerLog).noquote() << "call" << call.id << "asks the person on a card:" << rawValue(decision.reason);
     const QImage image = cardImage(decision, facts, state);
-    hud(QStringLiteral("Waiting for your OK"), AgentHUDState::Phase::waiting, state);
-    if (onProgress) {
-        onProgress(ToolProgress(
+    windows_.show(QStringLiteral("Waiting for your OK"), AgentHUDState::Phase::waiting, state);
+    if (progress_) {
+        progress_(ToolProgress(
             call.id, ToolProgressState::awaitingApproval, std::clamp<std::int64_t>(config_.approvalExtension, 0, 300)));
     }
     // A button or key our input still holds would join the person's click.
-    releaseHeldInput();
+    deps_.releaseHeldInput();
     const auto waiter = std::make_shared<Waiter<CardAnswer>>();
-    deps_.onMain([cards = deps_.cards, card, image, waiter] {
-        cards->present(card, image, [waiter](CardAnswer answer) { waiter->offer(answer); });
-    });
+    windows_.present(card, image, [waiter](CardAnswer answer) { waiter->offer(answer); });
     const Waiter<CardAnswer>::Result result = waiter->wait(config_.cardTimeout, cancel);
     switch (result.kind) {
     case Waiter<CardAnswer>::Result::Kind::timedOut:
-        deps_.onMain([cards = deps_.cards] { cards->dismiss(); });
-        return Answer::denied;
+        windows_.dismissCard();
+        return Answer::timedOut;
     case Waiter<CardAnswer>::Result::Kind::cancelled:
-        deps_.onMain([cards = deps_.cards] { cards->dismiss(); });
+        windows_.dismissCard();
         return Answer::cancelled;
     case Waiter<CardAnswer>::Result::Kind::value:
         break;
     }
+    if (*result.value == CardAnswer::timedOut) {
+        return Answer::timedOut;
+    }
+    // The person's hand answered the card: where it left the pointer is no takeover.
     state.takeover.expected = deps_.input->location();
     return *result.value == CardAnswer::approve ? Answer::approved : Answer::denied;
 }
 
-void ComputerSession::logGuarded(const QString& decision, const GuardDecision& guarded, const ToolCall& call)
+void StepAuthorizer::logGuarded(CallDecision decision, const GuardDecision& guarded, const ToolCall& call)
 {
+    qCDebug(computerLog).noquote() << QStringLiteral("call %1 step decided: %2 (the guard's %3, tier %4)")
+                                          .arg(call.id, rawValue(decision), rawValue(guarded.reason))
+                                          .arg(rawValue(guarded.tier));
     if (!deps_.log) {
         return;
     }
     ActionLogEntry entry;
     entry.id = ActionLog::newRowId();
     entry.time = QDateTime::currentDateTimeUtc();
-    entry.decision = decision;
+    entry.decision = rawValue(decision);
     entry.phase = ActionLogPhase::guarded;
     entry.call = call.id;
     entry.tier = static_cast<std::int64_t>(guarded.tier);

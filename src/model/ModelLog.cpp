@@ -1,0 +1,7 @@
+#include "model/ModelLog.h"
+
+namespace nemi {
+
+Q_LOGGING_CATEGORY(modelLog, "nemi.model", QtInfoMsg)
+
+} // namespace nemi
