@@ -5,10 +5,10 @@ namespace nemi {
 const QString AtSpiStatusWatch::service = QStringLiteral("org.a11y.Bus");
 const QString AtSpiStatusWatch::path = QStringLiteral("/org/a11y/bus");
 const QString AtSpiStatusWatch::statusInterface = QStringLiteral("org.a11y.Status");
+const QString AtSpiStatusWatch::propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
 namespace {
 
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString propertiesChangedName = QStringLiteral("PropertiesChanged");
 const char* const propertiesChangedSlot = SLOT(propertiesChanged(QString, QVariantMap, QStringList));
 

@@ -18,11 +18,12 @@ class AtSpiStatusWatch final : public QObject {
     Q_OBJECT
 
 public:
-    // Where the AT-SPI bus answers on the session bus, and the interface of
-    // its status properties.
+    // Where the AT-SPI bus answers on the session bus, the interface of its
+    // status properties and the bus's own one that reads and watches them.
     static const QString service;
     static const QString path;
     static const QString statusInterface;
+    static const QString propertiesInterface;
 
     AtSpiStatusWatch(QDBusConnection bus, std::function<void()> changed, QObject* parent = nullptr);
     ~AtSpiStatusWatch() override;

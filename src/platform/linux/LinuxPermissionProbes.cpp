@@ -18,8 +18,6 @@ namespace nemi {
 
 namespace {
 
-const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
-
 // A bus that does not answer soon counts as no bus: the permission centre
 // may be asked on the GUI thread.
 constexpr int busTimeoutMs = 1000;
@@ -133,7 +131,7 @@ PermissionCheck LinuxPermissionProbes::xtestCheck()
 PermissionCheck atSpiCheck(const QDBusConnection& bus)
 {
     QDBusMessage get = QDBusMessage::createMethodCall(
-        AtSpiStatusWatch::service, AtSpiStatusWatch::path, properties, QStringLiteral("Get"));
+        AtSpiStatusWatch::service, AtSpiStatusWatch::path, AtSpiStatusWatch::propertiesInterface, QStringLiteral("Get"));
     get << AtSpiStatusWatch::statusInterface << QStringLiteral("IsEnabled");
     const QDBusMessage reply = bus.call(get, QDBus::Block, busTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) {
@@ -173,7 +171,7 @@ void LinuxPermissionProbes::watch(std::function<void()> changed)
 void LinuxPermissionProbes::requestAccessibility()
 {
     QDBusMessage set = QDBusMessage::createMethodCall(
-        AtSpiStatusWatch::service, AtSpiStatusWatch::path, properties, QStringLiteral("Set"));
+        AtSpiStatusWatch::service, AtSpiStatusWatch::path, AtSpiStatusWatch::propertiesInterface, QStringLiteral("Set"));
     set << AtSpiStatusWatch::statusInterface << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(true));
     m_bus.call(set, QDBus::Block, busTimeoutMs);
 }
