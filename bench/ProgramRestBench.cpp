@@ -31,6 +31,7 @@
 // the program and of its X server; the last two by default. The load
 // average of the machine at the start and the end is reported (load_*).
 
+#include "GuiBenchMain.h"
 #include "ProcessCpu.h"
 
 #include "support/overlay/XvfbDisplay.h"
@@ -535,12 +536,5 @@ BENCHMARK(BM_ProgramSession)->Arg(12)->Iterations(1)->Repetitions(1)->Unit(bench
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return nemi::bench::runBenchmarksIn<QCoreApplication>(argc, argv);
 }
