@@ -407,7 +407,7 @@ TEST_F(AgentSessionTest, ARefusedAccessibilityIsSwitchedOnByTheRequestWhileTheCa
     FakePermissionProbes probes;
     probes.screenGranted = true;
     defaults.setValue(PermissionCenter::askedKey(Permission::accessibility), true);
-    PermissionCenter permissions(defaults, probes, timers);
+    PermissionCenter permissions(defaults, probes);
     ASSERT_EQ(permissions.snapshot().accessibility, PermissionState::denied);
     TempHomeTools files;
     const std::unique_ptr<AgentSession> live = liveSession(permissions, files);
