@@ -69,6 +69,8 @@ public:
         : app_(app)
         , done_(std::move(done))
     {
+        // Begun before the sign-in is through, it waits for it.
+        steps_.push_back({"sign in", [] {}, [this] { return app_.model().signedIn() && app_.agentClient().isConnected(); }});
         for (int round = 0; round < rounds; ++round) {
             plan(round);
         }
@@ -171,12 +173,19 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = QApplication::arguments();
 
+    // Signed in as a person signs in, with an address and a password: the
+    // service hands out the token, and knows no other.
     MemoryTokenStore tokens;
-    tokens.saveToken(QStringLiteral("tok-session"));
     LiveApp nemi(LiveApp::Surroundings{.tokens = &tokens,
         .decoderModule = QStringLiteral(NEMI_DECODER_MODULE),
         .builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
     nemi.launch(std::nullopt);
+    nemi.model().logIn(QStringLiteral("session@example.com"), QStringLiteral("a session's password"),
+        [](const Result<void, NemiAPI::Failure>& signedIn) {
+            if (!signedIn) {
+                std::fputs("nemi-session-host: the sign-in failed\n", stderr);
+            }
+        });
 
     Session session(nemi, valueOf(args, QStringLiteral("--rounds")).toInt(), valueOf(args, QStringLiteral("--done")));
     // Opened without waiting for a writer; read when the measure writes.
