@@ -294,7 +294,10 @@ TEST_P(DesktopMatrixTest, ClicksReachTheWindowsBelowTheCatAndTheCardAndNothingIs
 
     // A press on the cat picks it up; a quick flick throws it.
     X11Probe::movePointer(display(), QPoint(960, 1030));
-    ASSERT_TRUE(processEventsUntil([&] { return !overlay.windows()[0]->ignoresMouseEvents(); }));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return !overlay.windows()[0]->ignoresMouseEvents()
+            && X11Probe::takesInputAt(display(), overlay.windows()[0]->winId(), QPoint(960, 1030));
+    }));
     X11Probe::press(display(), QPoint(960, 1030));
     // The waits below are the behaviour under test: the hand's pace, which
     // the throw's speed comes from.
@@ -744,7 +747,9 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
     app.launch(std::nullopt);
     OverlayManager& overlay = app.overlay();
     const QRect screen = screenRect();
-    const auto wait = [](int ms) { processEventsUntil([] { return false; }, ms); };
+    // A hand's pace between its moves, or a stretch the test watches: these
+    // times are what is tried, not waits for a state.
+    const auto pause = [](int ms) { processEventsUntil([] { return false; }, ms); };
     const auto catOnScreen = [&] { return onScreen(overlay.catFrame()); };
     const auto catShows = [&] {
         const QRect cat = catOnScreen().intersected(screen);
@@ -760,13 +765,18 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         return cat.phase == PetPhase::standing && cat.velocity.x == 0 && cat.velocity.y == 0;
     };
     const auto clickable = [&] { return !overlay.windows()[0]->ignoresMouseEvents(); };
+    // The overlay takes a press at the point: it says so, and the server
+    // already holds the input region that puts the point on the cat.
+    const auto takesPressAt = [&](QPoint at) {
+        return clickable() && X11Probe::takesInputAt(display(), overlay.windows()[0]->winId(), at);
+    };
     // Puts the pointer over the cat, aiming again while the cat walks away.
     const auto pointAtCat = [&]() -> QPoint {
         QPoint at;
         for (int tries = 0; tries < 20; ++tries) {
             at = catOnScreen().center();
             X11Probe::movePointer(display(), at);
-            if (processEventsUntil(clickable, 500)) {
+            if (processEventsUntil([&] { return takesPressAt(at); }, 500)) {
                 return at;
             }
         }
@@ -778,7 +788,7 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         const QPoint at = pointAtCat();
         // A person's press comes a moment before their move.
         X11Probe::press(display(), at);
-        wait(50);
+        pause(50);
         return at;
     };
 
@@ -791,11 +801,10 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         const QPoint to(screen.right() - 10, screen.height() - 300);
         for (int i = 1; i <= 8; ++i) {
             X11Probe::movePointer(display(), at + (to - at) * i / 8);
-            wait(10);
+            pause(10);
         }
         X11Probe::release(display(), to);
         EXPECT_TRUE(processEventsUntil(settled, 8000)) << "the thrown cat never settled";
-        wait(200);
         const Rect cat = overlay.catFrame();
         EXPECT_TRUE(cat.x >= 0 && cat.maxX() <= screen.width()) << "the cat stands from x " << cat.x << " to " << cat.maxX();
         keepShot(QStringLiteral("program-right-edge"));
@@ -812,10 +821,10 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         const QPointF grab = QPointF(at) - feetOnScreen();
         for (int i = 1; i <= 10; ++i) {
             X11Probe::movePointer(display(), (QPointF(at) + (target + grab - QPointF(at)) * i / 10).toPoint());
-            wait(30);
+            pause(30);
         }
         // Held still a moment, as a person lets go of a cat put in place.
-        wait(300);
+        pause(300);
         X11Probe::release(display(), (target + grab).toPoint());
         EXPECT_TRUE(processEventsUntil([&] { return settled() && std::abs(feetOnScreen().y() - floor) <= 2; }, 4000))
             << "the cat let go above the window stands with its feet at " << feetOnScreen().y() << ", the window's top at "
@@ -829,7 +838,11 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         pointAtCat();
         XWarpPointer(display(), None, DefaultRootWindow(display()), 0, 0, 0, 0, 1500, 900);
         XSync(display(), False);
-        wait(100);
+        // The overlay has seen the pointer go, and the server holds its
+        // emptied input region.
+        ASSERT_TRUE(processEventsUntil([&] {
+            return !clickable() && X11Probe::inputRegion(display(), overlay.windows()[0]->winId()).empty();
+        }, 3000)) << "the overlay still takes clicks after the pointer was warped off the cat";
         const int presses = below->presses;
         XTestFakeButtonEvent(display(), 1, True, CurrentTime);
         XTestFakeButtonEvent(display(), 1, False, CurrentTime);
@@ -858,7 +871,6 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         << "a click on the cat did not open the bar with the keyboard";
     keepShot(QStringLiteral("program-bar-light"));
     app.model().setAppearance(AppearanceChoice::dark);
-    wait(300);
     keepShot(QStringLiteral("program-bar-dark"));
     app.model().setAppearance(AppearanceChoice::light);
 
@@ -901,7 +913,7 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         QElapsedTimer stretchTime;
         stretchTime.start();
         during();
-        wait(static_cast<int>(std::max<qint64>(3000 - stretchTime.elapsed(), 0)));
+        pause(static_cast<int>(std::max<qint64>(3000 - stretchTime.elapsed(), 0)));
         const char* const where[] = {"where the cat stood", "over the home window", "in the bar's column"};
         for (std::size_t i = 0; i < watches.size(); ++i) {
             watches[i]->stop();
@@ -923,10 +935,10 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         QSettings().remove(ChatBarSpots::key());
         X11Probe::movePointer(display(), from);
         X11Probe::press(display(), from);
-        wait(50);
+        pause(50);
         for (int i = 1; i <= 10; ++i) {
             X11Probe::movePointer(display(), from + by * i / 10);
-            wait(20);
+            pause(20);
         }
         X11Probe::release(display(), from + by);
         EXPECT_TRUE(processEventsUntil([&] { return bar.panel()->pos() == before + by; }, 3000))
@@ -970,7 +982,6 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
     });
     keepShot(QStringLiteral("program-task-light"));
     app.model().setAppearance(AppearanceChoice::dark);
-    wait(300);
     keepShot(QStringLiteral("program-task-dark"));
     app.model().setAppearance(AppearanceChoice::light);
     ASSERT_TRUE(surface.cardRect().has_value()) << "the task shows no card";
@@ -993,7 +1004,6 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
     });
     keepShot(QStringLiteral("program-card-light"));
     app.model().setAppearance(AppearanceChoice::dark);
-    wait(300);
     keepShot(QStringLiteral("program-card-dark"));
     app.model().setAppearance(AppearanceChoice::light);
     click(app.approvals().card()->denyButton());
@@ -1018,12 +1028,12 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         for (int i = 0; i < 20; ++i) {
             at += QPoint(13, 27 * down);
             X11Probe::movePointer(display(), at);
-            wait(20);
+            pause(20);
         }
         for (int i = 0; i < 4; ++i) {
             at += QPoint(60, 20 * down);
             X11Probe::movePointer(display(), at);
-            wait(8);
+            pause(8);
         }
         X11Probe::release(display(), at);
         EXPECT_TRUE(processEventsUntil(settled, 8000)) << "the cat let go never settled";

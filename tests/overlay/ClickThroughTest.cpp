@@ -72,14 +72,18 @@ TEST_F(ClickThroughTest, TheCatTakesItsClicksAndTheDesktopKeepsTheRest)
     EXPECT_TRUE(window->ignoresMouseEvents());
 
     test::X11Probe::movePointer(display(), QPoint(130, 1040));
-    ASSERT_TRUE(processEventsUntil([&] { return !window->ignoresMouseEvents(); }));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return !window->ignoresMouseEvents() && test::X11Probe::takesInputAt(display(), window->winId(), QPoint(130, 1040));
+    }));
     test::X11Probe::click(display(), QPoint(130, 1040));
     ASSERT_TRUE(processEventsUntil([&] { return interaction.ups == 1; }));
     EXPECT_EQ(interaction.downs, 1);
     EXPECT_EQ(below->presses, 1);
 
     test::X11Probe::movePointer(display(), QPoint(400, 1040));
-    ASSERT_TRUE(processEventsUntil([&] { return window->ignoresMouseEvents(); }));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return window->ignoresMouseEvents() && !test::X11Probe::takesInputAt(display(), window->winId(), QPoint(400, 1040));
+    }));
     test::X11Probe::click(display(), QPoint(400, 1040));
     ASSERT_TRUE(processEventsUntil([&] { return below->presses == 2; }));
 }

@@ -53,7 +53,10 @@ TEST_F(DesktopCatTest, TheBoxStandsOnTheScreenBottomCanBeDraggedAndLetsClicksBes
 
     // Hovering makes the box clickable; the press picks the cat up and the drag carries it.
     X11Probe::movePointer(display(), QPoint(960, 1030));
-    ASSERT_TRUE(processEventsUntil([&] { return !overlay.windows()[0]->ignoresMouseEvents(); }));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return !overlay.windows()[0]->ignoresMouseEvents()
+            && X11Probe::takesInputAt(display(), overlay.windows()[0]->winId(), QPoint(960, 1030));
+    }));
     X11Probe::press(display(), QPoint(960, 1030));
     // The waits are the behaviour under test: a hand's pace, which the drag follows.
     for (int i = 1; i <= 10; ++i) {

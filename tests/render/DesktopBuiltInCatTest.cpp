@@ -352,7 +352,10 @@ TEST_F(DesktopBuiltInCatTest, NemiLeavesWhileTheAgentWorksComesHomeAfterAndLetsC
     // The cat takes a click on it ...
     const QPoint onCat = home - QPoint(0, 50);
     test::X11Probe::movePointer(display(), onCat);
-    ASSERT_TRUE(runFrames([&] { return !overlay->windows()[0]->ignoresMouseEvents(); }, 60));
+    ASSERT_TRUE(runFrames([&] {
+        return !overlay->windows()[0]->ignoresMouseEvents()
+            && test::X11Probe::takesInputAt(display(), overlay->windows()[0]->winId(), onCat);
+    }, 60));
     int taps = 0;
     overlay->setOnTap([&taps] { ++taps; });
     test::X11Probe::click(display(), onCat);

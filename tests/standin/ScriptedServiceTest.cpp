@@ -10,6 +10,7 @@
 #include "support/service/TestEventLoop.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -191,6 +192,13 @@ TEST(ScriptedServiceTest, ARestartedStandInAsksWithNewCallIdsAndKnowsTheTokensOf
         firstCall = run.runTask(QStringLiteral("What is at home?"));
         EXPECT_FALSE(firstCall.isEmpty());
     }
+    // The file keeps the session, not the token that opens it, and only its owner reads it.
+    QFile kept(accounts);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray written = kept.readAll();
+    EXPECT_TRUE(written.contains("mia@example.test"));
+    EXPECT_FALSE(written.contains(token.toUtf8())) << written.constData();
+    EXPECT_EQ(kept.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 
     StandInRun again(accounts);
     again.tokens.saveToken(token);
@@ -209,6 +217,22 @@ TEST(ScriptedServiceTest, ARestartedStandInAsksWithNewCallIdsAndKnowsTheTokensOf
     third.tokens.saveToken(token);
     EXPECT_EQ(third.profile(), (std::variant<QString, int>(401)));
     EXPECT_FALSE(third.service->accountsProblem().has_value());
+}
+
+// A file written when tokens were kept as they stand still signs its
+// sessions in.
+TEST(ScriptedServiceTest, AnAccountsFileThatHoldsTokensAsTheyStandIsStillRead)
+{
+    QTemporaryDir folder;
+    const QString accounts = folder.filePath(QStringLiteral("sample.accounts.json"));
+    QFile older(accounts);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.write(R"({"sessions":[{"token":"standin-older","email":"ann@example.test"}]})");
+    older.close();
+    StandInRun run(accounts);
+    run.tokens.saveToken(QStringLiteral("standin-older"));
+    EXPECT_EQ(run.profile(), (std::variant<QString, int>(QStringLiteral("ann@example.test"))));
+    EXPECT_FALSE(run.service->accountsProblem().has_value());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "standin/Accounts.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,22 +20,27 @@ QString Accounts::signIn(const QString& email)
 {
     // Random, so that no token of an earlier run is handed out again.
     const QString token = QStringLiteral("standin-") + QUuid::createUuid().toString(QUuid::Id128);
-    m_sessions[token.toUtf8()] = email;
+    m_sessions[digest(token.toUtf8())] = email;
     write();
     return token;
 }
 
 std::optional<QString> Accounts::owner(const QByteArray& token) const
 {
-    const auto found = m_sessions.find(token);
+    const auto found = m_sessions.find(digest(token));
     return found == m_sessions.end() ? std::nullopt : std::optional(found->second);
 }
 
 void Accounts::signOut(const QByteArray& token)
 {
-    if (m_sessions.erase(token) > 0) {
+    if (m_sessions.erase(digest(token)) > 0) {
         write();
     }
+}
+
+QByteArray Accounts::digest(const QByteArray& token)
+{
+    return QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex();
 }
 
 QByteArray Accounts::bearer(const QByteArray& authorization)
@@ -60,11 +66,15 @@ void Accounts::read()
         return;
     }
     for (const QJsonValue& session : document.object().value(u"sessions").toArray()) {
-        const QString token = session.toObject().value(u"token").toString();
-        const QString email = session.toObject().value(u"email").toString();
-        if (!token.isEmpty() && !email.isEmpty()) {
-            m_sessions[token.toUtf8()] = email;
+        const QJsonObject entry = session.toObject();
+        const QString email = entry.value(u"email").toString();
+        const QString kept = entry.value(u"token_sha256").toString();
+        // A file written before tokens were kept as digests holds the token itself.
+        const QString token = entry.value(u"token").toString();
+        if (email.isEmpty() || (kept.isEmpty() && token.isEmpty())) {
+            continue;
         }
+        m_sessions[kept.isEmpty() ? digest(token.toUtf8()) : kept.toLatin1()] = email;
     }
 }
 
@@ -74,12 +84,12 @@ void Accounts::write()
         return;
     }
     QJsonArray sessions;
-    for (const auto& [token, email] : m_sessions) {
+    for (const auto& [kept, email] : m_sessions) {
         sessions.append(
-            QJsonObject{{QStringLiteral("token"), QString::fromUtf8(token)}, {QStringLiteral("email"), email}});
+            QJsonObject{{QStringLiteral("token_sha256"), QString::fromLatin1(kept)}, {QStringLiteral("email"), email}});
     }
     QSaveFile out(*m_file);
-    if (!out.open(QIODevice::WriteOnly)
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         || out.write(QJsonDocument(QJsonObject{{QStringLiteral("sessions"), sessions}}).toJson()) < 0
         || !out.commit()) {
         m_problem = QStringLiteral("cannot write %1: %2").arg(*m_file, out.errorString());

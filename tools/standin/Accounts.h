@@ -11,7 +11,8 @@ namespace nemi::standin {
 // The stand-in's accounts: every address signed in, and the session tokens
 // handed out to each. Any address signs in with any password. With a file,
 // the tokens outlive a restart of the stand-in, so a Nemi that kept its token
-// is still signed in as the same person; each change rewrites the file. A
+// is still signed in as the same person; each change rewrites the file,
+// which holds only a digest of each token and is the owner's alone. A
 // file that cannot be read or written leaves the accounts in memory, and
 // problem() says why. Main thread only.
 class Accounts {
@@ -33,11 +34,12 @@ public:
     const std::optional<QString>& problem() const { return m_problem; }
 
 private:
+    static QByteArray digest(const QByteArray& token);
     void read();
     void write();
 
     std::optional<QString> m_file;
-    // Token to address.
+    // Token's digest to address.
     std::map<QByteArray, QString> m_sessions;
     std::optional<QString> m_problem;
 };

@@ -25,8 +25,6 @@ public:
     ChatBarDragArea(std::function<void()> starting, bool showsHand, QWidget* parent = nullptr);
 
     bool showsHand() const { return showsHand_; }
-    // Whether a press is moving the window now.
-    bool movesByHand() const { return grab_.has_value(); }
 
     // Presses that content lying over the area (a transcript's view) leaves
     // to its background move the window too.

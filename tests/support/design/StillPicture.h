@@ -13,7 +13,8 @@ namespace nemi::test {
 // Runs the event loop until the picture stops changing: two taken a frame
 // apart are the same, so what it shows is drawn and done moving. Says
 // whether it did before the time was up; a live cat never rests, and a
-// screenshot then takes it as it is. Screenshots wait on it; no check does.
+// screenshot then takes it as it is. Screenshots wait on it; a check waits on
+// it only where no cat is on the screen, so that still means done.
 inline bool processEventsUntilStill(const std::function<QImage()>& picture, int timeoutMs = 3000)
 {
     constexpr int frameMs = 50;

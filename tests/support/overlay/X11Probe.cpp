@@ -7,6 +7,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
 
+#include <algorithm>
+
 namespace nemi::test::X11Probe {
 
 namespace {
@@ -96,6 +98,18 @@ std::vector<QRect> inputRegion(Display* display, unsigned long window)
 std::vector<QRect> boundingRegion(Display* display, unsigned long window)
 {
     return region(display, window, ShapeBounding);
+}
+
+bool takesInputAt(Display* display, unsigned long window, QPoint global)
+{
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (XTranslateCoordinates(display, DefaultRootWindow(display), window, global.x(), global.y(), &x, &y, &child) == 0) {
+        return false;
+    }
+    const std::vector<QRect> input = inputRegion(display, window);
+    return std::any_of(input.begin(), input.end(), [&](const QRect& part) { return part.contains(x, y); });
 }
 
 std::optional<unsigned long> shownWindowOf(Display* display, long long pid)

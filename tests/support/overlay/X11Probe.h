@@ -28,6 +28,10 @@ bool overrideRedirect(Display* display, unsigned long window);
 // The rectangles of the window's input or bounding region, in its pixels.
 std::vector<QRect> inputRegion(Display* display, unsigned long window);
 std::vector<QRect> boundingRegion(Display* display, unsigned long window);
+// Whether the server gives a press at the point of the screen to the window
+// by its input region (what the program last asked for may not have reached
+// the server yet).
+bool takesInputAt(Display* display, unsigned long window, QPoint global);
 
 // The top-level window a process shows, once it is on the screen; its
 // place and size; the keyboard given to it, as a window manager gives it.

@@ -11,6 +11,7 @@
 #include "ui/chat/ChatBarView.h"
 #include "ui/design/NemiPillField.h"
 
+#include "support/design/StillPicture.h"
 #include "support/overlay/ClickTarget.h"
 #include "support/overlay/CompositingManager.h"
 #include "support/overlay/ForeignWindows.h"
@@ -307,7 +308,9 @@ TEST_F(ChatBarDesktopTest, AGrowingPanelShowsItsOldPictureOrItsNewOneAndNothingE
         return test::grabScreen(display(), column);
     };
     ASSERT_TRUE(processEventsUntil([&] { return !shownNow().isNull(); }));
-    processEventsUntil([] { return false; }, 200);
+    // Nothing here lives on its own: once the server's picture stands still
+    // the panel is drawn and done.
+    ASSERT_TRUE(test::processEventsUntilStill(shownNow)) << "the open bar's picture never stood still";
     const QImage old = shownNow();
     // What the server shows of the panel the moment its shape changes, and
     // where it shows it, before the event loop runs again.
@@ -331,7 +334,7 @@ TEST_F(ChatBarDesktopTest, AGrowingPanelShowsItsOldPictureOrItsNewOneAndNothingE
         return cut;
     };
     EXPECT_TRUE(processEventsUntil([&] { return cutNow() == surface.drawnRegion(); })) << "the grown bar is not shown";
-    processEventsUntil([] { return false; }, 200);
+    ASSERT_TRUE(test::processEventsUntilStill(shownNow)) << "the grown bar's picture never stood still";
     const QImage now = shownNow();
     ASSERT_FALSE(moments.empty());
     const auto near = [](QColor a, QColor b) {
