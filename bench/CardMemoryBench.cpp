@@ -16,6 +16,8 @@
 // gone (the cat's confused look and the floating toast). Args: cards and
 // time-outs per batch.
 
+#include "ApprovalCards.h"
+
 #include "app/AppShell.h"
 #include "app/LiveApp.h"
 #include "app/MallocArenas.h"
@@ -26,7 +28,6 @@
 #include "platform/linux/X11WindowShaper.h"
 #include "ui/approval/ApprovalCardView.h"
 #include "ui/approval/ApprovalController.h"
-#include "ui/approval/ApprovalPanel.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiToastPresenter.h"
 
@@ -56,6 +57,8 @@
 namespace {
 
 using namespace nemi;
+using bench::anyCard;
+using bench::shownCard;
 
 double residentMB()
 {
@@ -157,26 +160,6 @@ bool settleUntil(const std::function<bool()>& done, int ms = 10000)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return done();
-}
-
-ApprovalPanel* shownCard()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* panel = qobject_cast<ApprovalPanel*>(window); panel && panel->isVisible()) {
-            return panel;
-        }
-    }
-    return nullptr;
-}
-
-bool anyCard()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (qobject_cast<ApprovalPanel*>(window)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void BM_ProgramCardsAndTimeOuts(benchmark::State& state)

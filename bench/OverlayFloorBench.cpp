@@ -14,7 +14,7 @@
 // (a resting cat decodes each clip it turns to the first time, so that cost
 // ends once it has shown them all); Nemi's resident size at the end of its
 // runs, and its decode cache's bytes (as the cache counts them, and the bytes
-// its distinct pictures take), and the most the cache counted in any run;
+// it holds, packed but the playing clip), and the most the cache counted in any run;
 // sitting, how often a second the program drew the cat and the resting
 // loop changes its picture, and the ratios to the loop-only floor.
 //

@@ -53,7 +53,7 @@ void BM_PermissionsRefresh(benchmark::State& state)
         MemorySettingsStore settings;
         QtTimers timers;
         FakeRelauncher relauncher;
-        PermissionCenter center(settings, probes, timers);
+        PermissionCenter center(settings, probes);
         if (center.read() != PermissionReading{}) {
             state.SkipWithError("The private desktop does not grant both permissions.");
             return;

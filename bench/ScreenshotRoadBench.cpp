@@ -13,7 +13,7 @@
 
 #include "computer/ComputerSession.h"
 #include "platform/linux/X11DesktopInspection.h"
-#include "platform/linux/TesseractRecognizer.h"
+#include "platform/linux/tesseract/TesseractRecognizer.h"
 #include "platform/linux/X11InputSynth.h"
 #include "platform/linux/X11ScreenGrabber.h"
 #include "platform/linux/X11SyntheticEvents.h"

@@ -3,7 +3,7 @@
 // its size) and the same region read fast (as it is), and a whole 1280 x 720
 // screenshot read fast, as the session's page reading does.
 
-#include "platform/linux/TesseractRecognizer.h"
+#include "platform/linux/tesseract/TesseractRecognizer.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -15,7 +15,7 @@
 // (its decode cache unchanged for a few seconds: the measure is of a cat
 // that sits or walks, not of one that starts) and its frame rate has settled. --report: the
 // decode cache's bytes, rewritten every second (the clips' bytes as the
-// cache counts them, then the bytes of their distinct pictures, then the
+// cache counts them, then the bytes it holds (packed but the playing clip), then the
 // most the cache counted at any time since the start). --shown: each time
 // the cat is drawn again, a line "SECONDS CLIP FRAME MIRRORED" (media time;
 // MIRRORED 1 or 0), and once it is ready a line "ready SECONDS", so that the
@@ -26,13 +26,12 @@
 #include "cats/CatStore.h"
 #include "cats/CodecClipDurationReader.h"
 #include "cats/NetworkCatDownloader.h"
-#include "cats/decoding/MovieCodecModule.h"
+#include "cats/decoding/DecoderProcesses.h"
 #include "overlay/MediaTime.h"
 #include "overlay/OverlayManager.h"
 #include "overlay/linux/X11WindowScan.h"
 #include "platform/linux/GSettingsReducedMotion.h"
 #include "platform/linux/LinuxPowerMode.h"
-#include "platform/QtTimers.h"
 #include "platform/linux/QtSettingsStore.h"
 #include "render/ClipCatRenderer.h"
 #include "render/ClipRendererFactory.h"
@@ -97,9 +96,8 @@ int main(int argc, char* argv[])
     nemi::CatStore catStore(nemi::CatStore::defaultBundleRoot(), nemi::CatStore::defaultUserRoot(), settings,
         downloader);
     nemi::LinuxPowerMode powerMode;
-    // The module of the same build, loaded and unloaded as the program does.
-    nemi::QtTimers timers;
-    nemi::MovieCodecModule decoder(QStringLiteral(NEMI_DECODER_MODULE), timers);
+    // The module of the same build, in reader processes as the program has it.
+    nemi::DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE));
     const nemi::CodecClipDurationReader durations(decoder.source());
     const nemi::GSettingsReducedMotion reducedMotion;
 
@@ -157,7 +155,7 @@ int main(int argc, char* argv[])
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!report.isEmpty() && cat) {
             const QByteArray line = QByteArray::number(static_cast<qint64>(cat->supply().cache().total())) + ' '
-                + QByteArray::number(static_cast<qint64>(cat->supply().cache().residentBytes())) + ' '
+                + QByteArray::number(static_cast<qint64>(cat->supply().cache().heldBytes())) + ' '
                 + QByteArray::number(static_cast<qint64>(cat->supply().cache().peak())) + '\n';
             if (line != reported) {
                 QFile out(report);

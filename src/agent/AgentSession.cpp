@@ -207,7 +207,7 @@ void AgentSession::startWatchingTheDevice(PermissionCenter& permissions)
             session->m_host->refreshHello(false);
         }
     };
-    permissions.startMonitoring(permissionPoll);
+    permissions.startMonitoring();
     QObject::connect(&m_defaults, &SettingsStore::changed, this, [this](const QString&) {
         const bool enabled = computerSwitch.isEnabled();
         if (enabled != m_lastEnabled) {

@@ -53,7 +53,6 @@ public:
     };
 
     static inline const QString rememberedToolsKey = QStringLiteral("Nemi.rememberedTools");
-    static constexpr std::chrono::seconds permissionPoll{3};
 
     explicit AgentSession(Parts parts, QObject* parent = nullptr);
     ~AgentSession() override;

@@ -3,7 +3,7 @@
 namespace nemi {
 
 AppPermissions::AppPermissions(Parts parts)
-    : center_(parts.settings, probes_, parts.timers)
+    : center_(parts.settings, probes_)
     , monitor_(PermissionsMonitor::Parts{
           .center = center_,
           .timers = parts.timers,

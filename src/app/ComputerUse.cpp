@@ -44,7 +44,8 @@ std::shared_ptr<Seam> borrowed(Seam& seam)
 } // namespace
 
 ComputerUse::ComputerUse(Parts parts)
-    : events_(X11SyntheticEvents::openForQt())
+    : textReader_(std::move(parts.textReader))
+    , events_(X11SyntheticEvents::openForQt())
     , origin_(inputOriginOf(events_, parts))
     , pointerMoves_(pointerMovesOf(events_, parts))
     , hud_(std::make_shared<AgentHUDController>(parts.design, parts.shaper, parts.compositor, pointerMoves_.get()))
@@ -71,7 +72,7 @@ void ComputerUse::end()
 
 void ComputerUse::start(ComputerSession::LiveParts parts, PawStriking& cat, ComputerActivity& activity, ActionLog* log)
 {
-    parts.platform = openX11ComputerPlatform(events_);
+    parts.platform = openX11ComputerPlatform(events_, textReader_);
     parts.cards = card_;
     parts.hud = hud_;
     parts.pointer = ring_;

@@ -45,6 +45,9 @@ public:
         // What tells the input XTest makes from a person's; the X server's
         // own watch when none.
         std::function<std::unique_ptr<XTestWatch>()> xtestWatch;
+        // The program that reads text on the screen; the one beside the
+        // program when empty.
+        QString textReader;
     };
 
     // Everything given outlives it.
@@ -75,6 +78,7 @@ public:
     const std::shared_ptr<ComputerSession>& session() const { return session_; }
 
 private:
+    const QString textReader_;
     const std::shared_ptr<SyntheticEvents> events_;
     QtKeyMonitoring keys_;
     const std::unique_ptr<InputOrigin> origin_;

@@ -6,10 +6,12 @@
 #include "app/ComputerWiring.h"
 #include "platform/linux/AppIdAliases.h"
 #include "platform/linux/AtspiAccessibility.h"
+#include "platform/linux/MappedLibraries.h"
 #include "platform/linux/X11ClickMonitor.h"
 #include "platform/linux/X11Display.h"
 #include "platform/linux/X11Input.h"
 #include "platform/linux/X11SecureInput.h"
+#include "render/ClipCatRenderer.h"
 #include "render/ClipRendererFactory.h"
 #include "ui/approval/ApprovalPanel.h"
 
@@ -39,11 +41,16 @@ const QString LiveApp::serviceURLKey = QStringLiteral("NemiAPIURL");
 LiveApp::LiveApp() : LiveApp(Surroundings{}) {}
 
 LiveApp::LiveApp(Surroundings surroundings)
-    : catStore_(surroundings.builtInCats.isEmpty() ? CatStore::defaultBundleRoot()
+    : memoryLog_(
+          [this]() -> const DecodeCache* {
+              const auto* cat = dynamic_cast<const ClipCatRenderer*>(cat_.overlay().cat());
+              return cat ? &cat->supply().cache() : nullptr;
+          },
+          &MappedLibraries::now)
+    , catStore_(surroundings.builtInCats.isEmpty() ? CatStore::defaultBundleRoot()
                                                    : std::optional(QUrl::fromLocalFile(surroundings.builtInCats)),
           CatStore::defaultUserRoot(), settings_, downloader_)
-    , decoder_(surroundings.decoderModule.isEmpty() ? MovieCodecModule::besideProgram() : surroundings.decoderModule,
-          timers_)
+    , decoder_(surroundings.decoderModule.isEmpty() ? MovieCodecModule::besideProgram() : surroundings.decoderModule)
     , cat_({
           .settings = settings_,
           .timers = timers_,
@@ -65,6 +72,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           .compositor = windows_.compositor(),
           .announcer = windows_.announcer(),
           .xtestWatch = std::move(surroundings.xtestWatch),
+          .textReader = std::move(surroundings.textReader),
       })
     , deviceTools_(
           files_.tools(), files_.workspace(), displayOf(surroundings.displayName), cat_.overlay(), cat_.port(), queues_,
@@ -194,6 +202,8 @@ LiveApp::LiveApp(Surroundings surroundings)
           .timers = timers_,
       })
 {
+    // After each time the cat decoded clips: its cache, and what else was mapped.
+    decoder_.onIdle = [this] { memoryLog_.log(); };
     // The shell sets what a tap does as it launches.
     cat_.overlay().setOnTap([this] {
         if (catTapped_) {

@@ -17,12 +17,14 @@
 #include "app/DesktopNotices.h"
 #include "app/HomePanes.h"
 #include "app/LiveDesign.h"
+#include "app/MemoryLog.h"
 #include "cats/CatPictures.h"
 #include "cats/CatStore.h"
 #include "cats/CatStudio.h"
 #include "cats/ClipPackLoader.h"
 #include "cats/CodecClipDurationReader.h"
 #include "cats/NetworkCatDownloader.h"
+#include "cats/decoding/DecoderProcesses.h"
 #include "cats/decoding/MovieCodecModule.h"
 #include "chat/ActionNoticeRelay.h"
 #include "chat/ConversationStore.h"
@@ -81,6 +83,9 @@ public:
         // The program that reads other apps' accessibility; the one beside
         // the program when empty.
         QString accessibilityReader;
+        // The program that reads text on the screen for computer use; the
+        // one beside the program when empty.
+        QString textReader;
         // The build the program was made from, shown after its version; none
         // when empty.
         QString build;
@@ -131,12 +136,14 @@ public:
 private:
     QtSettingsStore settings_;
     QtTimers timers_;
+    // First: the libraries mapped as it is made are those of start-up.
+    MemoryLog memoryLog_;
     // Before the cat downloads and every service call, which it outlives.
     QNetworkAccessManager network_;
     NetworkCatDownloader downloader_{network_};
     CatStore catStore_;
     // Before everything that decodes, which it outlives.
-    MovieCodecModule decoder_;
+    DecoderProcesses decoder_;
     const CodecClipDurationReader durations_{decoder_.source()};
     const ClipPackLoader clipLoader_{durations_};
     // The cats' card pictures, kept until the store reloads.

@@ -3,6 +3,8 @@
 #include "core/tools/Permission.h"
 #include "core/tools/PermissionCheck.h"
 
+#include <functional>
+
 namespace nemi {
 
 // What the desktop says about the two permissions computer use needs. The
@@ -25,6 +27,11 @@ public:
     // in later checks.
     virtual void requestScreenCapture() = 0;
     virtual void requestAccessibility() = 0;
+    // From now on calls `changed`, on the GUI thread, each time the desktop
+    // tells that what a check says may have changed (it runs no check
+    // itself); a desktop that never tells never calls it. An empty function
+    // ends the calls. GUI thread.
+    virtual void watch(std::function<void()> changed) = 0;
 };
 
 } // namespace nemi

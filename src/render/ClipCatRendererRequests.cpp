@@ -361,6 +361,7 @@ void ClipCatRenderer::start(std::shared_ptr<const DecodedClip> clip, double fade
         beginAct(c);
     }
     evictIfNeeded();
+    m_supply.cache().repackAllBut(c.name);
 }
 
 void ClipCatRenderer::emptyPlan()

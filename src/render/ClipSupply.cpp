@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <malloc.h>
+
 namespace nemi {
 
 namespace {
@@ -20,6 +22,19 @@ constexpr double strikePinLife = 60;
 int wholePixels(double value)
 {
     return std::isfinite(value) ? static_cast<int>(std::clamp(value, -1.0e9, 1.0e9)) : 0;
+}
+
+// A clip as the supply keeps it: its pictures packed until it plays.
+DecodeResult decodePacked(const ClipDecoder& decoder, const Clip& clip, double scale)
+{
+    DecodeResult decoded = decodeTwice(decoder, clip, scale);
+    if (decoded) {
+        decoded = (*decoded)->packed();
+        // The whole pictures just let go were the largest blocks on the
+        // heap: their pages go back to the system, not to the allocator.
+        malloc_trim(0);
+    }
+    return decoded;
 }
 
 } // namespace
@@ -37,7 +52,7 @@ void ClipSupply::decodeFirst(double scale)
 {
     QObject* context = m_context.get();
     m_decodeQueue.submit([decoder = m_decoder, clip = m_restClip, scale, context, this] {
-        auto decoded = decodeTwice(decoder, clip, scale);
+        auto decoded = decodePacked(decoder, clip, scale);
         QMetaObject::invokeMethod(
             context, [this, decoded] {
                 if (!m_detached) {
@@ -50,7 +65,7 @@ void ClipSupply::decodeFirst(double scale)
 
 DecodeResult ClipSupply::decodeNow(const Clip& clip, double scale) const
 {
-    return decodeTwice(m_decoder, clip, scale);
+    return decodePacked(m_decoder, clip, scale);
 }
 
 void ClipSupply::request(const Clip& clip, bool pin)
@@ -58,7 +73,7 @@ void ClipSupply::request(const Clip& clip, bool pin)
     m_decoding.insert(clip.name);
     QObject* context = m_context.get();
     m_decodeQueue.submit([decoder = m_decoder, clip, scale = m_decodeScale, pin, context, this] {
-        auto decoded = decodeTwice(decoder, clip, scale);
+        auto decoded = decodePacked(decoder, clip, scale);
         // The queue's thread is stopped before the context goes, so the
         // context is alive here; a posted result dies with it.
         QMetaObject::invokeMethod(

@@ -1,7 +1,6 @@
 #include "render/DecodeCache.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace nemi {
 
@@ -35,18 +34,22 @@ std::int64_t DecodeCache::total() const
     return sum;
 }
 
-std::int64_t DecodeCache::residentBytes() const
+std::int64_t DecodeCache::heldBytes() const
 {
-    std::unordered_set<qint64> counted;
     std::int64_t sum = 0;
     for (const auto& [name, clip] : m_clips) {
-        for (const QImage& frame : clip->frames) {
-            if (counted.insert(frame.cacheKey()).second) {
-                sum += frame.sizeInBytes();
-            }
-        }
+        sum += clip->frames.heldBytes();
     }
     return sum;
+}
+
+void DecodeCache::repackAllBut(const QString& shown) const
+{
+    for (const auto& [name, clip] : m_clips) {
+        if (name != shown) {
+            clip->frames.repack();
+        }
+    }
 }
 
 void DecodeCache::evict(const std::function<bool(const QString& name)>& kept)

@@ -41,9 +41,12 @@ public:
     // insert beyond the limit is followed by an eviction at once, so this is
     // the most the cache held between two frames.
     std::int64_t peak() const { return m_peak; }
-    // The bytes the clips' pictures take in memory: a picture shared by
-    // several frames (a still stretch of a clip) counts once.
-    std::int64_t residentBytes() const;
+    // The bytes the clips' pictures hold now (FramePictures::heldBytes): the
+    // playing clip's whole, the others packed. Not what the limit counts.
+    std::int64_t heldBytes() const;
+    // Every clip but `shown` lets go of the pictures it unpacked: the clip
+    // that plays is drawn from whole pictures, the others wait packed.
+    void repackAllBut(const QString& shown) const;
     // Removes clips that are not kept until the total is within the limit;
     // kept clips stay even when they alone exceed it.
     void evict(const std::function<bool(const QString& name)>& kept);

@@ -1,13 +1,12 @@
 #include "tools/PermissionCenter.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace nemi {
 
-PermissionCenter::PermissionCenter(SettingsStore& defaults, PermissionProbes& probes, Timers& timers)
+PermissionCenter::PermissionCenter(SettingsStore& defaults, PermissionProbes& probes)
     : m_defaults(defaults)
     , m_probes(probes)
-    , m_timers(timers)
 {
     for (const Permission permission : allCases<Permission>) {
         if (m_defaults.value(askedKey(permission)).toBool()) {
@@ -18,8 +17,8 @@ PermissionCenter::PermissionCenter(SettingsStore& defaults, PermissionProbes& pr
 
 PermissionCenter::~PermissionCenter()
 {
-    if (m_monitor) {
-        m_timers.cancel(*m_monitor);
+    if (m_watching) {
+        m_probes.watch({});
     }
 }
 
@@ -94,21 +93,12 @@ void PermissionCenter::markNeedsRestart(Permission permission, const PermissionR
     reportIfChanged(now);
 }
 
-void PermissionCenter::startMonitoring(std::chrono::milliseconds interval)
+void PermissionCenter::startMonitoring()
 {
-    if (m_monitor) {
-        m_timers.cancel(*m_monitor);
-    }
     m_lastReported = snapshot();
-    // A check per millisecond at most: a zero interval would never let time move on.
-    interval = std::max(interval, std::chrono::milliseconds(1));
-    m_monitor = m_timers.schedule(interval, [this, interval] { tick(interval); });
-}
-
-void PermissionCenter::tick(std::chrono::milliseconds interval)
-{
-    m_monitor = m_timers.schedule(interval, [this, interval] { tick(interval); });
-    reportIfChanged();
+    if (!std::exchange(m_watching, true)) {
+        m_probes.watch([this] { reportIfChanged(); });
+    }
 }
 
 void PermissionCenter::reportIfChanged()

@@ -4,9 +4,7 @@
 #include "core/tools/Permission.h"
 #include "platform/PermissionProbes.h"
 #include "platform/SettingsStore.h"
-#include "platform/Timers.h"
 
-#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -24,7 +22,7 @@ namespace nemi {
 // hands the reading to the calls that take one.
 class PermissionCenter {
 public:
-    PermissionCenter(SettingsStore& defaults, PermissionProbes& probes, Timers& timers);
+    PermissionCenter(SettingsStore& defaults, PermissionProbes& probes);
     PermissionCenter(const PermissionCenter&) = delete;
     PermissionCenter& operator=(const PermissionCenter&) = delete;
     ~PermissionCenter();
@@ -52,9 +50,10 @@ public:
     void markNeedsRestart(Permission permission);
     void markNeedsRestart(Permission permission, const PermissionReading& now);
 
-    // Checks at each interval and reports changes; the states found at the
-    // start count as reported. Starting again replaces the running monitor.
-    void startMonitoring(std::chrono::milliseconds interval);
+    // Checks each time the desktop tells of a change (nothing polls) and
+    // reports what changed; the states found at the start count as
+    // reported. Starting again takes the present as reported again.
+    void startMonitoring();
 
     // Calls onChange with the snapshot when it differs from the last one
     // reported; never with the same picture twice in a row.
@@ -66,11 +65,9 @@ public:
 private:
     void prompt(Permission permission);
     void rememberAsking(Permission permission);
-    void tick(std::chrono::milliseconds interval);
 
     SettingsStore& m_defaults;
     PermissionProbes& m_probes;
-    Timers& m_timers;
 
     // The executor reads these through snapshot; the GUI thread changes them.
     mutable std::mutex m_lock;
@@ -78,7 +75,7 @@ private:
     std::set<Permission> m_asked; // the stored flags, read once at start
 
     std::optional<DevicePermissions> m_lastReported;
-    std::optional<Timers::Token> m_monitor;
+    bool m_watching = false;
 };
 
 } // namespace nemi

@@ -9,11 +9,9 @@ SerialQueue::SerialQueue(QString label, std::string threadName)
 
 void SerialQueue::post(std::function<void()> work)
 {
-    {
-        const std::lock_guard lock(m_worker.mutex());
-        m_work.push_back(std::move(work));
-    }
-    m_worker.changed().notify_one();
+    const std::lock_guard lock(m_worker.mutex());
+    m_work.push_back(std::move(work));
+    m_worker.wake();
 }
 
 void SerialQueue::run(std::unique_lock<std::mutex>& lock)

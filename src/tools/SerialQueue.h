@@ -31,7 +31,7 @@ private:
     void run(std::unique_lock<std::mutex>& lock);
 
     std::deque<std::function<void()>> m_work;
-    WorkerThread m_worker; // last, so its thread starts after the rest is ready
+    WorkerThread m_worker; // last, so its thread ends before the rest goes
 };
 
 } // namespace nemi

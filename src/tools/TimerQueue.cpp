@@ -12,7 +12,7 @@ Timers::Token TimerQueue::schedule(std::chrono::milliseconds delay, std::functio
     const std::lock_guard lock(m_worker.mutex());
     const Token token = m_next++;
     m_work.emplace(std::pair(now() + delay, token), std::move(work));
-    m_worker.changed().notify_one();
+    m_worker.wake();
     return token;
 }
 

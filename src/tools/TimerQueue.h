@@ -35,7 +35,7 @@ private:
 
     std::map<std::pair<std::chrono::steady_clock::time_point, Token>, std::function<void()>> m_work;
     Token m_next = 1;
-    WorkerThread m_worker; // last, so its thread starts after the rest is ready
+    WorkerThread m_worker; // last, so its thread ends before the rest goes
 };
 
 } // namespace nemi

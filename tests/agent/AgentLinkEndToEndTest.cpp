@@ -88,7 +88,7 @@ protected:
     StandInAgentSocket socket;
     MemoryTokenStore tokens;
     FakePermissionProbes probes;
-    PermissionCenter permissions{defaults, probes, timers};
+    PermissionCenter permissions{defaults, probes};
     TempHomeTools files;
     NemiAPI api{socket.baseURL(), NemiAPI::clientTag(), &tokens, nullptr};
     AgentClient client{api, timers};

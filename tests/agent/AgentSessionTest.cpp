@@ -337,7 +337,7 @@ TEST_F(AgentSessionTest, TheGreetingFollowsPermissionsTheComputerSwitchAndScreen
 {
     defaults.setValue(AgentSession::rememberedToolsKey, true);
     FakePermissionProbes probes;
-    PermissionCenter permissions(defaults, probes, timers);
+    PermissionCenter permissions(defaults, probes);
     TempHomeTools files;
     AgentSession watched{sessionParts(NemiAPI{}, transport,
         DeviceEnvironment::Desktop{defaults, permissions, files.tools, [this] { return computer.screens; }, {}},
@@ -353,7 +353,8 @@ TEST_F(AgentSessionTest, TheGreetingFollowsPermissionsTheComputerSwitchAndScreen
 
     probes.screenGranted = true;
     probes.accessibilityGranted = true;
-    timers.advance(3s);
+    EXPECT_EQ(transport.sentOf<DeviceHello>().size(), 1u) << "nothing polls the desktop";
+    probes.tellChanged();
     ASSERT_EQ(transport.sentOf<DeviceHello>().size(), 2u);
     EXPECT_TRUE(transport.sentOf<DeviceHello>().back().computer);
 
@@ -376,7 +377,7 @@ TEST_F(AgentSessionTest, AYesToComputerUseIsStoredAndAMissingPermissionIsPrompte
 {
     FakePermissionProbes probes;
     probes.accessibilityGranted = true;
-    PermissionCenter permissions(defaults, probes, timers);
+    PermissionCenter permissions(defaults, probes);
     TempHomeTools files;
     const std::unique_ptr<AgentSession> live = liveSession(permissions, files);
     lookAtTheScreen(*live);
@@ -406,7 +407,7 @@ TEST_F(AgentSessionTest, ARefusedAccessibilityIsSwitchedOnByTheRequestWhileTheCa
     FakePermissionProbes probes;
     probes.screenGranted = true;
     defaults.setValue(PermissionCenter::askedKey(Permission::accessibility), true);
-    PermissionCenter permissions(defaults, probes, timers);
+    PermissionCenter permissions(defaults, probes);
     ASSERT_EQ(permissions.snapshot().accessibility, PermissionState::denied);
     TempHomeTools files;
     const std::unique_ptr<AgentSession> live = liveSession(permissions, files);

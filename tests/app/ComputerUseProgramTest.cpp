@@ -121,7 +121,7 @@ protected:
     // What the program is launched with besides its home, bus and service.
     virtual LiveApp::Surroundings surroundings() const
     {
-        return {.accessibilityReader = QStringLiteral(NEMI_AX_READER)};
+        return {.accessibilityReader = QStringLiteral(NEMI_AX_READER), .textReader = QStringLiteral(NEMI_TEXT_READER)};
     }
 
     // The page in its own process, on the server and the bus, with Qt's

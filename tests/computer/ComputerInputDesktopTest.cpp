@@ -41,7 +41,7 @@ protected:
         ASSERT_NE(events, nullptr);
         computer = ComputerSession::live(
             {
-                .platform = openX11ComputerPlatform(events),
+                .platform = openX11ComputerPlatform(events, QStringLiteral(NEMI_TEXT_READER)),
                 .inspection = X11DesktopInspection::openForQt(nullptr),
                 .accessibility = seams.accessibility,
                 .cards = seams.cards,

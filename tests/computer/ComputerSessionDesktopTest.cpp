@@ -53,7 +53,8 @@ protected:
         windowManager->setCurrentDesktop(0);
         computer = ComputerSession::live(
             {
-                .platform = openX11ComputerPlatform(X11SyntheticEvents::open(session().displayName().toLocal8Bit())),
+                .platform = openX11ComputerPlatform(
+                    X11SyntheticEvents::open(session().displayName().toLocal8Bit()), QStringLiteral(NEMI_TEXT_READER)),
                 .inspection = X11DesktopInspection::openForQt(nullptr),
                 .accessibility = seams.accessibility,
                 .cards = seams.cards,

@@ -243,6 +243,35 @@ TEST_F(ClipCatRendererPlaybackTest, EvictionKeepsThePinnedAndPlayingClipsAndDrop
     EXPECT_GT(cat.supply().cache().total(), 1);
 }
 
+// What the cat does not show waits packed: the clip that plays is drawn from
+// whole pictures, and the one before it goes back to its packed ones.
+TEST_F(ClipCatRendererPlaybackTest, OnlyThePlayingClipIsHeldWhole)
+{
+    ClipCatRenderer& cat = ready(pack(sitAndStand, "{}"));
+    const DecodeCache& cache = cat.supply().cache();
+    const auto wholeNow = [&cache](const QString& name) {
+        const auto clip = cache.find(name);
+        return clip && clip->frames.heldBytes() > clip->frames.packed().heldBytes();
+    };
+    ASSERT_EQ(playingName(cat), q("idle-sit"));
+    cat.advance(0.05);
+    EXPECT_TRUE(wholeNow(q("idle-sit")));
+
+    show(cat, AnimationName::working);
+    for (int i = 0; i < 80 && playingName(cat) != q("idle-stand"); ++i) {
+        cat.advance(0.05);
+    }
+    ASSERT_EQ(playingName(cat), q("idle-stand"));
+    cat.advance(0.05);
+    EXPECT_TRUE(wholeNow(q("idle-stand")));
+    for (const QString& other : {q("idle-sit"), q("tr-sit-to-stand"), q("tr-stand-to-sit")}) {
+        EXPECT_FALSE(wholeNow(other)) << other.toStdString();
+    }
+    const std::int64_t held = cache.heldBytes();
+    cache.repackAllBut(q("idle-stand"));
+    EXPECT_EQ(cache.heldBytes(), held) << "nothing but the playing clip was whole";
+}
+
 TEST_F(ClipCatRendererPlaybackTest, AStillCatSitsOnWholePixelsAndAMovingOneGlides)
 {
     ClipCatRenderer& cat = ready(pack(sitAndStand));

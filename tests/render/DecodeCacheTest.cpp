@@ -3,6 +3,8 @@
 
 #include "support/render/TestApplication.h"
 
+#include <QColor>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -80,6 +82,47 @@ TEST(DecodeCacheTest, KeptClipsStayEvenAboveTheLimit)
     cache.evict([](const QString&) { return true; });
     EXPECT_EQ(cache.size(), 2U);
     EXPECT_GT(cache.total(), cache.limit);
+}
+
+// A clip of `frames` frames that show two flat pictures in turn, packed as
+// the supply keeps clips.
+std::shared_ptr<const DecodedClip> packedClipOf(int frames, QColor colour)
+{
+    auto clip = std::make_shared<DecodedClip>();
+    QImage pictures[2] = {QImage(100, 80, QImage::Format_ARGB32_Premultiplied),
+        QImage(100, 80, QImage::Format_ARGB32_Premultiplied)};
+    pictures[0].fill(colour);
+    pictures[1].fill(colour.darker());
+    for (int i = 0; i < frames; ++i) {
+        clip->frames.push_back(pictures[i % 2]);
+    }
+    clip->crop = {0, 0, 100, 80};
+    return clip->packed();
+}
+
+// The cache says what it holds, not what it counts against its limit: the
+// clip that plays whole, the others packed.
+TEST(DecodeCacheTest, HoldsEveryClipButTheShownOnePacked)
+{
+    DecodeCache cache;
+    cache.insert(QStringLiteral("playing"), packedClipOf(4, Qt::red));
+    cache.insert(QStringLiteral("waiting"), packedClipOf(4, Qt::blue));
+    const std::int64_t packed = cache.heldBytes();
+    constexpr std::int64_t picture = 100 * 80 * 4;
+    EXPECT_LT(packed, picture);
+    EXPECT_EQ(cache.total(), 8 * picture);
+
+    // Both were drawn: each holds its two distinct pictures whole.
+    for (const QString& name : {QStringLiteral("playing"), QStringLiteral("waiting")}) {
+        const auto clip = cache.find(name);
+        for (std::size_t i = 0; i < clip->frames.size(); ++i) {
+            ASSERT_FALSE(clip->frames[i].isNull());
+        }
+    }
+    EXPECT_EQ(cache.heldBytes(), packed + 4 * picture);
+    cache.repackAllBut(QStringLiteral("playing"));
+    EXPECT_EQ(cache.heldBytes(), packed + 2 * picture);
+    EXPECT_EQ(cache.total(), 8 * picture) << "the limit counts every frame whole, as before";
 }
 
 TEST(ClipDecodeQueueTest, RunsWorkOffTheCallingThreadInSubmissionOrder)

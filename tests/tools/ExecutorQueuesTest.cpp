@@ -1,7 +1,11 @@
 #include "platform/CancelToken.h"
 #include "tools/ExecutorQueues.h"
+#include "tools/TimerQueue.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
 
 #include <future>
 #include <pthread.h>
@@ -22,6 +26,47 @@ std::string threadNameOf(SerialQueue& queue)
         name.set_value(buffer);
     });
     return name.get_future().get();
+}
+
+// The threads of this process that go by the name.
+int threadsNamed(const QByteArray& name)
+{
+    int count = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        count += comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name ? 1 : 0;
+    }
+    return count;
+}
+
+// A program that never uses a queue has no thread idling beside it.
+TEST(ExecutorQueues, AQueueStartsItsThreadWhenFirstGivenWorkOnAStackSizedForIt)
+{
+    SerialQueue serial(QStringLiteral("test.serial"), "idle-serial");
+    TimerQueue timers(QStringLiteral("test.timers"), "idle-timers");
+    EXPECT_EQ(threadsNamed("idle-serial"), 0);
+    EXPECT_EQ(threadsNamed("idle-timers"), 0);
+
+    for (int i = 0; i < 3; ++i) {
+        std::promise<std::size_t> ran;
+        serial.post([&ran] {
+            pthread_attr_t attributes;
+            std::size_t stack = 0;
+            if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+                pthread_attr_getstacksize(&attributes, &stack);
+                pthread_attr_destroy(&attributes);
+            }
+            ran.set_value(stack);
+        });
+        auto stack = ran.get_future();
+        ASSERT_EQ(stack.wait_for(20s), std::future_status::ready);
+        EXPECT_EQ(stack.get(), WorkerThread::stackBytes) << "a stack sized for a queue's work, not the system's 8 MB";
+        std::promise<void> fired;
+        timers.schedule(1ms, [&fired] { fired.set_value(); });
+        EXPECT_EQ(fired.get_future().wait_for(20s), std::future_status::ready);
+    }
+    EXPECT_EQ(threadsNamed("idle-serial"), 1) << "one thread, started once";
+    EXPECT_EQ(threadsNamed("idle-timers"), 1);
 }
 
 TEST(ExecutorQueues, EachQueueHasItsLabelAndAThreadNameLinuxCanHold)

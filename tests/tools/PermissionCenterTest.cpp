@@ -1,7 +1,6 @@
 #include "tools/PermissionCenter.h"
 
 #include "support/platform/FakePermissionProbes.h"
-#include "support/platform/ManualTimers.h"
 #include "support/platform/MemorySettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +11,6 @@
 namespace nemi {
 namespace {
 
-using namespace std::chrono_literals;
 using enum PermissionState;
 
 class PermissionCenterTest : public ::testing::Test {
@@ -20,7 +18,7 @@ protected:
     PermissionCenter& center()
     {
         if (!m_center) {
-            m_center = std::make_unique<PermissionCenter>(m_settings, m_probes, m_timers);
+            m_center = std::make_unique<PermissionCenter>(m_settings, m_probes);
             m_center->onChange = [this](const DevicePermissions& now) { m_reports.push_back(now); };
         }
         return *m_center;
@@ -28,7 +26,6 @@ protected:
 
     MemorySettingsStore m_settings;
     FakePermissionProbes m_probes;
-    ManualTimers m_timers;
     std::unique_ptr<PermissionCenter> m_center;
     std::vector<DevicePermissions> m_reports;
 };
@@ -128,29 +125,27 @@ TEST_F(PermissionCenterTest, ADesktopThatGivesAGrantAtOnceIsNeverMarkedForAResta
     EXPECT_EQ(m_reports.back(), (DevicePermissions{notDetermined, granted}));
 }
 
-TEST_F(PermissionCenterTest, MonitoringReportsEachNewPictureOnceAndNotTheFirst)
+TEST_F(PermissionCenterTest, MonitoringReportsEachNewPictureTheDesktopTellsOfOnceAndNotTheFirst)
 {
     m_probes.screenGranted = true;
-    center().startMonitoring(3s);
-    m_timers.advance(3s);
+    center().startMonitoring();
+    m_probes.tellChanged();
     EXPECT_TRUE(m_reports.empty()) << "the states found at the start count as known";
 
     m_probes.accessibilityGranted = true;
-    m_timers.advance(2999ms);
-    EXPECT_TRUE(m_reports.empty());
-    m_timers.advance(1ms);
-    m_timers.advance(9s);
+    EXPECT_TRUE(m_reports.empty()) << "nothing polls: no reading until the desktop tells";
+    m_probes.tellChanged();
+    m_probes.tellChanged();
     EXPECT_EQ(m_reports, (std::vector{DevicePermissions{granted, granted}}));
 
-    // Starting again replaces the monitor and takes the present as known.
+    // Starting again takes the present as known.
     m_probes.screenGranted = false;
-    center().startMonitoring(1s);
-    EXPECT_EQ(m_timers.pending(), 1u);
-    m_timers.advance(5s);
+    center().startMonitoring();
+    m_probes.tellChanged();
     EXPECT_EQ(m_reports.size(), 1u);
 
     m_center.reset();
-    EXPECT_EQ(m_timers.pending(), 0u) << "a gone centre leaves no check behind";
+    EXPECT_FALSE(m_probes.watcher) << "a gone centre is told nothing";
 }
 
 } // namespace

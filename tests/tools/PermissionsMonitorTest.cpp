@@ -65,7 +65,7 @@ protected:
     FakePermissionProbes m_probes;
     ManualTimers m_timers;
     FakeRelauncher m_relauncher;
-    PermissionCenter m_center{m_settings, m_probes, m_timers};
+    PermissionCenter m_center{m_settings, m_probes};
     std::vector<DevicePermissions> m_reports;
     int m_quits = 0;
     std::vector<QString> m_toasts;

@@ -405,6 +405,13 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
     return std::shared_ptr<const DecodedClip>(std::move(decoded));
 }
 
+std::shared_ptr<const DecodedClip> DecodedClip::packed() const
+{
+    auto copy = std::make_shared<DecodedClip>(*this);
+    copy->frames = frames.packed();
+    return copy;
+}
+
 QRegion DecodedClip::shapeOf(const QImage& picture)
 {
     const std::vector<PixelRect> runs = FrameMeasures::opaqueShape(viewOf(picture));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cats/decoding/DecodeLimits.h"
+#include "cats/decoding/FramePictures.h"
 #include "cats/decoding/MovieCodec.h"
 #include "core/clips/Clip.h"
 #include "core/Result.h"
@@ -26,7 +27,7 @@ namespace nemi {
 // grey matte (the opacity) below it.
 struct DecodedClip {
     Clip clip;                             // a reversed clip lists its frames last first
-    std::vector<QImage> frames;            // premultiplied BGRA, cropped to `crop`, in play order; a frame
+    FramePictures frames;                  // premultiplied BGRA, cropped to `crop`, in play order; a frame
                                            // equal to an earlier one shares its picture (same cache key)
     std::vector<QRegion> shapes;           // per frame, its opaque pixels in the cropped picture
     std::vector<PixelRect> bounds;         // per frame, opaque bounds in the scaled, uncropped frame
@@ -43,6 +44,10 @@ struct DecodedClip {
     // `limits`.
     static Result<std::shared_ptr<const DecodedClip>> decode(const MovieCodec& codec, const Clip& clip, double scale,
                                                              const DecodeLimits& limits = {});
+
+    // The same clip with its pictures packed, as a renderer keeps the clips
+    // it holds at hand (FramePictures).
+    std::shared_ptr<const DecodedClip> packed() const;
 
     // Stacked movies are H.264 whose displayed height is exactly twice its width.
     static bool isStacked(const MovieTrack& track);

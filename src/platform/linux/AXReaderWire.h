@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/linux/SocketFrames.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -67,9 +68,15 @@ std::optional<Request> decodeRequest(QByteArrayView bytes);
 std::optional<Reply> decodeReply(QByteArrayView bytes);
 
 // Writes one frame; false when the peer is gone.
-bool sendFrame(int socket, const QByteArray& message);
+inline bool sendFrame(int socket, const QByteArray& message)
+{
+    return SocketFrames::send(socket, message);
+}
 // Reads one frame. Nothing when the peer closed, sent a frame too long, or
 // (with a deadline) did not send it in time.
-std::optional<QByteArray> receiveFrame(int socket, std::optional<std::chrono::steady_clock::time_point> deadline);
+inline std::optional<QByteArray> receiveFrame(int socket, std::optional<std::chrono::steady_clock::time_point> deadline)
+{
+    return SocketFrames::receive(socket, deadline, maxFrame);
+}
 
 } // namespace nemi::axreader

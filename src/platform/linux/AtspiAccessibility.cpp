@@ -2,24 +2,13 @@
 
 #include "core/Result.h"
 #include "platform/PlatformLog.h"
-#include "platform/linux/FileDescriptor.h"
 #include "platform/linux/LoadedLibrary.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <csignal>
-#include <fcntl.h>
-#include <poll.h>
 #include <optional>
-#include <spawn.h>
-#include <string>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <thread>
 #include <utility>
-
-extern char** environ;
 
 namespace nemi {
 
@@ -58,9 +47,6 @@ namespace {
 
 using AtspiClock = std::chrono::steady_clock;
 
-// How long a reader that was told to go may take to end.
-constexpr auto endWithin = std::chrono::seconds(1);
-
 // An element the reader holds; let go of at the next question, since the
 // reader may be busy with another thread's question when it goes.
 class ReaderElement final : public AccessibleElement {
@@ -82,88 +68,11 @@ private:
     std::shared_ptr<AtspiAccessibility::Releases> releases_;
 };
 
-// Whether the reader closed its end (it died) since the last question.
-bool closedByReader(int socket)
-{
-    pollfd closed{socket, POLLRDHUP, 0};
-    return ::poll(&closed, 1, 0) > 0 && (closed.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
-}
-
-void reap(pid_t pid)
-{
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-}
-
-// The reader program as a child process.
-class SpawnedReader final : public AtspiAccessibility::Reader {
-public:
-    static std::unique_ptr<AtspiAccessibility::Reader> start(const QString& program)
-    {
-        int ends[2] = {-1, -1};
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-            return nullptr;
-        }
-        FileDescriptor ours(ends[0]);
-        const FileDescriptor theirs(ends[1]);
-        std::string path = QFile::encodeName(program).toStdString();
-        std::string socket = std::to_string(theirs.get());
-        char* argv[] = {path.data(), socket.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // The one descriptor the reader keeps open across exec.
-        posix_spawn_file_actions_adddup2(&actions, theirs.get(), theirs.get());
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            return nullptr;
-        }
-        return std::unique_ptr<AtspiAccessibility::Reader>(new SpawnedReader(pid, ours.release()));
-    }
-
-    ~SpawnedReader() override
-    {
-        // Closing its socket tells the reader to go.
-        socket_.reset();
-        const auto deadline = AtspiClock::now() + endWithin;
-        while (pid_ > 0 && AtspiClock::now() < deadline) {
-            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        kill();
-    }
-
-    int socket() const override { return socket_.get(); }
-
-    void kill() override
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            reap(std::exchange(pid_, 0));
-        }
-    }
-
-private:
-    SpawnedReader(pid_t pid, int socket)
-        : pid_(pid)
-        , socket_(socket)
-    {
-    }
-
-    pid_t pid_;
-    FileDescriptor socket_;
-};
-
 } // namespace
 
 AtspiAccessibility::StartReader AtspiAccessibility::spawning(QString program)
 {
-    return [program = std::move(program)] { return SpawnedReader::start(program); };
+    return [program = std::move(program)]() -> std::unique_ptr<Reader> { return HelperProcess::start(program); };
 }
 
 QString AtspiAccessibility::readerBesideProgram()
@@ -191,7 +100,7 @@ void AtspiAccessibility::endReader()
 
 AXAnswer<Reply> AtspiAccessibility::ask(Request request)
 {
-    if (reader_ && closedByReader(reader_->socket())) {
+    if (reader_ && SocketFrames::closedByPeer(reader_->socket())) {
         endReader();
     }
     if (!reader_) {

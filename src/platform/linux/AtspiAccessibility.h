@@ -3,6 +3,7 @@
 #include "platform/Accessibility.h"
 #include "platform/DesktopInspection.h"
 #include "platform/linux/AXReaderWire.h"
+#include "platform/linux/HelperProcess.h"
 
 #include <QString>
 
@@ -37,14 +38,7 @@ public:
     static constexpr std::chrono::milliseconds replyDeadline{5000};
 
     // One running reader.
-    class Reader {
-    public:
-        virtual ~Reader() = default; // ends it
-        // The program's end of the socket.
-        virtual int socket() const = 0;
-        // Ends it at once: it did not answer in time.
-        virtual void kill() = 0;
-    };
+    using Reader = Helper;
     // Null when no reader can be started.
     using StartReader = std::function<std::unique_ptr<Reader>()>;
 

@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxPermissionProbes.h"
 
+#include "platform/linux/AtSpiStatusWatch.h"
 #include "platform/linux/Xcb.h"
 
 #include <QDBusMessage>
@@ -16,11 +17,6 @@
 namespace nemi {
 
 namespace {
-
-const QString atSpiService = QStringLiteral("org.a11y.Bus");
-const QString atSpiPath = QStringLiteral("/org/a11y/bus");
-const QString atSpiStatus = QStringLiteral("org.a11y.Status");
-const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 // A bus that does not answer soon counts as no bus: the permission centre
 // may be asked on the GUI thread.
@@ -134,8 +130,9 @@ PermissionCheck LinuxPermissionProbes::xtestCheck()
 
 PermissionCheck atSpiCheck(const QDBusConnection& bus)
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(atSpiService, atSpiPath, properties, QStringLiteral("Get"));
-    get << atSpiStatus << QStringLiteral("IsEnabled");
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        AtSpiStatusWatch::service, AtSpiStatusWatch::path, AtSpiStatusWatch::propertiesInterface, QStringLiteral("Get"));
+    get << AtSpiStatusWatch::statusInterface << QStringLiteral("IsEnabled");
     const QDBusMessage reply = bus.call(get, QDBus::Block, busTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) {
         return PermissionBlocker::noAccessibilityBus;
@@ -164,10 +161,18 @@ bool LinuxPermissionProbes::grantWaitsForRestart(Permission permission) const
     return permission != Permission::screenRecording;
 }
 
+void LinuxPermissionProbes::watch(std::function<void()> changed)
+{
+    // Only AT-SPI's answer can change: a display's extensions, and whether
+    // it is Xwayland, stay what they were for as long as it runs.
+    m_watch = changed ? std::make_unique<AtSpiStatusWatch>(m_bus, std::move(changed)) : nullptr;
+}
+
 void LinuxPermissionProbes::requestAccessibility()
 {
-    QDBusMessage set = QDBusMessage::createMethodCall(atSpiService, atSpiPath, properties, QStringLiteral("Set"));
-    set << atSpiStatus << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(true));
+    QDBusMessage set = QDBusMessage::createMethodCall(
+        AtSpiStatusWatch::service, AtSpiStatusWatch::path, AtSpiStatusWatch::propertiesInterface, QStringLiteral("Set"));
+    set << AtSpiStatusWatch::statusInterface << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(true));
     m_bus.call(set, QDBus::Block, busTimeoutMs);
 }
 

@@ -5,11 +5,15 @@
 #include <QByteArray>
 #include <QDBusConnection>
 
+#include <functional>
+#include <memory>
 #include <mutex>
 
 typedef struct xcb_connection_t xcb_connection_t;
 
 namespace nemi {
+
+class AtSpiStatusWatch;
 
 // Whether the AT-SPI bus on the session bus says accessibility is switched
 // on: nothing when it does, else whether nobody answered within a second or
@@ -45,6 +49,7 @@ public:
     bool grantWaitsForRestart(Permission permission) const override;
     void requestScreenCapture() override {}
     void requestAccessibility() override;
+    void watch(std::function<void()> changed) override;
 
 private:
     // The connection to the display, made again after it broke; none
@@ -56,6 +61,7 @@ private:
     QDBusConnection m_bus;
     std::mutex m_lock; // the connection is shared by the GUI thread and the executor
     xcb_connection_t* m_connection = nullptr;
+    std::unique_ptr<AtSpiStatusWatch> m_watch;
 };
 
 } // namespace nemi

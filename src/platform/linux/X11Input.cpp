@@ -9,7 +9,7 @@
 
 namespace nemi::x11 {
 
-Result<RawEvents> openRawEvents(int rawEventType)
+Result<RawEvents> openRawEvents(int rawEventType, bool selected)
 {
     const Result<Display*> opened = x11::openConnection();
     NEMI_TRY(opened);
@@ -26,14 +26,23 @@ Result<RawEvents> openRawEvents(int rawEventType)
         XCloseDisplay(display);
         return failure(QStringLiteral("the display \"%1\" has no XInput 2.1").arg(name));
     }
+    if (selected) {
+        selectRawEvents(display, rawEventType, true);
+    }
+    return RawEvents{display, opcode};
+}
+
+void selectRawEvents(Display* display, int rawEventType, bool on)
+{
     std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
-    XISetMask(bits.data(), rawEventType);
+    if (on) {
+        XISetMask(bits.data(), rawEventType);
+    }
     XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
     XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
     // Wait until the server has the selection, so nothing done right after
-    // opening (from any connection) goes unreported.
+    // (from any connection) goes unreported.
     XSync(display, False);
-    return RawEvents{display, opcode};
 }
 
 std::optional<PointerState> queryPointer(Display* display)

@@ -22,8 +22,11 @@ struct RawEvents {
     int opcode = 0;
 };
 // Why not when the program is not on X11, the server refuses or it lacks
-// XInput 2.1.
-Result<RawEvents> openRawEvents(int rawEventType);
+// XInput 2.1. Unless `selected`, no event comes until selectRawEvents.
+Result<RawEvents> openRawEvents(int rawEventType, bool selected = true);
+// Starts or stops the raw events of the type on such a connection; once it
+// returns, the server has the change.
+void selectRawEvents(Display* display, int rawEventType, bool on);
 
 // Where the pointer is on the root window (root pixels, which are Qt's
 // global pixels) and the buttons and modifiers held.

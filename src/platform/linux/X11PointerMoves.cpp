@@ -11,7 +11,7 @@ namespace nemi {
 
 std::unique_ptr<X11PointerMoves> X11PointerMoves::open(const SyntheticEvents& marker, std::unique_ptr<XTestWatch> watch)
 {
-    const Result<x11::RawEvents> events = x11::openRawEvents(XI_RawMotion);
+    const Result<x11::RawEvents> events = x11::openRawEvents(XI_RawMotion, false);
     if (!events) {
         qCWarning(platformLog).noquote() << "Nemi's computer-use HUD stays click-through:" << events.error().message;
         return nullptr;
@@ -39,6 +39,9 @@ X11PointerMoves::~X11PointerMoves()
 
 void X11PointerMoves::setOnMove(std::function<void(QPoint global, bool synthetic)> onMove)
 {
+    if (static_cast<bool>(onMove) != static_cast<bool>(onMove_)) {
+        x11::selectRawEvents(display_, XI_RawMotion, static_cast<bool>(onMove));
+    }
     onMove_ = std::move(onMove);
 }
 

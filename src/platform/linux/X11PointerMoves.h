@@ -16,7 +16,9 @@ namespace nemi {
 // connection of its own, each with the slave device it came from. A motion
 // counts as a person's as X11InputOrigin judges a press: its device is
 // known, XTest sends through none of its devices, and this program's
-// synthetic input was not in flight.
+// synthetic input was not in flight. The events are asked of the server
+// only while a handler is set: every move of a person's mouse would
+// otherwise wake the program, whether or not anything listens.
 class X11PointerMoves final : public PointerMoves {
 public:
     // marker: the program's one source of synthetic input, which outlives

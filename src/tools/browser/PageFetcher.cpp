@@ -44,11 +44,14 @@ PageFetcher::PageFetcher()
 {
     thread_.setObjectName(QStringLiteral("page fetcher"));
     network_->moveToThread(&thread_);
-    thread_.start();
 }
 
 PageFetcher::~PageFetcher()
 {
+    if (!thread_.isRunning()) {
+        delete network_;
+        return;
+    }
     QMetaObject::invokeMethod(network_, [network = network_] { delete network; }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
@@ -71,6 +74,7 @@ std::optional<QByteArray> PageFetcher::postJSON(const QUrl& url, const QByteArra
 std::optional<QByteArray> PageFetcher::send(
     const QNetworkRequest& request, const std::optional<QByteArray>& body, const CancelToken& cancel)
 {
+    std::call_once(started_, [this] { thread_.start(); });
     const auto box = std::make_shared<Box>();
     QMetaObject::invokeMethod(network_, [network = network_, request, body, box] {
         QNetworkReply* reply = body ? network->post(request, *body) : network->get(request);

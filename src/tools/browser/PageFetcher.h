@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <mutex>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -14,8 +15,8 @@ class QNetworkRequest;
 namespace nemi {
 
 // Blocking web requests for the tools on the executor queue, which has no
-// event loop: the requests run on a thread of this fetcher's own, and the
-// caller waits for the body at most waitTime. A request that ends later is
+// event loop: the requests run on a thread of this fetcher's own, started
+// with the first request, and the caller waits for the body at most waitTime. A request that ends later is
 // left to finish and its body dropped. The HTTP status is not looked at: a
 // page is its body, whatever the status; no body is none.
 class PageFetcher {
@@ -40,6 +41,7 @@ private:
     std::optional<QByteArray> send(const QNetworkRequest& request, const std::optional<QByteArray>& body,
         const CancelToken& cancel);
 
+    std::once_flag started_;
     QThread thread_;
     QNetworkAccessManager* network_;
 };

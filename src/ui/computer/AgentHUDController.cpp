@@ -56,6 +56,7 @@ AgentHUDController::AgentHUDController(
     : design_(design)
     , shaper_(shaper)
     , compositor_(compositor)
+    , moves_(moves)
 {
     model_.onStop = [this] {
         if (onStop) {
@@ -67,9 +68,6 @@ AgentHUDController::AgentHUDController(
             onResume();
         }
     };
-    if (moves) {
-        moves->setOnMove([this](QPoint pointer, bool synthetic) { updateClickability(pointer, synthetic); });
-    }
     if (compositor_) {
         // A panel is translucent or cut for good: new ones suit the new desktop.
         connect(compositor_, &Compositor::runningChanged, this, [this] {
@@ -86,6 +84,10 @@ void AgentHUDController::show(const AgentHUDState& state)
     model_.setState(state);
     if (!visible_) {
         visible_ = true;
+        // Moves are heard only while the HUD shows: a hidden one has no use for them.
+        if (moves_) {
+            moves_->setOnMove([this](QPoint pointer, bool synthetic) { updateClickability(pointer, synthetic); });
+        }
         watching_ = std::make_unique<QObject>();
         const auto relayout = [this] { layoutPanels(); };
         const auto watch = [this, relayout](QScreen* screen) {
@@ -107,6 +109,9 @@ void AgentHUDController::show(const AgentHUDState& state)
 
 void AgentHUDController::hide()
 {
+    if (visible_ && moves_) {
+        moves_->setOnMove({});
+    }
     visible_ = false;
     watching_.reset();
     for (auto& [screen, panel] : panels_) {

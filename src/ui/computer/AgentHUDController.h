@@ -57,6 +57,7 @@ private:
     const DesignContext& design_;
     WindowShaper& shaper_;
     const Compositor* compositor_;
+    PointerMoves* moves_;
     AgentHUDModel model_;
     std::map<QScreen*, std::unique_ptr<Panel>> panels_;
     bool visible_ = false;

@@ -15,6 +15,7 @@ DesignContext::DesignContext(
     , accessibility_(accessibility)
     , haptics_(haptics)
     , timers_(timers)
+    , surfaces_(&timers)
 {
 }
 

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <variant>
 #include <array>
@@ -178,6 +180,50 @@ void SurfaceCache::blurAlpha(QImage& alpha, double sigma)
     }
 }
 
+SurfaceCache::SurfaceCache(Timers* timers)
+    : timers_(timers)
+{
+}
+
+SurfaceCache::~SurfaceCache()
+{
+    if (letGo_) {
+        timers_->cancel(*letGo_);
+    }
+}
+
+void SurfaceCache::noteUse()
+{
+    if (!timers_) {
+        return;
+    }
+    lastUse_ = timers_->now();
+    if (!letGo_) {
+        letGo_ = timers_->schedule(idleTime, [this] {
+            letGo_.reset();
+            letGoIfIdle();
+        });
+    }
+}
+
+void SurfaceCache::letGoIfIdle()
+{
+    const auto idle = timers_->now() - lastUse_;
+    if (idle < idleTime) {
+        letGo_ = timers_->schedule(std::chrono::ceil<std::chrono::milliseconds>(idleTime - idle), [this] {
+            letGo_.reset();
+            letGoIfIdle();
+        });
+        return;
+    }
+    shadows_.clear();
+    groundShadows_.clear();
+    surfaces_.clear();
+    // The pictures were the largest blocks of the heap; their pages go back
+    // to the system rather than stay with the allocator.
+    malloc_trim(0);
+}
+
 template <typename Key>
 const SurfaceCache::Picture* SurfaceCache::Pictures<Key>::find(const Key& key)
 {
@@ -203,6 +249,7 @@ const SurfaceCache::Picture& SurfaceCache::Pictures<Key>::keep(const Key& key, P
 const SurfaceCache::Picture& SurfaceCache::shadow(
     QSizeF size, const NemiSurfaceShape& shape, const NemiElevationSpec& spec, double dpr)
 {
+    noteUse();
     const QColor color = toQColor(spec.color);
     const auto* pill = std::get_if<NemiPillShape>(&shape);
     const int corners = pill ? -1 : static_cast<int>(std::get<NemiBubbleShape>(shape).tail);
@@ -286,6 +333,7 @@ QImage SurfaceCache::tinted(const QImage& alpha, const QColor& color)
 
 const SurfaceCache::Picture& SurfaceCache::groundShadow(QSizeF size, NemiRGBA colour, double blurRadius, double dpr)
 {
+    noteUse();
     dpr = dpr > 0 ? dpr : 1.0;
     const QColor color = toQColor(colour);
     const auto quarters = [dpr](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1e6) * dpr * 4)); };
@@ -357,6 +405,7 @@ QString surfaceKey(QSizeF size, const NemiSurfaceShape& shape, const NemiSurface
 const SurfaceCache::Picture& SurfaceCache::surface(
     QSizeF size, const NemiSurfaceShape& shape, const NemiSurfaceRecipe& recipe, ColorScheme scheme, double devicePixelRatio)
 {
+    noteUse();
     const double dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const QString key = surfaceKey(size, shape, recipe, scheme, dpr);
     if (const Picture* found = surfaces_.find(key)) {

@@ -4,6 +4,7 @@
 #include "core/design/NemiElevation.h"
 #include "core/design/NemiGlass.h"
 #include "core/design/NemiShapes.h"
+#include "platform/Timers.h"
 
 #include <QImage>
 #include <QMarginsF>
@@ -11,8 +12,10 @@
 #include <QSizeF>
 #include <QString>
 
+#include <chrono>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace nemi {
@@ -25,8 +28,21 @@ namespace nemi {
 // same, so it is blurred at a short length of the same corners and the
 // middle line repeated (nine slices), and a bubble that grows by a line of
 // text costs a copy, not a blur.
+//
+// A window's pictures are megabytes (a card's surface alone is one or two)
+// and of no use once it is gone: given timers, the cache lets every picture
+// go once none was asked for during idleTime, and the heap gives the pages
+// back. The program then holds no more at rest than before it showed them.
 class SurfaceCache {
 public:
+    static constexpr std::chrono::seconds idleTime{30};
+
+    // Without timers the pictures are kept, up to the capacity of each kind.
+    explicit SurfaceCache(Timers* timers = nullptr);
+    ~SurfaceCache();
+    SurfaceCache(const SurfaceCache&) = delete;
+    SurfaceCache& operator=(const SurfaceCache&) = delete;
+
     struct Picture {
         QImage image;
         // Where the image's top-left corner goes, from the outline's top-left.
@@ -64,6 +80,7 @@ private:
     public:
         const Picture* find(const Key& key);
         const Picture& keep(const Key& key, Picture picture);
+        void clear() { entries_.clear(); }
 
     private:
         // Enough for every surface on screen; past it the least used go.
@@ -79,12 +96,19 @@ private:
 
     // A blurred alpha mask in one colour.
     static QImage tinted(const QImage& alpha, const QColor& color);
+    // A picture was asked for: the idle wait runs from now.
+    void noteUse();
+    void letGoIfIdle();
 
     Pictures<ShadowKey> shadows_;
     Pictures<ShadowKey> groundShadows_;
     Pictures<QString> surfaces_;
     int blurs_ = 0;
     int paints_ = 0;
+    Timers* timers_;
+    std::chrono::steady_clock::time_point lastUse_;
+    // At most one wait at a time, however many pictures are asked for.
+    std::optional<Timers::Token> letGo_;
 };
 
 } // namespace nemi

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace nemi {
 namespace {
 
@@ -63,6 +65,31 @@ TEST_F(LinuxPermissionProbesTest, WithTheAtSpiBusThePromptGrantsAccessibility)
     EXPECT_EQ(m_probes->accessibility(), std::nullopt);
     EXPECT_EQ(m_probes->screenCapture(), std::nullopt);
     EXPECT_FALSE(m_probes->grantWaitsForRestart(Permission::screenRecording)) << "X11 capture works at once";
+}
+
+// Nothing polls: the probes hear the AT-SPI bus come and say accessibility
+// was switched on, which is all that can change what they read.
+TEST_F(LinuxPermissionProbesTest, WatchingHearsTheAtSpiBusComeAndSwitchAccessibilityOn)
+{
+    ASSERT_NO_FATAL_FAILURE(start(PrivateSessionBus::Services::installed));
+    int heard = 0;
+    m_probes->watch([&heard] { ++heard; });
+    const auto heardWithin = [&heard](int atLeast) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (heard < atLeast && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        return heard >= atLeast;
+    };
+    const QDBusReply<void> started = m_connection->interface()->startService(QStringLiteral("org.a11y.Bus"));
+    ASSERT_TRUE(started.isValid()) << started.error().message().toStdString();
+    ASSERT_TRUE(heardWithin(1)) << "the AT-SPI bus came";
+
+    const int before = heard;
+    m_probes->requestAccessibility();
+    ASSERT_TRUE(heardWithin(before + 1)) << "accessibility was switched on";
+    EXPECT_EQ(m_probes->accessibility(), std::nullopt);
+    m_probes->watch({});
 }
 
 TEST_F(LinuxPermissionProbesTest, WithoutTheAtSpiBusAccessibilityIsNeverGranted)

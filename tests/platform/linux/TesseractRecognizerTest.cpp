@@ -1,6 +1,7 @@
-#include "platform/linux/TesseractRecognizer.h"
+#include "platform/linux/tesseract/TesseractRecognizer.h"
 
 #include "core/system/OCRLinePicker.h"
+#include "platform/linux/ReaderTextRecognizer.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -80,6 +81,20 @@ TEST(TesseractRecognizer, ReadsAControlsLabelAndPickNamesItsLine)
     QImage blank(200, 100, QImage::Format_RGB32);
     blank.fill(Qt::white);
     EXPECT_TRUE(recognizer.recognize(blank, TextRecognizer::Accuracy::fast).empty());
+}
+
+// The program reads through its text reader, a process of its own: the
+// same lines, in the same places.
+TEST(TesseractRecognizer, ReadsTheSameInTheProgramsTextReader)
+{
+    QGuiApplication app(ocrArgc, ocrArgv);
+    const QImage screen = screenWith({{{300, 184}, QStringLiteral("Send invoice")}, {{40, 330}, QStringLiteral("Ref QX7-recieve")}});
+    ReaderTextRecognizer reader(ReaderTextRecognizer::spawning(QStringLiteral(NEMI_TEXT_READER)));
+    const std::vector<OCRLine> lines = reader.recognize(screen, TextRecognizer::Accuracy::accurate);
+    EXPECT_EQ(lines, TesseractRecognizer().recognize(screen, TextRecognizer::Accuracy::accurate));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, QStringLiteral("Send invoice"));
+    EXPECT_TRUE(reader.recognize(QImage(), TextRecognizer::Accuracy::fast).empty());
 }
 
 } // namespace

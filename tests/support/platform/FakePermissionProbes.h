@@ -29,6 +29,16 @@ public:
     }
     void requestScreenCapture() override { ++screenPrompts; }
     void requestAccessibility() override { ++accessibilityPrompts; }
+    void watch(std::function<void()> changed) override { watcher = std::move(changed); }
+
+    // The desktop tells of a change, as it does when a permission is
+    // switched in its settings.
+    void tellChanged()
+    {
+        if (watcher) {
+            watcher();
+        }
+    }
 
     std::atomic<bool> screenGranted = false;
     std::atomic<bool> accessibilityGranted = false;
@@ -40,6 +50,7 @@ public:
     std::function<void()> duringCheck;
     int screenPrompts = 0;
     int accessibilityPrompts = 0;
+    std::function<void()> watcher;
 };
 
 } // namespace nemi

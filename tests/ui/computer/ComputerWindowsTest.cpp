@@ -33,6 +33,8 @@ namespace X11Probe = test::X11Probe;
 class ManualPointerMoves final : public PointerMoves {
 public:
     void setOnMove(std::function<void(QPoint, bool)> onMove) override { onMove_ = std::move(onMove); }
+    // Whether anyone listens, so that the desktop's moves are asked for.
+    bool heard() const { return static_cast<bool>(onMove_); }
     void move(QPoint to, bool synthetic) const
     {
         if (onMove_) {
@@ -95,7 +97,9 @@ protected:
 
 TEST_F(ComputerWindowsTest, TheHUDSitsAtTheTopCentreAndTakesClicksOnlyFromAPersonsPointerNearIt)
 {
+    EXPECT_FALSE(moves.heard()) << "a hidden HUD asks the desktop for no moves: each would wake the program";
     hud.show({QStringLiteral("Clicking Save"), 3, 20, AgentHUDState::Phase::acting});
+    EXPECT_TRUE(moves.heard());
     QWidget* panel = hud.panel(QGuiApplication::primaryScreen());
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return panel->isVisible(); }));
@@ -128,6 +132,7 @@ TEST_F(ComputerWindowsTest, TheHUDSitsAtTheTopCentreAndTakesClicksOnlyFromAPerso
     // Hidden, even a person's pointer over its old place reaches the window below.
     moves.move(middle, false);
     hud.hide();
+    EXPECT_FALSE(moves.heard());
     EXPECT_TRUE(processEventsUntil([&] { return !panel->isVisible(); }));
     EXPECT_EQ(pressesBelowAfterClickAt(middle), 1);
     EXPECT_EQ(stops, 1);

@@ -7,6 +7,7 @@
 #include "core/design/NemiElevation.h"
 
 #include "support/design/DesignApplication.h"
+#include "support/platform/ManualTimers.h"
 
 #include <QApplication>
 
@@ -86,6 +87,35 @@ TEST(SurfaceCacheTest, AShortOutlinesShadowIsBlurredWhole)
     EXPECT_EQ(cache.blurs(), 1);
     cache.shadow(QSizeF(60, 40), bubble, spec, 1);
     EXPECT_EQ(cache.blurs(), 1) << "kept";
+}
+
+// A window's shadows and surfaces are megabytes of no use once it is gone:
+// the cache lets them go once none was asked for a while, and keeps them
+// while they are drawn.
+TEST(SurfaceCacheTest, PicturesNotAskedForAWhileGoAndOnlyThen)
+{
+    using namespace std::chrono_literals;
+    test::designApplication();
+    ManualTimers timers;
+    const NemiElevationSpec spec{NemiRGBA{0, 0, 0, 0.4}, 12, 4};
+    const NemiPillShape card{24, 0};
+    SurfaceCache cache(&timers);
+    cache.shadow(QSizeF(700, 500), card, spec, 1);
+    ASSERT_EQ(cache.blurs(), 1);
+    for (int i = 0; i < 4; ++i) {
+        timers.advance(SurfaceCache::idleTime - 10s);
+        cache.shadow(QSizeF(700, 500), card, spec, 1);
+        EXPECT_EQ(timers.pending(), 1u) << "one wait, however often it is asked";
+    }
+    EXPECT_EQ(cache.blurs(), 1) << "kept while drawn";
+
+    timers.advance(SurfaceCache::idleTime - 1s);
+    cache.shadow(QSizeF(700, 500), card, spec, 1);
+    EXPECT_EQ(cache.blurs(), 1);
+    timers.advance(SurfaceCache::idleTime);
+    EXPECT_EQ(timers.pending(), 0u) << "nothing waits once they are gone";
+    cache.shadow(QSizeF(700, 500), card, spec, 1);
+    EXPECT_EQ(cache.blurs(), 2) << "let go after a while unasked, and made again when asked";
 }
 
 } // namespace

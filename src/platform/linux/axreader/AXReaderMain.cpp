@@ -4,16 +4,13 @@
 // it. libatspi runs here rather than in the program, whose GUI thread runs
 // the GLib context libatspi handles its messages on.
 
+#include "platform/linux/HelperProcess.h"
 #include "platform/linux/atspi/AtspiReader.h"
 
-#include <QByteArray>
-
 #include <chrono>
-#include <climits>
-#include <csignal>
+#include <optional>
 #include <thread>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -47,15 +44,11 @@ extern "C" const char* __lsan_default_suppressions()
 
 int main(int argc, char** argv)
 {
-    bool ok = false;
-    const int socket = argc == 2 ? QByteArray(argv[1]).toInt(&ok) : -1;
-    if (!ok || socket <= STDERR_FILENO || ::fcntl(socket, F_GETFD) < 0) {
+    const std::optional<int> inherited = nemi::HelperProcess::inheritedSocket(argc == 2 ? argv[1] : nullptr);
+    if (!inherited) {
         return 2;
     }
-    // Nothing else the program had open is the reader's.
-    ::close_range(STDERR_FILENO + 1, static_cast<unsigned>(socket) - 1, 0);
-    ::close_range(static_cast<unsigned>(socket) + 1, UINT_MAX, 0);
-    std::signal(SIGPIPE, SIG_IGN);
+    const int socket = *inherited;
     std::thread(watchProgram, socket).detach();
     nemi::AtspiReader reader;
     nemi::serveReader(socket, reader);

@@ -1,4 +1,4 @@
-#include "platform/linux/TesseractRecognizer.h"
+#include "platform/linux/tesseract/TesseractRecognizer.h"
 
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>

@@ -1,0 +1,160 @@
+#include "cats/decoding/MovieReaderWire.h"
+
+#include "platform/linux/WireStream.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+namespace nemi::moviereader {
+
+namespace {
+
+constexpr auto lastOp = static_cast<quint8>(Op::length);
+constexpr auto lastAnswer = static_cast<quint8>(Answer::length);
+constexpr auto lastFault = static_cast<quint8>(MovieFault::cannotDecode);
+
+QByteArray utf8(const std::string& text)
+{
+    return QByteArray::fromStdString(text);
+}
+
+} // namespace
+
+QByteArray encode(const Request& request)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    WireStream::prepare(stream);
+    stream << static_cast<quint8>(request.op) << request.path << qint32(request.limits.maxFrameSide)
+           << qint32(request.limits.maxFrames) << qint64(request.limits.maxDecodedBytes);
+    return bytes;
+}
+
+QByteArray encode(const Reply& reply)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    WireStream::prepare(stream);
+    stream << static_cast<quint8>(reply.answer);
+    switch (reply.answer) {
+    case Answer::track:
+        stream << utf8(reply.track.codec) << qint32(reply.track.displayedSize.width)
+               << qint32(reply.track.displayedSize.height) << qint32(reply.track.rotation) << reply.track.frameRate
+               << utf8(reply.track.colourTag);
+        break;
+    case Answer::frame:
+        stream << qint32(reply.width) << qint32(reply.height);
+        // The pixels last and bare, as they make most of the message.
+        stream.writeRawData(reply.pixels.constData(), static_cast<int>(reply.pixels.size()));
+        break;
+    case Answer::fault:
+        stream << static_cast<quint8>(reply.fault);
+        break;
+    case Answer::length:
+        stream << reply.seconds.has_value() << reply.seconds.value_or(0);
+        break;
+    case Answer::noPixels:
+    case Answer::end:
+        break;
+    }
+    return bytes;
+}
+
+std::optional<Request> decodeRequest(QByteArrayView bytes)
+{
+    const QByteArray copy = bytes.toByteArray();
+    QDataStream stream(copy);
+    WireStream::prepare(stream);
+    quint8 op = 0;
+    Request request;
+    qint32 side = 0;
+    qint32 frames = 0;
+    qint64 decoded = 0;
+    stream >> op >> request.path >> side >> frames >> decoded;
+    if (!WireStream::readWholly(stream) || op == 0 || op > lastOp) {
+        return std::nullopt;
+    }
+    request.op = static_cast<Op>(op);
+    request.limits = DecodeLimits{side, frames, decoded};
+    return request;
+}
+
+std::optional<Reply> decodeReply(QByteArrayView bytes)
+{
+    if (bytes.isEmpty()) {
+        return std::nullopt;
+    }
+    Reply reply;
+    const auto answer = static_cast<quint8>(bytes.front());
+    if (answer == 0 || answer > lastAnswer) {
+        return std::nullopt;
+    }
+    reply.answer = static_cast<Answer>(answer);
+    if (reply.answer == Answer::frame) {
+        // Read by hand: the pixels are most of the message, copied once.
+        constexpr qsizetype header = 1 + 4 + 4;
+        if (bytes.size() < header) {
+            return std::nullopt;
+        }
+        const QByteArray sizes = bytes.sliced(1, 8).toByteArray();
+        QDataStream stream(sizes);
+        WireStream::prepare(stream);
+        qint32 width = 0;
+        qint32 height = 0;
+        stream >> width >> height;
+        if (width < 1 || height < 1 || width > 4096 || height > 4096
+            || bytes.size() - header != qsizetype(width) * height * 4) {
+            return std::nullopt;
+        }
+        reply.width = width;
+        reply.height = height;
+        reply.pixels = bytes.sliced(header).toByteArray();
+        return reply;
+    }
+    const QByteArray copy = bytes.sliced(1).toByteArray();
+    QDataStream stream(copy);
+    WireStream::prepare(stream);
+    switch (reply.answer) {
+    case Answer::track: {
+        QByteArray codec;
+        QByteArray colour;
+        qint32 width = 0;
+        qint32 height = 0;
+        qint32 rotation = 0;
+        stream >> codec >> width >> height >> rotation >> reply.track.frameRate >> colour;
+        reply.track.codec = codec.toStdString();
+        reply.track.displayedSize = {width, height};
+        reply.track.rotation = rotation;
+        reply.track.colourTag = colour.toStdString();
+        break;
+    }
+    case Answer::fault: {
+        quint8 fault = 0;
+        stream >> fault;
+        if (fault > lastFault) {
+            return std::nullopt;
+        }
+        reply.fault = static_cast<MovieFault>(fault);
+        break;
+    }
+    case Answer::length: {
+        bool known = false;
+        double seconds = 0;
+        stream >> known >> seconds;
+        if (known) {
+            reply.seconds = seconds;
+        }
+        break;
+    }
+    case Answer::frame:
+    case Answer::noPixels:
+    case Answer::end:
+        break;
+    }
+    if (!WireStream::readWholly(stream)) {
+        return std::nullopt;
+    }
+    return reply;
+}
+
+} // namespace nemi::moviereader

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "cats/decoding/DecodeLimits.h"
+#include "cats/decoding/MovieCodec.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+// What the program and its movie reader (nemi-movie-reader, the process that
+// alone maps the decoder module and FFmpeg) say to each other over their
+// socket: a request, then its reply, each a frame of SocketFrames. One reader
+// reads one movie at a time.
+namespace nemi::moviereader {
+
+// A reader asked nothing for this long ends, as the decoder module was
+// unloaded: decodes follow each other within microseconds, so a burst keeps
+// one reader.
+inline constexpr std::chrono::seconds idleExit{3};
+
+// The most one message may hold: a frame of the largest side, converted, and
+// its header; a longer one is a broken peer.
+inline constexpr std::uint32_t maxFrame = 4096u * 4096u * 4u + 256u;
+
+enum class Op : std::uint8_t {
+    open = 1, // the movie at `path`, within `limits`
+    next,     // the open movie's next frame, converted
+    length,   // the seconds of the movie at `path`
+};
+
+struct Request {
+    Op op = Op::open;
+    QString path;
+    DecodeLimits limits;
+
+    bool operator==(const Request&) const = default;
+};
+
+enum class Answer : std::uint8_t {
+    track = 1, // opened: its track
+    frame,     // the next frame, straight-alpha BGRA rows of width × 4 bytes
+    noPixels,  // a frame without pixels, or one that cannot be converted
+    end,       // no frame is left
+    fault,     // why the movie or the frame cannot be read
+    length,    // the movie's seconds, if known
+};
+
+struct Reply {
+    Answer answer = Answer::end;
+    MovieTrack track;
+    MovieFault fault = MovieFault::cannotRead;
+    int width = 0;
+    int height = 0;
+    QByteArray pixels;
+    std::optional<double> seconds;
+
+    bool operator==(const Reply&) const = default;
+};
+
+QByteArray encode(const Request& request);
+QByteArray encode(const Reply& reply);
+// Nothing for bytes that are not a whole message of the kind.
+std::optional<Request> decodeRequest(QByteArrayView bytes);
+std::optional<Reply> decodeReply(QByteArrayView bytes);
+
+} // namespace nemi::moviereader

@@ -1,0 +1,124 @@
+// nemi-movie-reader SOCKET MODULE: the program's movie reader. It loads the
+// decoder module and reads the movies the program names over the socket it
+// inherited (its only way in: the reader has no address anyone else could
+// open), one at a time, handing back each frame converted, until the program
+// closes the socket or asks nothing for a while. FFmpeg runs here rather
+// than in the program, which could not unload all of it again.
+
+#include "cats/decoding/MovieCodecModule.h"
+#include "cats/decoding/MovieReaderWire.h"
+#include "platform/linux/HelperProcess.h"
+#include "platform/linux/SocketFrames.h"
+
+#include <cstring>
+#include <optional>
+
+namespace {
+
+using namespace nemi;
+using moviereader::Answer;
+using moviereader::Op;
+using moviereader::Reply;
+
+// The module stays loaded for the reader's life: nothing is ever timed.
+class NoTimers final : public Timers {
+public:
+    Token schedule(std::chrono::milliseconds, std::function<void()>) override { return 0; }
+    void cancel(Token) override {}
+    std::chrono::steady_clock::time_point now() const override { return std::chrono::steady_clock::now(); }
+};
+
+// The most a request may hold: a path and the limits.
+constexpr std::uint32_t maxRequest = 64 * 1024;
+
+Reply answer(Answer kind)
+{
+    Reply reply;
+    reply.answer = kind;
+    return reply;
+}
+
+Reply fault(MovieFault why)
+{
+    Reply reply = answer(Answer::fault);
+    reply.fault = why;
+    return reply;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::optional<int> inherited = HelperProcess::inheritedSocket(argc == 3 ? argv[1] : nullptr);
+    if (!inherited) {
+        return 2;
+    }
+    const int socket = *inherited;
+
+    NoTimers timers;
+    MovieCodecModule module(QString::fromLocal8Bit(argv[2]), timers);
+    const Result<MovieCodecHandle> codec = module.acquire();
+    if (!codec) {
+        return 3;
+    }
+    std::unique_ptr<BgraConverter> converter;
+    std::unique_ptr<MovieReader> reader;
+    while (const std::optional<QByteArray> frame = SocketFrames::receive(
+               socket, std::chrono::steady_clock::now() + moviereader::idleExit, maxRequest)) {
+        const std::optional<moviereader::Request> request = moviereader::decodeRequest(*frame);
+        if (!request) {
+            return 0;
+        }
+        Reply reply;
+        switch (request->op) {
+        case Op::open: {
+            converter.reset();
+            reader.reset();
+            auto opened = (*codec)->open(request->path, request->limits);
+            if (!opened) {
+                reply = fault(opened.error());
+                break;
+            }
+            reader = std::move(*opened);
+            converter = (*codec)->converter(request->limits);
+            reply = answer(Answer::track);
+            reply.track = reader->track();
+            break;
+        }
+        case Op::next: {
+            const std::unique_ptr<MovieFrame> next = reader ? reader->nextFrame() : nullptr;
+            if (!next) {
+                reply = answer(Answer::end);
+                break;
+            }
+            const auto converted = converter->convert(*next);
+            if (!converted) {
+                reply = fault(converted.error());
+                break;
+            }
+            if (!*converted) {
+                reply = answer(Answer::noPixels);
+                break;
+            }
+            const MutableBgraView view = **converted;
+            reply = answer(Answer::frame);
+            reply.width = view.width;
+            reply.height = view.height;
+            const auto rowBytes = static_cast<qsizetype>(view.width) * 4;
+            reply.pixels.resize(rowBytes * view.height);
+            for (int y = 0; y < view.height; ++y) {
+                std::memcpy(reply.pixels.data() + y * rowBytes, view.row(y), static_cast<std::size_t>(rowBytes));
+            }
+            break;
+        }
+        case Op::length:
+            reply = answer(Answer::length);
+            reply.seconds = (*codec)->length(request->path);
+            break;
+        }
+        if (!SocketFrames::send(socket, moviereader::encode(reply))) {
+            return 0;
+        }
+    }
+    return 0;
+}

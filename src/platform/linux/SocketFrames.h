@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+// Messages between the program and a helper process of its own over a
+// stream socket: each a frame of a 32-bit length (little end first) and its
+// bytes.
+namespace nemi::SocketFrames {
+
+// Writes one frame; false when the peer is gone (never SIGPIPE).
+bool send(int socket, const QByteArray& message);
+// Reads one frame. Nothing when the peer closed, sent a frame longer than
+// `most` bytes, or (with a deadline) did not send it in time.
+std::optional<QByteArray> receive(int socket, std::optional<std::chrono::steady_clock::time_point> deadline,
+    std::uint32_t most);
+// Whether the peer closed its end (it ended) since the last message.
+bool closedByPeer(int socket);
+
+} // namespace nemi::SocketFrames

@@ -1,0 +1,138 @@
+#include "cats/decoding/DecoderProcesses.h"
+
+#include "cats/decoding/DecodedClip.h"
+#include "cats/decoding/MovieReaderWire.h"
+#include "support/cats/BuiltMovieCodec.h"
+#include "support/platform/CoreApplication.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+namespace nemi {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kMovie = QStringLiteral(NEMI_TEST_DATA_DIR "/cats/half-second.mp4");
+
+Clip movieClip(const QString& path)
+{
+    return Clip{QStringLiteral("idle-sit"), QUrl::fromLocalFile(path), ClipKind::loop(), QStringLiteral("sit"), {},
+        false, std::nullopt};
+}
+
+bool decoderMappedHere()
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("/libavcodec.so") != std::string::npos || line.find("nemi-decoder.so") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The movie readers this process runs now (zombies, which hold nothing, not counted).
+int readersRunning()
+{
+    int count = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        count += line.contains("(nemi-movie-rea") && fields.size() > 1 && fields[0] != "Z"
+                && fields[1].toLongLong() == ::getpid()
+            ? 1
+            : 0;
+    }
+    return count;
+}
+
+bool within(std::chrono::milliseconds wait, const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(10ms);
+    }
+    return done();
+}
+
+// Its own process: FFmpeg must not be mapped by an earlier test.
+TEST(DecoderProcesses, ReadsMoviesAsTheModuleDoesWithoutMappingFFmpegHereAndEndsItsReadersWhenIdle)
+{
+    test::coreApplication();
+    DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE));
+    int idle = 0;
+    decoder.onIdle = [&idle] { ++idle; };
+    const Result<MovieCodecHandle> codec = decoder.source()();
+    ASSERT_TRUE(codec);
+
+    std::vector<std::shared_ptr<const DecodedClip>> decoded;
+    for (int i = 0; i < 2; ++i) {
+        const auto clip = DecodedClip::decode(**codec, movieClip(kMovie), 0.5);
+        ASSERT_TRUE(clip) << clip.error().message.toStdString();
+        decoded.push_back(*clip);
+    }
+    EXPECT_NEAR(*(*codec)->length(kMovie), 0.5, 0.05);
+    EXPECT_EQ(readersRunning(), 1) << "one reader for the burst";
+    EXPECT_FALSE(decoderMappedHere()) << "the program maps no decoder";
+    EXPECT_TRUE(within(1s, [&idle] { return idle > 0; })) << "told when the burst is over";
+
+    // Two movies at once, from two threads: each has its own reader.
+    std::shared_ptr<const DecodedClip> other;
+    std::thread second([&] {
+        const auto clip = DecodedClip::decode(**codec, movieClip(kMovie), 0.5);
+        other = clip ? *clip : nullptr;
+    });
+    const auto here = DecodedClip::decode(**codec, movieClip(kMovie), 0.5);
+    second.join();
+    ASSERT_TRUE(here && other);
+    EXPECT_LE(readersRunning(), 2);
+    EXPECT_TRUE(within(std::chrono::seconds(moviereader::idleExit) + 5s, [] { return readersRunning() == 0; }))
+        << "readers end once idle";
+
+    // And again, with a new reader: the same frames as the module gives in
+    // this process, pixel for pixel.
+    const auto again = DecodedClip::decode(**codec, movieClip(kMovie), 0.5);
+    ASSERT_TRUE(again);
+    const auto inProcess = DecodedClip::decode(*test::builtMovieCodec(), movieClip(kMovie), 0.5);
+    ASSERT_TRUE(inProcess);
+    for (const auto& clip : {decoded.front(), *again}) {
+        ASSERT_EQ(clip->frames.size(), (*inProcess)->frames.size());
+        for (std::size_t f = 0; f < clip->frames.size(); ++f) {
+            EXPECT_EQ(clip->frames[f], (*inProcess)->frames[f]) << f;
+        }
+        EXPECT_EQ(clip->colour, (*inProcess)->colour);
+        EXPECT_EQ(clip->restFrames, (*inProcess)->restFrames);
+    }
+}
+
+// A reader that cannot start, or dies, makes the movie fail: never a wait
+// without end, never a movie cut short.
+TEST(DecoderProcesses, AReaderThatCannotReadFailsTheMovie)
+{
+    test::coreApplication();
+    for (const QString& reader : {QStringLiteral("/nonexistent/nemi-movie-reader"), QStringLiteral("/bin/true")}) {
+        DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE), reader);
+        const Result<MovieCodecHandle> codec = decoder.source()();
+        ASSERT_TRUE(codec);
+        EXPECT_FALSE(DecodedClip::decode(**codec, movieClip(kMovie), 0.5)) << reader.toStdString();
+        EXPECT_FALSE((*codec)->length(kMovie)) << reader.toStdString();
+    }
+}
+
+} // namespace
+} // namespace nemi

@@ -1,0 +1,68 @@
+#include "cats/decoding/MovieReaderWire.h"
+
+#include <gtest/gtest.h>
+
+namespace nemi::moviereader {
+namespace {
+
+TEST(MovieReaderWire, RequestsAndRepliesComeBackAsSent)
+{
+    for (const Request& request : {Request{Op::open, QStringLiteral("/cats/ünder/idle-sit.mov"), DecodeLimits{512, 30, 1 << 20}},
+             Request{Op::next, {}, {}}, Request{Op::length, QStringLiteral("/a.mp4"), {}}}) {
+        EXPECT_EQ(decodeRequest(encode(request)), request);
+    }
+
+    Reply track;
+    track.answer = Answer::track;
+    track.track = MovieTrack{"h264", {384, 768}, 90, 23.976, "bt709/bt709/-"};
+    Reply frame;
+    frame.answer = Answer::frame;
+    frame.width = 3;
+    frame.height = 2;
+    frame.pixels = QByteArray(3 * 2 * 4, '\x7f');
+    Reply fault;
+    fault.answer = Answer::fault;
+    fault.fault = MovieFault::framesTooLarge;
+    Reply known;
+    known.answer = Answer::length;
+    known.seconds = 2.5;
+    Reply unknown;
+    unknown.answer = Answer::length;
+    Reply end;
+    Reply none;
+    none.answer = Answer::noPixels;
+    for (const Reply& reply : {track, frame, fault, known, unknown, end, none}) {
+        EXPECT_EQ(decodeReply(encode(reply)), reply) << static_cast<int>(reply.answer);
+    }
+}
+
+// Bytes that are not a whole message are refused, not half read.
+TEST(MovieReaderWire, RefusesWhatIsNotOneWholeMessage)
+{
+    const QByteArray open = encode(Request{Op::open, QStringLiteral("/a.mov"), {}});
+    QByteArray unknownOp = open;
+    unknownOp[0] = 9;
+    for (const QByteArray& bytes : {open.chopped(1), open + 'x', unknownOp, QByteArray()}) {
+        EXPECT_FALSE(decodeRequest(bytes)) << bytes.toHex().toStdString();
+    }
+
+    Reply frame;
+    frame.answer = Answer::frame;
+    frame.width = 2;
+    frame.height = 2;
+    frame.pixels = QByteArray(16, '\0');
+    const QByteArray good = encode(frame);
+    ASSERT_TRUE(decodeReply(good));
+    Reply fault;
+    fault.answer = Answer::fault;
+    QByteArray unknownFault = encode(fault);
+    unknownFault[1] = 40;
+    QByteArray unknownAnswer = good;
+    unknownAnswer[0] = 0;
+    for (const QByteArray& bytes : {good.chopped(1), good + 'x', unknownFault, unknownAnswer, QByteArray()}) {
+        EXPECT_FALSE(decodeReply(bytes)) << bytes.toHex().toStdString();
+    }
+}
+
+} // namespace
+} // namespace nemi::moviereader
