@@ -26,7 +26,7 @@
 #include "cats/CatStore.h"
 #include "cats/CodecClipDurationReader.h"
 #include "cats/NetworkCatDownloader.h"
-#include "cats/decoding/DecoderProcesses.h"
+#include "cats/decoding/linux/DecoderProcesses.h"
 #include "overlay/MediaTime.h"
 #include "overlay/OverlayManager.h"
 #include "overlay/linux/X11WindowScan.h"

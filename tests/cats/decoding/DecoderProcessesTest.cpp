@@ -1,7 +1,7 @@
-#include "cats/decoding/DecoderProcesses.h"
+#include "cats/decoding/linux/DecoderProcesses.h"
 
 #include "cats/decoding/DecodedClip.h"
-#include "cats/decoding/MovieReaderWire.h"
+#include "cats/decoding/linux/MovieReaderWire.h"
 #include "support/cats/BuiltMovieCodec.h"
 #include "support/platform/CoreApplication.h"
 

@@ -1,7 +1,7 @@
-#include "cats/decoding/DecoderProcesses.h"
+#include "cats/decoding/linux/DecoderProcesses.h"
 
 #include "cats/CatsLog.h"
-#include "cats/decoding/MovieReaderWire.h"
+#include "cats/decoding/linux/MovieReaderWire.h"
 #include "platform/linux/HelperProcess.h"
 #include "platform/linux/SocketFrames.h"
 

@@ -1,4 +1,4 @@
-#include "cats/decoding/MovieReaderWire.h"
+#include "cats/decoding/linux/MovieReaderWire.h"
 
 #include "platform/linux/WireStream.h"
 

@@ -6,7 +6,7 @@
 // than in the program, which could not unload all of it again.
 
 #include "cats/decoding/MovieCodecModule.h"
-#include "cats/decoding/MovieReaderWire.h"
+#include "cats/decoding/linux/MovieReaderWire.h"
 #include "platform/linux/HelperProcess.h"
 #include "platform/linux/SocketFrames.h"
 
