@@ -16,6 +16,7 @@ namespace nemi {
 
 HomePanes::HomePanes(Parts parts)
     : parts_(std::move(parts))
+    , files_(parts_.files ? *parts_.files : dialogPicker_)
 {
 }
 
@@ -29,7 +30,7 @@ CatLooks HomePanes::looks() const
     return CatLooks::over(parts_.store, parts_.clips, parts_.pictures);
 }
 
-QWidget* HomePanes::makeView(QWidget& window) const
+QWidget* HomePanes::makeView(QWidget& window)
 {
     return new HomeView(
         HomeView::Parts{
@@ -72,8 +73,8 @@ QWidget* HomePanes::makeView(QWidget& window) const
                                 .model = parts_.model,
                                 .cats = parts_.cats,
                                 .catReady = parts_.catReady,
-                                .files = parts_.files,
-                                .previews = parts_.previews,
+                                .files = files_,
+                                .previews = previews_,
                             },
                             parent);
                     },

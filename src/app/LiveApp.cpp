@@ -47,16 +47,19 @@ LiveApp::LiveApp(Surroundings surroundings)
               return cat ? &cat->supply().cache() : nullptr;
           },
           &MappedLibraries::now)
-    , catStore_(surroundings.builtInCats.isEmpty() ? CatStore::defaultBundleRoot()
-                                                   : std::optional(QUrl::fromLocalFile(surroundings.builtInCats)),
-          CatStore::defaultUserRoot(), settings_, downloader_)
-    , decoder_(surroundings.decoderModule.isEmpty() ? MovieCodecModule::besideProgram() : surroundings.decoderModule)
+    , cats_({
+          .settings = settings_,
+          .network = network_,
+          .reducedMotion = reducedMotion_,
+          .builtInCats = surroundings.builtInCats,
+          .decoderModule = surroundings.decoderModule,
+      })
     , cat_({
           .settings = settings_,
           .timers = timers_,
           .windows = windows_,
           .reducedMotion = reducedMotion_,
-          .makeRenderer = clipRendererFactory(catStore_, durations_, reducedMotion_, decoder_.source()),
+          .makeRenderer = clipRendererFactory(cats_.store(), cats_.durations(), reducedMotion_, cats_.decoder().source()),
       })
     , service_({
           .tokens = surroundings.tokens,
@@ -65,7 +68,6 @@ LiveApp::LiveApp(Surroundings surroundings)
           .network = network_,
           .timers = timers_,
       })
-    , picker_(surroundings.files ? *surroundings.files : dialogPicker_)
     , computerUse_({
           .design = design_.context(),
           .shaper = windows_.shaper(),
@@ -135,9 +137,9 @@ LiveApp::LiveApp(Surroundings surroundings)
               .session = session_,
               .account = service_.account(),
               .tokens = service_.tokens(),
-              .store = catStore_,
-              .studio = studio_,
-              .conversations = conversations_,
+              .store = cats_.store(),
+              .studio = stores_.studioPort(),
+              .conversations = stores_.conversationsPort(),
               .toasts = toasts_.port(),
               .permissions = permissions_.port(),
               .defaults = settings_,
@@ -146,17 +148,16 @@ LiveApp::LiveApp(Surroundings surroundings)
     , desktopNotices_(displayOf(surroundings.displayName))
     , panes_({
           .model = model_,
-          .conversations = conversationStore_,
+          .conversations = stores_.conversations(),
           .toasts = toasts_.center(),
-          .store = catStore_,
-          .clips = clipLoader_,
-          .pictures = catPictures_,
+          .store = cats_.store(),
+          .clips = cats_.loader(),
+          .pictures = cats_.pictures(),
           .design = design_.context(),
           .announcer = windows_.announcer(),
-          .cats = liveCats_,
+          .cats = cats_.liveCats(),
           .catReady = desktopNotices_.catReady(),
-          .files = picker_,
-          .previews = previews_,
+          .files = surroundings.files,
           .settings = settings_,
           .build = surroundings.build,
       })
@@ -170,7 +171,7 @@ LiveApp::LiveApp(Surroundings surroundings)
     , clicks_(X11ClickMonitor::open())
     , chat_({
           .model = model_,
-          .conversations = conversationStore_,
+          .conversations = stores_.conversations(),
           .design = design_.context(),
           .settings = settings_,
           .shaper = windows_.shaper(),
@@ -179,7 +180,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           .clicks = clicks_.get(),
           .leftButtonHeld = &x11::leftButtonHeld,
           .now = [] { return QDateTime::currentDateTimeUtc(); },
-          .openApp = [this] { home_.show(HomeTab::chats, conversationStore_.currentConversationID()); },
+          .openApp = [this] { home_.show(HomeTab::chats, stores_.conversations().currentConversationID()); },
           .signIn = [this] { home_.showSignIn(); },
       })
     , shell_(AppShell::Parts{
@@ -203,7 +204,7 @@ LiveApp::LiveApp(Surroundings surroundings)
       })
 {
     // After each time the cat decoded clips: its cache, and what else was mapped.
-    decoder_.onIdle = [this] { memoryLog_.log(); };
+    cats_.decoder().onIdle = [this] { memoryLog_.log(); };
     // The shell sets what a tap does as it launches.
     cat_.overlay().setOnTap([this] {
         if (catTapped_) {

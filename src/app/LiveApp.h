@@ -4,36 +4,25 @@
 #include "app/AgentShellSession.h"
 #include "app/AppShell.h"
 #include "app/ComputerSwitchMirror.h"
-#include "app/LiveCatStudio.h"
-#include "app/LiveConversationStore.h"
 #include "app/AppDeviceTools.h"
 #include "app/AppPermissions.h"
 #include "app/AppToasts.h"
+#include "app/CatLibrary.h"
 #include "app/DesktopCat.h"
 #include "app/DesktopWindows.h"
 #include "app/PlainTools.h"
+#include "app/ServiceStores.h"
 #include "app/ServiceLink.h"
 #include "app/ComputerUse.h"
 #include "app/DesktopNotices.h"
 #include "app/HomePanes.h"
 #include "app/LiveDesign.h"
 #include "app/MemoryLog.h"
-#include "cats/CatPictures.h"
-#include "cats/CatStore.h"
-#include "cats/CatStudio.h"
-#include "cats/ClipPackLoader.h"
-#include "cats/CodecClipDurationReader.h"
-#include "cats/NetworkCatDownloader.h"
-#include "cats/decoding/DecoderProcesses.h"
-#include "cats/decoding/MovieCodecModule.h"
 #include "chat/ActionNoticeRelay.h"
-#include "chat/ConversationStore.h"
 #include "model/AppModel.h"
 #include "platform/ClickMonitor.h"
 #include "platform/QtTimers.h"
-#include "platform/linux/DialogFilePicker.h"
 #include "platform/linux/GSettingsReducedMotion.h"
-#include "platform/linux/NetworkImageLoader.h"
 #include "platform/linux/QtSettingsStore.h"
 #include "platform/linux/XTestWatch.h"
 #include "tools/ActionLog.h"
@@ -41,7 +30,6 @@
 #include "ui/approval/ApprovalController.h"
 #include "ui/chat/ChatBarController.h"
 #include "ui/home/HomeWindowController.h"
-#include "ui/livecat/LiveCatEnvironment.h"
 
 #include <QNetworkAccessManager>
 
@@ -52,14 +40,16 @@ namespace nemi {
 // The one object graph of the `nemi` program, made in start-up order and
 // living until the process ends; the only place that picks the system's
 // pieces. Its larger parts are sub-roots of their own, made in this order:
-// what the windows over the desktop share (DesktopWindows), the desktop cat
+// the cats on this computer and what reads them (CatLibrary), what the
+// windows over the desktop share (DesktopWindows), the desktop cat
 // (DesktopCat), the link to the service (ServiceLink), the plain device
 // tools (PlainTools), the design context (LiveDesign), computer use's input,
-// windows and session (ComputerUse), the toasts (AppToasts), the
+// windows and session (ComputerUse), what the service keeps for the account
+// (ServiceStores), the toasts (AppToasts), the
 // permissions (AppPermissions), what reaches the person outside the windows
 // (DesktopNotices) and the home window's panes (HomePanes).
 //
-// Members go in the reverse of the order they are made, and that order is
+// Members go in the reverse of the order they were made, and that order is
 // the program's teardown: the executor queues, which run what was posted to
 // them as they end, go before the device tools' and computer use's parts a
 // step borrows, and the windows go before the design they draw with. The
@@ -110,14 +100,14 @@ public:
     AppShell& shell() { return shell_; }
     AppModel& model() { return model_; }
     ChatBarController& chatBar() { return chat_; }
-    ConversationStore& conversations() { return conversationStore_; }
+    ConversationStore& conversations() { return stores_.conversations(); }
     AgentSession& session() { return agent_; }
     const AgentClient& agentClient() const { return service_.client(); }
     const NemiAPI& api() const { return service_.api(); }
-    CatStore& catStore() { return catStore_; }
+    CatStore& catStore() { return cats_.store(); }
     // The desktop cat.
     const OverlayManager& overlay() const { return cat_.overlay(); }
-    const ClipPackLoader& clipLoader() const { return clipLoader_; }
+    const ClipPackLoader& clipLoader() const { return cats_.loader(); }
     const DesignContext& design() const { return design_.context(); }
     // The live stages of the home window's panes.
     CatStageFactory catStages() const { return panes_.stages(); }
@@ -140,22 +130,11 @@ private:
     MemoryLog memoryLog_;
     // Before the cat downloads and every service call, which it outlives.
     QNetworkAccessManager network_;
-    NetworkCatDownloader downloader_{network_};
-    CatStore catStore_;
-    // Before everything that decodes, which it outlives.
-    DecoderProcesses decoder_;
-    const CodecClipDurationReader durations_{decoder_.source()};
-    const ClipPackLoader clipLoader_{durations_};
-    // The cats' card pictures, kept until the store reloads.
-    CatPictures catPictures_{catStore_, clipLoader_, decoder_.source()};
     const GSettingsReducedMotion reducedMotion_;
+    CatLibrary cats_;
     DesktopWindows windows_;
     DesktopCat cat_;
     ServiceLink service_;
-    DialogFilePicker dialogPicker_;
-    FilePicker& picker_;
-    // The drawn poses' previews, fetched without the service's headers.
-    NetworkImageLoader previews_;
     // Before the queues, whose work runs them until the queues end.
     PlainTools files_;
     LiveDesign design_{timers_};
@@ -167,20 +146,14 @@ private:
     AppDeviceTools deviceTools_;
     ActionLog log_{ActionLog::standardDirectory(), ActionLog::standardMaxBytes, ActionLog::standardMaxEntries};
     ExecutorQueues queues_;
-    CatStudio catStudio_{service_.api(), catStore_, clipLoader_, timers_};
-    LiveCatStudio studio_{catStudio_};
-    ConversationStore conversationStore_{service_.api()};
-    LiveConversationStore conversations_{conversationStore_};
-    // What the live cats of the windows stand on; it outlives them all.
-    const LiveCatEnvironment liveCats_ =
-        LiveCatEnvironment::live(catStore_, clipLoader_, movieDecoder(decoder_.source()), reducedMotion_);
+    ServiceStores stores_{{.api = service_.api(), .cats = cats_.store(), .clips = cats_.loader(), .timers = timers_}};
     AppToasts toasts_;
     // The approval cards, which the session asks through.
     ApprovalController approval_;
     // The windows' view restarts through the shell's quit path.
     AppPermissions permissions_;
     ActionNoticeRelay notices_{
-        conversationStore_, [this](NemiToastMessage message) { toasts_.port().show(std::move(message)); }};
+        stores_.conversations(), [this](NemiToastMessage message) { toasts_.port().show(std::move(message)); }};
     AgentSession agent_;
     AgentShellSession session_{agent_, service_.client(), service_.api(), log_, permissions_.center()};
     AppModel model_;

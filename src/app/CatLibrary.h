@@ -1,0 +1,63 @@
+#pragma once
+
+#include "cats/CatPictures.h"
+#include "cats/CatStore.h"
+#include "cats/ClipPackLoader.h"
+#include "cats/CodecClipDurationReader.h"
+#include "cats/NetworkCatDownloader.h"
+#include "cats/decoding/linux/DecoderProcesses.h"
+#include "ui/livecat/LiveCatEnvironment.h"
+
+#include <QString>
+
+class QNetworkAccessManager;
+
+namespace nemi {
+
+class ReducedMotion;
+class SettingsStore;
+
+// The cats on this computer and what reads them: the store of built-in and
+// made cats with its downloader, the movie readers that decode their clips,
+// the clips' loader, the cards' pictures and what the windows' live cats
+// stand on. Made before everything that decodes, which it outlives. Main
+// thread only.
+class CatLibrary {
+public:
+    struct Parts {
+        SettingsStore& settings;
+        QNetworkAccessManager& network;
+        const ReducedMotion& reducedMotion;
+        // The built-in cats' folder; the program's own when empty.
+        QString builtInCats;
+        // The decoder module the movie readers load; the one beside the
+        // program when empty.
+        QString decoderModule;
+    };
+
+    // Everything given outlives it.
+    explicit CatLibrary(const Parts& parts);
+    CatLibrary(const CatLibrary&) = delete;
+    CatLibrary& operator=(const CatLibrary&) = delete;
+    ~CatLibrary();
+
+    CatStore& store() { return store_; }
+    DecoderProcesses& decoder() { return decoder_; }
+    const CodecClipDurationReader& durations() const { return durations_; }
+    const ClipPackLoader& loader() const { return loader_; }
+    CatPictures& pictures() { return pictures_; }
+    const LiveCatEnvironment& liveCats() const { return liveCats_; }
+
+private:
+    NetworkCatDownloader downloader_;
+    CatStore store_;
+    DecoderProcesses decoder_;
+    const CodecClipDurationReader durations_{decoder_.source()};
+    const ClipPackLoader loader_{durations_};
+    // Kept until the store reloads.
+    CatPictures pictures_{store_, loader_, decoder_.source()};
+    // It outlives the windows' live cats.
+    const LiveCatEnvironment liveCats_;
+};
+
+} // namespace nemi
