@@ -90,6 +90,7 @@ TEST(DecoderProcesses, ReadsMoviesAsTheModuleDoesWithoutMappingFFmpegHereAndEnds
     EXPECT_EQ(readersRunning(), 1) << "one reader for the burst";
     EXPECT_FALSE(decoderMappedHere()) << "the program maps no decoder";
     EXPECT_TRUE(within(1s, [&idle] { return idle > 0; })) << "told when the burst is over";
+    EXPECT_EQ(idle, 1) << "movies opened one after another end in one piece of news";
 
     // Two movies at once, from two threads: each has its own reader.
     std::shared_ptr<const DecodedClip> other;

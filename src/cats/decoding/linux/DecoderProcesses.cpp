@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace nemi {
@@ -27,6 +28,9 @@ struct DecoderProcesses::Pool {
     std::mutex lock;
     std::vector<std::unique_ptr<HelperProcess>> idle;
     int out = 0;
+    // The idle news is on its way to the GUI thread: movies opened and done
+    // with one after another end in one piece of news, not one each.
+    bool idleNewsDue = false;
     bool warned = false;
     DecoderProcesses* owner = nullptr; // null once it is gone
 
@@ -65,8 +69,17 @@ struct DecoderProcesses::Pool {
         if (done) {
             idle.push_back(std::move(done));
         }
-        if (--out == 0 && owner != nullptr) {
-            QMetaObject::invokeMethod(owner, [owner = owner] {
+        if (--out == 0 && owner != nullptr && !std::exchange(idleNewsDue, true)) {
+            // The owner, which the call needs alive, holds this pool.
+            QMetaObject::invokeMethod(owner, [this, owner = owner] {
+                {
+                    const std::lock_guard told(lock);
+                    idleNewsDue = false;
+                    if (out != 0) {
+                        // Another burst began; its end tells.
+                        return;
+                    }
+                }
                 if (owner->onIdle) {
                     owner->onIdle();
                 }
