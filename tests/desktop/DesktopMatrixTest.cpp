@@ -933,7 +933,14 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
     watchForBlack("the bar open", [] {});
 
     // Dragged by its grip, then by its card, the bar moves and keeps its spot.
-    const auto dragBar = [&](QPoint from, QPoint by, const char* by_what) {
+    // `where` names the point to take the bar by, read once the bar has come
+    // to rest (a card still springing in is not where it will stand).
+    const auto dragBar = [&](const std::function<QPoint()>& where, QPoint by, const char* by_what) {
+        ASSERT_TRUE(processEventsUntil([&] { return !bar.view()->surface().isMoving(); }))
+            << "the bar never came to rest before a drag by its " << by_what;
+        const QPoint from = where();
+        ASSERT_TRUE(processEventsUntil([&] { return X11Probe::takesInputAt(display(), bar.panel()->winId(), from); }))
+            << "the bar takes no press at its " << by_what;
         const QPoint before = bar.panel()->pos();
         QSettings().remove(ChatBarSpots::key());
         X11Probe::movePointer(display(), from);
@@ -956,7 +963,8 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         const QPoint centre = bar.panel()->geometry().center();
         return QPoint(centre.x() < screen.center().x() ? by.x() : -by.x(), centre.y() < screen.center().y() ? by.y() : -by.y());
     };
-    dragBar(surface.grip().mapToGlobal(surface.grip().rect().center()), towardMiddle(QPoint(300, 200)), "grip");
+    dragBar([&] { return surface.grip().mapToGlobal(surface.grip().rect().center()); }, towardMiddle(QPoint(300, 200)),
+        "grip");
     keepShot(QStringLiteral("program-bar-moved"));
 
     // A task typed into the bar runs, and its answer grows the card.
@@ -988,7 +996,8 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
     keepShot(QStringLiteral("program-task-dark"));
     app.model().setAppearance(AppearanceChoice::light);
     ASSERT_TRUE(surface.cardRect().has_value()) << "the task shows no card";
-    dragBar(surface.mapToGlobal(surface.cardRect()->topLeft() + QPoint(24, 6)), towardMiddle(QPoint(200, 100)), "card");
+    dragBar([&] { return surface.mapToGlobal(surface.cardRect()->topLeft() + QPoint(24, 6)); },
+        towardMiddle(QPoint(200, 100)), "card");
 
     // Esc closes the bar and the terminal has the keyboard again.
     pressKey(display(), XK_Escape);
