@@ -1,5 +1,7 @@
 #include "cats/CodecClipDurationReader.h"
 
+#include <QFileInfo>
+
 namespace nemi {
 
 CodecClipDurationReader::CodecClipDurationReader(MovieCodecSource codecs)
@@ -9,11 +11,28 @@ CodecClipDurationReader::CodecClipDurationReader(MovieCodecSource codecs)
 
 std::optional<double> CodecClipDurationReader::length(const QUrl& movie) const
 {
+    const QString path = movie.toLocalFile();
+    const QFileInfo file(path);
+    const qint64 size = file.size();
+    const QDateTime changed = file.lastModified();
+    {
+        const std::lock_guard held(m_lock);
+        if (const auto known = m_known.find(path);
+            known != m_known.end() && known->second.size == size && known->second.changed == changed) {
+            return known->second.seconds;
+        }
+    }
     const auto codec = m_codecs();
     if (!codec) {
         return std::nullopt;
     }
-    return (*codec)->length(movie.toLocalFile());
+    const std::optional<double> seconds = (*codec)->length(path);
+    // Only what was read is kept: a reader that could not answer now may later.
+    if (seconds && file.exists()) {
+        const std::lock_guard held(m_lock);
+        m_known[path] = Known{size, changed, *seconds};
+    }
+    return seconds;
 }
 
 } // namespace nemi

@@ -43,6 +43,56 @@ TEST(CodecClipDurationReader, NoLengthWithoutAVideoTrackOrADecoder)
     EXPECT_FALSE(withoutDecoder.length(dataFile("half-second.mp4")).has_value());
 }
 
+// Every view that loads a pack asks each clip's length: a file asked again
+// is not read again until it changes.
+TEST(CodecClipDurationReader, ReadsAFileAgainOnlyOnceItChanged)
+{
+    class Counting final : public MovieCodec {
+    public:
+        explicit Counting(MovieCodecHandle real) : real_(std::move(real)) {}
+        Result<std::unique_ptr<MovieReader>, MovieFault> open(const QString& path, const DecodeLimits& limits) const override
+        {
+            return real_->open(path, limits);
+        }
+        std::unique_ptr<BgraConverter> converter(const DecodeLimits& limits) const override
+        {
+            return real_->converter(limits);
+        }
+        std::optional<double> length(const QString& path) const override
+        {
+            ++asked;
+            return real_->length(path);
+        }
+        mutable int asked = 0;
+
+    private:
+        MovieCodecHandle real_;
+    };
+    const MovieCodecHandle real = test::builtMovieCodec();
+    ASSERT_TRUE(real);
+    const auto counting = std::make_shared<Counting>(real);
+    const CodecClipDurationReader reader([counting]() -> Result<MovieCodecHandle> { return counting; });
+
+    QTemporaryDir dir;
+    const QString movie = dir.filePath(QStringLiteral("idle-sit.mov"));
+    ASSERT_TRUE(QFile::copy(dataFile("half-second.mp4").toLocalFile(), movie));
+    const QString missing = dir.filePath(QStringLiteral("missing.mov"));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(reader.length(QUrl::fromLocalFile(movie)).has_value());
+        EXPECT_FALSE(reader.length(QUrl::fromLocalFile(missing)).has_value());
+    }
+    EXPECT_EQ(counting->asked, 4) << "the movie once, the missing file each time";
+
+    // Another movie in its place (as an update of the pack writes it).
+    QFile::remove(movie);
+    QFile file(movie);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a movie");
+    file.close();
+    EXPECT_FALSE(reader.length(QUrl::fromLocalFile(movie)).has_value());
+    EXPECT_EQ(counting->asked, 5);
+}
+
 // A pack's movie is opened as a local movie only: a playlist or concat list
 // saved under a movie's name must not make FFmpeg read what it points to.
 TEST(CodecClipDurationReader, OpensOnlyLocalMovieContainers)
