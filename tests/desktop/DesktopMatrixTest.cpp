@@ -789,8 +789,11 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
     // Takes the cat where the pointer is over it, as a person aims at it.
     const auto pressOnCat = [&]() -> QPoint {
         const QPoint at = pointAtCat();
-        // A person's press comes a moment before their move.
+        // A person's press comes a moment before their move, and the cat
+        // reads where the press was once it takes it: on a loaded machine
+        // that can be later than the hand's pace.
         X11Probe::press(display(), at);
+        EXPECT_TRUE(processEventsUntil([&] { return overlay.driver().pointerDown(); }, 3000)) << "the cat never took the press";
         pause(50);
         return at;
     };
