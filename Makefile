@@ -74,13 +74,20 @@ MEMCHECK_RUN := scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/
 # timing is kept. Its output is held back until the tests end so the two do
 # not interleave; its stage lines say that they ran beside the tests (their
 # wall time is part of the tests'). The memcheck run follows, and runs even
-# when a test failed; `make test` fails when any of the three did.
+# when a test failed; `make test` fails when any of the three did. A run in
+# which LeakSanitizer's own tracer crashed as a test process ended (a fault of
+# the sanitizer under load, not a leak report) runs its failed tests once more.
 test: debug
 	@{ scripts/stage "memcheck configure (beside the tests)" nice -n 19 $(MEMCHECK_CONFIGURE) && \
 	  scripts/stage "memcheck build (beside the tests)" nice -n 19 $(MEMCHECK_BUILD); } \
 	  >build/memcheck-build.log 2>&1 & memcheck=$$!; \
 	scripts/stage tests env ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build/debug --output-on-failure -j $(JOBS) --timeout 300; tests=$$?; \
+	if [ $$tests -ne 0 ] && grep -q "Tracer caught signal" build/debug/Testing/Temporary/LastTest.log; then \
+	  echo "LeakSanitizer's own tracer crashed at a test's exit (a known fault of the sanitizer): the failed tests run once more"; \
+	  env ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	    ctest --test-dir build/debug --output-on-failure --rerun-failed --timeout 300; tests=$$?; \
+	fi; \
 	wait $$memcheck; built=$$?; cat build/memcheck-build.log; \
 	ran=1; [ $$built -ne 0 ] || { scripts/stage "memcheck run" $(MEMCHECK_RUN); ran=$$?; }; \
 	[ $$tests -eq 0 ] && [ $$built -eq 0 ] && [ $$ran -eq 0 ]
