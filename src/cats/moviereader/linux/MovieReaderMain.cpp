@@ -10,6 +10,7 @@
 #include "platform/linux/HelperProcess.h"
 #include "platform/linux/SocketFrames.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -45,42 +46,30 @@ Reply fault(MovieFault why)
     return reply;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Answers the program's requests until it closes the socket, sends what is
+// not a request, or asks nothing for a while.
+void serve(int socket, const MovieCodec& codec)
 {
-    const std::optional<int> inherited = HelperProcess::inheritedSocket(argc == 3 ? argv[1] : nullptr);
-    if (!inherited) {
-        return 2;
-    }
-    const int socket = *inherited;
-
-    NoTimers timers;
-    MovieCodecModule module(QString::fromLocal8Bit(argv[2]), timers);
-    const Result<MovieCodecHandle> codec = module.acquire();
-    if (!codec) {
-        return 3;
-    }
     std::unique_ptr<BgraConverter> converter;
     std::unique_ptr<MovieReader> reader;
     while (const std::optional<QByteArray> frame = SocketFrames::receive(
                socket, std::chrono::steady_clock::now() + moviereader::idleExit, maxRequest)) {
         const std::optional<moviereader::Request> request = moviereader::decodeRequest(*frame);
         if (!request) {
-            return 0;
+            return;
         }
         Reply reply;
         switch (request->op) {
         case Op::open: {
             converter.reset();
             reader.reset();
-            auto opened = (*codec)->open(request->path, request->limits);
+            auto opened = codec.open(request->path, request->limits);
             if (!opened) {
                 reply = fault(opened.error());
                 break;
             }
             reader = std::move(*opened);
-            converter = (*codec)->converter(request->limits);
+            converter = codec.converter(request->limits);
             reply = answer(Answer::track);
             reply.track = reader->track();
             break;
@@ -113,12 +102,34 @@ int main(int argc, char** argv)
         }
         case Op::length:
             reply = answer(Answer::length);
-            reply.seconds = (*codec)->length(request->path);
+            reply.seconds = codec.length(request->path);
             break;
         }
         if (!SocketFrames::send(socket, moviereader::encode(reply))) {
-            return 0;
+            return;
         }
     }
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::optional<int> inherited = HelperProcess::inheritedSocket(argc == 3 ? argv[1] : nullptr);
+    if (!inherited) {
+        return 2;
+    }
+    const int socket = *inherited;
+
+    NoTimers timers;
+    MovieCodecModule module(QString::fromLocal8Bit(argv[2]), timers);
+    const Result<MovieCodecHandle> codec = module.acquire();
+    if (!codec) {
+        return 3;
+    }
+    serve(socket, **codec);
+    // The process ends with the decoder still loaded: unloading it would
+    // only orphan what its libraries set up as they loaded (libgcrypt's
+    // pools), which the end of the process gives back anyway.
+    std::exit(0);
 }
