@@ -456,11 +456,20 @@ void CatStudio::reloadCatalog(std::function<void()> then)
 
 void CatStudio::install(const QString& catID)
 {
+    // Every poll and push of a finished job asks for its cat: one already on
+    // its way down is not asked for again, or each would fetch the whole pack
+    // anew and end in another reload of the desktop cat.
+    if (!installing_.insert(catID).second) {
+        return;
+    }
     setDownloading(0.0);
     const Self self(this);
     api_.cat(catID, [self, catID](Result<RemoteCat, NemiAPI::Failure> remote) {
         if (!self) {
             return;
+        }
+        if (!remote || remote->id != catID) {
+            self->installing_.erase(catID);
         }
         if (!remote) {
             self->installFailed(remote.error());
@@ -485,6 +494,7 @@ void CatStudio::install(const QString& catID)
             if (!self) {
                 return;
             }
+            self->installing_.erase(catID);
             if (!installed) {
                 self->installFailed(NemiAPI::Failure{installed.error().message, 0, std::nullopt});
                 return;

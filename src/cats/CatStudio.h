@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 
 class QImage;
 
@@ -176,6 +177,8 @@ private:
     // The current job, from when it was seen worked on until its cat is
     // installed: that cat is the one the person was waiting for.
     std::optional<QString> followed_;
+    // The cats whose files are on their way down.
+    std::set<QString> installing_;
     // Counts the sign-outs.
     std::uint64_t account_ = 0;
     bool watching_ = false;

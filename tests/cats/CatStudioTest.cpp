@@ -198,6 +198,38 @@ TEST_F(CatStudioTest, AReadyJobInstallsItsCatOnceAndAgainOnlyAfterReset)
     EXPECT_EQ(studio.downloading(), std::nullopt);
 }
 
+TEST_F(CatStudioTest, AReadyJobSeenAgainWhileItsCatDownloadsStartsNoSecondDownload)
+{
+    offerCat("miso", walkingClips);
+    // The pack's first file stays on its way until released.
+    service.script(QStringLiteral("GET"), QStringLiteral("/files/miso/cat.json"),
+        {200, R"({"id":"miso","name":"miso","source":"generated"})", "application/octet-stream", 0, true});
+    serveJob("j1", "ready", R"(,"catId":"miso")");
+    int installed = 0;
+    QObject::connect(&store, &CatStore::installed, [&] { ++installed; });
+
+    // Every poll and push of the finished job while its files come in.
+    for (int seen = 1; seen <= 3; ++seen) {
+        studio.jobChanged(QStringLiteral("j1"));
+        ASSERT_TRUE(spinUntil([&] { return sent("GET", "/v1/cats/jobs/j1") == static_cast<std::size_t>(seen); }));
+        settle();
+    }
+    EXPECT_EQ(sent("GET", "/v1/cats/miso"), 1u);
+    EXPECT_EQ(sent("GET", "/files/miso/cat.json"), 1u) << "one download of the pack";
+
+    service.releaseAll();
+    ASSERT_TRUE(spinUntil([&] { return studio.finished().has_value(); }));
+    settle();
+    EXPECT_EQ(installed, 1) << "the desktop hears of the cat once";
+    EXPECT_EQ(studio.downloading(), std::nullopt);
+
+    // Once in, the cat may be asked for again (after a reset, say).
+    studio.reset();
+    studio.jobChanged(QStringLiteral("j1"));
+    ASSERT_TRUE(spinUntil([&] { return studio.finished().has_value(); }));
+    EXPECT_EQ(sent("GET", "/v1/cats/miso"), 2u);
+}
+
 TEST_F(CatStudioTest, AReadyJobWithoutACatOnlyBecomesCurrentAndAFailedJobShowsItsText)
 {
     serveJob("j1", "ready");
