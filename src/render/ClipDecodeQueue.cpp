@@ -21,6 +21,9 @@ ClipDecodeQueue::ClipDecodeQueue()
 
 ClipDecodeQueue::~ClipDecodeQueue()
 {
+    // The thread's loop runs every call already posted before it sees the
+    // quit: a cat going away would wait for all the clips it had asked for.
+    dropPending();
     m_thread.quit();
     m_thread.wait();
 }

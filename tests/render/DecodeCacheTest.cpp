@@ -4,6 +4,7 @@
 #include "support/render/TestApplication.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace nemi {
@@ -149,6 +151,44 @@ TEST(ClipDecodeQueueTest, RunsWorkOffTheCallingThreadInSubmissionOrder)
         ASSERT_EQ(threads.size(), 1U);
         EXPECT_NE(*threads.begin(), QThread::currentThread());
     }
+}
+
+// Whether the thread is asleep in the kernel (waiting, not running).
+bool asleep(pid_t thread)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray line = stat.readAll();
+    const qsizetype afterName = line.lastIndexOf(')');
+    return afterName >= 0 && line.mid(afterName + 2, 1) == "S";
+}
+
+TEST(ClipDecodeQueueTest, GoingAwayLetsTheDecodeUnderWayEndAndDropsTheRest)
+{
+    test::testApplication();
+    const pid_t gui = gettid();
+    std::atomic<bool> started{false};
+    std::atomic<int> ran{0};
+    {
+        ClipDecodeQueue queue;
+        // The decode under way ends only once the queue's owner waits for it.
+        queue.submit([&] {
+            started = true;
+            while (!asleep(gui)) {
+                std::this_thread::yield();
+            }
+            ++ran;
+        });
+        for (int i = 0; i < 20; ++i) {
+            queue.submit([&] { ++ran; });
+        }
+        while (!started) {
+            std::this_thread::yield();
+        }
+    }
+    EXPECT_EQ(ran.load(), 1) << "a cat going away waited for every clip it had asked for";
 }
 
 TEST(ClipDecodeQueueTest, DecodesAtABackgroundPriorityBelowTheGuiThread)
