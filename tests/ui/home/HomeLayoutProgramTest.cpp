@@ -55,9 +55,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace nemi {
 namespace {
@@ -119,36 +121,54 @@ protected:
     }
 
     // Nothing fading in or out, and every layout done: a view that arranges
-    // itself anew for its width takes a few rounds.
+    // itself anew for its width takes a few rounds. What still moved is named
+    // when it never ends.
     static bool settled(QWidget& window)
     {
-        std::vector<QRect> before;
+        std::vector<std::pair<const QWidget*, QRect>> before;
         int unchanged = 0;
-        return processEventsUntil([&] {
+        QString moving;
+        const auto named = [](const QWidget* widget) {
+            return QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName();
+        };
+        const bool still = processEventsUntil([&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             // The pane left behind goes once the new one has faded in.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (const auto* view = window.findChild<HomeView*>(); view && view->pane() && view->pane()->graphicsEffect()) {
+                moving = QStringLiteral("the pane is still fading in");
                 return false;
             }
-            std::vector<QRect> now;
+            std::vector<std::pair<const QWidget*, QRect>> now;
             for (const QWidget* widget : window.findChildren<QWidget*>()) {
                 const auto* fade = qobject_cast<const QGraphicsOpacityEffect*>(widget->graphicsEffect());
                 if (fade && widget->isVisible() && fade->opacity() > 0.02 && fade->opacity() < 0.98) {
+                    moving = named(widget) + QStringLiteral(" is fading");
                     return false;
                 }
                 // A part coming or going keeps its room until it is there or gone.
-                if (const auto* moving = dynamic_cast<const TransitionEffect*>(widget->graphicsEffect());
-                    moving && moving->isEnabled() && widget->isVisible()) {
+                if (const auto* transition = dynamic_cast<const TransitionEffect*>(widget->graphicsEffect());
+                    transition && transition->isEnabled() && widget->isVisible()) {
+                    moving = named(widget) + QStringLiteral(" is coming or going");
                     return false;
                 }
                 if (widget->isVisible()) {
-                    now.push_back(QRect(widget->mapTo(&window, QPoint()), widget->size()));
+                    now.emplace_back(widget, QRect(widget->mapTo(&window, QPoint()), widget->size()));
                 }
+            }
+            if (now != before) {
+                const auto differs = std::mismatch(now.begin(), now.end(), before.begin(), before.end());
+                moving = differs.first != now.end()
+                    ? named(differs.first->first) + QStringLiteral(" moved, showed or hid")
+                    : named(differs.second->first) + QStringLiteral(" hid");
             }
             unchanged = std::exchange(before, now) == now ? unchanged + 1 : 0;
             return unchanged >= 5;
         });
+        if (!still) {
+            ADD_FAILURE() << "the window never settled: " << moving.toStdString();
+        }
+        return still;
     }
 
     static void keepShots(LiveApp& app, QWidget& window, const QString& name)
