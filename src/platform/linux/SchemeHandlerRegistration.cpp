@@ -24,6 +24,20 @@ SchemeHandlerRegistration::SchemeHandlerRegistration(QString folder, QString pro
 {
 }
 
+SchemeHandlerRegistration::~SchemeHandlerRegistration()
+{
+    // A program quit in its first moments: xdg-mime, which may be writing
+    // the person's list of default handlers, is let finish rather than killed
+    // halfway; what it answers no longer matters. Past the wait it is ended.
+    for (QProcess* process : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        QObject::disconnect(process, nullptr, this, nullptr);
+        if (!process->waitForFinished(1000)) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+}
+
 void SchemeHandlerRegistration::start()
 {
     if (writeEntry()) {

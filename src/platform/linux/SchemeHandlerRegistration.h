@@ -20,6 +20,8 @@ public:
     static QString applicationsFolder();
 
     SchemeHandlerRegistration(QString folder, QString programPath, QObject* parent = nullptr);
+    // Lets a run of xdg-mime still under way end first (a second at most).
+    ~SchemeHandlerRegistration() override;
 
     // Writes the entry at once and asks xdg-mime in the background; a problem
     // is said in one line on standard error.

@@ -164,6 +164,20 @@ TEST(SchemeHandlerRegistration, WritesAMissingOrStaleEntryAndClaimsTheLinksOnlyW
     choose.waitForFinished();
     registerOnce();
     EXPECT_EQ(defaultHandler(), q("other.desktop"));
+
+    // A program that quits at once ends xdg-mime's run first rather than
+    // leaving it to a process object being destroyed.
+    static QStringList warnings;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        warnings.push_back(text);
+    });
+    {
+        SchemeHandlerRegistration registration(folder, program);
+        registration.start();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(warnings.join(u'\n').contains(q("still running"))) << warnings.join(u'\n').toStdString();
+    EXPECT_EQ(defaultHandler(), q("other.desktop"));
 }
 
 // The notifier talking to a notification server on the test's own bus.
