@@ -1,8 +1,8 @@
 #include "overlay/OverlayView.h"
 
-#include "overlay/DesktopPointer.h"
 #include "overlay/DrawnShape.h"
 #include "overlay/OverlayInteraction.h"
+#include "overlay/ScreenMapping.h"
 #include "platform/PictureWindow.h"
 
 #include <QChildEvent>
@@ -318,9 +318,11 @@ void OverlayView::paintEvent(QPaintEvent* event)
     }
 }
 
-Vec2 OverlayView::pointer() const
+Vec2 OverlayView::desktopPoint(const QMouseEvent& event)
 {
-    return pointerLocation_ ? pointerLocation_() : desktopPointerLocation();
+    // Where the event happened, not where the pointer is by the time a busy
+    // program handles it.
+    return ScreenMapping::toDesktop(event.globalPosition(), ScreenMapping::primaryHeight());
 }
 
 void OverlayView::mousePressEvent(QMouseEvent* event)
@@ -332,7 +334,7 @@ void OverlayView::mousePressEvent(QMouseEvent* event)
     }
     pressed_ = true;
     if (interaction_) {
-        interaction_->overlayMouseDown(pointer());
+        interaction_->overlayMouseDown(desktopPoint(*event));
     }
 }
 
@@ -343,7 +345,7 @@ void OverlayView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     if (interaction_) {
-        interaction_->overlayMouseDragged(pointer());
+        interaction_->overlayMouseDragged(desktopPoint(*event));
     }
 }
 
@@ -355,7 +357,7 @@ void OverlayView::mouseReleaseEvent(QMouseEvent* event)
     }
     pressed_ = false;
     if (interaction_) {
-        interaction_->overlayMouseUp(pointer());
+        interaction_->overlayMouseUp(desktopPoint(*event));
     }
 }
 

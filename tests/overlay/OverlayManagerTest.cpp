@@ -26,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,44 @@ TEST_F(OverlayManagerTest, APressAndDragPickTheCatUpAndTheReleaseLetsGo)
     for (int i = 0; i < 120; ++i) {
         frame(*manager);
     }
+    EXPECT_NE(manager->engine().snapshot().phase, PetPhase::dragged);
+}
+
+// A press on the cat handled once the hand has moved on past the cat's edge
+// (a busy program reads it late): the cat is picked up where the press was,
+// and held by that point it follows the hand.
+TEST_F(OverlayManagerTest, APressHandledLateTakesTheCatWhereThePressWas)
+{
+    auto manager = make();
+    frame(*manager);
+    OverlayView& view = manager->windows()[0]->overlayView();
+    const double height = ScreenMapping::primaryHeight();
+    const auto send = [&](QEvent::Type type, Vec2 at, Qt::MouseButtons buttons) {
+        const QPointF global = ScreenMapping::toGlobal(at, height);
+        QMouseEvent event(type, view.mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    const Rect box = manager->catFrame();
+    const Vec2 grabbed{box.midX(), box.midY()};
+    pointer = {box.maxX() + 40, box.midY()};
+
+    send(QEvent::MouseButtonPress, grabbed, Qt::LeftButton);
+    ASSERT_TRUE(manager->driver().pointerDown());
+    Vec2 held = grabbed;
+    for (int i = 1; i <= 20; ++i) {
+        held = {grabbed.x - 10.0 * i, grabbed.y + 15.0 * i};
+        pointer = held;
+        send(QEvent::MouseMove, held, Qt::LeftButton);
+        frame(*manager);
+    }
+    EXPECT_EQ(manager->engine().snapshot().phase, PetPhase::dragged) << "the press took the cat";
+    const Vec2 feet = manager->engine().snapshot().feet;
+    EXPECT_NEAR(feet.x, held.x - (grabbed.x - box.midX()), 1) << "held by the point pressed";
+    EXPECT_NEAR(feet.y, held.y - (grabbed.y - box.y), 1);
+
+    send(QEvent::MouseButtonRelease, held, Qt::NoButton);
+    frame(*manager);
+    EXPECT_FALSE(manager->driver().pointerDown());
     EXPECT_NE(manager->engine().snapshot().phase, PetPhase::dragged);
 }
 

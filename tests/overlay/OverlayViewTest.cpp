@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <X11/Xlib.h>
+
 #include <vector>
 
 namespace nemi {
@@ -172,7 +174,6 @@ TEST_F(OverlayViewTest, PressesDragsAndReleasesOnTheCatReachTheInteraction)
     window->setIgnoresMouseEvents(false);
     show();
 
-    // The view reads where the pointer is when an event arrives, so each step waits for the last.
     test::X11Probe::press(display(), QPoint(130, 1040));
     ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() == 1; }));
     test::X11Probe::movePointer(display(), QPoint(300, 900));
@@ -181,6 +182,30 @@ TEST_F(OverlayViewTest, PressesDragsAndReleasesOnTheCatReachTheInteraction)
     ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() == 3; }));
     EXPECT_EQ(interaction.calls[0], std::make_pair('d', Vec2{130, 40}));
     EXPECT_EQ(interaction.calls[1], std::make_pair('m', Vec2{300, 180})) << "the drag may leave the cat";
+    EXPECT_EQ(interaction.calls[2], std::make_pair('u', Vec2{300, 180}));
+}
+
+// A busy program handles a press after the hand has moved on, and the
+// release after the pointer has gone elsewhere again: each reaches the cat
+// where it happened.
+TEST_F(OverlayViewTest, EachEventReachesTheInteractionWhereItHappenedHoweverLateItIsHandled)
+{
+    RecordedInteraction interaction;
+    view().setInteraction(&interaction);
+    view().setCatFrameGlobal(catBounds);
+    window->setIgnoresMouseEvents(false);
+    show();
+
+    // The server has every event before the view handles the first.
+    test::X11Probe::press(display(), QPoint(130, 1040));
+    test::X11Probe::movePointer(display(), QPoint(300, 900));
+    test::X11Probe::release(display(), QPoint(300, 900));
+    test::X11Probe::movePointer(display(), QPoint(700, 300));
+    XSync(display(), False);
+    ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() >= 3; }));
+    ASSERT_EQ(interaction.calls.size(), 3U);
+    EXPECT_EQ(interaction.calls[0], std::make_pair('d', Vec2{130, 40})) << "the press, on the cat";
+    EXPECT_EQ(interaction.calls[1], std::make_pair('m', Vec2{300, 180}));
     EXPECT_EQ(interaction.calls[2], std::make_pair('u', Vec2{300, 180}));
 }
 
