@@ -107,17 +107,6 @@ QPointF OverlayView::toView(Vec2 global) const
     return {global.x - frameGlobal_.x, frameGlobal_.maxY() - global.y};
 }
 
-bool OverlayView::hitsCat(QPointF viewPoint) const
-{
-    if (isEmpty(catFrameGlobal_)) {
-        return false;
-    }
-    const QRectF cat = toView(catFrameGlobal_);
-    // Every edge counts, as for the desktop rectangle itself.
-    return cat.left() <= viewPoint.x() && viewPoint.x() <= cat.right() && cat.top() <= viewPoint.y()
-        && viewPoint.y() <= cat.bottom();
-}
-
 QRegion OverlayView::outlineRegion() const
 {
     QRegion region;
@@ -327,8 +316,12 @@ Vec2 OverlayView::desktopPoint(const QMouseEvent& event)
 
 void OverlayView::mousePressEvent(QMouseEvent* event)
 {
-    // A press beside the cat is not the view's, even while the window takes clicks.
-    if (event->button() != Qt::LeftButton || !hitsCat(event->position())) {
+    // The window takes presses on the cat's frame only, so the server gives it
+    // a press that was on the cat where it was drawn; a busy program may have
+    // moved the cat on before it reads the press, which is the cat's all the
+    // same. A press that another button's hold brings to the window may lie
+    // anywhere, and is not the cat's.
+    if (event->button() != Qt::LeftButton || event->buttons() != Qt::LeftButton) {
         event->ignore();
         return;
     }

@@ -58,9 +58,6 @@ public:
     QRectF toView(const Rect& global) const;
     QPointF toView(Vec2 global) const;
 
-    // Whether a press at this view point lands on the cat; elsewhere it is not the view's.
-    bool hitsCat(QPointF viewPoint) const;
-
     // Where the placeholder box is drawn now, empty when hidden.
     const QRect& placeholderRect() const { return placeholderRect_; }
     // What the view draws now, the cat's widgets inside it included.

@@ -212,6 +212,42 @@ TEST_F(OverlayManagerTest, APressHandledLateTakesTheCatWhereThePressWas)
     EXPECT_NE(manager->engine().snapshot().phase, PetPhase::dragged);
 }
 
+// A press on the cat that a busy program reads only after a frame has walked
+// the cat on: the window took it on the cat, so the cat is picked up, held
+// where it now stands.
+TEST_F(OverlayManagerTest, APressReadAfterTheCatWalkedOnPicksItUp)
+{
+    auto manager = make();
+    frame(*manager);
+    OverlayView& view = manager->windows()[0]->overlayView();
+    const double height = ScreenMapping::primaryHeight();
+    const auto send = [&](QEvent::Type type, Vec2 at, Qt::MouseButtons buttons) {
+        const QPointF global = ScreenMapping::toGlobal(at, height);
+        QMouseEvent event(type, view.mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    const Rect box = manager->catFrame();
+    const Vec2 pressed{box.midX(), box.midY()};
+    const Vec2 walked{manager->engine().snapshot().feet.x + 80, manager->engine().snapshot().feet.y};
+    manager->engine().stand(walked, Facing::right);
+    frame(*manager);
+    ASSERT_FALSE(manager->catFrame().contains(pressed)) << "the cat walked out from under the press";
+
+    pointer = pressed;
+    send(QEvent::MouseButtonPress, pressed, Qt::LeftButton);
+    Vec2 held = pressed;
+    for (int i = 1; i <= 10; ++i) {
+        held = {pressed.x, pressed.y + 15.0 * i};
+        pointer = held;
+        send(QEvent::MouseMove, held, Qt::LeftButton);
+        frame(*manager);
+    }
+    EXPECT_EQ(manager->engine().snapshot().phase, PetPhase::dragged) << "the press took the cat";
+    EXPECT_NEAR(manager->engine().snapshot().feet.x, walked.x, 1) << "held where it stood";
+    EXPECT_NEAR(manager->engine().snapshot().feet.y, walked.y + (held.y - pressed.y), 1);
+    send(QEvent::MouseButtonRelease, held, Qt::NoButton);
+}
+
 TEST_F(OverlayManagerTest, FeetOnACoveredScreenHideTheCatUntilTheScreenIsUncovered)
 {
     // A roaming cat is scanned at the quick pace even while it stands.
