@@ -773,13 +773,19 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
     const auto takesPressAt = [&](QPoint at) {
         return clickable() && X11Probe::takesInputAt(display(), overlay.windows()[0]->winId(), at);
     };
-    // Puts the pointer over the cat, aiming again while the cat walks away.
+    // Puts the pointer over the middle of the cat, aiming again while the cat
+    // walks away: a press at a point the cat is just leaving lands beside it
+    // once the cat's next steps reach the server before the press does.
     const auto pointAtCat = [&]() -> QPoint {
         QPoint at;
+        const auto amidCat = [&] {
+            const QRect cat = catOnScreen();
+            return cat.adjusted(cat.width() / 4, cat.height() / 4, -cat.width() / 4, -cat.height() / 4).contains(at);
+        };
         for (int tries = 0; tries < 20; ++tries) {
             at = catOnScreen().center();
             X11Probe::movePointer(display(), at);
-            if (processEventsUntil([&] { return takesPressAt(at); }, 500)) {
+            if (processEventsUntil([&] { return takesPressAt(at) && amidCat(); }, 500)) {
                 return at;
             }
         }
