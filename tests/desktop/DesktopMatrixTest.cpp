@@ -763,9 +763,12 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         const Vec2 feet = overlay.engine().snapshot().feet;
         return QPointF(feet.x, screen.height() - feet.y);
     };
+    // At rest, and drawn where it rests: a cat let go glides from where the
+    // hand held it to where it stands.
     const auto settled = [&] {
         const PetSnapshot& cat = overlay.engine().snapshot();
-        return cat.phase == PetPhase::standing && cat.velocity.x == 0 && cat.velocity.y == 0;
+        return cat.phase == PetPhase::standing && cat.velocity.x == 0 && cat.velocity.y == 0
+            && overlay.driver().displayFeet() == cat.feet;
     };
     const auto clickable = [&] { return !overlay.windows()[0]->ignoresMouseEvents(); };
     // The overlay takes a press at the point: it says so, and the server
