@@ -14,8 +14,6 @@
 #include <QScreen>
 #include <QWindow>
 
-#include <X11/Xlib.h>
-
 #include <vector>
 
 namespace nemi {
@@ -27,6 +25,9 @@ struct RecordedInteraction final : OverlayInteraction {
     void overlayMouseDragged(Vec2 at) override { calls.emplace_back('m', at); }
     void overlayMouseUp(Vec2 at) override { calls.emplace_back('u', at); }
 };
+
+// The private screen is 1920 x 1080, so desktop y 0 is view row 1080.
+const Rect catBounds{100, 0, 60, 80};
 
 class OverlayViewTest : public test::X11Test {
 protected:
@@ -54,6 +55,18 @@ protected:
         show();
     }
 
+    // The view shown with the cat at catBounds, handing presses to
+    // interaction, once the server gives the window presses on the cat.
+    void showTakingPresses(OverlayInteraction& interaction)
+    {
+        view().setInteraction(&interaction);
+        window->setCatFrame(catBounds);
+        window->setIgnoresMouseEvents(false);
+        show();
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return test::X11Probe::takesInputAt(display(), window->winId(), QPoint(130, 1040)); }));
+    }
+
     // Whether the screen comes to show the colour there.
     bool shows(QPoint at, QColor colour) const
     {
@@ -64,9 +77,6 @@ protected:
     std::unique_ptr<OverlayWindow> window;
     std::unique_ptr<test::ClickTarget> below;
 };
-
-// The private screen is 1920 x 1080, so desktop y 0 is view row 1080.
-const Rect catBounds{100, 0, 60, 80};
 
 TEST_F(OverlayViewTest, TurnsDesktopPointsIntoItsOwnCoordinates)
 {
@@ -174,47 +184,35 @@ TEST_F(OverlayViewTest, FileIconsAreDrawnBeneathTheCatAndClearedWithoutTakingIts
     EXPECT_EQ(view().drawnRegion(), QRegion(100, 1000, 60, 80));
 }
 
+// Each event reaches the interaction where it happened, whether it is read as
+// it comes or by a busy program once the hand has let go and moved elsewhere.
 TEST_F(OverlayViewTest, PressesDragsAndReleasesOnTheCatReachTheInteraction)
 {
-    RecordedInteraction interaction;
-    view().setInteraction(&interaction);
-    view().setCatFrameGlobal(catBounds);
-    window->setIgnoresMouseEvents(false);
-    show();
+    for (const bool late : {false, true}) {
+        RecordedInteraction interaction;
+        view().setInteraction(&interaction);
+        view().setCatFrameGlobal(catBounds);
+        window->setIgnoresMouseEvents(false);
+        show();
 
-    test::X11Probe::press(display(), QPoint(130, 1040));
-    ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() == 1; }));
-    test::X11Probe::movePointer(display(), QPoint(300, 900));
-    ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() == 2; }));
-    test::X11Probe::release(display(), QPoint(300, 900));
-    ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() == 3; }));
-    EXPECT_EQ(interaction.calls[0], std::make_pair('d', Vec2{130, 40}));
-    EXPECT_EQ(interaction.calls[1], std::make_pair('m', Vec2{300, 180})) << "the drag may leave the cat";
-    EXPECT_EQ(interaction.calls[2], std::make_pair('u', Vec2{300, 180}));
-}
-
-// A busy program handles a press after the hand has moved on, and the
-// release after the pointer has gone elsewhere again: each reaches the cat
-// where it happened.
-TEST_F(OverlayViewTest, EachEventReachesTheInteractionWhereItHappenedHoweverLateItIsHandled)
-{
-    RecordedInteraction interaction;
-    view().setInteraction(&interaction);
-    view().setCatFrameGlobal(catBounds);
-    window->setIgnoresMouseEvents(false);
-    show();
-
-    // The server has every event before the view handles the first.
-    test::X11Probe::press(display(), QPoint(130, 1040));
-    test::X11Probe::movePointer(display(), QPoint(300, 900));
-    test::X11Probe::release(display(), QPoint(300, 900));
-    test::X11Probe::movePointer(display(), QPoint(700, 300));
-    XSync(display(), False);
-    ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() >= 3; }));
-    ASSERT_EQ(interaction.calls.size(), 3U);
-    EXPECT_EQ(interaction.calls[0], std::make_pair('d', Vec2{130, 40})) << "the press, on the cat";
-    EXPECT_EQ(interaction.calls[1], std::make_pair('m', Vec2{300, 180}));
-    EXPECT_EQ(interaction.calls[2], std::make_pair('u', Vec2{300, 180}));
+        // Late, the server has every event before the view reads the first.
+        const auto read = [&](std::size_t calls) {
+            return late || processEventsUntil([&] { return interaction.calls.size() == calls; });
+        };
+        test::X11Probe::press(display(), QPoint(130, 1040));
+        ASSERT_TRUE(read(1));
+        test::X11Probe::movePointer(display(), QPoint(300, 900));
+        ASSERT_TRUE(read(2));
+        test::X11Probe::release(display(), QPoint(300, 900));
+        ASSERT_TRUE(read(3));
+        test::X11Probe::movePointer(display(), QPoint(700, 300));
+        test::X11Probe::sync(display());
+        ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() >= 3; })) << late;
+        ASSERT_EQ(interaction.calls.size(), 3U) << late;
+        EXPECT_EQ(interaction.calls[0], std::make_pair('d', Vec2{130, 40})) << late;
+        EXPECT_EQ(interaction.calls[1], std::make_pair('m', Vec2{300, 180})) << "the drag may leave the cat";
+        EXPECT_EQ(interaction.calls[2], std::make_pair('u', Vec2{300, 180})) << late;
+    }
 }
 
 // The window takes presses on the cat's frame only, so a press it took was on
@@ -223,14 +221,10 @@ TEST_F(OverlayViewTest, EachEventReachesTheInteractionWhereItHappenedHoweverLate
 TEST_F(OverlayViewTest, APressTheWindowTookReachesTheInteractionAfterTheCatMovedOn)
 {
     RecordedInteraction interaction;
-    view().setInteraction(&interaction);
-    window->setCatFrame(catBounds);
-    window->setIgnoresMouseEvents(false);
-    show();
-    ASSERT_TRUE(processEventsUntil([&] { return test::X11Probe::takesInputAt(display(), window->winId(), QPoint(130, 1040)); }));
+    ASSERT_NO_FATAL_FAILURE(showTakingPresses(interaction));
 
     test::X11Probe::press(display(), QPoint(130, 1040));
-    XSync(display(), False);
+    test::X11Probe::sync(display());
     window->setCatFrame(Rect{400, 0, 60, 80});
     ASSERT_TRUE(processEventsUntil([&] { return !interaction.calls.empty(); }));
     EXPECT_EQ(interaction.calls[0], std::make_pair('d', Vec2{130, 40}));
@@ -244,11 +238,7 @@ TEST_F(OverlayViewTest, APressTheWindowTookReachesTheInteractionAfterTheCatMoved
 TEST_F(OverlayViewTest, APressAnotherButtonsHoldBringsIsNotTheCats)
 {
     RecordedInteraction interaction;
-    view().setInteraction(&interaction);
-    window->setCatFrame(catBounds);
-    window->setIgnoresMouseEvents(false);
-    show();
-    ASSERT_TRUE(processEventsUntil([&] { return test::X11Probe::takesInputAt(display(), window->winId(), QPoint(130, 1040)); }));
+    ASSERT_NO_FATAL_FAILURE(showTakingPresses(interaction));
     test::DeliveredClicks delivered(window->windowHandle());
 
     test::X11Probe::press(display(), QPoint(130, 1040), 3);
