@@ -49,7 +49,7 @@ void EngineDriver::adoptExternalChanges()
 void EngineDriver::press(Vec2 at, double time)
 {
     pointerDown_ = true;
-    pointerEvents_.push({PointerEventKind::down, at, time});
+    pointerEvents_.push({PointerEventKind::down, at, time, true});
 }
 
 void EngineDriver::drag(Vec2 at, double time)

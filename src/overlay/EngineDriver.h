@@ -41,6 +41,8 @@ public:
     void dropCarry() { stepper_.reset(); }
 
     // A press on the cat, its drags and its release; time in the frames' clock.
+    // The press is the cat's wherever the cat has gone since: the overlay's
+    // windows take presses on the drawn cat only.
     void press(Vec2 at, double time);
     void drag(Vec2 at, double time);
     void release(Vec2 at, double time);

@@ -5,7 +5,7 @@
 namespace nemi {
 
 // Receives the presses, drags and releases that reach the cat, each with the
-// pointer's global location in desktop points.
+// global location where it happened, in desktop points.
 class OverlayInteraction {
 public:
     virtual ~OverlayInteraction() = default;

@@ -138,7 +138,7 @@ void OverlayManager::rebuild()
     if (CatActs* acts = actsOf(cat_.renderer()); acts && acts->isPlayingOneShot()) {
         acts->cancelAct();
     }
-    windows_.rebuild(*this, env_.pointerLocation);
+    windows_.rebuild(*this);
     applyFullscreenVisibility();
     screenChanges_.watchScreens();
 

@@ -1,8 +1,8 @@
 #include "overlay/OverlayView.h"
 
-#include "overlay/DesktopPointer.h"
 #include "overlay/DrawnShape.h"
 #include "overlay/OverlayInteraction.h"
+#include "overlay/ScreenMapping.h"
 #include "platform/PictureWindow.h"
 
 #include <QChildEvent>
@@ -105,17 +105,6 @@ QRectF OverlayView::toView(const Rect& global) const
 QPointF OverlayView::toView(Vec2 global) const
 {
     return {global.x - frameGlobal_.x, frameGlobal_.maxY() - global.y};
-}
-
-bool OverlayView::hitsCat(QPointF viewPoint) const
-{
-    if (isEmpty(catFrameGlobal_)) {
-        return false;
-    }
-    const QRectF cat = toView(catFrameGlobal_);
-    // Every edge counts, as for the desktop rectangle itself.
-    return cat.left() <= viewPoint.x() && viewPoint.x() <= cat.right() && cat.top() <= viewPoint.y()
-        && viewPoint.y() <= cat.bottom();
 }
 
 QRegion OverlayView::outlineRegion() const
@@ -318,21 +307,27 @@ void OverlayView::paintEvent(QPaintEvent* event)
     }
 }
 
-Vec2 OverlayView::pointer() const
+Vec2 OverlayView::desktopPoint(const QMouseEvent& event)
 {
-    return pointerLocation_ ? pointerLocation_() : desktopPointerLocation();
+    // Where the event happened, not where the pointer is by the time a busy
+    // program handles it.
+    return ScreenMapping::toDesktop(event.globalPosition(), ScreenMapping::primaryHeight());
 }
 
 void OverlayView::mousePressEvent(QMouseEvent* event)
 {
-    // A press beside the cat is not the view's, even while the window takes clicks.
-    if (event->button() != Qt::LeftButton || !hitsCat(event->position())) {
+    // The window takes presses on the cat's frame only, so the server gives it
+    // a press that was on the cat where it was drawn; a busy program may have
+    // moved the cat on before it reads the press, which is the cat's all the
+    // same. A press that another button's hold brings to the window may lie
+    // anywhere, and is not the cat's.
+    if (event->button() != Qt::LeftButton || event->buttons() != Qt::LeftButton) {
         event->ignore();
         return;
     }
     pressed_ = true;
     if (interaction_) {
-        interaction_->overlayMouseDown(pointer());
+        interaction_->overlayMouseDown(desktopPoint(*event));
     }
 }
 
@@ -343,7 +338,7 @@ void OverlayView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     if (interaction_) {
-        interaction_->overlayMouseDragged(pointer());
+        interaction_->overlayMouseDragged(desktopPoint(*event));
     }
 }
 
@@ -355,7 +350,7 @@ void OverlayView::mouseReleaseEvent(QMouseEvent* event)
     }
     pressed_ = false;
     if (interaction_) {
-        interaction_->overlayMouseUp(pointer());
+        interaction_->overlayMouseUp(desktopPoint(*event));
     }
 }
 

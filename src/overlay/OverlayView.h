@@ -33,8 +33,6 @@ public:
 
     // The receiver of presses, drags and releases on the cat; it outlives the view.
     void setInteraction(OverlayInteraction* interaction) { interaction_ = interaction; }
-    // Where the pointer is, in desktop points; read when a press arrives.
-    void setPointerLocation(std::function<Vec2()> pointerLocation) { pointerLocation_ = std::move(pointerLocation); }
     // Called with what the view draws whenever that changes, in view coordinates.
     void setOnDrawnRegionChanged(std::function<void(const QRegion&)> onChanged);
     // Where widgets inside the view get windows of their own that they show
@@ -59,9 +57,6 @@ public:
     // A desktop rectangle or point in view coordinates (y down from the view's top-left).
     QRectF toView(const Rect& global) const;
     QPointF toView(Vec2 global) const;
-
-    // Whether a press at this view point lands on the cat; elsewhere it is not the view's.
-    bool hitsCat(QPointF viewPoint) const;
 
     // Where the placeholder box is drawn now, empty when hidden.
     const QRect& placeholderRect() const { return placeholderRect_; }
@@ -103,12 +98,11 @@ protected:
 
 private:
     QRegion outlineRegion() const;
-    Vec2 pointer() const;
+    static Vec2 desktopPoint(const QMouseEvent& event);
     void drawSprites();
 
     Rect frameGlobal_;
     OverlayInteraction* interaction_ = nullptr;
-    std::function<Vec2()> pointerLocation_;
     std::function<void(const QRegion&)> onDrawnRegionChanged_;
     PictureWindows* pictureWindows_ = nullptr;
     Rect catFrameGlobal_;

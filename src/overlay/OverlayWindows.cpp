@@ -49,20 +49,18 @@ OverlayWindows::~OverlayWindows()
     QObject::disconnect(compositorWatch_);
 }
 
-void OverlayWindows::rebuild(OverlayInteraction& interaction, std::function<Vec2()> pointerLocation)
+void OverlayWindows::rebuild(OverlayInteraction& interaction)
 {
     if (occupant_) {
         occupant_->windowsClosing();
     }
     interaction_ = &interaction;
-    pointerLocation_ = std::move(pointerLocation);
     windows_.clear();
     frames_.clear();
     for (QScreen* screen : QGuiApplication::screens()) {
         auto window = std::make_unique<OverlayWindow>(screen, shaper_, published_);
         window->setCompositing(compositing_);
         window->overlayView().setInteraction(&interaction);
-        window->overlayView().setPointerLocation(pointerLocation_);
         window->overlayView().setPictureWindows(pictures_);
         window->overlayView().holdDrawnRegion(shapeHolds_ > 0);
         frames_.push_back(window->overlayView().frameGlobal());
@@ -80,7 +78,7 @@ void OverlayWindows::renewForCompositor(bool running)
     if (!running || !interaction_) {
         return;
     }
-    rebuild(*interaction_, pointerLocation_);
+    rebuild(*interaction_);
     if (occupant_) {
         occupant_->windowsRenewed();
     }

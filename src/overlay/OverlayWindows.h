@@ -49,9 +49,9 @@ public:
     ~OverlayWindows();
 
     // Tells the occupant, closes every window and makes one per screen;
-    // presses on the cat go to interaction, which reads the pointer through
-    // pointerLocation. Both are kept for the renewals that follow.
-    void rebuild(OverlayInteraction& interaction, std::function<Vec2()> pointerLocation);
+    // presses on the cat go to interaction, which is kept for the renewals
+    // that follow.
+    void rebuild(OverlayInteraction& interaction);
 
     const std::vector<std::unique_ptr<OverlayWindow>>& all() const { return windows_; }
 
@@ -107,7 +107,6 @@ private:
     DrawnRegions* published_;
     Occupant* occupant_;
     OverlayInteraction* interaction_ = nullptr;
-    std::function<Vec2()> pointerLocation_;
     bool compositing_ = false;
     QMetaObject::Connection compositorWatch_;
     std::vector<std::unique_ptr<OverlayWindow>> windows_;

@@ -763,9 +763,12 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         const Vec2 feet = overlay.engine().snapshot().feet;
         return QPointF(feet.x, screen.height() - feet.y);
     };
+    // At rest, and drawn where it rests: a cat let go glides from where the
+    // hand held it to where it stands.
     const auto settled = [&] {
         const PetSnapshot& cat = overlay.engine().snapshot();
-        return cat.phase == PetPhase::standing && cat.velocity.x == 0 && cat.velocity.y == 0;
+        return cat.phase == PetPhase::standing && cat.velocity.x == 0 && cat.velocity.y == 0
+            && overlay.driver().displayFeet() == cat.feet;
     };
     const auto clickable = [&] { return !overlay.windows()[0]->ignoresMouseEvents(); };
     // The overlay takes a press at the point: it says so, and the server
@@ -773,13 +776,19 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
     const auto takesPressAt = [&](QPoint at) {
         return clickable() && X11Probe::takesInputAt(display(), overlay.windows()[0]->winId(), at);
     };
-    // Puts the pointer over the cat, aiming again while the cat walks away.
+    // Puts the pointer over the middle of the cat, aiming again while the cat
+    // walks away: a press at a point the cat is just leaving lands beside it
+    // once the cat's next steps reach the server before the press does.
     const auto pointAtCat = [&]() -> QPoint {
         QPoint at;
+        const auto amidCat = [&] {
+            const QRect cat = catOnScreen();
+            return cat.adjusted(cat.width() / 4, cat.height() / 4, -cat.width() / 4, -cat.height() / 4).contains(at);
+        };
         for (int tries = 0; tries < 20; ++tries) {
             at = catOnScreen().center();
             X11Probe::movePointer(display(), at);
-            if (processEventsUntil([&] { return takesPressAt(at); }, 500)) {
+            if (processEventsUntil([&] { return takesPressAt(at) && amidCat(); }, 500)) {
                 return at;
             }
         }

@@ -65,6 +65,18 @@ TEST(EngineDriverSteps, TwoStepsAFrameAtSixtyHertzAndOnlyTheFirstGetsTheEvents)
     EXPECT_TRUE(inputs.empty());
 }
 
+// The overlay's windows take presses on the drawn cat only: a press read
+// after the cat walked on, beside the frame the step has, is the cat's.
+TEST_F(EngineDriverTest, APressTheOverlayTookBesideWhereTheCatNowIsPicksItUp)
+{
+    driver.press({440, 40}, now);
+    pointer = {400, 60};
+    driver.drag(pointer, now + 0.01);
+    frame(1.0 / 60);
+    EXPECT_EQ(driver.engine().snapshot().phase, PetPhase::dragged);
+    EXPECT_NEAR(driver.engine().snapshot().feet.x, 460, 1e-9) << "held where it stood, moved as far as the hand";
+}
+
 TEST_F(EngineDriverTest, AFrameShorterThanAStepKeepsItsEventsForTheNextStep)
 {
     driver.press(onCat, now);

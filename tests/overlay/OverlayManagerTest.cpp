@@ -26,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,61 @@ TEST_F(OverlayManagerTest, APressAndDragPickTheCatUpAndTheReleaseLetsGo)
         frame(*manager);
     }
     EXPECT_NE(manager->engine().snapshot().phase, PetPhase::dragged);
+}
+
+// A press on the cat that a busy program reads late: once the hand has moved
+// on past the cat's edge, or once a frame has walked the cat out from under
+// the press (the window took it on the cat all the same). The cat is picked
+// up, held by the point pressed from where it stands, and follows the hand.
+TEST_F(OverlayManagerTest, APressReadLatePicksTheCatUpWhereItWasPressed)
+{
+    const struct {
+        const char* name;
+        double handMovedOn;
+        double catWalked;
+    } cases[] = {
+        {"the hand moved on", 40, 0},
+        {"the cat walked on", 0, 80},
+    };
+    for (const auto& c : cases) {
+        auto manager = make();
+        frame(*manager);
+        OverlayView& view = manager->windows()[0]->overlayView();
+        const double height = ScreenMapping::primaryHeight();
+        const auto send = [&](QEvent::Type type, Vec2 at, Qt::MouseButtons buttons) {
+            const QPointF global = ScreenMapping::toGlobal(at, height);
+            QMouseEvent event(type, view.mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(&view, &event);
+        };
+        const Rect box = manager->catFrame();
+        const Vec2 pressed{box.midX(), box.midY()};
+        if (c.catWalked != 0) {
+            const Vec2 feet = manager->engine().snapshot().feet;
+            manager->engine().stand({feet.x + c.catWalked, feet.y}, Facing::right);
+            frame(*manager);
+            ASSERT_FALSE(manager->catFrame().contains(pressed)) << c.name;
+        }
+        const Vec2 stood = manager->engine().snapshot().feet;
+        pointer = {box.maxX() + c.handMovedOn, box.midY()};
+
+        send(QEvent::MouseButtonPress, pressed, Qt::LeftButton);
+        Vec2 held = pressed;
+        for (int i = 1; i <= 20; ++i) {
+            held = {pressed.x - 10.0 * i, pressed.y + 15.0 * i};
+            pointer = held;
+            send(QEvent::MouseMove, held, Qt::LeftButton);
+            frame(*manager);
+        }
+        EXPECT_EQ(manager->engine().snapshot().phase, PetPhase::dragged) << c.name << ": the press took the cat";
+        const Vec2 feet = manager->engine().snapshot().feet;
+        EXPECT_NEAR(feet.x, stood.x + (held.x - pressed.x), 1) << c.name;
+        EXPECT_NEAR(feet.y, stood.y + (held.y - pressed.y), 1) << c.name;
+
+        send(QEvent::MouseButtonRelease, held, Qt::NoButton);
+        frame(*manager);
+        EXPECT_FALSE(manager->driver().pointerDown()) << c.name;
+        EXPECT_NE(manager->engine().snapshot().phase, PetPhase::dragged) << c.name;
+    }
 }
 
 TEST_F(OverlayManagerTest, FeetOnACoveredScreenHideTheCatUntilTheScreenIsUncovered)

@@ -26,6 +26,9 @@ struct RecordedInteraction final : OverlayInteraction {
     void overlayMouseUp(Vec2 at) override { calls.emplace_back('u', at); }
 };
 
+// The private screen is 1920 x 1080, so desktop y 0 is view row 1080.
+const Rect catBounds{100, 0, 60, 80};
+
 class OverlayViewTest : public test::X11Test {
 protected:
     void SetUp() override
@@ -52,6 +55,18 @@ protected:
         show();
     }
 
+    // The view shown with the cat at catBounds, handing presses to
+    // interaction, once the server gives the window presses on the cat.
+    void showTakingPresses(OverlayInteraction& interaction)
+    {
+        view().setInteraction(&interaction);
+        window->setCatFrame(catBounds);
+        window->setIgnoresMouseEvents(false);
+        show();
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return test::X11Probe::takesInputAt(display(), window->winId(), QPoint(130, 1040)); }));
+    }
+
     // Whether the screen comes to show the colour there.
     bool shows(QPoint at, QColor colour) const
     {
@@ -63,9 +78,6 @@ protected:
     std::unique_ptr<test::ClickTarget> below;
 };
 
-// The private screen is 1920 x 1080, so desktop y 0 is view row 1080.
-const Rect catBounds{100, 0, 60, 80};
-
 TEST_F(OverlayViewTest, TurnsDesktopPointsIntoItsOwnCoordinates)
 {
     EXPECT_EQ(view().frameGlobal(), (Rect{0, 0, 1920, 1080}));
@@ -73,25 +85,31 @@ TEST_F(OverlayViewTest, TurnsDesktopPointsIntoItsOwnCoordinates)
     EXPECT_EQ(view().toView(Vec2{10, 1080}), QPointF(10, 0));
 }
 
-TEST_F(OverlayViewTest, OnlyPointsOnTheCatHitIt)
+// The server gives the window presses on the cat's frame only: those are the
+// presses the view takes.
+TEST_F(OverlayViewTest, OnlyPointsOnTheCatTakePresses)
 {
-    EXPECT_FALSE(view().hitsCat(QPointF(0, 0))) << "no cat yet";
-    view().setCatFrameGlobal(catBounds);
+    window->setIgnoresMouseEvents(false);
+    show();
+    const auto takes = [&](QPoint at) { return test::X11Probe::takesInputAt(display(), window->winId(), at); };
+    EXPECT_FALSE(takes(QPoint(0, 0))) << "no cat yet";
+    window->setCatFrame(catBounds);
+    ASSERT_TRUE(processEventsUntil([&] { return takes(QPoint(130, 1040)); }));
     const struct {
-        QPointF point;
-        bool hits;
+        QPoint point;
+        bool takes;
     } cases[] = {
-        {{130, 1040}, true},
         {{100, 1000}, true},
-        {{160, 1080}, true},
-        {{99.5, 1040}, false},
+        {{159, 1079}, true},
+        {{99, 1040}, false},
+        {{160, 1040}, false},
         {{130, 999}, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(view().hitsCat(c.point), c.hits) << c.point.x() << "," << c.point.y();
+        EXPECT_EQ(takes(c.point), c.takes) << c.point.x() << "," << c.point.y();
     }
-    view().setCatFrameGlobal(Rect{130, 40, 0, 0});
-    EXPECT_FALSE(view().hitsCat(QPointF(130, 1040))) << "a vanished cat has no frame";
+    window->setCatFrame(Rect{130, 40, 0, 0});
+    EXPECT_TRUE(processEventsUntil([&] { return !takes(QPoint(130, 1040)); })) << "a vanished cat has no frame";
 }
 
 TEST_F(OverlayViewTest, ThePlaceholderFollowsTheCatWhileShown)
@@ -154,7 +172,9 @@ TEST_F(OverlayViewTest, FileIconsAreDrawnBeneathTheCatAndClearedWithoutTakingIts
     EXPECT_TRUE(shows(QPoint(185, 1008), blue)) << "the icon beside the box";
     EXPECT_EQ(test::rootPixel(display(), QPoint(150, 1040)), orange) << "the box over the icon";
     EXPECT_TRUE(view().drawnRegion().contains(QPoint(185, 1008)));
-    EXPECT_FALSE(view().hitsCat(QPointF(185, 1008)));
+    window->setIgnoresMouseEvents(false);
+    ASSERT_TRUE(processEventsUntil([&] { return test::X11Probe::takesInputAt(display(), window->winId(), QPoint(130, 1040)); }));
+    EXPECT_FALSE(test::X11Probe::takesInputAt(display(), window->winId(), QPoint(185, 1008))) << "the icon takes no press";
     if (const QByteArray dir = qgetenv("NEMI_SCREENSHOT_DIR"); !dir.isEmpty()) {
         test::grabScreen(display(), QRect(60, 940, 200, 140)).save(QString::fromUtf8(dir) + QStringLiteral("/icon-sprite.png"));
     }
@@ -164,24 +184,68 @@ TEST_F(OverlayViewTest, FileIconsAreDrawnBeneathTheCatAndClearedWithoutTakingIts
     EXPECT_EQ(view().drawnRegion(), QRegion(100, 1000, 60, 80));
 }
 
+// Each event reaches the interaction where it happened, whether it is read as
+// it comes or by a busy program once the hand has let go and moved elsewhere.
 TEST_F(OverlayViewTest, PressesDragsAndReleasesOnTheCatReachTheInteraction)
 {
-    RecordedInteraction interaction;
-    view().setInteraction(&interaction);
-    view().setCatFrameGlobal(catBounds);
-    window->setIgnoresMouseEvents(false);
-    show();
+    for (const bool late : {false, true}) {
+        RecordedInteraction interaction;
+        view().setInteraction(&interaction);
+        view().setCatFrameGlobal(catBounds);
+        window->setIgnoresMouseEvents(false);
+        show();
 
-    // The view reads where the pointer is when an event arrives, so each step waits for the last.
+        // Late, the server has every event before the view reads the first.
+        const auto read = [&](std::size_t calls) {
+            return late || processEventsUntil([&] { return interaction.calls.size() == calls; });
+        };
+        test::X11Probe::press(display(), QPoint(130, 1040));
+        ASSERT_TRUE(read(1));
+        test::X11Probe::movePointer(display(), QPoint(300, 900));
+        ASSERT_TRUE(read(2));
+        test::X11Probe::release(display(), QPoint(300, 900));
+        ASSERT_TRUE(read(3));
+        test::X11Probe::movePointer(display(), QPoint(700, 300));
+        test::X11Probe::sync(display());
+        ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() >= 3; })) << late;
+        ASSERT_EQ(interaction.calls.size(), 3U) << late;
+        EXPECT_EQ(interaction.calls[0], std::make_pair('d', Vec2{130, 40})) << late;
+        EXPECT_EQ(interaction.calls[1], std::make_pair('m', Vec2{300, 180})) << "the drag may leave the cat";
+        EXPECT_EQ(interaction.calls[2], std::make_pair('u', Vec2{300, 180})) << late;
+    }
+}
+
+// The window takes presses on the cat's frame only, so a press it took was on
+// the cat as the server had it: a busy program that moves the cat on before it
+// handles the press still hands it over.
+TEST_F(OverlayViewTest, APressTheWindowTookReachesTheInteractionAfterTheCatMovedOn)
+{
+    RecordedInteraction interaction;
+    ASSERT_NO_FATAL_FAILURE(showTakingPresses(interaction));
+
     test::X11Probe::press(display(), QPoint(130, 1040));
-    ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() == 1; }));
-    test::X11Probe::movePointer(display(), QPoint(300, 900));
-    ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() == 2; }));
-    test::X11Probe::release(display(), QPoint(300, 900));
-    ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() == 3; }));
+    test::X11Probe::sync(display());
+    window->setCatFrame(Rect{400, 0, 60, 80});
+    ASSERT_TRUE(processEventsUntil([&] { return !interaction.calls.empty(); }));
     EXPECT_EQ(interaction.calls[0], std::make_pair('d', Vec2{130, 40}));
-    EXPECT_EQ(interaction.calls[1], std::make_pair('m', Vec2{300, 180})) << "the drag may leave the cat";
-    EXPECT_EQ(interaction.calls[2], std::make_pair('u', Vec2{300, 180}));
+    test::X11Probe::release(display(), QPoint(130, 1040));
+    ASSERT_TRUE(processEventsUntil([&] { return interaction.calls.size() == 2; }));
+    EXPECT_EQ(interaction.calls[1], std::make_pair('u', Vec2{130, 40}));
+}
+
+// The right button held down on the cat brings every press to the window,
+// wherever it is: a left press beside the cat then is not the cat's.
+TEST_F(OverlayViewTest, APressAnotherButtonsHoldBringsIsNotTheCats)
+{
+    RecordedInteraction interaction;
+    ASSERT_NO_FATAL_FAILURE(showTakingPresses(interaction));
+    test::DeliveredClicks delivered(window->windowHandle());
+
+    test::X11Probe::press(display(), QPoint(130, 1040), 3);
+    test::X11Probe::click(display(), QPoint(700, 500));
+    test::X11Probe::release(display(), QPoint(700, 500), 3);
+    ASSERT_TRUE(processEventsUntil([&] { return delivered.releases == 2; })) << "the held button brings the click";
+    EXPECT_TRUE(interaction.calls.empty());
 }
 
 TEST_F(OverlayViewTest, APressBesideTheCatIsNotTheViewsEvenOnAClickableWindow)

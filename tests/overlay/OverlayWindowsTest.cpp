@@ -69,7 +69,7 @@ TEST_F(OverlayWindowsTest, FindsTheWindowOfAPointAndLetsOnlyTheCatsWindowTakeCli
 {
     OverlayWindows windows(shaper, &compositor);
     EXPECT_EQ(windows.containing({10, 10}), nullptr) << "no windows yet";
-    windows.rebuild(interaction, [] { return Vec2{}; });
+    windows.rebuild(interaction);
     ASSERT_EQ(windows.all().size(), 1u);
     OverlayWindow* only = windows.all()[0].get();
     EXPECT_EQ(windows.containing({10, 10}), only);
@@ -90,7 +90,7 @@ TEST_F(OverlayWindowsTest, FindsTheWindowOfAPointAndLetsOnlyTheCatsWindowTakeCli
 TEST_F(OverlayWindowsTest, AWindowBelongsToTheScreenWhoseOriginIsWithinAPoint)
 {
     OverlayWindows windows(shaper, &compositor);
-    windows.rebuild(interaction, [] { return Vec2{}; });
+    windows.rebuild(interaction);
     OverlayWindow& window = *windows.all()[0];
     const auto covered = [](std::int64_t id) { return id == 7; };
 

@@ -51,8 +51,8 @@ bool PetEngine::apply(const PointerEvent& event, const StepContext& step)
         enterPersonality(PersonalityState::wake, t, 1.6);
     if (event.kind == PointerEvent::Kind::down && m_phase != PetPhase::dragged) {
         const Rect hitArea = step.input.hitRect.value_or(paddedHitbox());
-        if (hitArea.contains(p))
-            m_pointer.press(p, t, step.input.hitRect.has_value(), m_facing);
+        if (event.onCat || hitArea.contains(p))
+            m_pointer.press(p, t, event.onCat || step.input.hitRect.has_value(), m_facing);
     }
     if (m_phase != PetPhase::dragged) {
         const std::optional<Vec2>& origin = m_pointer.pressOrigin();

@@ -12,6 +12,10 @@ struct PointerEvent {
     Kind kind = Kind::down;
     Vec2 position;
     double time = 0;
+    // A press the caller found on the drawn cat itself (the window the cat is
+    // drawn in took it): taken without testing it again against a cat that
+    // may have moved on before the step that reads it.
+    bool onCat = false;
 
     bool operator==(const PointerEvent&) const = default;
 };

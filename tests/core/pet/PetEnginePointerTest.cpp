@@ -97,6 +97,25 @@ TEST(PetEnginePointer, DragStartsBeyondSixPointsHeldWhereGrabbed)
     EXPECT_EQ(s.locomotion, LocomotionState::held);
 }
 
+// A press beside the drawn cat picks it up only when the caller found it on
+// the cat (the cat's window took it before the cat walked on), and then holds
+// the cat where it stands now.
+TEST(PetEnginePointer, APressBesideTheDrawnCatTakesItOnlyWhenFoundOnIt)
+{
+    for (const bool onCat : {true, false}) {
+        Harness h;
+        h.input.hitRect = Rect{460, 0, 80, 96};
+        const double t = h.now;
+        h.step({{PointerEvent::Kind::down, {420, 40}, t, onCat}});
+        const PetSnapshot s = h.step({{PointerEvent::Kind::drag, {400, 60}, t + 0.02}});
+        EXPECT_EQ(s.phase, onCat ? PetPhase::dragged : PetPhase::standing) << onCat;
+        if (onCat) {
+            EXPECT_EQ(s.grabOffset, (Vec2{-80, 40}));
+            EXPECT_NEAR(s.feet.x, 480, 1e-9) << "held where it stood, moved as far as the hand";
+        }
+    }
+}
+
 TEST(PetEnginePointer, AHeldCatStaysBelowFourFifthsOfItsScreen)
 {
     Harness h;

@@ -200,4 +200,9 @@ void chord(Display* display, std::initializer_list<unsigned long> keysyms)
     XSync(display, False);
 }
 
+void sync(Display* display)
+{
+    XSync(display, False);
+}
+
 } // namespace nemi::test::X11Probe

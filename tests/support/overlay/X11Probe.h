@@ -51,6 +51,9 @@ void click(Display* display, QPoint global, unsigned button = 1);
 void type(Display* display, const QString& text);
 // Presses the keys (keysyms) in turn, then lets them go the other way round.
 void chord(Display* display, std::initializer_list<unsigned long> keysyms);
+// Waits until the server has handled everything sent before, the presses and
+// moves above among it.
+void sync(Display* display);
 
 } // namespace X11Probe
 } // namespace nemi::test
