@@ -13,9 +13,14 @@
 // run's readings, as a clip decoded meanwhile maps the decoder for a
 // moment) and, at the end, for `nemi`, the
 // bytes its desktop cat's decode cache holds and the libraries it mapped
-// since start-up, from its memory debug line. Reported as medians over the
-// rounds, in percent of one core and in MB, with the ratio nemi / host of
-// program + X server taken round by round. Args: seconds per run, rounds.
+// since start-up, from its memory debug line. Every second, the memory of
+// `nemi`'s helper processes (its readers, which live only while they
+// work): the share of the seconds one lived, their PSS over the run's
+// seconds (the libraries they share with the program at their share) and
+// their largest resident, proportional and private memory. Reported as
+// medians over the rounds, in percent of one core and in MB, with the
+// ratio nemi / host of program + X server taken round by round. Args:
+// seconds per run, rounds.
 //
 // BM_ProgramSession: the program's object graph (nemi-session-host) signed
 // in to the stand-in service (nemi-standin), resting; then a session's worth
@@ -23,7 +28,8 @@
 // the Cats tab's live cats, and a cat made in the studio); then resting a
 // minute. Resident, private and cache bytes at rest before, right after the
 // session and a minute after it (the median of readings over its last 20 s),
-// and what stayed (after - before). Args: rounds of the session.
+// and what stayed (after - before); the helper processes' PSS at each.
+// Args: rounds of the session.
 //
 // With NEMI_BENCH_BASELINE set to another build's tree (its build/release),
 // that build's programs run too, in the same turns, and its figures are
@@ -55,6 +61,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include <sched.h>
 #include <sys/stat.h>
@@ -161,6 +168,7 @@ struct Memory {
     double privateDirty = 0;
     double anonymous = 0;
     double cache = 0;
+    double proportional = 0;
 };
 
 Memory memoryOf(pid_t pid)
@@ -175,6 +183,8 @@ Memory memoryOf(pid_t pid)
         const double mb = kilobytes / 1024;
         if (key == "Rss:") {
             memory.resident = mb;
+        } else if (key == "Pss:") {
+            memory.proportional = mb;
         } else if (key == "Private_Dirty:") {
             memory.privateDirty = mb;
         } else if (key == "Anonymous:") {
@@ -182,6 +192,37 @@ Memory memoryOf(pid_t pid)
         }
     }
     return memory;
+}
+
+// The program's helper processes now (its movie and text readers), their
+// memory summed.
+struct Helpers {
+    int count = 0;
+    Memory memory;
+};
+
+Helpers helpersOf(pid_t pid)
+{
+    Helpers helpers;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::ifstream stat(QStringLiteral("/proc/%1/stat").arg(entry).toStdString());
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        std::istringstream fields(close == std::string::npos ? std::string() : line.substr(close + 2));
+        std::string state;
+        pid_t parent = 0;
+        // A zombie holds no memory.
+        if (!(fields >> state >> parent) || parent != pid || state == "Z") {
+            continue;
+        }
+        const Memory one = memoryOf(entry.toInt());
+        ++helpers.count;
+        helpers.memory.resident += one.resident;
+        helpers.memory.proportional += one.proportional;
+        helpers.memory.privateDirty += one.privateDirty;
+    }
+    return helpers;
 }
 
 // The last memory line the program said, and its cache's bytes.
@@ -275,10 +316,18 @@ Result<std::unique_ptr<test::ChildProcess>> startPinned(const QString& program, 
     return test::ChildProcess::start(command, std::move(environment));
 }
 
+// The helper processes over a run, from readings every second.
+struct HelperLife {
+    double alivePct = 0;      // of the seconds, those with a helper running
+    double meanPssMB = 0;     // their PSS summed, over all the seconds
+    Memory peak;              // the largest of each figure
+};
+
 struct Rest {
     double app = 0;
     double server = 0;
     Memory memory;
+    HelperLife helpers;
     QString memoryLine;
     bool ok = false;
     std::string why;
@@ -300,7 +349,7 @@ Memory medianOf(const std::vector<Memory>& samples)
         }
         return median(values);
     };
-    return {of(&Memory::resident), of(&Memory::privateDirty), of(&Memory::anonymous), 0};
+    return {of(&Memory::resident), of(&Memory::privateDirty), of(&Memory::anonymous), 0, of(&Memory::proportional)};
 }
 
 Rest atRest(const Build& build, bool program, int seconds)
@@ -326,15 +375,32 @@ Rest atRest(const Build& build, bool program, int seconds)
     const Clock::time_point start = Clock::now();
     // The memory is read every few seconds and the median kept: a clip the
     // rest life decodes for the first time maps the decoder for a moment.
+    // The helpers, which live a few seconds, are read every second.
     std::vector<Memory> samples;
+    int secondsRead = 0;
+    int alive = 0;
+    Clock::time_point nextMemory = start + memoryEvery;
     while (Clock::now() - start < std::chrono::seconds(seconds)) {
-        std::this_thread::sleep_for(std::min<Clock::duration>(memoryEvery, start + std::chrono::seconds(seconds) - Clock::now()));
+        std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::seconds(1), start + std::chrono::seconds(seconds) - Clock::now()));
+        const Helpers helpers = helpersOf(pid);
+        ++secondsRead;
+        alive += helpers.count > 0 ? 1 : 0;
+        rest.helpers.meanPssMB += helpers.memory.proportional;
+        rest.helpers.peak.resident = std::max(rest.helpers.peak.resident, helpers.memory.resident);
+        rest.helpers.peak.proportional = std::max(rest.helpers.peak.proportional, helpers.memory.proportional);
+        rest.helpers.peak.privateDirty = std::max(rest.helpers.peak.privateDirty, helpers.memory.privateDirty);
+        if (Clock::now() < nextMemory && Clock::now() - start < std::chrono::seconds(seconds)) {
+            continue;
+        }
+        nextMemory += memoryEvery;
         samples.push_back(memoryOf(pid));
         if (samples.back().resident == 0) {
             rest.why = "The program ended before its run did.";
             return rest;
         }
     }
+    rest.helpers.alivePct = 100.0 * alive / std::max(secondsRead, 1);
+    rest.helpers.meanPssMB /= std::max(secondsRead, 1);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     rest.app = 100 * (familySeconds(pid) - app0) / wall;
     rest.server = 100 * (cpuSeconds(desktop->serverPid()) - server0) / wall;
@@ -375,6 +441,11 @@ void BM_ProgramAtRest(benchmark::State& state)
                 figures[p + "nemi_private_mb"].push_back(program.memory.privateDirty);
                 figures[p + "nemi_anon_mb"].push_back(program.memory.anonymous);
                 figures[p + "nemi_cache_mb"].push_back(program.memory.cache);
+                figures[p + "nemi_readers_alive_pct"].push_back(program.helpers.alivePct);
+                figures[p + "nemi_readers_mean_pss_mb"].push_back(program.helpers.meanPssMB);
+                figures[p + "nemi_readers_peak_rss_mb"].push_back(program.helpers.peak.resident);
+                figures[p + "nemi_readers_peak_pss_mb"].push_back(program.helpers.peak.proportional);
+                figures[p + "nemi_readers_peak_private_mb"].push_back(program.helpers.peak.privateDirty);
                 figures[p + "host_rss_mb"].push_back(host.memory.resident);
                 lines[p] = program.memoryLine;
             }
@@ -418,6 +489,10 @@ struct SessionRun {
     Memory before;
     Memory right;
     Memory after;
+    // The helper processes' PSS at the end of each.
+    double beforeHelpers = 0;
+    double rightHelpers = 0;
+    double afterHelpers = 0;
     bool ok = false;
     std::string why;
 };
@@ -472,6 +547,7 @@ SessionRun session(const Build& build, int rounds)
     std::this_thread::sleep_for(settleTime);
     run.before = readings(3);
     run.before.cache = lastMemoryLine(errors).cacheMB;
+    run.beforeHelpers = helpersOf(pid).memory.proportional;
     {
         std::ofstream told(go.toStdString());
         told << "go\n";
@@ -486,10 +562,12 @@ SessionRun session(const Build& build, int rounds)
     }
     run.right = memoryOf(pid);
     run.right.cache = lastMemoryLine(errors).cacheMB;
+    run.rightHelpers = helpersOf(pid).memory.proportional;
     // Read over the last 20 s of the minute after.
     std::this_thread::sleep_for(afterSession - 4 * memoryEvery);
     run.after = readings(5);
     run.after.cache = lastMemoryLine(errors).cacheMB;
+    run.afterHelpers = helpersOf(pid).memory.proportional;
     QFile said(errors);
     if (said.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : said.readAll().split('\n')) {
@@ -517,11 +595,13 @@ void BM_ProgramSession(benchmark::State& state)
                 return;
             }
             const std::string p = build.prefix;
-            const std::pair<const char*, Memory> phases[] = {{"rest", run.before}, {"session", run.right}, {"after", run.after}};
-            for (const auto& [name, memory] : phases) {
+            const std::tuple<const char*, Memory, double> phases[] = {{"rest", run.before, run.beforeHelpers},
+                {"session", run.right, run.rightHelpers}, {"after", run.after, run.afterHelpers}};
+            for (const auto& [name, memory, helpers] : phases) {
                 state.counters[p + name + "_rss_mb"] = memory.resident;
                 state.counters[p + name + "_private_mb"] = memory.privateDirty;
                 state.counters[p + name + "_cache_mb"] = memory.cache;
+                state.counters[p + name + "_readers_pss_mb"] = helpers;
             }
             state.counters[p + "kept_rss_mb"] = run.after.resident - run.before.resident;
             state.counters[p + "kept_private_mb"] = run.after.privateDirty - run.before.privateDirty;

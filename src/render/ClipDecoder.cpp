@@ -6,17 +6,21 @@ namespace nemi {
 
 ClipDecoder movieDecoder(MovieCodecSource codecs)
 {
-    return [codecs = std::move(codecs)](const Clip& clip, double scale) -> DecodeResult {
-        const auto codec = codecs();
-        NEMI_TRY(codec);
-        return DecodedClip::decode(**codec, clip, scale);
-    };
+    return {[codecs](const Clip& clip, double scale) -> DecodeResult {
+                const auto codec = codecs();
+                NEMI_TRY(codec);
+                return DecodedClip::decode(**codec, clip, scale);
+            },
+        [codecs]() -> std::shared_ptr<const void> {
+            auto codec = codecs();
+            return codec ? std::move(*codec) : nullptr;
+        }};
 }
 
 DecodeResult decodeTwice(const ClipDecoder& decoder, const Clip& clip, double scale)
 {
-    auto decoded = decoder(clip, scale);
-    return decoded ? decoded : decoder(clip, scale);
+    auto decoded = decoder.decode(clip, scale);
+    return decoded ? decoded : decoder.decode(clip, scale);
 }
 
 QString decodeFailure(const Clip& clip, const Error& error)

@@ -12,12 +12,20 @@ namespace nemi {
 // A decoded clip, or why the clip could not be decoded.
 using DecodeResult = Result<std::shared_ptr<const DecodedClip>>;
 
-// Decodes one clip at a scale (decoded pixels per movie pixel). Called on
-// the decode thread, so it must not touch shared state.
-using ClipDecoder = std::function<DecodeResult(const Clip& clip, double scale)>;
+// Decodes clips at a scale (decoded pixels per movie pixel).
+struct ClipDecoder {
+    // Decodes one clip. Called on the decode thread, so it must not touch
+    // shared state.
+    std::function<DecodeResult(const Clip& clip, double scale)> decode;
+    // A token that keeps what decodes ready for the next clip while it
+    // lives (a movie reader running, the decoder module loaded), which
+    // whoever still has clips to load holds between them; unset when a
+    // decoder keeps nothing.
+    std::function<std::shared_ptr<const void>()> keepReady;
+};
 
 // Decoding within the default limits, with a codec of `codecs` held for
-// each decode.
+// each decode and by each token that keeps it ready.
 ClipDecoder movieDecoder(MovieCodecSource codecs);
 
 // Decodes the clip, asking once more when the first try fails; the second

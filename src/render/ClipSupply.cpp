@@ -50,17 +50,30 @@ ClipSupply::ClipSupply(const ClipLibrary& library, ClipDecoder decoder, Clip res
 
 void ClipSupply::decodeFirst(double scale)
 {
+    m_firstUnderWay = true;
+    keepDecoderWhileLoading();
     QObject* context = m_context.get();
     m_decodeQueue.submit([decoder = m_decoder, clip = m_restClip, scale, context, this] {
         auto decoded = decodePacked(decoder, clip, scale);
         QMetaObject::invokeMethod(
             context, [this, decoded] {
+                m_firstUnderWay = false;
                 if (!m_detached) {
                     m_arrivals.first(decoded);
                 }
+                keepDecoderWhileLoading();
             },
             Qt::QueuedConnection);
     });
+}
+
+void ClipSupply::keepDecoderWhileLoading()
+{
+    if (m_detached || (!m_firstUnderWay && m_decoding.empty())) {
+        m_keptReady.reset();
+    } else if (!m_keptReady && m_decoder.keepReady) {
+        m_keptReady = m_decoder.keepReady();
+    }
 }
 
 DecodeResult ClipSupply::decodeNow(const Clip& clip, double scale) const
@@ -71,6 +84,7 @@ DecodeResult ClipSupply::decodeNow(const Clip& clip, double scale) const
 void ClipSupply::request(const Clip& clip, bool pin)
 {
     m_decoding.insert(clip.name);
+    keepDecoderWhileLoading();
     QObject* context = m_context.get();
     m_decodeQueue.submit([decoder = m_decoder, clip, scale = m_decodeScale, pin, context, this] {
         auto decoded = decodePacked(decoder, clip, scale);
@@ -138,6 +152,7 @@ bool ClipSupply::ended(const Clip& clip)
         return false;
     }
     m_decoding.erase(clip.name);
+    keepDecoderWhileLoading();
     return true;
 }
 
@@ -344,6 +359,7 @@ void ClipSupply::detach()
 {
     m_detached = true;
     m_cache.clear();
+    keepDecoderWhileLoading();
 }
 
 void ClipSupply::whenDecodesEnd(std::function<void()> then)

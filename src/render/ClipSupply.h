@@ -22,8 +22,11 @@ namespace nemi {
 // first quick picture of the resting loop, the clips always kept (pinned),
 // the decodes under way on the decode thread, the clips that failed for good,
 // the strike clips kept for a while after computer use began, and the cache
-// that lets the rest go. Decoding runs on the decode thread; everything else,
-// and every arrival, on the GUI thread.
+// that lets the rest go. While decodes are under way it keeps the decoder
+// ready for the next (a burst of clips loaded one after another starts one
+// movie reader, however long the gaps between them), and lets it go once
+// they have all arrived. Decoding runs on the decode thread; everything
+// else, and every arrival, on the GUI thread.
 class ClipSupply {
 public:
     enum class LoadState { loading, showing, ready, failed };
@@ -118,6 +121,8 @@ public:
 private:
     void request(const Clip& clip, bool pin);
     bool mayRequest(const Clip& clip) const;
+    // Holds a token of the decoder while a decode is under way, none after.
+    void keepDecoderWhileLoading();
     std::vector<Clip> strikeClips() const;
     // Says once per clip when its frame or colour tag differs from the pack's.
     void checkConsistency(const DecodedClip& clip, std::optional<double> declared, QSizeF frame);
@@ -141,7 +146,9 @@ private:
     std::set<QString> m_colourMismatches;
     QString m_restColour;
     bool m_detached = false;
+    bool m_firstUnderWay = false;
     ClipDecoder m_decoder;
+    std::shared_ptr<const void> m_keptReady;
     // Guards results posted from the decode thread: they are dropped once
     // the supply is gone. The queue, declared after it, stops its thread first.
     std::unique_ptr<QObject> m_context;

@@ -98,6 +98,47 @@ TEST_F(ClipSupplyTest, LoadingIsReadyOnceTheLastPinnedClipHasArrived)
     EXPECT_TRUE(clips.pinned().contains(arrived.back()));
 }
 
+// A burst of clips loaded one after another keeps the decoder ready between
+// them (one movie reader for the burst), and lets it go once none is under way.
+TEST_F(ClipSupplyTest, TheDecoderIsKeptReadyWhileClipsAreUnderWayAndLetGoOnceTheyHaveArrived)
+{
+    ClipSupply& clips = make(pack(test::sitAndStand, "{}"));
+    fakes.hold(clips.restClip().name);
+    clips.decodeFirst(0.25);
+    EXPECT_EQ(fakes.keptReady(), 1) << "while the first picture decodes";
+    fakes.release(clips.restClip().name);
+    ASSERT_TRUE(waitFor([&] { return firsts == 1; }));
+    EXPECT_EQ(fakes.keptReady(), 0) << "nothing else under way";
+
+    show(clips);
+    std::vector<QString> burst;
+    for (const Clip& clip : clips.pinnedClips()) {
+        if (clip.name != clips.restClip().name) {
+            fakes.hold(clip.name);
+            burst.push_back(clip.name);
+        }
+    }
+    ASSERT_GT(burst.size(), 1U);
+    clips.requestPinned(true);
+    EXPECT_EQ(fakes.keptReady(), 1) << "one token for the whole burst";
+    for (std::size_t i = 0; i + 1 < burst.size(); ++i) {
+        fakes.release(burst[i]);
+        ASSERT_TRUE(waitFor([&] { return arrived.size() == i + 1; }));
+        EXPECT_EQ(fakes.keptReady(), 1) << "kept after " << burst[i].toStdString() << " arrived";
+    }
+    fakes.release(burst.back());
+    ASSERT_TRUE(waitFor([&] { return arrived.size() == burst.size(); }));
+    EXPECT_EQ(fakes.keptReady(), 0) << "let go once the last clip arrived";
+
+    const Clip stand = test::loopClip(q("idle-stand-more"), q("stand"));
+    fakes.hold(stand.name);
+    clips.prefetch(stand);
+    EXPECT_EQ(fakes.keptReady(), 1);
+    clips.detach();
+    EXPECT_EQ(fakes.keptReady(), 0) << "a detached supply keeps nothing, its decode still under way";
+    fakes.release(stand.name);
+}
+
 TEST_F(ClipSupplyTest, AGoalPlaysALoopThatDidNotFail)
 {
     ClipSupply& clips = make(pack({"idle-sit", "idle-sit-tail", "idle-stand"}, "{}"));

@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -41,9 +43,9 @@ bool decoderMappedHere()
 }
 
 // The movie readers this process runs now (zombies, which hold nothing, not counted).
-int readersRunning()
+std::set<qint64> readers()
 {
-    int count = 0;
+    std::set<qint64> running;
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly)) {
@@ -52,12 +54,17 @@ int readersRunning()
         const QByteArray line = stat.readAll();
         const qsizetype close = line.lastIndexOf(')');
         const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        count += line.contains("(nemi-movie-rea") && fields.size() > 1 && fields[0] != "Z"
-                && fields[1].toLongLong() == ::getpid()
-            ? 1
-            : 0;
+        if (line.contains("(nemi-movie-rea") && fields.size() > 1 && fields[0] != "Z"
+            && fields[1].toLongLong() == ::getpid()) {
+            running.insert(pid.toLongLong());
+        }
     }
-    return count;
+    return running;
+}
+
+int readersRunning()
+{
+    return static_cast<int>(readers().size());
 }
 
 bool within(std::chrono::milliseconds wait, const std::function<bool()>& done)
@@ -77,37 +84,42 @@ TEST(DecoderProcesses, ReadsMoviesAsTheModuleDoesWithoutMappingFFmpegHereAndEnds
     DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE));
     int idle = 0;
     decoder.onIdle = [&idle] { ++idle; };
-    const Result<MovieCodecHandle> codec = decoder.source()();
-    ASSERT_TRUE(codec);
 
+    // Movies opened one after another, each under a handle of its own.
     std::vector<std::shared_ptr<const DecodedClip>> decoded;
     for (int i = 0; i < 2; ++i) {
+        const Result<MovieCodecHandle> codec = decoder.source()();
+        ASSERT_TRUE(codec);
         const auto clip = DecodedClip::decode(**codec, movieClip(kMovie), 0.5);
         ASSERT_TRUE(clip) << clip.error().message.toStdString();
         decoded.push_back(*clip);
     }
-    EXPECT_NEAR(*(*codec)->length(kMovie), 0.5, 0.05);
+    EXPECT_NEAR(*(*decoder.source()())->length(kMovie), 0.5, 0.05);
     EXPECT_EQ(readersRunning(), 1) << "one reader for the burst";
     EXPECT_FALSE(decoderMappedHere()) << "the program maps no decoder";
     EXPECT_TRUE(within(1s, [&idle] { return idle > 0; })) << "told when the burst is over";
-    EXPECT_EQ(idle, 1) << "movies opened one after another end in one piece of news";
+    EXPECT_EQ(idle, 1) << "handles let go one after another end in one piece of news";
 
-    // Two movies at once, from two threads: each has its own reader.
-    std::shared_ptr<const DecodedClip> other;
-    std::thread second([&] {
-        const auto clip = DecodedClip::decode(**codec, movieClip(kMovie), 0.5);
-        other = clip ? *clip : nullptr;
-    });
-    const auto here = DecodedClip::decode(**codec, movieClip(kMovie), 0.5);
-    second.join();
-    ASSERT_TRUE(here && other);
-    EXPECT_LE(readersRunning(), 2);
+    {
+        // Two movies at once, from two threads: each has its own reader.
+        const Result<MovieCodecHandle> codec = decoder.source()();
+        ASSERT_TRUE(codec);
+        std::shared_ptr<const DecodedClip> other;
+        std::thread second([&] {
+            const auto clip = DecodedClip::decode(**codec, movieClip(kMovie), 0.5);
+            other = clip ? *clip : nullptr;
+        });
+        const auto here = DecodedClip::decode(**codec, movieClip(kMovie), 0.5);
+        second.join();
+        ASSERT_TRUE(here && other);
+        EXPECT_LE(readersRunning(), 2);
+    }
     EXPECT_TRUE(within(std::chrono::seconds(moviereader::idleExit) + 5s, [] { return readersRunning() == 0; }))
         << "readers end once idle";
 
     // And again, with a new reader: the same frames as the module gives in
     // this process, pixel for pixel.
-    const auto again = DecodedClip::decode(**codec, movieClip(kMovie), 0.5);
+    const auto again = DecodedClip::decode(**decoder.source()(), movieClip(kMovie), 0.5);
     ASSERT_TRUE(again);
     const auto inProcess = DecodedClip::decode(*test::builtMovieCodec(), movieClip(kMovie), 0.5);
     ASSERT_TRUE(inProcess);
@@ -119,6 +131,31 @@ TEST(DecoderProcesses, ReadsMoviesAsTheModuleDoesWithoutMappingFFmpegHereAndEnds
         EXPECT_EQ(clip->colour, (*inProcess)->colour);
         EXPECT_EQ(clip->restFrames, (*inProcess)->restFrames);
     }
+}
+
+// Whoever still has clips to load holds a handle between them: its reader
+// waits for the next movie however long the gap (each start costs a process
+// and FFmpeg's relocation), and ends once the handle is let go.
+TEST(DecoderProcesses, AHeldHandleKeepsItsReaderAcrossGapsLongerThanTheIdleEnd)
+{
+    test::coreApplication();
+    DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE));
+    std::optional<MovieCodecHandle> held = *decoder.source()();
+    ASSERT_TRUE(DecodedClip::decode(**held, movieClip(kMovie), 0.5));
+    const std::set<qint64> started = readers();
+    ASSERT_EQ(started.size(), 1U);
+    for (int gap = 0; gap < 2; ++gap) {
+        // The gap is the point: longer than a reader let go waits.
+        std::this_thread::sleep_for(std::chrono::seconds(moviereader::idleExit) + 1s);
+        EXPECT_EQ(readers(), started) << "the reader waited through gap " << gap;
+        // A handle taken and let go meanwhile (a card's picture) lets nothing go.
+        EXPECT_TRUE((*decoder.source()())->length(kMovie));
+        ASSERT_TRUE(DecodedClip::decode(**held, movieClip(kMovie), 0.5));
+        EXPECT_EQ(readers(), started) << "and read the next movie";
+    }
+    held.reset();
+    EXPECT_TRUE(within(std::chrono::seconds(moviereader::idleExit) + 5s, [] { return readersRunning() == 0; }))
+        << "let go, it ends";
 }
 
 // A reader that cannot start, or dies, makes the movie fail: never a wait

@@ -8,7 +8,8 @@ namespace {
 TEST(MovieReaderWire, RequestsAndRepliesComeBackAsSent)
 {
     for (const Request& request : {Request{Op::open, QStringLiteral("/cats/ünder/idle-sit.mov"), DecodeLimits{512, 30, 1 << 20}},
-             Request{Op::next, {}, {}}, Request{Op::length, QStringLiteral("/a.mp4"), {}}}) {
+             Request{Op::next, {}, {}}, Request{Op::length, QStringLiteral("/a.mp4"), {}}, Request{Op::letGo, {}, {}},
+             Request{Op::hold, {}, {}}}) {
         EXPECT_EQ(decodeRequest(encode(request)), request);
     }
 

@@ -17,7 +17,8 @@ namespace nemi::test {
 
 // A decoder that makes FakeDecode pictures instead of reading movies. Each
 // clip can be shaped, made to fail a number of times, or held back until the
-// test releases it; every call is recorded with the thread it ran on.
+// test releases it; every call is recorded with the thread it ran on, and
+// the tokens that keep it ready are counted.
 class FakeDecoder {
 public:
     struct Call {
@@ -73,7 +74,37 @@ public:
         return found;
     }
 
+    // The tokens that keep the decoder ready, alive now.
+    int keptReady() const
+    {
+        std::lock_guard guard(m_state->lock);
+        return m_state->keptReady;
+    }
+
     ClipDecoder decoder() const
+    {
+        return {decode(), [state = m_state]() -> std::shared_ptr<const void> {
+                    std::lock_guard guard(state->lock);
+                    ++state->keptReady;
+                    return {nullptr, [state](const void*) {
+                                std::lock_guard released(state->lock);
+                                --state->keptReady;
+                            }};
+                }};
+    }
+
+    // Lets every held decode go, so that no decode thread waits forever.
+    ~FakeDecoder()
+    {
+        {
+            std::lock_guard guard(m_state->lock);
+            m_state->closing = true;
+        }
+        m_state->changed.notify_all();
+    }
+
+private:
+    std::function<DecodeResult(const Clip&, double)> decode() const
     {
         return [state = m_state](const Clip& clip, double scale) -> DecodeResult {
             std::unique_lock guard(state->lock);
@@ -96,17 +127,6 @@ public:
         };
     }
 
-    // Lets every held decode go, so that no decode thread waits forever.
-    ~FakeDecoder()
-    {
-        {
-            std::lock_guard guard(m_state->lock);
-            m_state->closing = true;
-        }
-        m_state->changed.notify_all();
-    }
-
-private:
     struct State {
         mutable std::mutex lock;
         std::condition_variable changed;
@@ -114,6 +134,7 @@ private:
         std::map<QString, std::pair<int, std::optional<double>>> failures;
         std::map<QString, std::optional<double>> held;
         std::vector<Call> calls;
+        int keptReady = 0;
         bool closing = false;
     };
     std::shared_ptr<State> m_state = std::make_shared<State>();

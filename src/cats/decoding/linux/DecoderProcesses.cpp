@@ -20,21 +20,28 @@ using moviereader::Op;
 using moviereader::Reply;
 using moviereader::Request;
 
-// The readers left idle and the movies out; shared with every reader, which
-// may outlive the DecoderProcesses.
+// The readers left idle and the handles held; shared with every reader and
+// handle, which may outlive the DecoderProcesses.
 struct DecoderProcesses::Pool {
     QString reader;
     QString module;
     std::mutex lock;
     std::vector<std::unique_ptr<HelperProcess>> idle;
-    int out = 0;
-    // The idle news is on its way to the GUI thread: movies opened and done
-    // with one after another end in one piece of news, not one each.
+    int holds = 0;
+    // The idle news is on its way to the GUI thread: handles taken and let go
+    // one after another end in one piece of news, not one each.
     bool idleNewsDue = false;
     bool warned = false;
     DecoderProcesses* owner = nullptr; // null once it is gone
 
-    // A running reader for one movie; null when none can start.
+    // Tells a reader left idle; one that ended meanwhile is let go at take().
+    static void tell(const HelperProcess& idleReader, Op op)
+    {
+        SocketFrames::send(idleReader.socket(), moviereader::encode(Request{op, {}, {}}));
+    }
+
+    // A running reader for one movie; null when none can start. A new one
+    // waits for more until let go.
     std::unique_ptr<HelperProcess> take()
     {
         std::unique_ptr<HelperProcess> taken;
@@ -48,7 +55,6 @@ struct DecoderProcesses::Pool {
                     taken.reset();
                 }
             }
-            ++out;
         }
         if (!taken) {
             taken = HelperProcess::start(reader, {module});
@@ -65,17 +71,43 @@ struct DecoderProcesses::Pool {
     // The movie is done with; its reader, if sound, waits for the next.
     void give(std::unique_ptr<HelperProcess> done)
     {
-        const std::lock_guard held(lock);
-        if (done) {
-            idle.push_back(std::move(done));
+        if (!done) {
+            return;
         }
-        if (--out == 0 && owner != nullptr && !std::exchange(idleNewsDue, true)) {
+        const std::lock_guard held(lock);
+        if (holds == 0) {
+            // Read under a handle already let go: it must not wait for ever.
+            tell(*done, Op::letGo);
+        }
+        idle.push_back(std::move(done));
+    }
+
+    void hold()
+    {
+        const std::lock_guard held(lock);
+        if (holds++ == 0) {
+            for (const auto& waiting : idle) {
+                tell(*waiting, Op::hold);
+            }
+        }
+    }
+
+    void release()
+    {
+        const std::lock_guard held(lock);
+        if (--holds != 0) {
+            return;
+        }
+        for (const auto& waiting : idle) {
+            tell(*waiting, Op::letGo);
+        }
+        if (owner != nullptr && !std::exchange(idleNewsDue, true)) {
             // The owner, which the call needs alive, holds this pool.
             QMetaObject::invokeMethod(owner, [this, owner = owner] {
                 {
                     const std::lock_guard told(lock);
                     idleNewsDue = false;
-                    if (out != 0) {
+                    if (holds != 0) {
                         // Another burst began; its end tells.
                         return;
                     }
@@ -196,13 +228,11 @@ public:
     {
         std::unique_ptr<HelperProcess> reader = pool_->take();
         if (!reader) {
-            pool_->give(nullptr);
             return std::unexpected(MovieFault::cannotOpen);
         }
         const std::optional<Reply> reply = ask(*reader, Request{Op::open, path, limits});
         if (!reply || (reply->answer != Answer::track && reply->answer != Answer::fault)) {
             reader->kill();
-            pool_->give(nullptr);
             return std::unexpected(MovieFault::cannotRead);
         }
         if (reply->answer == Answer::fault) {
@@ -258,7 +288,10 @@ DecoderProcesses::~DecoderProcesses()
 
 MovieCodecSource DecoderProcesses::source()
 {
-    return [codec = m_codec]() -> Result<MovieCodecHandle> { return codec; };
+    return [pool = m_pool, codec = m_codec]() -> Result<MovieCodecHandle> {
+        pool->hold();
+        return MovieCodecHandle(codec.get(), [pool, codec](const MovieCodec*) { pool->release(); });
+    };
 }
 
 } // namespace nemi

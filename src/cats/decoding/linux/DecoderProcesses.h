@@ -20,11 +20,15 @@ namespace nemi {
 //
 // A movie opened takes a reader process for as long as it is read: one left
 // idle by an earlier movie, else a new one, so a burst of decodes keeps one
-// reader busy and decodes on several threads each have their own. A reader
-// asked nothing for a while ends (moviereader::idleExit). Frames come back
-// converted to BGRA; a reader that does not answer within the deadline is
-// killed, and the movie reads as broken. Any thread; the idle news on the
-// GUI thread, where this object must live.
+// reader busy and decodes on several threads each have their own. Readers
+// left idle wait for more while any handle of the codec is held, however
+// long the gap (each start costs a process and the relocation of FFmpeg's
+// hundred libraries, so whoever still has clips to load holds one); once
+// the last handle goes they end unless asked something within
+// moviereader::idleExit. Frames come back converted to BGRA; a reader that
+// does not answer within the deadline is killed, and the movie reads as
+// broken. Any thread; the idle news on the GUI thread, where this object
+// must live.
 class DecoderProcesses final : public QObject {
 public:
     static constexpr std::chrono::seconds replyDeadline{30};
@@ -39,11 +43,12 @@ public:
     DecoderProcesses(const DecoderProcesses&) = delete;
     DecoderProcesses& operator=(const DecoderProcesses&) = delete;
 
-    // A codec whose movies are read by the reader processes.
+    // A codec whose movies are read by the reader processes; each handle it
+    // gives holds the readers until its last copy goes.
     MovieCodecSource source();
 
-    // Told on the GUI thread each time the last movie open is done with: a
-    // burst of decodes is over.
+    // Told on the GUI thread each time the last handle goes: a burst of
+    // decodes is over.
     std::function<void()> onIdle;
 
     struct Pool;

@@ -9,7 +9,7 @@ namespace nemi::moviereader {
 
 namespace {
 
-constexpr auto lastOp = static_cast<quint8>(Op::length);
+constexpr auto lastOp = static_cast<quint8>(Op::hold);
 constexpr auto lastAnswer = static_cast<quint8>(Answer::length);
 constexpr auto lastFault = static_cast<quint8>(MovieFault::cannotDecode);
 

@@ -14,12 +14,13 @@
 // What the program and its movie reader (nemi-movie-reader, the process that
 // alone maps the decoder module and FFmpeg) say to each other over their
 // socket: a request, then its reply, each a frame of SocketFrames. One reader
-// reads one movie at a time.
+// reads one movie at a time. A reader waits for the program's next request
+// for as long as the program holds it; once let go, it ends unless asked
+// something within idleExit.
 namespace nemi::moviereader {
 
-// A reader asked nothing for this long ends, as the decoder module was
-// unloaded: decodes follow each other within microseconds, so a burst keeps
-// one reader.
+// A reader let go and asked nothing for this long ends, as the decoder
+// module was unloaded: a decode that follows soon after still finds it.
 inline constexpr std::chrono::seconds idleExit{3};
 
 // The most one message may hold: a frame of the largest side, converted, and
@@ -30,6 +31,8 @@ enum class Op : std::uint8_t {
     open = 1, // the movie at `path`, within `limits`
     next,     // the open movie's next frame, converted
     length,   // the seconds of the movie at `path`
+    letGo,    // not answered: end unless asked something within idleExit
+    hold,     // not answered: wait for the next request however long it takes
 };
 
 struct Request {

@@ -2,8 +2,9 @@
 // decoder module and reads the movies the program names over the socket it
 // inherited (its only way in: the reader has no address anyone else could
 // open), one at a time, handing back each frame converted, until the program
-// closes the socket or asks nothing for a while. FFmpeg runs here rather
-// than in the program, which could not unload all of it again.
+// closes the socket, or lets it go and then asks nothing for a while. FFmpeg
+// runs here rather than in the program, which could not unload all of it
+// again.
 
 #include "cats/decoding/MovieCodecModule.h"
 #include "cats/decoding/linux/MovieReaderWire.h"
@@ -47,19 +48,27 @@ Reply fault(MovieFault why)
 }
 
 // Answers the program's requests until it closes the socket, sends what is
-// not a request, or asks nothing for a while.
+// not a request, or lets this reader go and then asks nothing for a while.
 void serve(int socket, const MovieCodec& codec)
 {
     std::unique_ptr<BgraConverter> converter;
     std::unique_ptr<MovieReader> reader;
-    while (const std::optional<QByteArray> frame = SocketFrames::receive(
-               socket, std::chrono::steady_clock::now() + moviereader::idleExit, maxRequest)) {
+    // When to end unless asked something; none while the program holds the
+    // reader, which it does from the start.
+    std::optional<std::chrono::steady_clock::time_point> endBy;
+    while (const std::optional<QByteArray> frame = SocketFrames::receive(socket, endBy, maxRequest)) {
         const std::optional<moviereader::Request> request = moviereader::decodeRequest(*frame);
         if (!request) {
             return;
         }
         Reply reply;
         switch (request->op) {
+        case Op::letGo:
+            endBy = std::chrono::steady_clock::now() + moviereader::idleExit;
+            continue;
+        case Op::hold:
+            endBy.reset();
+            continue;
         case Op::open: {
             converter.reset();
             reader.reset();
