@@ -468,16 +468,15 @@ void CatStudio::install(const QString& catID)
         if (!self) {
             return;
         }
-        if (!remote || remote->id != catID) {
-            self->installing_.erase(catID);
-        }
         if (!remote) {
+            self->installing_.erase(catID);
             self->installFailed(remote.error());
             return;
         }
         // Another cat than the one asked for would land in its own folder
         // and be taken for this one.
         if (remote->id != catID) {
+            self->installing_.erase(catID);
             self->installFailed(NemiAPI::unexpectedReply(200));
             return;
         }
