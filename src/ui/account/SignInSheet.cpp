@@ -1,6 +1,7 @@
 #include "ui/account/SignInSheet.h"
 
 #include "model/AppModel.h"
+#include "ui/account/NemiDisabled.h"
 #include "ui/account/SignInView.h"
 #include "ui/account/StatusNoticePill.h"
 #include "ui/design/NemiBackground.h"

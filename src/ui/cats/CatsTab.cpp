@@ -19,6 +19,7 @@
 #include "ui/design/PlainText.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>

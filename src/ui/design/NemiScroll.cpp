@@ -8,6 +8,7 @@
 #include "ui/design/NemiFonts.h"
 
 #include <QFontMetricsF>
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 

@@ -2,7 +2,9 @@
 
 #include "core/chat/HomeComposer.h"
 #include "core/design/NemiFieldKind.h"
+#include "platform/AccessibilitySettings.h"
 #include "ui/account/StatusNoticePill.h"
+#include "ui/design/DesignContext.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiPillField.h"
 #include "ui/home/ChatsComposer.h"

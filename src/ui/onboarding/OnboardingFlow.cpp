@@ -14,6 +14,7 @@
 #include "ui/onboarding/StepViews.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QPainter>
 #include <QShortcut>
 

@@ -1,5 +1,7 @@
 #include "core/onboarding/OnboardingProgress.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace nemi {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <QWidget>
 
 #include <X11/Xlib.h>
 

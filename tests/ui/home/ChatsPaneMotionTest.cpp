@@ -8,6 +8,7 @@
 #include "ui/design/NemiPillField.h"
 #include "ui/design/TransitionEffect.h"
 #include "ui/home/ChatTranscriptView.h"
+#include "ui/home/ChatsComposer.h"
 #include "ui/home/ComposerArea.h"
 
 #include "support/design/DesignApplication.h"

@@ -11,6 +11,7 @@
 #include "ui/account/SignInSheet.h"
 #include "ui/account/SignInSheetHost.h"
 #include "ui/account/SignInView.h"
+#include "ui/account/StatusNoticePill.h"
 #include "ui/cats/CatCard.h"
 #include "ui/cats/CatGrid.h"
 #include "ui/cats/CatsTab.h"

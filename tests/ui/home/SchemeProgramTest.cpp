@@ -16,6 +16,7 @@
 #include "ui/design/NemiCard.h"
 #include "ui/design/NemiColors.h"
 #include "ui/home/HomeSidebar.h"
+#include "ui/home/ChatListModel.h"
 #include "ui/home/HomeView.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/home/HomeWindowController.h"

@@ -19,6 +19,7 @@
 #include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 

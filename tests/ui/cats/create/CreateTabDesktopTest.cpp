@@ -3,6 +3,7 @@
 // wide and narrow with a photo, the coming-soon note and the invitation to
 // sign in. NEMI_TEST_SHOTS names a folder for its pictures.
 
+#include "cats/CatStudio.h"
 #include "ui/cats/create/CreateTab.h"
 #include "ui/cats/create/DescribeView.h"
 #include "ui/cats/CatReadyNotifier.h"
@@ -18,6 +19,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // studio: when it may start and what it sends, its keys, and a photo taken
 // in from a drop or the open dialog, read on another thread.
 
+#include "cats/CatStudio.h"
 #include "ui/cats/create/DescribeView.h"
 #include "ui/cats/create/PhotoIntake.h"
 #include "ui/cats/create/PhotoWell.h"
