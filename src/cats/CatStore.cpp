@@ -156,23 +156,23 @@ void CatStore::adopt(const QString& id, const QObject* context, Adopted adopted,
         }
         return;
     }
-    const QPointer<CatStore> self(this);
-    m_downloader.checkClips(id, m_userRoot, context,
-        [self, id, name = profile->name, choices = m_choices, adopted = std::move(adopted),
-            refused = std::move(refused)](const Result<void>& read) {
-            if (!self || self->m_choices != choices) {
+    // The cat goes on the desktop even when the asker has gone meanwhile.
+    m_downloader.checkClips(id, m_userRoot, this,
+        [this, id, name = profile->name, choices = m_choices, asker = QPointer<const QObject>(context),
+            adopted = std::move(adopted), refused = std::move(refused)](const Result<void>& read) {
+            if (m_choices != choices) {
                 return;
             }
             if (!read) {
                 qCWarning(catsLog).noquote()
                     << QStringLiteral("The cat \"%1\" stays off the desktop: %2").arg(id, read.error().message);
-                if (refused) {
+                if (asker && refused) {
                     refused(CatCopy::notAdopted(name));
                 }
                 return;
             }
-            self->setActiveID(id);
-            if (adopted) {
+            setActiveID(id);
+            if (asker && adopted) {
                 adopted();
             }
         });

@@ -61,8 +61,9 @@ public:
     // desktop: a built-in cat at once, a made cat once its clips still read
     // (the check its download passed), so that one whose movies broke never
     // takes the desktop from the cat there. A cat put there meanwhile by
-    // another choice stays, and nothing is said. Each answer runs only while
-    // `context` lives; `adopted` may run before this returns.
+    // another choice stays, and nothing is said. The answers run only while
+    // `context` lives (the cat is adopted all the same); `adopted` may run
+    // before this returns.
     void adopt(const QString& id, const QObject* context, Adopted adopted, Refused refused);
 
     const std::optional<QUrl>& bundleRoot() const { return m_bundleRoot; }

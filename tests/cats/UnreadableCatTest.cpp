@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -255,6 +256,17 @@ TEST_F(UnreadableCatTest, AMadeCatGoesOnTheDesktopOnlyWhenItsClipsStillRead)
     adopt("vantel-cat");
     EXPECT_EQ(heard, std::vector<QString>{QStringLiteral("adopted vantel-cat")}) << "at once";
     EXPECT_EQ(store.activeID(), CatStore::kDefaultCatID);
+
+    // The view that asked goes while the clips are read: the cat goes on
+    // the desktop all the same, and nothing is told to what has gone.
+    heard.clear();
+    auto view = std::make_unique<QObject>();
+    store.adopt(QStringLiteral("tofu"), view.get(), [&heard] { heard.push_back(q("told")); },
+        [&heard](const QString&) { heard.push_back(q("told")); });
+    view.reset();
+    ASSERT_TRUE(spinUntil([&] { return store.activeID() == u"tofu"; }));
+    EXPECT_TRUE(heard.empty());
+    store.setActiveID(CatStore::kDefaultCatID);
 
     // The person picks another cat and the built-in one again while Tofu's
     // clips are read; the checks answer in turn, so Yuzu's comes after.
