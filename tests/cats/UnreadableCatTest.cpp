@@ -66,7 +66,7 @@ QByteArray clipBytes(Clips clips)
 }
 
 // Every file under a folder by relative path, with its bytes.
-std::map<QString, QByteArray> contents(const QString& folder)
+std::map<QString, QByteArray> packFiles(const QString& folder)
 {
     std::map<QString, QByteArray> found;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -79,7 +79,7 @@ std::map<QString, QByteArray> contents(const QString& folder)
     return found;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
+void writePackFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -88,7 +88,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 
 // A cat that walks and taps: its four clips.
-const std::vector<QString> walkingClips{QStringLiteral("Clips/idle-sit.mov"), QStringLiteral("Clips/loop-walk.mov"),
+const std::vector<QString> walkAndTapClips{QStringLiteral("Clips/idle-sit.mov"), QStringLiteral("Clips/loop-walk.mov"),
     QStringLiteral("Clips/act-stand-hit-mid.mov"), QStringLiteral("Clips/act-stand-hit-low.mov")};
 
 class UnreadableCatTest : public ::testing::Test {
@@ -98,7 +98,7 @@ protected:
         tokens.saveToken(QStringLiteral("tok"));
         QDir().mkpath(bundle());
         // The built-in cat, whose clips are never read again.
-        writeFile(QDir(bundle()).filePath(QStringLiteral("vantel-cat/Clips/idle-sit.mov")), "not read");
+        writePackFile(QDir(bundle()).filePath(QStringLiteral("vantel-cat/Clips/idle-sit.mov")), "not read");
         store.reload();
     }
 
@@ -119,7 +119,7 @@ protected:
         add(QStringLiteral("cat.json"),
             QByteArray(R"({"id":")") + id.toUtf8() + R"(","name":")" + cat.name.toUtf8()
                 + R"(","source":"generated"})");
-        for (const QString& clip : walkingClips) {
+        for (const QString& clip : walkAndTapClips) {
             add(clip, clipBytes(clips));
         }
         QJsonArray files;
@@ -138,14 +138,14 @@ protected:
     void storeCat(const QString& id, Clips clips)
     {
         QStringList listed{QStringLiteral("cat.json")};
-        writeFile(QDir(folder(id)).filePath(QStringLiteral("cat.json")),
+        writePackFile(QDir(folder(id)).filePath(QStringLiteral("cat.json")),
             QByteArray(R"({"id":")") + id.toUtf8() + R"(","name":")" + id.toUpper().toUtf8()
                 + R"(","source":"generated"})");
-        for (const QString& clip : walkingClips) {
-            writeFile(QDir(folder(id)).filePath(clip), clipBytes(clips));
+        for (const QString& clip : walkAndTapClips) {
+            writePackFile(QDir(folder(id)).filePath(clip), clipBytes(clips));
             listed.append(clip);
         }
-        writeFile(QDir(folder(id)).filePath(QStringLiteral(".files")), listed.join(u'\n').toUtf8());
+        writePackFile(QDir(folder(id)).filePath(QStringLiteral(".files")), listed.join(u'\n').toUtf8());
         store.reload();
     }
 
@@ -201,8 +201,8 @@ TEST_F(UnreadableCatTest, ADownloadWhoseClipsDoNotReadIsRefusedAndKeepsNothing)
         const QString id = QStringLiteral("miso-%1").arg(static_cast<int>(clips));
         const RemoteCat cat = offerCat(id, clips);
         // An earlier download that never finished: no list of its files.
-        writeFile(QDir(folder(id)).filePath(QStringLiteral("cat.json")), "earlier");
-        const auto before = contents(folder(id));
+        writePackFile(QDir(folder(id)).filePath(QStringLiteral("cat.json")), "earlier");
+        const auto before = packFiles(folder(id));
         const test::LogCapture logs;
         std::optional<Result<QUrl>> answer;
         downloader.download(cat, QUrl::fromLocalFile(user()), {}, [&](Result<QUrl> done) { answer = std::move(done); });
@@ -215,7 +215,7 @@ TEST_F(UnreadableCatTest, ADownloadWhoseClipsDoNotReadIsRefusedAndKeepsNothing)
         }
         ASSERT_FALSE(*answer) << id.toStdString();
         EXPECT_EQ(answer->error().message, CatCopy::notAdded(cat.name));
-        EXPECT_EQ(contents(folder(id)), before) << id.toStdString();
+        EXPECT_EQ(packFiles(folder(id)), before) << id.toStdString();
         // Whoever made the pack learns which clip and why.
         const std::vector<QString> said = logs.lines("nemi.cats");
         ASSERT_EQ(said.size(), 1u) << id.toStdString();

@@ -28,9 +28,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonObject>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
