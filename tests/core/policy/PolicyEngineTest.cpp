@@ -55,6 +55,7 @@ const QString privateData = u" holds credentials or private data."_s;
 const QString launcherFolder = u"What is put there runs by itself: at login, in a new shell or from the app menu."_s;
 const QString scriptFile = u"That file runs a script or command when it is opened, so the cat will not open it."_s;
 const QString installer = u"That file is an app or an installer: opening it runs it."_s;
+const QString unreadableSite = u"That link's site part (user, host and port) cannot be read, so it was not opened: "_s;
 const QString offLimits
     = u"That app is off limits: password managers, Terminal and Settings are never closed for you."_s;
 
@@ -384,6 +385,17 @@ TEST(PolicyEngine, DecisionTable)
             everyTime(u"That link downloads a program or installer."_s)},
         {"a mail link", {.tool = u"open_url"_s, .args = policyArgs({{"url", jsonText("mailto:ann@example.com")}})},
             runs(RiskTier::t0)},
+        // A site part no browser could read is refused for what it is, before
+        // any card, and the sentence keeps the password hidden.
+        {"a password with a slash, read as a port",
+            {.tool = u"open_url"_s, .args = policyArgs({{"url", jsonText("https://ann:se/cret@example.test/x")}})},
+            refused(unreadableSite + u"https://…/…(19 chars)"_s)},
+        {"a port that is no number",
+            {.tool = u"open_url"_s, .args = policyArgs({{"url", jsonText("http://example.test:8o8o/a")}})},
+            refused(unreadableSite + u"http://example.test:8o8o/a"_s)},
+        {"a login and a port",
+            {.tool = u"open_url"_s, .args = policyArgs({{"url", jsonText("https://ann:pw@example.test:8080/x")}})},
+            everyTime(u"That link hides where it goes."_s)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(engine.evaluate(c.call), c.decision) << c.name;
