@@ -1,6 +1,6 @@
 // How each call is judged before it runs: a fixed walk of checks (cancelled
-// task, deadline, computer use, the permission gate, another task's computer
-// call, the arguments, paths outside the home folder, the policy, support,
+// task, deadline, the arguments, computer use, the permission gate, another
+// task's computer call, paths outside the home folder, the policy, support,
 // the app to close) that ends in a refusal, a wait (consent, permission,
 // approval card) or a run.
 
@@ -76,6 +76,13 @@ void DeviceToolHost::decide(const std::shared_ptr<Pending>& shared)
             ToolReply::refused(ToolOutcome::stale, QStringLiteral("The call arrived after its deadline, so it was not run.")));
         return;
     }
+    // Arguments no yes could make work are answered before any card or
+    // wait asks the person about the call.
+    const Parsed parsed = parse(call);
+    if (const auto* reply = std::get_if<ToolReply>(&parsed)) {
+        refuseWith(CallDecision::refused, *reply);
+        return;
+    }
 
     const Need need = needOf(call);
     const QString key = taskKey(call);
@@ -115,12 +122,6 @@ void DeviceToolHost::decide(const std::shared_ptr<Pending>& shared)
                 ToolOutcome::denied, Wording::forLinux(u"A task started on another device cannot control this Mac.")));
         return;
     }
-    const Parsed parsed = parse(call);
-    if (const auto* reply = std::get_if<ToolReply>(&parsed)) {
-        refuseWith(CallDecision::refused, *reply);
-        return;
-    }
-
     // The policy and the card judge only the moves the batch will try.
     const bool batch = call.tool == u"move_files";
     const JSONObject arguments = batch ? MoveBatch::askable(call.args, m_env.resolvePath, m_home) : call.args;
