@@ -119,10 +119,12 @@ public:
     // The service's status of a task: the HUD follows it, unless the task
     // has ended.
     void apply(const ComputerStatus& status);
-    // The service ended a task; the windows go once no task is left.
+    // The service ended a task; the windows go once no task is left. The
+    // program's window that held the keyboard as the task began (the chat
+    // bar it was asked in) has it back.
     void endTask(const QString& task);
     // The kill switch: every task ends, a takeover pause ends without
-    // resuming, and the windows go.
+    // resuming, the windows go, and the keyboard goes back as above.
     void killed();
     // The HUD's Resume: answers a takeover pause that waits.
     void resume();
