@@ -52,6 +52,17 @@ ToolReply deniedReply()
     return ToolReply::refused(ToolOutcome::denied, QStringLiteral("The user said no."));
 }
 
+// Input is sent at the step's points: all but a pointer move, which only
+// passes over what lies there.
+bool sendsInputAtItsPoints(const GuardedAction& guarded)
+{
+    return !guarded.targets().empty() && !guarded.computerStep<ComputerAction::MouseMove>();
+}
+
+const QString namelessWindow = QStringLiteral(
+    "The window there belongs to an app Nemi cannot identify, so nothing was sent, and a new screenshot will not "
+    "change that. Do this step in an app Nemi can identify, or ask the user to do it.");
+
 } // namespace
 
 StepAuthorizer::StepAuthorizer(const ComputerDependencies& deps, const ComputerConfig& config, ScreenObserver& observer,
@@ -88,6 +99,16 @@ StepAuthorizer::Authorization StepAuthorizer::authorize(const GuardedAction& gua
         config_.measure(QStringLiteral("facts"), secondsSince(started));
         if (cancel.isCancelled()) {
             return ToolReply::cancelled();
+        }
+        // No rule can judge input for an app nobody can name, and no card
+        // could say which app the person would allow.
+        if (sendsInputAtItsPoints(guarded) && std::ranges::any_of(facts.nameless, std::identity())) {
+            const GuardDecision refused{.verdict = GuardVerdict::block,
+                .tier = RiskTier::t3,
+                .reason = GuardReason::frontmostUnknown,
+                .refusal = ToolOutcome::blocked};
+            logGuarded(CallDecision::blocked, refused, call);
+            return ToolReply::refused(ToolOutcome::blocked, namelessWindow);
         }
         if (deps_.ax->takeAPIDisabled()) {
             qCWarning(computerLog)
@@ -154,7 +175,10 @@ StepAuthorizer::Facts StepAuthorizer::gather(
             facts.points.push_back(pointer);
         }
     }
-    facts.owners = deps_.desktop->owners(facts.points);
+    for (SystemDesktop::PointOwner& owner : deps_.desktop->pointOwners(facts.points)) {
+        facts.nameless.push_back(owner.window && !owner.app);
+        facts.owners.push_back(std::move(owner.app));
+    }
     const DisplayLayout layout{deps_.desktop->displays()};
     const bool readsLabels = config_.readsScreenText && pressesAtItsPoints(guarded);
 
@@ -346,12 +370,14 @@ QImage StepAuthorizer::cardImage(const GuardDecision& decision, const Facts& fac
     return whole ? *whole : QImage();
 }
 
-std::optional<QString> StepAuthorizer::cardAppName(const std::optional<AppContext>& frontmost) const
+std::optional<QString> StepAuthorizer::cardAppName(const Facts& facts) const
 {
-    if (!frontmost || isOwnApp(*frontmost)) {
+    // Input at points goes to the window there, whichever app is in front.
+    const std::optional<AppContext>& app = facts.points.empty() ? facts.frontmost : facts.owners.front();
+    if (!app || isOwnApp(*app)) {
         return std::nullopt;
     }
-    return deps_.desktop->appName(*frontmost);
+    return deps_.desktop->appName(*app);
 }
 
 StepAuthorizer::Answer StepAuthorizer::ask(const GuardDecision& decision, const GuardedAction& guarded,
@@ -364,7 +390,7 @@ StepAuthorizer::Answer StepAuthorizer::ask(const GuardDecision& decision, const 
     ComputerCard::Composition composition{
         .decision = decision,
         .action = guarded,
-        .appName = cardAppName(facts.frontmost),
+        .appName = cardAppName(facts),
         .intent = call.intent,
         .timeout = config_.cardTimeout,
     };

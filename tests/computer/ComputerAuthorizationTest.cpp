@@ -18,6 +18,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <utility>
 
 namespace nemi {
 namespace {
@@ -374,6 +375,55 @@ TEST_F(ComputerAuthorizationTest, AOneOffCardShowsAMarkedCropKeptOnItsDisplay)
     EXPECT_NE(shown.pixelColor(700, 20), QColor(Qt::white)) << "the mark on the point";
     EXPECT_EQ(shown.pixelColor(100, 300), QColor(Qt::white));
     EXPECT_EQ(seams.cards->presented.front().first.kind, ComputerCard::Kind::commit);
+}
+
+// Input at a point goes to the window there, whichever app is in front: the
+// card names that window's app. A window whose app the desktop cannot tell
+// gets no input and no card: the step is refused with a sentence that says
+// what the model can do instead; a pointer only passing over it is judged
+// as any other move.
+TEST_F(ComputerAuthorizationTest, ACardNamesTheAppWhoseWindowTheStepReachesAndAWindowOfNoKnownAppIsRefused)
+{
+    constexpr std::int32_t editorPID = 88;
+    seams.inspection->ids[editorPID] = QStringLiteral("xedit");
+    seams.inspection->namesByPID[editorPID] = QStringLiteral("Xedit");
+    seams.inspection->windowList = {
+        {1, editorPID, QStringLiteral("Xedit"), GlobalRect{100, 100, 200, 200}, 1, 0, QStringLiteral("xedit")},
+        {2, std::nullopt, std::nullopt, GlobalRect{400, 100, 200, 200}, 1, 0, std::nullopt},
+        {3, mailPID, QStringLiteral("Evolution"), GlobalRect{0, 0, 1440, 900}, 1, 0,
+            QStringLiteral("org.gnome.evolution")},
+    };
+    // A step at a point, its pixels the desktop's.
+    const auto at = [](const char* action, std::int64_t x, std::int64_t y) {
+        const QByteArray args
+            = QStringLiteral(R"({"action":"%1","coordinate":[%2,%3]})").arg(QLatin1String(action)).arg(x).arg(y).toUtf8();
+        const GuardedAction guarded = guardedOf("computer", args.constData());
+        const ResolvedAction resolved{std::get<GuardedAction::Computer>(guarded.value).action,
+            {MappedPoint{PixelPoint{x, y}, GlobalPoint{static_cast<double>(x), static_cast<double>(y)}, 1}}, {}};
+        return std::pair{guarded, resolved};
+    };
+
+    script = {asking(GuardScope::once(), GuardReason::commitVerb), allowing};
+    start();
+    const auto [editorClick, onEditor] = at("left_click", 200, 200);
+    EXPECT_TRUE(goes(authorize(editorClick, {CardAnswer::approve}, onEditor)));
+    ASSERT_EQ(seams.cards->presented.size(), 1u);
+    EXPECT_EQ(seams.cards->presented.front().first.detail, QStringLiteral("In Xedit.")) << "not Mail, in front";
+
+    const auto [namelessClick, onNameless] = at("left_click", 500, 200);
+    start();
+    script = {allowing};
+    EXPECT_EQ(authorize(namelessClick, {CardAnswer::approve}, onNameless),
+        Authorization(ToolReply::refused(ToolOutcome::blocked,
+            QStringLiteral("The window there belongs to an app Nemi cannot identify, so nothing was sent, and a new "
+                           "screenshot will not change that. Do this step in an app Nemi can identify, or ask the "
+                           "user to do it."))));
+    EXPECT_EQ(seams.cards->presented.size(), 1u) << "no card for it";
+    EXPECT_EQ(decisionsLogged(), std::vector{QStringLiteral("blocked")});
+
+    const auto [namelessMove, overNameless] = at("mouse_move", 500, 200);
+    script = {allowing};
+    EXPECT_TRUE(goes(authorize(namelessMove, {}, overNameless)));
 }
 
 TEST_F(ComputerAuthorizationTest, TheLogSaysWhyAStepWasRefusedAndNeverWhatItWouldType)

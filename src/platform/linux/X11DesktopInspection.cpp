@@ -361,12 +361,17 @@ std::optional<QString> X11DesktopInspection::appName(std::int32_t pid)
 
 std::optional<QString> X11DesktopInspection::appName(const QString& appID)
 {
-    if (!workspace_) {
-        return std::nullopt;
+    if (workspace_) {
+        for (const InstalledApp& app : workspace_->applications()) {
+            if (AppIdAliases::canonical(app.id) == appID) {
+                return app.name;
+            }
+        }
     }
-    for (const InstalledApp& app : workspace_->applications()) {
-        if (AppIdAliases::canonical(app.id) == appID) {
-            return app.name;
+    // An app the menus do not list (xedit) is named by its windows' class.
+    for (const WindowDescription& window : windows()) {
+        if (window.appID == appID && !window.ownerName.value_or(QString()).isEmpty()) {
+            return window.ownerName;
         }
     }
     return std::nullopt;

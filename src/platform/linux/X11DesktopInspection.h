@@ -44,7 +44,7 @@ class Replies;
 class X11DesktopInspection : public DesktopInspection {
 public:
     // Nothing when the server cannot be reached. Installed apps are named
-    // from the workspace when one is given.
+    // from the workspace when one is given, others by their windows' class.
     static std::unique_ptr<X11DesktopInspection> open(const QByteArray& displayName, const Workspace* workspace);
     // On the display Qt draws on; nothing when the program does not run on X11.
     static std::unique_ptr<X11DesktopInspection> openForQt(const Workspace* workspace);
