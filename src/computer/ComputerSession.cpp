@@ -78,13 +78,14 @@ ToolReply ComputerSession::process(const ToolInvocation& invocation, const std::
     // The pictures one step recognised are not kept for the next.
     const auto forget = qScopeGuard([this] { deps_.labels->forgetReadings(); });
     const std::shared_ptr<CancelToken> token = cancel ? cancel : std::make_shared<CancelToken>();
+    const std::optional<PolicyQuestion>& policy = invocation.policyQuestion;
     if (const auto* computer = std::get_if<GuardedAction::Computer>(&parsed->value); computer && isLook(*parsed)) {
-        return observe(*parsed, computer->action, call, *state, *token);
+        return observe(*parsed, computer->action, call, *state, *token, policy);
     }
     if (isOpening(*parsed)) {
-        return open(*parsed, call, *state, *token);
+        return open(*parsed, call, *state, *token, policy);
     }
-    return act(*parsed, call, *state, token);
+    return act(*parsed, call, *state, token, policy);
 }
 
 std::shared_ptr<TaskState> ComputerSession::taskState(const ToolCall& call)

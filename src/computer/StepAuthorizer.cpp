@@ -77,7 +77,8 @@ StepAuthorizer::StepAuthorizer(const ComputerDependencies& deps, const ComputerC
 }
 
 StepAuthorizer::Authorization StepAuthorizer::authorize(const GuardedAction& guarded,
-    const std::optional<ResolvedAction>& resolved, const ToolCall& call, TaskState& state, CancelToken& cancel)
+    const std::optional<ResolvedAction>& resolved, const ToolCall& call, TaskState& state, CancelToken& cancel,
+    const std::optional<PolicyQuestion>& policy)
 {
     Q_ASSERT(config_.maxDecisionRounds >= 0);
     // The step goes ahead on what this round read under its points.
@@ -90,6 +91,8 @@ StepAuthorizer::Authorization StepAuthorizer::authorize(const GuardedAction& gua
         return Go{JudgedTargets(facts.points, std::move(elements))};
     };
     std::vector<Approval> approvals;
+    // Until a card other than the lease's is answered yes.
+    bool policyAsks = policy.has_value();
     for (std::int64_t round = 0; round < config_.maxDecisionRounds; ++round) {
         if (cancel.isCancelled()) {
             return ToolReply::cancelled();
@@ -117,7 +120,9 @@ StepAuthorizer::Authorization StepAuthorizer::authorize(const GuardedAction& gua
             return ToolReply::refused(ToolOutcome::needsPermission,
                 Wording::forLinux(u"Accessibility was just allowed, but macOS applies it only after Nemi restarts."));
         }
-        const GuardDecision decision = config_.judge(guard_, facts.input);
+        const GuardDecision judged = config_.judge(guard_, facts.input);
+        // The policy asks about the step as a service's tier would.
+        const GuardDecision decision = policyAsks ? ActionGuard::raise(judged, policy->tier) : judged;
         switch (decision.verdict) {
         case GuardVerdict::allow:
             return goOn(facts);
@@ -139,9 +144,11 @@ StepAuthorizer::Authorization StepAuthorizer::authorize(const GuardedAction& gua
         if (lease && config_.startsTasksOnItsOwn()) {
             logGuarded(CallDecision::automatic, decision, call);
         } else {
-            switch (ask(decision, guarded, facts, call, state, cancel)) {
+            const std::optional<QString> policyReason = policyAsks && !lease ? policy->reason : std::nullopt;
+            switch (ask(decision, guarded, facts, call, state, cancel, policyReason)) {
             case Answer::approved:
                 logGuarded(CallDecision::approve, decision, call);
+                policyAsks = policyAsks && lease;
                 break;
             case Answer::denied:
                 logGuarded(CallDecision::deny, decision, call);
@@ -381,7 +388,8 @@ std::optional<QString> StepAuthorizer::cardAppName(const Facts& facts) const
 }
 
 StepAuthorizer::Answer StepAuthorizer::ask(const GuardDecision& decision, const GuardedAction& guarded,
-    const Facts& facts, const ToolCall& call, TaskState& state, CancelToken& cancel)
+    const Facts& facts, const ToolCall& call, TaskState& state, CancelToken& cancel,
+    const std::optional<QString>& policyReason)
 {
     // A late call of an ended task shows no window.
     if (state.ended()) {
@@ -392,6 +400,7 @@ StepAuthorizer::Answer StepAuthorizer::ask(const GuardDecision& decision, const 
         .action = guarded,
         .appName = cardAppName(facts),
         .intent = call.intent,
+        .policyReason = policyReason,
         .timeout = config_.cardTimeout,
     };
     if (decision.scope.kind() == GuardScope::Kind::app) {

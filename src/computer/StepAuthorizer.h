@@ -9,6 +9,7 @@
 #include "core/protocol/ToolProgress.h"
 #include "core/system/ResolvedAction.h"
 #include "core/tools/CallDecision.h"
+#include "core/tools/ToolInvocation.h"
 
 #include <QImage>
 #include <QStringList>
@@ -57,9 +58,13 @@ public:
         SessionWindows& windows, const std::function<void(const ToolProgress&)>& progress);
 
     // The rounds on one step. resolved: the step's points mapped to global
-    // points.
+    // points. policy: the device-tool policy's question about the step,
+    // which the step's first card other than the task's lease asks too (the
+    // guard's own question with the policy's sentence beside it, or, where
+    // the guard has none, the policy's raised like a service's tier), so
+    // that one yes answers both.
     Authorization authorize(const GuardedAction& guarded, const std::optional<ResolvedAction>& resolved,
-        const ToolCall& call, TaskState& state, CancelToken& cancel);
+        const ToolCall& call, TaskState& state, CancelToken& cancel, const std::optional<PolicyQuestion>& policy);
     // Whether the app is this program: its process, or one of its ids.
     bool isOwnApp(const AppContext& app) const;
     // Whether a press may land at a global point: never on this program's
@@ -102,7 +107,7 @@ private:
     // Shows the card and waits for the person, the card's time-out or the
     // call's cancel token.
     Answer ask(const GuardDecision& decision, const GuardedAction& guarded, const Facts& facts, const ToolCall& call,
-        TaskState& state, CancelToken& cancel);
+        TaskState& state, CancelToken& cancel, const std::optional<QString>& policyReason);
     // What the card shows: a marked crop around the point of a one-off
     // question, else the whole display; null when nothing could be taken.
     QImage cardImage(const GuardDecision& decision, const Facts& facts, const TaskState& state);

@@ -110,7 +110,7 @@ protected:
         const std::optional<ResolvedAction>& resolved = std::nullopt)
     {
         auto verdict = std::async(
-            std::launch::async, [&] { return session->authorizer().authorize(guarded, resolved, call, *state, *cancel); });
+            std::launch::async, [&] { return session->authorizer().authorize(guarded, resolved, call, *state, *cancel, policy); });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (verdict.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready
             && std::chrono::steady_clock::now() < deadline) {
@@ -154,6 +154,8 @@ protected:
     std::vector<QString> hudAtCards;
     std::vector<std::size_t> progressAtCards;
     bool cancelOnCard = false;
+    // The tool host's policy question about the call, if any.
+    std::optional<PolicyQuestion> policy;
     std::shared_ptr<CancelToken> cancel = std::make_shared<CancelToken>();
     std::shared_ptr<ComputerSession> session;
     std::shared_ptr<TaskState> state;
@@ -375,6 +377,49 @@ TEST_F(ComputerAuthorizationTest, AOneOffCardShowsAMarkedCropKeptOnItsDisplay)
     EXPECT_NE(shown.pixelColor(700, 20), QColor(Qt::white)) << "the mark on the point";
     EXPECT_EQ(shown.pixelColor(100, 300), QColor(Qt::white));
     EXPECT_EQ(seams.cards->presented.front().first.kind, ComputerCard::Kind::commit);
+}
+
+// The tool host's policy asked about the step too: the step's first card
+// other than the task's lease carries the policy's sentence, and one yes
+// answers both; a step the guard lets go still has one card for the
+// policy's question.
+TEST_F(ComputerAuthorizationTest, ThePolicysQuestionRidesOnTheStepsFirstCardAndOneYesAnswersBoth)
+{
+    const GuardedAction link = guardedOf("open_url", R"({"url":"http://127.0.0.1:8000/a"})");
+    const GuardDecision unusual = asking(GuardScope::once(), GuardReason::suspiciousURL, QStringLiteral("127.0.0.1"));
+    const GuardDecision noLease = asking(GuardScope::lease(), GuardReason::noLease);
+    const QString hides = QStringLiteral("That link hides where it goes.");
+    const struct {
+        const char* what;
+        std::vector<GuardDecision> script;
+        std::vector<CardAnswer> answers;
+        Authorization verdict;
+        std::vector<std::optional<QString>> reasons; // of the cards shown, in turn
+        std::vector<QString> decisions; // the call's row's last word
+    } cases[] = {
+        {"the guard asks too", {unusual, unusual}, {CardAnswer::approve}, StepAuthorizer::Go{},
+            {QStringLiteral("This link looks unusual. That link hides where it goes.")}, {QStringLiteral("approve")}},
+        {"only the policy asks", {allowing, allowing}, {CardAnswer::approve}, StepAuthorizer::Go{}, {hides},
+            {QStringLiteral("approve")}},
+        {"the task's lease first", {noLease, allowing, allowing}, {CardAnswer::approve, CardAnswer::approve},
+            StepAuthorizer::Go{}, {std::nullopt, hides}, {QStringLiteral("approve")}},
+        {"said no", {unusual}, {CardAnswer::deny}, saidNo,
+            {QStringLiteral("This link looks unusual. That link hides where it goes.")}, {QStringLiteral("deny")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        seams.cards->presented.clear();
+        policy = PolicyQuestion{RiskTier::t2, hides};
+        script = c.script;
+        start();
+        EXPECT_EQ(authorize(link, c.answers), c.verdict);
+        std::vector<std::optional<QString>> reasons;
+        for (const auto& [card, picture] : seams.cards->presented) {
+            reasons.push_back(card.reason);
+        }
+        EXPECT_EQ(reasons, c.reasons);
+        EXPECT_EQ(decisionsLogged(), c.decisions);
+    }
 }
 
 // Input at a point goes to the window there, whichever app is in front: the
