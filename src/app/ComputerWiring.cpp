@@ -16,7 +16,7 @@ void wireComputer(const std::shared_ptr<ComputerSession>& computer, ToolRouter& 
     }
     router.computer = computer;
     computer->onProgress = agent.progressSender();
-    // The router outlives the session's calls: start-up owns both.
+    // The router outlives the agent session: start-up makes it first.
     agent.host().judgesOnScreen = [&router](const ToolCall& call) { return router.judgesOnScreen(call); };
     const std::weak_ptr<ComputerSession> weak = computer;
     agent.onComputerStatus = [weak, overlayStatus = std::move(overlayStatus)](const ComputerStatus& status) {
