@@ -2,7 +2,8 @@
 // task, deadline, the arguments, computer use, the permission gate, another
 // task's computer call, paths outside the home folder, the policy, support,
 // the app to close) that ends in a refusal, a wait (consent, permission,
-// approval card) or a run.
+// approval card) or a run. A policy question about a step computer use
+// judges on the screen goes with the step, to be asked on its card.
 
 #include "agent/DeviceToolHost.h"
 
@@ -176,6 +177,15 @@ void DeviceToolHost::decide(const std::shared_ptr<Pending>& shared)
             askToUseComputer(shared, need);
             return;
         }
+        pending.decision = CallDecision::automatic;
+        logBefore(pending, CallDecision::automatic, summary, frontmost, decision.tier);
+        run(pending);
+        return;
+    }
+    // One step, one question: computer use judges this step on the screen
+    // and asks on its own card, which also says the policy's sentence.
+    if (!consentOffer && judgesOnScreen(call)) {
+        pending.invocation->policyQuestion = PolicyQuestion{decision.tier, decision.reason};
         pending.decision = CallDecision::automatic;
         logBefore(pending, CallDecision::automatic, summary, frontmost, decision.tier);
         run(pending);
