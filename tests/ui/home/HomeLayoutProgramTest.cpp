@@ -43,6 +43,8 @@
 #include "ui/home/SettingsTab.h"
 #include "ui/home/SignInBanner.h"
 #include "ui/onboarding/OnboardingFlow.h"
+#include "ui/onboarding/StepArea.h"
+#include "ui/onboarding/StepViews.h"
 
 #include "support/design/LayoutAudit.h"
 #include "support/livecat/BuiltInCatSurroundings.h"
@@ -514,6 +516,76 @@ TEST_F(HomeLayoutProgramTest, TheToastThatGreetsASignInOnTheFirstRunCardStandsCl
         EXPECT_FALSE(pill.intersects(drawn)) << "the toast at " << pill.y() << " to " << pill.bottom()
                                              << " over the card ending at " << drawn.bottom();
         keepShots(app, *window, QStringLiteral("onboarding-toast-") + QString::fromLatin1(size.name));
+    }
+}
+
+// Each notice the first-run card's sign-in step can show, at the default
+// size: it comes into sight with the Sign in button, which stays whole above
+// the step dots.
+TEST_F(HomeLayoutProgramTest, TheFirstRunCardsSignInStepKeepsSignInInViewWithEveryNotice)
+{
+    service->script(
+        QStringLiteral("GET"), QStringLiteral("/v1/me"), {200, R"({"user":{"id":"u1","email":"mia@example.com"}})"});
+    const std::unique_ptr<LiveApp> launched = launchApp(
+        Start::first, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
+    LiveApp& app = *launched;
+    HomeWindow* window = exposedHomeWindow(app);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(sized(*window, windowSizes[0]));
+    OnboardingFlow* card = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        card = window->findChild<OnboardingFlow*>();
+        return card && card->isVisible();
+    }));
+    card->primaryButton().click();
+    SignInStep* step = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        step = qobject_cast<SignInStep*>(card->stepArea().step());
+        return step && !card->stepArea().isMoving();
+    }));
+    SignInView& form = step->form();
+
+    enum class Answer { refused, noKeyring, keyringLocked, keyringWaits };
+    const struct {
+        const char* name;
+        Answer answer;
+    } notices[] = {
+        {"wrong-password", Answer::refused},
+        {"no-keyring", Answer::noKeyring},
+        {"keyring-locked", Answer::keyringLocked},
+        {"keyring-waits", Answer::keyringWaits},
+    };
+    for (const auto& notice : notices) {
+        SCOPED_TRACE(notice.name);
+        service->script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"),
+            notice.answer == Answer::refused ? StandInService::Reply{401, R"({"error":"Wrong e-mail or password."})"}
+                                             : StandInService::Reply{200, R"({"token":"tok-new","user":{"id":"u1"}})"});
+        tokenStore.refusal = notice.answer == Answer::noKeyring ? std::optional(TokenSave::noKeyring)
+            : notice.answer == Answer::keyringLocked            ? std::optional(TokenSave::keyringLocked)
+                                                                : std::nullopt;
+        tokenStore.holdsSaves = notice.answer == Answer::keyringWaits;
+        form.emailField().setText(QStringLiteral("mia@example.com"));
+        form.passwordField().setText(QStringLiteral("a good password"));
+        form.submit();
+        ASSERT_TRUE(processEventsUntil([&] {
+            return notice.answer == Answer::keyringWaits ? form.showsKeyringWait() : form.failure() && !form.busy();
+        }));
+        ASSERT_TRUE(settled(*window));
+        for (const QString& fault : test::LayoutAudit::faults(*window)) {
+            ADD_FAILURE() << fault.toStdString();
+        }
+        QWidget& shown = notice.answer == Answer::keyringWaits ? static_cast<QWidget&>(form.keyringNotice())
+                                                               : form.notice();
+        for (QWidget* inView : std::vector<QWidget*>{&form.primaryButton(), &shown}) {
+            const QString hidden = test::LayoutAudit::outOfView(*inView);
+            EXPECT_TRUE(hidden.isEmpty()) << hidden.toStdString();
+        }
+        keepShots(app, *window, QStringLiteral("onboarding-sign-in-") + QString::fromLatin1(notice.name));
+        if (tokenStore.holdsASave()) {
+            tokenStore.refusal = TokenSave::keyringLocked;
+            tokenStore.answerHeldSave();
+            ASSERT_TRUE(processEventsUntil([&] { return !form.busy(); }));
+        }
     }
 }
 
