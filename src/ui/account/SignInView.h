@@ -7,11 +7,11 @@
 
 #include <QWidget>
 
-class QScrollArea;
-
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QScrollArea;
 
 namespace nemi {
 
