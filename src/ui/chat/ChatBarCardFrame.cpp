@@ -2,6 +2,8 @@
 
 #include "core/design/NemiCardStyle.h"
 #include "core/design/NemiChipStyle.h"
+#include "core/design/NemiElevation.h"
+#include "core/design/NemiMotion.h"
 #include "ui/chat/ChatBarDrag.h"
 #include "ui/chat/ChatBarGeometry.h"
 #include "ui/chat/FittingScroll.h"
@@ -13,6 +15,7 @@
 #include "ui/design/NemiFlowLayout.h"
 #include "ui/design/NemiPillButton.h"
 
+#include <QLayout>
 #include <QPainter>
 
 #include <utility>

@@ -2,6 +2,7 @@
 
 #include "core/chat/ChatBarTranscript.h"
 #include "core/design/NemiCardStyle.h"
+#include "core/design/NemiMotion.h"
 #include "ui/chat/ChatBarCardFrame.h"
 #include "ui/chat/ChatBarGeometry.h"
 #include "ui/chat/ChatBarState.h"

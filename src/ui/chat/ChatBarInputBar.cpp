@@ -2,6 +2,8 @@
 
 #include "core/chat/ChatBarInput.h"
 #include "core/design/NemiElevation.h"
+#include "core/design/NemiMotion.h"
+#include "core/design/NemiShapes.h"
 #include "core/text/Wording.h"
 #include "platform/AccessibilitySettings.h"
 #include "ui/chat/ChatBarDrag.h"

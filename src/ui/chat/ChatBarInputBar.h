@@ -23,6 +23,7 @@ class ChatBarQuietButton;
 class ChatBarState;
 class DesignContext;
 class MotionValue;
+class NemiPillButton;
 class NemiPillField;
 struct ChatBarSnapshot;
 

@@ -1,5 +1,7 @@
 #include "ui/chat/ChatBarNoticeSlot.h"
 
+#include "core/design/NemiMotion.h"
+#include "core/design/NemiShapes.h"
 #include "platform/Announcer.h"
 #include "ui/chat/ChatBarGeometry.h"
 #include "ui/chat/ChatBarState.h"

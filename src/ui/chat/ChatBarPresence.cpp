@@ -1,5 +1,6 @@
 #include "ui/chat/ChatBarPresence.h"
 
+#include "core/design/NemiMotion.h"
 #include "platform/AccessibilitySettings.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/MotionValue.h"

@@ -8,6 +8,7 @@
 #include "ui/chat/ChatBarPresence.h"
 #include "ui/design/DesignContext.h"
 
+#include <QPointF>
 #include <QScopeGuard>
 #include <QWidget>
 

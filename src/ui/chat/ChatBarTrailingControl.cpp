@@ -1,6 +1,7 @@
 #include "ui/chat/ChatBarTrailingControl.h"
 
 #include "core/app/MenuKeyEquivalent.h"
+#include "core/design/NemiMotion.h"
 #include "ui/chat/ChatBarGeometry.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/EntranceMotion.h"
