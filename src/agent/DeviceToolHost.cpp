@@ -87,7 +87,7 @@ void DeviceToolHost::handle(const ToolCall& call)
     }
     if (std::get<CallLedger::Fresh>(begun).idReused) {
         qCInfo(agentLog).noquote() << "Call" << call.id << "is a new" << call.tool
-                                   << "call: the id was another call's before.";
+                                   << "call: its id was answered before for another call or another task.";
     }
     auto pending = std::make_shared<Pending>();
     pending->call = call;

@@ -127,6 +127,10 @@ public:
     std::function<bool(const std::optional<QString>&)> isLocalTask = [](const std::optional<QString>&) { return true; };
     // Whether the file a call names shows as an icon on the Desktop.
     std::function<bool(const ToolCall&)> hasPlaceOnScreen = [](const ToolCall&) { return false; };
+    // Whether computer use judges the call on the screen (and asks on its
+    // own card): the policy's question then goes with the call instead of
+    // on a card of its own.
+    std::function<bool(const ToolCall&)> judgesOnScreen = [](const ToolCall&) { return false; };
     // The app a "close_app" call would close.
     std::function<AppQuitter::Plan(const ToolCall&)> appToQuit = [](const ToolCall&) {
         return AppQuitter::cannotClose();

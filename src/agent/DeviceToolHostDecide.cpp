@@ -1,8 +1,9 @@
 // How each call is judged before it runs: a fixed walk of checks (cancelled
-// task, deadline, computer use, the permission gate, another task's computer
-// call, the arguments, paths outside the home folder, the policy, support,
+// task, deadline, the arguments, computer use, the permission gate, another
+// task's computer call, paths outside the home folder, the policy, support,
 // the app to close) that ends in a refusal, a wait (consent, permission,
-// approval card) or a run.
+// approval card) or a run. A policy question about a step computer use
+// judges on the screen goes with the step, to be asked on its card.
 
 #include "agent/DeviceToolHost.h"
 
@@ -76,6 +77,13 @@ void DeviceToolHost::decide(const std::shared_ptr<Pending>& shared)
             ToolReply::refused(ToolOutcome::stale, QStringLiteral("The call arrived after its deadline, so it was not run.")));
         return;
     }
+    // Arguments no yes could make work are answered before any card or
+    // wait asks the person about the call.
+    const Parsed parsed = parse(call);
+    if (const auto* reply = std::get_if<ToolReply>(&parsed)) {
+        refuseWith(CallDecision::refused, *reply);
+        return;
+    }
 
     const Need need = needOf(call);
     const QString key = taskKey(call);
@@ -115,12 +123,6 @@ void DeviceToolHost::decide(const std::shared_ptr<Pending>& shared)
                 ToolOutcome::denied, Wording::forLinux(u"A task started on another device cannot control this Mac.")));
         return;
     }
-    const Parsed parsed = parse(call);
-    if (const auto* reply = std::get_if<ToolReply>(&parsed)) {
-        refuseWith(CallDecision::refused, *reply);
-        return;
-    }
-
     // The policy and the card judge only the moves the batch will try.
     const bool batch = call.tool == u"move_files";
     const JSONObject arguments = batch ? MoveBatch::askable(call.args, m_env.resolvePath, m_home) : call.args;
@@ -175,6 +177,15 @@ void DeviceToolHost::decide(const std::shared_ptr<Pending>& shared)
             askToUseComputer(shared, need);
             return;
         }
+        pending.decision = CallDecision::automatic;
+        logBefore(pending, CallDecision::automatic, summary, frontmost, decision.tier);
+        run(pending);
+        return;
+    }
+    // One step, one question: computer use judges this step on the screen
+    // and asks on its own card, which also says the policy's sentence.
+    if (!consentOffer && judgesOnScreen(call)) {
+        pending.invocation->policyQuestion = PolicyQuestion{decision.tier, decision.reason};
         pending.decision = CallDecision::automatic;
         logBefore(pending, CallDecision::automatic, summary, frontmost, decision.tier);
         run(pending);

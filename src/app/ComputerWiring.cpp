@@ -16,6 +16,8 @@ void wireComputer(const std::shared_ptr<ComputerSession>& computer, ToolRouter& 
     }
     router.computer = computer;
     computer->onProgress = agent.progressSender();
+    // The router outlives the agent session: start-up makes it first.
+    agent.host().judgesOnScreen = [&router](const ToolCall& call) { return router.judgesOnScreen(call); };
     const std::weak_ptr<ComputerSession> weak = computer;
     agent.onComputerStatus = [weak, overlayStatus = std::move(overlayStatus)](const ComputerStatus& status) {
         if (const std::shared_ptr<ComputerSession> session = weak.lock()) {

@@ -12,7 +12,8 @@ class ComputerSession;
 class ToolRouter;
 
 // Joins the computer session to the program at start-up: the router hands it
-// the computer-use calls, its progress goes out through the agent session,
+// the computer-use calls (and the tool host leaves the policy's questions
+// about them to its cards), its progress goes out through the agent session,
 // and the agent session hands it the service's statuses (the overlay's
 // caption follows each), the ends of tasks and the kill switch; the tool
 // host's emergency stop lets go of what its input holds down. Without a

@@ -78,13 +78,14 @@ ToolReply ComputerSession::process(const ToolInvocation& invocation, const std::
     // The pictures one step recognised are not kept for the next.
     const auto forget = qScopeGuard([this] { deps_.labels->forgetReadings(); });
     const std::shared_ptr<CancelToken> token = cancel ? cancel : std::make_shared<CancelToken>();
+    const std::optional<PolicyQuestion>& policy = invocation.policyQuestion;
     if (const auto* computer = std::get_if<GuardedAction::Computer>(&parsed->value); computer && isLook(*parsed)) {
-        return observe(*parsed, computer->action, call, *state, *token);
+        return observe(*parsed, computer->action, call, *state, *token, policy);
     }
     if (isOpening(*parsed)) {
-        return open(*parsed, call, *state, *token);
+        return open(*parsed, call, *state, *token, policy);
     }
-    return act(*parsed, call, *state, token);
+    return act(*parsed, call, *state, token, policy);
 }
 
 std::shared_ptr<TaskState> ComputerSession::taskState(const ToolCall& call)
@@ -92,6 +93,7 @@ std::shared_ptr<TaskState> ComputerSession::taskState(const ToolCall& call)
     const QString task = call.task.value_or(QString());
     std::vector<std::shared_ptr<TaskState>> others;
     std::shared_ptr<TaskState> state;
+    bool began = false;
     {
         const std::lock_guard guard(lock_);
         for (auto entry = states_.begin(); entry != states_.end();) {
@@ -106,6 +108,7 @@ std::shared_ptr<TaskState> ComputerSession::taskState(const ToolCall& call)
         std::shared_ptr<TaskState>& slot = states_[task];
         if (!slot) {
             slot = std::make_shared<TaskState>(task, config_.takeoverThreshold);
+            began = true;
         }
         state = slot;
         // A new call reopens an ended task id.
@@ -113,6 +116,10 @@ std::shared_ptr<TaskState> ComputerSession::taskState(const ToolCall& call)
     }
     for (const std::shared_ptr<TaskState>& other : others) {
         finish(*other);
+    }
+    // Before any step of the task moves the keyboard.
+    if (began) {
+        state->setKeyboardHolder(keyboard_.holder());
     }
     return state;
 }
@@ -175,6 +182,7 @@ void ComputerSession::endTask(const QString& task)
     }
     if (removed) {
         finish(*removed);
+        keyboard_.handBack(removed->keyboardHolder());
     }
     if (!anyLeft) {
         windows_.putAway();
@@ -193,6 +201,7 @@ void ComputerSession::killed()
     }
     for (const auto& [task, state] : taken) {
         finish(*state);
+        keyboard_.handBack(state->keyboardHolder());
     }
     takeover_.stop();
     windows_.putAway();

@@ -119,10 +119,12 @@ public:
     // The service's status of a task: the HUD follows it, unless the task
     // has ended.
     void apply(const ComputerStatus& status);
-    // The service ended a task; the windows go once no task is left.
+    // The service ended a task; the windows go once no task is left. The
+    // program's window that held the keyboard as the task began (the chat
+    // bar it was asked in) has it back.
     void endTask(const QString& task);
     // The kill switch: every task ends, a takeover pause ends without
-    // resuming, and the windows go.
+    // resuming, the windows go, and the keyboard goes back as above.
     void killed();
     // The HUD's Resume: answers a takeover pause that waits.
     void resume();
@@ -149,9 +151,10 @@ private:
     void noteEnded(const QString& task);
     void finish(TaskState& state);
 
-    // The observing road.
+    // The observing road. Each road asks the policy's question about the
+    // call (none: it had none) with its own.
     ToolReply observe(const GuardedAction& guarded, const ComputerAction& action, const ToolCall& call,
-        TaskState& state, CancelToken& cancel);
+        TaskState& state, CancelToken& cancel, const std::optional<PolicyQuestion>& policy);
     ToolReply screenshot(
         std::optional<std::int64_t> display, TaskState& state, const ScreenObserver::Layout& now, CancelToken& cancel);
     ToolReply zoom(const ZoomCrop& crop, TaskState& state, const ScreenObserver::Layout& now);
@@ -167,7 +170,7 @@ private:
     // settle waits for the screen; answer tells the model with a fresh
     // screenshot.
     ToolReply act(const GuardedAction& guarded, const ToolCall& call, TaskState& state,
-        const std::shared_ptr<CancelToken>& cancel);
+        const std::shared_ptr<CancelToken>& cancel, const std::optional<PolicyQuestion>& policy);
     OrReply<void> aim(Acting& step);
     OrReply<void> judge(Acting& step);
     OrReply<void> aimAgain(Acting& step);
@@ -187,7 +190,8 @@ private:
     ActionPerformer::Outcome input(const Acting& step);
 
     // The opening road.
-    ToolReply open(const GuardedAction& guarded, const ToolCall& call, TaskState& state, CancelToken& cancel);
+    ToolReply open(const GuardedAction& guarded, const ToolCall& call, TaskState& state, CancelToken& cancel,
+        const std::optional<PolicyQuestion>& policy);
 
     // What would have been done, over a fresh screenshot; nothing is sent.
     ToolReply shadowAnswer(const GuardedAction& guarded, const std::optional<GuardDecision>& wouldAsk,

@@ -83,6 +83,7 @@ struct ComputerSession::Acting {
     const ToolCall& call;
     TaskState& state;
     const std::shared_ptr<CancelToken>& token;
+    const std::optional<PolicyQuestion>& policy;
     const ComputerAction* action = nullptr; // none for a paste
     std::optional<ResolvedAction> resolved;
     std::optional<GuardDecision> wouldAsk;
@@ -96,8 +97,8 @@ struct ComputerSession::Acting {
     ScreenObserver::Settling settled;
 };
 
-ToolReply ComputerSession::act(
-    const GuardedAction& guarded, const ToolCall& call, TaskState& state, const std::shared_ptr<CancelToken>& cancel)
+ToolReply ComputerSession::act(const GuardedAction& guarded, const ToolCall& call, TaskState& state,
+    const std::shared_ptr<CancelToken>& cancel, const std::optional<PolicyQuestion>& policy)
 {
     const auto* computer = std::get_if<GuardedAction::Computer>(&guarded.value);
     if (!computer && !std::holds_alternative<GuardedAction::PasteText>(guarded.value)) {
@@ -107,6 +108,7 @@ ToolReply ComputerSession::act(
         .call = call,
         .state = state,
         .token = cancel,
+        .policy = policy,
         .action = computer ? &computer->action : nullptr};
     const OrReply<void> ran = [&]() -> OrReply<void> {
         NEMI_TRY(aim(step));
@@ -133,7 +135,7 @@ OrReply<void> ComputerSession::aim(Acting& step)
 OrReply<void> ComputerSession::judge(Acting& step)
 {
     const StepAuthorizer::Authorization verdict = authorizer_.authorize(
-        step.guarded, step.resolved, step.call, step.state, *step.token);
+        step.guarded, step.resolved, step.call, step.state, *step.token, step.policy);
     if (const auto* reply = std::get_if<ToolReply>(&verdict)) {
         return std::unexpected(*reply);
     }
@@ -215,8 +217,9 @@ OrReply<void> ComputerSession::strike(Acting& step)
     }
     // What lies under the points now is judged again before it is pressed.
     if (step.judged.changed(*deps_.ax)) {
+        // The policy's question was answered as the step was first judged.
         const StepAuthorizer::Authorization again = authorizer_.authorize(
-            step.guarded, step.resolved, step.call, step.state, *step.token);
+            step.guarded, step.resolved, step.call, step.state, *step.token, std::nullopt);
         if (const auto* reply = std::get_if<ToolReply>(&again)) {
             return std::unexpected(*reply);
         }
@@ -383,11 +386,12 @@ QString ComputerSession::actingTitle(const GuardedAction& guarded, const std::op
     return ActionDescriber::hudTitle(guarded, name);
 }
 
-ToolReply ComputerSession::open(
-    const GuardedAction& guarded, const ToolCall& call, TaskState& state, CancelToken& token)
+ToolReply ComputerSession::open(const GuardedAction& guarded, const ToolCall& call, TaskState& state,
+    CancelToken& token, const std::optional<PolicyQuestion>& policy)
 {
     std::optional<GuardDecision> wouldAsk;
-    const StepAuthorizer::Authorization verdict = authorizer_.authorize(guarded, std::nullopt, call, state, token);
+    const StepAuthorizer::Authorization verdict
+        = authorizer_.authorize(guarded, std::nullopt, call, state, token, policy);
     if (const auto* reply = std::get_if<ToolReply>(&verdict)) {
         return *reply;
     }

@@ -18,14 +18,14 @@ constexpr SettleConfig screenshotSettle{.maxWait = 1.2};
 } // namespace
 
 ToolReply ComputerSession::observe(const GuardedAction& guarded, const ComputerAction& action, const ToolCall& call,
-    TaskState& state, CancelToken& cancel)
+    TaskState& state, CancelToken& cancel, const std::optional<PolicyQuestion>& policy)
 {
     const OrReply<std::optional<ResolvedAction>> mapped = observer_.mapping(action, state, observer_.currentLayout());
     if (!mapped) {
         return mapped.error();
     }
     // Shadow mode withholds no observation: only a reply stops one.
-    if (const StepAuthorizer::Authorization verdict = authorizer_.authorize(guarded, *mapped, call, state, cancel);
+    if (const StepAuthorizer::Authorization verdict = authorizer_.authorize(guarded, *mapped, call, state, cancel, policy);
         const auto* reply = std::get_if<ToolReply>(&verdict)) {
         return *reply;
     }

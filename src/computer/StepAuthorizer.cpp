@@ -52,6 +52,17 @@ ToolReply deniedReply()
     return ToolReply::refused(ToolOutcome::denied, QStringLiteral("The user said no."));
 }
 
+// Input is sent at the step's points: all but a pointer move, which only
+// passes over what lies there.
+bool sendsInputAtItsPoints(const GuardedAction& guarded)
+{
+    return !guarded.targets().empty() && !guarded.computerStep<ComputerAction::MouseMove>();
+}
+
+const QString namelessWindow = QStringLiteral(
+    "The window there belongs to an app Nemi cannot identify, so nothing was sent, and a new screenshot will not "
+    "change that. Do this step in an app Nemi can identify, or ask the user to do it.");
+
 } // namespace
 
 StepAuthorizer::StepAuthorizer(const ComputerDependencies& deps, const ComputerConfig& config, ScreenObserver& observer,
@@ -66,7 +77,8 @@ StepAuthorizer::StepAuthorizer(const ComputerDependencies& deps, const ComputerC
 }
 
 StepAuthorizer::Authorization StepAuthorizer::authorize(const GuardedAction& guarded,
-    const std::optional<ResolvedAction>& resolved, const ToolCall& call, TaskState& state, CancelToken& cancel)
+    const std::optional<ResolvedAction>& resolved, const ToolCall& call, TaskState& state, CancelToken& cancel,
+    const std::optional<PolicyQuestion>& policy)
 {
     Q_ASSERT(config_.maxDecisionRounds >= 0);
     // The step goes ahead on what this round read under its points.
@@ -79,6 +91,8 @@ StepAuthorizer::Authorization StepAuthorizer::authorize(const GuardedAction& gua
         return Go{JudgedTargets(facts.points, std::move(elements))};
     };
     std::vector<Approval> approvals;
+    // Until a card other than the lease's is answered yes.
+    bool policyAsks = policy.has_value();
     for (std::int64_t round = 0; round < config_.maxDecisionRounds; ++round) {
         if (cancel.isCancelled()) {
             return ToolReply::cancelled();
@@ -89,6 +103,16 @@ StepAuthorizer::Authorization StepAuthorizer::authorize(const GuardedAction& gua
         if (cancel.isCancelled()) {
             return ToolReply::cancelled();
         }
+        // No rule can judge input for an app nobody can name, and no card
+        // could say which app the person would allow.
+        if (sendsInputAtItsPoints(guarded) && std::ranges::any_of(facts.nameless, std::identity())) {
+            const GuardDecision refused{.verdict = GuardVerdict::block,
+                .tier = RiskTier::t3,
+                .reason = GuardReason::frontmostUnknown,
+                .refusal = ToolOutcome::blocked};
+            logGuarded(CallDecision::blocked, refused, call);
+            return ToolReply::refused(ToolOutcome::blocked, namelessWindow);
+        }
         if (deps_.ax->takeAPIDisabled()) {
             qCWarning(computerLog)
                 << "Nemi can't act on the screen until it restarts: accessibility was just turned on";
@@ -96,7 +120,9 @@ StepAuthorizer::Authorization StepAuthorizer::authorize(const GuardedAction& gua
             return ToolReply::refused(ToolOutcome::needsPermission,
                 Wording::forLinux(u"Accessibility was just allowed, but macOS applies it only after Nemi restarts."));
         }
-        const GuardDecision decision = config_.judge(guard_, facts.input);
+        const GuardDecision judged = config_.judge(guard_, facts.input);
+        // The policy asks about the step as a service's tier would.
+        const GuardDecision decision = policyAsks ? ActionGuard::raise(judged, policy->tier) : judged;
         switch (decision.verdict) {
         case GuardVerdict::allow:
             return goOn(facts);
@@ -118,9 +144,11 @@ StepAuthorizer::Authorization StepAuthorizer::authorize(const GuardedAction& gua
         if (lease && config_.startsTasksOnItsOwn()) {
             logGuarded(CallDecision::automatic, decision, call);
         } else {
-            switch (ask(decision, guarded, facts, call, state, cancel)) {
+            const std::optional<QString> policyReason = policyAsks && !lease ? policy->reason : std::nullopt;
+            switch (ask(decision, guarded, facts, call, state, cancel, policyReason)) {
             case Answer::approved:
                 logGuarded(CallDecision::approve, decision, call);
+                policyAsks = policyAsks && lease;
                 break;
             case Answer::denied:
                 logGuarded(CallDecision::deny, decision, call);
@@ -154,7 +182,10 @@ StepAuthorizer::Facts StepAuthorizer::gather(
             facts.points.push_back(pointer);
         }
     }
-    facts.owners = deps_.desktop->owners(facts.points);
+    for (SystemDesktop::PointOwner& owner : deps_.desktop->pointOwners(facts.points)) {
+        facts.nameless.push_back(owner.window && !owner.app);
+        facts.owners.push_back(std::move(owner.app));
+    }
     const DisplayLayout layout{deps_.desktop->displays()};
     const bool readsLabels = config_.readsScreenText && pressesAtItsPoints(guarded);
 
@@ -346,16 +377,19 @@ QImage StepAuthorizer::cardImage(const GuardDecision& decision, const Facts& fac
     return whole ? *whole : QImage();
 }
 
-std::optional<QString> StepAuthorizer::cardAppName(const std::optional<AppContext>& frontmost) const
+std::optional<QString> StepAuthorizer::cardAppName(const Facts& facts) const
 {
-    if (!frontmost || isOwnApp(*frontmost)) {
+    // Input at points goes to the window there, whichever app is in front.
+    const std::optional<AppContext>& app = facts.points.empty() ? facts.frontmost : facts.owners.front();
+    if (!app || isOwnApp(*app)) {
         return std::nullopt;
     }
-    return deps_.desktop->appName(*frontmost);
+    return deps_.desktop->appName(*app);
 }
 
 StepAuthorizer::Answer StepAuthorizer::ask(const GuardDecision& decision, const GuardedAction& guarded,
-    const Facts& facts, const ToolCall& call, TaskState& state, CancelToken& cancel)
+    const Facts& facts, const ToolCall& call, TaskState& state, CancelToken& cancel,
+    const std::optional<QString>& policyReason)
 {
     // A late call of an ended task shows no window.
     if (state.ended()) {
@@ -364,8 +398,9 @@ StepAuthorizer::Answer StepAuthorizer::ask(const GuardDecision& decision, const 
     ComputerCard::Composition composition{
         .decision = decision,
         .action = guarded,
-        .appName = cardAppName(facts.frontmost),
+        .appName = cardAppName(facts),
         .intent = call.intent,
+        .policyReason = policyReason,
         .timeout = config_.cardTimeout,
     };
     if (decision.scope.kind() == GuardScope::Kind::app) {

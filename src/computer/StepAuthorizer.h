@@ -9,6 +9,7 @@
 #include "core/protocol/ToolProgress.h"
 #include "core/system/ResolvedAction.h"
 #include "core/tools/CallDecision.h"
+#include "core/tools/ToolInvocation.h"
 
 #include <QImage>
 #include <QStringList>
@@ -28,8 +29,11 @@ class TaskState;
 // Judges each computer-use step by the action guard on facts read just
 // before it, asks the person on the approval card when the guard asks, and
 // widens the task's lease after each yes before the step is judged again,
-// in up to maxDecisionRounds rounds. Every round's verdict is logged. It
-// also says which apps are this program's own, which a step never touches.
+// in up to maxDecisionRounds rounds. Every round's verdict is logged. A
+// step that would send input into a window whose app the desktop cannot
+// tell is refused before the guard: no rule can judge it and no card could
+// name the app. It also says which apps are this program's own, which a
+// step never touches.
 //
 // Threads: authorize runs on the executor and blocks it while a card waits;
 // the card is shown on the GUI thread through the session's windows.
@@ -54,9 +58,13 @@ public:
         SessionWindows& windows, const std::function<void(const ToolProgress&)>& progress);
 
     // The rounds on one step. resolved: the step's points mapped to global
-    // points.
+    // points. policy: the device-tool policy's question about the step,
+    // which the step's first card other than the task's lease asks too (the
+    // guard's own question with the policy's sentence beside it, or, where
+    // the guard has none, the policy's raised like a service's tier), so
+    // that one yes answers both.
     Authorization authorize(const GuardedAction& guarded, const std::optional<ResolvedAction>& resolved,
-        const ToolCall& call, TaskState& state, CancelToken& cancel);
+        const ToolCall& call, TaskState& state, CancelToken& cancel, const std::optional<PolicyQuestion>& policy);
     // Whether the app is this program: its process, or one of its ids.
     bool isOwnApp(const AppContext& app) const;
     // Whether a press may land at a global point: never on this program's
@@ -65,13 +73,15 @@ public:
 
 private:
     // What one round knows: the guard's input, the app in front with its
-    // page's host, and the app of the topmost window at each target point
-    // (global points, in the order of the step's targets).
+    // page's host, the app of the topmost window at each target point
+    // (global points, in the order of the step's targets), and at which of
+    // them a window lies whose app the desktop cannot tell.
     struct Facts {
         GuardInput input;
         std::optional<AppContext> frontmost;
         std::vector<std::optional<AppContext>> owners;
         std::vector<GlobalPoint> points;
+        std::vector<bool> nameless;
     };
     // A question the person (or the task's own start) already answered
     // during one call: asked again in a later round, it passes.
@@ -97,12 +107,14 @@ private:
     // Shows the card and waits for the person, the card's time-out or the
     // call's cancel token.
     Answer ask(const GuardDecision& decision, const GuardedAction& guarded, const Facts& facts, const ToolCall& call,
-        TaskState& state, CancelToken& cancel);
+        TaskState& state, CancelToken& cancel, const std::optional<QString>& policyReason);
     // What the card shows: a marked crop around the point of a one-off
     // question, else the whole display; null when nothing could be taken.
     QImage cardImage(const GuardDecision& decision, const Facts& facts, const TaskState& state);
-    // The front app's name for a card; none for the program's own windows.
-    std::optional<QString> cardAppName(const std::optional<AppContext>& frontmost) const;
+    // The name of the app a card's step reaches: the owner of the window at
+    // the step's first point, else the app in front; none for the
+    // program's own windows.
+    std::optional<QString> cardAppName(const Facts& facts) const;
     // Records an answered question in the task's lease.
     void grant(const GuardDecision& decision, const Facts& facts, const ToolCall& call, TaskState& state);
     // The lease keys of the apps in view, first seen first, the program's

@@ -115,6 +115,16 @@ std::optional<TaskState::Watchdog> TaskState::exchangeWatchdog(std::optional<Wat
     return std::exchange(watchdog_, std::move(watchdog));
 }
 
+std::optional<std::int64_t> TaskState::keyboardHolder() const
+{
+    return read(lock_, keyboardHolder_);
+}
+
+void TaskState::setKeyboardHolder(std::optional<std::int64_t> window)
+{
+    write(lock_, keyboardHolder_, window);
+}
+
 bool TaskState::ended() const
 {
     return read(lock_, ended_);

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -18,7 +19,8 @@ namespace nemi {
 
 // One agent task's computer use: what was approved, the last screenshot the
 // model saw and the app in front then, the service's last status, the hold
-// watchdog, and whether the task has ended. Those fields are read and
+// watchdog, the program's window that held the keyboard as the task began,
+// and whether the task has ended. Those fields are read and
 // written under the state's lock, one read or write at a time, from the
 // executor and the GUI thread; the rest belongs to the roads, which all run
 // on the executor.
@@ -55,6 +57,10 @@ public:
     void setWatchdog(std::optional<Watchdog> watchdog);
     // Stores the watchdog and hands back the one it replaces, in one step.
     std::optional<Watchdog> exchangeWatchdog(std::optional<Watchdog> watchdog);
+    // The window of this program that held the keyboard as the task began,
+    // which has it back when the task ends.
+    std::optional<std::int64_t> keyboardHolder() const;
+    void setKeyboardHolder(std::optional<std::int64_t> window);
     // Once true, never false again: late calls show no windows for it.
     bool ended() const;
 
@@ -75,6 +81,7 @@ private:
     std::optional<AppContext> observed_;
     std::optional<ComputerStatus> status_;
     std::optional<Watchdog> watchdog_;
+    std::optional<std::int64_t> keyboardHolder_;
     bool ended_ = false;
 };
 

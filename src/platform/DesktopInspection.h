@@ -52,6 +52,13 @@ public:
     // Whether the keyboard focus is in one of this program's windows; true
     // when that cannot be told.
     virtual bool ownAppHoldsKeyboardFocus() = 0;
+    // The window number of this program's window that holds the keyboard
+    // focus; none when another program's or no window holds it, or when
+    // that cannot be told.
+    virtual std::optional<std::int64_t> ownKeyboardWindow() { return std::nullopt; }
+    // Gives the keyboard focus to a window of this program while it is
+    // shown; whether it did.
+    virtual bool giveKeyboardTo(std::int64_t /*window*/) { return false; }
 
     // The process of the app in front, if any.
     virtual std::optional<std::int32_t> frontmostPID() = 0;

@@ -39,6 +39,18 @@ bool KeyboardFocus::bringToFront(const AppContext& expected, const CancelToken& 
     return false;
 }
 
+std::optional<std::int64_t> KeyboardFocus::holder() const
+{
+    return desktop_->ownKeyboardWindow();
+}
+
+void KeyboardFocus::handBack(const std::optional<std::int64_t>& holder)
+{
+    if (holder && desktop_->ownKeyboardWindow() != holder) {
+        desktop_->giveKeyboardTo(*holder);
+    }
+}
+
 bool KeyboardFocus::hasKeyboard(const AppContext& expected) const
 {
     return !desktop_->ownAppHoldsKeyboardFocus() && isFront(expected);

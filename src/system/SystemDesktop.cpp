@@ -65,6 +65,15 @@ std::optional<std::int64_t> SystemDesktop::preferredDisplay(
 
 std::vector<std::optional<AppContext>> SystemDesktop::owners(const std::vector<GlobalPoint>& points) const
 {
+    std::vector<std::optional<AppContext>> apps;
+    for (PointOwner& owner : pointOwners(points)) {
+        apps.push_back(std::move(owner.app));
+    }
+    return apps;
+}
+
+std::vector<SystemDesktop::PointOwner> SystemDesktop::pointOwners(const std::vector<GlobalPoint>& points) const
+{
     if (points.empty()) {
         return {};
     }
@@ -74,7 +83,7 @@ std::vector<std::optional<AppContext>> SystemDesktop::owners(const std::vector<G
     const std::vector<WindowEntry> windows = entries(desktop_->windowsAt(points));
     const std::optional<std::set<std::int64_t>> clickable = ownWindows.value();
     const std::int32_t ownPID = desktop_->ownPID();
-    std::vector<std::optional<AppContext>> found;
+    std::vector<PointOwner> found;
     found.reserve(points.size());
     for (const GlobalPoint& point : points) {
         const auto hit = std::find_if(windows.begin(), windows.end(), [&](const WindowEntry& w) {
@@ -85,9 +94,14 @@ std::vector<std::optional<AppContext>> SystemDesktop::owners(const std::vector<G
             // overlay) are passed by; unknown, they count like any other.
             return w.pid != ownPID || !clickable || clickable->contains(w.number);
         });
+        if (hit == windows.end()) {
+            found.push_back({});
+            continue;
+        }
         // The window names its app: no second reading of the desktop.
-        found.push_back(hit == windows.end() || hit->pid < 1 ? std::nullopt
-                                                             : std::optional(AppContext{hit->appID, hit->pid, std::nullopt}));
+        const std::optional<std::int32_t> pid = hit->pid > 0 ? std::optional(hit->pid) : std::nullopt;
+        found.push_back({pid || hit->appID ? std::optional(AppContext{hit->appID, pid, std::nullopt}) : std::nullopt,
+            true});
     }
     return found;
 }
@@ -120,6 +134,16 @@ void SystemDesktop::activate(const AppContext& context) const
 bool SystemDesktop::ownAppHoldsKeyboardFocus() const
 {
     return desktop_->ownAppHoldsKeyboardFocus();
+}
+
+std::optional<std::int64_t> SystemDesktop::ownKeyboardWindow() const
+{
+    return desktop_->ownKeyboardWindow();
+}
+
+bool SystemDesktop::giveKeyboardTo(std::int64_t window) const
+{
+    return desktop_->giveKeyboardTo(window);
 }
 
 std::vector<WindowEntry> SystemDesktop::windowList() const

@@ -40,12 +40,24 @@ public:
     // The display of the front app's first visible ordinary window, else the
     // one under the pointer, else the main one.
     std::optional<std::int64_t> preferredDisplay(std::optional<std::int32_t> frontPID, GlobalPoint pointer) const;
+    // What a click at a point would reach: the app of the window there,
+    // when the desktop tells its process or its app id, and whether there
+    // is a window at all (none: the bare desktop).
+    struct PointOwner {
+        std::optional<AppContext> app;
+        bool window = false;
+
+        bool operator==(const PointOwner&) const = default;
+    };
+    std::vector<PointOwner> pointOwners(const std::vector<GlobalPoint>& points) const;
     // For each point, the app that owns the window a click there would reach.
     std::vector<std::optional<AppContext>> owners(const std::vector<GlobalPoint>& points) const;
     std::optional<AppContext> app(std::int32_t pid) const;
     std::optional<QString> appName(const AppContext& context) const;
     void activate(const AppContext& context) const;
     bool ownAppHoldsKeyboardFocus() const;
+    std::optional<std::int64_t> ownKeyboardWindow() const;
+    bool giveKeyboardTo(std::int64_t window) const;
 
     // The window list front to back; descriptions without what an entry needs
     // are left out.

@@ -1,6 +1,7 @@
 #include "tools/SafeTools.h"
 
 #include "core/policy/AppRules.h"
+#include "core/policy/PolicyEngine.h"
 #include "core/text/UnicodeScalars.h"
 #include "platform/Trash.h"
 
@@ -129,6 +130,9 @@ ToolReply SafeTools::openURL(const std::optional<QString>& link)
 {
     if (!link) {
         return linkRefused();
+    }
+    if (std::optional<QString> unreadable = PolicyEngine::unreadableLink(*link)) {
+        return ToolReply::refused(ToolOutcome::blocked, std::move(*unreadable));
     }
     const QUrl url(*link, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();

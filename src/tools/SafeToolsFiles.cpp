@@ -2,6 +2,7 @@
 
 #include "core/text/UnicodeScalars.h"
 #include "core/text/Wording.h"
+#include "core/tools/ToolArguments.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -203,9 +204,10 @@ ToolReply SafeTools::renameFile(const std::optional<QString>& given, const std::
 {
     const std::optional<QString> path = safePath(given, false);
     const QString name = newName.value_or(QString()).trimmed();
-    // "." and ".." would not rename the item but move it up or keep it.
-    if (!path || !safePath(given, true) || name.isEmpty() || name.contains(u'/') || name == u"." || name == u".."
-        || name.contains(QChar(u'\0'))) {
+    if (std::optional<QString> problem = ToolArguments::nameProblem(u"new_name", name)) {
+        return ToolReply::refused(ToolOutcome::invalidArgs, std::move(*problem));
+    }
+    if (!path || !safePath(given, true) || name.isEmpty()) {
         return ToolReply::refused(
             ToolOutcome::invalidArgs, QStringLiteral("path and a new_name without slashes are required"));
     }

@@ -132,7 +132,7 @@ QSet<QString> ToolRouter::tools()
 void ToolRouter::run(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done)
 {
     const ToolCall& call = invocation.call;
-    if (call.step && (call.tool == u"open_url" || call.tool == u"open_app") && computer) {
+    if (computer && judgesOnScreen(call)) {
         done(computer->process(invocation, cancel));
         return;
     }
@@ -141,6 +141,16 @@ void ToolRouter::run(const ToolInvocation& invocation, std::shared_ptr<CancelTok
     } else {
         done(m_parts.tools.run(call.tool, call.args, m_parts.blocklist));
     }
+}
+
+bool ToolRouter::judgesOnScreen(const ToolCall& call) const
+{
+    if (!computer) {
+        return false;
+    }
+    const Route* route = routeOf(call.tool);
+    return (route && route->needs == Route::Needs::computer)
+        || (call.step && (call.tool == u"open_url" || call.tool == u"open_app"));
 }
 
 bool ToolRouter::supports(const QString& tool) const

@@ -117,6 +117,9 @@ public:
     void run(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done);
     // Whether a call of the tool can run here now.
     bool supports(const QString& tool) const;
+    // Whether `run` hands the call to computer use, which judges it on the
+    // screen: its steps, and a task step's link or app to open.
+    bool judgesOnScreen(const ToolCall& call) const;
     // Every tool `run` sends somewhere: to the computer session, the browser
     // tools, the cat or the safe tools, whether or not they are there.
     static QSet<QString> tools();

@@ -2,6 +2,10 @@
 
 #include "core/policy/ComputerGate.h"
 
+#include "support/platform/LogCapture.h"
+
+#include <algorithm>
+
 namespace nemi::test {
 namespace {
 
@@ -57,6 +61,34 @@ TEST_F(DeviceToolHostTest, AnotherCallUnderAnAnsweredIdRunsAsANewCall)
     ASSERT_EQ(results().size(), 3u);
     EXPECT_EQ(results()[2].output, QStringLiteral("read_file")) << "the same call is answered from memory";
     EXPECT_EQ(tool.runs(), 2u);
+}
+
+// A service that numbers its calls again may send a later task the very call
+// an earlier one had answered: the file may say something else by now.
+TEST_F(DeviceToolHostTest, TheSameCallOfAnotherTaskRunsAfreshAndSaysSoWhileAResendIsAnsweredFromMemory)
+{
+    const LogCapture logged{"nemi.agent"};
+    int reads = 0;
+    tool.setAnswers([&reads](const ToolInvocation&) { return ToolReply::ok(reads++ == 0 ? u"hello"_s : u"changed"_s); });
+    const JSONObject notes{{u"path"_s, JSONValue(u"~/notes.txt"_s)}};
+    const auto ofTask = [&](const QString& task) {
+        ToolCall made = call(u"call-1"_s, u"read_file"_s, notes);
+        made.task = task;
+        return made;
+    };
+    host.handle(ofTask(u"task-1"_s));
+    ASSERT_TRUE(waitForResults(1));
+    host.handle(ofTask(u"task-1"_s));
+    ASSERT_EQ(results().size(), 2u);
+    EXPECT_EQ(results()[1].output, u"hello"_s) << "a resend within the task is answered from memory";
+
+    host.handle(ofTask(u"task-2"_s));
+    ASSERT_TRUE(waitForResults(3));
+    EXPECT_EQ(results()[2].output, u"changed"_s);
+    EXPECT_EQ(tool.runs(), 2u);
+    const std::vector<QString> lines = logged.lines("nemi.agent");
+    EXPECT_NE(std::ranges::find(lines, u"Call call-1 is a new read_file call: its id was answered before for another call or another task."_s),
+        lines.end());
 }
 
 TEST_F(DeviceToolHostTest, ACallWithoutAnIdOrForAnotherDeviceLeavesNoTrace)

@@ -52,8 +52,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace nemi {
@@ -543,17 +545,20 @@ protected:
         return given;
     }
 
-    // Opens the bar with its hot key and types the request and Return into
-    // its field; the task the service then runs is the bar's.
+    // Opens the bar with its hot key, unless it is open already (the hot key
+    // would close it), and types the request and Return into its field; the
+    // task the service then runs is the bar's.
     void askInTheChatBar(const QString& request)
     {
         app->model().setComputerControl(true);
-        test::X11Probe::chord(display(), {XK_Control_L, XK_Alt_L, XK_space});
         ChatBarController& bar = app->chatBar();
+        if (!bar.isOpen()) {
+            test::X11Probe::chord(display(), {XK_Control_L, XK_Alt_L, XK_space});
+        }
         ASSERT_TRUE(processEventsUntil([&] {
             return bar.phase() == ChatBarPhase::visible && bar.panel()->isActiveWindow()
                 && bar.view()->surface().field().editor()->hasFocus();
-        })) << "the hot key did not give the bar the keyboard";
+        })) << "the bar does not have the keyboard";
         test::X11Probe::type(display(), request + u'\n');
         ASSERT_TRUE(processEventsUntil([&] {
             task = agent->startedTask(request).value_or(QString());
@@ -672,6 +677,56 @@ TEST_F(ComputerUseFromTheChatBarTest, APersonsClickApprovesTheCardTheStepIsPress
     EXPECT_TRUE(processEventsUntil([&] { return app->chatBar().view()->surface().field().text() == u"thanks"; }))
         << "the bar's field holds: " << app->chatBar().view()->surface().field().text().toStdString();
     keepScreenshot(QStringLiteral("chat-bar-after-card"));
+}
+
+// A task typed into the chat bar gives the page the keyboard for its keys;
+// however the task ends, done by the service or stopped with the kill chord,
+// the bar has the keyboard back: the person's next words land in its field,
+// not in the page.
+TEST_F(ComputerUseFromTheChatBarTest, WhenATaskEndsDoneOrStoppedTheBarTakesThePersonsNextWords)
+{
+    const struct {
+        const char* ending;
+        const char* request;
+        std::vector<std::pair<const char*, QString>> steps;
+        std::function<void()> end;
+    } endings[] = {
+        {"done", "search for cats",
+            {{"shot-1", QStringLiteral(R"({"action":"screenshot"})")},
+                // From the password field, which has the page's keyboard, to the search field.
+                {"key-1", QStringLiteral(R"({"action":"key","text":"Tab"})")},
+                {"type-1", QStringLiteral(R"({"action":"type","text":"cats"})")}},
+            [&] {
+                agent->sendText(QStringLiteral(R"({"v":1,"type":"task.done","task":"%1","summary":"Searched."})")
+                                    .arg(task));
+            }},
+        {"stopped with the kill chord", "and dogs",
+            {{"shot-2", QStringLiteral(R"({"action":"screenshot"})")},
+                {"type-2", QStringLiteral(R"({"action":"type","text":"dogs"})")}},
+            [&] { test::X11Probe::chord(display(), {XK_Control_L, XK_Alt_L, XK_Super_L, XK_period}); }},
+    };
+    for (const auto& each : endings) {
+        SCOPED_TRACE(each.ending);
+        ASSERT_NO_FATAL_FAILURE(askInTheChatBar(QString::fromLatin1(each.request)));
+        for (const auto& [id, args] : each.steps) {
+            const std::optional<ToolResult> result = call(QString::fromLatin1(id), args);
+            ASSERT_TRUE(result) << id << " was never answered";
+            ASSERT_EQ(result->code, ToolOutcome::ok) << id << ": " << result->output.toStdString();
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return inspection->frontmostPID() == static_cast<std::int32_t>(page->pid()); }))
+            << "the keys went to the page, which has the keyboard";
+
+        each.end();
+        ASSERT_TRUE(processEventsUntil([&] { return !app->session().currentTask(); })) << "the task never ended";
+        EXPECT_TRUE(processEventsUntil([&] { return app->chatBar().panel()->isActiveWindow(); }))
+            << "the bar did not get the keyboard back";
+        test::X11Probe::type(display(), QStringLiteral("lowrisk"));
+        EXPECT_TRUE(processEventsUntil([&] { return app->chatBar().view()->surface().field().text() == u"lowrisk"; }))
+            << "the bar's field holds: " << app->chatBar().view()->surface().field().text().toStdString();
+        EXPECT_FALSE(pageLog().join(u' ').contains(u"lowrisk")) << pageLog().join(u", ").toStdString();
+        app->chatBar().view()->surface().field().setText(QString());
+    }
+    EXPECT_TRUE(pageLog().contains(QStringLiteral("search: catsdogs"))) << pageLog().join(u", ").toStdString();
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <future>
+#include <mutex>
 
 namespace nemi::test {
 namespace {
@@ -106,6 +107,12 @@ protected:
         deps.log = &log;
         ComputerConfig config;
         config.startsTasksOnItsOwn = computerSwitch.reader();
+        config.openHandler = [this](const QString& name, const JSONObject& args) {
+            const JSONValue* url = nemi::find(args, QStringLiteral("url"));
+            const std::lock_guard lock(openedLock);
+            opened.push_back(name + u' ' + (url && url->string() ? *url->string() : QString()));
+            return ToolReply::ok(QStringLiteral("Opened."));
+        };
         return std::make_shared<ComputerSession>(std::move(deps), std::move(config));
     }
 
@@ -121,6 +128,9 @@ protected:
         return decisions;
     }
 
+    // What the session opened, on the executor.
+    std::mutex openedLock;
+    std::vector<QString> opened;
     StandInAgentSocket socket;
     MemoryTokenStore tokens;
     TempHomeTools files;
@@ -224,6 +234,42 @@ TEST_F(ComputerWiringTest, WithTheSwitchOnATasksLeaseIsGrantedWithoutACardAndOff
             }
         }
     }
+}
+
+// A task's step opens a link to an installer on the site the request
+// names: the tool policy asks about the download, and so does the guard.
+// One card asks, computer use's, naming the host, with the policy's
+// sentence beside the guard's, and its one yes opens the link.
+TEST_F(ComputerWiringTest, AStepBothTheToolPolicyAndTheGuardAskAboutShowsOneCardAndOneYesRunsIt)
+{
+    seams.inspection->displayList = {DisplayInfo{1, 1440, 900, 1, 0, 0, true}};
+    harness.model->setComputerControl(true);
+    const QString task = startTask();
+    socket.sendText(QStringLiteral(R"({"v":1,"type":"tool.call","id":"open-1","tool":"open_url",)"
+                                   R"("args":{"url":"https://downloads.test/setup.exe"},"risk":"t0","task":"%1",)"
+                                   R"("step":1,"intent":"Get the installer from downloads.test"})")
+                        .arg(task));
+    ASSERT_TRUE(spinUntil([&] {
+        seams.runMain();
+        if (seams.cards->pending) {
+            seams.cards->answer(CardAnswer::approve);
+        }
+        if (approval.showing) {
+            approval.answer(QStringLiteral("approve"));
+        }
+        return !receivedOf<ToolResult>().empty();
+    }));
+    EXPECT_TRUE(approval.cards.empty()) << "the tool policy asked on a card of its own: "
+                                        << approval.cards.front().preview.toStdString();
+    ASSERT_EQ(seams.cards->presented.size(), 1u);
+    const ComputerCard& card = seams.cards->presented.front().first;
+    EXPECT_EQ(card.title, QStringLiteral("Nemi wants to open downloads.test"));
+    EXPECT_EQ(card.reason,
+        QStringLiteral("This opens a program or installer. That link downloads a program or installer."));
+    const ToolResult result = receivedOf<ToolResult>().front();
+    EXPECT_TRUE(result.ok) << result.output.toStdString();
+    const std::lock_guard lock(openedLock);
+    EXPECT_EQ(opened, std::vector{QStringLiteral("open_url https://downloads.test/setup.exe")});
 }
 
 TEST_F(ComputerWiringTest, StoppingTheAgentEndsTheTaskAndAPauseAsTheKillSwitchDoes)

@@ -699,6 +699,54 @@ TEST_F(NemiProgramTest, AgainstTheStandInServiceAPersonSignsInChatsAndTheScripts
     }));
 }
 
+// A rename whose new name climbs out of its folder, asked for in the chat
+// bar: no yes could make it run, so no card asks; the service hears why,
+// naming the argument, nothing moves, and the bar's chip says the step was
+// skipped.
+TEST_F(NemiProgramTest, ARenameOutOfItsFolderIsAnsweredInvalidArgsWithoutACard)
+{
+    const QString downloads = QDir::home().filePath(QStringLiteral("Downloads"));
+    QDir().mkpath(downloads);
+    QFile script(downloads + QStringLiteral("/run.sh"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.close();
+    ASSERT_NO_FATAL_FAILURE(startScriptedService(QStringLiteral(
+        "when rename\ncall rename_file t2 {\"path\":\"~/Downloads/run.sh\",\"new_name\":\"../.bashrc\"}\n"
+        "say It could not be renamed.\n")));
+    const std::unique_ptr<LiveApp> launched = launchApp();
+    LiveApp& app = *launched;
+    ASSERT_TRUE(signIn(app, QStringLiteral("mia@example.test"))) << "not signed in with the socket open";
+
+    ChatBarController& bar = app.chatBar();
+    bar.show(std::nullopt);
+    ASSERT_TRUE(processEventsUntil([&] { return bar.phase() == ChatBarPhase::visible; }));
+    ChatBarSurface& surface = bar.view()->surface();
+    QWidget* field = surface.field().editor();
+    ASSERT_TRUE(processEventsUntil([&] { return field->hasFocus(); })) << "the field has the keyboard";
+    QTest::keyClicks(field, QStringLiteral("Please rename run.sh"));
+    QTest::keyClick(field, Qt::Key_Return);
+
+    bool cardShown = false;
+    const auto answered = [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            cardShown = cardShown || (qobject_cast<ApprovalPanel*>(window) && window->isVisible());
+        }
+        return std::any_of(said.begin(), said.end(), [](const QString& line) { return line.startsWith(u"result call-"); });
+    };
+    ASSERT_TRUE(processEventsUntil(answered, 10000)) << "the call was never answered";
+    EXPECT_FALSE(cardShown);
+    const auto result = std::find_if(
+        said.begin(), said.end(), [](const QString& line) { return line.startsWith(u"result call-"); });
+    EXPECT_TRUE(result->endsWith(QStringLiteral(R"(: invalid_args new_name must be a name, not a path: it may not hold "/")")))
+        << result->toStdString();
+    EXPECT_TRUE(QFile::exists(script.fileName()));
+    EXPECT_FALSE(QFile::exists(QDir::home().filePath(QStringLiteral(".bashrc"))));
+    EXPECT_TRUE(processEventsUntil([&] {
+        return surface.chips().size() == 1 && surface.chips()[0]->title() == u"Skipped: renaming run.sh";
+    })) << "the bar's chip";
+    keepInBothSchemes(app, QStringLiteral("chat-bar-rename-refused"));
+}
+
 // Nothing answers at the service's address: the tray's header says so in
 // place of "Ready when you are.", and goes back to it once the socket opens.
 TEST_F(NemiProgramTest, TheTrayHeaderSaysTheServiceIsOutOfReachUntilItsSocketOpens)

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <utility>
 
 namespace nemi {
 namespace {
@@ -109,7 +110,7 @@ protected:
         const std::optional<ResolvedAction>& resolved = std::nullopt)
     {
         auto verdict = std::async(
-            std::launch::async, [&] { return session->authorizer().authorize(guarded, resolved, call, *state, *cancel); });
+            std::launch::async, [&] { return session->authorizer().authorize(guarded, resolved, call, *state, *cancel, policy); });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (verdict.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready
             && std::chrono::steady_clock::now() < deadline) {
@@ -153,6 +154,8 @@ protected:
     std::vector<QString> hudAtCards;
     std::vector<std::size_t> progressAtCards;
     bool cancelOnCard = false;
+    // The tool host's policy question about the call, if any.
+    std::optional<PolicyQuestion> policy;
     std::shared_ptr<CancelToken> cancel = std::make_shared<CancelToken>();
     std::shared_ptr<ComputerSession> session;
     std::shared_ptr<TaskState> state;
@@ -374,6 +377,98 @@ TEST_F(ComputerAuthorizationTest, AOneOffCardShowsAMarkedCropKeptOnItsDisplay)
     EXPECT_NE(shown.pixelColor(700, 20), QColor(Qt::white)) << "the mark on the point";
     EXPECT_EQ(shown.pixelColor(100, 300), QColor(Qt::white));
     EXPECT_EQ(seams.cards->presented.front().first.kind, ComputerCard::Kind::commit);
+}
+
+// The tool host's policy asked about the step too: the step's first card
+// other than the task's lease carries the policy's sentence, and one yes
+// answers both; a step the guard lets go still has one card for the
+// policy's question.
+TEST_F(ComputerAuthorizationTest, ThePolicysQuestionRidesOnTheStepsFirstCardAndOneYesAnswersBoth)
+{
+    const GuardedAction link = guardedOf("open_url", R"({"url":"http://127.0.0.1:8000/a"})");
+    const GuardDecision unusual = asking(GuardScope::once(), GuardReason::suspiciousURL, QStringLiteral("127.0.0.1"));
+    const GuardDecision noLease = asking(GuardScope::lease(), GuardReason::noLease);
+    const QString hides = QStringLiteral("That link hides where it goes.");
+    const struct {
+        const char* what;
+        std::vector<GuardDecision> script;
+        std::vector<CardAnswer> answers;
+        Authorization verdict;
+        std::vector<std::optional<QString>> reasons; // of the cards shown, in turn
+        std::vector<QString> decisions; // the call's row's last word
+    } cases[] = {
+        {"the guard asks too", {unusual, unusual}, {CardAnswer::approve}, StepAuthorizer::Go{},
+            {QStringLiteral("This link looks unusual. That link hides where it goes.")}, {QStringLiteral("approve")}},
+        {"only the policy asks", {allowing, allowing}, {CardAnswer::approve}, StepAuthorizer::Go{}, {hides},
+            {QStringLiteral("approve")}},
+        {"the task's lease first", {noLease, allowing, allowing}, {CardAnswer::approve, CardAnswer::approve},
+            StepAuthorizer::Go{}, {std::nullopt, hides}, {QStringLiteral("approve")}},
+        {"said no", {unusual}, {CardAnswer::deny}, saidNo,
+            {QStringLiteral("This link looks unusual. That link hides where it goes.")}, {QStringLiteral("deny")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        seams.cards->presented.clear();
+        policy = PolicyQuestion{RiskTier::t2, hides};
+        script = c.script;
+        start();
+        EXPECT_EQ(authorize(link, c.answers), c.verdict);
+        std::vector<std::optional<QString>> reasons;
+        for (const auto& [card, picture] : seams.cards->presented) {
+            reasons.push_back(card.reason);
+        }
+        EXPECT_EQ(reasons, c.reasons);
+        EXPECT_EQ(decisionsLogged(), c.decisions);
+    }
+}
+
+// Input at a point goes to the window there, whichever app is in front: the
+// card names that window's app. A window whose app the desktop cannot tell
+// gets no input and no card: the step is refused with a sentence that says
+// what the model can do instead; a pointer only passing over it is judged
+// as any other move.
+TEST_F(ComputerAuthorizationTest, ACardNamesTheAppWhoseWindowTheStepReachesAndAWindowOfNoKnownAppIsRefused)
+{
+    constexpr std::int32_t editorPID = 88;
+    seams.inspection->ids[editorPID] = QStringLiteral("xedit");
+    seams.inspection->namesByPID[editorPID] = QStringLiteral("Xedit");
+    seams.inspection->windowList = {
+        {1, editorPID, QStringLiteral("Xedit"), GlobalRect{100, 100, 200, 200}, 1, 0, QStringLiteral("xedit")},
+        {2, std::nullopt, std::nullopt, GlobalRect{400, 100, 200, 200}, 1, 0, std::nullopt},
+        {3, mailPID, QStringLiteral("Evolution"), GlobalRect{0, 0, 1440, 900}, 1, 0,
+            QStringLiteral("org.gnome.evolution")},
+    };
+    // A step at a point, its pixels the desktop's.
+    const auto at = [](const char* action, std::int64_t x, std::int64_t y) {
+        const QByteArray args
+            = QStringLiteral(R"({"action":"%1","coordinate":[%2,%3]})").arg(QLatin1String(action)).arg(x).arg(y).toUtf8();
+        const GuardedAction guarded = guardedOf("computer", args.constData());
+        const ResolvedAction resolved{std::get<GuardedAction::Computer>(guarded.value).action,
+            {MappedPoint{PixelPoint{x, y}, GlobalPoint{static_cast<double>(x), static_cast<double>(y)}, 1}}, {}};
+        return std::pair{guarded, resolved};
+    };
+
+    script = {asking(GuardScope::once(), GuardReason::commitVerb), allowing};
+    start();
+    const auto [editorClick, onEditor] = at("left_click", 200, 200);
+    EXPECT_TRUE(goes(authorize(editorClick, {CardAnswer::approve}, onEditor)));
+    ASSERT_EQ(seams.cards->presented.size(), 1u);
+    EXPECT_EQ(seams.cards->presented.front().first.detail, QStringLiteral("In Xedit.")) << "not Mail, in front";
+
+    const auto [namelessClick, onNameless] = at("left_click", 500, 200);
+    start();
+    script = {allowing};
+    EXPECT_EQ(authorize(namelessClick, {CardAnswer::approve}, onNameless),
+        Authorization(ToolReply::refused(ToolOutcome::blocked,
+            QStringLiteral("The window there belongs to an app Nemi cannot identify, so nothing was sent, and a new "
+                           "screenshot will not change that. Do this step in an app Nemi can identify, or ask the "
+                           "user to do it."))));
+    EXPECT_EQ(seams.cards->presented.size(), 1u) << "no card for it";
+    EXPECT_EQ(decisionsLogged(), std::vector{QStringLiteral("blocked")});
+
+    const auto [namelessMove, overNameless] = at("mouse_move", 500, 200);
+    script = {allowing};
+    EXPECT_TRUE(goes(authorize(namelessMove, {}, overNameless)));
 }
 
 TEST_F(ComputerAuthorizationTest, TheLogSaysWhyAStepWasRefusedAndNeverWhatItWouldType)

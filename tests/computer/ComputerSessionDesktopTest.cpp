@@ -335,6 +335,51 @@ TEST_F(ComputerSessionDesktopTest, AClickWhoseCardIsDeniedPressesNothing)
     EXPECT_TRUE(processEventsUntil([&] { return presses() == 1; }));
 }
 
+// xedit's window carries no _NET_WM_PID, beside the page in front: a click
+// on it asks about xedit, the app the click reaches, never about the page,
+// and the click lands there.
+TEST_F(ComputerSessionDesktopTest, ACardAboutAClickOnAWindowWithoutItsProcessNamesThatWindowsApp)
+{
+    ASSERT_TRUE(showPage());
+    auto started = test::ChildProcess::start(
+        {"xedit", "-display", session().displayName().toStdString(), "-geometry", "300x200+600+100"});
+    ASSERT_TRUE(started) << started.error().message.toStdString();
+    const std::unique_ptr<test::ChildProcess> xedit = std::move(*started);
+    const auto xeditPID = static_cast<std::int32_t>(xedit->pid());
+    const auto pagePID = static_cast<std::int32_t>(page->pid());
+    SystemDesktop& desktop = *computer->deps().desktop;
+    const auto windowOf = [&](std::int32_t pid) -> std::optional<WindowEntry> {
+        for (const WindowEntry& window : desktop.windowList()) {
+            if (window.pid == pid && window.layer == 0) {
+                return window;
+            }
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return windowOf(xeditPID) && windowOf(pagePID); }, 20000))
+        << "xedit's window is not known by its process";
+    // The page has the keyboard: without a window manager, it is in front.
+    test::X11Probe::focus(display(), static_cast<unsigned long>(windowOf(pagePID)->number));
+    ASSERT_TRUE(processEventsUntil([&] {
+        const std::optional<AppContext> front = desktop.frontmost();
+        return front && front->pid == pagePID;
+    }));
+    const QString pageName = desktop.appName(AppContext{.pid = pagePID}).value_or(QStringLiteral("the page"));
+
+    ASSERT_EQ(screenshot().code, ToolOutcome::ok);
+    seams.cards->presented.clear();
+    // xedit's text area at (750, 250) on the screen, two thirds of it in the picture.
+    const ToolReply clicked = run(R"({"action":"left_click","coordinate":[500,166]})");
+    ASSERT_EQ(clicked.code, ToolOutcome::ok) << clicked.output.toStdString();
+    ASSERT_FALSE(seams.cards->presented.empty()) << "another app than the lease's asks";
+    for (const auto& [card, picture] : seams.cards->presented) {
+        const QString words = card.title + u' ' + card.detail;
+        EXPECT_TRUE(words.contains(u"Xedit")) << words.toStdString();
+        EXPECT_FALSE(words.contains(pageName)) << words.toStdString();
+    }
+    EXPECT_EQ(desktop.owners({{750, 250}}).front(), (AppContext{QStringLiteral("xedit"), xeditPID, std::nullopt}));
+}
+
 // What the server holds down: any key in the keymap, any pointer button.
 struct HeldDown {
     bool keys = false;

@@ -309,6 +309,52 @@ TEST_F(ComputerSessionTest, PutsTheWindowsAwayWhenTheLastTaskEnds)
     EXPECT_EQ(seams.cards->dismissals, 3);
 }
 
+// The window of ours that held the keyboard as a task's first call came
+// (the chat bar it was asked in) has it back when the task ends, by the
+// service's word or the kill switch, while it is still shown; one closed
+// meanwhile is given nothing, and a task begun with the keyboard elsewhere
+// takes it from no one.
+TEST_F(ComputerSessionTest, TheWindowThatHeldTheKeyboardAsATaskBeganHasItBackWhenItEnds)
+{
+    constexpr std::int64_t bar = 77;
+    const struct {
+        const char* name;
+        std::optional<std::int64_t> holder;
+        bool stillShown;
+        bool killed;
+        std::vector<std::int64_t> given;
+    } cases[] = {
+        {"ended by the service", bar, true, false, {bar}},
+        {"stopped with the kill switch", bar, true, true, {bar}},
+        {"the bar closed meanwhile", bar, false, false, {bar}},
+        {"begun with the keyboard in another app", std::nullopt, true, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakeDesktopInspection& desktop = *seams.inspection;
+        desktop.keyboardWindow = c.holder;
+        desktop.givenKeyboard.clear();
+        desktop.shownWindows = {bar};
+        run(screenshotOf(QStringLiteral("A")));
+        // The task's steps gave the app in front the keyboard.
+        desktop.keyboardWindow.reset();
+        run(screenshotOf(QStringLiteral("A")));
+        if (!c.stillShown) {
+            desktop.shownWindows.clear();
+        }
+        EXPECT_TRUE(desktop.givenKeyboard.empty()) << "nothing while the task runs";
+        if (c.killed) {
+            session->killed();
+        } else {
+            session->endTask(QStringLiteral("A"));
+        }
+        EXPECT_EQ(desktop.givenKeyboard, c.given);
+        EXPECT_EQ(desktop.keyboardWindow, c.stillShown ? c.holder : std::nullopt);
+        session->endTask(QStringLiteral("A"));
+        EXPECT_EQ(desktop.givenKeyboard, c.given) << "once per task";
+    }
+}
+
 TEST_F(ComputerSessionTest, TheKillSwitchEndsEveryTaskAndAPauseWithoutResuming)
 {
     const auto a = session->taskState(screenshotOf(QStringLiteral("A")));

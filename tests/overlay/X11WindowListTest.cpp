@@ -109,9 +109,15 @@ TEST_F(X11WindowListTest, WithoutAWindowManagerTheRootsViewableChildrenAreReadFr
         QStringLiteral("Other"), 2147483648.0 / 4294967295.0);
     add("on another workspace", {0, 0, 200, 200}, {.desktop = 1}, std::nullopt);
     add("on every workspace", {0, 0, 200, 200}, {.desktop = 0xFFFFFFFFu}, Rect{0, 880, 200, 200});
-    add("no owner, and a class without its second name", {0, 0, 200, 200},
+    // Without _NET_WM_PID, the process that made the window, as the server
+    // says: this one, whose connection made the windows.
+    add("no pid, and a class without its second name", {0, 0, 200, 200},
         {.pid = std::nullopt, .instanceName = "xterm", .className = ""}, Rect{0, 880, 200, 200}, 0,
-        QStringLiteral("xterm"), 1, 0);
+        QStringLiteral("xterm"), 1, getpid());
+    const unsigned long leader = others->create({0, 0, 10, 10}, {.mapped = false, .className = "Leader"});
+    add("no class: its client leader's", {0, 0, 200, 200},
+        {.instanceName = "", .className = "", .clientLeader = leader}, Rect{0, 880, 200, 200}, 0,
+        QStringLiteral("Leader"));
 
     // A frame of a reparenting window manager: the outline is the frame's,
     // the owner is that of the application's window inside it.

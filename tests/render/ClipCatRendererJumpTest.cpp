@@ -86,5 +86,23 @@ TEST_F(ClipCatRendererJumpTest, PhysicalRequestsCutToTheirJumpClipOrHoldThePose)
     }
 }
 
+// Picked up asleep, the cat is carried as it lay: a pack without clips of
+// its own for being dragged holds the pose that plays, curled up as well.
+// Thrown, it shows the air clip like any flying cat.
+TEST_F(ClipCatRendererJumpTest, ASleepingCatIsCarriedCurledUpAndFliesInTheAirClip)
+{
+    std::vector<const char*> names = withJumps;
+    names.push_back("idle-curled");
+    ClipCatRenderer& cat = ready(pack(names, "{}"));
+    const auto shows = [&](A animation) {
+        cat.show(animation, Facing::right, QPointF(300, 400), std::nullopt, RequestClass::interrupt);
+        cat.advance(0);
+        return cat.playback().playing() ? cat.playback().playing()->clip.name : QString();
+    };
+    ASSERT_TRUE(waitFor([&] { return shows(A::sleep) == q("idle-curled"); }));
+    EXPECT_EQ(shows(A::dragged), q("idle-curled"));
+    EXPECT_EQ(shows(A::thrown), q("jump-air"));
+}
+
 } // namespace
 } // namespace nemi

@@ -54,13 +54,18 @@ TEST_F(SystemDesktopTest, AWindowOwnsAPointWhenItIsShownThereAndTakesTheClick)
         windowDescription(4, own, {400, 0, 100, 100}), // the cat's overlay: lets clicks through
         windowDescription(5, own, {600, 0, 100, 100}), // a window of ours that takes clicks
         windowDescription(6, 14, {50, 50, 50, 50}, std::numeric_limits<double>::quiet_NaN()),
-        {7, std::nullopt, QStringLiteral("no owner"), GlobalRect{0, 0, 2000, 2000}, 1, 0}, // left out
+        // Windows whose process the desktop cannot tell still cover what
+        // lies beneath them: one with an app id, and one with nothing.
+        {7, std::nullopt, QStringLiteral("Leader"), GlobalRect{800, 0, 100, 100}, 1, 0,
+            QStringLiteral("org.example.leader")},
+        {9, std::nullopt, std::nullopt, GlobalRect{900, 0, 200, 100}, 1, 0},
         windowDescription(8, 10, {0, 0, 1000, 1000}, 1, 25), // a layer of its own counts like any
     };
     fake->clickable = {5};
     const struct {
         GlobalPoint point;
         std::optional<std::int32_t> owner;
+        bool window = true;
     } cases[] = {
         {{50, 50}, 10},
         {{200, 0}, 13}, // the left and top edges belong to the window
@@ -69,19 +74,24 @@ TEST_F(SystemDesktopTest, AWindowOwnsAPointWhenItIsShownThereAndTakesTheClick)
         {{250, 100}, 10}, // so does the bottom edge
         {{450, 50}, 10},
         {{650, 50}, own},
-        {{1500, 50}, std::nullopt},
+        {{850, 50}, std::nullopt}, // named by its app id alone
+        {{950, 50}, std::nullopt}, // a window, but no app can be told: not the one beneath
+        {{1500, 50}, std::nullopt, false},
     };
     std::vector<GlobalPoint> points;
     for (const auto& c : cases) {
         points.push_back(c.point);
     }
-    const std::vector<std::optional<AppContext>> owners = desktop.owners(points);
-    ASSERT_EQ(owners.size(), points.size());
+    const std::vector<SystemDesktop::PointOwner> found = desktop.pointOwners(points);
+    ASSERT_EQ(found.size(), points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
-        EXPECT_EQ(pidOf(owners[i]), cases[i].owner) << points[i].x << ", " << points[i].y;
+        EXPECT_EQ(pidOf(found[i].app), cases[i].owner) << points[i].x << ", " << points[i].y;
+        EXPECT_EQ(found[i].window, cases[i].window) << points[i].x << ", " << points[i].y;
     }
-    EXPECT_EQ(owners[0], (AppContext{QStringLiteral("org.example.ten"), 10, std::nullopt}));
-    EXPECT_EQ(owners[1], (AppContext{std::nullopt, 13, std::nullopt})) << "a process without an app has no id";
+    EXPECT_EQ(found[0].app, (AppContext{QStringLiteral("org.example.ten"), 10, std::nullopt}));
+    EXPECT_EQ(found[1].app, (AppContext{std::nullopt, 13, std::nullopt})) << "a process without an app has no id";
+    EXPECT_EQ(found[7].app, (AppContext{QStringLiteral("org.example.leader"), std::nullopt, std::nullopt}));
+    EXPECT_EQ(found[8].app, std::nullopt);
     EXPECT_EQ(fake->windowReads, 1) << "one reading for every point";
 
     EXPECT_TRUE(desktop.owners({}).empty());
@@ -200,7 +210,7 @@ TEST_F(SystemDesktopTest, WhileOurWindowHoldsTheKeyboardThePersonsAppIsInFront)
     }
 }
 
-TEST(WindowEntry, IsMadeOnlyFromAWindowWithANumberAnOwnerAndBounds)
+TEST(WindowEntry, IsMadeOnlyFromAWindowWithANumberAndBounds)
 {
     const WindowDescription full{
         5, 9, QStringLiteral("Nine"), GlobalRect{10, 20, -30, -40}, 0.5, 3, QStringLiteral("org.example.nine")};
@@ -208,9 +218,11 @@ TEST(WindowEntry, IsMadeOnlyFromAWindowWithANumberAnOwnerAndBounds)
         (WindowEntry{5, 9, QStringLiteral("Nine"), {10, 20, 30, 40}, 0.5, 3, QStringLiteral("org.example.nine")}));
     EXPECT_EQ(WindowEntry::from({5, 9, std::nullopt, GlobalRect{}, std::nullopt, std::nullopt, std::nullopt}),
         (WindowEntry{5, 9, QString(), {}, 1, 0, std::nullopt}));
+    EXPECT_EQ(WindowEntry::from({5, std::nullopt, std::nullopt, GlobalRect{}, std::nullopt, std::nullopt, std::nullopt}),
+        (WindowEntry{5, 0, QString(), {}, 1, 0, std::nullopt}))
+        << "a window whose process is not told still covers what is beneath it";
     const std::function<void(WindowDescription&)> removals[] = {
         [](WindowDescription& d) { d.number.reset(); },
-        [](WindowDescription& d) { d.pid.reset(); },
         [](WindowDescription& d) { d.bounds.reset(); },
     };
     for (const auto& remove : removals) {

@@ -8,6 +8,7 @@
 
 #include "support/overlay/ForeignWindows.h"
 #include "support/overlay/HeldServer.h"
+#include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
 #include "support/platform/ChildProcess.h"
 
@@ -149,6 +150,24 @@ TEST_F(X11DesktopInspectionTest, OtherAppsOwnTheirWindowsAndComeToTheFrontWhenAc
     EXPECT_TRUE(keyboard.restore(*desktop->frontmost(), never));
     EXPECT_FALSE(desktop->ownAppHoldsKeyboardFocus());
     EXPECT_EQ(inspection->frontmostPID(), termPID);
+}
+
+// xedit names no process on its window (no _NET_WM_PID): the server's
+// client ids say which process made it, whether a click meets it or it has
+// the keyboard, and its class names its app.
+TEST_F(X11DesktopInspectionTest, AWindowThatNamesNoProcessBelongsToTheProcessThatMadeIt)
+{
+    auto [xedit, editor] = startApp({"xedit", "-geometry", "300x200+100+100"});
+    ASSERT_TRUE(xedit);
+    const auto pid = static_cast<std::int32_t>(xedit->pid());
+    const AppContext app{AppIdAliases::bundleID(u"", u"Xedit"), pid, std::nullopt};
+    EXPECT_EQ(desktop->owners({centre(editor)}).front(), app);
+    EXPECT_EQ(desktop->appName(app), QStringLiteral("Xedit"));
+    EXPECT_EQ(inspection->appName(*app.bundleID), QStringLiteral("Xedit")) << "by its windows' class";
+
+    test::X11Probe::focus(display(), static_cast<unsigned long>(editor.number));
+    EXPECT_EQ(inspection->frontmostPID(), pid);
+    EXPECT_EQ(desktop->frontmost(), app);
 }
 
 TEST_F(X11DesktopInspectionTest, TheDesktopWindowsOwnerIsTheProcessThatDrawsTheIcons)

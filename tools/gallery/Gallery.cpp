@@ -146,9 +146,11 @@ Rendered renderPill(const DesignContext& design, const PillCell& cell)
     button->resize(button->sizeHint());
     stage.resize(button->size());
     if (cell.state == PillState::focused) {
-        // The ring follows keyboard focus, which only an active window has.
+        // The ring follows keyboard focus, which only an active window has,
+        // as the Tab key moves it.
         stage.show();
         QApplication::setActiveWindow(&stage);
+        stage.setAttribute(Qt::WA_KeyboardFocusChange);
         button->setFocus(Qt::TabFocusReason);
     }
     Rendered out{stage.picture(), button->visualRect(), button->hitRect()};

@@ -20,6 +20,9 @@ QByteArray CallLedger::identity(const ToolCall& call)
     hash.addData(QByteArrayView("\0", 1));
     // Arguments come from JSON, so they always have a JSON form; keys are in order.
     hash.addData(encodeJSON(call.args).value_or(QByteArray()));
+    // A task-less call is not the call of a task named "".
+    hash.addData(call.task ? QByteArrayView("\1", 1) : QByteArrayView("\0", 1));
+    hash.addData(call.task.value_or(QString()).toUtf8());
     return hash.result();
 }
 

@@ -20,10 +20,11 @@ namespace nemi {
 // time: whether an id is new, still running or answered (with the answer, to
 // send again without running the tool twice), and a small outbox of results
 // that could not be sent, replayed while they are fresh when the link is back.
-// An id stands for one call, its tool and arguments: a service that started
-// again, or another account, may number other calls the same, and those are
-// new calls. Nothing is stored on disk. One thread (the GUI thread); the clock
-// is given and monotonic.
+// An id stands for one call, its tool, arguments and task: a service that
+// started again, or another account, may number other calls the same, and
+// those are new calls; so is the same call sent by a later task, which may
+// find the files it reads changed since. Nothing is stored on disk. One
+// thread (the GUI thread); the clock is given and monotonic.
 class CallLedger {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -38,12 +39,13 @@ public:
     static constexpr std::chrono::seconds imageAge{60};
 
     struct Running {
-        // The id runs for a call of another tool or other arguments.
+        // The id runs for a call of another tool, other arguments or another task.
         bool anotherCall = false;
         bool operator==(const Running&) const = default;
     };
     struct Fresh {
-        // The id stood for another call, answered, which it stands for no more.
+        // The id stood for another call (or the same of another task),
+        // answered, which it stands for no more.
         bool idReused = false;
         bool operator==(const Fresh&) const = default;
     };
@@ -91,7 +93,7 @@ private:
     };
 
     struct Entry {
-        // What makes a call the same call: a digest of its tool and arguments.
+        // What makes a call the same call: a digest of its tool, arguments and task.
         QByteArray call;
         // None while it runs.
         std::optional<ToolResult> answer;

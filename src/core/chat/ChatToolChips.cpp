@@ -3,6 +3,8 @@
 #include "core/chat/ActionDecision.h"
 #include "core/chat/ChatToolPhrases.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace nemi {
@@ -33,15 +35,23 @@ std::vector<ChatToolChip> ChatToolChips::chips(const std::vector<ChatActionEntry
     if (!isBusy(activity) && (!endedAt || endedAt->msecsTo(now) >= lingerMilliseconds)) {
         return {};
     }
+    // One step per call, told by its newest row and in that row's place: a
+    // call may leave several (a consent card's yes, then its run), and its
+    // outcome lands on the newest. Walked newest first, so a call's first
+    // row met is its last word.
     std::vector<const ChatActionEntry*> kept;
-    for (const ChatActionEntry& entry : entries) {
-        if (!runStart || entry.time >= *runStart) {
-            kept.push_back(&entry);
+    QSet<QString> calls;
+    for (auto entry = entries.rbegin(); entry != entries.rend() && kept.size() < maximumChips; ++entry) {
+        const bool seen = entry->call && calls.contains(*entry->call);
+        if (seen || (runStart && entry->time < *runStart)) {
+            continue;
         }
+        if (entry->call) {
+            calls.insert(*entry->call);
+        }
+        kept.push_back(&*entry);
     }
-    if (kept.size() > maximumChips) {
-        kept.erase(kept.begin(), kept.end() - maximumChips);
-    }
+    std::ranges::reverse(kept);
     std::vector<ChatToolChip> chips;
     for (std::size_t index = 0; index < kept.size(); ++index) {
         const ChatActionEntry& entry = *kept[index];

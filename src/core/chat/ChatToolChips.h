@@ -19,6 +19,8 @@ struct ChatActionEntry {
     QDateTime time;
     // The outcome code once the step has finished.
     std::optional<QString> outcome;
+    // The tool call id that ties the rows of one call together.
+    std::optional<QString> call;
 
     bool operator==(const ChatActionEntry&) const = default;
 };
@@ -42,8 +44,9 @@ struct ChatToolChips {
     static constexpr std::size_t maximumChips = 3;
 
     // The chips of the current run's latest steps, oldest first. `entries` are
-    // the action log's rows oldest first; `runStart` and `endedAt` come from
-    // the bar's `ChatRunClock`.
+    // the action log's rows oldest first, the rows of one call one step told
+    // by its newest row; `runStart` and `endedAt` come from the bar's
+    // `ChatRunClock`.
     static std::vector<ChatToolChip> chips(const std::vector<ChatActionEntry>& entries,
         const std::optional<QDateTime>& runStart, ChatBarActivity activity, const QDateTime& now,
         const std::optional<QDateTime>& endedAt);

@@ -91,6 +91,10 @@ ComputerCard ComputerCard::compose(const Composition& in)
         card = commitCard(in);
         break;
     }
+    if (in.policyReason) {
+        const bool policysOwn = in.decision.reason == GuardReason::serverRaised || !card.reason;
+        card.reason = policysOwn ? *in.policyReason : *card.reason + u' ' + *in.policyReason;
+    }
     card.request = CardCopy::request(in.intent);
     card.denyLabel = QStringLiteral("Deny");
     card.timeout = in.timeout;

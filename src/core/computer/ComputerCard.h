@@ -38,19 +38,25 @@ struct ComputerCard {
     struct Composition {
         GuardDecision decision;
         GuardedAction action;
-        // The front app's name; none for the program's own windows.
+        // The name of the app the step reaches (the window's at its point,
+        // else the app in front); none for the program's own windows.
         std::optional<QString> appName;
         // The name of the app an app-scoped question is about, when an
         // installed app has that id.
         std::optional<QString> scopeAppName;
         // The call's intent: the user's request.
         std::optional<QString> intent;
+        // The device-tool policy's sentence about the same step, which this
+        // card's yes answers too.
+        std::optional<QString> policyReason;
         double timeout = 60;
     };
 
     // The card for a decision that asks: a lease card for the task's first
     // yes, an extend card for another app, site or unreadable control, a
-    // commit card for a step that needs its own yes.
+    // commit card for a step that needs its own yes. The policy's sentence
+    // joins the card's reason; it stands for the reason of a question the
+    // policy alone raised (the guard's "a second look").
     static ComputerCard compose(const Composition& in);
 
     bool operator==(const ComputerCard&) const = default;

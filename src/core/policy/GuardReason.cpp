@@ -65,7 +65,8 @@ constexpr std::array<ReasonRow, allCases<GuardReason>.size()> reasonRows = {{
         u"That text looks like a credential or card number and was not typed. Ask the user to enter it themselves."},
     {u"blocked_scheme", u"That kind of link is not allowed."},
     {u"frontmost_unknown",
-        u"The app in front could not be determined, so nothing was sent. Take a new screenshot and try again."},
+        u"The app in front cannot be identified, so nothing was sent, and a new screenshot will not change that. "
+        u"Click a window of the app the step is for first, or ask the user to do this step."},
     {u"invalid_key", u"That key or key combination is not valid."},
     {u"repeated_key",
         u"Return, Enter, Space and shortcuts that send or delete are pressed one at a time, so each press can be "

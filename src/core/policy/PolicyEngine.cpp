@@ -1,6 +1,7 @@
 #include "core/policy/PolicyEngine.h"
 
 #include "core/policy/AppRules.h"
+#include "core/policy/ArgsRedactor.h"
 #include "core/policy/ComputerGate.h"
 #include "core/policy/ContextVocabulary.h"
 #include "core/policy/HostRules.h"
@@ -9,6 +10,8 @@
 #include "core/text/UnicodeScalars.h"
 #include "core/text/Wording.h"
 #include "core/tools/ToolCatalog.h"
+
+#include <QUrl>
 
 #include <algorithm>
 #include <utility>
@@ -345,16 +348,47 @@ std::optional<PolicyDecision> PolicyEngine::judgeOpening(const Call& call, Worki
     return std::nullopt;
 }
 
-void PolicyEngine::judgeLink(const Call& call, Working& working)
+std::optional<QString> PolicyEngine::unreadableLink(QStringView url)
+{
+    const std::optional<ParsedURL> parsed = HostRules::parse(url);
+    if (!parsed || !parsed->isWeb() || QUrl(url.toString(), QUrl::StrictMode).isValid()) {
+        return std::nullopt;
+    }
+    // The site part as a browser reads it: after "//" up to the first "/",
+    // "?" or "#", so a password's "/" ends it early and what follows the
+    // password's colon is taken for a port.
+    QStringView rest = url.sliced(url.indexOf(u':') + 1);
+    if (!rest.startsWith(u"//")) {
+        return std::nullopt;
+    }
+    rest = rest.sliced(2);
+    const auto end = std::ranges::find_if(rest, [](QChar c) { return c == u'/' || c == u'?' || c == u'#'; });
+    QUrl site;
+    site.setScheme(parsed->scheme);
+    site.setAuthority(rest.first(end - rest.begin()).toString(), QUrl::StrictMode);
+    if (site.isValid()) {
+        return std::nullopt;
+    }
+    return QStringLiteral("That link's site part (user, host and port) cannot be read, so it was not opened: ")
+        + ArgsRedactor::stripQuery(url);
+}
+
+std::optional<PolicyDecision> PolicyEngine::judgeLink(const Call& call, Working& working)
 {
     if (call.tool != u"open_url") {
-        return;
+        return std::nullopt;
     }
-    if (const std::optional<QString> url = argumentText(call.args, QStringLiteral("url"))) {
-        if (std::optional<QString> warning = oddLink(*url)) {
-            working.raise(std::move(*warning), true);
-        }
+    const std::optional<QString> url = argumentText(call.args, QStringLiteral("url"));
+    if (!url) {
+        return std::nullopt;
     }
+    if (std::optional<QString> refusal = unreadableLink(*url)) {
+        return refused(std::move(*refusal));
+    }
+    if (std::optional<QString> warning = oddLink(*url)) {
+        working.raise(std::move(*warning), true);
+    }
+    return std::nullopt;
 }
 
 PolicyDecision PolicyEngine::evaluate(const Call& call) const
@@ -374,7 +408,9 @@ PolicyDecision PolicyEngine::evaluate(const Call& call) const
     if (std::optional<PolicyDecision> decision = judgeOpening(call, working)) {
         return *decision;
     }
-    judgeLink(call, working);
+    if (std::optional<PolicyDecision> decision = judgeLink(call, working)) {
+        return *decision;
+    }
 
     switch (working.tier) {
     case RiskTier::t0:

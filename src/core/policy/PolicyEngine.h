@@ -122,6 +122,12 @@ public:
     // data or downloads a program; nothing for any other link.
     static std::optional<QString> oddLink(QStringView url);
 
+    // Why a web link cannot be opened at all when its site part (user,
+    // password, host and port) cannot be read: a sentence that shows the
+    // link without its login. Nothing for a link whose site part reads, and
+    // for any other scheme.
+    static std::optional<QString> unreadableLink(QStringView url);
+
     // The tier of one call and what to do with it: refuse it, ask the user
     // (every time, or once for the rest of the task), or run it.
     PolicyDecision evaluate(const Call& call) const;
@@ -153,7 +159,7 @@ private:
     void judgeLaunchers(const Call& call, Working& working) const;
     std::optional<PolicyDecision> judgeQuit(const Call& call) const;
     static std::optional<PolicyDecision> judgeOpening(const Call& call, Working& working);
-    static void judgeLink(const Call& call, Working& working);
+    static std::optional<PolicyDecision> judgeLink(const Call& call, Working& working);
 };
 
 } // namespace nemi

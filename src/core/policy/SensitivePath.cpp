@@ -159,6 +159,49 @@ PathSensitivity classifyComponents(const QStringList& components, QStringView ho
     return namesSomethingPrivate(components, home) ? PathSensitivity::sensitive : PathSensitivity::none;
 }
 
+// A component of a table row: itself, or for a row ending in "*" the row's
+// start followed by a version ("3.11", "3.13t").
+bool componentMatches(const QString& component, std::u16string_view row)
+{
+    const QStringView pattern(row);
+    if (!pattern.endsWith(u'*')) {
+        return component == pattern;
+    }
+    const QStringView start = pattern.chopped(1);
+    if (!component.startsWith(start)) {
+        return false;
+    }
+    QStringView version = QStringView(component).sliced(start.size());
+    if (version.endsWith(u't')) {
+        version.chop(1);
+    }
+    return !version.isEmpty() && version.front().isDigit()
+        && std::ranges::all_of(version, [](QChar c) { return c.isDigit() || c == u'.'; });
+}
+
+// What Python runs at every start, for components below the home folder: a
+// path file or the customize module in the user's site-packages, or a folder
+// on the way there (the site-packages folder included).
+bool runsAtPythonStart(const QStringList& inHome)
+{
+    constexpr auto siteDepth = static_cast<qsizetype>(linuxUserSitePackages.size());
+    if (inHome.size() > siteDepth + 1) {
+        return false;
+    }
+    for (qsizetype index = 0; index < std::min(inHome.size(), siteDepth); ++index) {
+        if (!componentMatches(inHome.at(index), linuxUserSitePackages.at(static_cast<std::size_t>(index)))) {
+            return false;
+        }
+    }
+    if (inHome.size() <= siteDepth) {
+        return true;
+    }
+    static const QSet<QString> extensions = textSet(pythonStartupExtensions);
+    static const QSet<QString> names = textSet(pythonStartupNames);
+    const std::optional<QString> extension = extensionOf(inHome.back());
+    return names.contains(inHome.back()) || (extension && extensions.contains(*extension));
+}
+
 } // namespace
 
 QStringList components(QStringView path, QStringView home)
@@ -226,7 +269,9 @@ bool startsPrograms(QStringView path, QStringView home)
     }
     const QStringList inHome = parts.sliced(homeParts.size());
     static const QSet<QString> startupFiles = textSet(linuxStartupFiles);
-    if (inHome.size() == 1 && startupFiles.contains(inHome.front())) {
+    static const QSet<QString> homeLaunchers = textSet(linuxHomeLauncherDirectories);
+    if ((inHome.size() == 1 && startupFiles.contains(inHome.front())) || homeLaunchers.contains(inHome.front())
+        || runsAtPythonStart(inHome)) {
         return true;
     }
     return std::ranges::any_of(directories().launchers, [&](const Directory& place) {

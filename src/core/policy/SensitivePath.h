@@ -72,12 +72,24 @@ inline constexpr std::array<std::u16string_view, 15> linuxLauncherDirectories = 
     u".xmonad", u".config/xmonad"};
 // Files that window managers and their helpers run as commands, or whose
 // lines start programs, at login or on a key.
-inline constexpr std::array<std::u16string_view, 17> linuxSessionFiles = {u".config/openbox/autostart",
-    u".config/openbox/autostart.sh", u".config/openbox/environment", u".config/i3/config", u".i3/config",
-    u".config/sway/config", u".config/bspwm/bspwmrc", u".config/sxhkd/sxhkdrc", u".config/awesome/rc.lua",
-    u".config/qtile/config.py", u".config/qtile/autostart.sh", u".config/herbstluftwm/autostart",
-    u".config/labwc/autostart", u".config/hypr/hyprland.conf", u".fluxbox/startup", u".icewm/startup",
-    u".config/xfce4/xinitrc"};
+inline constexpr std::array<std::u16string_view, 20> linuxSessionFiles = {u".config/openbox/autostart",
+    u".config/openbox/autostart.sh", u".config/openbox/environment", u".config/openbox/rc.xml",
+    u".config/openbox/menu.xml", u".config/i3/config", u".i3/config", u".config/sway/config",
+    u".config/bspwm/bspwmrc", u".config/sxhkd/sxhkdrc", u".config/awesome/rc.lua", u".config/qtile/config.py",
+    u".config/qtile/autostart.sh", u".config/herbstluftwm/autostart", u".config/labwc/autostart",
+    u".config/hypr/hyprland.conf", u".fluxbox/startup", u".icewm/startup", u".config/xfce4/xinitrc",
+    u".config/xfce4/xfconf/xfce-perchannel-xml/xfce4-keyboard-shortcuts.xml"};
+// Folders of the home folder itself whose files run as commands: Debian's
+// .profile puts ~/bin on the PATH as it does ~/.local/bin.
+inline constexpr std::array<std::u16string_view, 1> linuxHomeLauncherDirectories = {u"bin"};
+// The user's own site-packages, which every start of Python reads; "python*"
+// stands for a version folder ("python3.11", "python3.13t").
+inline constexpr std::array<std::u16string_view, 4> linuxUserSitePackages
+    = {u".local", u"lib", u"python*", u"site-packages"};
+// What Python runs from there at every start: the import lines of path files
+// (".pth") and the user's customize module.
+inline constexpr std::array<std::u16string_view, 1> pythonStartupExtensions = {u"pth"};
+inline constexpr std::array<std::u16string_view, 1> pythonStartupNames = {u"usercustomize.py"};
 // Files in the home folder that the X session or a shell runs as commands at
 // login, at logout or in every new shell.
 inline constexpr std::array<std::u16string_view, 25> linuxStartupFiles = {u".xprofile", u".xsessionrc", u".xinitrc",
@@ -140,9 +152,10 @@ PathSensitivity classify(const QStringList& paths, QStringView home);
 std::optional<QString> label(QStringView path, QStringView home);
 
 // Whether the path lies in one of the launcher folders (or is one), is one
-// of the window managers' files or the home folder's start-up files, or is a
-// folder of the home folder on the way to one of them: what lands there as a
-// folder brings the start-up place with it.
+// of the window managers' files, the home folder's start-up files or what
+// Python runs from the user's site-packages, or is a folder of the home
+// folder on the way to one of them: what lands there as a folder brings the
+// start-up place with it.
 bool startsPrograms(QStringView path, QStringView home);
 
 // Why a secret must not be copied or moved from one path to where it lands:

@@ -10,15 +10,32 @@
 namespace nemi {
 
 // What the device's tools need of their arguments before anything else is
-// judged: the ones they cannot do without, and the kind of each they read. A
-// path given as a number, or left out, is answered as such, not taken for a
-// file that is not there or a place outside the home folder. Pure, any thread.
+// judged: the ones they cannot do without, the kind of each they read, and
+// paths and names the file system could take at all. A path given as a
+// number, left out, holding a NUL or past the system's limits is answered as
+// such, not taken for a file that is not there or a place outside the home
+// folder; a new name that would move the file elsewhere is answered before
+// anyone is asked about the rename. Pure, any thread.
 namespace ToolArguments {
+
+// The most bytes (UTF-8) of a path and of one name in it, as Linux takes
+// them: PATH_MAX counts the closing NUL, NAME_MAX does not.
+inline constexpr qsizetype pathBytes = 4095;
+inline constexpr qsizetype nameBytes = 255;
 
 // Why the arguments cannot be used, naming the first wrong one ("path is
 // required", "from must be a string"); nothing when they can. A tool not
 // listed here checks its own arguments.
 std::optional<QString> problem(QStringView tool, const JSONObject& args);
+
+// Why the argument `key` cannot be a path ("path may not hold a NUL
+// character"); nothing when it can. Measured as the tools take it, trimmed.
+std::optional<QString> pathProblem(QStringView key, QStringView path);
+
+// Why the argument `key` cannot be a file's new name in its own folder
+// ("new_name must be a name, not a path: ..."); nothing when it can. Trimmed
+// as the tools take it; a blank name is the caller's to refuse.
+std::optional<QString> nameProblem(QStringView key, QStringView name);
 
 } // namespace ToolArguments
 } // namespace nemi

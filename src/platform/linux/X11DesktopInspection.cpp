@@ -86,6 +86,7 @@ std::unique_ptr<X11DesktopInspection> X11DesktopInspection::open(
         xcb::atom(connection, "_NET_SUPPORTED"), xcb::atom(connection, "_NET_WM_PID"), opened->screen->width_in_pixels,
         opened->screen->height_in_pixels});
     inspection->resourceMask_ = xcb_get_setup(connection)->resource_id_mask;
+    inspection->asksClientPIDs_ = xcb::answersClientPIDs(connection);
     // Qt's windows are this program's when Qt draws on the same server.
     Display* qt = x11::display();
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
@@ -211,6 +212,12 @@ std::set<std::int64_t> X11DesktopInspection::ownClickableWindows()
     return clickable;
 }
 
+bool X11DesktopInspection::isOwn(std::uint32_t window) const
+{
+    return qtResourceBase_ && window != XCB_NONE && window != pointerRoot
+        && (window & ~resourceMask_) == *qtResourceBase_;
+}
+
 bool X11DesktopInspection::ownAppHoldsKeyboardFocus()
 {
     if (!qtResourceBase_) {
@@ -219,13 +226,32 @@ bool X11DesktopInspection::ownAppHoldsKeyboardFocus()
     const std::lock_guard lock(mutex_);
     xcb::Replies waited = replies(connection_);
     const auto focus = waited.get<xcb_get_input_focus_reply_t>(xcb_get_input_focus(connection_));
-    if (!focus) {
-        return true;
-    }
-    if (focus->focus == XCB_NONE || focus->focus == pointerRoot) {
+    return !focus || isOwn(focus->focus);
+}
+
+std::optional<std::int64_t> X11DesktopInspection::ownKeyboardWindow()
+{
+    const std::lock_guard lock(mutex_);
+    xcb::Replies waited = replies(connection_);
+    const auto focus = waited.get<xcb_get_input_focus_reply_t>(xcb_get_input_focus(connection_));
+    return focus && isOwn(focus->focus) ? std::optional<std::int64_t>(focus->focus) : std::nullopt;
+}
+
+bool X11DesktopInspection::giveKeyboardTo(std::int64_t window)
+{
+    const auto target = static_cast<xcb_window_t>(window);
+    if (!isOwn(target)) {
         return false;
     }
-    return (focus->focus & ~resourceMask_) == *qtResourceBase_;
+    const std::lock_guard lock(mutex_);
+    xcb::Replies waited = replies(connection_);
+    const auto attributes
+        = waited.get<xcb_get_window_attributes_reply_t>(xcb_get_window_attributes(connection_, target));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+        return false;
+    }
+    // The time of now: a focus change any program made before is older.
+    return waited.check(xcb_set_input_focus_checked(connection_, XCB_INPUT_FOCUS_PARENT, target, XCB_CURRENT_TIME));
 }
 
 std::optional<std::int32_t> X11DesktopInspection::frontmostPID()
@@ -248,18 +274,32 @@ std::optional<std::int32_t> X11DesktopInspection::frontmostPID()
 
 std::optional<std::int32_t> X11DesktopInspection::pidOf(xcb::Replies& replies, std::uint32_t window)
 {
-    const auto read = [&](xcb_window_t w) -> std::optional<std::int32_t> {
-        const std::vector<std::uint32_t> pid = property(connection_, replies, w, facts_->wmPid, XCB_ATOM_CARDINAL, 1);
-        if (pid.empty() || pid.front() == 0 || pid.front() > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
-            return std::nullopt;
-        }
-        return static_cast<std::int32_t>(pid.front());
-    };
+    if (const auto pid = wmPidAround(replies, window)) {
+        return pid;
+    }
+    // A window that names no process (an Xt program's): the one that made
+    // it. The window asked is the app's own, never a frame: a window manager
+    // names its client as the active window, and without one there is no
+    // frame.
+    return asksClientPIDs_ ? xcb::clientPID(replies, xcb::askClientPID(connection_, window)) : std::nullopt;
+}
+
+std::optional<std::int32_t> X11DesktopInspection::wmPid(xcb::Replies& replies, std::uint32_t window)
+{
+    const std::vector<std::uint32_t> pid = property(connection_, replies, window, facts_->wmPid, XCB_ATOM_CARDINAL, 1);
+    if (pid.empty() || pid.front() == 0 || pid.front() > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(pid.front());
+}
+
+std::optional<std::int32_t> X11DesktopInspection::wmPidAround(xcb::Replies& replies, std::uint32_t window)
+{
     // The focus may be on a part of the app's window or on the frame a window
     // manager put around it: up to the top level, then into its frame.
     xcb_window_t current = window;
     for (int depth = 0; depth < deepestWindow && current != XCB_NONE && current != root_; ++depth) {
-        if (const auto pid = read(current)) {
+        if (const auto pid = wmPid(replies, current)) {
             return pid;
         }
         const auto tree = replies.get<xcb_query_tree_reply_t>(xcb_query_tree(connection_, current));
@@ -269,7 +309,7 @@ std::optional<std::int32_t> X11DesktopInspection::pidOf(xcb::Replies& replies, s
         if (tree->parent == root_) {
             const xcb_window_t* inner = xcb_query_tree_children(tree.get());
             for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-                if (const auto pid = read(inner[i])) {
+                if (const auto pid = wmPid(replies, inner[i])) {
                     return pid;
                 }
             }
@@ -321,12 +361,17 @@ std::optional<QString> X11DesktopInspection::appName(std::int32_t pid)
 
 std::optional<QString> X11DesktopInspection::appName(const QString& appID)
 {
-    if (!workspace_) {
-        return std::nullopt;
+    if (workspace_) {
+        for (const InstalledApp& app : workspace_->applications()) {
+            if (AppIdAliases::canonical(app.id) == appID) {
+                return app.name;
+            }
+        }
     }
-    for (const InstalledApp& app : workspace_->applications()) {
-        if (AppIdAliases::canonical(app.id) == appID) {
-            return app.name;
+    // An app the menus do not list (xedit) is named by its windows' class.
+    for (const WindowDescription& window : windows()) {
+        if (window.appID == appID && !window.ownerName.value_or(QString()).isEmpty()) {
+            return window.ownerName;
         }
     }
     return std::nullopt;

@@ -27,7 +27,8 @@ class Replies;
 //   display's id is its first RandR output. X has one pixel space, so points
 //   are root pixels and every scale is 1.
 // - Windows come from X11WindowList's global reading, the owner's pid from
-//   _NET_WM_PID and its app id from WM_CLASS through AppIdAliases.
+//   _NET_WM_PID, else from the process the server says made the window
+//   (X-Resource), and its app id from WM_CLASS through AppIdAliases.
 // - The app in front owns _NET_ACTIVE_WINDOW, or without a window manager
 //   the input focus. Activation asks the window manager through
 //   _NET_ACTIVE_WINDOW when it offers that, else raises and focuses the
@@ -35,14 +36,15 @@ class Replies;
 // - This program's windows are Qt's: it holds the keyboard when the focus
 //   window was made on Qt's connection (told by the server's resource id
 //   base), and a window takes clicks unless it is transparent for input or
-//   its input shape is empty.
+//   its input shape is empty. Giving one of them the keyboard sets the
+//   focus on it directly: the window manager does not manage them.
 // - Every reading waits for the server as long as a window list reading
 //   does; one it cuts short (another client grabbed the server) gives no
 //   displays and no app in front.
 class X11DesktopInspection : public DesktopInspection {
 public:
     // Nothing when the server cannot be reached. Installed apps are named
-    // from the workspace when one is given.
+    // from the workspace when one is given, others by their windows' class.
     static std::unique_ptr<X11DesktopInspection> open(const QByteArray& displayName, const Workspace* workspace);
     // On the display Qt draws on; nothing when the program does not run on X11.
     static std::unique_ptr<X11DesktopInspection> openForQt(const Workspace* workspace);
@@ -57,6 +59,8 @@ public:
     std::int32_t ownPID() const override;
     std::set<std::int64_t> ownClickableWindows() override;
     bool ownAppHoldsKeyboardFocus() override;
+    std::optional<std::int64_t> ownKeyboardWindow() override;
+    bool giveKeyboardTo(std::int64_t window) override;
     std::optional<std::int32_t> frontmostPID() override;
     std::optional<QString> appID(std::int32_t pid) override;
     std::optional<QString> appName(std::int32_t pid) override;
@@ -70,7 +74,13 @@ private:
 
     // The first of the pid's windows, front to back.
     std::optional<WindowDescription> windowOf(std::int32_t pid);
+    // The process of the app whose window (or a part of it, or its frame)
+    // this is: its _NET_WM_PID, else the process that made the window.
     std::optional<std::int32_t> pidOf(xcb::Replies& replies, std::uint32_t window);
+    std::optional<std::int32_t> wmPid(xcb::Replies& replies, std::uint32_t window);
+    std::optional<std::int32_t> wmPidAround(xcb::Replies& replies, std::uint32_t window);
+    // Whether a window was made on Qt's connection: one of this program's.
+    bool isOwn(std::uint32_t window) const;
 
     std::mutex mutex_;
     xcb_connection_t* connection_;
@@ -82,6 +92,8 @@ private:
     // Qt's connection, whose windows are this program's; none off X11.
     std::optional<std::uint32_t> qtResourceBase_;
     std::uint32_t resourceMask_ = 0;
+    // Whether the server tells the process behind a window (X-Resource 1.2).
+    bool asksClientPIDs_ = false;
 };
 
 } // namespace nemi

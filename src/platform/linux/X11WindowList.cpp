@@ -33,6 +33,7 @@ enum AtomIndex : std::size_t {
     wmPid,
     wmWindowOpacity,
     wmWindowType,
+    clientLeader,
     typeDesktop,
     typeDock,
     typeNormal,
@@ -63,6 +64,7 @@ constexpr std::array<const char*, atomCount> atomNames{
     "_NET_WM_PID",
     "_NET_WM_WINDOW_OPACITY",
     "_NET_WM_WINDOW_TYPE",
+    "WM_CLIENT_LEADER",
     "_NET_WM_WINDOW_TYPE_DESKTOP",
     "_NET_WM_WINDOW_TYPE_DOCK",
     "_NET_WM_WINDOW_TYPE_NORMAL",
@@ -209,12 +211,13 @@ struct Requests {
 class Reader {
 public:
     Reader(xcb_connection_t* connection, Replies& replies, xcb_window_t root, const std::vector<std::uint32_t>& atoms,
-        Watched& watched)
+        Watched& watched, bool asksClientPIDs)
         : c_(connection)
         , replies_(replies)
         , root_(root)
         , atoms_(atoms)
         , watched_(watched)
+        , asksClientPIDs_(asksClientPIDs)
     {
     }
 
@@ -253,6 +256,7 @@ public:
         }
 
         std::vector<WindowDescription> windows = records(candidates, desktop);
+        nameOwners(windows);
         // Both lists run from the bottom of the stack up.
         std::reverse(windows.begin(), windows.end());
         return windows;
@@ -453,6 +457,53 @@ private:
         return record;
     }
 
+    // A window that does not say which process made it or which app it is
+    // (Xt programs such as xedit set no _NET_WM_PID) is named by what the
+    // server knows: the process behind the connection that made it, and the
+    // WM_CLASS of its client leader, the window its app names itself by.
+    // Asked only of such windows, after the others' replies are in.
+    void nameOwners(std::vector<WindowDescription>& windows)
+    {
+        struct Asked {
+            std::optional<xcb_res_query_client_ids_cookie_t> pid;
+            std::optional<xcb_get_property_cookie_t> leader;
+        };
+        std::vector<Asked> asked(windows.size());
+        bool any = false;
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const auto window = static_cast<xcb_window_t>(*windows[i].number);
+            if (!windows[i].pid && asksClientPIDs_) {
+                asked[i].pid = xcb::askClientPID(c_, window);
+                any = true;
+            }
+            if (windows[i].ownerName.value_or(QString()).isEmpty()) {
+                asked[i].leader = askProperty(c_, window, atoms_[clientLeader], 1);
+                any = true;
+            }
+        }
+        if (!any) {
+            return;
+        }
+        std::vector<std::optional<xcb_get_property_cookie_t>> leaderClasses(windows.size());
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            if (asked[i].pid) {
+                windows[i].pid = xcb::clientPID(replies_, *asked[i].pid);
+            }
+            if (asked[i].leader) {
+                const std::optional<std::uint32_t> leader = firstValue(replies_, *asked[i].leader, XCB_ATOM_WINDOW);
+                if (leader && *leader != XCB_NONE && *leader != *windows[i].number) {
+                    leaderClasses[i] = askProperty(c_, *leader, XCB_ATOM_WM_CLASS, classLength);
+                }
+            }
+        }
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            if (leaderClasses[i]) {
+                windows[i].ownerName
+                    = xcb::windowClass(replies_.get<xcb_get_property_reply_t>(*leaderClasses[i]).get());
+            }
+        }
+    }
+
     // The window's level, judged by its type (the first one known, as EWMH
     // asks) and its states; nothing for the desktop background, which is
     // never one of the windows.
@@ -494,6 +545,7 @@ private:
     xcb_window_t root_;
     const std::vector<std::uint32_t>& atoms_;
     Watched& watched_;
+    const bool asksClientPIDs_;
 };
 
 } // namespace
@@ -505,16 +557,19 @@ std::unique_ptr<X11WindowList> X11WindowList::open(const QByteArray& displayName
         qCWarning(platformLog).noquote() << "Nemi can't see the desktop's windows:" << named.error().message;
         return nullptr;
     }
-    return std::unique_ptr<X11WindowList>(
-        new X11WindowList(named->opened.connection, named->opened.screen->root, std::move(named->atoms), std::move(clock)));
+    xcb_connection_t* connection = named->opened.connection;
+    const bool asksClientPIDs = xcb::answersClientPIDs(connection);
+    return std::unique_ptr<X11WindowList>(new X11WindowList(
+        connection, named->opened.screen->root, std::move(named->atoms), std::move(clock), asksClientPIDs));
 }
 
 X11WindowList::X11WindowList(xcb_connection_t* connection, std::uint32_t root, std::vector<std::uint32_t> atoms,
-    std::shared_ptr<ComputerClock> clock)
+    std::shared_ptr<ComputerClock> clock, bool asksClientPIDs)
     : connection_(connection)
     , root_(root)
     , atoms_(std::move(atoms))
     , clock_(std::move(clock))
+    , asksClientPIDs_(asksClientPIDs)
 {
 }
 
@@ -625,7 +680,8 @@ std::vector<WindowDescription> X11WindowList::whole(bool withPopUps)
     kept.changed = false;
     kept.windows.reset();
     ++watched_.reading;
-    std::vector<WindowDescription> windows = Reader(connection_, replies, root_, atoms_, watched_).read(withPopUps);
+    std::vector<WindowDescription> windows
+        = Reader(connection_, replies, root_, atoms_, watched_, asksClientPIDs_).read(withPopUps);
     if (replies.late()) {
         kept.changed = true;
         return {};

@@ -59,7 +59,9 @@ public:
     // The same windows in global points (y down), as a click meets them:
     // under a window manager the root's viewable override-redirect windows
     // (open menus, pop-ups, tooltips), which its stacking list leaves out, lie
-    // on top of its list. A window without _NET_WM_PID has no pid. Kept as
+    // on top of its list. A window without _NET_WM_PID has the pid of the
+    // local process that made it, when the server says (X-Resource), else
+    // none; one without WM_CLASS is named by its client leader's. Kept as
     // the other reading is, so the several readings of one step of work
     // read the windows once.
     std::vector<WindowDescription> globalWindows();
@@ -91,7 +93,7 @@ private:
     };
 
     X11WindowList(xcb_connection_t* connection, std::uint32_t root, std::vector<std::uint32_t> atoms,
-        std::shared_ptr<ComputerClock> clock);
+        std::shared_ptr<ComputerClock> clock, bool asksClientPIDs);
     // The whole reading with or without pop-ups: the kept one while no
     // change was heard of.
     std::vector<WindowDescription> whole(bool withPopUps);
@@ -107,6 +109,8 @@ private:
     // Interned once, in the order the reader names them.
     std::vector<std::uint32_t> atoms_;
     std::shared_ptr<ComputerClock> clock_;
+    // Whether the server tells the process behind a window (X-Resource 1.2).
+    bool asksClientPIDs_;
     // Whether the server is asked to tell of changes: only once readings are
     // kept, so a list read now and then piles up no events.
     bool watching_ = false;

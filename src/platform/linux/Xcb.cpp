@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <poll.h>
 
 namespace nemi::xcb {
@@ -74,6 +75,42 @@ bool checkBy(xcb_connection_t* connection, xcb_void_cookie_t cookie, Deadline de
     xcb_generic_error_t* error = xcb_request_check(connection, cookie);
     std::free(error);
     return error == nullptr;
+}
+
+bool answersClientPIDs(xcb_connection_t* connection)
+{
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_res_id);
+    if (!extension || !extension->present) {
+        return false;
+    }
+    // Client ids came with X-Resource 1.2.
+    const auto version = reply(connection, xcb_res_query_version(connection, 1, 2), &xcb_res_query_version_reply);
+    return version && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
+}
+
+xcb_res_query_client_ids_cookie_t askClientPID(xcb_connection_t* connection, xcb_window_t window)
+{
+    const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    return xcb_res_query_client_ids(connection, 1, &spec);
+}
+
+std::optional<std::int32_t> clientPID(Replies& replies, xcb_res_query_client_ids_cookie_t cookie)
+{
+    const auto ids = replies.get<xcb_res_query_client_ids_reply_t>(cookie);
+    if (!ids) {
+        return std::nullopt;
+    }
+    for (auto id = xcb_res_query_client_ids_ids_iterator(ids.get()); id.rem > 0; xcb_res_client_id_value_next(&id)) {
+        if ((id.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) == 0
+            || xcb_res_client_id_value_value_length(id.data) < 1) {
+            continue;
+        }
+        const std::uint32_t pid = *xcb_res_client_id_value_value(id.data);
+        if (pid > 0 && pid <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
+            return static_cast<std::int32_t>(pid);
+        }
+    }
+    return std::nullopt;
 }
 
 Deadline deadlineIn(double seconds)

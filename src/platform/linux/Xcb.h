@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -96,6 +97,19 @@ std::vector<std::uint32_t> values(const xcb_get_property_reply_t* got, xcb_atom_
 // instance name); empty when it has none.
 QString windowClass(xcb_connection_t* connection, xcb_get_property_cookie_t cookie);
 QString windowClass(const xcb_get_property_reply_t* got);
+
+// The process behind a window, as the server knows it from the window's
+// connection (the X-Resource extension's client ids, 1.2 or later): what
+// names a window's app when the window does not carry _NET_WM_PID.
+// Whether the server answers such questions, asked once per connection
+// (before any other request is left waiting for its reply).
+bool answersClientPIDs(xcb_connection_t* connection);
+// Asks for the process that made the window's connection; the question is
+// sent with the others of a reading and its reply read with clientPID.
+xcb_res_query_client_ids_cookie_t askClientPID(xcb_connection_t* connection, xcb_window_t window);
+// The process in the reply; none for a client on another machine, whose
+// process the server does not know, or a window gone.
+std::optional<std::int32_t> clientPID(Replies& replies, xcb_res_query_client_ids_cookie_t cookie);
 
 // The atoms of the names, asked together; XCB_NONE for one the server did
 // not give.

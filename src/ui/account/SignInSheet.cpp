@@ -8,7 +8,6 @@
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiScroll.h"
 
-#include <QCoreApplication>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -20,8 +19,6 @@ namespace nemi {
 namespace {
 
 constexpr int notNowInset = 16;
-// Below a notice scrolled into sight.
-constexpr int noticeMargin = 24;
 // Between "Not now" and the top edge of what scrolls, which passes under
 // nothing.
 constexpr int notNowGap = 4;
@@ -71,15 +68,8 @@ SignInSheet::SignInSheet(AppModel& model, const DesignContext& design, bool firs
     pageLayout->addStretch(1);
     QScrollArea* scroll = NemiScroll::around(design, page, this);
     // A notice (a refusal, or the wait for the keyring) may come in below
-    // what the sheet shows; it is brought into sight, with the button that
-    // tries again under it where both fit, once the page has taken its new
-    // height.
-    connect(view_, &SignInView::noticeShown, scroll, [this, scroll] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        scroll->ensureWidgetVisible(&view_->primary(), 0, 0);
-        QWidget* shown = view_->showsKeyringWait() ? static_cast<QWidget*>(&view_->keyringNotice()) : &view_->notice();
-        scroll->ensureWidgetVisible(shown, 0, noticeMargin);
-    });
+    // what the sheet shows.
+    connect(view_, &SignInView::noticeShown, scroll, [this, scroll] { view_->bringNoticeIntoSight(*scroll); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, band, 0, 0);
     layout->addWidget(scroll);

@@ -14,13 +14,17 @@
 #include "ui/design/NemiPillField.h"
 #include "ui/design/NemiText.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QScrollArea>
 
 namespace nemi {
 
 namespace {
 
 constexpr int maxWidth = 420;
+// Below a notice scrolled into sight.
+constexpr int noticeMargin = 24;
 
 // The column's groups, top to bottom.
 enum Group { headerGroup, googleGroup, dividerGroup, fieldGroup, noticeGroup, buttonGroup };
@@ -238,6 +242,13 @@ bool SignInView::showsNotice() const
 bool SignInView::showsKeyringWait() const
 {
     return keyringMotion_->isShown();
+}
+
+void SignInView::bringNoticeIntoSight(QScrollArea& area)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    area.ensureWidgetVisible(primary_, 0, 0);
+    area.ensureWidgetVisible(showsKeyringWait() ? keyringNotice_ : notice_, 0, noticeMargin);
 }
 
 void SignInView::submit()

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class QScrollArea;
+
 namespace nemi {
 
 class DesignContext;
@@ -94,6 +96,12 @@ public:
     bool showsName() const;
     bool showsNotice() const;
     bool showsKeyringWait() const;
+
+    // Scrolls the area the view scrolls in, once the page has taken its new
+    // height, so that the primary button shows and then the notice showing
+    // above it, with room below; where both do not fit, the notice wins. For
+    // a host to call on noticeShown.
+    void bringNoticeIntoSight(QScrollArea& area);
 
     // The primary button and Return in the password field.
     void submit();

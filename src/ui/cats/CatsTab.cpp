@@ -16,12 +16,9 @@
 #include "ui/design/NemiHaptics.h"
 #include "ui/design/NemiScroll.h"
 #include "ui/design/NemiText.h"
-#include "ui/design/PlainText.h"
 
 #include <QBoxLayout>
 #include <QEvent>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -253,22 +250,14 @@ void CatsTab::askToDelete(const CatProfile& cat)
 {
     confirmDelete_ = cat;
     delete confirmation_;
-    auto* box = new QMessageBox(QMessageBox::Warning, CatsTabRules::confirmTitle(cat.name),
-        CatsTabRules::confirmTitle(cat.name), QMessageBox::NoButton, this);
-    box->setInformativeText(CatsTabRules::confirmMessage(cat.name));
-    // The cat's name shows as it stands, not as markup.
-    PlainText::keepPlain(*box);
-    QPushButton* remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
-    QPushButton* keep = box->addButton(QStringLiteral("Keep"), QMessageBox::RejectRole);
-    box->setDefaultButton(keep);
-    box->setEscapeButton(keep);
-    box->setWindowModality(Qt::WindowModal);
-    connect(box, &QMessageBox::finished, this, [this, box, remove] {
-        box->deleteLater();
-        answered(box->clickedButton() == remove);
-    });
-    confirmation_ = box;
-    box->open();
+    confirmation_ = NemiConfirmation::ask(design_,
+        {
+            .title = CatsTabRules::confirmTitle(cat.name),
+            .message = CatsTabRules::confirmMessage(cat.name),
+            .act = QStringLiteral("Delete"),
+            .keep = QStringLiteral("Keep"),
+        },
+        *this, [this](bool deleteIt) { answered(deleteIt); });
 }
 
 void CatsTab::answered(bool deleteIt)

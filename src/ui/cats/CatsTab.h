@@ -1,12 +1,12 @@
 #pragma once
 
 #include "cats/CatProfile.h"
-#include "model/CatPreview.h"
 #include "core/cats/CatsTabRules.h"
+#include "model/CatPreview.h"
 #include "ui/cats/CatLooks.h"
+#include "ui/design/NemiConfirmation.h"
 #include "ui/livecat/LiveCatStage.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -71,7 +71,7 @@ public:
     // None while there are cats.
     NemiEmptyState* emptyState() const { return cats_ ? nullptr : empty_; }
     // The delete confirmation while it is open.
-    QMessageBox* confirmation() const { return confirmation_; }
+    NemiConfirmation* confirmation() const { return confirmation_; }
     QScrollArea& scrollArea() const { return *scroll_; }
     // The motion of the preview's last change.
     const std::optional<MotionCurve>& lastMotion() const { return lastMotion_; }
@@ -117,7 +117,7 @@ private:
     QWidget* emptyPage_ = nullptr;
     NemiEmptyState* empty_ = nullptr;
     std::optional<bool> emptyOffersNewCat_;
-    QPointer<QMessageBox> confirmation_;
+    QPointer<NemiConfirmation> confirmation_;
     std::optional<MotionCurve> lastMotion_;
 };
 

@@ -9,8 +9,9 @@
 #include "ui/design/GlassEnvironment.h"
 #include "ui/design/NemiColors.h"
 
-#include <QPainter>
+#include <QBackingStore>
 #include <QEvent>
+#include <QPainter>
 #include <QShortcut>
 
 #include <utility>
@@ -62,6 +63,10 @@ void ChatBarPanel::setCompositing(bool compositing)
     if (surface_) {
         surface_->setCompositing(compositing);
     }
+    // The compositor came or went just now: the window is cut, or made
+    // whole, at once.
+    nextCut_.reset();
+    cut(surface_ ? surface_->drawnRegion() : QRegion());
     reshape();
     update();
 }
@@ -70,22 +75,63 @@ void ChatBarPanel::reshape()
 {
     const QRegion drawn = surface_ ? surface_->drawnRegion() : QRegion();
     shaper_.setInputRegion(winId(), drawn);
-    // A window of a new size holds its old picture, kept at its bottom, until
-    // it paints: the new cut would show that picture out of place and black
-    // where nothing is yet. The old cut, moved with the picture, shows it
-    // where it stood until the new one is painted.
-    if (!compositing_ && isVisible() && size() != cutSize_) {
-        cutWaitsForPicture_ = true;
-        shaper_.setVisibleRegion(winId(), cut_.translated(0, height() - cutSize_.height()));
-        update();
+    if (compositing_ || !isVisible()) {
+        // No picture of it shows out of place: with a compositor the window
+        // stays whole and its clear pixels blend, and a hidden one shows
+        // nothing.
+        nextCut_.reset();
+        cut(drawn);
         return;
     }
-    cut(drawn);
+    keepCutAtBottom();
+    // A cut that grew before its picture came would show black where
+    // nothing is painted yet, and one that shrank after it would show the
+    // new picture's clear pixels black; a cut and a picture of different
+    // moments show a piece of the old picture out of place. The new cut
+    // waits for the paint of the picture it was made for.
+    if (drawn == cut_) {
+        nextCut_.reset();
+        return;
+    }
+    nextCut_ = drawn;
+    update();
+}
+
+void ChatBarPanel::keepCutAtBottom()
+{
+    // A window of a new size holds its old picture at its bottom until it
+    // paints: the old cut goes with it.
+    if (!compositing_ && size() != cutSize_) {
+        cut(cut_.translated(0, height() - cutSize_.height()));
+    }
+}
+
+void ChatBarPanel::cutBeforePaint()
+{
+    // What the new picture does not draw goes now, showing what is below
+    // while the picture is painted.
+    if (nextCut_ && (cut_ & *nextCut_) != cut_) {
+        cut(cut_ & *nextCut_);
+    }
+}
+
+void ChatBarPanel::cutAfterPaint()
+{
+    if (!nextCut_) {
+        return;
+    }
+    const QRegion before = cut_;
+    cut(*std::exchange(nextCut_, std::nullopt));
+    // The server drops what is painted outside the cut: the part the cut
+    // takes in now is put on the screen again before it can show black.
+    const QRegion uncovered = cut_ - before;
+    if (!uncovered.isEmpty() && backingStore()) {
+        backingStore()->flush(uncovered, windowHandle());
+    }
 }
 
 void ChatBarPanel::cut(const QRegion& region)
 {
-    cutWaitsForPicture_ = false;
     cut_ = region;
     cutSize_ = size();
     // With a compositor the window stays whole and its clear pixels blend.
@@ -96,8 +142,12 @@ bool ChatBarPanel::event(QEvent* event)
 {
     const bool handled = NemiKeyPanel::event(event);
     // The new picture has been painted and handed to the server.
-    if (event->type() == QEvent::UpdateRequest && cutWaitsForPicture_) {
-        cut(surface_ ? surface_->drawnRegion() : QRegion());
+    if (event->type() == QEvent::UpdateRequest) {
+        cutAfterPaint();
+    }
+    // Nothing shows of a hidden window: it shows again cut as it is drawn.
+    if (event->type() == QEvent::Hide && nextCut_) {
+        cut(*std::exchange(nextCut_, std::nullopt));
     }
     return handled;
 }
@@ -137,6 +187,9 @@ void ChatBarPanel::moveEvent(QMoveEvent* event)
 void ChatBarPanel::resizeEvent(QResizeEvent* event)
 {
     NemiKeyPanel::resizeEvent(event);
+    if (isVisible()) {
+        keepCutAtBottom();
+    }
     if (surface_) {
         surface_->setGeometry(rect());
     }
@@ -155,6 +208,7 @@ void ChatBarPanel::paintEvent(QPaintEvent*)
     if (compositing_ || !surface_) {
         return;
     }
+    cutBeforePaint();
     // Behind the smoothed edges of what is drawn, so that they blend into
     // paper rather than into black.
     QPainter painter(this);

@@ -17,8 +17,10 @@ class WindowShaper;
 // surface draws takes clicks: a click in the margin reaches the window
 // below. With a compositor it is translucent; without one, clear pixels
 // would show black, so it is also cut to what the surface draws, which
-// takes the opaque look and does not fade (it scales only); a change of its
-// size shows none of its old picture. Esc closes it through `onEscape`.
+// takes the opaque look and does not fade (it scales only). The cut and the
+// picture change together: each new cut waits for the paint of the picture
+// it was made for, and a change of the window's size keeps the old picture
+// and its cut at the bottom until then. Esc closes it through `onEscape`.
 class ChatBarPanel final : public NemiKeyPanel {
     Q_OBJECT
 
@@ -56,8 +58,14 @@ protected:
 
 private:
     void reshape();
+    void keepCutAtBottom();
+    // Around a paint: before it, the cut keeps only what the new picture
+    // draws too; after it, the cut is the new one, and what it shows anew is
+    // put on the screen at once.
+    void cutBeforePaint();
+    void cutAfterPaint();
     // Shows the window within `region` from now on (all of it with a
-    // compositor), its picture as painted.
+    // compositor).
     void cut(const QRegion& region);
 
     const DesignContext& design_;
@@ -66,12 +74,12 @@ private:
     ChatBarSurface* surface_ = nullptr;
     // The window that had the keyboard when the bar took it.
     std::optional<unsigned long> keyboardBefore_;
-    // The region the window shows, made for a window of cutSize_; while the
-    // window's new size waits for its new picture, the old one shows where
-    // it stood.
+    // The region the window shows, made for a window of cutSize_; the server
+    // keeps the picture at the window's bottom as its size changes.
     QRegion cut_;
     QSize cutSize_;
-    bool cutWaitsForPicture_ = false;
+    // The cut of the picture not yet painted.
+    std::optional<QRegion> nextCut_;
 };
 
 } // namespace nemi

@@ -78,7 +78,7 @@ ChatBarSnapshot ChatBarSnapshot::of(const Inputs& in)
     std::vector<ChatActionEntry> entries;
     entries.reserve(in.actions.size());
     for (auto row = in.actions.rbegin(); row != in.actions.rend(); ++row) {
-        entries.push_back({row->tool, row->argsSummary, row->decision, row->time, row->outcome});
+        entries.push_back({row->tool, row->argsSummary, row->decision, row->time, row->outcome, row->call});
     }
     out.chips = ChatToolChips::chips(entries, in.runClock.startedAt, out.activity, in.now, in.runClock.endedAt);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/design/ColorScheme.h"
+#include "ui/design/FocusRings.h"
 #include "ui/design/NemiMarkCache.h"
 #include "ui/design/SurfaceCache.h"
 
@@ -15,8 +16,9 @@ class Timers;
 
 // What every view of the design system draws with: the scheme, the
 // person's accessibility settings, tactile feedback, the clock and timers
-// its indicators and toasts run on, and the surfaces and marks painted so
-// far. Start-up makes one and hands it to the windows.
+// its indicators and toasts run on, the surfaces and marks painted so far,
+// and which focus shows its ring. Start-up makes one, once the application
+// exists, and hands it to the windows.
 class DesignContext {
 public:
     DesignContext(Appearance& appearance, const AccessibilitySettings& accessibility, NemiHaptics& haptics, Timers& timers);
@@ -46,6 +48,7 @@ private:
     Timers& timers_;
     mutable SurfaceCache surfaces_;
     mutable NemiMarkCache marks_;
+    FocusRings focusRings_;
 };
 
 } // namespace nemi

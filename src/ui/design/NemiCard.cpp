@@ -6,6 +6,7 @@
 #include "ui/design/Appearance.h"
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignContext.h"
+#include "ui/design/FocusRings.h"
 #include "ui/design/MotionAnimation.h"
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiFonts.h"
@@ -176,7 +177,7 @@ void NemiCardButton::applyPress()
 
 void NemiCardButton::paintEvent(QPaintEvent*)
 {
-    if (!hasFocus()) {
+    if (!FocusRings::shown(*this)) {
         return;
     }
     QPainter painter(this);

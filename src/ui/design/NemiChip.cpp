@@ -5,8 +5,8 @@
 #include "platform/AccessibilitySettings.h"
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignContext.h"
+#include "ui/design/FocusRings.h"
 #include "ui/design/MotionAnimation.h"
-#include "ui/design/TabularDigits.h"
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiFonts.h"
 #include "ui/design/NemiHaptics.h"
@@ -14,6 +14,7 @@
 #include "ui/design/StyledText.h"
 #include "ui/design/SurfacePainter.h"
 #include "ui/design/SymbolCatalog.h"
+#include "ui/design/TabularDigits.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -208,7 +209,7 @@ void NemiChip::paintEvent(QPaintEvent*)
             layer.translate(-pill.center());
         }
         paintChip(layer, pill, design_, title_, symbol(), style_);
-        if (hasFocus()) {
+        if (FocusRings::shown(*this)) {
             paintFocusRing(layer, pillPath(NemiPillShape::capsule().inset(-2), pill), design_.scheme());
         }
     });

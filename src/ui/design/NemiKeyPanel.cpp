@@ -30,6 +30,10 @@ bool NemiKeyPanel::eventFilter(QObject* watched, QEvent* event)
     if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress && !isActiveWindow()) {
         QWindow* holder = QGuiApplication::focusWindow();
         before_ = holder != windowHandle() ? holder : nullptr;
+        otherBefore_.reset();
+        if (const std::optional<unsigned long> focus = x11::keyboardFocus(); !before_ && focus != winId()) {
+            otherBefore_ = focus;
+        }
         x11::activateForPress(winId(), static_cast<std::uint32_t>(static_cast<QMouseEvent*>(event)->timestamp()));
     }
     return QWidget::eventFilter(watched, event);
@@ -38,12 +42,15 @@ bool NemiKeyPanel::eventFilter(QObject* watched, QEvent* event)
 void NemiKeyPanel::handBackKeyboard()
 {
     QWindow* holder = std::exchange(before_, nullptr);
+    const std::optional<unsigned long> other = std::exchange(otherBefore_, std::nullopt);
     // The click's focus change may not have been heard of yet: the holder
     // still reads as focused then. Any other window means the person went on
     // elsewhere.
     QWindow* focused = QGuiApplication::focusWindow();
     if (holder && holder->isVisible() && (focused == windowHandle() || focused == holder)) {
         holder->requestActivate();
+    } else if (other && x11::keyboardFocus() == winId()) {
+        x11::giveKeyboardBack(*other);
     }
 }
 

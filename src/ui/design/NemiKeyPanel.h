@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QWindow;
 
 namespace nemi {
@@ -24,15 +26,19 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // Gives the keyboard back to the window of this program that held it
-    // when a click gave it to this panel, if it is still shown and the
-    // keyboard went nowhere else since.
+    // Gives the keyboard back to the window that held it when a click gave
+    // it to this panel, if the keyboard went nowhere else since: a window of
+    // this program while it is still shown, or another program's (the app
+    // computer use was working in), which would otherwise be left with no
+    // window holding the keyboard once the panel goes.
     void handBackKeyboard();
 
 private:
     // Watches the presses on the panel's own window once it has one.
     bool watching_ = false;
     QPointer<QWindow> before_;
+    // Another program's window (X's), when none of this program's had it.
+    std::optional<unsigned long> otherBefore_;
 };
 
 } // namespace nemi

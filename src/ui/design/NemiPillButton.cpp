@@ -3,6 +3,7 @@
 #include "platform/AccessibilitySettings.h"
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignContext.h"
+#include "ui/design/FocusRings.h"
 #include "ui/design/GlassEnvironment.h"
 #include "ui/design/IndicatorTimeline.h"
 #include "ui/design/MotionAnimation.h"
@@ -132,7 +133,7 @@ NemiPillDrawing NemiPillButton::drawing() const
     out.scheme = design_.scheme();
     out.glassMode = glassEnvironment(*this, design_.accessibility()).mode();
     out.increasedContrast = design_.accessibility().increasesContrast();
-    out.focused = hasFocus();
+    out.focused = FocusRings::shown(*this);
     out.textScale = design_.accessibility().textScale();
     out.time = timeline_->time();
     out.scale = scale_;

@@ -61,6 +61,9 @@ QScrollArea* NemiScroll::around(const DesignContext& design, QWidget* page, QWid
 {
     auto* area = new QScrollArea(parent);
     clear(*area);
+    // Not a stop of its own: it draws no ring, and Tab goes to the controls
+    // on its page, which it scrolls into sight as they take the focus.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     followScheme(design, *area->verticalScrollBar(), barMargins);

@@ -5,6 +5,7 @@
 #include "platform/AccessibilitySettings.h"
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignContext.h"
+#include "ui/design/FocusRings.h"
 #include "ui/design/MotionAnimation.h"
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiHaptics.h"
@@ -294,7 +295,7 @@ void NemiSegmentedPills::paintEvent(QPaintEvent*)
         painter.restore();
     }
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        if (buttons_[i]->hasFocus()) {
+        if (FocusRings::shown(*buttons_[i])) {
             paintFocusRing(painter, pillPath(capsule, segmentRect(i)), scheme);
         }
     }

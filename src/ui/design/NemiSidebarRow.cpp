@@ -5,6 +5,7 @@
 #include "platform/AccessibilitySettings.h"
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignContext.h"
+#include "ui/design/FocusRings.h"
 #include "ui/design/MotionAnimation.h"
 #include "ui/design/NemiColors.h"
 #include "ui/design/ShapePaths.h"
@@ -162,9 +163,7 @@ void NemiSidebarRow::paintEvent(QPaintEvent*)
         const double textLeft = content.left() + NemiSidebarRowMetrics::iconColumn + NemiSidebarRowMetrics::spacing;
         title.draw(layer, QRectF(textLeft, content.top(), std::max(0.0, content.right() - textLeft), content.height()), color,
             Qt::AlignLeft, false);
-        // Only once the keyboard has moved the focus in this window: the
-        // focus a window gives its first row as it opens is not the person's.
-        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        if (FocusRings::shown(*this)) {
             paintFocusRing(layer, pillPath(rowCapsule.inset(-NemiSidebarRowMetrics::ringOutset), pill), scheme);
         }
     });

@@ -6,6 +6,7 @@
 #include "platform/AccessibilitySettings.h"
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignContext.h"
+#include "ui/design/FocusRings.h"
 #include "ui/design/MotionAnimation.h"
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiHaptics.h"
@@ -161,7 +162,7 @@ void NemiSwitch::paintEvent(QPaintEvent*)
         } else {
             paintState(layer, progress_, 1);
         }
-        if (hasFocus()) {
+        if (FocusRings::shown(*this)) {
             paintFocusRing(layer, pillPath(switchCapsule.inset(-2), trackRect()), design_.scheme());
         }
     });

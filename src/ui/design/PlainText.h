@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QMessageBox;
-
 namespace nemi {
 
 // Texts from outside the program (a chat's title, a cat's name, an e-mail
@@ -15,9 +13,6 @@ namespace PlainText {
 // For a menu item or action, which takes an "&" for the mark of a shortcut
 // key ("Q&A" would show as "QA" and answer Alt+A).
 QString forAction(const QString& text);
-// Shows the box's text and informative text as they stand. Call it once
-// both are set: Qt makes the informative line on the first.
-void keepPlain(QMessageBox& box);
 
 } // namespace PlainText
 } // namespace nemi

@@ -2,6 +2,7 @@
 
 #include "core/chat/ChatDay.h"
 #include "ui/design/DesignContext.h"
+#include "ui/design/FocusRings.h"
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiFonts.h"
 #include "ui/home/ChatListModel.h"
@@ -35,7 +36,7 @@ void ChatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const ColorScheme scheme = design_.scheme();
     const QRectF pill = QRectF(option.rect).adjusted(ringRoom, ringRoom, -ringRoom, -ringRoom);
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-    const bool focused = view && view->hasFocus() && view->currentIndex() == index;
+    const bool focused = view && FocusRings::shown(*view) && view->currentIndex() == index;
     S::paint(*painter, pill,
         {
             .selected = openChat_() == index.data(ChatListModel::IdRole).toString(),

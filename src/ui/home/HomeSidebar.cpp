@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace nemi {
 
@@ -372,10 +373,14 @@ void HomeSidebar::refresh()
     for (const auto& [tab, row] : tabs_) {
         row->setSelected(model_.tab() == tab);
     }
-    // The keyboard follows the chosen tab, so no other row keeps its ring.
-    if (const auto focused = std::ranges::find_if(tabs_, [](const auto& entry) { return entry.second->hasFocus(); });
-        focused != tabs_.end() && focused->first != model_.tab()) {
-        tabs_.at(model_.tab())->setFocus(Qt::OtherFocusReason);
+    // The keyboard follows a newly chosen tab, so no other row keeps its
+    // ring; a row Tab moved it to keeps it through every other change.
+    if (std::exchange(chosen_, model_.tab()) != model_.tab()) {
+        if (const auto focused = std::ranges::find_if(
+                tabs_, [](const auto& entry) { return entry.second->hasFocus(); });
+            focused != tabs_.end() && focused->first != model_.tab()) {
+            tabs_.at(model_.tab())->setFocus(Qt::OtherFocusReason);
+        }
     }
     const bool chats = model_.tab() == HomeTab::chats;
     if (recentBox_->isVisibleTo(this) != chats) {

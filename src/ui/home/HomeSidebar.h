@@ -122,6 +122,8 @@ private:
     NemiMark* mark_ = nullptr;
     QLabel* catName_ = nullptr;
     std::map<HomeTab, NemiSidebarRow*> tabs_;
+    // The tab the rows show chosen, until the model chooses another.
+    std::optional<HomeTab> chosen_;
     QWidget* recentBox_ = nullptr;
     QSpacerItem* recentRoom_ = nullptr;
     NemiPillField* search_ = nullptr;

@@ -19,8 +19,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -205,20 +203,14 @@ void SettingsTab::showAccount()
 void SettingsTab::askToSignOut()
 {
     delete confirmation_;
-    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Sign out of Nemi?"),
-        QStringLiteral("Sign out of Nemi?"), QMessageBox::NoButton, this);
-    box->setInformativeText(QStringLiteral("Your cats and chats stay in your account. You can sign back in any time."));
-    QPushButton* signOut = box->addButton(QStringLiteral("Sign out"), QMessageBox::DestructiveRole);
-    QPushButton* stay = box->addButton(QStringLiteral("Stay signed in"), QMessageBox::RejectRole);
-    box->setDefaultButton(stay);
-    box->setEscapeButton(stay);
-    box->setWindowModality(Qt::WindowModal);
-    connect(box, &QMessageBox::finished, this, [this, box, signOut] {
-        box->deleteLater();
-        signOutAnswered(box->clickedButton() == signOut);
-    });
-    confirmation_ = box;
-    box->open();
+    confirmation_ = NemiConfirmation::ask(design_,
+        {
+            .title = QStringLiteral("Sign out of Nemi?"),
+            .message = QStringLiteral("Your cats and chats stay in your account. You can sign back in any time."),
+            .act = QStringLiteral("Sign out"),
+            .keep = QStringLiteral("Stay signed in"),
+        },
+        *this, [this](bool signOut) { signOutAnswered(signOut); });
 }
 
 void SettingsTab::signOutAnswered(bool signOut)

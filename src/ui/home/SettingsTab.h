@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/design/NemiConfirmation.h"
+
 #include <QIcon>
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -63,7 +64,7 @@ public:
     NemiText* signInPrompt() const { return signInPrompt_; }
     NemiPillButton* signInButton() const { return signIn_; }
     // The sign-out confirmation while it is open.
-    QMessageBox* confirmation() const { return confirmation_; }
+    NemiConfirmation* confirmation() const { return confirmation_; }
 
     NemiSegmentedPills& appearancePills() const { return *appearance_; }
     NemiSegmentedPills& sizePills() const { return *size_; }
@@ -121,7 +122,7 @@ private:
     NemiPillButton* signOut_ = nullptr;
     NemiText* signInPrompt_ = nullptr;
     NemiPillButton* signIn_ = nullptr;
-    QPointer<QMessageBox> confirmation_;
+    QPointer<NemiConfirmation> confirmation_;
 
     NemiSegmentedPills* appearance_ = nullptr;
     NemiSegmentedPills* size_ = nullptr;

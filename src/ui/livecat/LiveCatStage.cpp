@@ -5,6 +5,7 @@
 #include "platform/AccessibilitySettings.h"
 #include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignContext.h"
+#include "ui/design/FocusRings.h"
 #include "ui/design/NemiColors.h"
 #include "ui/design/ShapePaths.h"
 #include "ui/design/SurfacePainter.h"
@@ -164,7 +165,7 @@ void LiveCatStage::paintEvent(QPaintEvent*)
     painter.drawImage(shadowCorner + shadow.offset, shadow.image);
     painter.restore();
 
-    if (hasFocus()) {
+    if (FocusRings::shown(*this)) {
         paintFocusRing(painter, surfacePath(shape, card.adjusted(-ringOutside, -ringOutside, ringOutside, ringOutside)), scheme);
     }
 }

@@ -5,6 +5,7 @@
 #include "model/ports/DesktopCatPort.h"
 #include "platform/AccessibilitySettings.h"
 #include "platform/SettingsStore.h"
+#include "ui/account/SignInView.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiCard.h"
 #include "ui/design/NemiColors.h"
@@ -184,8 +185,17 @@ QWidget* OnboardingFlow::stepView(OnboardingStep step)
     switch (step) {
     case OnboardingStep::hi:
         return new HiStep(design_);
-    case OnboardingStep::signIn:
-        return new SignInStep(design_, model_, [this] { next(); });
+    case OnboardingStep::signIn: {
+        auto* signIn = new SignInStep(design_, model_, [this] { next(); });
+        // A notice comes in above the Sign in button, which it would push
+        // below the card's footer; the page the step is on scrolls both in.
+        connect(&signIn->form(), &SignInView::noticeShown, this, [this, signIn] {
+            if (area_->step() == signIn) {
+                signIn->form().bringNoticeIntoSight(*area_->page());
+            }
+        });
+        return signIn;
+    }
     case OnboardingStep::meetCat:
         return new MeetCatStep(design_, stages_, model_.store(), model_.activeCatName());
     case OnboardingStep::talk:

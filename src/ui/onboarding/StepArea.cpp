@@ -44,8 +44,6 @@ QScrollArea* StepArea::pageFor(QWidget* view)
     column->addStretch();
     // The card's paper shows through.
     QScrollArea* page = NemiScroll::around(design_, content, this);
-    // Tab goes to the step's controls, not to the page around them.
-    page->setFocusPolicy(Qt::NoFocus);
     page->setGeometry(rect());
     page->show();
     return page;

@@ -16,12 +16,14 @@ ToolResult result(const QString& id, bool withImage = true)
     return made;
 }
 
-ToolCall ledgerCall(const QString& id, const QString& tool = QStringLiteral("list_dir"), JSONObject args = {})
+ToolCall ledgerCall(const QString& id, const QString& tool = QStringLiteral("list_dir"), JSONObject args = {},
+    std::optional<QString> task = std::nullopt)
 {
     ToolCall made;
     made.id = id;
     made.tool = tool;
     made.args = std::move(args);
+    made.task = std::move(task);
     return made;
 }
 
@@ -58,11 +60,13 @@ TEST_F(CallLedgerTest, The513thIdPushesTheFirstOut)
 }
 
 // A service that started again, or another account, numbers other calls the
-// same: only the very call it answered is answered again from memory.
-TEST_F(CallLedgerTest, AnIdIsAnsweredAgainOnlyForTheSameToolAndArguments)
+// same: only the very call it answered, in the same task, is answered again
+// from memory.
+TEST_F(CallLedgerTest, AnIdIsAnsweredAgainOnlyForTheSameToolArgumentsAndTask)
 {
     const JSONObject home{{QStringLiteral("path"), JSONValue(QStringLiteral("~"))}};
-    const ToolCall listing = ledgerCall(QStringLiteral("call-1"), QStringLiteral("list_dir"), home);
+    const QString task = QStringLiteral("task-1");
+    const ToolCall listing = ledgerCall(QStringLiteral("call-1"), QStringLiteral("list_dir"), home, task);
     const ToolResult answer = result(QStringLiteral("call-1"), false);
     const struct {
         const char* name;
@@ -71,18 +75,23 @@ TEST_F(CallLedgerTest, AnIdIsAnsweredAgainOnlyForTheSameToolAndArguments)
         CallLedger::Begin running;  // while it still ran
     } cases[] = {
         {"the same call", listing, answer, CallLedger::Running{}},
-        {"another tool", ledgerCall(QStringLiteral("call-1"), QStringLiteral("read_file"), home),
+        {"another tool", ledgerCall(QStringLiteral("call-1"), QStringLiteral("read_file"), home, task),
             CallLedger::Fresh{.idReused = true}, CallLedger::Running{.anotherCall = true}},
         {"other arguments",
             ledgerCall(QStringLiteral("call-1"), QStringLiteral("list_dir"),
-                {{QStringLiteral("path"), JSONValue(QStringLiteral("~/Documents"))}}),
+                {{QStringLiteral("path"), JSONValue(QStringLiteral("~/Documents"))}}, task),
             CallLedger::Fresh{.idReused = true}, CallLedger::Running{.anotherCall = true}},
         {"an argument more",
             ledgerCall(QStringLiteral("call-1"), QStringLiteral("list_dir"),
-                {{QStringLiteral("path"), JSONValue(QStringLiteral("~"))}, {QStringLiteral("x"), JSONValue(1)}}),
+                {{QStringLiteral("path"), JSONValue(QStringLiteral("~"))}, {QStringLiteral("x"), JSONValue(1)}}, task),
             CallLedger::Fresh{.idReused = true}, CallLedger::Running{.anotherCall = true}},
         {"a number for text", ledgerCall(QStringLiteral("call-1"), QStringLiteral("list_dir"),
-                                  {{QStringLiteral("path"), JSONValue(1)}}),
+                                  {{QStringLiteral("path"), JSONValue(1)}}, task),
+            CallLedger::Fresh{.idReused = true}, CallLedger::Running{.anotherCall = true}},
+        // A later task's call may read what the first one's answer no longer says.
+        {"another task", ledgerCall(QStringLiteral("call-1"), QStringLiteral("list_dir"), home, QStringLiteral("task-2")),
+            CallLedger::Fresh{.idReused = true}, CallLedger::Running{.anotherCall = true}},
+        {"no task", ledgerCall(QStringLiteral("call-1"), QStringLiteral("list_dir"), home),
             CallLedger::Fresh{.idReused = true}, CallLedger::Running{.anotherCall = true}},
     };
     for (const auto& c : cases) {
@@ -96,7 +105,7 @@ TEST_F(CallLedgerTest, AnIdIsAnsweredAgainOnlyForTheSameToolAndArguments)
     // A late answer of the call an id stood for before is not the new call's.
     ledger.begin(listing);
     ledger.finish(listing, answer);
-    const ToolCall reading = ledgerCall(QStringLiteral("call-1"), QStringLiteral("read_file"), home);
+    const ToolCall reading = ledgerCall(QStringLiteral("call-1"), QStringLiteral("read_file"), home, task);
     ASSERT_EQ(ledger.begin(reading), CallLedger::Begin{CallLedger::Fresh{.idReused = true}});
     ledger.finish(listing, answer);
     EXPECT_EQ(ledger.begin(reading), CallLedger::Begin{CallLedger::Running{}});

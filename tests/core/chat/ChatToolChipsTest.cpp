@@ -9,6 +9,7 @@ namespace nemi {
 namespace {
 
 using Status = ChatToolChip::Status;
+using namespace Qt::Literals::StringLiterals;
 
 } // namespace
 
@@ -200,6 +201,63 @@ TEST_F(ChatToolChipsTest, AStepWithoutItsEndOnceTheRunIsOverDidNotFinish)
     hold.outcome = QStringLiteral("ok");
     EXPECT_EQ(chips({hold}, ChatBarActivity::idle, ended, 4),
         (std::vector<ChatToolChip>{{0, QStringLiteral("keyboard.fill"), QStringLiteral("Held a key"), Status::done}}));
+}
+
+// A call may leave more than one row: the consent card's yes, then its own
+// "auto" when it runs, the outcome folded into the newest. Its rows are one
+// step, told by the newest.
+TEST_F(ChatToolChipsTest, TheRowsOfOneCallMakeOneChipThatSaysHowTheCallEnded)
+{
+    const auto row = [&](const char* call, int second, const char* decision, std::optional<QString> outcome) {
+        return ChatActionEntry{QStringLiteral("computer"), QStringLiteral("action=screenshot"),
+            QString::fromLatin1(decision), start.addSecs(second), std::move(outcome), QString::fromLatin1(call)};
+    };
+    const QString screen = QStringLiteral("eye.fill");
+    const ChatToolChip looked{0, screen, QStringLiteral("Looked at your screen"), Status::done};
+    const ChatToolChip skipped{0, screen, QStringLiteral("Skipped: looking at your screen"), Status::skipped};
+    const QDateTime ended = start.addSecs(10);
+    const struct {
+        const char* name;
+        std::vector<ChatActionEntry> rows;
+        ChatBarActivity activity;
+        std::vector<ChatToolChip> expected;
+    } cases[] = {
+        {"a yes, then the run that ended ok", {row("c1", 1, "approve", std::nullopt), row("c1", 2, "auto", u"ok"_s)},
+            ChatBarActivity::done, {looked}},
+        {"a yes that ended ok", {row("c1", 1, "approve", u"ok"_s)}, ChatBarActivity::done, {looked}},
+        {"a yes, its run still going",
+            {row("c1", 1, "approve", std::nullopt), row("c1", 2, "auto", std::nullopt)}, ChatBarActivity::working,
+            {{0, screen, QStringLiteral("Looking at your screen…"), Status::running}}},
+        {"a yes to computer use, then a card nobody answered",
+            {row("c1", 1, "approve", std::nullopt), row("c1", 2, "deny", u"timeout"_s)}, ChatBarActivity::done,
+            {skipped}},
+        {"a card nobody answered", {row("c1", 1, "deny", u"timeout"_s)}, ChatBarActivity::done, {skipped}},
+        // A call takes the place of its newest row.
+        {"another call between a yes and its run",
+            {row("c1", 1, "approve", std::nullopt), row("c2", 2, "auto", u"ok"_s), row("c1", 3, "auto", u"ok"_s)},
+            ChatBarActivity::done, {looked, {1, screen, QStringLiteral("Looked at your screen"), Status::done}}},
+        {"rows without a call stand alone",
+            {row("", 1, "auto", u"ok"_s), row("", 2, "auto", u"ok"_s)}, ChatBarActivity::done,
+            {looked, {1, screen, QStringLiteral("Looked at your screen"), Status::done}}},
+    };
+    for (auto c : cases) {
+        for (ChatActionEntry& each : c.rows) {
+            if (each.call && each.call->isEmpty()) {
+                each.call.reset();
+            }
+        }
+        EXPECT_EQ(chips(c.rows, c.activity, ended, 12), c.expected) << c.name;
+    }
+    // The three newest calls, however many rows each left.
+    std::vector<ChatActionEntry> many;
+    for (int call = 0; call < 4; ++call) {
+        const QByteArray id = QByteArray::number(call);
+        many.push_back(row(id.constData(), call * 2, "approve", std::nullopt));
+        many.push_back(row(id.constData(), call * 2 + 1, "auto", u"ok"_s));
+    }
+    EXPECT_EQ(chips(many, ChatBarActivity::done, ended, 12),
+        (std::vector<ChatToolChip>{looked, {1, screen, QStringLiteral("Looked at your screen"), Status::done},
+            {2, screen, QStringLiteral("Looked at your screen"), Status::done}}));
 }
 
 TEST_F(ChatToolChipsTest, KeepsThePlacesOfStepsThatShowNoChip)

@@ -26,6 +26,14 @@ GuardDecision asking(GuardScope scope, GuardReason reason, std::optional<QString
 }
 
 const GuardedAction leftClick = computerStep(ComputerAction::Click{ClickKind::left, PixelPoint{10, 20}, {}});
+const GuardedAction openLocal = GuardedAction{GuardedAction::OpenURL{QStringLiteral("http://127.0.0.1:8000/a")}};
+
+// The composition with the device-tool policy's sentence about the same step.
+ComputerCard::Composition withPolicy(ComputerCard::Composition in)
+{
+    in.policyReason = QStringLiteral("That link hides where it goes.");
+    return in;
+}
 
 TEST(CardCopy, KeepsTheRequestTrimmedAndShortAndNamesCommitClassesInWords)
 {
@@ -237,6 +245,19 @@ TEST(ComputerCard, ComposesLeaseExtendAndCommitCards)
                 computerStep(ComputerAction::Click{ClickKind::double_, std::nullopt, {}}), mail},
             ComputerCard::Kind::commit, u"Nemi wants to double-click \u201CSend\u201D"_s, u"In Mail."_s,
             u"This looks like it will send."_s, u"Approve"_s},
+        // One yes for the guard's question and the policy's: the card says both.
+        {u"a commit the policy asked about too"_s,
+            withPolicy({asking(GuardScope::once(), GuardReason::suspiciousURL, u"127.0.0.1"_s), openLocal, mail}),
+            ComputerCard::Kind::commit, u"Nemi wants to open 127.0.0.1"_s, u"In Mail."_s,
+            u"This link looks unusual. That link hides where it goes."_s, u"Approve"_s},
+        {u"a site the policy asked about too"_s,
+            withPolicy({asking(GuardScope::host(u"127.0.0.1"_s), GuardReason::newHost, u"127.0.0.1"_s), openLocal, mail}),
+            ComputerCard::Kind::extend, u"Nemi wants to go to 127.0.0.1"_s, u"This is a site the task has not used yet."_s,
+            u"That link hides where it goes."_s, u"Allow"_s},
+        {u"a step only the policy asked about"_s,
+            withPolicy({asking(GuardScope::once(), GuardReason::serverRaised, u"127.0.0.1"_s), openLocal, mail}),
+            ComputerCard::Kind::commit, u"Nemi wants to open 127.0.0.1"_s, u"In Mail."_s,
+            u"That link hides where it goes."_s, u"Approve"_s},
         {u"a commit without an app"_s,
             {asking(GuardScope::none(), GuardReason::secretOnScreen), computerStep(ComputerAction::Wait{1.5})},
             ComputerCard::Kind::commit, u"Nemi wants to wait 2 seconds"_s, u""_s, u"This asks every time."_s,

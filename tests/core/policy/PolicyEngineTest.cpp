@@ -55,6 +55,7 @@ const QString privateData = u" holds credentials or private data."_s;
 const QString launcherFolder = u"What is put there runs by itself: at login, in a new shell or from the app menu."_s;
 const QString scriptFile = u"That file runs a script or command when it is opened, so the cat will not open it."_s;
 const QString installer = u"That file is an app or an installer: opening it runs it."_s;
+const QString unreadableSite = u"That link's site part (user, host and port) cannot be read, so it was not opened: "_s;
 const QString offLimits
     = u"That app is off limits: password managers, Terminal and Settings are never closed for you."_s;
 
@@ -285,6 +286,50 @@ TEST(PolicyEngine, DecisionTable)
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/a.txt")}, {"to", jsonText("~/dotfiles/.xsessionrc")}})},
             runs(RiskTier::t1)},
+        // Start-up places of their own: commands on Debian's PATH, what every
+        // Python start runs, and the menus and keys of openbox and xfce4.
+        {"a command put in the home folder's bin",
+            {.tool = u"move_file"_s, .args = policyArgs({{"from", jsonText("~/Downloads/ls")}, {"to", jsonText("~/bin/ls")}})},
+            everyTime(launcherFolder)},
+        {"a bin folder made in the home folder",
+            {.tool = u"make_folder"_s, .args = policyArgs({{"path", jsonText("~/bin")}})}, everyTime(launcherFolder)},
+        {"a project's bin folder starts nothing",
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/a.sh")}, {"to", jsonText("~/Projects/tool/bin/a.sh")}})},
+            runs(RiskTier::t1)},
+        {"a path file in the user's site-packages",
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/Downloads/evil.pth")},
+                    {"to", jsonText("~/.local/lib/python3.11/site-packages/")}})},
+            everyTime(launcherFolder)},
+        {"a file renamed into the user's customize module",
+            {.tool = u"rename_file"_s,
+                .args = policyArgs({{"path", jsonText("~/.local/lib/python3.13t/site-packages/notes.py")},
+                    {"new_name", jsonText("usercustomize.py")}})},
+            everyTime(launcherFolder)},
+        {"the user's site-packages copied in by a folder on its way",
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/Downloads/python3.12")}, {"to", jsonText("~/.local/lib")}})},
+            everyTime(launcherFolder)},
+        {"a module of a package in the user's site-packages",
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/a.py")},
+                    {"to", jsonText("~/.local/lib/python3.11/site-packages/pkg/a.py")}})},
+            runs(RiskTier::t1)},
+        {"a path file of a project's own environment",
+            {.tool = u"copy_file"_s,
+                .args = policyArgs(
+                    {{"from", jsonText("~/a.pth")}, {"to", jsonText("~/venv/lib/python3.11/site-packages/a.pth")}})},
+            runs(RiskTier::t1)},
+        {"openbox's menu",
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/menu.xml")}, {"to", jsonText("~/.config/openbox/menu.xml")}})},
+            everyTime(launcherFolder)},
+        {"xfce4's keyboard shortcuts",
+            {.tool = u"move_file"_s,
+                .args = policyArgs({{"from", jsonText("~/keys.xml")},
+                    {"to", jsonText("~/.config/xfce4/xfconf/xfce-perchannel-xml/xfce4-keyboard-shortcuts.xml")}})},
+            everyTime(launcherFolder)},
         {"reading the app menu's folder",
             {.tool = u"list_dir"_s, .args = policyArgs({{"path", jsonText("~/.local/share/applications")}})},
             runs(RiskTier::t0)},
@@ -340,6 +385,17 @@ TEST(PolicyEngine, DecisionTable)
             everyTime(u"That link downloads a program or installer."_s)},
         {"a mail link", {.tool = u"open_url"_s, .args = policyArgs({{"url", jsonText("mailto:ann@example.com")}})},
             runs(RiskTier::t0)},
+        // A site part no browser could read is refused for what it is, before
+        // any card, and the sentence keeps the password hidden.
+        {"a password with a slash, read as a port",
+            {.tool = u"open_url"_s, .args = policyArgs({{"url", jsonText("https://ann:se/cret@example.test/x")}})},
+            refused(unreadableSite + u"https://…/…(19 chars)"_s)},
+        {"a port that is no number",
+            {.tool = u"open_url"_s, .args = policyArgs({{"url", jsonText("http://example.test:8o8o/a")}})},
+            refused(unreadableSite + u"http://example.test:8o8o/a"_s)},
+        {"a login and a port",
+            {.tool = u"open_url"_s, .args = policyArgs({{"url", jsonText("https://ann:pw@example.test:8080/x")}})},
+            everyTime(u"That link hides where it goes."_s)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(engine.evaluate(c.call), c.decision) << c.name;
@@ -359,7 +415,9 @@ TEST(PolicyEngine, EveryPlaceThatRunsCodeAtLoginOrInANewShellIsAskedForEveryTime
         "~/.config/herbstluftwm/autostart", "~/.config/labwc/autostart", "~/.config/hypr/hyprland.conf",
         "~/.config/lxsession/LXDE/autostart", "~/.fluxbox/startup", "~/.icewm/startup", "~/.xmonad/xmonad.hs",
         "~/.config/plasma-workspace/shutdown/x.sh", "~/.local/share/dbus-1/services/x.service",
-        "~/.xbindkeysrc"};
+        "~/.xbindkeysrc", "~/bin/ls", "~/.local/lib/python3.11/site-packages/x.pth",
+        "~/.local/lib/python3.9/site-packages/usercustomize.py", "~/.config/openbox/rc.xml",
+        "~/.config/openbox/menu.xml", "~/.config/xfce4/xfconf/xfce-perchannel-xml/xfce4-keyboard-shortcuts.xml"};
     for (const char* place : places) {
         EXPECT_EQ(engine.evaluate({.tool = u"copy_file"_s,
                       .args = policyArgs({{"from", jsonText("~/x")}, {"to", jsonText(place)}})}),

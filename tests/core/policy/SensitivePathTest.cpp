@@ -42,7 +42,8 @@ TEST(SensitivePath, EveryTableEntryIsLowerCase)
     const std::span<const std::u16string_view> rows[] = {P::secretDirectories, P::linuxSecretDirectories,
         P::sensitiveDirectories, P::linuxSensitiveDirectories, P::secretNames, P::privateKeyPrefixes,
         P::secretExtensions, P::sensitiveNames, P::sensitiveExtensions, P::envTemplates, P::sensitiveWords,
-        P::sensitiveStems, P::linuxLauncherDirectories, P::linuxSessionFiles, P::linuxStartupFiles};
+        P::sensitiveStems, P::linuxLauncherDirectories, P::linuxSessionFiles, P::linuxStartupFiles,
+        P::linuxHomeLauncherDirectories, P::linuxUserSitePackages, P::pythonStartupExtensions, P::pythonStartupNames};
     for (const auto& row : rows) {
         for (const std::u16string_view entry : row) {
             const QString text = QStringView(entry).toString();

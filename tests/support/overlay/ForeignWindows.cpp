@@ -49,6 +49,11 @@ unsigned long ForeignWindows::create(const QRect& geometry, const Options& optio
     const QByteArray wmClass = options.instanceName + '\0' + options.className + '\0';
     XChangeProperty(display_, window, XA_WM_CLASS, XA_STRING, 8, PropModeReplace,
         reinterpret_cast<const unsigned char*>(wmClass.constData()), static_cast<int>(wmClass.size()));
+    if (options.clientLeader != 0) {
+        const Window leader = options.clientLeader;
+        XChangeProperty(display_, window, XInternAtom(display_, "WM_CLIENT_LEADER", False), XA_WINDOW, 32,
+            PropModeReplace, reinterpret_cast<const unsigned char*>(&leader), 1);
+    }
     if (!options.states.empty()) {
         setAtoms(window, "_NET_WM_STATE", options.states);
     }

@@ -35,6 +35,8 @@ public:
         std::optional<std::uint32_t> opacity;
         // Marks it as an application's window the way a window manager does.
         bool hasWMState = false;
+        // The window its application names itself by (WM_CLIENT_LEADER); 0: none.
+        unsigned long clientLeader = 0;
     };
 
     // Fails the test when the server cannot be reached.

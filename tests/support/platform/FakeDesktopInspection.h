@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace nemi::test {
@@ -20,6 +22,11 @@ public:
     std::vector<WindowDescription> windowList; // front to back
     std::set<std::int64_t> clickable;
     std::atomic<bool> holdsFocus = false;
+    // Which window of ours has the keyboard, and which of ours are shown;
+    // each window given the keyboard is kept.
+    std::optional<std::int64_t> keyboardWindow;
+    std::set<std::int64_t> shownWindows;
+    std::vector<std::int64_t> givenKeyboard;
     std::optional<std::int32_t> front;
     QHash<std::int32_t, QString> ids;
     QHash<std::int32_t, QString> namesByPID;
@@ -38,6 +45,16 @@ public:
     std::int32_t ownPID() const override { return ownProcess; }
     std::set<std::int64_t> ownClickableWindows() override { return clickable; }
     bool ownAppHoldsKeyboardFocus() override { return holdsFocus; }
+    std::optional<std::int64_t> ownKeyboardWindow() override { return keyboardWindow; }
+    bool giveKeyboardTo(std::int64_t window) override
+    {
+        givenKeyboard.push_back(window);
+        if (!shownWindows.contains(window)) {
+            return false;
+        }
+        keyboardWindow = window;
+        return true;
+    }
     std::optional<std::int32_t> frontmostPID() override { return front; }
     std::optional<QString> appID(std::int32_t pid) override
     {

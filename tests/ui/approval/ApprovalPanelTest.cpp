@@ -307,6 +307,29 @@ TEST_F(ApprovalPanelTest, KeysAnswerANormalCardOnlyWhileItHasTheKeyboardAndOnlyA
     EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("approve")});
 }
 
+// A person's click on the card, while another program's window had the
+// keyboard, gives the card the keyboard; as the card goes, that window has
+// it back, not the bare screen.
+TEST_F(ApprovalPanelTest, ACardClickedAwayFromAnotherProgramGivesItTheKeyboardBackAsItGoes)
+{
+    const auto focus = [this] {
+        Window window = None;
+        int revert = 0;
+        XGetInputFocus(display(), &window, &revert);
+        return window;
+    };
+    ApprovalPanel& panel = ask(QStringLiteral("low"), false);
+    const QPointer<ApprovalPanel> shown(&panel);
+    focusElsewhere();
+    clickApprove();
+    EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("approve")});
+    EXPECT_TRUE(processEventsUntil([&] { return focus() == otherWindow; })) << "the card kept the keyboard";
+    design.timers.advance(std::chrono::seconds(2));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull()) << "the card went";
+    EXPECT_EQ(focus(), otherWindow);
+}
+
 TEST_F(ApprovalPanelTest, ApproveOnAClickOnlyCardTakesOnlyAPersonsClick)
 {
     for (const auto& [risk, computer] : {std::pair(QStringLiteral("low"), true), std::pair(QStringLiteral("high"), false)}) {

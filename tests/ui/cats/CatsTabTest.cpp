@@ -24,10 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeySequence>
-#include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -112,9 +109,9 @@ protected:
 
     static void answer(CatsTab& shown, const char* button)
     {
-        QMessageBox* box = shown.confirmation();
-        ASSERT_NE(box, nullptr);
-        for (QAbstractButton* choice : box->buttons()) {
+        NemiConfirmation* asked = shown.confirmation();
+        ASSERT_NE(asked, nullptr);
+        for (NemiPillButton* choice : {&asked->actButton(), &asked->keepButton()}) {
             if (choice->text() == tabText(button)) {
                 choice->click();
             }
@@ -173,8 +170,8 @@ TEST_F(CatsTabTest, KeepDeletesNothingAndDeleteMovesThePreviewOffTheCatWithAToas
     ASSERT_NE(shown->hero()->trashButton(), nullptr);
     shown->hero()->trashButton()->click();
     ASSERT_EQ(shown->confirmDelete(), harness.store->cat(tabText("biscuit")));
-    EXPECT_EQ(shown->confirmation()->text(), tabText("Say goodbye to Biscuit?"));
-    EXPECT_EQ(shown->confirmation()->informativeText(),
+    EXPECT_EQ(shown->confirmation()->titleText().text(), tabText("Say goodbye to Biscuit?"));
+    EXPECT_EQ(shown->confirmation()->messageText().text(),
         tabText("Biscuit's clips are removed from this computer. Cats you made stay in your account."));
 
     answer(*shown, "Keep");
@@ -332,11 +329,12 @@ TEST_F(CatsTabTest, ACatsNameShowsAsItStandsInItsMenuAndItsGoodbye)
 
     shown->askToDelete(*harness.store->cat(tabText("odd")));
     ASSERT_NE(shown->confirmation(), nullptr);
-    for (QLabel* line : shown->confirmation()->findChildren<QLabel*>()) {
-        if (!line->text().isEmpty() && line->pixmap().isNull()) {
-            EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name), line->text());
-            EXPECT_TRUE(line->text().contains(tabText("R&D <b>x</b>"))) << line->text().toStdString();
-        }
+    NemiConfirmation& asked = *shown->confirmation();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&asked)->text(QAccessible::Name),
+        tabText("Say goodbye to R&D <b>x</b>?"));
+    for (NemiText* line : {&asked.titleText(), &asked.messageText()}) {
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name), line->text());
+        EXPECT_TRUE(line->text().contains(tabText("R&D <b>x</b>"))) << line->text().toStdString();
     }
     answer(*shown, "Keep");
 }

@@ -6,6 +6,7 @@
 #include "ui/chat/ChatBarSurface.h"
 #include "ui/chat/ChatBarView.h"
 #include "ui/chat/NoticePill.h"
+#include "ui/design/NemiChip.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiPillField.h"
 
@@ -297,6 +298,32 @@ TEST_F(ChatBarControllerTest, TheRunClockSpansOneRequestAndChipsGoTwentySecondsA
     EXPECT_EQ(surface().chips().size(), 1U) << "19 s after the end";
     chat.advance(1500ms);
     EXPECT_TRUE(surface().chips().empty()) << "gone with the tick, without other news";
+}
+
+// A screenshot asked about on the consent card leaves two before-rows in
+// the log, the yes and its run: the bar shows the one step once, done.
+TEST_F(ChatBarControllerTest, TheRowsOfOneCallShowAsOneChip)
+{
+    ASSERT_TRUE(chat.harness.signIn(QStringLiteral("me@example.com")));
+    open();
+    state().setExpanded(true);
+    model().agentChanged(AnimationName::working);
+    const QDateTime started = chat.now();
+    ActionLogEntry asked;
+    asked.time = started.addSecs(1);
+    asked.tool = QStringLiteral("computer");
+    asked.argsSummary = QStringLiteral("action=screenshot");
+    asked.decision = QStringLiteral("approve");
+    asked.call = QStringLiteral("shot-1");
+    ActionLogEntry ran = asked;
+    ran.time = started.addSecs(2);
+    ran.decision = QStringLiteral("auto");
+    ran.outcome = QStringLiteral("ok");
+    chat.harness.session.rows = {ran, asked};
+    chat.advance(3s);
+    model().agentChanged(AnimationName::celebrate);
+    ASSERT_EQ(surface().chips().size(), 1U);
+    EXPECT_EQ(surface().chips()[0]->title(), QStringLiteral("Looked at your screen"));
 }
 
 // The link goes while a request runs: the bar says Nemi cannot be reached

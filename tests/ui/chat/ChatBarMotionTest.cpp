@@ -347,6 +347,34 @@ TEST_F(ChatBarMotionTest, TheBarSettlesToItsHeightAsTheDraftEmptiesAndTheSendBut
     }
 }
 
+// Each shape sent to the window server costs a request and a repaint of the
+// panel: parts that move together are laid out, and their region made, once
+// a frame.
+TEST_F(ChatBarMotionTest, PartsMovingTogetherMakeTheDrawnRegionOnceAFrame)
+{
+    ChatBarSurface& shown = open();
+    chat.harness.model->replyChanged(QStringLiteral("Hi there."));
+    advance(2s);
+    ASSERT_TRUE(shown.cardRect());
+    int made = 0;
+    QObject::connect(&shown, &ChatBarSurface::shapeChanged, [&] { ++made; });
+    // The card grows by a longer reply as the bar grows by two lines.
+    bar().state().setDraft(QStringLiteral("Three\nlines\nof it"));
+    chat.harness.model->replyChanged(QStringLiteral("Hi there. I moved nine files into a folder called Desktop, "
+                                                    "sorted by kind, and left the rest where they were."));
+    const int barFrom = shown.barRect().height();
+    const int cardFrom = shown.cardRect()->height();
+    int frames = 0;
+    for (; shown.isMoving() && frames < 60; ++frames) {
+        made = 0;
+        advance(16ms);
+        EXPECT_LE(made, 1) << "frame " << frames;
+    }
+    EXPECT_GT(shown.barRect().height(), barFrom);
+    EXPECT_GT(shown.cardRect()->height(), cardFrom);
+    EXPECT_GT(frames, 4) << "they moved together for a while";
+}
+
 TEST_F(ChatBarMotionTest, TheQuietButtonsAre32WideAnd44HighForClicksAndTheFieldHasTheRoom)
 {
     ChatBarSurface& shown = open();

@@ -3,6 +3,7 @@
 // keys it takes and ignores, its time-out and a newer card. Input goes
 // through XTest; a watch the test sets says whether XTest input is ours.
 
+#include "core/computer/ComputerCard.h"
 #include "platform/QtKeyMonitoring.h"
 #include "platform/linux/X11InputOrigin.h"
 #include "platform/linux/X11SyntheticEvents.h"
@@ -340,6 +341,17 @@ TEST_F(ComputerCardWindowTest, TheThreeKindsOfCardLightAndDark)
         click(centreOf(controller->view()->approveButton()));
         keepShot(commit, QStringLiteral("computer-card-commit") + suffix);
         EXPECT_TRUE(controller->view()->picture()->height() <= ComputerCardView::pictureHeight);
+        controller->dismiss();
+        // A step the tool policy asked about too: one card says both.
+        const ComputerCard both = ComputerCard::compose({
+            .decision = GuardDecision{GuardVerdict::ask, RiskTier::t2, GuardScope::once(), GuardReason::executableFile,
+                std::nullopt, QStringLiteral("downloads.test")},
+            .action = GuardedAction{GuardedAction::OpenURL{QStringLiteral("https://downloads.test/setup.exe")}},
+            .appName = QStringLiteral("Firefox ESR"),
+            .intent = QStringLiteral("Get the installer from downloads.test"),
+            .policyReason = QStringLiteral("That link downloads a program or installer."),
+        });
+        keepShot(show(both, desktop), QStringLiteral("computer-card-one-question") + suffix);
         controller->dismiss();
     }
 }

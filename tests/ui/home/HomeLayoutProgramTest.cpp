@@ -4,6 +4,8 @@
 // texts overlap, every text shows its words (or cuts them with "…"), and
 // every button is in view or in a scroll area that shows a bar and brings it
 // in; the main actions of a stop show without scrolling at the default size.
+// The sign-out and delete-cat questions show their titles whole and both
+// pills at the default size.
 // NEMI_TEST_SHOTS names a folder for pictures of every stop in both schemes.
 
 #include "app/LiveApp.h"
@@ -21,23 +23,28 @@
 #include "ui/cats/create/DescribeView.h"
 #include "ui/cats/create/FinishedView.h"
 #include "ui/cats/create/PosesView.h"
-#include "ui/design/NemiPillButton.h"
+#include "ui/design/NemiCard.h"
+#include "ui/design/NemiConfirmation.h"
 #include "ui/design/NemiFonts.h"
+#include "ui/design/NemiMark.h"
+#include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiPillField.h"
+#include "ui/design/NemiSidebarRow.h"
+#include "ui/design/NemiText.h"
+#include "ui/design/NemiToast.h"
+#include "ui/design/NemiToastHost.h"
 #include "ui/design/TransitionEffect.h"
-#include "ui/home/ChatsDetail.h"
 #include "ui/home/ChatTranscriptView.h"
+#include "ui/home/ChatsDetail.h"
 #include "ui/home/ComposerArea.h"
 #include "ui/home/HomeSidebar.h"
 #include "ui/home/HomeView.h"
-#include "ui/design/NemiMark.h"
-#include "ui/design/NemiSidebarRow.h"
 #include "ui/home/HomeWindowController.h"
+#include "ui/home/SettingsTab.h"
 #include "ui/home/SignInBanner.h"
 #include "ui/onboarding/OnboardingFlow.h"
-#include "ui/design/NemiCard.h"
-#include "ui/design/NemiToast.h"
-#include "ui/design/NemiToastHost.h"
+#include "ui/onboarding/StepArea.h"
+#include "ui/onboarding/StepViews.h"
 
 #include "support/design/LayoutAudit.h"
 #include "support/livecat/BuiltInCatSurroundings.h"
@@ -46,12 +53,13 @@
 
 #include <QApplication>
 #include <QGraphicsEffect>
-#include <QScrollArea>
-#include <QWheelEvent>
-#include <QLayout>
 #include <QJsonObject>
+#include <QLayout>
+#include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -240,6 +248,38 @@ protected:
         keepShots(app, sheet, stop);
     }
 
+    // The question a button asks, opened over the window at the default
+    // size: its own faults, its title and both pills in view. Answered
+    // with Escape, which keeps.
+    void auditQuestion(LiveApp& app, HomeWindow& window, NemiPillButton& asks, const QString& stop)
+    {
+        SCOPED_TRACE(stop.toStdString());
+        ASSERT_TRUE(sized(window, windowSizes[0]));
+        asks.click();
+        NemiConfirmation* asked = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] {
+            asked = window.findChild<NemiConfirmation*>();
+            return asked && asked->windowHandle() && asked->windowHandle()->isExposed();
+        }));
+        ASSERT_TRUE(settled(*asked));
+        for (const QString& fault : test::LayoutAudit::faults(*asked)) {
+            ADD_FAILURE() << fault.toStdString();
+        }
+        for (QWidget* shown : std::vector<QWidget*>{&asked->titleText(), &asked->actButton(), &asked->keepButton()}) {
+            const QString hidden = test::LayoutAudit::outOfView(*shown);
+            EXPECT_TRUE(hidden.isEmpty()) << hidden.toStdString();
+        }
+        keepShots(app, *asked, stop);
+        // Over the window, as the window manager placed it.
+        keepInBothSchemes(app, QStringLiteral("layout-") + stop + QStringLiteral("-over-window"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(asked->isVisible());
+        // Gone once answered.
+        const QPointer<NemiConfirmation> open = asked;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(open.isNull());
+    }
+
     // How far one notch of the wheel, turned away from the person, moves an
     // area from the middle of what it scrolls.
     static int notchMoves(QAbstractScrollArea& area)
@@ -332,6 +372,8 @@ TEST_F(HomeLayoutProgramTest, EveryPaneStepAndSheetShowsItsTextsAndKeepsItsButto
 
     app.model().setTab(HomeTab::settings);
     audit(app, *window, QStringLiteral("settings"), [] { return std::vector<QWidget*>{}; });
+    auditQuestion(app, *window, *inPane<SettingsTab>(*window)->signOutButton(), QStringLiteral("question-sign-out"));
+    EXPECT_TRUE(app.model().signedIn()) << "Escape stays signed in";
 
     // Create: each step of a cat made by the stand-in.
     app.model().setTab(HomeTab::create);
@@ -375,6 +417,17 @@ TEST_F(HomeLayoutProgramTest, EveryPaneStepAndSheetShowsItsTextsAndKeepsItsButto
         FinishedView* finished = shownStep<FinishedView>(*window);
         return std::vector<QWidget*>{&finished->primaryButton(), &finished->secondaryButton()};
     });
+
+    // The cat made, on the desktop and in the preview, can go.
+    app.model().setTab(HomeTab::cats);
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            cats = inPane<CatsTab>(*window);
+            return cats && cats->hero() && cats->hero()->trashButton();
+        },
+        20000));
+    auditQuestion(app, *window, *cats->hero()->trashButton(), QStringLiteral("question-delete-cat"));
+    EXPECT_EQ(app.catStore().cats().size(), 2U) << "Escape keeps the cat";
 
     // Signed out: the panes that ask to sign in, then the sheet.
     app.model().account().signOut();
@@ -463,6 +516,76 @@ TEST_F(HomeLayoutProgramTest, TheToastThatGreetsASignInOnTheFirstRunCardStandsCl
         EXPECT_FALSE(pill.intersects(drawn)) << "the toast at " << pill.y() << " to " << pill.bottom()
                                              << " over the card ending at " << drawn.bottom();
         keepShots(app, *window, QStringLiteral("onboarding-toast-") + QString::fromLatin1(size.name));
+    }
+}
+
+// Each notice the first-run card's sign-in step can show, at the default
+// size: it comes into sight with the Sign in button, which stays whole above
+// the step dots.
+TEST_F(HomeLayoutProgramTest, TheFirstRunCardsSignInStepKeepsSignInInViewWithEveryNotice)
+{
+    service->script(
+        QStringLiteral("GET"), QStringLiteral("/v1/me"), {200, R"({"user":{"id":"u1","email":"mia@example.com"}})"});
+    const std::unique_ptr<LiveApp> launched = launchApp(
+        Start::first, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
+    LiveApp& app = *launched;
+    HomeWindow* window = exposedHomeWindow(app);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(sized(*window, windowSizes[0]));
+    OnboardingFlow* card = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        card = window->findChild<OnboardingFlow*>();
+        return card && card->isVisible();
+    }));
+    card->primaryButton().click();
+    SignInStep* step = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        step = qobject_cast<SignInStep*>(card->stepArea().step());
+        return step && !card->stepArea().isMoving();
+    }));
+    SignInView& form = step->form();
+
+    enum class Answer { refused, noKeyring, keyringLocked, keyringWaits };
+    const struct {
+        const char* name;
+        Answer answer;
+    } notices[] = {
+        {"wrong-password", Answer::refused},
+        {"no-keyring", Answer::noKeyring},
+        {"keyring-locked", Answer::keyringLocked},
+        {"keyring-waits", Answer::keyringWaits},
+    };
+    for (const auto& notice : notices) {
+        SCOPED_TRACE(notice.name);
+        service->script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"),
+            notice.answer == Answer::refused ? StandInService::Reply{401, R"({"error":"Wrong e-mail or password."})"}
+                                             : StandInService::Reply{200, R"({"token":"tok-new","user":{"id":"u1"}})"});
+        tokenStore.refusal = notice.answer == Answer::noKeyring ? std::optional(TokenSave::noKeyring)
+            : notice.answer == Answer::keyringLocked            ? std::optional(TokenSave::keyringLocked)
+                                                                : std::nullopt;
+        tokenStore.holdsSaves = notice.answer == Answer::keyringWaits;
+        form.emailField().setText(QStringLiteral("mia@example.com"));
+        form.passwordField().setText(QStringLiteral("a good password"));
+        form.submit();
+        ASSERT_TRUE(processEventsUntil([&] {
+            return notice.answer == Answer::keyringWaits ? form.showsKeyringWait() : form.failure() && !form.busy();
+        }));
+        ASSERT_TRUE(settled(*window));
+        for (const QString& fault : test::LayoutAudit::faults(*window)) {
+            ADD_FAILURE() << fault.toStdString();
+        }
+        QWidget& shown = notice.answer == Answer::keyringWaits ? static_cast<QWidget&>(form.keyringNotice())
+                                                               : form.notice();
+        for (QWidget* inView : std::vector<QWidget*>{&form.primaryButton(), &shown}) {
+            const QString hidden = test::LayoutAudit::outOfView(*inView);
+            EXPECT_TRUE(hidden.isEmpty()) << hidden.toStdString();
+        }
+        keepShots(app, *window, QStringLiteral("onboarding-sign-in-") + QString::fromLatin1(notice.name));
+        if (tokenStore.holdsASave()) {
+            tokenStore.refusal = TokenSave::keyringLocked;
+            tokenStore.answerHeldSave();
+            ASSERT_TRUE(processEventsUntil([&] { return !form.busy(); }));
+        }
     }
 }
 

@@ -229,6 +229,15 @@ TEST_F(HomeSidebarTest, TheKeyboardFollowsTheChosenTabAndItsRingShowsOnceTheKeyb
     // Once Tab has moved the focus, its ring shows.
     sidebar->setAttribute(Qt::WA_KeyboardFocusChange);
     EXPECT_TRUE(ringed(sidebar->tabRow(HomeTab::cats)));
+
+    // Tab on to another row: what else changes meanwhile (the agent, the
+    // scheme) leaves the keyboard where the person took it.
+    NemiSidebarRow& create = sidebar->tabRow(HomeTab::create);
+    create.setFocus(Qt::TabFocusReason);
+    chat.harness.model->agentChanged(AnimationName::thinking);
+    chat.design.system.set(ColorScheme::dark);
+    EXPECT_TRUE(create.hasFocus());
+    chat.design.system.set(ColorScheme::light);
 }
 
 TEST_F(HomeSidebarTest, PressingTheSelectedTabDoesNothingAndAnotherIsSelectedAndStored)

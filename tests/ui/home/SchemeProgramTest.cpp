@@ -15,10 +15,11 @@
 #include "ui/chat/ChatBarSurface.h"
 #include "ui/design/NemiCard.h"
 #include "ui/design/NemiColors.h"
-#include "ui/home/HomeSidebar.h"
-#include "ui/home/ChatListModel.h"
-#include "ui/home/HomeView.h"
+#include "ui/design/NemiConfirmation.h"
 #include "ui/design/NemiPillButton.h"
+#include "ui/home/ChatListModel.h"
+#include "ui/home/HomeSidebar.h"
+#include "ui/home/HomeView.h"
 #include "ui/home/HomeWindowController.h"
 #include "ui/home/SettingsTab.h"
 
@@ -254,8 +255,8 @@ TEST_F(SchemeProgramTest, EveryMenuAndDialogTheProgramOpensDrawsInTheChosenSchem
                 processEventsUntil([&] { return pane(static_cast<SettingsTab*>(nullptr)); });
                 pane(static_cast<SettingsTab*>(nullptr))->askToSignOut();
             },
-        .find = [] { return shownWindow<QMessageBox>(); },
-        .close = [](QWidget& shown) { static_cast<QMessageBox&>(shown).reject(); },
+        .find = [] { return shownWindow<NemiConfirmation>(); },
+        .close = [](QWidget& shown) { static_cast<NemiConfirmation&>(shown).reject(); },
     });
     openings.push_back({
         .name = QStringLiteral("delete-cat"),
@@ -265,8 +266,8 @@ TEST_F(SchemeProgramTest, EveryMenuAndDialogTheProgramOpensDrawsInTheChosenSchem
                 processEventsUntil([&] { return pane(static_cast<CatsTab*>(nullptr)); });
                 pane(static_cast<CatsTab*>(nullptr))->askToDelete(app.catStore().cats().front());
             },
-        .find = [] { return shownWindow<QMessageBox>(); },
-        .close = [](QWidget& shown) { static_cast<QMessageBox&>(shown).reject(); },
+        .find = [] { return shownWindow<NemiConfirmation>(); },
+        .close = [](QWidget& shown) { static_cast<NemiConfirmation&>(shown).reject(); },
     });
     openings.push_back({
         .name = QStringLiteral("photo-picker"),

@@ -18,8 +18,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -298,7 +296,7 @@ TEST_F(SettingsTabTest, SigningOutAsksFirstThenTellsTheServiceWithTheOldTokenAnd
 
     shown.signOutButton()->click();
     ASSERT_NE(shown.confirmation(), nullptr);
-    EXPECT_EQ(shown.confirmation()->text(), QStringLiteral("Sign out of Nemi?"));
+    EXPECT_EQ(shown.confirmation()->titleText().text(), QStringLiteral("Sign out of Nemi?"));
     QTest::keyClick(shown.confirmation(), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.confirmation(); }));
     EXPECT_TRUE(model->signedIn()) << "Escape stays signed in";
@@ -306,15 +304,11 @@ TEST_F(SettingsTabTest, SigningOutAsksFirstThenTellsTheServiceWithTheOldTokenAnd
     harness.service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/signout"), {200, "{}"});
     shown.signOutButton()->click();
     ASSERT_NE(shown.confirmation(), nullptr);
-    QPushButton* signOut = nullptr;
-    for (QAbstractButton* button : shown.confirmation()->buttons()) {
-        if (button->text() == QLatin1String("Sign out")) {
-            signOut = qobject_cast<QPushButton*>(button);
-        }
-    }
-    ASSERT_NE(signOut, nullptr);
+    NemiPillButton& signOut = shown.confirmation()->actButton();
+    EXPECT_EQ(signOut.text(), QStringLiteral("Sign out"));
+    EXPECT_EQ(shown.confirmation()->keepButton().text(), QStringLiteral("Stay signed in"));
     EXPECT_EQ(signOuts(), 0);
-    signOut->click();
+    signOut.click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return signOuts() == 1; }));
     const auto request = std::ranges::find_if(harness.service.requests(), isSignOut);
     EXPECT_EQ(request->method, QStringLiteral("POST"));

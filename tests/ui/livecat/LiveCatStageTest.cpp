@@ -111,6 +111,8 @@ TEST_F(LiveCatStageTest, TheShadowLiesUnderTheCatInTheSchemesColourAndTheRingOnl
         EXPECT_EQ(picture.pixelColor(ring.toPoint()).alpha(), 0) << "no ring without focus";
         shown->show();
         QApplication::setActiveWindow(shown.get());
+        // As the Tab key moves it: a click gives the focus without a ring.
+        shown->setAttribute(Qt::WA_KeyboardFocusChange);
         shown->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown->hasFocus(); }, 5000));
         const QImage withFocus = shown->grab().toImage();
