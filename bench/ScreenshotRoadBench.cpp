@@ -33,6 +33,8 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -75,7 +77,7 @@ private:
 // Tesseract as the session's label reader uses it, counting its readings.
 class CountingRecognizer final : public TextRecognizer {
 public:
-    std::vector<OCRLine> recognize(const QImage& image, Accuracy accuracy) override
+    std::optional<std::vector<OCRLine>> recognize(const QImage& image, Accuracy accuracy) override
     {
         ++(accuracy == Accuracy::accurate ? aroundPoints : wholePictures);
         return tesseract_.recognize(image, accuracy);

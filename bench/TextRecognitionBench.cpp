@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace {
 
 using namespace nemi;
@@ -45,7 +47,7 @@ void recognize(benchmark::State& state, int width, int height, TextRecognizer::A
     const QImage picture = textPicture(width, height);
     std::size_t lines = 0;
     for (auto _ : state) {
-        lines = recognizer().recognize(picture, accuracy).size();
+        lines = recognizer().recognize(picture, accuracy).value_or(std::vector<OCRLine>()).size();
         benchmark::DoNotOptimize(lines);
     }
     state.counters["lines"] = static_cast<double>(lines);

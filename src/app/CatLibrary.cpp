@@ -6,11 +6,11 @@
 namespace nemi {
 
 CatLibrary::CatLibrary(const Parts& parts)
-    : downloader_(parts.network)
+    : decoder_(parts.decoderModule.isEmpty() ? MovieCodecModule::besideProgram() : parts.decoderModule)
+    , downloader_(parts.network, DownloadLimits{}, &clipCheck_)
     , store_(parts.builtInCats.isEmpty() ? CatStore::defaultBundleRoot()
                                          : std::optional(QUrl::fromLocalFile(parts.builtInCats)),
           CatStore::defaultUserRoot(), parts.settings, downloader_)
-    , decoder_(parts.decoderModule.isEmpty() ? MovieCodecModule::besideProgram() : parts.decoderModule)
     , liveCats_(LiveCatEnvironment::live(store_, loader_, movieDecoder(decoder_.source()), parts.reducedMotion))
 {
 }

@@ -2,6 +2,7 @@
 
 #include "cats/CatPictures.h"
 #include "cats/CatStore.h"
+#include "cats/ClipCheck.h"
 #include "cats/ClipPackLoader.h"
 #include "cats/CodecClipDurationReader.h"
 #include "cats/NetworkCatDownloader.h"
@@ -17,11 +18,12 @@ namespace nemi {
 class ReducedMotion;
 class SettingsStore;
 
-// The cats on this computer and what reads them: the store of built-in and
-// made cats with its downloader, the movie readers that decode their clips,
-// the clips' loader, the cards' pictures and what the windows' live cats
-// stand on. Made before everything that decodes, which it outlives. Main
-// thread only.
+// The cats on this computer and what reads them: the movie readers that
+// decode their clips, the check a made cat's clips pass before it is
+// installed or adopted, the store of built-in and made cats with its
+// downloader, the clips' loader, the cards' pictures and what the windows'
+// live cats stand on. Made before everything that decodes, which it
+// outlives. Main thread only.
 class CatLibrary {
 public:
     struct Parts {
@@ -49,9 +51,10 @@ public:
     const LiveCatEnvironment& liveCats() const { return liveCats_; }
 
 private:
+    DecoderProcesses decoder_;
+    ClipCheck clipCheck_{decoder_.source()};
     NetworkCatDownloader downloader_;
     CatStore store_;
-    DecoderProcesses decoder_;
     const CodecClipDurationReader durations_{decoder_.source()};
     const ClipPackLoader loader_{durations_};
     // Kept until the store reloads.

@@ -4,6 +4,7 @@
 #include "cats/RemoveEntry.h"
 #include "core/CodePointOrder.h"
 #include "core/SafePathSegment.h"
+#include "core/cats/CatCopy.h"
 #include "core/cats/PackManifest.h"
 #include "platform/SettingsStore.h"
 
@@ -21,11 +22,11 @@ namespace nemi {
 
 const QString CatStore::kDefaultCatID = QStringLiteral("vantel-cat");
 const QString CatStore::kActiveCatKey = QStringLiteral("activeCatID");
+const QString CatStore::kClipsFolder = QStringLiteral("Clips");
 
 namespace {
 
 const QString kCatFile = QStringLiteral("cat.json");
-const QString kClipsFolder = QStringLiteral("Clips");
 constexpr int kMaxBaseDepth = 3;
 
 QUrl child(const QUrl& folder, const QString& name)
@@ -135,12 +136,46 @@ CatStore::CatStore(std::optional<QUrl> bundleRoot, QUrl userRoot, SettingsStore&
 
 void CatStore::setActiveID(const QString& id)
 {
+    ++m_choices;
     if (id == m_activeID) {
         return;
     }
     m_activeID = id;
     m_defaults.setValue(kActiveCatKey, id);
     Q_EMIT activeIDChanged(id);
+}
+
+void CatStore::adopt(const QString& id, const QObject* context, Adopted adopted, Refused refused)
+{
+    const std::optional<CatProfile> profile = cat(id);
+    // The built-in cats come with the program.
+    if (!profile || profile->source != CatProfile::Source::generated) {
+        setActiveID(id);
+        if (adopted) {
+            adopted();
+        }
+        return;
+    }
+    // The cat goes on the desktop even when the asker has gone meanwhile.
+    m_downloader.checkClips(id, m_userRoot, this,
+        [this, id, name = profile->name, choices = m_choices, asker = QPointer<const QObject>(context),
+            adopted = std::move(adopted), refused = std::move(refused)](const Result<void>& read) {
+            if (m_choices != choices) {
+                return;
+            }
+            if (!read) {
+                qCWarning(catsLog).noquote()
+                    << QStringLiteral("The cat \"%1\" stays off the desktop: %2").arg(id, read.error().message);
+                if (asker && refused) {
+                    refused(CatCopy::notAdopted(name));
+                }
+                return;
+            }
+            setActiveID(id);
+            if (asker && adopted) {
+                adopted();
+            }
+        });
 }
 
 void CatStore::reload()

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -29,6 +30,8 @@ public:
     // The cat shown when no other is chosen or the chosen one is gone.
     static const QString kDefaultCatID;
     static const QString kActiveCatKey;
+    // The folder of a cat's own clips inside its folder.
+    static const QString kClipsFolder;
 
     // "Pets" among the app's resources: resources/Pets beside the program in
     // a build tree, else share/nemi/Pets of the install prefix; absent when
@@ -49,6 +52,19 @@ public:
     const QString& activeID() const { return m_activeID; }
     // Stored in the settings whenever it changes.
     void setActiveID(const QString& id);
+
+    using Adopted = std::function<void()>;
+    // The sentence that tells the person why the cat stays off the desktop.
+    using Refused = std::function<void(const QString& sentence)>;
+
+    // The person, or a finished cat they followed, puts the cat on the
+    // desktop: a built-in cat at once, a made cat once its clips still read
+    // (the check its download passed), so that one whose movies broke never
+    // takes the desktop from the cat there. A cat put there meanwhile by
+    // another choice stays, and nothing is said. The answers run only while
+    // `context` lives (the cat is adopted all the same); `adopted` may run
+    // before this returns.
+    void adopt(const QString& id, const QObject* context, Adopted adopted, Refused refused);
 
     const std::optional<QUrl>& bundleRoot() const { return m_bundleRoot; }
     const QUrl& userRoot() const { return m_userRoot; }
@@ -100,6 +116,8 @@ private:
     RemoveFolder m_removeFolder;
     std::vector<CatProfile> m_cats;
     QString m_activeID;
+    // Counts the cats put on the desktop, the one already there included.
+    std::uint64_t m_choices = 0;
     std::map<QString, QUrl> m_folders;
 };
 

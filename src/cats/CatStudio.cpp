@@ -548,9 +548,15 @@ void CatStudio::adoptIfFirst(const std::optional<CatProfile>& profile)
         return;
     }
     const auto library = clips_.open(store_.clipLayers(profile->id));
-    if (library && library->hasGait() && library->canStrike()) {
-        store_.setActiveID(profile->id);
+    if (!library || !library->hasGait() || !library->canStrike()) {
+        return;
     }
+    const Self self(this);
+    store_.adopt(profile->id, this, {}, [self](const QString& sentence) {
+        if (self) {
+            self->setError(sentence);
+        }
+    });
 }
 
 void CatStudio::setJob(std::optional<CatJob> job)

@@ -30,7 +30,9 @@ class ClipPackLoader;
 // person's requests for it; installs the cat a finished job made. A job it
 // followed while it was worked on puts its cat on the desktop, once, when
 // the desktop still shows the built-in cat and the new cat's clips can walk
-// and strike; no other cat is put there, so the person's own choice stands.
+// and strike and still read (`CatStore::adopt`); no other cat is put there,
+// so the person's own choice stands. A cat whose clips do not read is turned
+// away with a sentence in `error`, whether at its download or its adoption.
 // At launch and sign-in it also downloads every cat of the account that is
 // not on this computer yet, one after another. Signing out forgets the
 // account's job, finished cat and catalog, and drops the answers still due.

@@ -1,5 +1,6 @@
 #include "cats/NetworkCatDownloader.h"
 
+#include "cats/ClipCheck.h"
 #include "cats/PackDownload.h"
 #include "core/SafePathSegment.h"
 #include "core/cats/PackManifest.h"
@@ -18,10 +19,12 @@ const QString kProfileFile = QStringLiteral("cat.json");
 
 } // namespace
 
-NetworkCatDownloader::NetworkCatDownloader(QNetworkAccessManager& network, DownloadLimits limits, QObject* parent)
+NetworkCatDownloader::NetworkCatDownloader(
+    QNetworkAccessManager& network, DownloadLimits limits, ClipCheck* clips, QObject* parent)
     : QObject(parent)
     , network_(network)
     , limits_(limits)
+    , clips_(clips)
 {
 }
 
@@ -45,7 +48,7 @@ void NetworkCatDownloader::download(const RemoteCat& cat, const QUrl& root, Prog
         completion(QUrl::fromLocalFile(folder));
         return;
     }
-    auto* download = new PackDownload(network_, cat, rootPath, limits_, std::move(progress), this);
+    auto* download = new PackDownload(network_, cat, rootPath, limits_, clips_, std::move(progress), this);
     running_.emplace(folder, Running{download, {std::move(completion)}});
     download->start([this, folder](Result<QUrl> result) { ended(folder, result); });
 }
@@ -78,6 +81,19 @@ bool NetworkCatDownloader::isDownloaded(const QString& id, const QUrl& root) con
     return std::all_of(paths->begin(), paths->end(), [&](const QString& path) {
         return QFileInfo::exists(folder + path);
     }) && QFileInfo::exists(folder + kProfileFile);
+}
+
+void NetworkCatDownloader::checkClips(const QString& id, const QUrl& root, const QObject* context, ClipsChecked done)
+{
+    if (!isSafePathSegment(id)) {
+        done(failure(refusedIdMessage()));
+        return;
+    }
+    if (!clips_) {
+        done({});
+        return;
+    }
+    clips_->check(QDir(root.toLocalFile()).filePath(id), context, std::move(done));
 }
 
 } // namespace nemi

@@ -1,7 +1,10 @@
 #include "cats/PackDownload.h"
 
+#include "cats/CatsLog.h"
+#include "cats/ClipCheck.h"
 #include "cats/FileFetch.h"
 #include "cats/RemoveEntry.h"
+#include "core/cats/CatCopy.h"
 #include "core/cats/PackManifest.h"
 #include "service/NemiAPI.h"
 
@@ -23,12 +26,13 @@ Error notSaved()
 } // namespace
 
 PackDownload::PackDownload(QNetworkAccessManager& network, RemoteCat cat, QString root, DownloadLimits limits,
-    CatDownloader::Progress progress, QObject* parent)
+    ClipCheck* clips, CatDownloader::Progress progress, QObject* parent)
     : QObject(parent)
     , network_(network)
     , cat_(std::move(cat))
     , root_(std::move(root))
     , limits_(limits)
+    , clips_(clips)
     , progress_(std::move(progress))
 {
 }
@@ -59,7 +63,7 @@ void PackDownload::start(Done done)
     }
     staging_ = staging;
     if (files_.empty()) {
-        finish();
+        check();
         return;
     }
     for (std::size_t i = 0; i < kParallelFetches; ++i) {
@@ -97,10 +101,30 @@ void PackDownload::fileEnded(std::optional<Error> failure)
         progress_(static_cast<double>(completed_) / static_cast<double>(files_.size()));
     }
     if (completed_ == files_.size()) {
-        finish();
+        check();
         return;
     }
     fetchNext();
+}
+
+void PackDownload::check()
+{
+    if (!clips_) {
+        finish();
+        return;
+    }
+    clips_->check(staging_, this, [this](const Result<void>& read) { clipsRead(read); });
+}
+
+void PackDownload::clipsRead(const Result<void>& read)
+{
+    if (!read) {
+        qCWarning(catsLog).noquote()
+            << QStringLiteral("The cat \"%1\" was not installed: %2").arg(cat_.id, read.error().message);
+        end(std::unexpected(Error{CatCopy::notAdded(cat_.name)}));
+        return;
+    }
+    finish();
 }
 
 void PackDownload::finish()

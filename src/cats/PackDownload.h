@@ -17,12 +17,16 @@ class QNetworkAccessManager;
 
 namespace nemi {
 
+class ClipCheck;
+
 // One attempt at bringing a made cat's pack into its folder, all or nothing:
 // the files gather in a hidden staging folder beside the cats, at most six
-// fetched at once, started in list order; the list ".files" is written last,
+// fetched at once, started in list order; once all are in, the clip check
+// (when given) reads the staged clips, the list ".files" is written last,
 // and only then does the staging folder take the place of the cat's folder
-// (the old one removed, the new one renamed). Any failure stops the other
-// fetches, removes the staging folder and leaves the old folder as it was.
+// (the old one removed, the new one renamed). Any failure, a pack whose clips
+// do not read among them, stops the other fetches, removes the staging
+// folder and leaves the old folder as it was.
 // Files whose paths could leave the folder are dropped unnoticed; a URL that
 // is neither https nor http to this machine fails the attempt before
 // anything is written. GUI thread.
@@ -33,7 +37,8 @@ public:
     using Done = std::function<void(Result<QUrl> folder)>;
 
     // The id must be one safe folder name (the caller checks it).
-    PackDownload(QNetworkAccessManager& network, RemoteCat cat, QString root, DownloadLimits limits,
+    // The check, when given, outlives this object.
+    PackDownload(QNetworkAccessManager& network, RemoteCat cat, QString root, DownloadLimits limits, ClipCheck* clips,
         CatDownloader::Progress progress, QObject* parent = nullptr);
     // An attempt still running is dropped with its staging folder; `done` is
     // not called.
@@ -47,6 +52,8 @@ public:
 private:
     void fetchNext();
     void fileEnded(std::optional<Error> failure);
+    void check();
+    void clipsRead(const Result<void>& read);
     void finish();
     void end(Result<QUrl> result);
     void stopFetches();
@@ -55,6 +62,7 @@ private:
     RemoteCat cat_;
     QString root_;
     DownloadLimits limits_;
+    ClipCheck* clips_;
     CatDownloader::Progress progress_;
     Done done_;
     std::vector<RemoteCat::File> files_;

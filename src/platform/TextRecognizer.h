@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <optional>
 #include <vector>
 
 namespace nemi {
@@ -19,8 +20,10 @@ public:
     virtual ~TextRecognizer() = default;
 
     // The lines in the order they were recognised, each box normalised to the
-    // image; empty when nothing could be read. Blocks the calling thread.
-    virtual std::vector<OCRLine> recognize(const QImage& image, Accuracy accuracy) = 0;
+    // image; empty when the picture holds no text it can read. None when the
+    // recognizer itself failed (it broke, or took longer than it may), which
+    // is not worth asking again at once. Blocks the calling thread.
+    virtual std::optional<std::vector<OCRLine>> recognize(const QImage& image, Accuracy accuracy) = 0;
 };
 
 } // namespace nemi

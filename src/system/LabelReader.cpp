@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace nemi {
 
@@ -45,22 +46,30 @@ void LabelReader::forgetReadings()
 {
     const std::lock_guard lock(lock_);
     readings_.clear();
+    failed_ = false;
 }
 
 std::vector<OCRLine> LabelReader::recognize(const QImage& picture, TextRecognizer::Accuracy accuracy)
 {
     {
         const std::lock_guard lock(lock_);
+        if (failed_) {
+            return {};
+        }
         const auto same = std::ranges::find_if(readings_,
             [&](const Reading& reading) { return reading.accuracy == accuracy && reading.picture == picture; });
         if (same != readings_.end()) {
             return same->lines;
         }
     }
-    std::vector<OCRLine> lines = recognizer_->recognize(picture, accuracy);
+    std::optional<std::vector<OCRLine>> lines = recognizer_->recognize(picture, accuracy);
     const std::lock_guard lock(lock_);
-    readings_.push_back({picture, accuracy, lines});
-    return lines;
+    if (!lines) {
+        failed_ = true;
+        return {};
+    }
+    readings_.push_back({picture, accuracy, *lines});
+    return std::move(*lines);
 }
 
 } // namespace nemi

@@ -23,7 +23,10 @@ namespace nemi {
 // A picture is recognised once until forgetReadings: the approval rounds of
 // one step capture the screen afresh each round, and a capture that shows
 // what an earlier one showed takes that one's lines instead of another
-// recognition, which costs a tenth of a second or more.
+// recognition, which costs a tenth of a second or more. Once the recognizer
+// fails (a text reader that hung until its deadline, or broke), the rest of
+// the step reads nothing, at once: a step waits for one failure, not one
+// for each picture.
 class LabelReader {
 public:
     // The most Unicode scalars readAll gives.
@@ -35,7 +38,8 @@ public:
     ScreenText read(GlobalPoint around, const DisplayInfo& display);
     // Every line in recognition order, one per line, cut to maxPageText.
     QString readAll(const QImage& image);
-    // Drops the pictures recognised so far; called when a step ends.
+    // Drops the pictures recognised so far, and a failure of the
+    // recognizer; called when a step ends.
     void forgetReadings();
 
 private:
@@ -51,6 +55,7 @@ private:
     std::shared_ptr<TextRecognizer> recognizer_;
     std::mutex lock_;
     std::vector<Reading> readings_;
+    bool failed_ = false;
 };
 
 } // namespace nemi

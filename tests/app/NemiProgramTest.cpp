@@ -976,10 +976,13 @@ TEST_F(NemiProgramTest, RestartQuitsOnlyOnceTheNewProgramStarted)
 
 TEST_F(NemiProgramTest, ACatLinkDownloadsTheFinishedCatIntoTheMadeCatsFolder)
 {
-    // The service's record of the cat and its pack, served beside it.
+    // The service's record of the cat and its pack, served beside it: a
+    // movie, as a pack whose clips do not play is turned away.
+    QFile movie(QStringLiteral(NEMI_TEST_DATA_DIR "/cats/half-second.mp4"));
+    ASSERT_TRUE(movie.open(QIODevice::ReadOnly));
     QJsonArray files;
     for (const auto& [path, bytes] : {std::pair{"cat.json", QByteArray(R"({"id":"abc","name":"Abby","source":"generated"})")},
-             std::pair{"Clips/idle-sit.mov", QByteArray("not a movie")}}) {
+             std::pair{"Clips/idle-sit.mov", movie.readAll()}}) {
         const QString served = QStringLiteral("/packs/abc/") + QString::fromLatin1(path);
         service->script(QStringLiteral("GET"), served, {200, bytes, "application/octet-stream"});
         files.append(QJsonObject{{QStringLiteral("path"), QString::fromLatin1(path)},

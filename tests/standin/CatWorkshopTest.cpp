@@ -288,5 +288,34 @@ TEST_F(CatWorkshopTest, AMadeCatsFilesAreOnlyThoseOfItsListing)
         QByteArray("idle movie"));
 }
 
+// Told to, the made cats' movies come as text or cut to half, and every
+// other file as it is.
+TEST_F(CatWorkshopTest, AMadeCatsMoviesMayBeServedBroken)
+{
+    const CatJob made = make(false);
+    const QString at = QStringLiteral("/v1/cats/jobs/") + made.id;
+    ask(QStringLiteral("POST"), at + QStringLiteral("/start"), "{}");
+    while (workshop->advance(made.id, CatWorkshop::Announce::quietly)) { }
+    ask(QStringLiteral("POST"), at + QStringLiteral("/shoot"), "{}");
+    while (workshop->advance(made.id, CatWorkshop::Announce::quietly)) { }
+    const QString files = QStringLiteral("/files/") + *workshop->job(made.id)->catId + u'/';
+    const struct {
+        CatWorkshop::Movies movies;
+        QByteArray movie;
+    } cases[] = {
+        {CatWorkshop::Movies::whole, "idle movie"},
+        {CatWorkshop::Movies::text, "This is not a movie.\n"},
+        {CatWorkshop::Movies::cutShort, "idle "},
+    };
+    for (const auto& c : cases) {
+        workshop->serveMovies(c.movies);
+        EXPECT_EQ(ask(QStringLiteral("GET"), files + QStringLiteral("Clips/idle-sit.mov"), {}, false).body, c.movie);
+        EXPECT_EQ(ask(QStringLiteral("GET"), files + QStringLiteral("Keyframes/sit.png"), {}, false).body,
+            QByteArray("sit picture"));
+        EXPECT_EQ(
+            ask(QStringLiteral("GET"), files + QStringLiteral("Clips/clips.json"), {}, false).body, QByteArray("{}"));
+    }
+}
+
 } // namespace
 } // namespace nemi::standin

@@ -97,5 +97,26 @@ TEST_F(LabelReaderTest, RecognisesAPictureOnceUntilItsReadingsAreForgotten)
     EXPECT_EQ(recognizer->asked.size(), 5u) << "forgotten readings are read again";
 }
 
+// A recognizer that failed (its reader hung until the deadline, or broke) is
+// asked nothing more in the step: the step waits for one failure, and its
+// other pictures read as no text. The next step asks again.
+TEST_F(LabelReaderTest, AFailedRecognitionEndsTheReadingForTheRestOfTheStep)
+{
+    recognizer->lines = {{QStringLiteral("Send"), {0.45, 0.45, 0.1, 0.1}}};
+    recognizer->fails = true;
+    QImage page(1280, 720, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    EXPECT_EQ(reader.read({700, 450}, display), ScreenText{});
+    EXPECT_EQ(reader.readAll(page), QString());
+    EXPECT_EQ(reader.read({100, 100}, display), ScreenText{});
+    EXPECT_EQ(recognizer->asked.size(), 1u) << "one failure a step";
+
+    recognizer->fails = false;
+    reader.forgetReadings();
+    EXPECT_EQ(reader.read({700, 450}, display).text, QStringLiteral("Send")) << "the failure was not kept as a reading";
+    EXPECT_EQ(reader.readAll(page), QStringLiteral("Send"));
+    EXPECT_EQ(recognizer->asked.size(), 3u);
+}
+
 } // namespace
 } // namespace nemi

@@ -441,7 +441,20 @@ HttpService::Reply CatWorkshop::madeFile(const QString& catID, const QString& pa
     if (!file.open(QIODevice::ReadOnly)) {
         return refusal(404, QStringLiteral("No such file."));
     }
-    return {200, file.readAll(), "application/octet-stream"};
+    QByteArray bytes = file.readAll();
+    if (QFileInfo(path).suffix() == u"mov") {
+        switch (m_movies) {
+        case Movies::whole:
+            break;
+        case Movies::text:
+            bytes = "This is not a movie.\n";
+            break;
+        case Movies::cutShort:
+            bytes.truncate(bytes.size() / 2);
+            break;
+        }
+    }
+    return {200, bytes, "application/octet-stream"};
 }
 
 QUrl CatWorkshop::address(const QString& path) const

@@ -49,6 +49,12 @@ public:
     // One piece of every job's work, each told.
     void advanceAll();
 
+    // How the made cats' movies are served from now on: whole, or broken as
+    // a faulty service or network may hand them over, to try what Nemi makes
+    // of a pack whose clips do not play.
+    enum class Movies { whole, text, cutShort };
+    void serveMovies(Movies movies) { m_movies = movies; }
+
     // The reply to one request under the workshop's paths.
     HttpService::Reply answer(const HttpService::Request& request);
 
@@ -97,6 +103,7 @@ private:
     std::deque<Work> m_jobs;
     std::deque<Made> m_made;
     int m_jobsMade = 0;
+    Movies m_movies = Movies::whole;
 };
 
 } // namespace nemi::standin

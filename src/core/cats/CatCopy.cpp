@@ -55,4 +55,21 @@ QString CatCopy::tagline(CatSource source, const CatAbilities& abilities)
     return opening + QStringLiteral(" · cannot tap a file or a button for you.");
 }
 
+QString CatCopy::notAdded(const QString& name)
+{
+    if (name.isEmpty()) {
+        return QStringLiteral("This cat's clips won't play, so it wasn't added. The cat on your desktop stays.");
+    }
+    return name + QStringLiteral("'s clips won't play, so ") + name
+        + QStringLiteral(" wasn't added. The cat on your desktop stays.");
+}
+
+QString CatCopy::notAdopted(const QString& name)
+{
+    if (name.isEmpty()) {
+        return QStringLiteral("This cat's clips won't play, so it stays off your desktop.");
+    }
+    return name + QStringLiteral("'s clips won't play, so ") + name + QStringLiteral(" stays off your desktop.");
+}
+
 } // namespace nemi

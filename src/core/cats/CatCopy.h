@@ -9,7 +9,8 @@
 namespace nemi {
 
 // The words the Cats tab shows for a cat: its abilities as short phrases and
-// a one-line tagline of where it came from and what it can do for the person.
+// a one-line tagline of where it came from and what it can do for the person;
+// and why a made cat whose clips do not play was turned away.
 struct CatCopy {
     CatCopy() = delete;
 
@@ -19,6 +20,11 @@ struct CatCopy {
     // "Comes with Nemi" or "Made by you", then what the cat can do on the
     // desktop: tap, else stand, else neither.
     static QString tagline(CatSource source, const CatAbilities& abilities);
+
+    // A downloaded cat whose clips do not play was not installed.
+    static QString notAdded(const QString& name);
+    // An installed cat whose clips no longer play was not put on the desktop.
+    static QString notAdopted(const QString& name);
 };
 
 } // namespace nemi

@@ -29,16 +29,18 @@ ReaderTextRecognizer::ReaderTextRecognizer(StartReader start, std::chrono::milli
 
 ReaderTextRecognizer::~ReaderTextRecognizer() = default;
 
-std::vector<OCRLine> ReaderTextRecognizer::recognize(const QImage& image, Accuracy accuracy)
+std::optional<std::vector<OCRLine>> ReaderTextRecognizer::recognize(const QImage& image, Accuracy accuracy)
 {
     if (image.isNull() || image.width() > textreader::maxSide || image.height() > textreader::maxSide) {
-        return {};
+        return std::vector<OCRLine>();
     }
     const QByteArray request = textreader::encode(accuracy, image.convertToFormat(QImage::Format_Grayscale8));
     const std::lock_guard lock(lock_);
-    // A reader that ended while idle, or that ends as this picture reaches
-    // it, is started anew; a second that ends without answering has failed.
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + deadline_;
+    // Whether the reader was started for this picture: one left from an
+    // earlier picture may end on its own as this one reaches it.
+    bool startedForIt = false;
+    for (;;) {
         if (reader_ && SocketFrames::closedByPeer(reader_->socket())) {
             reader_.reset();
         }
@@ -48,32 +50,39 @@ std::vector<OCRLine> ReaderTextRecognizer::recognize(const QImage& image, Accura
                 if (!std::exchange(warned_, true)) {
                     qCWarning(platformLog, "The text reader cannot be started.");
                 }
-                return {};
+                return std::nullopt;
             }
+            startedForIt = true;
         }
-        const auto deadline = std::chrono::steady_clock::now() + deadline_;
         std::optional<QByteArray> answer;
-        if (SocketFrames::send(reader_->socket(), request)) {
+        if (SocketFrames::send(reader_->socket(), request, deadline)) {
             answer = SocketFrames::receive(reader_->socket(), deadline, textreader::maxFrame);
         }
         if (answer) {
             if (std::optional<std::vector<OCRLine>> lines = textreader::decodeReply(*answer)) {
-                return std::move(*lines);
+                return lines;
             }
-            // A broken reader: the next picture starts another.
-            reader_->kill();
-            reader_.reset();
-            return {};
+            stop(QStringLiteral("answered what is not a reading"));
+            return std::nullopt;
         }
         const bool ended = SocketFrames::closedByPeer(reader_->socket());
-        reader_->kill();
-        reader_.reset();
-        if (!ended) {
-            // Stuck past the deadline.
-            return {};
+        if (ended && !startedForIt) {
+            // Its idle end met the picture.
+            reader_.reset();
+            continue;
         }
+        stop(ended ? QStringLiteral("ended without answering")
+                   : QStringLiteral("did not answer within %1 ms").arg(deadline_.count()));
+        return std::nullopt;
     }
-    return {};
+}
+
+void ReaderTextRecognizer::stop(const QString& why)
+{
+    qCWarning(platformLog).noquote()
+        << QStringLiteral("The text reader %1 and was stopped; the picture's text is not read.").arg(why);
+    reader_->kill();
+    reader_.reset();
 }
 
 } // namespace nemi

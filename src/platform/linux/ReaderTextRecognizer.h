@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace nemi {
 
@@ -19,14 +21,20 @@ namespace nemi {
 // - The reader starts on the first picture; it ends on its own once it has
 //   read nothing for a while (textreader::idleExit), and the next picture
 //   starts another.
-// - Pictures go one at a time, in grey. A reader that does not answer
-//   within the deadline is killed, and the picture reads as nothing; one
-//   that ended before answering (its idle end met the picture) is started
-//   again for it, once.
+// - Pictures go one at a time, in grey. Each is read within the deadline,
+//   starting the reader included: one left from an earlier picture that
+//   ended as this one reached it (its idle end) is started again, once,
+//   within the same deadline. A reader that does not answer in time, answers
+//   nonsense or ends without answering is stopped, the failure is logged and
+//   the picture reads as a failure (none), so that its caller need not wait
+//   on it again at once; the next picture starts a new reader.
 class ReaderTextRecognizer final : public TextRecognizer {
 public:
-    // Long enough for a whole page of a large screen, read on a busy machine.
-    static constexpr std::chrono::milliseconds replyDeadline{60000};
+    // What one step of computer use can wait for its text: a whole
+    // screenshot reads in well under a second and the few lines around a
+    // click in a quarter of one, a reader's start and model included, even
+    // on a busy machine and under the sanitizers.
+    static constexpr std::chrono::milliseconds replyDeadline{5000};
 
     // Null when no reader can be started.
     using StartReader = std::function<std::unique_ptr<Helper>()>;
@@ -42,9 +50,12 @@ public:
     ReaderTextRecognizer(const ReaderTextRecognizer&) = delete;
     ReaderTextRecognizer& operator=(const ReaderTextRecognizer&) = delete;
 
-    std::vector<OCRLine> recognize(const QImage& image, Accuracy accuracy) override;
+    std::optional<std::vector<OCRLine>> recognize(const QImage& image, Accuracy accuracy) override;
 
 private:
+    // Stops the reader, logging why.
+    void stop(const QString& why);
+
     const StartReader start_;
     const std::chrono::milliseconds deadline_;
     std::mutex lock_;

@@ -9,24 +9,31 @@ namespace nemi::SocketFrames {
 
 namespace {
 
+// Waits until the socket is ready for `events`; false on an error or the
+// deadline.
+bool readyBy(int socket, short events, const std::chrono::steady_clock::time_point& deadline)
+{
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd ready{socket, events, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+        if (polled < 0 && errno == EINTR) {
+            continue;
+        }
+        return polled > 0;
+    }
+}
+
 // Fills `bytes` from the socket; false on a close, an error or the deadline.
 bool receiveAll(int socket, char* bytes, std::size_t size,
     const std::optional<std::chrono::steady_clock::time_point>& deadline)
 {
     while (size > 0) {
-        if (deadline) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                return false;
-            }
-            pollfd ready{socket, POLLIN, 0};
-            const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
-            if (polled < 0 && errno == EINTR) {
-                continue;
-            }
-            if (polled <= 0) {
-                return false;
-            }
+        if (deadline && !readyBy(socket, POLLIN, *deadline)) {
+            return false;
         }
         const ssize_t got = ::recv(socket, bytes, size, 0);
         if (got < 0 && errno == EINTR) {
@@ -43,7 +50,7 @@ bool receiveAll(int socket, char* bytes, std::size_t size,
 
 } // namespace
 
-bool send(int socket, const QByteArray& message)
+bool send(int socket, const QByteArray& message, std::optional<std::chrono::steady_clock::time_point> deadline)
 {
     const auto size = static_cast<std::uint32_t>(message.size());
     char header[4] = {};
@@ -56,12 +63,16 @@ bool send(int socket, const QByteArray& message)
     iovec* next = parts;
     int count = 2;
     while (count > 0) {
+        if (deadline && !readyBy(socket, POLLOUT, *deadline)) {
+            return false;
+        }
         msghdr out{};
         out.msg_iov = next;
         out.msg_iovlen = static_cast<std::size_t>(count);
-        // A helper that died must not take the program with it (SIGPIPE).
-        const ssize_t sent = ::sendmsg(socket, &out, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) {
+        // A helper that died must not take the program with it (SIGPIPE);
+        // with a deadline, the wait is poll's, never sendmsg's.
+        const ssize_t sent = ::sendmsg(socket, &out, MSG_NOSIGNAL | (deadline ? MSG_DONTWAIT : 0));
+        if (sent < 0 && (errno == EINTR || (deadline && (errno == EAGAIN || errno == EWOULDBLOCK)))) {
             continue;
         }
         if (sent <= 0) {

@@ -11,8 +11,11 @@
 // bytes.
 namespace nemi::SocketFrames {
 
-// Writes one frame; false when the peer is gone (never SIGPIPE).
-bool send(int socket, const QByteArray& message);
+// Writes one frame; false when the peer is gone (never SIGPIPE) or (with a
+// deadline) did not take it all in time: a peer that reads nothing holds a
+// frame larger than the socket's buffer for as long as it likes.
+bool send(int socket, const QByteArray& message,
+    std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 // Reads one frame. Nothing when the peer closed, sent a frame longer than
 // `most` bytes, or (with a deadline) did not send it in time.
 std::optional<QByteArray> receive(int socket, std::optional<std::chrono::steady_clock::time_point> deadline,

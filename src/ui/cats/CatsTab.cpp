@@ -224,8 +224,16 @@ void CatsTab::select(const CatProfile& cat)
 
 void CatsTab::adopt(const CatProfile& cat)
 {
+    model_.store().adopt(
+        cat.id, this, [this, cat] { adopted(cat); },
+        [this](const QString& sentence) {
+            model_.toasts().show(toastOf(sentence, QStringLiteral("exclamationmark.triangle.fill"), NemiTone::warning));
+        });
+}
+
+void CatsTab::adopted(const CatProfile& cat)
+{
     // Adopting the cat on the desktop again plays everything again.
-    model_.store().setActiveID(cat.id);
     ++adoptions_;
     if (hero_) {
         hero_->setAdoptions(adoptions_);

@@ -33,9 +33,10 @@ class PreviewHero;
 // closed by the new-cat tile; an empty state while there are none. A card
 // previews its cat; adopting makes a cat the desktop cat (a toast, a burst
 // of sparkles over the preview, and the desktop cat celebrating 0.7 s
-// later); deleting a cat the person made asks first, then moves the preview
-// off it and tells whether it went. It redraws on every change of the
-// store's cats or active cat and of whether making cats is open.
+// later), or says in a toast why a made cat whose clips no longer play
+// stays off it; deleting a cat the person made asks first, then moves the
+// preview off it and tells whether it went. It redraws on every change of
+// the store's cats or active cat and of whether making cats is open.
 class CatsTab final : public QWidget {
     Q_OBJECT
 
@@ -91,6 +92,8 @@ private:
     void revealCards();
     void showEmptyState();
     void showBadge(std::size_t count);
+    // The store put the cat on the desktop.
+    void adopted(const CatProfile& cat);
     void answered(bool deleteIt);
     void deleteCat(const CatProfile& cat);
     CatCard* makeCard(const CatProfile& cat, QWidget* parent);

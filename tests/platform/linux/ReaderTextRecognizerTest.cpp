@@ -1,99 +1,21 @@
 #include "platform/linux/ReaderTextRecognizer.h"
 
-#include "platform/linux/FileDescriptor.h"
-#include "platform/linux/SocketFrames.h"
-#include "platform/linux/TextReaderWire.h"
+#include "support/platform/LogCapture.h"
+#include "support/platform/StandInTextReaders.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
-#include <sys/socket.h>
-#include <thread>
+#include <chrono>
+#include <optional>
+#include <vector>
 
 namespace nemi {
 namespace {
 
 using namespace std::chrono_literals;
 
-// What a stand-in reader does with one picture.
-enum class Reading {
-    answer,
-    answerAndEnd, // answers, then ends, as a reader whose idle while ran out
-    endUnread, // ends without answering, as one whose idle end met the picture
-    stall, // never answers
-    garble, // answers what is not a reply
-};
-
-// Text readers over socket pairs, each on a thread of its own, reading as
-// the test says and answering one line that names the picture's width; they
-// count their starts and the pictures they were sent.
-class StandInReaders {
-public:
-    std::function<Reading(int picture)> script = [](int) { return Reading::answer; };
-
-    ReaderTextRecognizer::StartReader start()
-    {
-        return [this]() -> std::unique_ptr<Helper> {
-            ++started;
-            return std::make_unique<StandIn>(*this);
-        };
-    }
-
-    int started = 0;
-    std::atomic<int> pictures = 0;
-
-private:
-    class StandIn final : public Helper {
-    public:
-        explicit StandIn(StandInReaders& readers)
-        {
-            int ends[2] = {-1, -1};
-            EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-            program_.reset(ends[0]);
-            reader_.reset(ends[1]);
-            thread_ = std::thread([this, &readers] { serve(readers); });
-        }
-        ~StandIn() override
-        {
-            kill();
-            thread_.join();
-        }
-        int socket() const override { return program_.get(); }
-        void kill() override { ::shutdown(reader_.get(), SHUT_RDWR); }
-
-    private:
-        void serve(StandInReaders& readers)
-        {
-            while (const auto frame = SocketFrames::receive(reader_.get(), std::nullopt, textreader::maxFrame)) {
-                const auto request = textreader::decodeRequest(*frame);
-                ASSERT_TRUE(request);
-                const std::vector<OCRLine> lines{{QString::number(request->picture.width()), {0, 0, 1, 1}}};
-                switch (readers.script(++readers.pictures)) {
-                case Reading::answer:
-                    SocketFrames::send(reader_.get(), textreader::encode(lines));
-                    break;
-                case Reading::answerAndEnd:
-                    SocketFrames::send(reader_.get(), textreader::encode(lines));
-                    ::shutdown(reader_.get(), SHUT_RDWR);
-                    return;
-                case Reading::endUnread:
-                    ::shutdown(reader_.get(), SHUT_RDWR);
-                    return;
-                case Reading::stall:
-                    break;
-                case Reading::garble:
-                    SocketFrames::send(reader_.get(), QByteArrayLiteral("\x07garbage"));
-                    break;
-                }
-            }
-        }
-
-        FileDescriptor program_;
-        FileDescriptor reader_;
-        std::thread thread_;
-    };
-};
+using test::StandInTextReaders;
+using test::TextReading;
 
 QImage pictureOfWidth(int width)
 {
@@ -102,11 +24,16 @@ QImage pictureOfWidth(int width)
     return picture;
 }
 
-// The text a recognition read: its lines' texts.
-QStringList read(ReaderTextRecognizer& recognizer, int width)
+// The text a recognition read: its lines' texts; none when it failed.
+std::optional<QStringList> read(ReaderTextRecognizer& recognizer, int width)
 {
+    const std::optional<std::vector<OCRLine>> lines = recognizer.recognize(
+        pictureOfWidth(width), TextRecognizer::Accuracy::fast);
+    if (!lines) {
+        return std::nullopt;
+    }
     QStringList texts;
-    for (const OCRLine& line : recognizer.recognize(pictureOfWidth(width), TextRecognizer::Accuracy::fast)) {
+    for (const OCRLine& line : *lines) {
         texts.push_back(line.text);
     }
     return texts;
@@ -114,7 +41,7 @@ QStringList read(ReaderTextRecognizer& recognizer, int width)
 
 TEST(ReaderTextRecognizer, OneReaderReadsEveryPictureWhileItRuns)
 {
-    StandInReaders readers;
+    StandInTextReaders readers;
     ReaderTextRecognizer recognizer(readers.start(), 3s);
     EXPECT_EQ(readers.started, 0) << "none before the first picture";
     EXPECT_EQ(read(recognizer, 40), QStringList{QStringLiteral("40")});
@@ -124,23 +51,26 @@ TEST(ReaderTextRecognizer, OneReaderReadsEveryPictureWhileItRuns)
 
 // A reader ends on its own once idle; whether that end comes before the next
 // picture or meets it, the picture is read by a new one, and a reader that
-// cannot read it comes to nothing read, never to a wait without end.
-TEST(ReaderTextRecognizer, AnEndedReaderIsStartedAgainAndAFailedOneReadsNothing)
+// cannot read it comes to a failed read, never to a wait without end.
+TEST(ReaderTextRecognizer, AnEndedReaderIsStartedAgainAndAFailedOneFailsTheRead)
 {
     const struct {
         const char* what;
-        std::vector<Reading> readings; // one per picture sent, in turn
-        QStringList second; // what the second picture reads as
+        std::vector<TextReading> readings; // one per picture sent, in turn
+        std::optional<QStringList> second; // what the second picture reads as
         int started;
     } cases[] = {
-        {"ended idle after the first", {Reading::answerAndEnd, Reading::answer}, {QStringLiteral("2")}, 2},
-        {"its idle end met the picture", {Reading::answer, Reading::endUnread, Reading::answer}, {QStringLiteral("2")}, 2},
-        {"ended without reading it twice", {Reading::answer, Reading::endUnread, Reading::endUnread}, {}, 2},
-        {"stuck past the deadline", {Reading::answer, Reading::stall}, {}, 1},
-        {"answered nonsense", {Reading::answer, Reading::garble}, {}, 1},
+        {"ended idle after the first", {TextReading::answerAndEnd, TextReading::answer},
+            QStringList{QStringLiteral("2")}, 2},
+        {"its idle end met the picture", {TextReading::answer, TextReading::endUnread, TextReading::answer},
+            QStringList{QStringLiteral("2")}, 2},
+        {"ended without reading it twice", {TextReading::answer, TextReading::endUnread, TextReading::endUnread},
+            std::nullopt, 2},
+        {"stuck past the deadline", {TextReading::answer, TextReading::stall}, std::nullopt, 1},
+        {"answered nonsense", {TextReading::answer, TextReading::garble}, std::nullopt, 1},
     };
     for (const auto& c : cases) {
-        StandInReaders readers;
+        StandInTextReaders readers;
         readers.script = [&c](int picture) {
             return c.readings[static_cast<std::size_t>(std::min<int>(picture, static_cast<int>(c.readings.size())) - 1)];
         };
@@ -149,21 +79,61 @@ TEST(ReaderTextRecognizer, AnEndedReaderIsStartedAgainAndAFailedOneReadsNothing)
         EXPECT_EQ(read(recognizer, 2), c.second) << c.what;
         EXPECT_EQ(readers.started, c.started) << c.what;
         // Whatever became of that reader, the next picture is read.
-        readers.script = [](int) { return Reading::answer; };
+        readers.script = [](int) { return TextReading::answer; };
         EXPECT_EQ(read(recognizer, 3), QStringList{QStringLiteral("3")}) << c.what;
     }
 }
 
-TEST(ReaderTextRecognizer, NoReaderReadsNothing)
+TEST(ReaderTextRecognizer, NoReaderFailsTheRead)
 {
     int asked = 0;
     ReaderTextRecognizer recognizer([&asked] {
         ++asked;
         return std::unique_ptr<Helper>();
     });
-    EXPECT_TRUE(recognizer.recognize(pictureOfWidth(5), TextRecognizer::Accuracy::accurate).empty());
-    EXPECT_TRUE(recognizer.recognize(pictureOfWidth(5), TextRecognizer::Accuracy::accurate).empty());
+    EXPECT_FALSE(recognizer.recognize(pictureOfWidth(5), TextRecognizer::Accuracy::accurate));
+    EXPECT_FALSE(recognizer.recognize(pictureOfWidth(5), TextRecognizer::Accuracy::accurate));
     EXPECT_EQ(asked, 2) << "each picture tries again";
+}
+
+// However the reader fails, the read fails within one deadline, once, with a
+// line that says why: a reader that reads nothing of a picture larger than
+// the socket holds, one that never answers, one that answers nonsense, and
+// one started for the picture that ends without answering (not started
+// again: that was no idle end).
+TEST(ReaderTextRecognizer, AHungOrBrokenReaderFailsTheReadWithinOneDeadlineAndSaysWhy)
+{
+    constexpr auto deadline = 500ms;
+    const struct {
+        const char* what;
+        bool deaf;
+        TextReading reading;
+        const char* said;
+    } cases[] = {
+        {"reads nothing", true, TextReading::answer,
+            "The text reader did not answer within 500 ms and was stopped; the picture's text is not read."},
+        {"never answers", false, TextReading::stall,
+            "The text reader did not answer within 500 ms and was stopped; the picture's text is not read."},
+        {"answers nonsense", false, TextReading::garble,
+            "The text reader answered what is not a reading and was stopped; the picture's text is not read."},
+        {"ends without answering", false, TextReading::endUnread,
+            "The text reader ended without answering and was stopped; the picture's text is not read."},
+    };
+    for (const auto& c : cases) {
+        StandInTextReaders readers;
+        readers.deaf = c.deaf;
+        readers.script = [&c](int) { return c.reading; };
+        ReaderTextRecognizer recognizer(readers.start(), deadline);
+        // A 4000 x 1000 screen's worth of grey: more than a socket buffers.
+        QImage screen(4000, 1000, QImage::Format_RGB32);
+        screen.fill(Qt::white);
+        const test::LogCapture logs;
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_FALSE(recognizer.recognize(screen, TextRecognizer::Accuracy::fast)) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 2 * deadline) << c.what;
+        EXPECT_EQ(logs.lines("nemi.platform"), std::vector<QString>{QString::fromUtf8(c.said)}) << c.what;
+        EXPECT_EQ(readers.started, 1) << c.what;
+    }
 }
 
 } // namespace

@@ -57,7 +57,8 @@ TEST(TesseractRecognizer, ReadsAControlsLabelAndPickNamesItsLine)
         {{300, 300}, QStringLiteral("Archive")}, {{40, 330}, QStringLiteral("Ref QX7-recieve")}});
     TesseractRecognizer recognizer;
     const std::ptrdiff_t threadsBefore = threadCount();
-    const std::vector<OCRLine> lines = recognizer.recognize(screen, TextRecognizer::Accuracy::accurate);
+    const std::vector<OCRLine> lines
+        = recognizer.recognize(screen, TextRecognizer::Accuracy::accurate).value_or(std::vector<OCRLine>());
     // Threads that Tesseract split the reading over would stay for the
     // next: their spinning waits made reads many times slower on a busy machine.
     EXPECT_EQ(threadCount(), threadsBefore) << "read on the calling thread alone";
@@ -77,10 +78,10 @@ TEST(TesseractRecognizer, ReadsAControlsLabelAndPickNamesItsLine)
     EXPECT_EQ(read.text, QStringLiteral("Send invoice"));
     EXPECT_EQ(read.context, QStringLiteral("Inbox\nSend invoice\nArchive\nRef QX7-recieve"));
 
-    EXPECT_TRUE(recognizer.recognize(QImage(), TextRecognizer::Accuracy::fast).empty());
+    EXPECT_EQ(recognizer.recognize(QImage(), TextRecognizer::Accuracy::fast), std::vector<OCRLine>());
     QImage blank(200, 100, QImage::Format_RGB32);
     blank.fill(Qt::white);
-    EXPECT_TRUE(recognizer.recognize(blank, TextRecognizer::Accuracy::fast).empty());
+    EXPECT_EQ(recognizer.recognize(blank, TextRecognizer::Accuracy::fast), std::vector<OCRLine>());
 }
 
 // The program reads through its text reader, a process of its own: the
@@ -90,11 +91,12 @@ TEST(TesseractRecognizer, ReadsTheSameInTheProgramsTextReader)
     QGuiApplication app(ocrArgc, ocrArgv);
     const QImage screen = screenWith({{{300, 184}, QStringLiteral("Send invoice")}, {{40, 330}, QStringLiteral("Ref QX7-recieve")}});
     ReaderTextRecognizer reader(ReaderTextRecognizer::spawning(QStringLiteral(NEMI_TEXT_READER)));
-    const std::vector<OCRLine> lines = reader.recognize(screen, TextRecognizer::Accuracy::accurate);
+    const std::vector<OCRLine> lines
+        = reader.recognize(screen, TextRecognizer::Accuracy::accurate).value_or(std::vector<OCRLine>());
     EXPECT_EQ(lines, TesseractRecognizer().recognize(screen, TextRecognizer::Accuracy::accurate));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].text, QStringLiteral("Send invoice"));
-    EXPECT_TRUE(reader.recognize(QImage(), TextRecognizer::Accuracy::fast).empty());
+    EXPECT_EQ(reader.recognize(QImage(), TextRecognizer::Accuracy::fast), std::vector<OCRLine>());
 }
 
 } // namespace

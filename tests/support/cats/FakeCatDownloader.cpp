@@ -15,6 +15,15 @@ bool FakeCatDownloader::isDownloaded(const QString& id, const QUrl&) const
     return complete.contains(id);
 }
 
+void FakeCatDownloader::checkClips(const QString& id, const QUrl&, const QObject*, ClipsChecked done)
+{
+    if (unreadable.contains(id)) {
+        done(failure(QStringLiteral("Clips/idle-sit.mov: The clip can't be opened.")));
+        return;
+    }
+    done({});
+}
+
 void FakeCatDownloader::finish(std::size_t call, const QByteArray& catJson)
 {
     const Call& c = calls.at(call);

@@ -11,7 +11,9 @@
 namespace nemi {
 
 // Keeps each download waiting until the test finishes or fails it; a
-// finished download writes the cat's folder with its "cat.json".
+// finished download writes the cat's folder with its "cat.json". The clips
+// of every cat pass the check, but those of the ids in `unreadable`, and
+// the answer comes at once.
 class FakeCatDownloader final : public CatDownloader {
 public:
     struct Call {
@@ -23,6 +25,7 @@ public:
 
     void download(const RemoteCat& cat, const QUrl& root, Progress progress, Completion completion) override;
     bool isDownloaded(const QString& id, const QUrl& root) const override;
+    void checkClips(const QString& id, const QUrl& root, const QObject* context, ClipsChecked done) override;
 
     // Writes root/<id>/cat.json with the given text (nothing when empty),
     // marks the cat complete and completes the call.
@@ -32,6 +35,8 @@ public:
     std::vector<Call> calls;
     // Ids whose folders count as complete.
     std::set<QString> complete;
+    // Ids whose clips fail the check.
+    std::set<QString> unreadable;
 };
 
 } // namespace nemi

@@ -76,11 +76,12 @@ TEST_F(CatsTabProgramTest, TheTabShowsTheProgramsCatsLiveAndAdoptsThroughTheProg
     const std::optional<CatProfile> twin = app.catStore().cat(QStringLiteral("twin"));
     ASSERT_TRUE(twin.has_value());
     tab.adopt(*twin);
+    // A made cat's clips are read first, off the GUI thread.
+    ASSERT_TRUE(processEventsUntil([&] { return app.catStore().activeID() == twin->id; }));
     bool turned = false;
     // Reloads wait for a later turn of the event loop; this runs after them.
     QMetaObject::invokeMethod(&tab, [&turned] { turned = true; }, Qt::QueuedConnection);
     ASSERT_TRUE(processEventsUntil([&] { return turned; }));
-    EXPECT_EQ(app.catStore().activeID(), twin->id);
     EXPECT_EQ(desktopCat.generation(), installs + 1);
 
     // Without a notification server the ready notifier is refused.

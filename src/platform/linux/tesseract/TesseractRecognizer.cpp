@@ -5,6 +5,7 @@
 
 #include <omp.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,10 +49,10 @@ tesseract::TessBaseAPI* TesseractRecognizer::engine()
     return engine_.get();
 }
 
-std::vector<OCRLine> TesseractRecognizer::recognize(const QImage& image, Accuracy accuracy)
+std::optional<std::vector<OCRLine>> TesseractRecognizer::recognize(const QImage& image, Accuracy accuracy)
 {
     if (image.isNull() || image.width() < 1 || image.height() < 1) {
-        return {};
+        return std::vector<OCRLine>();
     }
     const int scale = accuracy == Accuracy::accurate ? accurateScale : 1;
     QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
@@ -61,7 +62,7 @@ std::vector<OCRLine> TesseractRecognizer::recognize(const QImage& image, Accurac
     const std::lock_guard lock(lock_);
     tesseract::TessBaseAPI* api = engine();
     if (!api) {
-        return {};
+        return std::nullopt;
     }
     // Tesseract splits its work over OpenMP threads whose waits spin. For
     // the small pictures read here that costs more than it gains, and on a
@@ -74,7 +75,7 @@ std::vector<OCRLine> TesseractRecognizer::recognize(const QImage& image, Accurac
     std::vector<OCRLine> lines;
     if (api->Recognize(nullptr) != 0) {
         api->Clear();
-        return lines;
+        return std::nullopt;
     }
     const std::unique_ptr<tesseract::ResultIterator> it(api->GetIterator());
     const double width = grey.width();

@@ -26,7 +26,7 @@ public:
     TesseractRecognizer(const TesseractRecognizer&) = delete;
     TesseractRecognizer& operator=(const TesseractRecognizer&) = delete;
 
-    std::vector<OCRLine> recognize(const QImage& image, Accuracy accuracy) override;
+    std::optional<std::vector<OCRLine>> recognize(const QImage& image, Accuracy accuracy) override;
 
 private:
     // None when the model could not be loaded. Called with the lock held.

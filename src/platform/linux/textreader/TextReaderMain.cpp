@@ -11,6 +11,7 @@
 #include "platform/linux/tesseract/TesseractRecognizer.h"
 
 #include <optional>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -26,8 +27,14 @@ int main(int argc, char** argv)
     while (const std::optional<QByteArray> frame = nemi::SocketFrames::receive(
                socket, std::chrono::steady_clock::now() + textreader::idleExit, textreader::maxFrame)) {
         const std::optional<textreader::Request> request = textreader::decodeRequest(*frame);
-        if (!request
-            || !nemi::SocketFrames::send(socket, textreader::encode(recognizer.recognize(request->picture, request->accuracy)))) {
+        if (!request) {
+            return 0;
+        }
+        // A picture Tesseract could not read (its model did not load, or it
+        // gave up on the picture) is answered as one without text.
+        const std::vector<nemi::OCRLine> lines
+            = recognizer.recognize(request->picture, request->accuracy).value_or(std::vector<nemi::OCRLine>());
+        if (!nemi::SocketFrames::send(socket, textreader::encode(lines))) {
             return 0;
         }
     }

@@ -155,7 +155,19 @@ bool FinishedView::isSideBySide() const
 
 void FinishedView::adopt()
 {
-    model_.store().setActiveID(cat_.id);
+    model_.store().adopt(
+        cat_.id, this, [this] { adopted(); },
+        [this](const QString& sentence) {
+            NemiToastMessage toast;
+            toast.text = sentence;
+            toast.systemImage = QStringLiteral("exclamationmark.triangle.fill");
+            toast.tone = NemiTone::warning;
+            model_.toasts().show(std::move(toast));
+        });
+}
+
+void FinishedView::adopted()
+{
     burst();
     design_.haptics().fire(NemiHapticKind::success);
     NemiToastMessage toast;

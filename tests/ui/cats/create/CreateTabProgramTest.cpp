@@ -294,7 +294,9 @@ TEST_F(CreateTabProgramTest, PushesAndTheFourSecondPollCarryTheNewCatFromItsPose
     EXPECT_EQ(finished->cat().id, catID);
     EXPECT_EQ(finished->cat().name, QStringLiteral("Mochi"));
     ASSERT_TRUE(app.catStore().cat(catID).has_value());
-    EXPECT_EQ(app.catStore().activeID(), catID) << "it takes the built-in cat's place on the desktop";
+    // Once its clips are read again, off the GUI thread.
+    EXPECT_TRUE(processEventsUntil([&] { return app.catStore().activeID() == catID; }))
+        << "it takes the built-in cat's place on the desktop";
     const auto downloads = std::ranges::count_if(service->requests(), [](const StandInService::Request& request) {
         return request.path.startsWith(u"/files/");
     });

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "cats/decoding/MovieCodec.h"
+#include "core/Result.h"
+
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace nemi {
+
+// Whether a made cat's clips can be drawn: the first frame of every movie in
+// its "Clips" folder decodes. A pack whose movies are text, cut short or of
+// a kind the decoder cannot read would otherwise be installed and adopted,
+// and the desktop would show the placeholder box in place of the cat that
+// was there. A folder without movies passes: its clips are its base cat's.
+//
+// Each movie is opened by a movie reader, which may be slow to start or hang
+// until its deadline, so checks run on a thread of this object's own, one
+// after another, and answer on the thread this object lives on (the GUI
+// thread). The first movie that fails ends its check.
+class ClipCheck final : public QObject {
+public:
+    // Nothing when every movie gave its first frame, else the first that did
+    // not and why ("Clips/idle-sit.mov: The clip can't be opened."), for the
+    // log.
+    using Done = std::function<void(Result<void> read)>;
+
+    explicit ClipCheck(MovieCodecSource codecs, QObject* parent = nullptr);
+    // Waits for the check still running, which stops after its movie; its
+    // answer is dropped.
+    ~ClipCheck() override;
+    ClipCheck(const ClipCheck&) = delete;
+    ClipCheck& operator=(const ClipCheck&) = delete;
+
+    // Checks the cat folder's clips; `done` runs later, unless `context` has
+    // gone by then.
+    void check(const QString& catFolder, const QObject* context, Done done);
+
+    // The same on the calling thread; `stop` ends it before the next movie.
+    static Result<void> read(const MovieCodecSource& codecs, const QString& catFolder,
+        const std::atomic<bool>& stop = std::atomic<bool>{false});
+
+private:
+    const MovieCodecSource codecs_;
+    const std::shared_ptr<std::atomic<bool>> stopping_ = std::make_shared<std::atomic<bool>>(false);
+    QThreadPool thread_;
+};
+
+} // namespace nemi

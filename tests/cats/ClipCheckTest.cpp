@@ -1,0 +1,143 @@
+#include "cats/ClipCheck.h"
+
+#include "cats/decoding/TestMovies.h"
+#include "support/TestText.h"
+#include "support/cats/BuiltMovieCodec.h"
+#include "support/service/TestEventLoop.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace nemi {
+namespace {
+
+using nemi::test::q;
+
+const QString kGoodMovie = QStringLiteral(NEMI_TEST_DATA_DIR "/cats/half-second.mp4");
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The same movie with its index ahead of its frames, cut right after the
+// index: it opens, and no frame is left to read.
+QByteArray framelessMovie(test::TestMovies& movies)
+{
+    const QString remuxed = movies.remux(
+        QStringLiteral("fast.mp4"), kGoodMovie, {QStringLiteral("-movflags"), QStringLiteral("+faststart")});
+    const QByteArray whole = bytesOf(remuxed);
+    const qsizetype index = whole.indexOf("moov");
+    if (index < 4) {
+        return {};
+    }
+    const auto size = static_cast<qsizetype>(qFromBigEndian<quint32>(whole.constData() + index - 4));
+    return whole.left(index - 4 + size);
+}
+
+class ClipCheckTest : public ::testing::Test {
+protected:
+    // A cat folder whose "Clips" folder holds these files.
+    QString catWith(const std::vector<std::pair<QString, QByteArray>>& clips)
+    {
+        const QString cat = dir.filePath(QStringLiteral("cat-%1").arg(++cats));
+        QDir(cat).mkpath(QStringLiteral("Clips"));
+        for (const auto& [name, bytes] : clips) {
+            QFile file(QDir(cat).filePath(QStringLiteral("Clips/") + name));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        return cat;
+    }
+
+    QCoreApplication& app = testApplication();
+    QTemporaryDir dir;
+    int cats = 0;
+};
+
+// Each movie must give its first frame; the first that does not is named,
+// in name order, with why; files that are not movies are no clips.
+TEST_F(ClipCheckTest, EveryMovieGivesItsFirstFrameOrTheFirstThatGivesNoneIsNamed)
+{
+    test::TestMovies movies;
+    const QByteArray good = bytesOf(kGoodMovie);
+    ASSERT_FALSE(good.isEmpty());
+    const QByteArray frameless = framelessMovie(movies);
+    ASSERT_FALSE(frameless.isEmpty()) << "ffmpeg";
+    const struct {
+        const char* what;
+        std::vector<std::pair<QString, QByteArray>> clips;
+        std::optional<const char*> named; // none: the clips read
+    } cases[] = {
+        {"movies that read", {{q("idle-sit.mp4"), good}, {q("loop-walk.mov"), good}}, std::nullopt},
+        {"files that are not movies",
+            {{q("clips.json"), "{}"}, {q("notes.txt"), "not a movie"}, {q("idle-sit.mp4"), good}}, std::nullopt},
+        {"no clips of its own", {}, std::nullopt},
+        {"text named as a movie", {{q("idle-sit.mov"), "<html>Not found</html>"}, {q("loop-walk.mov"), good}},
+            "Clips/idle-sit.mov"},
+        {"a movie cut short", {{q("idle-sit.mov"), good}, {q("loop-walk.mp4"), good.left(good.size() / 2)}},
+            "Clips/loop-walk.mp4"},
+        {"an index without frames", {{q("idle-sit.mp4"), frameless}}, "Clips/idle-sit.mp4"},
+        {"an empty file", {{q("idle-sit.mov"), ""}}, "Clips/idle-sit.mov"},
+    };
+    for (const auto& c : cases) {
+        const Result<void> read = ClipCheck::read(test::builtMovieCodecs(), catWith(c.clips));
+        if (c.named) {
+            ASSERT_FALSE(read) << c.what;
+            // Then why, in the decoder's words.
+            EXPECT_TRUE(read.error().message.startsWith(q(*c.named) + q(": The clip")))
+                << c.what << ": " << read.error().message.toStdString();
+        } else {
+            EXPECT_TRUE(read) << c.what << ": " << read.error().message.toStdString();
+        }
+    }
+    EXPECT_TRUE(ClipCheck::read(test::builtMovieCodecs(), dir.filePath(QStringLiteral("no-such-cat"))));
+}
+
+TEST_F(ClipCheckTest, MoviesThatCannotBeReadForWantOfADecoderFail)
+{
+    const MovieCodecSource none = [] {
+        return Result<MovieCodecHandle>(failure(q("The video decoder can't be loaded.")));
+    };
+    const Result<void> read = ClipCheck::read(none, catWith({{q("idle-sit.mp4"), bytesOf(kGoodMovie)}}));
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().message.toStdString(), "The video decoder can't be loaded.");
+}
+
+// The check runs off the asking thread and answers on it, in the order
+// asked; an asker that went meanwhile hears nothing.
+TEST_F(ClipCheckTest, AnswersTheThreadThatAskedUnlessTheAskerWent)
+{
+    ClipCheck check(test::builtMovieCodecs());
+    const QString readable = catWith({{q("idle-sit.mp4"), bytesOf(kGoodMovie)}});
+    const QString unreadable = catWith({{q("idle-sit.mov"), "text"}});
+    std::vector<std::pair<bool, bool>> answers; // read, on the asking thread
+    const QObject asker;
+    const auto answer = [&](const Result<void>& read) {
+        answers.emplace_back(read.has_value(), QThread::currentThread() == app.thread());
+    };
+    check.check(readable, &asker, answer);
+    check.check(unreadable, &asker, answer);
+    auto gone = std::make_unique<QObject>();
+    bool heard = false;
+    check.check(readable, gone.get(), [&](const Result<void>&) { heard = true; });
+    gone.reset();
+    check.check(readable, &asker, answer);
+    ASSERT_TRUE(spinUntil([&] { return answers.size() == 3; }));
+    EXPECT_EQ(answers, (std::vector<std::pair<bool, bool>>{{true, true}, {false, true}, {true, true}}));
+    EXPECT_FALSE(heard);
+}
+
+} // namespace
+} // namespace nemi
