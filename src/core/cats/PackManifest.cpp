@@ -16,7 +16,9 @@ const QString kStagingSuffix = QStringLiteral(".partial");
 
 bool PackManifest::isSafePath(const QString& path)
 {
-    if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.contains(QChar(u'\0'))) {
+    // A line feed would split the path in two in the list of files.
+    if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.contains(QChar(u'\0'))
+        || path.contains(QLatin1Char('\n'))) {
         return false;
     }
     const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);

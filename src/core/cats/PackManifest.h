@@ -17,8 +17,9 @@ namespace nemi {
 struct PackManifest {
     static const QString fileName;
 
-    // A path that stays inside the cat's folder: not empty, not absolute,
-    // without NUL and without a ".." component ("a//b" and "./a" are fine).
+    // A path that stays inside the cat's folder and fits on a line of the
+    // list: not empty, not absolute, without NUL, line feed or a ".."
+    // component ("a//b" and "./a" are fine).
     static bool isSafePath(const QString& path);
     // The files with safe paths, in order; the others are dropped unnoticed.
     static std::vector<RemoteCat::File> accepted(const std::vector<RemoteCat::File>& files);

@@ -31,6 +31,9 @@ TEST(PackManifest, OnlyPathsThatStayInsideTheCatsFolderAreAccepted)
         {"a/..", false},
         {"a/../../..", false},
         {"a\0b"sv, false},
+        // Listed, it would read back as "a" and "..": the cat would never
+        // look complete.
+        {"a\n..", false},
     };
     for (const auto& c : cases) {
         const QString path = QString::fromUtf8(c.path.data(), static_cast<qsizetype>(c.path.size()));
