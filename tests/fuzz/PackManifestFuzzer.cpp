@@ -12,12 +12,21 @@
 #include "core/cats/PackManifest.h"
 
 #include <QDir>
+#include <QStringDecoder>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+// UTF-8 and back, an initial U+FEFF kept as a character (QString::fromUtf8
+// would drop it as a byte order mark).
+QString asFileSystemSpellsIt(const QString& path)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(path.toUtf8());
+}
 
 bool staysInsideFolder(const QString& path)
 {
@@ -54,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<RemoteCat::File> accepted = PackManifest::accepted(files);
     QStringList acceptedPaths;
     for (const RemoteCat::File& file : accepted) {
-        acceptedPaths.push_back(QString::fromUtf8(file.path.toUtf8()));
+        acceptedPaths.push_back(asFileSystemSpellsIt(file.path));
     }
     const auto reread = PackManifest::read(PackManifest::write(accepted));
     check(reread.has_value() && *reread == acceptedPaths);

@@ -45,7 +45,9 @@ QByteArray PackManifest::write(const std::vector<RemoteCat::File>& files)
 
 std::optional<QStringList> PackManifest::read(const QByteArray& bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // The list is written without a byte order mark: a U+FEFF at its start
+    // belongs to the first path.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
         return std::nullopt;

@@ -26,7 +26,8 @@ struct PackManifest {
 
     // The paths joined by line feeds, none after the last; empty for none.
     static QByteArray write(const std::vector<RemoteCat::File>& files);
-    // The listed paths, empty lines skipped; nothing for bytes that are not UTF-8.
+    // The listed paths, empty lines skipped (an initial U+FEFF is kept as
+    // part of the first); nothing for bytes that are not UTF-8.
     static std::optional<QStringList> read(const QByteArray& bytes);
 
     // The hidden folder beside the cats in which one download gathers a

@@ -56,6 +56,11 @@ TEST(PackManifest, WritesTheAcceptedPathsInOrderOneALineAndReadsThemBack)
     EXPECT_EQ(PackManifest::read("\n\ncat.json\n\n"), QStringList{QStringLiteral("cat.json")}) << "empty lines skipped";
     EXPECT_EQ(PackManifest::read(QByteArray()), QStringList());
     EXPECT_EQ(PackManifest::read("cat.json\n\xff\xfe"), std::nullopt) << "not UTF-8";
+
+    // A first path that begins with U+FEFF is read with it, not as a byte
+    // order mark: without it, the file listed would never be found.
+    const QString marked = QStringLiteral("\uFEFFcat.json");
+    EXPECT_EQ(PackManifest::read(PackManifest::write({RemoteCat::File{marked, QUrl()}})), QStringList{marked});
 }
 
 TEST(PackManifest, StagingFoldersAreHiddenAndKnownByTheirEnding)
