@@ -1,6 +1,6 @@
 # make run   - install what is missing, build the program (release), start Nemi
 # make test  - install what is missing, build with sanitizers, run every test,
-#              then the memcheck step; each fuzzer runs briefly beside the tests
+#              then the memcheck step and, beside it, a short run of each fuzzer
 # make memcheck - build without sanitizers the test programs that call into C
 #              libraries, and run them under Valgrind
 # make bench - install what is missing, build a release with the benchmarks, run them
@@ -42,8 +42,8 @@ MEMCHECK_FILTER := -PackArtTest.*:PoseCurveTest.*:BuiltInCatTest.*:DesktopBuiltI
 
 # Each stage of `make test` ends with one line giving its wall time
 # (scripts/stage): bootstrap, configure, compile, tests, memcheck configure,
-# memcheck build, fuzz configure, fuzz build, fuzz smoke run (these five
-# beside the tests) and memcheck run.
+# memcheck build, fuzz configure, fuzz build (these four beside the tests),
+# memcheck run and fuzz smoke run (these two side by side).
 STAGE := @scripts/stage
 
 bootstrap:
@@ -70,11 +70,11 @@ standin: configure-release
 	exec build/release/tools/nemi-standin $(STANDIN_SCRIPT)
 
 # The fuzzers with clang: only their targets are built, the core library and
-# the few files of the helpers' messages, not the program. FUZZ_BUILD takes
-# the number of compilers at once.
+# the few files of the helpers' messages, not the program (a third of a GB a
+# compiler, a fraction of the memcheck build's).
 FUZZ_CONFIGURE := cmake -S . -B build/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 \
   -DNEMI_FUZZ=ON -DNEMI_TESTS=OFF -DNEMI_BENCH=OFF
-FUZZ_BUILD = cmake --build build/fuzz -j $(1) $(addprefix --target nemi_fuzz_,$(FUZZERS))
+FUZZ_BUILD := cmake --build build/fuzz -j $(JOBS) $(addprefix --target nemi_fuzz_,$(FUZZERS))
 
 # Line tables are all Valgrind's stacks need. Unoptimized, because compiling
 # is most of this step's time: the libraries Valgrind watches come optimized
@@ -87,30 +87,31 @@ MEMCHECK_RUN := scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/
   '$(MEMCHECK_FILTER)' build/memcheck $(MEMCHECK_SUITES)
 
 # Many tests wait on X, timers and animations, so the tests leave much of the
-# processors idle: the memcheck tree is configured and built beside them, and
-# the fuzzers built (one compiler at a time, so that three builds' compilers
-# do not crowd the memory) and smoke-run, each at the lowest priority so that
-# it takes only that idle time and the tests' timing is kept. Their output is
-# held back until the tests end so that nothing interleaves; their stage
-# lines say that they ran beside the tests (their wall time is part of the
-# tests'). The memcheck run follows, and runs even when a test failed; `make
-# test` fails when the tests, the memcheck build or run, or a fuzzer failed.
-# scripts/run-tests runs once more the tests whose process LeakSanitizer's
-# own tracer crashed as it ended (a fault of the sanitizer under load, not a
-# leak report), and only those.
+# processors idle: the memcheck tree and the fuzzers are configured and built
+# beside them, at the lowest priority so that they take only that idle time
+# and the tests' timing is kept. Their output is held back until the tests end
+# so that nothing interleaves; their stage lines say that they ran beside the
+# tests (their wall time is part of the tests'). Then the memcheck run and the
+# fuzzers' smoke run go side by side (Valgrind's processes and one fuzzer at
+# a time). Both run even when a test failed; `make test` fails when the
+# tests, a build, the memcheck run or a fuzzer failed. scripts/run-tests runs
+# once more the tests whose process LeakSanitizer's own tracer crashed as it
+# ended (a fault of the sanitizer under load, not a leak report), and only
+# those.
 test: debug
 	@{ scripts/stage "memcheck configure (beside the tests)" nice -n 19 $(MEMCHECK_CONFIGURE) && \
 	  scripts/stage "memcheck build (beside the tests)" nice -n 19 $(MEMCHECK_BUILD); } \
 	  >build/memcheck-build.log 2>&1 & memcheck=$$!; \
 	{ scripts/stage "fuzz configure (beside the tests)" nice -n 19 $(FUZZ_CONFIGURE) && \
-	  scripts/stage "fuzz build (beside the tests)" nice -n 19 $(call FUZZ_BUILD,1) && \
-	  scripts/stage "fuzz smoke run (beside the tests)" nice -n 19 scripts/fuzz $(FUZZ_SMOKE_SECONDS) build/fuzz $(FUZZERS); } \
-	  >build/fuzz-smoke.log 2>&1 & fuzz=$$!; \
+	  scripts/stage "fuzz build (beside the tests)" nice -n 19 $(FUZZ_BUILD); } \
+	  >build/fuzz-build.log 2>&1 & fuzz=$$!; \
 	scripts/stage tests env $(TEST_ENV) scripts/run-tests build/debug $(JOBS); tests=$$?; \
 	wait $$memcheck; built=$$?; cat build/memcheck-build.log; \
-	wait $$fuzz; fuzzed=$$?; cat build/fuzz-smoke.log; \
-	ran=1; [ $$built -ne 0 ] || { scripts/stage "memcheck run" $(MEMCHECK_RUN); ran=$$?; }; \
-	[ $$tests -eq 0 ] && [ $$built -eq 0 ] && [ $$ran -eq 0 ] && [ $$fuzzed -eq 0 ]
+	if [ $$built -eq 0 ]; then scripts/stage "memcheck run" $(MEMCHECK_RUN) >build/memcheck-run.log 2>&1 & memrun=$$!; fi; \
+	wait $$fuzz; fuzzbuilt=$$?; cat build/fuzz-build.log; \
+	fuzzed=1; [ $$fuzzbuilt -ne 0 ] || { scripts/stage "fuzz smoke run" scripts/fuzz $(FUZZ_SMOKE_SECONDS) build/fuzz $(FUZZERS); fuzzed=$$?; }; \
+	ran=1; [ $$built -ne 0 ] || { wait $$memrun; ran=$$?; cat build/memcheck-run.log; }; \
+	[ $$tests -eq 0 ] && [ $$built -eq 0 ] && [ $$ran -eq 0 ] && [ $$fuzzbuilt -eq 0 ] && [ $$fuzzed -eq 0 ]
 
 memcheck: bootstrap
 	$(STAGE) "memcheck configure" $(MEMCHECK_CONFIGURE)
@@ -126,7 +127,7 @@ bench: release
 # is only read (scripts/fuzz).
 fuzz: bootstrap
 	$(STAGE) "fuzz configure" $(FUZZ_CONFIGURE)
-	$(STAGE) "fuzz build" $(call FUZZ_BUILD,$(JOBS))
+	$(STAGE) "fuzz build" $(FUZZ_BUILD)
 	$(STAGE) "fuzz run" scripts/fuzz $(FUZZ_SECONDS) build/fuzz $(FUZZERS)
 
 clean:
