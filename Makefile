@@ -1,6 +1,6 @@
 # make run   - install what is missing, build the program (release), start Nemi
 # make test  - install what is missing, build with sanitizers, run every test,
-#              then the memcheck step
+#              then the memcheck step and, beside it, a short run of each fuzzer
 # make memcheck - build without sanitizers the test programs that call into C
 #              libraries, and run them under Valgrind
 # make bench - install what is missing, build a release with the benchmarks, run them
@@ -16,7 +16,17 @@ GENERATOR := -G Ninja
 CI_FLAGS := $(if $(CI),-DNEMI_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1,)
 
 FUZZ_SECONDS ?= 60
-FUZZERS := server_message computer_action chat_text host_rules tool_policy key_chord guarded_action
+# `make test` runs each fuzzer this long (a smoke run): its seeds and some
+# thousands of inputs made from them, so that a fuzzer that no longer builds,
+# or that its seeds or a shallow input break, fails the run.
+FUZZ_SMOKE_SECONDS := 10
+FUZZERS := server_message computer_action chat_text host_rules tool_policy key_chord guarded_action \
+  pack_manifest movie_reader_message text_reader_message
+
+# AddressSanitizer looks for a stack variable used after its function
+# returned (a callback that outlived the test body it captured) only when
+# asked.
+TEST_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1 UBSAN_OPTIONS=print_stacktrace=1
 
 # Test programs whose tests call into FFmpeg, libvpx, Qt's image codecs and
 # X. ASan cannot see what those uninstrumented libraries write out of bounds,
@@ -32,7 +42,8 @@ MEMCHECK_FILTER := -PackArtTest.*:PoseCurveTest.*:BuiltInCatTest.*:DesktopBuiltI
 
 # Each stage of `make test` ends with one line giving its wall time
 # (scripts/stage): bootstrap, configure, compile, tests, memcheck configure,
-# memcheck build (these two beside the tests) and memcheck run.
+# memcheck build, fuzz configure, fuzz build (these four beside the tests),
+# memcheck run and fuzz smoke run (these two side by side).
 STAGE := @scripts/stage
 
 bootstrap:
@@ -58,6 +69,13 @@ standin: configure-release
 	cmake --build build/release -j $(JOBS) --target nemi-standin
 	exec build/release/tools/nemi-standin $(STANDIN_SCRIPT)
 
+# The fuzzers with clang: only their targets are built, the core library and
+# the few files of the helpers' messages, not the program (a third of a GB a
+# compiler, a fraction of the memcheck build's).
+FUZZ_CONFIGURE := cmake -S . -B build/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 \
+  -DNEMI_FUZZ=ON -DNEMI_TESTS=OFF -DNEMI_BENCH=OFF
+FUZZ_BUILD := cmake --build build/fuzz -j $(JOBS) $(addprefix --target nemi_fuzz_,$(FUZZERS))
+
 # Line tables are all Valgrind's stacks need. Unoptimized, because compiling
 # is most of this step's time: the libraries Valgrind watches come optimized
 # from Debian, and our own code runs briefly here. The filter leaves out the
@@ -69,28 +87,31 @@ MEMCHECK_RUN := scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/
   '$(MEMCHECK_FILTER)' build/memcheck $(MEMCHECK_SUITES)
 
 # Many tests wait on X, timers and animations, so the tests leave much of the
-# processors idle: the memcheck tree is configured and built beside them, at
-# the lowest priority so that it takes only that idle time and the tests'
-# timing is kept. Its output is held back until the tests end so the two do
-# not interleave; its stage lines say that they ran beside the tests (their
-# wall time is part of the tests'). The memcheck run follows, and runs even
-# when a test failed; `make test` fails when any of the three did. A run in
-# which LeakSanitizer's own tracer crashed as a test process ended (a fault of
-# the sanitizer under load, not a leak report) runs its failed tests once more.
+# processors idle: the memcheck tree and the fuzzers are configured and built
+# beside them, at the lowest priority so that they take only that idle time
+# and the tests' timing is kept. Their output is held back until the tests end
+# so that nothing interleaves; their stage lines say that they ran beside the
+# tests (their wall time is part of the tests'). Then the memcheck run and the
+# fuzzers' smoke run go side by side (Valgrind's processes and one fuzzer at
+# a time). Both run even when a test failed; `make test` fails when the
+# tests, a build, the memcheck run or a fuzzer failed. scripts/run-tests runs
+# once more the tests whose process LeakSanitizer's own tracer crashed as it
+# ended (a fault of the sanitizer under load, not a leak report), and only
+# those.
 test: debug
 	@{ scripts/stage "memcheck configure (beside the tests)" nice -n 19 $(MEMCHECK_CONFIGURE) && \
 	  scripts/stage "memcheck build (beside the tests)" nice -n 19 $(MEMCHECK_BUILD); } \
 	  >build/memcheck-build.log 2>&1 & memcheck=$$!; \
-	scripts/stage tests env ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir build/debug --output-on-failure -j $(JOBS) --timeout 300; tests=$$?; \
-	if [ $$tests -ne 0 ] && grep -q "Tracer caught signal" build/debug/Testing/Temporary/LastTest.log; then \
-	  echo "LeakSanitizer's own tracer crashed at a test's exit (a known fault of the sanitizer): the failed tests run once more"; \
-	  env ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	    ctest --test-dir build/debug --output-on-failure --rerun-failed --timeout 300; tests=$$?; \
-	fi; \
+	{ scripts/stage "fuzz configure (beside the tests)" nice -n 19 $(FUZZ_CONFIGURE) && \
+	  scripts/stage "fuzz build (beside the tests)" nice -n 19 $(FUZZ_BUILD); } \
+	  >build/fuzz-build.log 2>&1 & fuzz=$$!; \
+	scripts/stage tests env $(TEST_ENV) scripts/run-tests build/debug $(JOBS); tests=$$?; \
 	wait $$memcheck; built=$$?; cat build/memcheck-build.log; \
-	ran=1; [ $$built -ne 0 ] || { scripts/stage "memcheck run" $(MEMCHECK_RUN); ran=$$?; }; \
-	[ $$tests -eq 0 ] && [ $$built -eq 0 ] && [ $$ran -eq 0 ]
+	if [ $$built -eq 0 ]; then scripts/stage "memcheck run" $(MEMCHECK_RUN) >build/memcheck-run.log 2>&1 & memrun=$$!; fi; \
+	wait $$fuzz; fuzzbuilt=$$?; cat build/fuzz-build.log; \
+	fuzzed=1; [ $$fuzzbuilt -ne 0 ] || { scripts/stage "fuzz smoke run" scripts/fuzz $(FUZZ_SMOKE_SECONDS) build/fuzz $(FUZZERS); fuzzed=$$?; }; \
+	ran=1; [ $$built -ne 0 ] || { wait $$memrun; ran=$$?; cat build/memcheck-run.log; }; \
+	[ $$tests -eq 0 ] && [ $$built -eq 0 ] && [ $$ran -eq 0 ] && [ $$fuzzbuilt -eq 0 ] && [ $$fuzzed -eq 0 ]
 
 memcheck: bootstrap
 	$(STAGE) "memcheck configure" $(MEMCHECK_CONFIGURE)
@@ -103,21 +124,11 @@ bench: release
 	done
 
 # New inputs go to build/fuzz/corpus; tests/fuzz/corpus holds the seeds and
-# is only read. A fuzzer with a dictionary of its own (tests/fuzz/NAME.dict)
-# uses it; the others share the protocol's.
+# is only read (scripts/fuzz).
 fuzz: bootstrap
-	cmake -S . -B build/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 \
-	  -DNEMI_FUZZ=ON -DNEMI_TESTS=OFF -DNEMI_BENCH=OFF
-	cmake --build build/fuzz -j $(JOBS) $(addprefix --target nemi_fuzz_,$(FUZZERS))
-	@for f in $(FUZZERS); do \
-	  mkdir -p build/fuzz/corpus/$$f build/fuzz/findings/$$f; \
-	  dict=tests/fuzz/$$f.dict; [ -f $$dict ] || dict=tests/fuzz/protocol.dict; \
-	  echo "fuzz: $$f for $(FUZZ_SECONDS) s"; \
-	  ASAN_SYMBOLIZER_PATH=$$(command -v llvm-symbolizer-16) \
-	    build/fuzz/tests/fuzz/nemi_fuzz_$$f build/fuzz/corpus/$$f tests/fuzz/corpus/$$f \
-	    -dict=$$dict -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
-	    -artifact_prefix=build/fuzz/findings/$$f/ -print_final_stats=1 || exit 1; \
-	done
+	$(STAGE) "fuzz configure" $(FUZZ_CONFIGURE)
+	$(STAGE) "fuzz build" $(FUZZ_BUILD)
+	$(STAGE) "fuzz run" scripts/fuzz $(FUZZ_SECONDS) build/fuzz $(FUZZERS)
 
 clean:
 	rm -rf build

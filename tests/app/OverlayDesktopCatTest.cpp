@@ -10,7 +10,6 @@
 #include "support/platform/MemorySettingsStore.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QWindow>
 
@@ -62,17 +61,18 @@ protected:
             }
             return true;
         }));
-        settle();
+        paintAsked();
+        painted.paints = 0;
     }
 
-    // Lets every posted repaint happen.
-    static void settle()
+    // Paints now what a view has asked to repaint: a widget asks by an event
+    // it posts, which is sent here at once, so no repaint asked is left.
+    static void paintAsked() { QCoreApplication::sendPostedEvents(); }
+
+    // Until a view painted.
+    bool paintedAgain()
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 100) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
+        return processEventsUntil([&] { return painted.paints > 0; });
     }
 
     MemorySettingsStore settings;
@@ -108,17 +108,17 @@ TEST_F(OverlayDesktopCatTest, AnUnchangedOutlineSettingRedrawsNothing)
     for (const auto& window : overlay->windows()) {
         EXPECT_TRUE(window->overlayView().showsDebugSurfaces());
     }
-    settle();
-    EXPECT_GT(painted.paints, 0) << "the outline of the floor was drawn";
+    EXPECT_TRUE(paintedAgain()) << "the outline of the floor was drawn";
 
+    paintAsked();
     painted.paints = 0;
     cat->setShowsDebugSurfaces(true);
-    settle();
+    paintAsked();
     EXPECT_EQ(painted.paints, 0);
 
     cat->setShowsDebugSurfaces(false);
-    settle();
-    EXPECT_GT(painted.paints, 0);
+    paintAsked();
+    EXPECT_TRUE(paintedAgain());
 }
 
 TEST_F(OverlayDesktopCatTest, PauseAndReleaseModeReachTheOverlayAndItsEngine)

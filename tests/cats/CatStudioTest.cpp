@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -120,8 +121,17 @@ protected:
         return spinUntil([&] { return studio.job() && studio.job()->id == q(id) && studio.job()->stage == q(stage); });
     }
 
-    // Every request that was sent has been answered and applied.
-    void settle() { spinFor(150); }
+    // Every request that was sent has been answered and its reply applied.
+    // The network manager keeps each reply until the handler that applies
+    // it has run (one that sends on makes the next reply first), so none is
+    // left then but those the service holds back.
+    void settle()
+    {
+        EXPECT_TRUE(spinUntil([&] {
+            return static_cast<std::size_t>(network.findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly).size())
+                == service.heldReplies();
+        })) << "replies still due";
+    }
 
     QCoreApplication& app = testApplication();
     QTemporaryDir m_dir;

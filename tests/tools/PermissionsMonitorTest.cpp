@@ -130,8 +130,6 @@ TEST_F(PermissionsMonitorTest, ADesktopThatGrantsAtOnceNeedsNoRestart)
 
 TEST_F(PermissionsMonitorTest, ThePollRunsWhileAnyViewWatchesAndEachSecondReadsAgain)
 {
-    std::atomic<int> reads = 0;
-    m_probes.duringCheck = [&] { ++reads; };
     monitor();
     EXPECT_FALSE(monitor().polling());
 
@@ -141,16 +139,16 @@ TEST_F(PermissionsMonitorTest, ThePollRunsWhileAnyViewWatchesAndEachSecondReadsA
     monitor().stopWatching();
     EXPECT_TRUE(monitor().polling()) << "one view still watches";
 
-    const int before = reads;
+    const int before = m_probes.screenChecks;
     m_probes.accessibilityGranted = true;
     m_timers.advance(999ms);
-    EXPECT_EQ(reads, before);
+    EXPECT_EQ(m_probes.screenChecks, before);
     m_timers.advance(1ms);
     ASSERT_TRUE(settle());
     EXPECT_TRUE(monitor().snapshot().accessibility) << "the poll read the grant";
     m_timers.advance(1s);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(reads, before + 2);
+    EXPECT_EQ(m_probes.screenChecks, before + 2);
 
     monitor().stopWatching();
     EXPECT_FALSE(monitor().polling());

@@ -16,7 +16,9 @@ const QString kStagingSuffix = QStringLiteral(".partial");
 
 bool PackManifest::isSafePath(const QString& path)
 {
-    if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.contains(QChar(u'\0'))) {
+    // A line feed would split the path in two in the list of files.
+    if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.contains(QChar(u'\0'))
+        || path.contains(QLatin1Char('\n'))) {
         return false;
     }
     const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -43,7 +45,9 @@ QByteArray PackManifest::write(const std::vector<RemoteCat::File>& files)
 
 std::optional<QStringList> PackManifest::read(const QByteArray& bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // The list is written without a byte order mark: a U+FEFF at its start
+    // belongs to the first path.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
         return std::nullopt;

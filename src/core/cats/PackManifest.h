@@ -17,15 +17,17 @@ namespace nemi {
 struct PackManifest {
     static const QString fileName;
 
-    // A path that stays inside the cat's folder: not empty, not absolute,
-    // without NUL and without a ".." component ("a//b" and "./a" are fine).
+    // A path that stays inside the cat's folder and fits on a line of the
+    // list: not empty, not absolute, without NUL, line feed or a ".."
+    // component ("a//b" and "./a" are fine).
     static bool isSafePath(const QString& path);
     // The files with safe paths, in order; the others are dropped unnoticed.
     static std::vector<RemoteCat::File> accepted(const std::vector<RemoteCat::File>& files);
 
     // The paths joined by line feeds, none after the last; empty for none.
     static QByteArray write(const std::vector<RemoteCat::File>& files);
-    // The listed paths, empty lines skipped; nothing for bytes that are not UTF-8.
+    // The listed paths, empty lines skipped (an initial U+FEFF is kept as
+    // part of the first); nothing for bytes that are not UTF-8.
     static std::optional<QStringList> read(const QByteArray& bytes);
 
     // The hidden folder beside the cats in which one download gathers a

@@ -238,7 +238,9 @@ TEST(TrayIconServerTest, AServerThatCannotStartFailsTheCaseAndTheProcessGoesOn)
     const int status = ::pclose(child);
     // gtest's summary comes only from a process that ended as usual.
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
-    EXPECT_NE(output.find("Xvfb did not say it was ready."), std::string::npos) << output;
+    EXPECT_NE(output.find("Xvfb ended (exit status 1) before it said it was ready. It said:"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("Fatal server error"), std::string::npos) << "the server's own words";
     EXPECT_NE(output.find("[  FAILED  ] " + filter), std::string::npos) << output;
     EXPECT_NE(output.find(" 1 FAILED TEST"), std::string::npos) << output;
 }

@@ -31,6 +31,9 @@ TEST(PackManifest, OnlyPathsThatStayInsideTheCatsFolderAreAccepted)
         {"a/..", false},
         {"a/../../..", false},
         {"a\0b"sv, false},
+        // Listed, it would read back as "a" and "..": the cat would never
+        // look complete.
+        {"a\n..", false},
     };
     for (const auto& c : cases) {
         const QString path = QString::fromUtf8(c.path.data(), static_cast<qsizetype>(c.path.size()));
@@ -53,6 +56,11 @@ TEST(PackManifest, WritesTheAcceptedPathsInOrderOneALineAndReadsThemBack)
     EXPECT_EQ(PackManifest::read("\n\ncat.json\n\n"), QStringList{QStringLiteral("cat.json")}) << "empty lines skipped";
     EXPECT_EQ(PackManifest::read(QByteArray()), QStringList());
     EXPECT_EQ(PackManifest::read("cat.json\n\xff\xfe"), std::nullopt) << "not UTF-8";
+
+    // A first path that begins with U+FEFF is read with it, not as a byte
+    // order mark: without it, the file listed would never be found.
+    const QString marked = QStringLiteral("\uFEFFcat.json");
+    EXPECT_EQ(PackManifest::read(PackManifest::write({RemoteCat::File{marked, QUrl()}})), QStringList{marked});
 }
 
 TEST(PackManifest, StagingFoldersAreHiddenAndKnownByTheirEnding)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <sys/socket.h>
 #include <thread>
@@ -260,7 +261,9 @@ TEST_F(AtspiAccessibilityTest, AReaderThatEndedBetweenQuestionsIsReplacedBeforeT
     readers_.script = [](const Request&) { return Step{Then::answerAndEnd, elementReply(3)}; };
     const auto before = accessibility_.application(1);
     ASSERT_TRUE(before);
+    const auto deadline = std::chrono::steady_clock::now() + answerWithin;
     while (readers_.ended == 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the reader never ended after its answer";
         std::this_thread::sleep_for(1ms);
     }
     readers_.script = [](const Request&) { return Step{Then::answer, elementReply(4)}; };

@@ -23,9 +23,9 @@ bool owned(Display* display)
     return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != None;
 }
 
-bool waitFor(Display* display, bool wanted)
+bool waitFor(Display* display, bool wanted, std::chrono::milliseconds within)
 {
-    return waitUntil([&] { return owned(display) == wanted; });
+    return waitUntil([&] { return owned(display) == wanted; }, within);
 }
 
 } // namespace
@@ -46,9 +46,9 @@ bool nameReachesServer(Display* display)
     return seen == static_cast<unsigned long>(value);
 }
 
-bool waitUntil(const std::function<bool()>& condition)
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds within)
 {
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(within);
     while (!condition()) {
         if (deadline.hasExpired()) {
             return false;
@@ -80,8 +80,9 @@ Result<std::unique_ptr<CompositingManager>> CompositingManager::start(Display* d
         return std::unexpected(process.error());
     }
     std::unique_ptr<CompositingManager> manager(new CompositingManager(display, std::move(*process)));
-    if (!waitFor(display, true)) {
-        return failure(QString::fromStdString(command.front() + " did not take the compositing selection."));
+    if (!waitFor(display, true, startupWait)) {
+        return failure(QString::fromStdString(
+            command.front() + " did not take the compositing selection." + manager->process_->said()));
     }
     return manager;
 }
@@ -98,7 +99,7 @@ void CompositingManager::stop()
         return;
     }
     process_.reset();
-    waitFor(display_, false);
+    waitFor(display_, false, std::chrono::seconds(10));
 }
 
 } // namespace nemi::test

@@ -3,6 +3,7 @@
 #include "core/Result.h"
 #include "support/platform/ChildProcess.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,9 +16,9 @@ namespace nemi::test {
 // A real compositing manager (xcompmgr unless told another) on a test's
 // private X server, which the test starts and stops as a person's desktop
 // might.
-// Polls the condition until it holds (true) or ten seconds have passed
-// (false), for what another program does on the server.
-bool waitUntil(const std::function<bool()>& condition);
+// Polls the condition until it holds (true) or the time has passed (false),
+// for what another program does on the server.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds within = std::chrono::seconds(10));
 
 // The test's environment with $DISPLAY naming the display, for the programs
 // a test starts on it.
@@ -30,9 +31,9 @@ bool nameReachesServer(Display* display);
 
 class CompositingManager {
 public:
-    // Returns once the manager owns the screen's compositing selection.
-    // command: the program and its arguments, the display given through
-    // $DISPLAY; xcompmgr when empty.
+    // Returns once the manager owns the screen's compositing selection
+    // (waiting up to startupWait). command: the program and its arguments,
+    // the display given through $DISPLAY; xcompmgr when empty.
     static Result<std::unique_ptr<CompositingManager>> start(
         Display* display, std::vector<std::string> command = {});
 

@@ -59,7 +59,7 @@ bool hasState(Display* display, unsigned long window)
 // managed in a while gives way to another.
 bool managesNewWindows(Display* display)
 {
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(startupWait);
     while (!deadline.hasExpired()) {
         const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
         XMapWindow(display, probe);
@@ -88,11 +88,13 @@ Result<std::unique_ptr<WindowManager>> WindowManager::start(Display* display, st
         return std::unexpected(process.error());
     }
     std::unique_ptr<WindowManager> manager(new WindowManager(display, std::move(*process)));
-    if (!waitUntil([&] { return managed(display); })) {
-        return failure(QString::fromStdString(command.front() + " did not take the screen."));
+    if (!waitUntil([&] { return managed(display); }, startupWait)) {
+        return failure(
+            QString::fromStdString(command.front() + " did not take the screen." + manager->process_->said()));
     }
     if (!managesNewWindows(display)) {
-        return failure(QString::fromStdString(command.front() + " did not manage a window mapped once it ran."));
+        return failure(QString::fromStdString(
+            command.front() + " did not manage a window mapped once it ran." + manager->process_->said()));
     }
     return manager;
 }

@@ -17,10 +17,10 @@ Result<std::unique_ptr<XTray>> XTray::start(Display* display)
         return std::unexpected(tray.error());
     }
     const Atom selection = XInternAtom(display, "_NET_SYSTEM_TRAY_S0", False);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + startupWait;
     while (XGetSelectionOwner(display, selection) == None) {
         if (std::chrono::steady_clock::now() > deadline) {
-            return failure(QStringLiteral("The tray did not start."));
+            return failure(QStringLiteral("The tray did not start.") + QString::fromStdString((*tray)->said()));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -14,6 +14,7 @@ class FakePermissionProbes final : public PermissionProbes {
 public:
     PermissionCheck screenCapture() override
     {
+        ++screenChecks;
         if (duringCheck) {
             duringCheck();
         }
@@ -46,6 +47,9 @@ public:
     PermissionBlocker screenBlocker = PermissionBlocker::captureRefused;
     PermissionBlocker accessibilityBlocker = PermissionBlocker::accessibilityOff;
     bool screenGrantWaits = true;
+    // Counted here rather than by a test's own callback: a check may still
+    // run on its thread after the test's body has returned.
+    std::atomic<int> screenChecks = 0;
     // Runs at the start of each screen check, on the checking thread.
     std::function<void()> duringCheck;
     int screenPrompts = 0;

@@ -1,5 +1,7 @@
 #include "support/platform/PrivateKeyring.h"
 
+#include "support/platform/ChildProcess.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -66,7 +68,7 @@ Result<std::unique_ptr<PrivateKeyring>> PrivateKeyring::startUnlocked(const QStr
     daemon.closeWriteChannel();
 
     const BusConnection bus(busAddress);
-    const QDeadlineTimer deadline(std::chrono::seconds(20));
+    const QDeadlineTimer deadline(startupWait);
     while (!bus.connection.interface() || !bus.connection.interface()->isServiceRegistered(secrets).value()) {
         if (daemon.state() != QProcess::Running || deadline.hasExpired()) {
             return failure(QStringLiteral("gnome-keyring-daemon did not serve on the bus."));
