@@ -429,11 +429,11 @@ TEST_F(ComputerAuthorizationTest, ThePolicysQuestionRidesOnTheStepsFirstCardAndO
 // as any other move.
 TEST_F(ComputerAuthorizationTest, ACardNamesTheAppWhoseWindowTheStepReachesAndAWindowOfNoKnownAppIsRefused)
 {
-    constexpr std::int32_t editorPID = 88;
-    seams.inspection->ids[editorPID] = QStringLiteral("xedit");
-    seams.inspection->namesByPID[editorPID] = QStringLiteral("Xedit");
+    constexpr std::int32_t xeditPID = 88;
+    seams.inspection->ids[xeditPID] = QStringLiteral("xedit");
+    seams.inspection->namesByPID[xeditPID] = QStringLiteral("Xedit");
     seams.inspection->windowList = {
-        {1, editorPID, QStringLiteral("Xedit"), GlobalRect{100, 100, 200, 200}, 1, 0, QStringLiteral("xedit")},
+        {1, xeditPID, QStringLiteral("Xedit"), GlobalRect{100, 100, 200, 200}, 1, 0, QStringLiteral("xedit")},
         {2, std::nullopt, std::nullopt, GlobalRect{400, 100, 200, 200}, 1, 0, std::nullopt},
         {3, mailPID, QStringLiteral("Evolution"), GlobalRect{0, 0, 1440, 900}, 1, 0,
             QStringLiteral("org.gnome.evolution")},
