@@ -1,11 +1,11 @@
 #include "cats/NetworkCatDownloader.h"
 
 #include "support/TestText.h"
+#include "support/cats/FolderFiles.h"
 #include "support/service/StandInService.h"
 #include "support/service/TestEventLoop.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -24,28 +24,6 @@ namespace {
 using namespace std::chrono_literals;
 
 using nemi::test::q;
-
-// Every file under a folder, hidden ones too, by relative path with its bytes.
-std::map<QString, QByteArray> contents(const QString& folder)
-{
-    std::map<QString, QByteArray> found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        found.emplace(QDir(folder).relativeFilePath(path), file.readAll());
-    }
-    return found;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-}
 
 QByteArray readFile(const QString& path)
 {
@@ -162,7 +140,7 @@ TEST_F(NetworkCatDownloaderTest, SevenFilesStartSixFetchesAndTheSeventhOnlyAfter
     for (std::size_t i = 0; i < 7; ++i) {
         EXPECT_DOUBLE_EQ(answer->progress[i], static_cast<double>(i + 1) / 7);
     }
-    const auto stored = contents(folder("miso"));
+    const auto stored = test::filesUnder(folder("miso"));
     EXPECT_EQ(stored.size(), 8u);
     EXPECT_EQ(stored.at(q("Clips/e.mov")), QByteArray("Clips/e.mov"));
     EXPECT_EQ(stored.at(q(".files")),
@@ -185,7 +163,7 @@ TEST_F(NetworkCatDownloaderTest, PathsThatCouldLeaveTheFolderAreDroppedUnnoticed
     ASSERT_TRUE(ended(answer));
     ASSERT_TRUE(answer->folder->has_value()) << failureOf(answer);
     EXPECT_EQ(service.requests().size(), 3u);
-    EXPECT_EQ(contents(folder("miso")),
+    EXPECT_EQ(test::filesUnder(folder("miso")),
         (std::map<QString, QByteArray>{{q(".files"), "cat.json\nx//y\n./a"}, {q("a"), "dotted"},
             {q("cat.json"), R"({"id":"miso","name":"Miso"})"}, {q("x/y"), "doubled"}}));
     EXPECT_EQ(answer->progress, (std::vector<double>{1.0 / 3, 2.0 / 3, 1.0}));
@@ -194,7 +172,7 @@ TEST_F(NetworkCatDownloaderTest, PathsThatCouldLeaveTheFolderAreDroppedUnnoticed
 
 TEST_F(NetworkCatDownloaderTest, OnlyUnsafePathsGiveAnEmptyListInPlaceOfTheOldFolderWithoutARequest)
 {
-    writeFile(QDir(folder("miso")).filePath(QStringLiteral("Clips/old.mov")), "old");
+    test::writeFileMakingFolders(QDir(folder("miso")).filePath(QStringLiteral("Clips/old.mov")), "old");
     RemoteCat remote = cat("miso", {});
     for (const char* unsafe : {"", "/etc/passwd", "../other/cat.json"}) {
         remote.files.push_back({q(unsafe), service.baseURL().resolved(QUrl(QStringLiteral("/files/x")))});
@@ -203,7 +181,7 @@ TEST_F(NetworkCatDownloaderTest, OnlyUnsafePathsGiveAnEmptyListInPlaceOfTheOldFo
         const auto answer = start(downloader, pack);
         ASSERT_TRUE(ended(answer));
         ASSERT_TRUE(answer->folder->has_value()) << failureOf(answer);
-        EXPECT_EQ(contents(folder("miso")), (std::map<QString, QByteArray>{{q(".files"), QByteArray()}}));
+        EXPECT_EQ(test::filesUnder(folder("miso")), (std::map<QString, QByteArray>{{q(".files"), QByteArray()}}));
         EXPECT_TRUE(answer->progress.empty());
         // Without its "cat.json" the folder is never complete.
         EXPECT_FALSE(downloader.isDownloaded(q("miso"), rootURL()));
@@ -214,10 +192,10 @@ TEST_F(NetworkCatDownloaderTest, OnlyUnsafePathsGiveAnEmptyListInPlaceOfTheOldFo
 
 TEST_F(NetworkCatDownloaderTest, OneMissingFileFailsTheWholeCatAndLeavesTheOldFolderAsItWas)
 {
-    writeFile(QDir(folder("miso")).filePath(QStringLiteral("cat.json")), R"({"id":"miso","name":"Old Miso"})");
-    writeFile(QDir(folder("miso")).filePath(QStringLiteral("Clips/a.mov")), "old a");
-    writeFile(QDir(folder("miso")).filePath(QStringLiteral(".files")), "cat.json\nClips/a.mov\nClips/gone.mov");
-    const auto before = contents(folder("miso"));
+    test::writeFileMakingFolders(QDir(folder("miso")).filePath(QStringLiteral("cat.json")), R"({"id":"miso","name":"Old Miso"})");
+    test::writeFileMakingFolders(QDir(folder("miso")).filePath(QStringLiteral("Clips/a.mov")), "old a");
+    test::writeFileMakingFolders(QDir(folder("miso")).filePath(QStringLiteral(".files")), "cat.json\nClips/a.mov\nClips/gone.mov");
+    const auto before = test::filesUnder(folder("miso"));
 
     serve(service, "cat.json", "new");
     serve(service, "Clips/a.mov", "new a");
@@ -227,11 +205,11 @@ TEST_F(NetworkCatDownloaderTest, OneMissingFileFailsTheWholeCatAndLeavesTheOldFo
                         file(service, "Clips/c.mov")}));
     ASSERT_TRUE(ended(answer));
     EXPECT_EQ(failureOf(answer), "Couldn't download Clips/b.mov.");
-    EXPECT_EQ(contents(folder("miso")), before);
+    EXPECT_EQ(test::filesUnder(folder("miso")), before);
     EXPECT_TRUE(staging().isEmpty());
     service.releaseAll();
     spinFor(100);
-    EXPECT_EQ(contents(folder("miso")), before) << "the held file came after the end";
+    EXPECT_EQ(test::filesUnder(folder("miso")), before) << "the held file came after the end";
 
     // The next attempt starts over.
     serve(service, "Clips/b.mov", "new b");
@@ -241,7 +219,7 @@ TEST_F(NetworkCatDownloaderTest, OneMissingFileFailsTheWholeCatAndLeavesTheOldFo
                         file(service, "Clips/c.mov")}));
     ASSERT_TRUE(ended(again));
     EXPECT_EQ(failureOf(again), "ok");
-    EXPECT_EQ(contents(folder("miso")).size(), 5u);
+    EXPECT_EQ(test::filesUnder(folder("miso")).size(), 5u);
     EXPECT_EQ(readFile(QDir(folder("miso")).filePath(QStringLiteral("Clips/a.mov"))), QByteArray("new a"));
 }
 
@@ -279,10 +257,10 @@ TEST_F(NetworkCatDownloaderTest, TwoInstallsOfOneCatShareOneDownloadAndItsResult
 
 TEST_F(NetworkCatDownloaderTest, ACompleteFolderIsReturnedAtOnceAndLeftAlone)
 {
-    writeFile(QDir(folder("miso")).filePath(QStringLiteral("cat.json")), "{}");
-    writeFile(QDir(folder("miso")).filePath(QStringLiteral("Clips/a.mov")), "a");
-    writeFile(QDir(folder("miso")).filePath(QStringLiteral(".files")), "cat.json\nClips/a.mov");
-    const auto before = contents(folder("miso"));
+    test::writeFileMakingFolders(QDir(folder("miso")).filePath(QStringLiteral("cat.json")), "{}");
+    test::writeFileMakingFolders(QDir(folder("miso")).filePath(QStringLiteral("Clips/a.mov")), "a");
+    test::writeFileMakingFolders(QDir(folder("miso")).filePath(QStringLiteral(".files")), "cat.json\nClips/a.mov");
+    const auto before = test::filesUnder(folder("miso"));
     const auto answer
         = start(downloader, cat("miso", {file(service, "cat.json"), file(service, "Clips/a.mov"), file(service, "new")}));
     ASSERT_TRUE(answer->folder.has_value()) << "no wait";
@@ -290,15 +268,15 @@ TEST_F(NetworkCatDownloaderTest, ACompleteFolderIsReturnedAtOnceAndLeftAlone)
     EXPECT_TRUE(answer->progress.empty());
     spinFor(100);
     EXPECT_TRUE(service.requests().empty());
-    EXPECT_EQ(contents(folder("miso")), before);
+    EXPECT_EQ(test::filesUnder(folder("miso")), before);
 }
 
 TEST_F(NetworkCatDownloaderTest, AnIdThatIsNotOneFolderNameIsRefusedBeforeTheDiskIsTouched)
 {
     // The cats folder's own parent holds what a bad id could reach.
-    writeFile(m_dir.filePath(QStringLiteral("beside")), "keep");
-    writeFile(QDir(root()).filePath(QStringLiteral("miso/cat.json")), "{}");
-    const auto everything = contents(m_dir.path());
+    test::writeFileMakingFolders(m_dir.filePath(QStringLiteral("beside")), "keep");
+    test::writeFileMakingFolders(QDir(root()).filePath(QStringLiteral("miso/cat.json")), "{}");
+    const auto everything = test::filesUnder(m_dir.path());
     serve(service, "cat.json", "{}");
     for (const char* id : {"", ".", "..", "a/b", ".x", "../Cats"}) {
         const auto answer = start(downloader, cat(id, {file(service, "cat.json")}));
@@ -308,7 +286,7 @@ TEST_F(NetworkCatDownloaderTest, AnIdThatIsNotOneFolderNameIsRefusedBeforeTheDis
     }
     spinFor(100);
     EXPECT_TRUE(service.requests().empty());
-    EXPECT_EQ(contents(m_dir.path()), everything);
+    EXPECT_EQ(test::filesUnder(m_dir.path()), everything);
     EXPECT_EQ(QDir(root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{q("miso")});
 }
 
@@ -336,7 +314,7 @@ TEST_F(NetworkCatDownloaderTest, OnlyHttpsOrHttpToThisMachineIsFetchedAndNothing
 {
     serve(service, "cat.json", "{}");
     const QString secret = m_dir.filePath(QStringLiteral("secret.txt"));
-    writeFile(secret, "private");
+    test::writeFileMakingFolders(secret, "private");
     service.script(QStringLiteral("GET"), QStringLiteral("/files/moved"),
         {302, QByteArray(), "text/plain", 0, false, {{"Location", "http://nemi.invalid/files/moved"}}});
     service.script(QStringLiteral("GET"), QStringLiteral("/files/to-a-file"),
@@ -372,8 +350,8 @@ TEST_F(NetworkCatDownloaderTest, OnlyHttpsOrHttpToThisMachineIsFetchedAndNothing
 
 TEST_F(NetworkCatDownloaderTest, AFileOrAPackPastItsCapFailsAndTheOldFolderStays)
 {
-    writeFile(QDir(folder("miso")).filePath(QStringLiteral("cat.json")), "old");
-    const auto before = contents(folder("miso"));
+    test::writeFileMakingFolders(QDir(folder("miso")).filePath(QStringLiteral("cat.json")), "old");
+    const auto before = test::filesUnder(folder("miso"));
     serve(service, "big.mov", QByteArray(4000, 'b'));
     serve(service, "a.mov", QByteArray(800, 'a'));
     serve(service, "c.mov", QByteArray(800, 'c'));
@@ -399,7 +377,7 @@ TEST_F(NetworkCatDownloaderTest, AFileOrAPackPastItsCapFailsAndTheOldFolderStays
         ASSERT_TRUE(ended(answer)) << c.name;
         EXPECT_NE(std::find(c.failures.begin(), c.failures.end(), failureOf(answer)), c.failures.end())
             << c.name << ": " << failureOf(answer);
-        EXPECT_EQ(contents(folder("miso")), before) << c.name;
+        EXPECT_EQ(test::filesUnder(folder("miso")), before) << c.name;
         EXPECT_TRUE(staging().isEmpty()) << c.name;
     }
 }
@@ -422,10 +400,10 @@ TEST_F(NetworkCatDownloaderTest, AFolderIsCompleteWithItsListedFilesAndItsProfil
     for (const auto& c : cases) {
         QDir(folder("miso")).removeRecursively();
         for (const char* path : c.files) {
-            writeFile(QDir(folder("miso")).filePath(q(path)), "x");
+            test::writeFileMakingFolders(QDir(folder("miso")).filePath(q(path)), "x");
         }
         if (c.list) {
-            writeFile(QDir(folder("miso")).filePath(QStringLiteral(".files")), *c.list);
+            test::writeFileMakingFolders(QDir(folder("miso")).filePath(QStringLiteral(".files")), *c.list);
         }
         EXPECT_EQ(downloader.isDownloaded(q("miso"), rootURL()), c.complete) << c.name;
     }

@@ -14,6 +14,7 @@
 #include "support/TestText.h"
 #include "support/cats/BuiltMovieCodec.h"
 #include "support/cats/FakeClipDurationReader.h"
+#include "support/cats/FolderFiles.h"
 #include "support/platform/LogCapture.h"
 #include "support/platform/ManualTimers.h"
 #include "support/platform/MemorySettingsStore.h"
@@ -22,7 +23,6 @@
 #include "support/service/TestEventLoop.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -65,28 +65,6 @@ QByteArray clipBytes(Clips clips)
     return whole.left(whole.size() / 2);
 }
 
-// Every file under a folder by relative path, with its bytes.
-std::map<QString, QByteArray> packFiles(const QString& folder)
-{
-    std::map<QString, QByteArray> found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        found.emplace(QDir(folder).relativeFilePath(path), file.readAll());
-    }
-    return found;
-}
-
-void writePackFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-}
-
 // A cat that walks and taps: its four clips.
 const std::vector<QString> walkAndTapClips{QStringLiteral("Clips/idle-sit.mov"), QStringLiteral("Clips/loop-walk.mov"),
     QStringLiteral("Clips/act-stand-hit-mid.mov"), QStringLiteral("Clips/act-stand-hit-low.mov")};
@@ -98,7 +76,7 @@ protected:
         tokens.saveToken(QStringLiteral("tok"));
         QDir().mkpath(bundle());
         // The built-in cat, whose clips are never read again.
-        writePackFile(QDir(bundle()).filePath(QStringLiteral("vantel-cat/Clips/idle-sit.mov")), "not read");
+        test::writeFileMakingFolders(QDir(bundle()).filePath(QStringLiteral("vantel-cat/Clips/idle-sit.mov")), "not read");
         store.reload();
     }
 
@@ -138,14 +116,14 @@ protected:
     void storeCat(const QString& id, Clips clips)
     {
         QStringList listed{QStringLiteral("cat.json")};
-        writePackFile(QDir(folder(id)).filePath(QStringLiteral("cat.json")),
+        test::writeFileMakingFolders(QDir(folder(id)).filePath(QStringLiteral("cat.json")),
             QByteArray(R"({"id":")") + id.toUtf8() + R"(","name":")" + id.toUpper().toUtf8()
                 + R"(","source":"generated"})");
         for (const QString& clip : walkAndTapClips) {
-            writePackFile(QDir(folder(id)).filePath(clip), clipBytes(clips));
+            test::writeFileMakingFolders(QDir(folder(id)).filePath(clip), clipBytes(clips));
             listed.append(clip);
         }
-        writePackFile(QDir(folder(id)).filePath(QStringLiteral(".files")), listed.join(u'\n').toUtf8());
+        test::writeFileMakingFolders(QDir(folder(id)).filePath(QStringLiteral(".files")), listed.join(u'\n').toUtf8());
         store.reload();
     }
 
@@ -201,8 +179,8 @@ TEST_F(UnreadableCatTest, ADownloadWhoseClipsDoNotReadIsRefusedAndKeepsNothing)
         const QString id = QStringLiteral("miso-%1").arg(static_cast<int>(clips));
         const RemoteCat cat = offerCat(id, clips);
         // An earlier download that never finished: no list of its files.
-        writePackFile(QDir(folder(id)).filePath(QStringLiteral("cat.json")), "earlier");
-        const auto before = packFiles(folder(id));
+        test::writeFileMakingFolders(QDir(folder(id)).filePath(QStringLiteral("cat.json")), "earlier");
+        const auto before = test::filesUnder(folder(id));
         const test::LogCapture logs;
         std::optional<Result<QUrl>> answer;
         downloader.download(cat, QUrl::fromLocalFile(user()), {}, [&](Result<QUrl> done) { answer = std::move(done); });
@@ -215,7 +193,7 @@ TEST_F(UnreadableCatTest, ADownloadWhoseClipsDoNotReadIsRefusedAndKeepsNothing)
         }
         ASSERT_FALSE(*answer) << id.toStdString();
         EXPECT_EQ(answer->error().message, CatCopy::notAdded(cat.name));
-        EXPECT_EQ(packFiles(folder(id)), before) << id.toStdString();
+        EXPECT_EQ(test::filesUnder(folder(id)), before) << id.toStdString();
         // Whoever made the pack learns which clip and why.
         const std::vector<QString> said = logs.lines("nemi.cats");
         ASSERT_EQ(said.size(), 1u) << id.toStdString();
