@@ -23,8 +23,8 @@
 // every second.
 
 #include "app/MallocArenas.h"
+#include "cats/BackgroundClipDurations.h"
 #include "cats/CatStore.h"
-#include "cats/CodecClipDurationReader.h"
 #include "cats/NetworkCatDownloader.h"
 #include "cats/decoding/linux/DecoderProcesses.h"
 #include "overlay/MediaTime.h"
@@ -98,12 +98,13 @@ int main(int argc, char* argv[])
     nemi::LinuxPowerMode powerMode;
     // The module of the same build, in reader processes as the program has it.
     nemi::DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE));
-    const nemi::CodecClipDurationReader durations(decoder.source());
+    const nemi::BackgroundClipDurations durations(decoder.source());
     const nemi::GSettingsReducedMotion reducedMotion;
 
     nemi::OverlayManager::Environment environment;
     environment.powerMode = &powerMode;
-    environment.makeRenderer = nemi::clipRendererFactory(catStore, durations, reducedMotion, decoder.source());
+    environment.makeRenderer = nemi::clipRendererFactory(
+        catStore, durations, reducedMotion, nemi::movieDecoder(decoder.source(), [&decoder] { return decoder.readersDown(); }));
     environment.windowScan = nemi::x11WindowScan();
     if (seed) {
         environment.lifeSeed = *seed;

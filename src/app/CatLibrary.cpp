@@ -1,7 +1,6 @@
 #include "app/CatLibrary.h"
 
 #include "cats/decoding/MovieCodecModule.h"
-#include "render/ClipDecoder.h"
 
 namespace nemi {
 
@@ -10,9 +9,19 @@ CatLibrary::CatLibrary(const Parts& parts)
     , store_(parts.builtInCats.isEmpty() ? CatStore::defaultBundleRoot()
                                          : std::optional(QUrl::fromLocalFile(parts.builtInCats)),
           CatStore::defaultUserRoot(), parts.settings, downloader_)
-    , decoder_(parts.decoderModule.isEmpty() ? MovieCodecModule::besideProgram() : parts.decoderModule)
-    , liveCats_(LiveCatEnvironment::live(store_, loader_, movieDecoder(decoder_.source()), parts.reducedMotion))
+    , decoder_(parts.decoderModule.isEmpty() ? MovieCodecModule::besideProgram() : parts.decoderModule,
+          parts.movieReader)
+    , liveCats_(LiveCatEnvironment::live(store_, loader_, clipDecoder(), parts.reducedMotion))
 {
+    QObject::connect(&decoder_, &DecoderProcesses::readersBack, &pictures_, [this] {
+        durations_.forgetFailures();
+        pictures_.readMissedAgain();
+    });
+}
+
+ClipDecoder CatLibrary::clipDecoder()
+{
+    return movieDecoder(decoder_.source(), [&decoder = decoder_] { return decoder.readersDown(); });
 }
 
 CatLibrary::~CatLibrary() = default;

@@ -69,6 +69,9 @@ public:
     std::function<void(LoadState)> onLoad;
     // The desktop's wish for less motion, asked on every use.
     std::function<bool()> reducesMotion = [] { return false; };
+    // The length of a clip's movie as known now, for a clip whose length the
+    // library opened without (it was not read yet); unset: none.
+    ClipLengthReader lengthOf;
     // Rolls in 0 ..< 1 that pick among weighted transition variants.
     std::function<double()> variantRoll;
     // Rolls in 0 ..< 1 that pick the next idle clip of a resting pose.

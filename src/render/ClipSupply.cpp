@@ -163,10 +163,31 @@ bool ClipSupply::takeProvisional(const QString& clip)
 
 void ClipSupply::leaveOut(const Clip& clip, const Error& error)
 {
+    m_failed.insert(clip.name);
+    if (m_decoder.givenUp && m_decoder.givenUp()) {
+        // The decoder said why, once for all its clips.
+        m_failedWhileGivenUp.insert(clip.name);
+        return;
+    }
     // Said once: a clip that failed is never asked for again.
     qCWarning(renderLog).noquote()
         << QStringLiteral("Nemi: clip %1 is left out: %2").arg(clip.name, decodeFailure(clip, error));
-    m_failed.insert(clip.name);
+}
+
+void ClipSupply::takeBackAfterGivingUp()
+{
+    if (m_failedWhileGivenUp.empty() || m_decoder.givenUp()) {
+        return;
+    }
+    for (const QString& name : m_failedWhileGivenUp) {
+        m_failed.erase(name);
+    }
+    for (const Clip& clip : pinnedClips()) {
+        if (m_failedWhileGivenUp.contains(clip.name) && mayRequest(clip)) {
+            request(clip, true);
+        }
+    }
+    m_failedWhileGivenUp.clear();
 }
 
 void ClipSupply::store(const Clip& clip, const std::shared_ptr<const DecodedClip>& decoded, bool pin, QSizeF frame)

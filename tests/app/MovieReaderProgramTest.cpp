@@ -1,0 +1,180 @@
+// The program with a movie reader that fails as a person's may (stuck in a
+// movie, stopped, crashed): the stand-in reader of support/moviereader in
+// place of nemi-movie-reader, on a private X server.
+
+#include "app/LiveApp.h"
+#include "overlay/CatSlot.h"
+#include "render/ClipCatRenderer.h"
+#include "ui/cats/CatCard.h"
+#include "ui/cats/CatGrid.h"
+#include "ui/cats/CatsTab.h"
+#include "ui/cats/PreviewHero.h"
+#include "ui/livecat/LiveCat.h"
+#include "ui/livecat/LiveCatStage.h"
+
+#include "support/program/ProgramTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace nemi {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// What the program may take over a reader that does not answer.
+constexpr auto deadline = DecoderProcesses::patient.reply;
+// Room for a loaded machine on top of a deadline.
+constexpr auto slack = 3s;
+
+// Whether the GUI thread keeps turning: a timer that should fire every
+// 20 ms, and the longest it was late.
+class Heartbeat {
+public:
+    Heartbeat()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const Clock::time_point now = Clock::now();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        last_ = Clock::now();
+        timer_.start(20);
+    }
+    Clock::duration longestGap() const { return std::max(longest_, Clock::now() - last_); }
+
+private:
+    QTimer timer_;
+    Clock::time_point last_;
+    Clock::duration longest_{};
+};
+
+class MovieReaderProgramTest : public test::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        qputenv("NEMI_STANDIN_READER", readerFolder_.path().toUtf8());
+    }
+
+    // What the stand-in reader does from its next start (its script).
+    void readerDoes(const char* script)
+    {
+        QFile file(QDir(readerFolder_.path()).filePath(QStringLiteral("script")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(script);
+    }
+
+    std::unique_ptr<LiveApp> launchWithStandIn()
+    {
+        return launchApp(Start::returning,
+            {.movieReader = QStringLiteral(NEMI_STANDIN_MOVIE_READER),
+                .builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
+    }
+
+    // The lines that speak of the movie reader, as the cats' log says them.
+    std::vector<QString> readerLines() const
+    {
+        std::vector<QString> found;
+        for (const QString& line : logRedaction.lines("nemi.cats")) {
+            if (line.contains(QLatin1String("movie reader"))) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+private:
+    QTemporaryDir readerFolder_;
+};
+
+// A reader that hangs as the program starts: the program turns on, the
+// placeholder stands in for the cat one deadline later with one line that
+// says why, and once the fault passes the cat comes back by itself.
+TEST_F(MovieReaderProgramTest, AtStartUpAHungReaderLeavesThePlaceholderAtOnceAndTheCatWhenItAnswersAgain)
+{
+    readerDoes("hang");
+    const Clock::time_point launched = Clock::now();
+    const std::unique_ptr<LiveApp> app = launchWithStandIn();
+    EXPECT_LT(Clock::now() - launched, deadline) << "the start waited for the reader";
+    Heartbeat heartbeat;
+    const OverlayManager& overlay = app->overlay();
+    ASSERT_TRUE(processEventsUntil([&] { return overlay.showsPlaceholder(); },
+        static_cast<int>(std::chrono::milliseconds(deadline + slack).count())));
+    EXPECT_LT(Clock::now() - launched, deadline + slack);
+    EXPECT_LT(heartbeat.longestGap(), 1s) << "the GUI thread waited on the reader";
+    const std::vector<QString> lines = readerLines();
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_TRUE(lines.front().startsWith(QLatin1String("The movie reader did not answer within 5 s")))
+        << lines.front().toStdString();
+
+    // The fault passes: at the next try the reader answers, and the cat shows.
+    readerDoes("real");
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            const auto* cat = dynamic_cast<const ClipCatRenderer*>(overlay.cat());
+            return cat && cat->picture() == CatPicture::full;
+        },
+        static_cast<int>(std::chrono::milliseconds(DecoderProcesses::patient.firstRetry + deadline + slack).count())));
+    EXPECT_FALSE(overlay.showsPlaceholder());
+    EXPECT_LT(heartbeat.longestGap(), 1s);
+    EXPECT_EQ(readerLines().back(), QStringLiteral("The movie reader answers again."));
+}
+
+// The Cats tab opens a made cat whose clip lengths were never read, and
+// whose card picture must be read from a movie, while the reader hangs: the
+// tab turns on, the card keeps its mark, and the preview's stage says it
+// cannot show the cat within the deadline, with one line for it all.
+TEST_F(MovieReaderProgramTest, TheCatsTabOpensAPackWithUnknownLengthsWhileTheReaderHangs)
+{
+    readerDoes("hang");
+    const std::unique_ptr<LiveApp> app = launchWithStandIn();
+    // A made cat of its own clips, copied, with no key frame.
+    const QDir made(app->catStore().userRoot().toLocalFile());
+    ASSERT_TRUE(made.mkpath(QStringLiteral("copied/Clips")));
+    const QDir builtIn(QStringLiteral(NEMI_BUILT_IN_PETS "/vantel-cat/Clips"));
+    for (const QString& name : builtIn.entryList(QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(builtIn.filePath(name), made.filePath(QStringLiteral("copied/Clips/") + name)));
+    }
+    QFile json(made.filePath(QStringLiteral("copied/cat.json")));
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write(R"({"id":"copied","name":"Copied","source":"generated"})");
+    json.close();
+    app->catStore().reload();
+    ASSERT_TRUE(app->catStore().cat(QStringLiteral("copied")));
+
+    Heartbeat heartbeat;
+    const Clock::time_point opened = Clock::now();
+    CatPreview preview(QStringLiteral("copied"));
+    CatsTab tab(app->design(), CatsTab::Host{
+                                   .model = app->model(),
+                                   .preview = preview,
+                                   .makeStage = app->catStages(),
+                                   .looks = app->catLooks(),
+                               });
+    tab.resize(1000, 760);
+    tab.show();
+    ASSERT_TRUE(processEventsUntil([&] { return tab.windowHandle() && tab.windowHandle()->isExposed(); }));
+    auto* stage = qobject_cast<LiveCatStage*>(&tab.hero()->stage());
+    ASSERT_NE(stage, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return stage->cat().status() == LiveCatStatus::failed; },
+        static_cast<int>(std::chrono::milliseconds(deadline + slack).count())));
+    EXPECT_LT(Clock::now() - opened, deadline + slack);
+    EXPECT_LT(heartbeat.longestGap(), 1s) << "the GUI thread waited on the reader";
+    EXPECT_TRUE(tab.hero()->abilities().stands) << "read from the clips' names alone";
+    EXPECT_FALSE(tab.grid()->cards().at(QStringLiteral("copied"))->hasPicture()) << "its mark until the reader answers";
+    EXPECT_EQ(readerLines().size(), 1U);
+}
+
+} // namespace
+} // namespace nemi
