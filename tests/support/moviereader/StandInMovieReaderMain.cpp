@@ -9,7 +9,7 @@
 //             waits;
 //   real      runs this build's movie reader in its place, with the module
 //             it was given: the fault has passed.
-// Each start adds a line to the folder's "starts".
+// Each start adds a line to the folder's "starts", once it read its script.
 
 #include "platform/linux/SocketFrames.h"
 
@@ -39,12 +39,14 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string root(folder);
+    // Read before the start is counted: a test that saw the count and then
+    // changed the script changes what the next start does, not this one.
+    std::string script;
+    std::ifstream(root + "/script") >> script;
     {
         std::ofstream starts(root + "/starts", std::ios::app);
         starts << ::getpid() << '\n';
     }
-    std::string script;
-    std::ifstream(root + "/script") >> script;
     if (script == "real") {
         char reader[] = NEMI_MOVIE_READER;
         char* arguments[] = {reader, argv[1], argv[2], nullptr};
