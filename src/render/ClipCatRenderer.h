@@ -92,6 +92,9 @@ public:
     // reason; empty unless loading failed.
     const QString& loadFailure() const { return m_supply.loadFailure(); }
     void setCacheLimit(std::int64_t bytes) { m_supply.setCacheLimit(bytes); }
+    // The cat lives a rest life: what it plays there is kept at hand from the
+    // start (ClipSupply::keepRestLifeAtHand).
+    void keepRestLifeAtHand() { m_supply.keepRestLifeAtHand(); }
 
     // CatRendering
     QWidget* hostView() const override;

@@ -29,6 +29,7 @@ CatRendererFactory clipRendererFactory(const CatStore& store, const ClipDuration
         renderer->reducesMotion = [&reducedMotion] { return reducedMotion.reducesMotion(); };
         renderer->lengthOf = [&durations](const QUrl& movie) { return durations.length(movie); };
         renderer->setCacheLimit(DecodeCache::desktopLimit);
+        renderer->keepRestLifeAtHand();
         // The overlay replaces the renderer and these readings of it together.
         const ClipCatRenderer* reader = renderer.get();
         renderer->onLoad = [reader, failed = std::move(failed)](ClipCatRenderer::LoadState state) {

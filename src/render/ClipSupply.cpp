@@ -1,6 +1,7 @@
 #include "render/ClipSupply.h"
 
 #include "core/geometry/AnimationName.h"
+#include "core/pet/RestPoseGraph.h"
 #include "render/RenderLog.h"
 
 #include <QCoreApplication>
@@ -337,6 +338,10 @@ std::vector<Clip> ClipSupply::pinnedClips() const
             clips.push_back(*jump);
         }
     }
+    if (m_keepsRestLife) {
+        const std::vector<Clip> restLife = restLifeClips();
+        clips.insert(clips.end(), restLife.begin(), restLife.end());
+    }
     std::vector<Clip> unique;
     std::set<QString> seen;
     for (Clip& clip : clips) {
@@ -345,6 +350,25 @@ std::vector<Clip> ClipSupply::pinnedClips() const
         }
     }
     return unique;
+}
+
+std::vector<Clip> ClipSupply::restLifeClips() const
+{
+    std::vector<Clip> clips;
+    const std::optional<RestPoseGraph> graph = m_library.restPoseGraph({});
+    if (!graph) {
+        return clips;
+    }
+    for (const auto& [pose, role] : graph->roles()) {
+        for (std::vector<Clip> played : {m_library.idleLoops(pose), m_library.gestureActs(pose)}) {
+            clips.insert(clips.end(), played.begin(), played.end());
+        }
+    }
+    for (const RestPoseMove& move : graph->moves()) {
+        const std::vector<Clip> between = m_library.transitions(move.from, move.to);
+        clips.insert(clips.end(), between.begin(), between.end());
+    }
+    return clips;
 }
 
 void ClipSupply::checkConsistency(const DecodedClip& clip, std::optional<double> declared, QSizeF frame)

@@ -90,6 +90,11 @@ public:
     // and strike clips and those named in `kept`.
     void evict(std::set<QString> kept);
     void setCacheLimit(std::int64_t bytes) { m_cache.limit = bytes; }
+    // The cat lives a rest life through its pack's rest poses (the desktop
+    // cat does): what it plays there, and the transitions between them, are
+    // pinned too, so that a cat left alone decodes them in its first burst
+    // and nothing afterwards. Before the first picture arrives.
+    void keepRestLifeAtHand() { m_keepsRestLife = true; }
 
     // Keeps the clips a paw strike needs decoded for a while, and decodes them.
     void pinStrikeClips();
@@ -105,6 +110,9 @@ public:
     Clip fallbackLoop(const QString& pose) const;
     // The clips loaded right after the first picture, in decode order.
     std::vector<Clip> pinnedClips() const;
+    // What the rest life plays: each rest pose's idle loops and gestures, and
+    // every transition between two rest poses; empty without rest poses.
+    std::vector<Clip> restLifeClips() const;
 
     // Drops every later arrival and the decoded clips.
     void detach();
@@ -154,6 +162,7 @@ private:
     QString m_restColour;
     bool m_detached = false;
     bool m_firstUnderWay = false;
+    bool m_keepsRestLife = false;
     ClipDecoder m_decoder;
     std::shared_ptr<const void> m_keptReady;
     // Guards results posted from the decode thread: they are dropped once

@@ -123,6 +123,33 @@ TEST_F(ClipSupplyTest, ClipsThatFailWhileTheDecoderIsGivenUpAreTakenBackOnceItIs
     EXPECT_EQ(capture.lines("nemi.render").size(), 1U);
 }
 
+// The desktop cat rests through its pack's rest poses: with its rest life
+// kept at hand, what it plays there is pinned with the first burst, so a cat
+// left alone decodes nothing later (visiting a lying pose first decoded it
+// then). A stage's cat, which lives no rest life, does not pin them.
+TEST_F(ClipSupplyTest, ARestLifeKeptAtHandPinsTheRestPosesLoopsAndTheTransitionsBetweenThem)
+{
+    ClipSupply& clips = make(pack({"idle-sit", "idle-loaf", "idle-loaf-content", "tr-sit-to-loaf", "tr-loaf-to-sit",
+                                      "idle-stand", "tr-sit-to-stand", "tr-stand-to-sit"},
+        R"({"clips": {"idle-loaf-content": {"role": "idle"}}})"));
+    const auto names = [](const std::vector<Clip>& list) {
+        std::set<QString> found;
+        for (const Clip& clip : list) {
+            found.insert(clip.name);
+        }
+        return found;
+    };
+    const std::set<QString> restLife = names(clips.restLifeClips());
+    EXPECT_EQ(restLife,
+        (std::set<QString>{q("idle-sit"), q("idle-loaf"), q("idle-loaf-content"), q("tr-sit-to-loaf"), q("tr-loaf-to-sit")}));
+    EXPECT_FALSE(names(clips.pinnedClips()).contains(q("tr-sit-to-loaf")));
+    clips.keepRestLifeAtHand();
+    const std::set<QString> kept = names(clips.pinnedClips());
+    for (const QString& name : restLife) {
+        EXPECT_TRUE(kept.contains(name)) << name.toStdString();
+    }
+}
+
 TEST_F(ClipSupplyTest, LoadingIsReadyOnceTheLastPinnedClipHasArrived)
 {
     ClipSupply& clips = make(pack(test::sitAndStand, "{}"));
