@@ -134,7 +134,8 @@ TEST_F(MovieReaderProgramTest, AtStartUpAHungReaderLeavesThePlaceholderAtOnceAnd
 // The Cats tab opens a made cat whose clip lengths were never read, and
 // whose card picture must be read from a movie, while the reader hangs: the
 // tab turns on, the card keeps its mark, and the preview's stage says it
-// cannot show the cat within the deadline, with one line for it all.
+// cannot show the cat within the deadline, with one line for it all; once
+// the reader answers again, the card's picture comes.
 TEST_F(MovieReaderProgramTest, TheCatsTabOpensAPackWithUnknownLengthsWhileTheReaderHangs)
 {
     readerDoes("hang");
@@ -172,8 +173,18 @@ TEST_F(MovieReaderProgramTest, TheCatsTabOpensAPackWithUnknownLengthsWhileTheRea
     EXPECT_LT(Clock::now() - opened, deadline + slack);
     EXPECT_LT(heartbeat.longestGap(), 1s) << "the GUI thread waited on the reader";
     EXPECT_TRUE(tab.hero()->abilities().stands) << "read from the clips' names alone";
-    EXPECT_FALSE(tab.grid()->cards().at(QStringLiteral("copied"))->hasPicture()) << "its mark until the reader answers";
+    const CatCard* card = tab.grid()->cards().at(QStringLiteral("copied"));
+    EXPECT_FALSE(card->hasPicture()) << "its mark until the reader answers";
     EXPECT_EQ(readerLines().size(), 1U);
+    keepInBothSchemes(*app, QStringLiteral("cats-tab-reader-hangs"));
+
+    // The fault passes: at the next try the reader answers, and the card's
+    // picture comes by itself.
+    readerDoes("real");
+    EXPECT_TRUE(processEventsUntil([&] { return card->hasPicture(); },
+        static_cast<int>(std::chrono::milliseconds(DecoderProcesses::patient.firstRetry + deadline + slack).count())));
+    EXPECT_LT(heartbeat.longestGap(), 1s);
+    keepInBothSchemes(*app, QStringLiteral("cats-tab-reader-answers-again"));
 }
 
 } // namespace
