@@ -102,8 +102,8 @@ int main(int argc, char* argv[])
 
     nemi::OverlayManager::Environment environment;
     environment.powerMode = &powerMode;
-    environment.makeRenderer = nemi::clipRendererFactory(
-        catStore, durations, reducedMotion, nemi::movieDecoder(decoder.source(), [&decoder] { return decoder.readersDown(); }));
+    environment.makeRenderer = nemi::clipRendererFactory(catStore, durations, reducedMotion,
+        nemi::movieDecoder(decoder.source(), [&decoder] { return decoder.readersDown(); }));
     environment.windowScan = nemi::x11WindowScan();
     if (seed) {
         environment.lifeSeed = *seed;

@@ -31,8 +31,8 @@ std::optional<double> BackgroundClipDurations::length(const QUrl& movie) const
     const QString path = movie.toLocalFile();
     const QFileInfo file(path);
     const std::lock_guard held(m_lock);
-    if (const auto failed = m_failed.find(path); failed != m_failed.end()
-        && failed->second.size == file.size() && failed->second.changed == file.lastModified()) {
+    if (const auto failed = m_failed.find(path); failed != m_failed.end() && failed->second.size == file.size()
+        && failed->second.changed == file.lastModified()) {
         return std::nullopt;
     }
     if (!m_queued.insert(path).second) {

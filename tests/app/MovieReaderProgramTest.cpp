@@ -29,34 +29,36 @@ namespace nemi {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 // What the program may take over a reader that does not answer.
-constexpr auto deadline = DecoderProcesses::patient.reply;
-// Room for a loaded machine on top of a deadline.
-constexpr auto slack = 3s;
+constexpr auto readerDeadline = DecoderProcesses::patient.reply;
+// Room for a loaded machine on top of a readerDeadline.
+constexpr auto readerSlack = 3s;
 
 // Whether the GUI thread keeps turning: a timer that should fire every
 // 20 ms, and the longest it was late.
-class Heartbeat {
+class GuiHeartbeat {
 public:
-    Heartbeat()
+    GuiHeartbeat()
     {
         timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const Clock::time_point now = Clock::now();
+            const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
             longest_ = std::max(longest_, now - last_);
             last_ = now;
         });
-        last_ = Clock::now();
+        last_ = std::chrono::steady_clock::now();
         timer_.start(20);
     }
-    Clock::duration longestGap() const { return std::max(longest_, Clock::now() - last_); }
+    std::chrono::steady_clock::duration longestGap() const
+    {
+        return std::max(longest_, std::chrono::steady_clock::now() - last_);
+    }
 
 private:
     QTimer timer_;
-    Clock::time_point last_;
-    Clock::duration longest_{};
+    std::chrono::steady_clock::time_point last_;
+    std::chrono::steady_clock::duration longest_{};
 };
 
 class MovieReaderProgramTest : public test::ProgramTest {
@@ -99,19 +101,19 @@ private:
 };
 
 // A reader that hangs as the program starts: the program turns on, the
-// placeholder stands in for the cat one deadline later with one line that
+// placeholder stands in for the cat one readerDeadline later with one line that
 // says why, and once the fault passes the cat comes back by itself.
 TEST_F(MovieReaderProgramTest, AtStartUpAHungReaderLeavesThePlaceholderAtOnceAndTheCatWhenItAnswersAgain)
 {
     readerDoes("hang");
-    const Clock::time_point launched = Clock::now();
+    const std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
     const std::unique_ptr<LiveApp> app = launchWithStandIn();
-    EXPECT_LT(Clock::now() - launched, deadline) << "the start waited for the reader";
-    Heartbeat heartbeat;
+    EXPECT_LT(std::chrono::steady_clock::now() - launched, readerDeadline) << "the start waited for the reader";
+    GuiHeartbeat heartbeat;
     const OverlayManager& overlay = app->overlay();
     ASSERT_TRUE(processEventsUntil([&] { return overlay.showsPlaceholder(); },
-        static_cast<int>(std::chrono::milliseconds(deadline + slack).count())));
-    EXPECT_LT(Clock::now() - launched, deadline + slack);
+        static_cast<int>(std::chrono::milliseconds(readerDeadline + readerSlack).count())));
+    EXPECT_LT(std::chrono::steady_clock::now() - launched, readerDeadline + readerSlack);
     EXPECT_LT(heartbeat.longestGap(), 1s) << "the GUI thread waited on the reader";
     const std::vector<QString> lines = readerLines();
     ASSERT_EQ(lines.size(), 1U);
@@ -125,7 +127,8 @@ TEST_F(MovieReaderProgramTest, AtStartUpAHungReaderLeavesThePlaceholderAtOnceAnd
             const auto* cat = dynamic_cast<const ClipCatRenderer*>(overlay.cat());
             return cat && cat->picture() == CatPicture::full;
         },
-        static_cast<int>(std::chrono::milliseconds(DecoderProcesses::patient.firstRetry + deadline + slack).count())));
+        static_cast<int>(
+            std::chrono::milliseconds(DecoderProcesses::patient.firstRetry + readerDeadline + readerSlack).count())));
     EXPECT_FALSE(overlay.showsPlaceholder());
     EXPECT_LT(heartbeat.longestGap(), 1s);
     EXPECT_EQ(readerLines().back(), QStringLiteral("The movie reader answers again."));
@@ -134,7 +137,7 @@ TEST_F(MovieReaderProgramTest, AtStartUpAHungReaderLeavesThePlaceholderAtOnceAnd
 // The Cats tab opens a made cat whose clip lengths were never read, and
 // whose card picture must be read from a movie, while the reader hangs: the
 // tab turns on, the card keeps its mark, and the preview's stage says it
-// cannot show the cat within the deadline, with one line for it all; once
+// cannot show the cat within the readerDeadline, with one line for it all; once
 // the reader answers again, the card's picture comes.
 TEST_F(MovieReaderProgramTest, TheCatsTabOpensAPackWithUnknownLengthsWhileTheReaderHangs)
 {
@@ -154,23 +157,24 @@ TEST_F(MovieReaderProgramTest, TheCatsTabOpensAPackWithUnknownLengthsWhileTheRea
     app->catStore().reload();
     ASSERT_TRUE(app->catStore().cat(QStringLiteral("copied")));
 
-    Heartbeat heartbeat;
-    const Clock::time_point opened = Clock::now();
+    GuiHeartbeat heartbeat;
+    const std::chrono::steady_clock::time_point opened = std::chrono::steady_clock::now();
     CatPreview preview(QStringLiteral("copied"));
-    CatsTab tab(app->design(), CatsTab::Host{
-                                   .model = app->model(),
-                                   .preview = preview,
-                                   .makeStage = app->catStages(),
-                                   .looks = app->catLooks(),
-                               });
+    CatsTab tab(app->design(),
+        CatsTab::Host{
+            .model = app->model(),
+            .preview = preview,
+            .makeStage = app->catStages(),
+            .looks = app->catLooks(),
+        });
     tab.resize(1000, 760);
     tab.show();
     ASSERT_TRUE(processEventsUntil([&] { return tab.windowHandle() && tab.windowHandle()->isExposed(); }));
     auto* stage = qobject_cast<LiveCatStage*>(&tab.hero()->stage());
     ASSERT_NE(stage, nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return stage->cat().status() == LiveCatStatus::failed; },
-        static_cast<int>(std::chrono::milliseconds(deadline + slack).count())));
-    EXPECT_LT(Clock::now() - opened, deadline + slack);
+        static_cast<int>(std::chrono::milliseconds(readerDeadline + readerSlack).count())));
+    EXPECT_LT(std::chrono::steady_clock::now() - opened, readerDeadline + readerSlack);
     EXPECT_LT(heartbeat.longestGap(), 1s) << "the GUI thread waited on the reader";
     EXPECT_TRUE(tab.hero()->abilities().stands) << "read from the clips' names alone";
     const CatCard* card = tab.grid()->cards().at(QStringLiteral("copied"));
@@ -182,7 +186,8 @@ TEST_F(MovieReaderProgramTest, TheCatsTabOpensAPackWithUnknownLengthsWhileTheRea
     // picture comes by itself.
     readerDoes("real");
     EXPECT_TRUE(processEventsUntil([&] { return card->hasPicture(); },
-        static_cast<int>(std::chrono::milliseconds(DecoderProcesses::patient.firstRetry + deadline + slack).count())));
+        static_cast<int>(
+            std::chrono::milliseconds(DecoderProcesses::patient.firstRetry + readerDeadline + readerSlack).count())));
     EXPECT_LT(heartbeat.longestGap(), 1s);
     keepInBothSchemes(*app, QStringLiteral("cats-tab-reader-answers-again"));
 }

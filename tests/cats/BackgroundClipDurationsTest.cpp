@@ -18,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QUrl kMovie = QUrl::fromLocalFile(QStringLiteral(NEMI_TEST_DATA_DIR "/cats/half-second.mp4"));
+const QUrl kHalfSecondMovie = QUrl::fromLocalFile(QStringLiteral(NEMI_TEST_DATA_DIR "/cats/half-second.mp4"));
 
 // The built codec whose lengths are counted and wait while the test holds
 // them back, as a reader that is slow to answer.
@@ -28,7 +28,8 @@ public:
         : real_(std::move(real))
     {
     }
-    Result<std::unique_ptr<MovieReader>, MovieFault> open(const QString& path, const DecodeLimits& limits) const override
+    Result<std::unique_ptr<MovieReader>, MovieFault> open(
+        const QString& path, const DecodeLimits& limits) const override
     {
         return real_->open(path, limits);
     }
@@ -66,7 +67,7 @@ private:
     bool holding_ = false;
 };
 
-bool soon(const std::function<bool()>& done)
+bool readSoon(const std::function<bool()>& done)
 {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (!done() && std::chrono::steady_clock::now() < deadline) {
@@ -84,12 +85,12 @@ TEST(BackgroundClipDurations, AnswersAtOnceAndReadsWhatItDoesNotKnowBehind)
     codec->hold(true);
     const BackgroundClipDurations durations([codec]() -> Result<MovieCodecHandle> { return codec; });
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(durations.length(kMovie));
+        EXPECT_FALSE(durations.length(kHalfSecondMovie));
     }
-    ASSERT_TRUE(soon([&] { return codec->asked() == 1; }));
+    ASSERT_TRUE(readSoon([&] { return codec->asked() == 1; }));
     codec->hold(false);
-    ASSERT_TRUE(soon([&] { return durations.length(kMovie).has_value(); }));
-    EXPECT_NEAR(*durations.length(kMovie), 0.5, 1e-3);
+    ASSERT_TRUE(readSoon([&] { return durations.length(kHalfSecondMovie).has_value(); }));
+    EXPECT_NEAR(*durations.length(kHalfSecondMovie), 0.5, 1e-3);
     EXPECT_EQ(codec->asked(), 1);
 }
 
@@ -108,7 +109,7 @@ TEST(BackgroundClipDurations, AMovieWithoutALengthIsReadAgainOnlyOnceFailuresAre
     BackgroundClipDurations durations([codec]() -> Result<MovieCodecHandle> { return codec; });
 
     EXPECT_FALSE(durations.length(QUrl::fromLocalFile(text)));
-    ASSERT_TRUE(soon([&] { return codec->asked() == 1; }));
+    ASSERT_TRUE(readSoon([&] { return codec->asked() == 1; }));
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(durations.length(QUrl::fromLocalFile(text)));
     }
@@ -118,7 +119,7 @@ TEST(BackgroundClipDurations, AMovieWithoutALengthIsReadAgainOnlyOnceFailuresAre
 
     durations.forgetFailures();
     EXPECT_FALSE(durations.length(QUrl::fromLocalFile(text)));
-    EXPECT_TRUE(soon([&] { return codec->asked() == 2; }));
+    EXPECT_TRUE(readSoon([&] { return codec->asked() == 2; }));
 }
 
 } // namespace

@@ -90,14 +90,14 @@ int zombies()
 
 // The stand-in reader of the tests (support/moviereader): what it does is
 // its script, which a case may change as it goes; it counts its starts.
-class StandInReader {
+class StandInMovieReader {
 public:
-    explicit StandInReader(const char* script)
+    explicit StandInMovieReader(const char* script)
     {
         setScript(script);
         qputenv("NEMI_STANDIN_READER", folder_.path().toUtf8());
     }
-    ~StandInReader() { qunsetenv("NEMI_STANDIN_READER"); }
+    ~StandInMovieReader() { qunsetenv("NEMI_STANDIN_READER"); }
 
     static QString program() { return QStringLiteral(NEMI_STANDIN_MOVIE_READER); }
 
@@ -241,9 +241,9 @@ TEST(DecoderProcesses, AReaderThatHangsEndsOrAnswersGarbageIsGivenUpOnceForTheWh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        StandInReader stand(c.script);
+        StandInMovieReader standIn(c.script);
         test::LogCapture capture;
-        DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE), StandInReader::program(),
+        DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE), StandInMovieReader::program(),
             {std::chrono::seconds(1), std::chrono::minutes(10), std::chrono::minutes(10)});
         const Result<MovieCodecHandle> codec = decoder.source()();
         ASSERT_TRUE(codec);
@@ -255,7 +255,7 @@ TEST(DecoderProcesses, AReaderThatHangsEndsOrAnswersGarbageIsGivenUpOnceForTheWh
             EXPECT_FALSE((*codec)->length(kMovie));
         }
         EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "one deadline, not one per clip";
-        EXPECT_EQ(stand.starts(), 1);
+        EXPECT_EQ(standIn.starts(), 1);
         EXPECT_TRUE(decoder.readersDown());
         const std::vector<QString> said = capture.lines("nemi.cats");
         ASSERT_EQ(said.size(), 1U);
@@ -270,19 +270,19 @@ TEST(DecoderProcesses, AReaderThatHangsEndsOrAnswersGarbageIsGivenUpOnceForTheWh
 TEST(DecoderProcesses, AReaderThatFailedIsTriedAgainLaterUntilOneAnswers)
 {
     test::coreApplication();
-    StandInReader stand("exit");
+    StandInMovieReader standIn("exit");
     test::LogCapture capture;
-    DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE), StandInReader::program(),
+    DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE), StandInMovieReader::program(),
         {std::chrono::seconds(5), std::chrono::milliseconds(300), std::chrono::seconds(1)});
     QSignalSpy back(&decoder, &DecoderProcesses::readersBack);
     EXPECT_FALSE(DecodedClip::decode(**decoder.source()(), movieClip(kMovie), 0.5));
     ASSERT_TRUE(decoder.readersDown());
-    EXPECT_TRUE(within(5s, [&stand] { return stand.starts() == 2; })) << "tried again";
+    EXPECT_TRUE(within(5s, [&standIn] { return standIn.starts() == 2; })) << "tried again";
     EXPECT_TRUE(decoder.readersDown());
 
-    stand.setScript("real");
+    standIn.setScript("real");
     ASSERT_TRUE(back.wait(10000));
-    EXPECT_EQ(stand.starts(), 3);
+    EXPECT_EQ(standIn.starts(), 3);
     EXPECT_FALSE(decoder.readersDown());
     EXPECT_TRUE(DecodedClip::decode(**decoder.source()(), movieClip(kMovie), 0.5));
     const std::vector<QString> said = capture.lines("nemi.cats");

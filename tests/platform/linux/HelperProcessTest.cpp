@@ -37,7 +37,7 @@ int childrenIn(const char* state, const QByteArray& name)
     return found;
 }
 
-bool soon(const std::function<bool()>& done, std::chrono::milliseconds wait = 5s)
+bool helperSoon(const std::function<bool()>& done, std::chrono::milliseconds wait = 5s)
 {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (!done() && std::chrono::steady_clock::now() < deadline) {
@@ -53,8 +53,8 @@ TEST(HelperProcess, AHelperThatEndsByItselfIsCollectedWhileItsOwnerHoldsIt)
     const std::unique_ptr<HelperProcess> helper = HelperProcess::start(QStringLiteral("/bin/true"));
     ASSERT_NE(helper, nullptr);
     // Ended: its end of the socket closed.
-    ASSERT_TRUE(soon([] { return childrenIn("S", "true") + childrenIn("R", "true") == 0; }));
-    EXPECT_TRUE(soon([] { return childrenIn("Z", "true") == 0; })) << "left a zombie";
+    ASSERT_TRUE(helperSoon([] { return childrenIn("S", "true") + childrenIn("R", "true") == 0; }));
+    EXPECT_TRUE(helperSoon([] { return childrenIn("Z", "true") == 0; })) << "left a zombie";
 }
 
 // One that does not go when its socket closes is killed a second later; one
@@ -71,7 +71,7 @@ TEST(HelperProcess, OneThatIgnoresItsSocketsCloseIsKilledAndAKilledOneIsCollecte
 
     auto helper = HelperProcess::start(stubborn);
     ASSERT_NE(helper, nullptr);
-    ASSERT_TRUE(soon([] { return childrenIn("S", "sleep") == 1; }));
+    ASSERT_TRUE(helperSoon([] { return childrenIn("S", "sleep") == 1; }));
     const auto start = std::chrono::steady_clock::now();
     helper.reset();
     const auto took = std::chrono::steady_clock::now() - start;
@@ -81,7 +81,7 @@ TEST(HelperProcess, OneThatIgnoresItsSocketsCloseIsKilledAndAKilledOneIsCollecte
 
     helper = HelperProcess::start(stubborn);
     ASSERT_NE(helper, nullptr);
-    ASSERT_TRUE(soon([] { return childrenIn("S", "sleep") == 1; }));
+    ASSERT_TRUE(helperSoon([] { return childrenIn("S", "sleep") == 1; }));
     helper->kill();
     EXPECT_EQ(childrenIn("S", "sleep") + childrenIn("Z", "sleep"), 0);
     helper->kill();

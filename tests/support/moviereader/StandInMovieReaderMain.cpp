@@ -67,7 +67,8 @@ int main(int argc, char** argv)
             continue;
         }
         // A length header far beyond the largest frame, and a start of it.
-        const char header[] = "\xff\xff\xff\x7f" "abc";
+        const char header[] = "\xff\xff\xff\x7f"
+                              "abc";
         if (::write(socket, header, sizeof header - 1) < 0) {
             return 4;
         }

@@ -53,7 +53,8 @@ bool answersTheReadersRequest(Op op, Answer answer)
     case Op::open:
         return answer == Answer::track || answer == Answer::fault;
     case Op::next:
-        return answer == Answer::frame || answer == Answer::noPixels || answer == Answer::end || answer == Answer::fault;
+        return answer == Answer::frame || answer == Answer::noPixels || answer == Answer::end
+            || answer == Answer::fault;
     case Op::length:
         return answer == Answer::length;
     case Op::letGo:
@@ -257,7 +258,8 @@ struct DecoderProcesses::Pool {
             down = false;
             qCInfo(catsLog, "The movie reader answers again.");
             if (owner != nullptr) {
-                QMetaObject::invokeMethod(owner, [owner = owner] { Q_EMIT owner->readersBack(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    owner, [owner = owner] { Q_EMIT owner->readersBack(); }, Qt::QueuedConnection);
             }
         }
         give(std::move(tried));
