@@ -125,11 +125,11 @@ void measure(benchmark::State& state, bench::OverlayBenchApp& bench, const Overl
             state.SkipWithError("the cat's clips did not load");
             return;
         }
-        std::pair<std::size_t, std::int64_t> seen{cat.supply().cache().size(), cat.supply().cache().total()};
+        std::pair<std::size_t, std::int64_t> seen{cat.supply().cache().size(), cat.supply().cache().peak()};
         int quietQuarters = 0;
         bench.settleUntil(
             [&] {
-                const std::pair now{cat.supply().cache().size(), cat.supply().cache().total()};
+                const std::pair now{cat.supply().cache().size(), cat.supply().cache().peak()};
                 quietQuarters = now == seen ? quietQuarters + 1 : 0;
                 seen = now;
                 return quietQuarters >= 20;

@@ -13,8 +13,8 @@
 // taken pair by pair, also without the CPU time Nemi's clip decoding took
 // (a resting cat decodes each clip it turns to the first time, so that cost
 // ends once it has shown them all); Nemi's resident size at the end of its
-// runs, and its decode cache's bytes (as the cache counts them, and the bytes
-// it holds, packed but the playing clip), and the most the cache counted in any run;
+// runs, and the bytes its decode cache holds (packed but the playing clip), and
+// the most it held in any run;
 // sitting, how often a second the program drew the cat and the resting
 // loop changes its picture, and the ratios to the loop-only floor.
 //
@@ -270,7 +270,6 @@ struct Run {
     double server = 0;
     double rss = 0;
     double cacheBytes = 0;
-    double residentCacheBytes = 0;
     double cachePeakBytes = 0;
     bool ok = false;
     std::string why;
@@ -329,8 +328,7 @@ Run measure(const std::vector<std::string>& command, int seconds, const QString&
         if (bytes.open(QIODevice::ReadOnly)) {
             const QList<QByteArray> words = bytes.readAll().simplified().split(' ');
             run.cacheBytes = words.value(0).toDouble();
-            run.residentCacheBytes = words.value(1).toDouble();
-            run.cachePeakBytes = words.value(2).toDouble();
+            run.cachePeakBytes = words.value(1).toDouble();
         }
     }
     run.ok = true;
@@ -389,7 +387,7 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
     loopChanges *= loop->fps / static_cast<double>(loop->frames.size());
 
     for (auto _ : state) {
-        std::vector<double> nemiApp, nemiServer, floorApp, floorServer, ratios, rss, cache, resident, decode, settled, peak,
+        std::vector<double> nemiApp, nemiServer, floorApp, floorServer, ratios, rss, cache, decode, settled, peak,
             drawn, loopApp, loopServer, loopRatios, loopSettled, toolkitApp, toolkitServer, toolkitRatios;
         for (int pair = 0; pair < pairs; ++pair) {
             // Each pair's own rest life, the same in every run of the bench.
@@ -428,7 +426,6 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
             settled.push_back(against(a.settled(), b));
             rss.push_back(a.rss);
             cache.push_back(a.cacheBytes);
-            resident.push_back(a.residentCacheBytes);
             peak.push_back(a.cachePeakBytes);
             if (!walking) {
                 // The floor as it was before it replayed: the resting loop
@@ -461,7 +458,6 @@ void BM_OverlayAgainstFloor(benchmark::State& state)
         state.counters["ratio_without_decodes"] = median(settled);
         state.counters["nemi_rss_mb"] = median(rss);
         state.counters["cache_mb"] = median(cache) / (1024 * 1024);
-        state.counters["cache_resident_mb"] = median(resident) / (1024 * 1024);
         state.counters["toolkit_app_pct"] = median(toolkitApp);
         state.counters["toolkit_xvfb_pct"] = median(toolkitServer);
         state.counters["toolkit_ratio_to_floor"] = median(toolkitRatios);

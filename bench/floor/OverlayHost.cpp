@@ -14,17 +14,16 @@
 // --walk, once it walks), the clips it decodes on starting are all decoded
 // (its decode cache unchanged for a few seconds: the measure is of a cat
 // that sits or walks, not of one that starts) and its frame rate has settled. --report: the
-// decode cache's bytes, rewritten every second (the clips' bytes as the
-// cache counts them, then the bytes it holds (packed but the playing clip), then the
-// most the cache counted at any time since the start). --shown: each time
+// decode cache's bytes, rewritten every second (the bytes it holds, packed but the
+// playing clip, then the most it held at any time since the start). --shown: each time
 // the cat is drawn again, a line "SECONDS CLIP FRAME MIRRORED" (media time;
 // MIRRORED 1 or 0), and once it is ready a line "ready SECONDS", so that the
 // floor program can show the same pictures at the same times; written out
 // every second.
 
 #include "app/MallocArenas.h"
+#include "cats/BackgroundClipDurations.h"
 #include "cats/CatStore.h"
-#include "cats/CodecClipDurationReader.h"
 #include "cats/NetworkCatDownloader.h"
 #include "cats/decoding/linux/DecoderProcesses.h"
 #include "overlay/MediaTime.h"
@@ -98,12 +97,13 @@ int main(int argc, char* argv[])
     nemi::LinuxPowerMode powerMode;
     // The module of the same build, in reader processes as the program has it.
     nemi::DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE));
-    const nemi::CodecClipDurationReader durations(decoder.source());
+    const nemi::BackgroundClipDurations durations(decoder.source());
     const nemi::GSettingsReducedMotion reducedMotion;
 
     nemi::OverlayManager::Environment environment;
     environment.powerMode = &powerMode;
-    environment.makeRenderer = nemi::clipRendererFactory(catStore, durations, reducedMotion, decoder.source());
+    environment.makeRenderer = nemi::clipRendererFactory(catStore, durations, reducedMotion,
+        nemi::movieDecoder(decoder.source(), [&decoder] { return decoder.readersDown(); }));
     environment.windowScan = nemi::x11WindowScan();
     if (seed) {
         environment.lifeSeed = *seed;
@@ -154,8 +154,7 @@ int main(int argc, char* argv[])
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!report.isEmpty() && cat) {
-            const QByteArray line = QByteArray::number(static_cast<qint64>(cat->supply().cache().total())) + ' '
-                + QByteArray::number(static_cast<qint64>(cat->supply().cache().heldBytes())) + ' '
+            const QByteArray line = QByteArray::number(static_cast<qint64>(cat->supply().cache().heldBytes())) + ' '
                 + QByteArray::number(static_cast<qint64>(cat->supply().cache().peak())) + '\n';
             if (line != reported) {
                 QFile out(report);
@@ -171,7 +170,7 @@ int main(int argc, char* argv[])
         }
         const bool loaded = !cat || cat->loadState() == nemi::ClipCatRenderer::LoadState::ready;
         if (cat) {
-            const std::pair cacheNow{cat->supply().cache().size(), cat->supply().cache().total()};
+            const std::pair cacheNow{cat->supply().cache().size(), cat->supply().cache().peak()};
             quiet = cacheNow == cacheSeen ? quiet + 1 : 0;
             cacheSeen = cacheNow;
         }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "cats/BackgroundClipDurations.h"
 #include "cats/CatPictures.h"
 #include "cats/CatStore.h"
 #include "cats/ClipCheck.h"
 #include "cats/ClipPackLoader.h"
-#include "cats/CodecClipDurationReader.h"
 #include "cats/NetworkCatDownloader.h"
 #include "cats/decoding/linux/DecoderProcesses.h"
+#include "render/ClipDecoder.h"
 #include "ui/livecat/LiveCatEnvironment.h"
 
 #include <QString>
@@ -22,8 +23,10 @@ class SettingsStore;
 // decode their clips, the check a made cat's clips pass before it is
 // installed or adopted, the store of built-in and made cats with its
 // downloader, the clips' loader, the cards' pictures and what the windows'
-// live cats stand on. Made before everything that decodes, which it
-// outlives. Main thread only.
+// live cats stand on. Clip lengths and pictures are read in the background,
+// and what could not be read while the movie reader failed is read again
+// once it answers. Made before everything that decodes, which it outlives.
+// Main thread only.
 class CatLibrary {
 public:
     struct Parts {
@@ -35,6 +38,8 @@ public:
         // The decoder module the movie readers load; the one beside the
         // program when empty.
         QString decoderModule;
+        // The movie reader program; the one beside the decoder module when empty.
+        QString movieReader;
     };
 
     // Everything given outlives it.
@@ -45,7 +50,9 @@ public:
 
     CatStore& store() { return store_; }
     DecoderProcesses& decoder() { return decoder_; }
-    const CodecClipDurationReader& durations() const { return durations_; }
+    // Decodes clips through the movie readers, given up while they fail.
+    ClipDecoder clipDecoder();
+    const ClipDurationReader& durations() const { return durations_; }
     const ClipPackLoader& loader() const { return loader_; }
     CatPictures& pictures() { return pictures_; }
     const LiveCatEnvironment& liveCats() const { return liveCats_; }
@@ -55,7 +62,7 @@ private:
     ClipCheck clipCheck_{decoder_.source()};
     NetworkCatDownloader downloader_;
     CatStore store_;
-    const CodecClipDurationReader durations_{decoder_.source()};
+    BackgroundClipDurations durations_{decoder_.source()};
     const ClipPackLoader loader_{durations_};
     // Kept until the store reloads.
     CatPictures pictures_{store_, loader_, decoder_.source()};

@@ -53,13 +53,14 @@ LiveApp::LiveApp(Surroundings surroundings)
           .reducedMotion = reducedMotion_,
           .builtInCats = surroundings.builtInCats,
           .decoderModule = surroundings.decoderModule,
+          .movieReader = surroundings.movieReader,
       })
     , cat_({
           .settings = settings_,
           .timers = timers_,
           .windows = windows_,
           .reducedMotion = reducedMotion_,
-          .makeRenderer = clipRendererFactory(cats_.store(), cats_.durations(), reducedMotion_, cats_.decoder().source()),
+          .makeRenderer = clipRendererFactory(cats_.store(), cats_.durations(), reducedMotion_, cats_.clipDecoder()),
       })
     , service_({
           .tokens = surroundings.tokens,
@@ -205,6 +206,10 @@ LiveApp::LiveApp(Surroundings surroundings)
 {
     // After each time the cat decoded clips: its cache, and what else was mapped.
     cats_.decoder().onIdle = [this] { memoryLog_.log(); };
+    // A desktop cat whose clips could not be decoded while the movie reader
+    // failed comes back once it answers.
+    QObject::connect(&cats_.decoder(), &DecoderProcesses::readersBack, &cat_.overlay(),
+        [this] { cat_.overlay().clipsDecodeAgain(); });
     // The shell sets what a tap does as it launches.
     cat_.overlay().setOnTap([this] {
         if (catTapped_) {

@@ -68,6 +68,8 @@ public:
         QByteArray displayName;
         // The decoder module's file; the one beside the program when empty.
         QString decoderModule;
+        // The movie reader program; the one beside the decoder module when empty.
+        QString movieReader;
         // The built-in cats' folder; the one beside the program when empty.
         QString builtInCats;
         // The program that reads other apps' accessibility; the one beside

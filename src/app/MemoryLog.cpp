@@ -35,11 +35,11 @@ QString MemoryLog::line() const
 {
     QString said = QStringLiteral("Memory: ");
     if (const DecodeCache* cache = cache_()) {
-        said += QStringLiteral("the desktop cat's decode cache holds %1 bytes (%2) in %3 clips, %4 counted against its %5 limit")
+        said += QStringLiteral("the desktop cat's decode cache holds %1 bytes (%2) in %3 clips, against its %4 limit")
                     .arg(cache->heldBytes())
                     .arg(megabytes(cache->heldBytes()))
                     .arg(cache->size())
-                    .arg(megabytes(cache->total()), megabytes(cache->limit));
+                    .arg(megabytes(cache->limit));
     } else {
         said += QStringLiteral("the desktop cat has no decode cache");
     }

@@ -7,9 +7,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaObject>
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace nemi {
 namespace {
@@ -45,7 +47,23 @@ CatPictures::CatPictures(const CatStore& store, const ClipPackLoader& loader, Mo
     , m_loader(loader)
     , m_codecs(std::move(codecs))
 {
-    connect(&store, &CatStore::catsChanged, this, [this] { m_thumbnails.clear(); });
+    connect(&store, &CatStore::catsChanged, this, [this] {
+        m_thumbnails.clear();
+        ++m_generation;
+        m_underWay.clear();
+        m_missed.clear();
+    });
+}
+
+CatPictures::~CatPictures()
+{
+    {
+        const std::lock_guard held(m_lock);
+        m_toRead.clear();
+    }
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
 }
 
 std::optional<QImage> CatPictures::thumbnail(const QString& id)
@@ -55,12 +73,81 @@ std::optional<QImage> CatPictures::thumbnail(const QString& id)
     }
     auto picture = keyframePicture(id);
     if (!picture) {
-        picture = videoPoster(id);
+        askPoster(id);
+        return std::nullopt;
     }
-    if (picture) {
-        m_thumbnails.emplace(id, *picture);
-    }
+    m_thumbnails.emplace(id, *picture);
     return picture;
+}
+
+void CatPictures::readMissedAgain()
+{
+    for (const QString& id : std::exchange(m_missed, {})) {
+        askPoster(id);
+    }
+}
+
+void CatPictures::askPoster(const QString& id)
+{
+    if (m_underWay.contains(id)) {
+        return;
+    }
+    const std::optional<QUrl> movie = restingLoop(id);
+    if (!movie) {
+        return;
+    }
+    m_underWay.insert(id);
+    const std::lock_guard held(m_lock);
+    m_toRead.push_back({id, *movie, m_generation});
+    if (!std::exchange(m_reading, true)) {
+        // The last burst's thread has nothing left to do but end.
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        m_thread = std::thread([this] { readPosters(); });
+    }
+}
+
+void CatPictures::readPosters()
+{
+    // One handle for the burst: one reader reads every poster asked meanwhile.
+    const auto codec = m_codecs();
+    for (;;) {
+        Asked asked;
+        {
+            const std::lock_guard held(m_lock);
+            if (m_toRead.empty()) {
+                m_reading = false;
+                return;
+            }
+            asked = std::move(m_toRead.front());
+            m_toRead.pop_front();
+        }
+        std::optional<QImage> poster;
+        if (codec) {
+            if (const auto frame = PosterFrame::read(**codec, asked.movie)) {
+                poster = cropped(colourHalf(*frame).value_or(*frame));
+            }
+        }
+        // The object waits for this thread before it goes, so it is alive here.
+        QMetaObject::invokeMethod(
+            this, [this, asked, poster] { posterRead(asked, poster); }, Qt::QueuedConnection);
+    }
+}
+
+void CatPictures::posterRead(const Asked& asked, const std::optional<QImage>& poster)
+{
+    if (asked.generation != m_generation) {
+        return;
+    }
+    m_underWay.erase(asked.id);
+    if (!poster) {
+        m_missed.insert(asked.id);
+        return;
+    }
+    m_missed.erase(asked.id);
+    m_thumbnails.insert_or_assign(asked.id, *poster);
+    Q_EMIT pictureArrived(asked.id);
 }
 
 std::optional<QUrl> CatPictures::keyframe(const QString& id, const QString& pose) const
@@ -103,9 +190,9 @@ std::optional<QImage> CatPictures::keyframePicture(const QString& id) const
     });
 }
 
-std::optional<QImage> CatPictures::videoPoster(const QString& id) const
+std::optional<QUrl> CatPictures::restingLoop(const QString& id) const
 {
-    const auto library = m_loader.open(m_store.clipLayers(id));
+    const auto library = m_loader.openWithoutLengths(m_store.clipLayers(id));
     if (!library) {
         return std::nullopt;
     }
@@ -117,15 +204,7 @@ std::optional<QImage> CatPictures::videoPoster(const QString& id) const
     if (loops.empty()) {
         return std::nullopt;
     }
-    const auto codec = m_codecs();
-    if (!codec) {
-        return std::nullopt;
-    }
-    const auto frame = PosterFrame::read(**codec, loops.front().url);
-    if (!frame) {
-        return std::nullopt;
-    }
-    return cropped(colourHalf(*frame).value_or(*frame));
+    return loops.front().url;
 }
 
 QImage CatPictures::cropped(const QImage& image)

@@ -91,9 +91,14 @@ Result<ClipLibrary> ClipPackLoader::open(const std::vector<QUrl>& layers) const
     return open(layers, lengths());
 }
 
+Result<ClipLibrary> ClipPackLoader::openWithoutLengths(const std::vector<QUrl>& layers) const
+{
+    return open(layers, [](const QUrl&) { return std::optional<double>(); });
+}
+
 bool ClipPackLoader::canOpen(const std::vector<QUrl>& layers) const
 {
-    return open(layers, [](const QUrl&) { return std::optional<double>(); }).has_value();
+    return openWithoutLengths(layers).has_value();
 }
 
 Result<ClipLibrary> ClipPackLoader::open(const std::vector<QUrl>& layers, const ClipLengthReader& lengthOf) const

@@ -22,10 +22,12 @@ public:
     // A cat's layers, earliest first: a later layer's movie replaces an
     // earlier one of the same stem, and its manifest values win.
     Result<ClipLibrary> open(const std::vector<QUrl>& layers) const;
+    // The same library with no clip's length: for those who ask only which
+    // clips there are, which asks no movie reader anything.
+    Result<ClipLibrary> openWithoutLengths(const std::vector<QUrl>& layers) const;
     // Whether `open` gives a library, known without reading any movie's
     // length: a pack opens when it has a resting loop, and a loop's length is
-    // never read. Cheap enough for the GUI thread (the lengths go through the
-    // decoder module, which may have to be loaded first).
+    // never read.
     bool canOpen(const std::vector<QUrl>& layers) const;
 
     // One folder on its own; every movie is a clip, even two of one stem.

@@ -9,19 +9,27 @@ CodecClipDurationReader::CodecClipDurationReader(MovieCodecSource codecs)
 {
 }
 
+std::optional<double> CodecClipDurationReader::known(const QUrl& movie) const
+{
+    const QString path = movie.toLocalFile();
+    const QFileInfo file(path);
+    const std::lock_guard held(m_lock);
+    if (const auto entry = m_known.find(path);
+        entry != m_known.end() && entry->second.size == file.size() && entry->second.changed == file.lastModified()) {
+        return entry->second.seconds;
+    }
+    return std::nullopt;
+}
+
 std::optional<double> CodecClipDurationReader::length(const QUrl& movie) const
 {
+    if (const std::optional<double> seconds = known(movie)) {
+        return seconds;
+    }
     const QString path = movie.toLocalFile();
     const QFileInfo file(path);
     const qint64 size = file.size();
     const QDateTime changed = file.lastModified();
-    {
-        const std::lock_guard held(m_lock);
-        if (const auto known = m_known.find(path);
-            known != m_known.end() && known->second.size == size && known->second.changed == changed) {
-            return known->second.seconds;
-        }
-    }
     const auto codec = m_codecs();
     if (!codec) {
         return std::nullopt;

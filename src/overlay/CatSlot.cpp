@@ -50,6 +50,8 @@ void CatSlot::install(double standHeight, double backingScale, double placeholde
                 if (slot->failedLater_) {
                     slot->failedLater_(why);
                 }
+                // What the failure was met with: the placeholder, normally.
+                slot->undecoded_ = slot->isPlaceholder_;
             },
             Qt::QueuedConnection);
     };
@@ -65,6 +67,7 @@ void CatSlot::take(CatInstallation installation)
 {
     renderer_ = std::move(installation.renderer);
     isPlaceholder_ = false;
+    undecoded_ = false;
     library_ = std::move(installation.library);
     tuning_ = installation.tuning;
     capabilities_ = std::move(installation.capabilities);
@@ -80,6 +83,7 @@ void CatSlot::fallBack(double placeholderScale, const QString& why)
     }
     renderer_ = std::make_unique<PlaceholderCatRenderer>(placeholderScale);
     isPlaceholder_ = true;
+    undecoded_ = false;
     library_.reset();
     tuning_.reset();
     capabilities_ = nullptr;

@@ -46,6 +46,9 @@ public:
     // Null only before the first installation and after a release.
     CatRendering* renderer() const { return renderer_.get(); }
     bool isPlaceholder() const { return isPlaceholder_; }
+    // The placeholder stands in because the cat's first clip could not be
+    // decoded, not for want of a pack: once clips decode again, the cat may.
+    bool standsInForUndecoded() const { return undecoded_; }
     // The installed pack's clips and numbers; absent with the placeholder.
     const ClipLibrary* library() const { return library_.get(); }
     const std::optional<PackTuning>& tuning() const { return tuning_; }
@@ -60,6 +63,7 @@ private:
     std::function<void(const QString&)> failedLater_;
     std::unique_ptr<CatRendering> renderer_;
     bool isPlaceholder_ = false;
+    bool undecoded_ = false;
     std::shared_ptr<const ClipLibrary> library_;
     std::optional<PackTuning> tuning_;
     std::function<MotionCapabilities(bool hopsAround)> capabilities_;

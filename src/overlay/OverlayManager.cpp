@@ -338,6 +338,13 @@ void OverlayManager::reloadCat()
     startClock();
 }
 
+void OverlayManager::clipsDecodeAgain()
+{
+    if (cat_.standsInForUndecoded()) {
+        reloadCat();
+    }
+}
+
 void OverlayManager::vanishCat()
 {
     stage_->vanish();

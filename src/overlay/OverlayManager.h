@@ -173,6 +173,10 @@ public:
     void rebuild();
     // Replaces the renderer with a new one for the active cat.
     void reloadCat();
+    // Clips decode again (the movie reader answers again after it failed):
+    // a placeholder that stands in for a cat whose clips could not be
+    // decoded gives way to the cat.
+    void clipsDecodeAgain();
     // Stores the size and, when it changed, rebuilds the cat at that size.
     void setCatSize(CatSize size);
 

@@ -69,6 +69,9 @@ public:
     std::function<void(LoadState)> onLoad;
     // The desktop's wish for less motion, asked on every use.
     std::function<bool()> reducesMotion = [] { return false; };
+    // The length of a clip's movie as known now, for a clip whose length the
+    // library opened without (it was not read yet); unset: none.
+    ClipLengthReader lengthOf;
     // Rolls in 0 ..< 1 that pick among weighted transition variants.
     std::function<double()> variantRoll;
     // Rolls in 0 ..< 1 that pick the next idle clip of a resting pose.
@@ -89,6 +92,9 @@ public:
     // reason; empty unless loading failed.
     const QString& loadFailure() const { return m_supply.loadFailure(); }
     void setCacheLimit(std::int64_t bytes) { m_supply.setCacheLimit(bytes); }
+    // The cat lives a rest life: what it plays there is kept at hand from the
+    // start (ClipSupply::keepRestLifeAtHand).
+    void keepRestLifeAtHand() { m_supply.keepRestLifeAtHand(); }
 
     // CatRendering
     QWidget* hostView() const override;

@@ -57,7 +57,11 @@ double ClipCatRenderer::transitionSeconds(const Clip& step) const
         return frames / std::max(decoded->fps, 1.0) / speed;
     }
     constexpr double assumedFps = 24;
-    return m_library.secondsToExit(step, assumedFps).value_or(unknownTransition / speed);
+    Clip measured = step;
+    if (!measured.length && lengthOf) {
+        measured.length = lengthOf(step.url);
+    }
+    return m_library.secondsToExit(measured, assumedFps).value_or(unknownTransition / speed);
 }
 
 GaitReadiness ClipCatRenderer::gaitReadiness() const

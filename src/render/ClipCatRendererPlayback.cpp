@@ -69,6 +69,7 @@ void ClipCatRenderer::advance(double step)
     if (m_supply.countDownStrikePins(dt)) {
         evictIfNeeded();
     }
+    m_supply.takeBackAfterGivingUp();
     if (m_playback.handOffHold() && !m_plan.planned()) {
         m_playback.releaseHold();
     }

@@ -4,7 +4,7 @@
 
 namespace nemi {
 
-ClipDecoder movieDecoder(MovieCodecSource codecs)
+ClipDecoder movieDecoder(MovieCodecSource codecs, std::function<bool()> givenUp)
 {
     return {[codecs](const Clip& clip, double scale) -> DecodeResult {
                 const auto codec = codecs();
@@ -14,7 +14,8 @@ ClipDecoder movieDecoder(MovieCodecSource codecs)
         [codecs]() -> std::shared_ptr<const void> {
             auto codec = codecs();
             return codec ? std::move(*codec) : nullptr;
-        }};
+        },
+        std::move(givenUp)};
 }
 
 DecodeResult decodeTwice(const ClipDecoder& decoder, const Clip& clip, double scale)

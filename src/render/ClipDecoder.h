@@ -22,11 +22,15 @@ struct ClipDecoder {
     // whoever still has clips to load holds between them; unset when a
     // decoder keeps nothing.
     std::function<std::shared_ptr<const void>()> keepReady;
+    // Whether decoding is given up for now (its movie reader failed, and is
+    // tried again later): a clip that fails meanwhile is not at fault. Any
+    // thread; unset when decoding is never given up.
+    std::function<bool()> givenUp;
 };
 
 // Decoding within the default limits, with a codec of `codecs` held for
-// each decode and by each token that keeps it ready.
-ClipDecoder movieDecoder(MovieCodecSource codecs);
+// each decode and by each token that keeps it ready; `givenUp` as above.
+ClipDecoder movieDecoder(MovieCodecSource codecs, std::function<bool()> givenUp = {});
 
 // Decodes the clip, asking once more when the first try fails; the second
 // failure when both fail.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cats/decoding/MovieCodec.h"
 #include "overlay/CatRendererFactory.h"
+#include "render/ClipDecoder.h"
 
 namespace nemi {
 
@@ -10,10 +10,11 @@ class ClipDurationReader;
 class ReducedMotion;
 
 // Makes the clip renderer for the active cat of the store: its library found
-// as ClipCatRenderer::locateLibrary says, decoded in the background with a
-// codec of `codecs`, hurrying no loop while the desktop asks for reduced
-// motion. The arguments must outlive the factory.
+// as ClipCatRenderer::locateLibrary says, with the clip lengths `durations`
+// knows (asked again as the renderer needs them), decoded in the background
+// by `decoder`, hurrying no loop while the desktop asks for reduced motion.
+// The arguments must outlive the factory.
 CatRendererFactory clipRendererFactory(const CatStore& store, const ClipDurationReader& durations,
-    const ReducedMotion& reducedMotion, MovieCodecSource codecs);
+    const ReducedMotion& reducedMotion, ClipDecoder decoder);
 
 } // namespace nemi

@@ -1,6 +1,7 @@
 #include "render/ClipSupply.h"
 
 #include "core/geometry/AnimationName.h"
+#include "core/pet/RestPoseGraph.h"
 #include "render/RenderLog.h"
 
 #include <QCoreApplication>
@@ -163,10 +164,31 @@ bool ClipSupply::takeProvisional(const QString& clip)
 
 void ClipSupply::leaveOut(const Clip& clip, const Error& error)
 {
+    m_failed.insert(clip.name);
+    if (m_decoder.givenUp && m_decoder.givenUp()) {
+        // The decoder said why, once for all its clips.
+        m_failedWhileGivenUp.insert(clip.name);
+        return;
+    }
     // Said once: a clip that failed is never asked for again.
     qCWarning(renderLog).noquote()
         << QStringLiteral("Nemi: clip %1 is left out: %2").arg(clip.name, decodeFailure(clip, error));
-    m_failed.insert(clip.name);
+}
+
+void ClipSupply::takeBackAfterGivingUp()
+{
+    if (m_failedWhileGivenUp.empty() || m_decoder.givenUp()) {
+        return;
+    }
+    for (const QString& name : m_failedWhileGivenUp) {
+        m_failed.erase(name);
+    }
+    for (const Clip& clip : pinnedClips()) {
+        if (m_failedWhileGivenUp.contains(clip.name) && mayRequest(clip)) {
+            request(clip, true);
+        }
+    }
+    m_failedWhileGivenUp.clear();
 }
 
 void ClipSupply::store(const Clip& clip, const std::shared_ptr<const DecodedClip>& decoded, bool pin, QSizeF frame)
@@ -316,6 +338,10 @@ std::vector<Clip> ClipSupply::pinnedClips() const
             clips.push_back(*jump);
         }
     }
+    if (m_keepsRestLife) {
+        const std::vector<Clip> restLife = restLifeClips();
+        clips.insert(clips.end(), restLife.begin(), restLife.end());
+    }
     std::vector<Clip> unique;
     std::set<QString> seen;
     for (Clip& clip : clips) {
@@ -324,6 +350,25 @@ std::vector<Clip> ClipSupply::pinnedClips() const
         }
     }
     return unique;
+}
+
+std::vector<Clip> ClipSupply::restLifeClips() const
+{
+    std::vector<Clip> clips;
+    const std::optional<RestPoseGraph> graph = m_library.restPoseGraph({});
+    if (!graph) {
+        return clips;
+    }
+    for (const auto& [pose, role] : graph->roles()) {
+        for (std::vector<Clip> played : {m_library.idleLoops(pose), m_library.gestureActs(pose)}) {
+            clips.insert(clips.end(), played.begin(), played.end());
+        }
+    }
+    for (const RestPoseMove& move : graph->moves()) {
+        const std::vector<Clip> between = m_library.transitions(move.from, move.to);
+        clips.insert(clips.end(), between.begin(), between.end());
+    }
+    return clips;
 }
 
 void ClipSupply::checkConsistency(const DecodedClip& clip, std::optional<double> declared, QSizeF frame)

@@ -73,18 +73,28 @@ public:
     // A provisional decode of the clip was replaced or failed; true when it was one.
     bool takeProvisional(const QString& clip);
     // The clip failed for good: it is said once and never asked for again.
+    // While the decoder is given up, a clip that fails is not at fault: it
+    // is left out silently until the decoder is back.
     void leaveOut(const Clip& clip, const Error& error);
+    // Once the decoder is back, the clips that failed while it was given up
+    // may be asked for again, and the pinned ones are.
+    void takeBackAfterGivingUp();
     // Keeps a decoded clip; `frame`: the pack's frame in source pixels.
     void store(const Clip& clip, const std::shared_ptr<const DecodedClip>& decoded, bool pin, QSizeF frame);
     // A pinned clip awaited has been taken in, whether or not it decoded.
     void pinArrived(const QString& clip) { m_pendingPins.erase(clip); }
 
     // The cache holds more than its limit.
-    bool overLimit() const { return m_cache.total() > m_cache.limit; }
+    bool overLimit() const { return m_cache.heldBytes() > m_cache.limit; }
     // Lets clips go until the cache is within its limit, keeping the pinned
     // and strike clips and those named in `kept`.
     void evict(std::set<QString> kept);
     void setCacheLimit(std::int64_t bytes) { m_cache.limit = bytes; }
+    // The cat lives a rest life through its pack's rest poses (the desktop
+    // cat does): what it plays there, and the transitions between them, are
+    // pinned too, so that a cat left alone decodes them in its first burst
+    // and nothing afterwards. Before the first picture arrives.
+    void keepRestLifeAtHand() { m_keepsRestLife = true; }
 
     // Keeps the clips a paw strike needs decoded for a while, and decodes them.
     void pinStrikeClips();
@@ -100,6 +110,9 @@ public:
     Clip fallbackLoop(const QString& pose) const;
     // The clips loaded right after the first picture, in decode order.
     std::vector<Clip> pinnedClips() const;
+    // What the rest life plays: each rest pose's idle loops and gestures, and
+    // every transition between two rest poses; empty without rest poses.
+    std::vector<Clip> restLifeClips() const;
 
     // Drops every later arrival and the decoded clips.
     void detach();
@@ -137,6 +150,8 @@ private:
     std::set<QString> m_pinned;
     std::set<QString> m_decoding;
     std::set<QString> m_failed;
+    // Clips in m_failed only because the decoder was given up meanwhile.
+    std::set<QString> m_failedWhileGivenUp;
     std::set<QString> m_pendingPins;
     std::set<QString> m_provisional;
     // Strike clips kept decoded for a while after an agent begins computer use.
@@ -147,6 +162,7 @@ private:
     QString m_restColour;
     bool m_detached = false;
     bool m_firstUnderWay = false;
+    bool m_keepsRestLife = false;
     ClipDecoder m_decoder;
     std::shared_ptr<const void> m_keptReady;
     // Guards results posted from the decode thread: they are dropped once

@@ -4,13 +4,6 @@
 
 namespace nemi {
 
-std::int64_t DecodeCache::memory(const DecodedClip& clip)
-{
-    const std::int64_t w = std::max(clip.crop.width, 0);
-    const std::int64_t h = std::max(clip.crop.height, 0);
-    return static_cast<std::int64_t>(clip.frames.size()) * w * h * 4;
-}
-
 std::shared_ptr<const DecodedClip> DecodeCache::find(const QString& name) const
 {
     const auto it = m_clips.find(name);
@@ -20,18 +13,9 @@ std::shared_ptr<const DecodedClip> DecodeCache::find(const QString& name) const
 void DecodeCache::insert(const QString& name, std::shared_ptr<const DecodedClip> clip)
 {
     m_clips[name] = std::move(clip);
-    if (const std::int64_t sum = total(); sum <= limit) {
+    if (const std::int64_t sum = heldBytes(); sum <= limit) {
         m_peak = std::max(m_peak, sum);
     }
-}
-
-std::int64_t DecodeCache::total() const
-{
-    std::int64_t sum = 0;
-    for (const auto& [name, clip] : m_clips) {
-        sum += memory(*clip);
-    }
-    return sum;
 }
 
 std::int64_t DecodeCache::heldBytes() const
@@ -54,13 +38,13 @@ void DecodeCache::repackAllBut(const QString& shown) const
 
 void DecodeCache::evict(const std::function<bool(const QString& name)>& kept)
 {
-    std::int64_t sum = total();
+    std::int64_t sum = heldBytes();
     for (auto it = m_clips.begin(); it != m_clips.end() && sum > limit;) {
         if (kept(it->first)) {
             ++it;
             continue;
         }
-        sum -= memory(*it->second);
+        sum -= it->second->frames.heldBytes();
         it = m_clips.erase(it);
     }
     m_peak = std::max(m_peak, sum);

@@ -41,7 +41,7 @@ TEST(MemoryLog, SaysTheCachesBytesAndTheLibrariesMappedSinceStartUp)
                                          "start-up: libopenmpt.so.0, nemi-decoder.so"));
     shown = &cache;
     EXPECT_EQ(log.line(), QStringLiteral("Memory: the desktop cat's decode cache holds 9600 bytes (0.0 MB) in 2 clips, "
-                                         "0.0 MB counted against its 420.0 MB limit; libraries mapped since start-up: "
+                                         "against its 420.0 MB limit; libraries mapped since start-up: "
                                          "libopenmpt.so.0, nemi-decoder.so"));
 
     test::LogCapture capture;

@@ -7,14 +7,17 @@
 #include "support/cats/BuiltMovieCodec.h"
 #include "support/cats/FakeCatDownloader.h"
 #include "support/cats/FakeClipDurationReader.h"
+#include "support/platform/CoreApplication.h"
 #include "support/platform/MemorySettingsStore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -57,12 +60,26 @@ protected:
         ASSERT_TRUE(still({40, 40}, {10, 10, 20, 20}, colour).save(cat.filePath(q("Keyframes/") + q(fileName)), "PNG"));
     }
 
-    CatPictures& open()
+    CatPictures& open(MovieCodecSource codecs = test::builtMovieCodecs())
     {
         m_store = std::make_unique<CatStore>(std::nullopt, QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("user"))),
                                              settings, downloader);
-        m_pictures = std::make_unique<CatPictures>(*m_store, loader, test::builtMovieCodecs());
+        m_pictures = std::make_unique<CatPictures>(*m_store, loader, std::move(codecs));
         return *m_pictures;
+    }
+
+    // A poster is read off the calling thread: nothing at first, and the
+    // picture once its arrival is told.
+    static std::optional<QImage> posterOf(CatPictures& pictures, const QString& id)
+    {
+        test::coreApplication();
+        QSignalSpy arrived(&pictures, &CatPictures::pictureArrived);
+        EXPECT_EQ(pictures.thumbnail(id), std::nullopt) << "a poster is not waited for";
+        if (!arrived.wait(30000)) {
+            return std::nullopt;
+        }
+        EXPECT_EQ(arrived.takeFirst().at(0).toString(), id);
+        return pictures.thumbnail(id);
     }
 
     // The colour at the middle of a picture: which key frame it came from.
@@ -140,12 +157,40 @@ TEST_F(CatPicturesTest, APosterIsTheFirstFrameOfTheRestingLoop)
     addCat("still");
 
     CatPictures& pictures = open();
-    const auto poster = pictures.thumbnail(q("moving"));
+    const auto poster = posterOf(pictures, q("moving"));
     ASSERT_TRUE(poster);
     // Trimmed to the box with a 12-pixel margin, as far as the frame allows.
     EXPECT_EQ(poster->size(), QSize(42, 48));
     EXPECT_EQ(poster->pixelColor(12, 12), QColor(200, 100, 0));
-    EXPECT_EQ(pictures.videoPoster(q("still")), std::nullopt);
+    EXPECT_EQ(pictures.thumbnail(q("still")), std::nullopt) << "no clips, nothing to read";
+}
+
+// A poster that could not be read (the movie reader failed) is read again
+// once the reader answers, and told of as it arrives.
+TEST_F(CatPicturesTest, APosterMissedIsReadAgainWhenAsked)
+{
+    test::TestMovies movies;
+    const QDir cat = addCat("moving");
+    const QString movie = movies.make(QStringLiteral("idle-stand.mov"),
+        test::rgbaGraph(64, 48, 10, 0.2, q("200"), q("100"), q("0"), q("255")), {q("-c:v"), q("qtrle")});
+    ASSERT_FALSE(movie.isEmpty());
+    ASSERT_TRUE(QFile::copy(movie, cat.filePath(QStringLiteral("Clips/idle-stand.mov"))));
+    auto answers = std::make_shared<std::atomic<bool>>(false);
+    CatPictures& pictures = open([answers]() -> Result<MovieCodecHandle> {
+        if (!*answers) {
+            return failure(QStringLiteral("The movie reader isn't answering."));
+        }
+        return test::builtMovieCodec();
+    });
+    test::coreApplication();
+    QSignalSpy arrived(&pictures, &CatPictures::pictureArrived);
+    EXPECT_EQ(pictures.thumbnail(q("moving")), std::nullopt);
+    EXPECT_FALSE(arrived.wait(500)) << "nothing could be read";
+
+    *answers = true;
+    pictures.readMissedAgain();
+    ASSERT_TRUE(arrived.wait(30000));
+    EXPECT_TRUE(pictures.thumbnail(q("moving")));
 }
 
 TEST_F(CatPicturesTest, APosterOfAStackedMovieIsItsColourHalfTurnedUpright)
@@ -164,7 +209,7 @@ TEST_F(CatPicturesTest, APosterOfAStackedMovieIsItsColourHalfTurnedUpright)
     ASSERT_FALSE(upright.isEmpty());
     ASSERT_TRUE(QFile::copy(upright, cat.filePath(QStringLiteral("Clips/idle-sit.mp4"))));
 
-    const auto poster = open().videoPoster(q("stacked"));
+    const auto poster = posterOf(open(), q("stacked"));
     ASSERT_TRUE(poster);
     // Opaque throughout, so not trimmed.
     EXPECT_EQ(poster->size(), QSize(100, 100));

@@ -240,7 +240,7 @@ TEST_F(ClipCatRendererPlaybackTest, EvictionKeepsThePinnedAndPlayingClipsAndDrop
     for (const QString& pinned : cat.supply().pinned()) {
         EXPECT_TRUE(cat.supply().cache().contains(pinned)) << pinned.toStdString();
     }
-    EXPECT_GT(cat.supply().cache().total(), 1);
+    EXPECT_GT(cat.supply().cache().heldBytes(), 1);
 }
 
 // What the cat does not show waits packed: the clip that plays is drawn from

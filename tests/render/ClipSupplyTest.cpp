@@ -1,8 +1,12 @@
 #include "render/ClipSupply.h"
 
+#include "cats/decoding/MovieCodec.h"
+#include "support/platform/LogCapture.h"
 #include "support/render/RendererHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace nemi {
 namespace {
@@ -75,6 +79,75 @@ TEST_F(ClipSupplyTest, AClipIsAskedForOnlyWhileShowingAndNeverOnceAtHandUnderWay
     clips.detach();
     EXPECT_EQ(clips.cache().size(), 0U);
     EXPECT_FALSE(clips.ended(stand)) << "a late result after detach is dropped";
+}
+
+// While the decoder is given up (its movie reader failed, which it said
+// once), the clips that fail are not at fault: nothing is said of each, and
+// once the decoder is back they may be asked for again, the pinned ones at
+// once. A clip that fails while the decoder answers is its own fault.
+TEST_F(ClipSupplyTest, ClipsThatFailWhileTheDecoderIsGivenUpAreTakenBackOnceItIsBack)
+{
+    ClipSupply& clips = make(pack(test::sitAndStand, "{}"));
+    show(clips);
+    test::LogCapture capture;
+    fakes.giveUp(true);
+    std::set<QString> leftOut;
+    for (const Clip& clip : library_->clips()) {
+        if (clip.name != clips.restClip().name) {
+            clips.leaveOut(clip, Error{describe(MovieFault::noReader)});
+            leftOut.insert(clip.name);
+            fakes.hold(clip.name);
+        }
+    }
+    EXPECT_EQ(clips.failed(), leftOut);
+    EXPECT_TRUE(capture.lines("nemi.render").empty()) << "said for every clip";
+    clips.takeBackAfterGivingUp();
+    EXPECT_EQ(clips.failed(), leftOut) << "taken back while still given up";
+
+    fakes.giveUp(false);
+    clips.takeBackAfterGivingUp();
+    EXPECT_TRUE(clips.failed().empty());
+    bool pinnedAsked = false;
+    for (const Clip& pinned : clips.pinnedClips()) {
+        if (leftOut.contains(pinned.name)) {
+            EXPECT_TRUE(clips.decoding().contains(pinned.name)) << pinned.name.toStdString();
+            pinnedAsked = true;
+        }
+    }
+    EXPECT_TRUE(pinnedAsked);
+
+    const Clip broken = test::transitionClip(q("tr-stand-to-sit"), q("stand"), q("sit"));
+    clips.leaveOut(broken, Error{q("broken")});
+    clips.takeBackAfterGivingUp();
+    EXPECT_TRUE(clips.failed().contains(broken.name));
+    EXPECT_EQ(capture.lines("nemi.render").size(), 1U);
+}
+
+// The desktop cat rests through its pack's rest poses: with its rest life
+// kept at hand, what it plays there is pinned with the first burst, so a cat
+// left alone decodes nothing later (visiting a lying pose first decoded it
+// then). A stage's cat, which lives no rest life, does not pin them.
+TEST_F(ClipSupplyTest, ARestLifeKeptAtHandPinsTheRestPosesLoopsAndTheTransitionsBetweenThem)
+{
+    ClipSupply& clips = make(pack({"idle-sit", "idle-loaf", "idle-loaf-content", "tr-sit-to-loaf", "tr-loaf-to-sit",
+                                      "idle-stand", "tr-sit-to-stand", "tr-stand-to-sit"},
+        R"({"clips": {"idle-loaf-content": {"role": "idle"}}})"));
+    const auto names = [](const std::vector<Clip>& list) {
+        std::set<QString> found;
+        for (const Clip& clip : list) {
+            found.insert(clip.name);
+        }
+        return found;
+    };
+    const std::set<QString> restLife = names(clips.restLifeClips());
+    EXPECT_EQ(restLife,
+        (std::set<QString>{q("idle-sit"), q("idle-loaf"), q("idle-loaf-content"), q("tr-sit-to-loaf"), q("tr-loaf-to-sit")}));
+    EXPECT_FALSE(names(clips.pinnedClips()).contains(q("tr-sit-to-loaf")));
+    clips.keepRestLifeAtHand();
+    const std::set<QString> kept = names(clips.pinnedClips());
+    for (const QString& name : restLife) {
+        EXPECT_TRUE(kept.contains(name)) << name.toStdString();
+    }
 }
 
 TEST_F(ClipSupplyTest, LoadingIsReadyOnceTheLastPinnedClipHasArrived)

@@ -24,29 +24,60 @@
 namespace nemi {
 namespace {
 
+// A clip of `frames` distinct pictures of w × h, held whole: 4 bytes a pixel.
 std::shared_ptr<const DecodedClip> clipOf(int frames, int w, int h)
 {
     auto clip = std::make_shared<DecodedClip>();
-    clip->frames.resize(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        clip->frames.push_back(QImage(w, h, QImage::Format_ARGB32_Premultiplied));
+    }
     clip->crop = {0, 0, w, h};
     return clip;
 }
 
-TEST(DecodeCacheTest, CountsFourBytesPerPixelOfEveryCroppedFrame)
+// A clip of `frames` frames that show two flat pictures in turn, packed as
+// the supply keeps clips.
+std::shared_ptr<const DecodedClip> packedClipOf(int frames, QColor colour)
 {
-    EXPECT_EQ(DecodeCache::memory(*clipOf(48, 300, 400)), 23'040'000);
-    EXPECT_EQ(DecodeCache::memory(*clipOf(3, 0, 400)), 0);
-    EXPECT_EQ(DecodeCache::defaultLimit, 420LL * 1024 * 1024);
+    auto clip = std::make_shared<DecodedClip>();
+    QImage pictures[2] = {QImage(100, 80, QImage::Format_ARGB32_Premultiplied),
+        QImage(100, 80, QImage::Format_ARGB32_Premultiplied)};
+    pictures[0].fill(colour);
+    pictures[1].fill(colour.darker());
+    for (int i = 0; i < frames; ++i) {
+        clip->frames.push_back(pictures[i % 2]);
+    }
+    clip->crop = {0, 0, 100, 80};
+    return clip->packed();
 }
 
-TEST(DecodeCacheTest, EvictsUnkeptClipsOnlyUntilTheTotalIsWithinTheLimit)
+// The clips a cat keeps at hand wait packed: the limit bounds those bytes,
+// so a cache far within it by what it holds lets none of them go (counted
+// whole, each clip here took more than the limit, and a cat at rest decoded
+// again and again what it had let go).
+TEST(DecodeCacheTest, TheLimitCountsWhatThePicturesHoldNotEveryFrameWhole)
+{
+    EXPECT_EQ(DecodeCache::defaultLimit, 420LL * 1024 * 1024);
+    constexpr std::int64_t picture = 100 * 80 * 4;
+    DecodeCache cache;
+    cache.limit = 2 * picture;
+    for (const QString& name : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+        cache.insert(name, packedClipOf(48, Qt::red));
+    }
+    cache.evict([](const QString&) { return false; });
+    EXPECT_EQ(cache.size(), 3U);
+    EXPECT_LT(cache.heldBytes(), picture);
+    EXPECT_EQ(cache.peak(), cache.heldBytes());
+}
+
+TEST(DecodeCacheTest, EvictsUnkeptClipsOnlyUntilWhatIsHeldIsWithinTheLimit)
 {
     DecodeCache cache;
     cache.limit = 250;
     for (const char* name : {"a", "b", "c", "d"}) {
         cache.insert(QString::fromUtf8(name), clipOf(1, 10, 2)); // 80 bytes each
     }
-    ASSERT_EQ(cache.total(), 320);
+    ASSERT_EQ(cache.heldBytes(), 320);
 
     // "a" is kept; removing "b" brings 320 down to 240, so "c" and "d" stay.
     cache.evict([](const QString& name) { return name == QStringLiteral("a"); });
@@ -67,7 +98,7 @@ TEST(DecodeCacheTest, ThePeakIsTheMostHeldBetweenEvictionsNotTheMomentBeforeOne)
     cache.insert(QStringLiteral("c"), clipOf(1, 10, 2));
     EXPECT_EQ(cache.peak(), 160);
     cache.evict([](const QString&) { return false; });
-    EXPECT_EQ(cache.total(), 160);
+    EXPECT_EQ(cache.heldBytes(), 160);
     EXPECT_EQ(cache.peak(), 160);
     // Kept clips may hold the cache above its limit: that counts.
     cache.insert(QStringLiteral("d"), clipOf(1, 10, 2));
@@ -83,27 +114,10 @@ TEST(DecodeCacheTest, KeptClipsStayEvenAboveTheLimit)
     cache.insert(QStringLiteral("pinned"), clipOf(2, 10, 10));
     cache.evict([](const QString&) { return true; });
     EXPECT_EQ(cache.size(), 2U);
-    EXPECT_GT(cache.total(), cache.limit);
+    EXPECT_GT(cache.heldBytes(), cache.limit);
 }
 
-// A clip of `frames` frames that show two flat pictures in turn, packed as
-// the supply keeps clips.
-std::shared_ptr<const DecodedClip> packedClipOf(int frames, QColor colour)
-{
-    auto clip = std::make_shared<DecodedClip>();
-    QImage pictures[2] = {QImage(100, 80, QImage::Format_ARGB32_Premultiplied),
-        QImage(100, 80, QImage::Format_ARGB32_Premultiplied)};
-    pictures[0].fill(colour);
-    pictures[1].fill(colour.darker());
-    for (int i = 0; i < frames; ++i) {
-        clip->frames.push_back(pictures[i % 2]);
-    }
-    clip->crop = {0, 0, 100, 80};
-    return clip->packed();
-}
-
-// The cache says what it holds, not what it counts against its limit: the
-// clip that plays whole, the others packed.
+// The cache says what it holds: the clip that plays whole, the others packed.
 TEST(DecodeCacheTest, HoldsEveryClipButTheShownOnePacked)
 {
     DecodeCache cache;
@@ -112,7 +126,6 @@ TEST(DecodeCacheTest, HoldsEveryClipButTheShownOnePacked)
     const std::int64_t packed = cache.heldBytes();
     constexpr std::int64_t picture = 100 * 80 * 4;
     EXPECT_LT(packed, picture);
-    EXPECT_EQ(cache.total(), 8 * picture);
 
     // Both were drawn: each holds its two distinct pictures whole.
     for (const QString& name : {QStringLiteral("playing"), QStringLiteral("waiting")}) {
@@ -124,7 +137,6 @@ TEST(DecodeCacheTest, HoldsEveryClipButTheShownOnePacked)
     EXPECT_EQ(cache.heldBytes(), packed + 4 * picture);
     cache.repackAllBut(QStringLiteral("playing"));
     EXPECT_EQ(cache.heldBytes(), packed + 2 * picture);
-    EXPECT_EQ(cache.total(), 8 * picture) << "the limit counts every frame whole, as before";
 }
 
 TEST(ClipDecodeQueueTest, RunsWorkOffTheCallingThreadInSubmissionOrder)

@@ -19,6 +19,8 @@ QString describe(MovieFault fault)
         return QStringLiteral("The clip's frames are too large.");
     case MovieFault::unsupportedFormat:
         return QStringLiteral("The clip's video format isn't supported.");
+    case MovieFault::noReader:
+        return QStringLiteral("The movie reader isn't answering.");
     case MovieFault::cannotDecode:
         break;
     }

@@ -33,6 +33,9 @@ enum class MovieFault {
     framesTooLarge,
     unsupportedFormat,
     cannotDecode,
+    // No reader process answers now: not the movie's fault. Never on the
+    // readers' wire, where the faults end at cannotDecode.
+    noReader,
 };
 
 // The sentence of a fault, as a decode failure shows it.

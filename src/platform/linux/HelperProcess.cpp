@@ -13,7 +13,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
-#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -24,12 +23,6 @@ namespace {
 
 // How long a helper that was told to go may take to end.
 constexpr auto endWithin = std::chrono::seconds(1);
-
-void reap(pid_t pid)
-{
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-}
 
 } // namespace
 
@@ -69,19 +62,29 @@ std::unique_ptr<HelperProcess> HelperProcess::start(const QString& program, cons
 HelperProcess::HelperProcess(pid_t pid, int socket)
     : pid_(pid)
     , socket_(socket)
+    , watch_(std::make_shared<Watch>())
 {
+    std::thread([pid, watch = watch_] {
+        // Waits without collecting: a kill() meanwhile still reaches this
+        // helper, never a process that took its number after it.
+        siginfo_t ended{};
+        while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+        }
+        const std::lock_guard held(watch->lock);
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        watch->collected = true;
+        watch->collectedNews.notify_all();
+    }).detach();
 }
 
 HelperProcess::~HelperProcess()
 {
     // Closing its socket tells the helper to go.
     socket_.reset();
-    const auto deadline = std::chrono::steady_clock::now() + endWithin;
-    while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
-        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    {
+        std::unique_lock held(watch_->lock);
+        watch_->collectedNews.wait_for(held, endWithin, [this] { return watch_->collected; });
     }
     kill();
 }
@@ -102,10 +105,11 @@ std::optional<int> HelperProcess::inheritedSocket(const char* argument)
 
 void HelperProcess::kill()
 {
-    if (pid_ > 0) {
+    std::unique_lock held(watch_->lock);
+    if (!watch_->collected) {
         ::kill(pid_, SIGKILL);
-        reap(std::exchange(pid_, 0));
     }
+    watch_->collectedNews.wait(held, [this] { return watch_->collected; });
 }
 
 } // namespace nemi

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sys/types.h>
 
@@ -26,6 +28,11 @@ public:
 // end of a socket pair, whose number is its first argument: nothing else can
 // reach it. Closing the program's end tells it to go; one that has not gone
 // within a second of that is killed.
+//
+// A helper that ends, by itself or killed, is collected as it ends by a
+// thread that waits for it, so it never lingers as a zombie however long its
+// owner keeps it (an idle reader that ended waits in its pool until the next
+// movie, maybe for hours).
 class HelperProcess final : public Helper {
 public:
     // Null when it cannot be started. `arguments` follow the socket's number.
@@ -35,6 +42,7 @@ public:
     HelperProcess& operator=(const HelperProcess&) = delete;
 
     int socket() const override { return socket_.get(); }
+    // Returns once it is gone and collected.
     void kill() override;
 
     // In the helper: its end of the socket, from the argument its program
@@ -44,10 +52,20 @@ public:
     static std::optional<int> inheritedSocket(const char* argument);
 
 private:
+    // Shared with the thread that waits for the helper's end, which may
+    // outlive this object by the moment it takes to finish.
+    struct Watch {
+        std::mutex lock;
+        std::condition_variable collectedNews;
+        // Once set, the pid may name another process: nothing is sent to it then.
+        bool collected = false;
+    };
+
     HelperProcess(pid_t pid, int socket);
 
-    pid_t pid_;
+    const pid_t pid_;
     FileDescriptor socket_;
+    const std::shared_ptr<Watch> watch_;
 };
 
 } // namespace nemi

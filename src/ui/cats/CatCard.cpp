@@ -142,6 +142,13 @@ CatCard::CatCard(const DesignContext& design, const CatLooks& looks, CatProfile 
     whole->setContentsMargins(0, 0, 0, 0);
     whole->addWidget(button_);
     connect(button_, &QAbstractButton::clicked, this, [this] { actions_.select(); });
+    if (looks_.watchPictures) {
+        looks_.watchPictures(this, [this](const QString& id) {
+            if (id == cat_.id && !thumbnail_) {
+                look();
+            }
+        });
+    }
     look();
     showState();
 }

@@ -30,8 +30,9 @@ struct CatLooks;
 // The whole card is a button that previews the cat; a secondary click
 // offers adopting it (not when it is on the desktop) and deleting it (only a
 // cat the person made). Its picture and abilities are looked up once, when
-// the card is made, which the grid does as the card first comes into view;
-// the picture fades in over the mark as the card first shows. Hovered, the
+// the card is made, which the grid does as the card first comes into view
+// (a picture read from a movie, which comes later, once it comes); the
+// picture fades in over the mark as the card first shows. Hovered, the
 // picture grows a little on the press spring (not under reduced motion); a
 // change of state cross-fades along the motion of what changed it.
 class CatCard final : public QWidget {

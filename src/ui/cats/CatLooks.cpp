@@ -16,8 +16,13 @@ CatLooks CatLooks::over(const CatStore& store, const ClipPackLoader& clips, CatP
                 if (layers.empty()) {
                     return CatAbilities();
                 }
-                const Result<ClipLibrary> library = clips.open(layers);
+                // What the clips allow, not how long they play: no reader is asked.
+                const Result<ClipLibrary> library = clips.openWithoutLengths(layers);
                 return library ? CatAbilities(&*library) : CatAbilities();
+            },
+        .watchPictures =
+            [&pictures](QObject* context, std::function<void(const QString& id)> arrived) {
+                QObject::connect(&pictures, &CatPictures::pictureArrived, context, std::move(arrived));
             },
     };
 }

@@ -4,10 +4,13 @@
 #include "cats/decoding/linux/MovieReaderWire.h"
 #include "support/cats/BuiltMovieCodec.h"
 #include "support/platform/CoreApplication.h"
+#include "support/platform/LogCapture.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,54 @@ int readersRunning()
 {
     return static_cast<int>(readers().size());
 }
+
+// Children of this process that ended and were never collected.
+int zombies()
+{
+    int found = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[0] == "Z" && fields[1].toLongLong() == ::getpid()) {
+            ++found;
+        }
+    }
+    return found;
+}
+
+// The stand-in reader of the tests (support/moviereader): what it does is
+// its script, which a case may change as it goes; it counts its starts.
+class StandInMovieReader {
+public:
+    explicit StandInMovieReader(const char* script)
+    {
+        setScript(script);
+        qputenv("NEMI_STANDIN_READER", folder_.path().toUtf8());
+    }
+    ~StandInMovieReader() { qunsetenv("NEMI_STANDIN_READER"); }
+
+    static QString program() { return QStringLiteral(NEMI_STANDIN_MOVIE_READER); }
+
+    void setScript(const char* script)
+    {
+        QFile file(QDir(folder_.path()).filePath(QStringLiteral("script")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(script);
+    }
+
+    int starts() const
+    {
+        QFile file(QDir(folder_.path()).filePath(QStringLiteral("starts")));
+        return file.open(QIODevice::ReadOnly) ? static_cast<int>(file.readAll().count('\n')) : 0;
+    }
+
+private:
+    QTemporaryDir folder_;
+};
 
 bool within(std::chrono::milliseconds wait, const std::function<bool()>& done)
 {
@@ -170,6 +221,87 @@ TEST(DecoderProcesses, AReaderThatCannotReadFailsTheMovie)
         EXPECT_FALSE(DecodedClip::decode(**codec, movieClip(kMovie), 0.5)) << reader.toStdString();
         EXPECT_FALSE((*codec)->length(kMovie)) << reader.toStdString();
     }
+}
+
+// Whatever way a reader fails, a burst of movies meets the fault once: one
+// reader started, one deadline waited at most, one line that says why, and
+// every other movie fails at once; no reader is left a zombie.
+TEST(DecoderProcesses, AReaderThatHangsEndsOrAnswersGarbageIsGivenUpOnceForTheWholeBurst)
+{
+    test::coreApplication();
+    struct Case {
+        const char* script;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"hang", "did not answer within 1 s"},
+        {"exit", "ended without answering"},
+        {"garbage", "answered with what is not a reply"},
+        {"oversized", "answered with what is not a reply"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        StandInMovieReader standIn(c.script);
+        test::LogCapture capture;
+        DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE), StandInMovieReader::program(),
+            {std::chrono::seconds(1), std::chrono::minutes(10), std::chrono::minutes(10)});
+        const Result<MovieCodecHandle> codec = decoder.source()();
+        ASSERT_TRUE(codec);
+        const auto start = std::chrono::steady_clock::now();
+        for (int clip = 0; clip < 6; ++clip) {
+            const auto decoded = DecodedClip::decode(**codec, movieClip(kMovie), 0.5);
+            ASSERT_FALSE(decoded);
+            EXPECT_EQ(decoded.error().message, describe(MovieFault::noReader));
+            EXPECT_FALSE((*codec)->length(kMovie));
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "one deadline, not one per clip";
+        EXPECT_EQ(standIn.starts(), 1);
+        EXPECT_TRUE(decoder.readersDown());
+        const std::vector<QString> said = capture.lines("nemi.cats");
+        ASSERT_EQ(said.size(), 1U);
+        EXPECT_TRUE(said.front().contains(QLatin1String(c.said))) << said.front().toStdString();
+        EXPECT_EQ(zombies(), 0);
+    }
+}
+
+// A fault that passes does not keep readers given up: a new reader is tried
+// after a while, and again after twice the wait while it still fails; once
+// one answers, readersBack tells and movies read again.
+TEST(DecoderProcesses, AReaderThatFailedIsTriedAgainLaterUntilOneAnswers)
+{
+    test::coreApplication();
+    StandInMovieReader standIn("exit");
+    test::LogCapture capture;
+    DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE), StandInMovieReader::program(),
+        {std::chrono::seconds(5), std::chrono::milliseconds(300), std::chrono::seconds(1)});
+    QSignalSpy back(&decoder, &DecoderProcesses::readersBack);
+    EXPECT_FALSE(DecodedClip::decode(**decoder.source()(), movieClip(kMovie), 0.5));
+    ASSERT_TRUE(decoder.readersDown());
+    EXPECT_TRUE(within(5s, [&standIn] { return standIn.starts() == 2; })) << "tried again";
+    EXPECT_TRUE(decoder.readersDown());
+
+    standIn.setScript("real");
+    ASSERT_TRUE(back.wait(10000));
+    EXPECT_EQ(standIn.starts(), 3);
+    EXPECT_FALSE(decoder.readersDown());
+    EXPECT_TRUE(DecodedClip::decode(**decoder.source()(), movieClip(kMovie), 0.5));
+    const std::vector<QString> said = capture.lines("nemi.cats");
+    ASSERT_EQ(said.size(), 3U);
+    EXPECT_TRUE(said[0].contains(QLatin1String("tried in 0.3 s"))) << said[0].toStdString();
+    EXPECT_TRUE(said[1].contains(QLatin1String("tried in 0.6 s"))) << said[1].toStdString();
+    EXPECT_EQ(said[2], QStringLiteral("The movie reader answers again."));
+}
+
+// A reader let go ends by itself once idle; it is collected as it ends, not
+// left a zombie until the next movie takes it from the idle ones.
+TEST(DecoderProcesses, AnIdleReaderThatEndsLeavesNoZombie)
+{
+    test::coreApplication();
+    DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE));
+    ASSERT_TRUE(DecodedClip::decode(**decoder.source()(), movieClip(kMovie), 0.5));
+    ASSERT_EQ(readersRunning(), 1);
+    EXPECT_TRUE(within(std::chrono::seconds(moviereader::idleExit) + 5s, [] { return readersRunning() == 0; }));
+    EXPECT_EQ(zombies(), 0);
 }
 
 } // namespace

@@ -68,7 +68,7 @@ void LogRedaction::keep(QtMsgType type, const QMessageLogContext& context, const
     LogRedaction* redaction = active();
     {
         const std::lock_guard lock(redaction->lock_);
-        redaction->lines_.push_back(message);
+        redaction->lines_.push_back(Line{QByteArray(context.category), message});
     }
     if (redaction->previous_) {
         redaction->previous_(type, context, message);
@@ -119,11 +119,23 @@ std::vector<QString> LogRedaction::leaks()
     }
     std::vector<QString> found;
     const std::lock_guard lock(lock_);
-    for (const QString& line : lines_) {
+    for (const auto& [category, line] : lines_) {
         for (const QString& secret : secrets_) {
             if (holdsWord(line, secret)) {
                 found.push_back(QStringLiteral("\"%1\" in: %2").arg(secret, line));
             }
+        }
+    }
+    return found;
+}
+
+std::vector<QString> LogRedaction::lines(const char* category) const
+{
+    std::vector<QString> found;
+    const std::lock_guard lock(lock_);
+    for (const Line& line : lines_) {
+        if (line.category == category) {
+            found.push_back(line.message);
         }
     }
     return found;

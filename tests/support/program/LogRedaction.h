@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
@@ -31,6 +32,8 @@ public:
 
     // Each line that holds a kept-out text, with the text.
     std::vector<QString> leaks();
+    // The lines of one category ("nemi.cats") so far.
+    std::vector<QString> lines(const char* category) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,7 +45,11 @@ private:
     QtMessageHandler previous_ = nullptr;
     bool watching_ = false;
     mutable std::mutex lock_; // guards lines_
-    std::vector<QString> lines_;
+    struct Line {
+        QByteArray category;
+        QString message;
+    };
+    std::vector<Line> lines_;
     std::vector<QString> secrets_;
     // The printable keys typed into each receiver since its last other key.
     std::map<QObject*, QString> runs_;

@@ -34,7 +34,7 @@ public:
     OverlayManager::Environment environment()
     {
         OverlayManager::Environment environment;
-        environment.makeRenderer = clipRendererFactory(store_, durations_, reducedMotion_, builtMovieCodecs());
+        environment.makeRenderer = clipRendererFactory(store_, durations_, reducedMotion_, movieDecoder(builtMovieCodecs()));
         return defaults_.fill(std::move(environment));
     }
 

@@ -18,7 +18,8 @@ namespace nemi::test {
 // A decoder that makes FakeDecode pictures instead of reading movies. Each
 // clip can be shaped, made to fail a number of times, or held back until the
 // test releases it; every call is recorded with the thread it ran on, and
-// the tokens that keep it ready are counted.
+// the tokens that keep it ready are counted. The test says when it is given
+// up, as a decoder whose reader failed is.
 class FakeDecoder {
 public:
     struct Call {
@@ -46,6 +47,12 @@ public:
     {
         std::lock_guard guard(m_state->lock);
         m_state->held[name] = scale;
+    }
+
+    void giveUp(bool givenUp)
+    {
+        std::lock_guard guard(m_state->lock);
+        m_state->givenUp = givenUp;
     }
 
     void release(const QString& name)
@@ -90,7 +97,11 @@ public:
                                 std::lock_guard released(state->lock);
                                 --state->keptReady;
                             }};
-                }};
+                },
+            [state = m_state] {
+                std::lock_guard guard(state->lock);
+                return state->givenUp;
+            }};
     }
 
     // Lets every held decode go, so that no decode thread waits forever.
@@ -135,6 +146,7 @@ private:
         std::map<QString, std::optional<double>> held;
         std::vector<Call> calls;
         int keptReady = 0;
+        bool givenUp = false;
         bool closing = false;
     };
     std::shared_ptr<State> m_state = std::make_shared<State>();

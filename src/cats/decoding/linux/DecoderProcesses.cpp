@@ -8,8 +8,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <expected>
 #include <mutex>
+#include <sys/socket.h>
 #include <utility>
 #include <vector>
 
@@ -20,11 +24,77 @@ using moviereader::Op;
 using moviereader::Reply;
 using moviereader::Request;
 
-// The readers left idle and the handles held; shared with every reader and
-// handle, which may outlive the DecoderProcesses.
+namespace {
+
+// How a reader failed; the movie it was asked about is not at fault.
+enum class ReaderFault {
+    silent,  // no answer within the deadline
+    ended,   // gone without answering
+    garbled, // what came is no reply to the request (not a message, one too long, of another kind)
+};
+
+QString whatTheReaderDid(ReaderFault fault, std::chrono::milliseconds deadline)
+{
+    switch (fault) {
+    case ReaderFault::silent:
+        return QStringLiteral("did not answer within %1 s").arg(static_cast<double>(deadline.count()) / 1000);
+    case ReaderFault::ended:
+        return QStringLiteral("ended without answering");
+    case ReaderFault::garbled:
+        break;
+    }
+    return QStringLiteral("answered with what is not a reply");
+}
+
+// The answers a request can have.
+bool answersTheReadersRequest(Op op, Answer answer)
+{
+    switch (op) {
+    case Op::open:
+        return answer == Answer::track || answer == Answer::fault;
+    case Op::next:
+        return answer == Answer::frame || answer == Answer::noPixels || answer == Answer::end
+            || answer == Answer::fault;
+    case Op::length:
+        return answer == Answer::length;
+    case Op::letGo:
+    case Op::hold:
+        break;
+    }
+    return false;
+}
+
+// One question to a reader and its answer, or how the reader failed.
+std::expected<Reply, ReaderFault> askReader(
+    const HelperProcess& reader, const Request& request, std::chrono::milliseconds within)
+{
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    if (!SocketFrames::send(reader.socket(), moviereader::encode(request))) {
+        return std::unexpected(ReaderFault::ended);
+    }
+    const std::optional<QByteArray> answer = SocketFrames::receive(reader.socket(), deadline, moviereader::maxFrame);
+    if (!answer) {
+        if (SocketFrames::closedByPeer(reader.socket())) {
+            return std::unexpected(ReaderFault::ended);
+        }
+        return std::unexpected(
+            std::chrono::steady_clock::now() >= deadline ? ReaderFault::silent : ReaderFault::garbled);
+    }
+    std::optional<Reply> reply = moviereader::decodeReply(*answer);
+    if (!reply || !answersTheReadersRequest(request.op, reply->answer)) {
+        return std::unexpected(ReaderFault::garbled);
+    }
+    return std::move(*reply);
+}
+
+} // namespace
+
+// The readers left idle, the handles held and whether readers are given up;
+// shared with every reader and handle, which may outlive the DecoderProcesses.
 struct DecoderProcesses::Pool {
     QString reader;
     QString module;
+    Patience patience;
     std::mutex lock;
     std::vector<std::unique_ptr<HelperProcess>> idle;
     int holds = 0;
@@ -33,6 +103,13 @@ struct DecoderProcesses::Pool {
     bool idleNewsDue = false;
     bool warned = false;
     DecoderProcesses* owner = nullptr; // null once it is gone
+    // Readers are given up until a new one answers.
+    std::atomic<bool> down{false};
+    // What the next try of a new reader waits after a failure.
+    std::chrono::milliseconds nextWait{0};
+    // The reader being tried, which the owner ends as it goes.
+    HelperProcess* trying = nullptr;
+    bool closing = false;
 
     // Tells a reader left idle; one that ended meanwhile is let go at take().
     static void tell(const HelperProcess& idleReader, Op op)
@@ -40,32 +117,63 @@ struct DecoderProcesses::Pool {
         SocketFrames::send(idleReader.socket(), moviereader::encode(Request{op, {}, {}}));
     }
 
-    // A running reader for one movie; null when none can start. A new one
-    // waits for more until let go.
-    std::unique_ptr<HelperProcess> take()
+    // A running reader for one movie, `reused` when it was left idle by an
+    // earlier one. A new one waits for more until let go.
+    std::expected<std::unique_ptr<HelperProcess>, MovieFault> take(bool& reused)
     {
-        std::unique_ptr<HelperProcess> taken;
+        // Those that ended while idle go after the lock is let go.
+        std::vector<std::unique_ptr<HelperProcess>> ended;
         {
             const std::lock_guard held(lock);
-            while (!idle.empty() && !taken) {
-                taken = std::move(idle.back());
+            if (down) {
+                return std::unexpected(MovieFault::noReader);
+            }
+            while (!idle.empty()) {
+                std::unique_ptr<HelperProcess> taken = std::move(idle.back());
                 idle.pop_back();
-                // One that ended while idle is let go here.
                 if (SocketFrames::closedByPeer(taken->socket())) {
-                    taken.reset();
+                    ended.push_back(std::move(taken));
+                    continue;
                 }
+                reused = true;
+                return taken;
             }
         }
-        if (!taken) {
-            taken = HelperProcess::start(reader, {module});
-        }
-        if (!taken) {
+        reused = false;
+        std::unique_ptr<HelperProcess> started = HelperProcess::start(reader, {module});
+        if (!started) {
             const std::lock_guard held(lock);
             if (!std::exchange(warned, true)) {
                 qCWarning(catsLog).noquote() << "The video decoder can't be started:" << reader;
             }
+            return std::unexpected(MovieFault::cannotOpen);
         }
-        return taken;
+        return started;
+    }
+
+    // A reader and its answer to the first request about a movie (its
+    // opening or its length), or why no reader answered.
+    std::expected<std::pair<std::unique_ptr<HelperProcess>, Reply>, MovieFault> begin(const Request& request)
+    {
+        for (;;) {
+            bool reused = false;
+            auto taken = take(reused);
+            if (!taken) {
+                return std::unexpected(taken.error());
+            }
+            std::unique_ptr<HelperProcess> asked = std::move(*taken);
+            std::expected<Reply, ReaderFault> reply = askReader(*asked, request, patience.reply);
+            if (reply) {
+                return std::pair{std::move(asked), std::move(*reply)};
+            }
+            if (reused && reply.error() == ReaderFault::ended) {
+                // Its own idle end met the request: another is asked.
+                asked->kill();
+                continue;
+            }
+            broke(std::move(asked), reply.error());
+            return std::unexpected(MovieFault::noReader);
+        }
     }
 
     // The movie is done with; its reader, if sound, waits for the next.
@@ -80,6 +188,81 @@ struct DecoderProcesses::Pool {
             tell(*done, Op::letGo);
         }
         idle.push_back(std::move(done));
+    }
+
+    // A reader failed: it is ended, and unless that is known already,
+    // readers are given up until a new one answers.
+    void broke(std::unique_ptr<HelperProcess> failed, ReaderFault why)
+    {
+        failed->kill();
+        std::vector<std::unique_ptr<HelperProcess>> others;
+        {
+            const std::lock_guard held(lock);
+            if (down.exchange(true)) {
+                // A reader asked before the others were given up.
+                return;
+            }
+            others = std::move(idle);
+            idle.clear();
+            nextWait = patience.firstRetry;
+            sayAndWait(why);
+        }
+    }
+
+    // Under the lock: says why readers are given up, and has a new one
+    // tried once the wait is over.
+    void sayAndWait(ReaderFault why)
+    {
+        qCWarning(catsLog).noquote() << QStringLiteral(
+            "The movie reader %1; no movie is read until a new reader is tried in %2 s.")
+                                            .arg(whatTheReaderDid(why, patience.reply))
+                                            .arg(static_cast<double>(nextWait.count()) / 1000);
+        if (owner != nullptr) {
+            QMetaObject::invokeMethod(owner, [owner = owner, wait = nextWait] { owner->m_retry.start(wait); },
+                Qt::QueuedConnection);
+        }
+    }
+
+    // Off the GUI thread: starts a reader and asks it a question every
+    // reader answers (the length of no movie).
+    void tryANewReader()
+    {
+        std::unique_ptr<HelperProcess> tried = HelperProcess::start(reader, {module});
+        {
+            const std::lock_guard held(lock);
+            if (closing) {
+                if (tried) {
+                    tried->kill();
+                }
+                return;
+            }
+            trying = tried.get();
+        }
+        const std::expected<Reply, ReaderFault> reply = tried
+            ? askReader(*tried, Request{Op::length, {}, {}}, patience.reply)
+            : std::unexpected(ReaderFault::ended);
+        if (tried && !reply) {
+            tried->kill();
+        }
+        {
+            const std::lock_guard held(lock);
+            trying = nullptr;
+            if (closing) {
+                return;
+            }
+            if (!reply) {
+                nextWait = std::min(nextWait * 2, patience.lastRetry);
+                sayAndWait(reply.error());
+                return;
+            }
+            down = false;
+            qCInfo(catsLog, "The movie reader answers again.");
+            if (owner != nullptr) {
+                QMetaObject::invokeMethod(
+                    owner, [owner = owner] { Q_EMIT owner->readersBack(); }, Qt::QueuedConnection);
+            }
+        }
+        give(std::move(tried));
     }
 
     void hold()
@@ -122,17 +305,6 @@ struct DecoderProcesses::Pool {
 
 namespace {
 
-// One question to a reader; nothing when it died, broke or did not answer in time.
-std::optional<Reply> ask(const HelperProcess& reader, const Request& request)
-{
-    if (!SocketFrames::send(reader.socket(), moviereader::encode(request))) {
-        return std::nullopt;
-    }
-    const std::optional<QByteArray> answer = SocketFrames::receive(reader.socket(),
-        std::chrono::steady_clock::now() + DecoderProcesses::replyDeadline, moviereader::maxFrame);
-    return answer ? moviereader::decodeReply(*answer) : std::nullopt;
-}
-
 // A frame as the reader sent it: converted already, or why not.
 class ReadFrame final : public MovieFrame {
 public:
@@ -163,14 +335,13 @@ public:
         if (!reader_) {
             return nullptr;
         }
-        std::optional<Reply> reply = ask(*reader_, Request{Op::next, {}, {}});
-        if (!reply || reply->answer == Answer::track || reply->answer == Answer::length) {
-            // A reader that died mid-movie: the movie is broken, not short.
-            reader_->kill();
-            reader_.reset();
+        std::expected<Reply, ReaderFault> reply = askReader(*reader_, Request{Op::next, {}, {}}, pool_->patience.reply);
+        if (!reply) {
+            // A reader that failed mid-movie: the movie is not read, not short.
+            pool_->broke(std::move(reader_), reply.error());
             Reply broken;
             broken.answer = Answer::fault;
-            broken.fault = MovieFault::cannotDecode;
+            broken.fault = MovieFault::noReader;
             return std::make_unique<ReadFrame>(std::move(broken));
         }
         if (reply->answer == Answer::end) {
@@ -226,20 +397,16 @@ public:
 
     Result<std::unique_ptr<MovieReader>, MovieFault> open(const QString& path, const DecodeLimits& limits) const override
     {
-        std::unique_ptr<HelperProcess> reader = pool_->take();
-        if (!reader) {
-            return std::unexpected(MovieFault::cannotOpen);
+        auto begun = pool_->begin(Request{Op::open, path, limits});
+        if (!begun) {
+            return std::unexpected(begun.error());
         }
-        const std::optional<Reply> reply = ask(*reader, Request{Op::open, path, limits});
-        if (!reply || (reply->answer != Answer::track && reply->answer != Answer::fault)) {
-            reader->kill();
-            return std::unexpected(MovieFault::cannotRead);
-        }
-        if (reply->answer == Answer::fault) {
+        auto& [reader, reply] = *begun;
+        if (reply.answer == Answer::fault) {
             pool_->give(std::move(reader));
-            return std::unexpected(reply->fault);
+            return std::unexpected(reply.fault);
         }
-        return std::make_unique<ProcessReader>(pool_, std::move(reader), reply->track);
+        return std::make_unique<ProcessReader>(pool_, std::move(reader), reply.track);
     }
 
     std::unique_ptr<BgraConverter> converter(const DecodeLimits& limits) const override
@@ -249,15 +416,12 @@ public:
 
     std::optional<double> length(const QString& path) const override
     {
-        std::unique_ptr<HelperProcess> reader = pool_->take();
-        const std::optional<Reply> reply = reader ? ask(*reader, Request{Op::length, path, {}}) : std::nullopt;
-        const bool answered = reply && reply->answer == Answer::length;
-        if (reader && !answered) {
-            reader->kill();
-            reader.reset();
+        auto begun = pool_->begin(Request{Op::length, path, {}});
+        if (!begun) {
+            return std::nullopt;
         }
-        pool_->give(std::move(reader));
-        return answered ? reply->seconds : std::nullopt;
+        pool_->give(std::move(begun->first));
+        return begun->second.seconds;
     }
 
 private:
@@ -271,19 +435,46 @@ QString DecoderProcesses::readerBeside(const QString& module)
     return QFileInfo(module).absoluteDir().filePath(QStringLiteral("nemi-movie-reader"));
 }
 
-DecoderProcesses::DecoderProcesses(QString module, QString reader)
+DecoderProcesses::DecoderProcesses(QString module, QString reader, Patience patience)
     : m_pool(std::make_shared<Pool>())
 {
     m_pool->reader = reader.isEmpty() ? readerBeside(module) : std::move(reader);
     m_pool->module = std::move(module);
+    m_pool->patience = patience;
     m_pool->owner = this;
     m_codec = std::make_shared<ProcessCodec>(m_pool);
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, &DecoderProcesses::tryAgain);
 }
 
 DecoderProcesses::~DecoderProcesses()
 {
-    const std::lock_guard held(m_pool->lock);
-    m_pool->owner = nullptr;
+    {
+        const std::lock_guard held(m_pool->lock);
+        m_pool->owner = nullptr;
+        m_pool->closing = true;
+        if (m_pool->trying != nullptr) {
+            // Its wait ends at once.
+            ::shutdown(m_pool->trying->socket(), SHUT_RDWR);
+        }
+    }
+    if (m_trier.joinable()) {
+        m_trier.join();
+    }
+}
+
+bool DecoderProcesses::readersDown() const
+{
+    return m_pool->down;
+}
+
+void DecoderProcesses::tryAgain()
+{
+    // The last try ended as it had this one scheduled.
+    if (m_trier.joinable()) {
+        m_trier.join();
+    }
+    m_trier = std::thread([pool = m_pool] { pool->tryANewReader(); });
 }
 
 MovieCodecSource DecoderProcesses::source()

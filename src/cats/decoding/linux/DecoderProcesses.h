@@ -4,10 +4,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace nemi {
 
@@ -25,20 +27,40 @@ namespace nemi {
 // long the gap (each start costs a process and the relocation of FFmpeg's
 // hundred libraries, so whoever still has clips to load holds one); once
 // the last handle goes they end unless asked something within
-// moviereader::idleExit. Frames come back converted to BGRA; a reader that
-// does not answer within the deadline is killed, and the movie reads as
-// broken. Any thread; the idle news on the GUI thread, where this object
-// must live.
+// moviereader::idleExit. Frames come back converted to BGRA.
+//
+// A reader that fails (silent past the reply deadline, ended without
+// answering, or answering what is not a reply) is killed and readers are
+// given up for a while: one line says why, and until a new reader answers
+// every movie fails at once with MovieFault::noReader, without a process
+// started or a deadline waited for, so a burst meets the fault once, not
+// once per clip. A new reader is tried `firstRetry` after the failure, off
+// the GUI thread; each further failure doubles the wait, up to `lastRetry`.
+// Once one answers, readersBack tells. (An idle reader whose own idle end
+// met a request is no fault: a new one is asked.)
+//
+// Any thread; the news on the GUI thread, where this object must live.
 class DecoderProcesses final : public QObject {
+    Q_OBJECT
+
 public:
-    static constexpr std::chrono::seconds replyDeadline{30};
+    // How long readers are waited for.
+    struct Patience {
+        // What a reader may take over one answer: a frame of the largest
+        // side, or a fresh reader loading the decoder on a busy machine,
+        // takes a fraction of it.
+        std::chrono::milliseconds reply;
+        std::chrono::milliseconds firstRetry;
+        std::chrono::milliseconds lastRetry;
+    };
+    static constexpr Patience patient{std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::minutes(5)};
 
     // The reader program beside the module.
     static QString readerBeside(const QString& module);
 
     // module: the decoder module the readers load; reader: the program.
-    explicit DecoderProcesses(QString module, QString reader = {});
-    // Readers still out end with their movies.
+    explicit DecoderProcesses(QString module, QString reader = {}, Patience patience = patient);
+    // Readers still out end with their movies; a reader being tried is ended.
     ~DecoderProcesses() override;
     DecoderProcesses(const DecoderProcesses&) = delete;
     DecoderProcesses& operator=(const DecoderProcesses&) = delete;
@@ -46,6 +68,9 @@ public:
     // A codec whose movies are read by the reader processes; each handle it
     // gives holds the readers until its last copy goes.
     MovieCodecSource source();
+    // Readers are given up for now: a movie that fails meanwhile says
+    // nothing of itself. Any thread.
+    bool readersDown() const;
 
     // Told on the GUI thread each time the last handle goes: a burst of
     // decodes is over.
@@ -53,9 +78,20 @@ public:
 
     struct Pool;
 
+Q_SIGNALS:
+    // Readers were given up and a new one answered: what failed meanwhile
+    // may be asked again.
+    void readersBack();
+
 private:
+    // On the GUI thread, once the wait after a failure is over.
+    void tryAgain();
+
     std::shared_ptr<Pool> m_pool;
     std::shared_ptr<const MovieCodec> m_codec;
+    QTimer m_retry;
+    // Tries a new reader, off the GUI thread.
+    std::thread m_trier;
 };
 
 } // namespace nemi

@@ -1,0 +1,196 @@
+// The program with a movie reader that fails as a person's may (stuck in a
+// movie, stopped, crashed): the stand-in reader of support/moviereader in
+// place of nemi-movie-reader, on a private X server.
+
+#include "app/LiveApp.h"
+#include "overlay/CatSlot.h"
+#include "render/ClipCatRenderer.h"
+#include "ui/cats/CatCard.h"
+#include "ui/cats/CatGrid.h"
+#include "ui/cats/CatsTab.h"
+#include "ui/cats/PreviewHero.h"
+#include "ui/livecat/LiveCat.h"
+#include "ui/livecat/LiveCatStage.h"
+
+#include "support/program/ProgramTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace nemi {
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the program may take over a reader that does not answer.
+constexpr auto readerDeadline = DecoderProcesses::patient.reply;
+// Room for a loaded machine on top of a readerDeadline.
+constexpr auto readerSlack = 3s;
+
+// Whether the GUI thread keeps turning: a timer that should fire every
+// 20 ms, and the longest it was late.
+class GuiHeartbeat {
+public:
+    GuiHeartbeat()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        last_ = std::chrono::steady_clock::now();
+        timer_.start(20);
+    }
+    std::chrono::steady_clock::duration longestGap() const
+    {
+        return std::max(longest_, std::chrono::steady_clock::now() - last_);
+    }
+
+private:
+    QTimer timer_;
+    std::chrono::steady_clock::time_point last_;
+    std::chrono::steady_clock::duration longest_{};
+};
+
+class MovieReaderProgramTest : public test::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        qputenv("NEMI_STANDIN_READER", readerFolder_.path().toUtf8());
+    }
+
+    // What the stand-in reader does from its next start (its script).
+    void readerDoes(const char* script)
+    {
+        QFile file(QDir(readerFolder_.path()).filePath(QStringLiteral("script")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(script);
+    }
+
+    std::unique_ptr<LiveApp> launchWithStandIn()
+    {
+        return launchApp(Start::returning,
+            {.movieReader = QStringLiteral(NEMI_STANDIN_MOVIE_READER),
+                .builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
+    }
+
+    // The lines that speak of the movie reader, as the cats' log says them.
+    std::vector<QString> readerLines() const
+    {
+        std::vector<QString> found;
+        for (const QString& line : logRedaction.lines("nemi.cats")) {
+            if (line.contains(QLatin1String("movie reader"))) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+private:
+    QTemporaryDir readerFolder_;
+};
+
+// A reader that hangs as the program starts: the program turns on, the
+// placeholder stands in for the cat one readerDeadline later with one line that
+// says why, and once the fault passes the cat comes back by itself.
+TEST_F(MovieReaderProgramTest, AtStartUpAHungReaderLeavesThePlaceholderAtOnceAndTheCatWhenItAnswersAgain)
+{
+    readerDoes("hang");
+    const std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
+    const std::unique_ptr<LiveApp> app = launchWithStandIn();
+    EXPECT_LT(std::chrono::steady_clock::now() - launched, readerDeadline) << "the start waited for the reader";
+    GuiHeartbeat heartbeat;
+    const OverlayManager& overlay = app->overlay();
+    ASSERT_TRUE(processEventsUntil([&] { return overlay.showsPlaceholder(); },
+        static_cast<int>(std::chrono::milliseconds(readerDeadline + readerSlack).count())));
+    EXPECT_LT(std::chrono::steady_clock::now() - launched, readerDeadline + readerSlack);
+    EXPECT_LT(heartbeat.longestGap(), 1s) << "the GUI thread waited on the reader";
+    const std::vector<QString> lines = readerLines();
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_TRUE(lines.front().startsWith(QLatin1String("The movie reader did not answer within 5 s")))
+        << lines.front().toStdString();
+
+    // The fault passes: at the next try the reader answers, and the cat shows.
+    readerDoes("real");
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            const auto* cat = dynamic_cast<const ClipCatRenderer*>(overlay.cat());
+            return cat && cat->picture() == CatPicture::full;
+        },
+        static_cast<int>(
+            std::chrono::milliseconds(DecoderProcesses::patient.firstRetry + readerDeadline + readerSlack).count())));
+    EXPECT_FALSE(overlay.showsPlaceholder());
+    EXPECT_LT(heartbeat.longestGap(), 1s);
+    EXPECT_EQ(readerLines().back(), QStringLiteral("The movie reader answers again."));
+}
+
+// The Cats tab opens a made cat whose clip lengths were never read, and
+// whose card picture must be read from a movie, while the reader hangs: the
+// tab turns on, the card keeps its mark, and the preview's stage says it
+// cannot show the cat within the readerDeadline, with one line for it all; once
+// the reader answers again, the card's picture comes.
+TEST_F(MovieReaderProgramTest, TheCatsTabOpensAPackWithUnknownLengthsWhileTheReaderHangs)
+{
+    readerDoes("hang");
+    const std::unique_ptr<LiveApp> app = launchWithStandIn();
+    // A made cat of its own clips, copied, with no key frame.
+    const QDir made(app->catStore().userRoot().toLocalFile());
+    ASSERT_TRUE(made.mkpath(QStringLiteral("copied/Clips")));
+    const QDir builtIn(QStringLiteral(NEMI_BUILT_IN_PETS "/vantel-cat/Clips"));
+    for (const QString& name : builtIn.entryList(QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(builtIn.filePath(name), made.filePath(QStringLiteral("copied/Clips/") + name)));
+    }
+    QFile json(made.filePath(QStringLiteral("copied/cat.json")));
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write(R"({"id":"copied","name":"Copied","source":"generated"})");
+    json.close();
+    app->catStore().reload();
+    ASSERT_TRUE(app->catStore().cat(QStringLiteral("copied")));
+
+    GuiHeartbeat heartbeat;
+    const std::chrono::steady_clock::time_point opened = std::chrono::steady_clock::now();
+    CatPreview preview(QStringLiteral("copied"));
+    CatsTab tab(app->design(),
+        CatsTab::Host{
+            .model = app->model(),
+            .preview = preview,
+            .makeStage = app->catStages(),
+            .looks = app->catLooks(),
+        });
+    tab.resize(1000, 760);
+    tab.show();
+    ASSERT_TRUE(processEventsUntil([&] { return tab.windowHandle() && tab.windowHandle()->isExposed(); }));
+    auto* stage = qobject_cast<LiveCatStage*>(&tab.hero()->stage());
+    ASSERT_NE(stage, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return stage->cat().status() == LiveCatStatus::failed; },
+        static_cast<int>(std::chrono::milliseconds(readerDeadline + readerSlack).count())));
+    EXPECT_LT(std::chrono::steady_clock::now() - opened, readerDeadline + readerSlack);
+    EXPECT_LT(heartbeat.longestGap(), 1s) << "the GUI thread waited on the reader";
+    EXPECT_TRUE(tab.hero()->abilities().stands) << "read from the clips' names alone";
+    const CatCard* card = tab.grid()->cards().at(QStringLiteral("copied"));
+    EXPECT_FALSE(card->hasPicture()) << "its mark until the reader answers";
+    EXPECT_EQ(readerLines().size(), 1U);
+    keepInBothSchemes(*app, QStringLiteral("cats-tab-reader-hangs"));
+
+    // The fault passes: at the next try the reader answers, and the card's
+    // picture comes by itself.
+    readerDoes("real");
+    EXPECT_TRUE(processEventsUntil([&] { return card->hasPicture(); },
+        static_cast<int>(
+            std::chrono::milliseconds(DecoderProcesses::patient.firstRetry + readerDeadline + readerSlack).count())));
+    EXPECT_LT(heartbeat.longestGap(), 1s);
+    keepInBothSchemes(*app, QStringLiteral("cats-tab-reader-answers-again"));
+}
+
+} // namespace
+} // namespace nemi
