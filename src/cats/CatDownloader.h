@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cats/ClipsRead.h"
 #include "core/Result.h"
 #include "core/protocol/RemoteCat.h"
 
@@ -34,8 +35,9 @@ public:
     // Whether root plus id holds "cat.json" and every file its ".files" list names.
     virtual bool isDownloaded(const QString& id, const QUrl& root) const = 0;
 
-    // Nothing when the clips pass, else which one failed and why.
-    using ClipsChecked = std::function<void(Result<void> read)>;
+    // Nothing when the clips pass, else which one failed and why, or that
+    // no movie reader answers now.
+    using ClipsChecked = std::function<void(ClipsRead read)>;
     // The check a download's files pass before they take the cat's folder,
     // run again on root plus id. `done` runs unless `context` has gone first,
     // on the thread that asked, perhaps before this returns.

@@ -159,7 +159,7 @@ void CatStore::adopt(const QString& id, const QObject* context, Adopted adopted,
     // The cat goes on the desktop even when the asker has gone meanwhile.
     m_downloader.checkClips(id, m_userRoot, this,
         [this, id, name = profile->name, choices = m_choices, asker = QPointer<const QObject>(context),
-            adopted = std::move(adopted), refused = std::move(refused)](const Result<void>& read) {
+            adopted = std::move(adopted), refused = std::move(refused)](const ClipsRead& read) {
             if (m_choices != choices) {
                 return;
             }
@@ -167,7 +167,7 @@ void CatStore::adopt(const QString& id, const QObject* context, Adopted adopted,
                 qCWarning(catsLog).noquote()
                     << QStringLiteral("The cat \"%1\" stays off the desktop: %2").arg(id, read.error().message);
                 if (asker && refused) {
-                    refused(CatCopy::notAdopted(name));
+                    refused(read.error().readerDown ? CatCopy::notAdoptedNow(name) : CatCopy::notAdopted(name));
                 }
                 return;
             }

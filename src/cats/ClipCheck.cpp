@@ -53,7 +53,7 @@ void ClipCheck::check(const QString& catFolder, const QObject* context, Done don
 {
     thread_.start([this, catFolder, context = QPointer<const QObject>(context), done = std::move(done),
                       codecs = codecs_, stopping = stopping_]() mutable {
-        Result<void> read = ClipCheck::read(codecs, catFolder, *stopping);
+        ClipsRead read = ClipCheck::read(codecs, catFolder, *stopping);
         // This object outlives the thread's work, and a call queued to it is
         // dropped once it goes.
         QMetaObject::invokeMethod(
@@ -67,7 +67,7 @@ void ClipCheck::check(const QString& catFolder, const QObject* context, Done don
     });
 }
 
-Result<void> ClipCheck::read(const MovieCodecSource& codecs, const QString& catFolder, const std::atomic<bool>& stop)
+ClipsRead ClipCheck::read(const MovieCodecSource& codecs, const QString& catFolder, const std::atomic<bool>& stop)
 {
     const QDir folder(catFolder);
     const QString clips = CatStore::kClipsFolder;
@@ -78,15 +78,16 @@ Result<void> ClipCheck::read(const MovieCodecSource& codecs, const QString& catF
     }
     const Result<MovieCodecHandle> codec = codecs();
     if (!codec) {
-        return std::unexpected(codec.error());
+        return std::unexpected(ClipsUnread{codec.error().message});
     }
     for (const QString& movie : movies) {
         if (stop) {
-            return failure(QStringLiteral("The check was stopped."));
+            return std::unexpected(ClipsUnread{QStringLiteral("The check was stopped.")});
         }
         const QString path = clips + QLatin1Char('/') + movie;
         if (const std::optional<MovieFault> fault = firstFrameFault(**codec, folder.filePath(path))) {
-            return failure(path + QStringLiteral(": ") + describe(*fault));
+            return std::unexpected(
+                ClipsUnread{path + QStringLiteral(": ") + describe(*fault), *fault == MovieFault::noReader});
         }
     }
     return {};

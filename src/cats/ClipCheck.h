@@ -1,7 +1,7 @@
 #pragma once
 
+#include "cats/ClipsRead.h"
 #include "cats/decoding/MovieCodec.h"
-#include "core/Result.h"
 
 #include <QObject>
 #include <QString>
@@ -27,8 +27,8 @@ class ClipCheck final : public QObject {
 public:
     // Nothing when every movie gave its first frame, else the first that did
     // not and why ("Clips/idle-sit.mov: The clip can't be opened."), for the
-    // log.
-    using Done = std::function<void(Result<void> read)>;
+    // log, or that no movie reader answers now.
+    using Done = std::function<void(ClipsRead read)>;
 
     explicit ClipCheck(MovieCodecSource codecs, QObject* parent = nullptr);
     // Waits for the check still running, which stops after its movie; its
@@ -42,7 +42,7 @@ public:
     void check(const QString& catFolder, const QObject* context, Done done);
 
     // The same on the calling thread; `stop` ends it before the next movie.
-    static Result<void> read(const MovieCodecSource& codecs, const QString& catFolder,
+    static ClipsRead read(const MovieCodecSource& codecs, const QString& catFolder,
         const std::atomic<bool>& stop = std::atomic<bool>{false});
 
 private:

@@ -86,7 +86,7 @@ bool NetworkCatDownloader::isDownloaded(const QString& id, const QUrl& root) con
 void NetworkCatDownloader::checkClips(const QString& id, const QUrl& root, const QObject* context, ClipsChecked done)
 {
     if (!isSafePathSegment(id)) {
-        done(failure(refusedIdMessage()));
+        done(std::unexpected(ClipsUnread{refusedIdMessage()}));
         return;
     }
     if (!clips_) {

@@ -113,15 +113,16 @@ void PackDownload::check()
         finish();
         return;
     }
-    clips_->check(staging_, this, [this](const Result<void>& read) { clipsRead(read); });
+    clips_->check(staging_, this, [this](const ClipsRead& read) { clipsRead(read); });
 }
 
-void PackDownload::clipsRead(const Result<void>& read)
+void PackDownload::clipsRead(const ClipsRead& read)
 {
     if (!read) {
         qCWarning(catsLog).noquote()
             << QStringLiteral("The cat \"%1\" was not installed: %2").arg(cat_.id, read.error().message);
-        end(std::unexpected(Error{CatCopy::notAdded(cat_.name)}));
+        end(std::unexpected(
+            Error{read.error().readerDown ? CatCopy::notAddedNow(cat_.name) : CatCopy::notAdded(cat_.name)}));
         return;
     }
     finish();

@@ -53,7 +53,7 @@ private:
     void fetchNext();
     void fileEnded(std::optional<Error> failure);
     void check();
-    void clipsRead(const Result<void>& read);
+    void clipsRead(const ClipsRead& read);
     void finish();
     void end(Result<QUrl> result);
     void stopFetches();

@@ -3,6 +3,7 @@
 #include "cats/decoding/TestMovies.h"
 #include "support/TestText.h"
 #include "support/cats/BuiltMovieCodec.h"
+#include "support/cats/ReadersDownCodec.h"
 #include "support/service/TestEventLoop.h"
 
 #include <QCoreApplication>
@@ -92,7 +93,7 @@ TEST_F(ClipCheckTest, EveryMovieGivesItsFirstFrameOrTheFirstThatGivesNoneIsNamed
         {"an empty file", {{q("idle-sit.mov"), ""}}, "Clips/idle-sit.mov"},
     };
     for (const auto& c : cases) {
-        const Result<void> read = ClipCheck::read(test::builtMovieCodecs(), catWith(c.clips));
+        const ClipsRead read = ClipCheck::read(test::builtMovieCodecs(), catWith(c.clips));
         if (c.named) {
             ASSERT_FALSE(read) << c.what;
             // Then why, in the decoder's words.
@@ -110,9 +111,22 @@ TEST_F(ClipCheckTest, MoviesThatCannotBeReadForWantOfADecoderFail)
     const MovieCodecSource none = [] {
         return Result<MovieCodecHandle>(failure(q("The video decoder can't be loaded.")));
     };
-    const Result<void> read = ClipCheck::read(none, catWith({{q("idle-sit.mp4"), bytesOf(kGoodMovie)}}));
+    const ClipsRead read = ClipCheck::read(none, catWith({{q("idle-sit.mp4"), bytesOf(kGoodMovie)}}));
     ASSERT_FALSE(read);
-    EXPECT_EQ(read.error().message.toStdString(), "The video decoder can't be loaded.");
+    EXPECT_EQ(read.error(), (ClipsUnread{q("The video decoder can't be loaded."), false}));
+}
+
+// While no movie reader answers (one hung and was given up), a movie says
+// nothing of the pack: the check fails as the readers', not the movie's.
+TEST_F(ClipCheckTest, AMovieNoReaderAnswersForFailsAsTheReadersNotThePacks)
+{
+    const MovieCodecSource down = [] {
+        return Result<MovieCodecHandle>(std::make_shared<const test::ReadersDownCodec>());
+    };
+    const ClipsRead read = ClipCheck::read(down, catWith({{q("idle-sit.mp4"), bytesOf(kGoodMovie)}}));
+    ASSERT_FALSE(read);
+    EXPECT_TRUE(read.error().readerDown) << read.error().message.toStdString();
+    EXPECT_TRUE(read.error().message.startsWith(q("Clips/idle-sit.mp4: "))) << read.error().message.toStdString();
 }
 
 // The check runs off the asking thread and answers on it, in the order
@@ -124,14 +138,14 @@ TEST_F(ClipCheckTest, AnswersTheThreadThatAskedUnlessTheAskerWent)
     const QString unreadable = catWith({{q("idle-sit.mov"), "text"}});
     std::vector<std::pair<bool, bool>> answers; // read, on the asking thread
     const QObject asker;
-    const auto answer = [&](const Result<void>& read) {
+    const auto answer = [&](const ClipsRead& read) {
         answers.emplace_back(read.has_value(), QThread::currentThread() == app.thread());
     };
     check.check(readable, &asker, answer);
     check.check(unreadable, &asker, answer);
     auto gone = std::make_unique<QObject>();
     bool heard = false;
-    check.check(readable, gone.get(), [&](const Result<void>&) { heard = true; });
+    check.check(readable, gone.get(), [&](const ClipsRead&) { heard = true; });
     gone.reset();
     check.check(readable, &asker, answer);
     ASSERT_TRUE(spinUntil([&] { return answers.size() == 3; }));

@@ -15,6 +15,7 @@
 #include "support/cats/BuiltMovieCodec.h"
 #include "support/cats/FakeClipDurationReader.h"
 #include "support/cats/FolderFiles.h"
+#include "support/cats/ReadersDownCodec.h"
 #include "support/platform/LogCapture.h"
 #include "support/platform/ManualTimers.h"
 #include "support/platform/MemorySettingsStore.h"
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -161,7 +163,14 @@ protected:
     QNetworkAccessManager network;
     NemiAPI api{service.baseURL(), NemiAPI::clientTag(), &tokens, &network};
     MemorySettingsStore settings;
-    ClipCheck check{test::builtMovieCodecs()};
+    // Set while no movie reader answers, as after one hung and was given up.
+    std::atomic<bool> readersDown{false};
+    ClipCheck check{[this]() -> Result<MovieCodecHandle> {
+        if (readersDown) {
+            return std::make_shared<const test::ReadersDownCodec>();
+        }
+        return test::builtMovieCodecs()();
+    }};
     NetworkCatDownloader downloader{network, DownloadLimits{}, &check};
     CatStore store{QUrl::fromLocalFile(bundle()), QUrl::fromLocalFile(user()), settings, downloader};
     FakeClipDurationReader durations;
@@ -256,6 +265,49 @@ TEST_F(UnreadableCatTest, AMadeCatGoesOnTheDesktopOnlyWhenItsClipsStillRead)
     ASSERT_TRUE(spinUntil([&] { return !heard.empty(); }));
     EXPECT_EQ(heard, std::vector<QString>{CatCopy::notAdopted(QStringLiteral("YUZU"))});
     EXPECT_EQ(store.activeID(), CatStore::kDefaultCatID);
+}
+
+// While no movie reader answers, nothing is known of a cat's clips: a good
+// cat is turned away for now, with a sentence that says so and keeps
+// nothing, not as a cat whose clips won't play; once a reader answers, the
+// same cat is taken.
+TEST_F(UnreadableCatTest, WhileNoMovieReaderAnswersAGoodCatIsTurnedAwayForNowAndTakenOnceOneDoes)
+{
+    const RemoteCat cat = offerCat(QStringLiteral("miso"), Clips::movies);
+    storeCat(QStringLiteral("tofu"), Clips::movies);
+    const QObject asker;
+    std::vector<QString> heard;
+    const auto adoptTofu = [&] {
+        store.adopt(
+            QStringLiteral("tofu"), &asker, [&heard] { heard.push_back(q("adopted")); },
+            [&heard](const QString& sentence) { heard.push_back(sentence); });
+    };
+    std::optional<Result<QUrl>> answer;
+    const auto download = [&] {
+        answer.reset();
+        downloader.download(cat, QUrl::fromLocalFile(user()), {}, [&](Result<QUrl> done) { answer = std::move(done); });
+        return spinUntil([&] { return answer.has_value(); }, 20000);
+    };
+
+    readersDown = true;
+    ASSERT_TRUE(download());
+    ASSERT_FALSE(*answer);
+    EXPECT_EQ(answer->error().message, CatCopy::notAddedNow(cat.name));
+    EXPECT_FALSE(QDir(folder(QStringLiteral("miso"))).exists());
+    EXPECT_TRUE(staging().isEmpty());
+    adoptTofu();
+    ASSERT_TRUE(spinUntil([&] { return !heard.empty(); }));
+    EXPECT_EQ(heard, std::vector<QString>{CatCopy::notAdoptedNow(QStringLiteral("TOFU"))});
+    EXPECT_EQ(store.activeID(), CatStore::kDefaultCatID);
+
+    readersDown = false;
+    ASSERT_TRUE(download());
+    EXPECT_TRUE(*answer) << answer->error().message.toStdString();
+    heard.clear();
+    adoptTofu();
+    ASSERT_TRUE(spinUntil([&] { return !heard.empty(); }));
+    EXPECT_EQ(heard, std::vector<QString>{QStringLiteral("adopted")});
+    EXPECT_EQ(store.activeID(), QStringLiteral("tofu"));
 }
 
 // A job the person followed: its cat's clips are text, so the cat is not

@@ -72,4 +72,18 @@ QString CatCopy::notAdopted(const QString& name)
     return name + QStringLiteral("'s clips won't play, so ") + name + QStringLiteral(" stays off your desktop.");
 }
 
+QString CatCopy::notAddedNow(const QString& name)
+{
+    const QString cat = name.isEmpty() ? QStringLiteral("this cat") : name;
+    return QStringLiteral("Nemi can't play cat clips right now, so ") + cat
+        + QStringLiteral(" wasn't added yet. Try again in a moment.");
+}
+
+QString CatCopy::notAdoptedNow(const QString& name)
+{
+    const QString cat = name.isEmpty() ? QStringLiteral("this cat") : name;
+    return QStringLiteral("Nemi can't play cat clips right now, so ") + cat
+        + QStringLiteral(" stays off your desktop for now. Try again in a moment.");
+}
+
 } // namespace nemi

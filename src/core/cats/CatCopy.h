@@ -25,6 +25,10 @@ struct CatCopy {
     static QString notAdded(const QString& name);
     // An installed cat whose clips no longer play was not put on the desktop.
     static QString notAdopted(const QString& name);
+    // The same two while no movie reader answers: nothing is known of the
+    // cat's clips, so the person may try again.
+    static QString notAddedNow(const QString& name);
+    static QString notAdoptedNow(const QString& name);
 };
 
 } // namespace nemi

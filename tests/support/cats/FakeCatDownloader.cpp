@@ -18,7 +18,7 @@ bool FakeCatDownloader::isDownloaded(const QString& id, const QUrl&) const
 void FakeCatDownloader::checkClips(const QString& id, const QUrl&, const QObject*, ClipsChecked done)
 {
     if (unreadable.contains(id)) {
-        done(failure(QStringLiteral("Clips/idle-sit.mov: The clip can't be opened.")));
+        done(std::unexpected(ClipsUnread{QStringLiteral("Clips/idle-sit.mov: The clip can't be opened.")}));
         return;
     }
     done({});
