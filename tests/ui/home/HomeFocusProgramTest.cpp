@@ -141,9 +141,11 @@ TEST_F(HomeFocusProgramTest, ClickingThroughMakingACatLeavesNoRingAndTabShowsOne
     ASSERT_TRUE(processEventsUntil([&] { return shownStep<FinishedView>(*window); }, 20000));
     expectNoRing(*window, "the cat was made");
 
-    // The new cat is on the desktop already, so the way on is "See my cats".
+    // The new cat goes on the desktop once its clips read, and the way on
+    // is then "See my cats".
     NemiPillButton& seeMyCats = shownStep<FinishedView>(*window)->primaryButton();
-    ASSERT_EQ(seeMyCats.text(), QStringLiteral("See my cats"));
+    ASSERT_TRUE(processEventsUntil([&] { return seeMyCats.text() == u"See my cats"; }, 10000))
+        << seeMyCats.text().toStdString();
     click(seeMyCats);
     ASSERT_TRUE(processEventsUntil([&] { return app.model().tab() == HomeTab::cats; }));
     expectNoRing(*window, "See my cats");
