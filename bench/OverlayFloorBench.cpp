@@ -301,7 +301,7 @@ Run measure(const std::vector<std::string>& command, int seconds, const QString&
         "XDG_RUNTIME_DIR=" + home.path().toStdString(), "XDG_CONFIG_HOME=" + home.filePath(QStringLiteral("config")).toStdString(),
         "XDG_DATA_HOME=" + home.filePath(QStringLiteral("data")).toStdString(),
         std::string("NEMI_PET_CLIPS=") + NEMI_BUILTIN_CAT_CLIPS, "PATH=" + qEnvironmentVariable("PATH").toStdString()};
-    auto program = test::ChildProcess::startReporting(command, environment, 120000);
+    auto program = test::ChildProcess::startReporting(command, environment, std::chrono::minutes(2));
     if (!program) {
         run.why = program.error().message.toStdString();
         return run;
