@@ -14,15 +14,16 @@ Result<Catalog> Catalog::decode(const QJsonValue& value, const QString& path)
     auto reader = JsonReader::object(value, path);
     NEMI_TRY(reader);
     Catalog catalog;
-    catalog.model = reader->record<Model>(QStringLiteral("model"), [](const QJsonValue& model, const QString& at) -> Result<Model> {
-        auto fields = JsonReader::object(model, at);
-        NEMI_TRY(fields);
-        Model read{fields->string(QStringLiteral("id")), fields->string(QStringLiteral("label"))};
-        return fields->finish(std::move(read));
-    });
+    catalog.model = reader->record<Model>(
+        QStringLiteral("model"), [](const QJsonValue& modelValue, const QString& at) -> Result<Model> {
+            auto fields = JsonReader::object(modelValue, at);
+            NEMI_TRY(fields);
+            Model read{fields->string(QStringLiteral("id")), fields->string(QStringLiteral("label"))};
+            return fields->finish(std::move(read));
+        });
     catalog.creation = reader->optionalRecord<Creation>(
-        QStringLiteral("creation"), [](const QJsonValue& creation, const QString& at) -> Result<Creation> {
-            auto fields = JsonReader::object(creation, at);
+        QStringLiteral("creation"), [](const QJsonValue& creationValue, const QString& at) -> Result<Creation> {
+            auto fields = JsonReader::object(creationValue, at);
             NEMI_TRY(fields);
             return fields->finish(Creation{fields->boolean(QStringLiteral("enabled"))});
         });
