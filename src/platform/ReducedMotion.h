@@ -2,8 +2,8 @@
 
 namespace nemi {
 
-// The person's accessibility wish for less motion, read on every call so a
-// change in the desktop's settings applies at once.
+// The person's accessibility wish for less motion. Cheap enough to ask every
+// frame, and a change in the desktop's settings applies from the next call.
 class ReducedMotion {
 public:
     virtual ~ReducedMotion() = default;
