@@ -5,6 +5,7 @@
 #include "support/cats/BuiltMovieCodec.h"
 #include "support/platform/CoreApplication.h"
 #include "support/platform/LogCapture.h"
+#include "support/platform/OwnChildren.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,12 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <thread>
-#include <unistd.h>
 
 namespace nemi {
 namespace {
@@ -49,17 +50,9 @@ bool decoderMappedHere()
 std::set<qint64> readers()
 {
     std::set<qint64> running;
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        if (line.contains("(nemi-movie-rea") && fields.size() > 1 && fields[0] != "Z"
-            && fields[1].toLongLong() == ::getpid()) {
-            running.insert(pid.toLongLong());
+    for (const OwnChild& child : ownChildren()) {
+        if (child.name.startsWith("nemi-movie-rea") && child.state != "Z") {
+            running.insert(child.pid);
         }
     }
     return running;
@@ -73,19 +66,8 @@ int readersRunning()
 // Children of this process that ended and were never collected.
 int zombies()
 {
-    int found = 0;
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[0] == "Z" && fields[1].toLongLong() == ::getpid()) {
-            ++found;
-        }
-    }
-    return found;
+    return static_cast<int>(
+        std::ranges::count_if(ownChildren(), [](const OwnChild& child) { return child.state == "Z"; }));
 }
 
 // The stand-in reader of the tests (support/moviereader): what it does is

@@ -1,40 +1,29 @@
 #include "platform/linux/HelperProcess.h"
 
+#include "support/platform/OwnChildren.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
-#include <unistd.h>
 
 namespace nemi {
 namespace {
 
 using namespace std::chrono_literals;
 
-// This process's children by state ("Z" for one that ended and was never
-// collected), those of one program name only.
+// This process's children of one program name in a state ("Z" for one
+// that ended and was never collected).
 int childrenIn(const char* state, const QByteArray& name)
 {
-    int found = 0;
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        if (line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1) == name && fields.size() > 1
-            && fields[0] == state && fields[1].toLongLong() == ::getpid()) {
-            ++found;
-        }
-    }
-    return found;
+    return static_cast<int>(std::ranges::count_if(
+        ownChildren(), [&](const OwnChild& child) { return child.name == name && child.state == state; }));
 }
 
 bool helperSoon(const std::function<bool()>& done, std::chrono::milliseconds wait = 5s)
