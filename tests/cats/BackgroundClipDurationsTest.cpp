@@ -1,8 +1,8 @@
 #include "cats/BackgroundClipDurations.h"
 
 #include "support/cats/BuiltMovieCodec.h"
+#include "support/cats/FolderFiles.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -101,10 +101,7 @@ TEST(BackgroundClipDurations, AMovieWithoutALengthIsReadAgainOnlyOnceFailuresAre
 {
     QTemporaryDir dir;
     const QString text = dir.filePath(QStringLiteral("tr-sit-to-stand.mov"));
-    QFile file(text);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a movie");
-    file.close();
+    test::writeFileMakingFolders(text, "not a movie");
     const auto codec = std::make_shared<HeldLengths>(test::builtMovieCodec());
     BackgroundClipDurations durations([codec]() -> Result<MovieCodecHandle> { return codec; });
 
