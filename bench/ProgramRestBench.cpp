@@ -4,8 +4,8 @@
 //
 // BM_ProgramAtRest: `nemi` itself and the overlay's bench host
 // (nemi-overlay-host: the same desktop cat, nothing else of the program)
-// in turn: nemi, the host, nemi, ... Each run lets the program settle,
-// then reads from /proc the CPU time of the program (with its helper
+// in turn: nemi, the host, nemi, ... Each run lets the program through its
+// first minute, then reads from /proc the CPU time of the program (with its helper
 // processes, which read movies for it) and of its X server over the run
 // (the program pinned to one core, the X server to another), and
 // every 5 s the program's resident and private memory (smaps_rollup: the
@@ -74,6 +74,10 @@ using bench::cpuSeconds;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto settleTime = std::chrono::seconds(15);
+// A program at rest is measured after its first minute: by then the desktop
+// cat has decoded what it plays at rest and its readers have ended, however
+// slowly a loaded machine let that burst run.
+constexpr auto firstMinute = std::chrono::seconds(60);
 // What the program does after a session before it is measured again.
 constexpr auto afterSession = std::chrono::seconds(60);
 constexpr auto memoryEvery = std::chrono::seconds(5);
@@ -369,7 +373,7 @@ Rest atRest(const Build& build, bool program, int seconds)
         return rest;
     }
     const pid_t pid = (*running)->pid();
-    std::this_thread::sleep_for(settleTime);
+    std::this_thread::sleep_for(firstMinute);
     const double app0 = familySeconds(pid);
     const double server0 = cpuSeconds(desktop->serverPid());
     const Clock::time_point start = Clock::now();
