@@ -58,10 +58,12 @@ protected:
         const QColor ring = toQColor(NemiPalette::focusRing, ColorScheme::light);
         Ring found{
             0, QString::fromLatin1(focus->metaObject()->className()) + u' ' + focus->property("text").toString()};
+        // Two paints of the same look may differ by a step of a channel where
+        // layers blend; a ring changes its pixels plainly.
         for (int y = 0; y < focused.height(); ++y) {
             for (int x = 0; x < focused.width(); ++x) {
                 const QColor pixel = focused.pixelColor(x, y);
-                found.pixels += pixel != plain.pixelColor(x, y) && test::closeTo(pixel, ring, 30) ? 1 : 0;
+                found.pixels += !test::closeTo(pixel, plain.pixelColor(x, y), 8) && test::closeTo(pixel, ring, 30) ? 1 : 0;
             }
         }
         return found;
