@@ -7,21 +7,12 @@
 namespace nemi {
 
 BackgroundClipDurations::BackgroundClipDurations(MovieCodecSource codecs)
-    : m_codecs(codecs)
-    , m_reader(std::move(codecs))
+    : m_reader(codecs)
+    , m_bursts(std::move(codecs), [this](const QUrl& movie, const Result<MovieCodecHandle>&) { read(movie); })
 {
 }
 
-BackgroundClipDurations::~BackgroundClipDurations()
-{
-    {
-        const std::lock_guard held(m_lock);
-        m_toRead.clear();
-    }
-    if (m_thread.joinable()) {
-        m_thread.join();
-    }
-}
+BackgroundClipDurations::~BackgroundClipDurations() = default;
 
 std::optional<double> BackgroundClipDurations::length(const QUrl& movie) const
 {
@@ -30,22 +21,17 @@ std::optional<double> BackgroundClipDurations::length(const QUrl& movie) const
     }
     const QString path = movie.toLocalFile();
     const QFileInfo file(path);
-    const std::lock_guard held(m_lock);
-    if (const auto failed = m_failed.find(path); failed != m_failed.end() && failed->second.size == file.size()
-        && failed->second.changed == file.lastModified()) {
-        return std::nullopt;
-    }
-    if (!m_queued.insert(path).second) {
-        return std::nullopt;
-    }
-    m_toRead.push_back(movie);
-    if (!std::exchange(m_busy, true)) {
-        // The last burst's thread has nothing left to do but end.
-        if (m_thread.joinable()) {
-            m_thread.join();
+    {
+        const std::lock_guard held(m_lock);
+        if (const auto failed = m_failed.find(path); failed != m_failed.end() && failed->second.size == file.size()
+            && failed->second.changed == file.lastModified()) {
+            return std::nullopt;
         }
-        m_thread = std::thread([this] { readAll(); });
+        if (!m_queued.insert(path).second) {
+            return std::nullopt;
+        }
     }
+    m_bursts.add(movie);
     return std::nullopt;
 }
 
@@ -55,30 +41,19 @@ void BackgroundClipDurations::forgetFailures()
     m_failed.clear();
 }
 
-void BackgroundClipDurations::readAll() const
+void BackgroundClipDurations::read(const QUrl& movie) const
 {
-    // One handle for the burst: one reader reads every length asked meanwhile.
-    const Result<MovieCodecHandle> held = m_codecs();
-    for (;;) {
-        QUrl movie;
-        {
-            const std::lock_guard locked(m_lock);
-            if (m_toRead.empty()) {
-                m_busy = false;
-                m_queued.clear();
-                return;
-            }
-            movie = m_toRead.front();
-            m_toRead.pop_front();
-        }
-        const QFileInfo file(movie.toLocalFile());
-        const Failed before{file.size(), file.lastModified()};
-        const std::optional<double> seconds = m_reader.length(movie);
-        const std::lock_guard locked(m_lock);
-        if (!seconds) {
-            m_failed[movie.toLocalFile()] = before;
-        }
+    const QString path = movie.toLocalFile();
+    const QFileInfo file(path);
+    const Failed before{file.size(), file.lastModified()};
+    // The burst holds a handle of its own, so one reader reads every length.
+    const std::optional<double> seconds = m_reader.length(movie);
+    const std::lock_guard held(m_lock);
+    if (!seconds) {
+        m_failed[path] = before;
     }
+    // Kept by the reader or failed: asked again, it is answered at once.
+    m_queued.erase(path);
 }
 
 } // namespace nemi

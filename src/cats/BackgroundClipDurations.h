@@ -2,17 +2,16 @@
 
 #include "cats/ClipDurationReader.h"
 #include "cats/CodecClipDurationReader.h"
+#include "cats/MovieBursts.h"
 #include "cats/decoding/MovieCodec.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QUrl>
 
-#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
-#include <thread>
 
 namespace nemi {
 
@@ -41,19 +40,16 @@ private:
         QDateTime changed;
     };
 
-    // On the reading thread: reads until nothing is left to read.
-    void readAll() const;
+    // On the bursts' thread: reads one length.
+    void read(const QUrl& movie) const;
 
-    MovieCodecSource m_codecs;
     const CodecClipDurationReader m_reader;
-    mutable std::mutex m_lock;
-    mutable std::deque<QUrl> m_toRead;
-    // Paths waiting in m_toRead or being read.
+    mutable std::mutex m_lock; // guards what is queued and what failed
+    // Paths waiting to be read or being read.
     mutable std::set<QString> m_queued;
     mutable std::map<QString, Failed> m_failed;
-    // The reading thread runs; it ends once nothing is left.
-    mutable bool m_busy = false;
-    mutable std::thread m_thread;
+    // Last: it goes first, waiting for the length being read.
+    mutable MovieBursts<QUrl> m_bursts;
 };
 
 } // namespace nemi

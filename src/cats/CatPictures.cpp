@@ -45,7 +45,9 @@ CatPictures::CatPictures(const CatStore& store, const ClipPackLoader& loader, Mo
     : QObject(parent)
     , m_store(store)
     , m_loader(loader)
-    , m_codecs(std::move(codecs))
+    , m_bursts(std::move(codecs), [this](const Asked& asked, const Result<MovieCodecHandle>& codec) {
+        readPoster(asked, codec);
+    })
 {
     connect(&store, &CatStore::catsChanged, this, [this] {
         m_thumbnails.clear();
@@ -55,16 +57,7 @@ CatPictures::CatPictures(const CatStore& store, const ClipPackLoader& loader, Mo
     });
 }
 
-CatPictures::~CatPictures()
-{
-    {
-        const std::lock_guard held(m_lock);
-        m_toRead.clear();
-    }
-    if (m_thread.joinable()) {
-        m_thread.join();
-    }
-}
+CatPictures::~CatPictures() = default;
 
 std::optional<QImage> CatPictures::thumbnail(const QString& id)
 {
@@ -97,42 +90,20 @@ void CatPictures::askPoster(const QString& id)
         return;
     }
     m_underWay.insert(id);
-    const std::lock_guard held(m_lock);
-    m_toRead.push_back({id, *movie, m_generation});
-    if (!std::exchange(m_reading, true)) {
-        // The last burst's thread has nothing left to do but end.
-        if (m_thread.joinable()) {
-            m_thread.join();
-        }
-        m_thread = std::thread([this] { readPosters(); });
-    }
+    m_bursts.add({id, *movie, m_generation});
 }
 
-void CatPictures::readPosters()
+void CatPictures::readPoster(const Asked& asked, const Result<MovieCodecHandle>& codec)
 {
-    // One handle for the burst: one reader reads every poster asked meanwhile.
-    const auto codec = m_codecs();
-    for (;;) {
-        Asked asked;
-        {
-            const std::lock_guard held(m_lock);
-            if (m_toRead.empty()) {
-                m_reading = false;
-                return;
-            }
-            asked = std::move(m_toRead.front());
-            m_toRead.pop_front();
+    std::optional<QImage> poster;
+    if (codec) {
+        if (const auto frame = PosterFrame::read(**codec, asked.movie)) {
+            poster = cropped(colourHalf(*frame).value_or(*frame));
         }
-        std::optional<QImage> poster;
-        if (codec) {
-            if (const auto frame = PosterFrame::read(**codec, asked.movie)) {
-                poster = cropped(colourHalf(*frame).value_or(*frame));
-            }
-        }
-        // The object waits for this thread before it goes, so it is alive here.
-        QMetaObject::invokeMethod(
-            this, [this, asked, poster] { posterRead(asked, poster); }, Qt::QueuedConnection);
     }
+    // The object waits for this thread before it goes, so it is alive here.
+    QMetaObject::invokeMethod(
+        this, [this, asked, poster] { posterRead(asked, poster); }, Qt::QueuedConnection);
 }
 
 void CatPictures::posterRead(const Asked& asked, const std::optional<QImage>& poster)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cats/MovieBursts.h"
 #include "cats/decoding/MovieCodec.h"
 
 #include <QImage>
@@ -8,12 +9,9 @@
 #include <QUrl>
 
 #include <cstdint>
-#include <deque>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <set>
-#include <thread>
 
 namespace nemi {
 
@@ -71,24 +69,21 @@ private:
     std::optional<QUrl> restingLoop(const QString& id) const;
     // Has the poster read unless it is under way.
     void askPoster(const QString& id);
-    // On the reading thread: reads until nothing is left to read.
-    void readPosters();
+    // On the bursts' thread: reads one poster.
+    void readPoster(const Asked& asked, const Result<MovieCodecHandle>& codec);
     // Back on the GUI thread.
     void posterRead(const Asked& asked, const std::optional<QImage>& poster);
 
     const CatStore& m_store;
     const ClipPackLoader& m_loader;
-    MovieCodecSource m_codecs;
     std::map<QString, QImage> m_thumbnails;
     // Counts the store's reloads: a poster read before one is dropped.
     std::uint64_t m_generation = 0;
     // Cats whose poster is asked for or being read, and those that failed.
     std::set<QString> m_underWay;
     std::set<QString> m_missed;
-    std::mutex m_lock; // guards the queue and the thread's state
-    std::deque<Asked> m_toRead;
-    bool m_reading = false;
-    std::thread m_thread;
+    // Last: it goes first, waiting for the poster being read.
+    MovieBursts<Asked> m_bursts;
 };
 
 } // namespace nemi
