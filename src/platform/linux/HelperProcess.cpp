@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 extern char** environ;
@@ -110,6 +111,18 @@ void HelperProcess::kill()
         ::kill(pid_, SIGKILL);
     }
     watch_->collectedNews.wait(held, [this] { return watch_->collected; });
+}
+
+std::optional<std::chrono::nanoseconds> HelperProcess::processorTime() const
+{
+    // Under the lock: once collected, the pid may name another process.
+    const std::lock_guard held(watch_->lock);
+    clockid_t clock{};
+    timespec used{};
+    if (watch_->collected || ::clock_getcpuclockid(pid_, &clock) != 0 || ::clock_gettime(clock, &used) != 0) {
+        return std::nullopt;
+    }
+    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
 }
 
 } // namespace nemi

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -44,6 +45,8 @@ public:
     int socket() const override { return socket_.get(); }
     // Returns once it is gone and collected.
     void kill() override;
+    // The processor time it has used so far; nothing once it is collected.
+    std::optional<std::chrono::nanoseconds> processorTime() const;
 
     // In the helper: its end of the socket, from the argument its program
     // gave it, with every other descriptor it inherited closed and SIGPIPE

@@ -220,13 +220,14 @@ TEST(DecoderProcesses, AReaderThatHangsEndsOrAnswersGarbageIsGivenUpOnceForTheWh
         {"exit", "ended without answering"},
         {"garbage", "answered with what is not a reply"},
         {"oversized", "answered with what is not a reply"},
+        {"spin", "worked for 2 s without answering"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         StandInMovieReader standIn(c.script);
         test::LogCapture capture;
         DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE), StandInMovieReader::program(),
-            {std::chrono::seconds(1), std::chrono::minutes(10), std::chrono::minutes(10)});
+            {std::chrono::seconds(1), std::chrono::minutes(10), std::chrono::minutes(10), std::chrono::seconds(2)});
         const Result<MovieCodecHandle> codec = decoder.source()();
         ASSERT_TRUE(codec);
         const auto start = std::chrono::steady_clock::now();
@@ -236,7 +237,7 @@ TEST(DecoderProcesses, AReaderThatHangsEndsOrAnswersGarbageIsGivenUpOnceForTheWh
             EXPECT_EQ(decoded.error().message, describe(MovieFault::noReader));
             EXPECT_FALSE((*codec)->length(kMovie));
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "one deadline, not one per clip";
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 4s) << "one deadline, not one per clip";
         EXPECT_EQ(standIn.starts(), 1);
         EXPECT_TRUE(decoder.readersDown());
         const std::vector<QString> said = capture.lines("nemi.cats");
@@ -244,6 +245,23 @@ TEST(DecoderProcesses, AReaderThatHangsEndsOrAnswersGarbageIsGivenUpOnceForTheWh
         EXPECT_TRUE(said.front().contains(QLatin1String(c.said))) << said.front().toStdString();
         EXPECT_EQ(zombies(), 0);
     }
+}
+
+// A reader slowed by a busy machine is no hung one: while it works it is
+// waited for past the reply deadline, and its answer is taken.
+TEST(DecoderProcesses, AReaderThatWorksPastTheReplyDeadlineIsWaitedFor)
+{
+    test::coreApplication();
+    StandInMovieReader standIn("slow");
+    test::LogCapture capture;
+    DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE), StandInMovieReader::program(),
+        {std::chrono::seconds(1), std::chrono::minutes(10), std::chrono::minutes(10), std::chrono::seconds(20)});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(DecodedClip::decode(**decoder.source()(), movieClip(kMovie), 0.5));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 3s) << "the stand-in did not work first";
+    EXPECT_FALSE(decoder.readersDown());
+    EXPECT_EQ(standIn.starts(), 1);
+    EXPECT_TRUE(capture.lines("nemi.cats").empty());
 }
 
 // A fault that passes does not keep readers given up: a new reader is tried
@@ -255,7 +273,7 @@ TEST(DecoderProcesses, AReaderThatFailedIsTriedAgainLaterUntilOneAnswers)
     StandInMovieReader standIn("exit");
     test::LogCapture capture;
     DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE), StandInMovieReader::program(),
-        {std::chrono::seconds(5), std::chrono::milliseconds(300), std::chrono::seconds(1)});
+        {std::chrono::seconds(5), std::chrono::milliseconds(300), std::chrono::seconds(1), std::chrono::seconds(30)});
     QSignalSpy back(&decoder, &DecoderProcesses::readersBack);
     EXPECT_FALSE(DecodedClip::decode(**decoder.source()(), movieClip(kMovie), 0.5));
     ASSERT_TRUE(decoder.readersDown());

@@ -7,6 +7,10 @@
 //   garbage   answers each request with what is not a reply;
 //   oversized answers with a message longer than any reply may be, then
 //             waits;
+//   spin      works for ever without answering, as a reader stuck in a
+//             loop does;
+//   slow      works for 3 s before it runs this build's movie reader, as
+//             a reader on a busy machine takes long to load the decoder;
 //   real      runs this build's movie reader in its place, with the module
 //             it was given: the fault has passed.
 // Each start adds a line to the folder's "starts", once it read its script.
@@ -15,9 +19,12 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -27,6 +34,17 @@ namespace {
 {
     for (;;) {
         ::pause();
+    }
+}
+
+// Uses the processor until `until`, for ever when it is never.
+void work(std::optional<std::chrono::steady_clock::time_point> until)
+{
+    volatile std::uint64_t sum = 0;
+    while (!until || std::chrono::steady_clock::now() < *until) {
+        for (int i = 0; i < 100000; ++i) {
+            sum = sum + static_cast<std::uint64_t>(i);
+        }
     }
 }
 
@@ -46,6 +64,13 @@ int main(int argc, char** argv)
     {
         std::ofstream starts(root + "/starts", std::ios::app);
         starts << ::getpid() << '\n';
+    }
+    if (script == "spin") {
+        work(std::nullopt);
+    }
+    if (script == "slow") {
+        work(std::chrono::steady_clock::now() + std::chrono::seconds(3));
+        script = "real";
     }
     if (script == "real") {
         char reader[] = NEMI_MOVIE_READER;

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <expected>
 #include <mutex>
+#include <poll.h>
 #include <sys/socket.h>
 #include <utility>
 #include <vector>
@@ -28,16 +30,24 @@ namespace {
 
 // How a reader failed; the movie it was asked about is not at fault.
 enum class ReaderFault {
-    silent,  // no answer within the deadline
+    silent,  // neither answered nor used the processor for the reply deadline
+    busy,    // worked past its longer deadline without answering
     ended,   // gone without answering
     garbled, // what came is no reply to the request (not a message, one too long, of another kind)
 };
 
-QString whatTheReaderDid(ReaderFault fault, std::chrono::milliseconds deadline)
+QString seconds(std::chrono::milliseconds wait)
+{
+    return QString::number(static_cast<double>(wait.count()) / 1000);
+}
+
+QString whatTheReaderDid(ReaderFault fault, const DecoderProcesses::Patience& patience)
 {
     switch (fault) {
     case ReaderFault::silent:
-        return QStringLiteral("did not answer within %1 s").arg(static_cast<double>(deadline.count()) / 1000);
+        return QStringLiteral("did not answer within %1 s").arg(seconds(patience.reply));
+    case ReaderFault::busy:
+        return QStringLiteral("worked for %1 s without answering").arg(seconds(patience.working));
     case ReaderFault::ended:
         return QStringLiteral("ended without answering");
     case ReaderFault::garbled:
@@ -64,14 +74,53 @@ bool answersTheReadersRequest(Op op, Answer answer)
     return false;
 }
 
+// Waits until the reader has something to say (or has gone). Whether it
+// works meanwhile is read from the processor time it uses, a few times a
+// second: a process that is hung, stopped or waiting for what never comes
+// uses none, while one merely slowed by a busy machine uses some.
+std::expected<void, ReaderFault> awaitSpeech(const HelperProcess& reader, const DecoderProcesses::Patience& patience)
+{
+    constexpr auto look = std::chrono::milliseconds(100);
+    const auto asked = std::chrono::steady_clock::now();
+    auto worked = asked;
+    // First read once the answer is late, not on every frame's quick one.
+    std::optional<std::chrono::nanoseconds> used;
+    for (;;) {
+        pollfd speech{reader.socket(), POLLIN, 0};
+        const int ready = ::poll(&speech, 1, static_cast<int>(look.count()));
+        if (ready > 0) {
+            return {};
+        }
+        if (ready < 0 && errno != EINTR) {
+            return std::unexpected(ReaderFault::ended);
+        }
+        const auto now = std::chrono::steady_clock::now();
+        const std::optional<std::chrono::nanoseconds> usedNow = reader.processorTime();
+        if (usedNow && used && *usedNow > *used) {
+            worked = now;
+        }
+        used = usedNow;
+        if (now - worked >= patience.reply) {
+            return std::unexpected(ReaderFault::silent);
+        }
+        if (now - asked >= patience.working) {
+            return std::unexpected(ReaderFault::busy);
+        }
+    }
+}
+
 // One question to a reader and its answer, or how the reader failed.
 std::expected<Reply, ReaderFault> askReader(
-    const HelperProcess& reader, const Request& request, std::chrono::milliseconds within)
+    const HelperProcess& reader, const Request& request, const DecoderProcesses::Patience& patience)
 {
-    const auto deadline = std::chrono::steady_clock::now() + within;
     if (!SocketFrames::send(reader.socket(), moviereader::encode(request))) {
         return std::unexpected(ReaderFault::ended);
     }
+    if (const auto spoke = awaitSpeech(reader, patience); !spoke) {
+        return std::unexpected(spoke.error());
+    }
+    // Once it began, the rest of the answer comes as fast as the reader writes.
+    const auto deadline = std::chrono::steady_clock::now() + patience.reply;
     const std::optional<QByteArray> answer = SocketFrames::receive(reader.socket(), deadline, moviereader::maxFrame);
     if (!answer) {
         if (SocketFrames::closedByPeer(reader.socket())) {
@@ -162,7 +211,7 @@ struct DecoderProcesses::Pool {
                 return std::unexpected(taken.error());
             }
             std::unique_ptr<HelperProcess> asked = std::move(*taken);
-            std::expected<Reply, ReaderFault> reply = askReader(*asked, request, patience.reply);
+            std::expected<Reply, ReaderFault> reply = askReader(*asked, request, patience);
             if (reply) {
                 return std::pair{std::move(asked), std::move(*reply)};
             }
@@ -215,8 +264,7 @@ struct DecoderProcesses::Pool {
     {
         qCWarning(catsLog).noquote() << QStringLiteral(
             "The movie reader %1; no movie is read until a new reader is tried in %2 s.")
-                                            .arg(whatTheReaderDid(why, patience.reply))
-                                            .arg(static_cast<double>(nextWait.count()) / 1000);
+                                            .arg(whatTheReaderDid(why, patience), seconds(nextWait));
         if (owner != nullptr) {
             QMetaObject::invokeMethod(owner, [owner = owner, wait = nextWait] { owner->m_retry.start(wait); },
                 Qt::QueuedConnection);
@@ -239,7 +287,7 @@ struct DecoderProcesses::Pool {
             trying = tried.get();
         }
         const std::expected<Reply, ReaderFault> reply = tried
-            ? askReader(*tried, Request{Op::length, {}, {}}, patience.reply)
+            ? askReader(*tried, Request{Op::length, {}, {}}, patience)
             : std::unexpected(ReaderFault::ended);
         if (tried && !reply) {
             tried->kill();
@@ -335,7 +383,7 @@ public:
         if (!reader_) {
             return nullptr;
         }
-        std::expected<Reply, ReaderFault> reply = askReader(*reader_, Request{Op::next, {}, {}}, pool_->patience.reply);
+        std::expected<Reply, ReaderFault> reply = askReader(*reader_, Request{Op::next, {}, {}}, pool_->patience);
         if (!reply) {
             // A reader that failed mid-movie: the movie is not read, not short.
             pool_->broke(std::move(reader_), reply.error());

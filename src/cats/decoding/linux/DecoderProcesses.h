@@ -29,8 +29,9 @@ namespace nemi {
 // the last handle goes they end unless asked something within
 // moviereader::idleExit. Frames come back converted to BGRA.
 //
-// A reader that fails (silent past the reply deadline, ended without
-// answering, or answering what is not a reply) is killed and readers are
+// A reader that fails (idle and silent past the reply deadline, working past
+// its longer one without answering, ended without answering, or answering
+// what is not a reply) is killed and readers are
 // given up for a while: one line says why, and until a new reader answers
 // every movie fails at once with MovieFault::noReader, without a process
 // started or a deadline waited for, so a burst meets the fault once, not
@@ -46,14 +47,19 @@ class DecoderProcesses final : public QObject {
 public:
     // How long readers are waited for.
     struct Patience {
-        // What a reader may take over one answer: a frame of the largest
-        // side, or a fresh reader loading the decoder on a busy machine,
-        // takes a fraction of it.
+        // How long a reader may go without answering and without using the
+        // processor: a hung or stopped one is given up after it. A frame of
+        // the largest side takes a fraction of it.
         std::chrono::milliseconds reply;
         std::chrono::milliseconds firstRetry;
         std::chrono::milliseconds lastRetry;
+        // How long a reader that keeps working may take over one answer: on
+        // a busy machine a fresh reader loading the decoder can take longer
+        // than `reply` and is not at fault; one stuck in a loop is.
+        std::chrono::milliseconds working;
     };
-    static constexpr Patience patient{std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::minutes(5)};
+    static constexpr Patience patient{
+        std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::minutes(5), std::chrono::seconds(30)};
 
     // The reader program beside the module.
     static QString readerBeside(const QString& module);
