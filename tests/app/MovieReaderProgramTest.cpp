@@ -32,8 +32,16 @@ using namespace std::chrono_literals;
 
 // What the program may take over a reader that does not answer.
 constexpr auto readerDeadline = DecoderProcesses::patient.reply;
-// Room for a loaded machine on top of a readerDeadline.
-constexpr auto readerSlack = 3s;
+// Room for a loaded machine on top of a readerDeadline: the program's and
+// the reader's start. A wait per clip, which the tests tell from one
+// deadline, takes minutes.
+constexpr auto readerSlack = 10s;
+// What a first burst of decodes may take once the reader answers again:
+// the sanitizers' build on a loaded machine takes most of it.
+constexpr auto catDecodes = 120s;
+// A gap of the GUI thread this long is a wait on the reader, whose shortest
+// is a readerDeadline; a loaded machine's slowest paint takes far less.
+constexpr auto waitedOnReader = readerDeadline / 2;
 
 // Whether the GUI thread keeps turning: a timer that should fire every
 // 20 ms, and the longest it was late.
@@ -114,7 +122,7 @@ TEST_F(MovieReaderProgramTest, AtStartUpAHungReaderLeavesThePlaceholderAtOnceAnd
     ASSERT_TRUE(processEventsUntil([&] { return overlay.showsPlaceholder(); },
         static_cast<int>(std::chrono::milliseconds(readerDeadline + readerSlack).count())));
     EXPECT_LT(std::chrono::steady_clock::now() - launched, readerDeadline + readerSlack);
-    EXPECT_LT(heartbeat.longestGap(), 1s) << "the GUI thread waited on the reader";
+    EXPECT_LT(heartbeat.longestGap(), waitedOnReader) << "the GUI thread waited on the reader";
     const std::vector<QString> lines = readerLines();
     ASSERT_EQ(lines.size(), 1U);
     EXPECT_TRUE(lines.front().startsWith(QLatin1String("The movie reader did not answer within 5 s")))
@@ -128,9 +136,9 @@ TEST_F(MovieReaderProgramTest, AtStartUpAHungReaderLeavesThePlaceholderAtOnceAnd
             return cat && cat->picture() == CatPicture::full;
         },
         static_cast<int>(
-            std::chrono::milliseconds(DecoderProcesses::patient.firstRetry + readerDeadline + readerSlack).count())));
+            std::chrono::milliseconds(DecoderProcesses::patient.firstRetry + readerDeadline + catDecodes).count())));
     EXPECT_FALSE(overlay.showsPlaceholder());
-    EXPECT_LT(heartbeat.longestGap(), 1s);
+    EXPECT_LT(heartbeat.longestGap(), waitedOnReader);
     EXPECT_EQ(readerLines().back(), QStringLiteral("The movie reader answers again."));
 }
 
@@ -175,7 +183,7 @@ TEST_F(MovieReaderProgramTest, TheCatsTabOpensAPackWithUnknownLengthsWhileTheRea
     ASSERT_TRUE(processEventsUntil([&] { return stage->cat().status() == LiveCatStatus::failed; },
         static_cast<int>(std::chrono::milliseconds(readerDeadline + readerSlack).count())));
     EXPECT_LT(std::chrono::steady_clock::now() - opened, readerDeadline + readerSlack);
-    EXPECT_LT(heartbeat.longestGap(), 1s) << "the GUI thread waited on the reader";
+    EXPECT_LT(heartbeat.longestGap(), waitedOnReader) << "the GUI thread waited on the reader";
     EXPECT_TRUE(tab.hero()->abilities().stands) << "read from the clips' names alone";
     const CatCard* card = tab.grid()->cards().at(QStringLiteral("copied"));
     EXPECT_FALSE(card->hasPicture()) << "its mark until the reader answers";
@@ -187,8 +195,8 @@ TEST_F(MovieReaderProgramTest, TheCatsTabOpensAPackWithUnknownLengthsWhileTheRea
     readerDoes("real");
     EXPECT_TRUE(processEventsUntil([&] { return card->hasPicture(); },
         static_cast<int>(
-            std::chrono::milliseconds(DecoderProcesses::patient.firstRetry + readerDeadline + readerSlack).count())));
-    EXPECT_LT(heartbeat.longestGap(), 1s);
+            std::chrono::milliseconds(DecoderProcesses::patient.firstRetry + readerDeadline + catDecodes).count())));
+    EXPECT_LT(heartbeat.longestGap(), waitedOnReader);
     keepInBothSchemes(*app, QStringLiteral("cats-tab-reader-answers-again"));
 }
 

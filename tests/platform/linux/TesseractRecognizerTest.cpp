@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 namespace nemi {
@@ -85,12 +86,15 @@ TEST(TesseractRecognizer, ReadsAControlsLabelAndPickNamesItsLine)
 }
 
 // The program reads through its text reader, a process of its own: the
-// same lines, in the same places.
+// same lines, in the same places. What the reader reads is asked here, not
+// how long a step waits for it: a loaded machine's start of the reader and
+// its Tesseract may take longer than a step's deadline.
 TEST(TesseractRecognizer, ReadsTheSameInTheProgramsTextReader)
 {
     QGuiApplication app(ocrArgc, ocrArgv);
     const QImage screen = screenWith({{{300, 184}, QStringLiteral("Send invoice")}, {{40, 330}, QStringLiteral("Ref QX7-recieve")}});
-    ReaderTextRecognizer reader(ReaderTextRecognizer::spawning(QStringLiteral(NEMI_TEXT_READER)));
+    ReaderTextRecognizer reader(
+        ReaderTextRecognizer::spawning(QStringLiteral(NEMI_TEXT_READER)), std::chrono::minutes(1));
     const std::vector<OCRLine> lines
         = reader.recognize(screen, TextRecognizer::Accuracy::accurate).value_or(std::vector<OCRLine>());
     EXPECT_EQ(lines, TesseractRecognizer().recognize(screen, TextRecognizer::Accuracy::accurate));
