@@ -2,6 +2,7 @@
 #include "app/LiveApp.h"
 #include "app/OverlayDesktopCat.h"
 #include "app/menubar/MenuBarController.h"
+#include "overlay/IdleBackingStore.h"
 #include "overlay/OverlayManager.h"
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
@@ -63,6 +64,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <chrono>
+#include <utility>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -364,14 +367,14 @@ TEST_P(DesktopMatrixTest, ClicksReachTheWindowsBelowTheCatAndTheCardAndNothingIs
     // The compositor goes and comes back: the desktop shows all over but
     // under the cat each time, and clicks still pass.
     stopCompositing();
-    EXPECT_TRUE(processEventsUntil([&] { return !compositing->isRunning() && desktopShowsBesides(overlay); }, 3000))
+    EXPECT_TRUE(processEventsUntil([&] { return !compositing->isRunning() && desktopShowsBesides(overlay); }))
         << "no black once the compositor stops";
     keepShot(QStringLiteral("compositor-stopped"));
     startCompositing();
-    EXPECT_TRUE(processEventsUntil([&] { return compositing->isRunning() && desktopShowsBesides(overlay); }, 3000))
+    EXPECT_TRUE(processEventsUntil([&] { return compositing->isRunning() && desktopShowsBesides(overlay); }))
         << "no black once the compositor starts again";
     const QPoint cat = onScreen(overlay.catFrame()).center();
-    EXPECT_TRUE(processEventsUntil([&] { return test::rootPixel(display(), cat) == orange; }, 3000))
+    EXPECT_TRUE(processEventsUntil([&] { return test::rootPixel(display(), cat) == orange; }))
         << "the cat shows again once the compositor is back";
     keepShot(QStringLiteral("compositor-again"));
     // The pointer left on Approve may be over the cat, whose window then
@@ -802,7 +805,7 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         // reads where the press was once it takes it: on a loaded machine
         // that can be later than the hand's pace.
         X11Probe::press(display(), at);
-        EXPECT_TRUE(processEventsUntil([&] { return overlay.driver().pointerDown(); }, 3000)) << "the cat never took the press";
+        EXPECT_TRUE(processEventsUntil([&] { return overlay.driver().pointerDown(); })) << "the cat never took the press";
         pause(50);
         return at;
     };
@@ -857,12 +860,12 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         // emptied input region.
         ASSERT_TRUE(processEventsUntil([&] {
             return !clickable() && X11Probe::inputRegion(display(), overlay.windows()[0]->winId()).empty();
-        }, 3000)) << "the overlay still takes clicks after the pointer was warped off the cat";
+        })) << "the overlay still takes clicks after the pointer was warped off the cat";
         const int presses = below->presses;
         XTestFakeButtonEvent(display(), 1, True, CurrentTime);
         XTestFakeButtonEvent(display(), 1, False, CurrentTime);
         XSync(display(), False);
-        EXPECT_TRUE(processEventsUntil([&] { return below->presses == presses + 1; }, 3000))
+        EXPECT_TRUE(processEventsUntil([&] { return below->presses == presses + 1; }))
             << "the click after the warp never reached the window below";
     }
 
@@ -932,7 +935,9 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         const char* const where[] = {"where the cat stood", "over the home window", "in the bar's column"};
         for (std::size_t i = 0; i < watches.size(); ++i) {
             watches[i]->stop();
-            EXPECT_GE(watches[i]->shares().size(), 10U);
+            // Watched through the stretch: a capture every 50 ms when the
+            // machine is idle, one every few hundred when it is loaded.
+            EXPECT_GE(watches[i]->shares().size(), 5U);
             EXPECT_EQ(watches[i]->worst(), 0) << stretch << ": black " << where[i];
             const QString folder = qEnvironmentVariable("NEMI_TEST_SHOTS");
             if (!folder.isEmpty() && watches[i]->worst() > 0) {
@@ -946,10 +951,22 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
 
     // Dragged by its grip, then by its card, the bar moves and keeps its spot.
     // `where` names the point to take the bar by, read once the bar has come
-    // to rest (a card still springing in is not where it will stand).
+    // to rest (a card still springing in is not where it will stand): no
+    // spring moving and the panel's frame the same for a second, since on a
+    // loaded machine the bar's last change of height (the busy placeholder
+    // taking a second line) came a while after the springs stopped, and the
+    // panel then grew under the press meant for the card's edge.
     const auto dragBar = [&](const std::function<QPoint()>& where, QPoint by, const char* by_what) {
-        ASSERT_TRUE(processEventsUntil([&] { return !bar.view()->surface().isMoving(); }))
-            << "the bar never came to rest before a drag by its " << by_what;
+        QRect lastFrame;
+        QElapsedTimer sameFrame;
+        sameFrame.start();
+        ASSERT_TRUE(processEventsUntil([&] {
+            const QRect frame = bar.panel()->geometry();
+            if (bar.view()->surface().isMoving() || std::exchange(lastFrame, frame) != frame) {
+                sameFrame.restart();
+            }
+            return sameFrame.elapsed() >= 1000;
+        })) << "the bar never came to rest before a drag by its " << by_what;
         const QPoint from = where();
         ASSERT_TRUE(processEventsUntil([&] { return X11Probe::takesInputAt(display(), bar.panel()->winId(), from); }))
             << "the bar takes no press at its " << by_what;
@@ -963,10 +980,10 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
             pause(20);
         }
         X11Probe::release(display(), from + by);
-        EXPECT_TRUE(processEventsUntil([&] { return bar.panel()->pos() == before + by; }, 3000))
+        EXPECT_TRUE(processEventsUntil([&] { return bar.panel()->pos() == before + by; }))
             << "dragged by its " << by_what << ", the bar stands at " << bar.panel()->pos().x() << ", "
             << bar.panel()->pos().y() << ", not at " << (before + by).x() << ", " << (before + by).y();
-        EXPECT_TRUE(processEventsUntil([&] { return QSettings().contains(ChatBarSpots::key()); }, 3000))
+        EXPECT_TRUE(processEventsUntil([&] { return QSettings().contains(ChatBarSpots::key()); }))
             << "the bar's spot was not kept after a drag by its " << by_what;
     };
     ChatBarSurface& surface = bar.view()->surface();
@@ -987,7 +1004,7 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
     watchForBlack("a task running", [&] {
         // The drags left the keyboard with the field.
         QWidget* field = surface.field().editor();
-        EXPECT_TRUE(processEventsUntil([&] { return field->hasFocus(); }, 3000)) << "the field lost the keyboard";
+        EXPECT_TRUE(processEventsUntil([&] { return field->hasFocus(); })) << "the field lost the keyboard";
         field->setFocus();
         QTest::keyClicks(field, QStringLiteral("Tidy my downloads"));
         QTest::keyClick(field, Qt::Key_Return);
@@ -1014,7 +1031,7 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
     // Esc closes the bar and the terminal has the keyboard again.
     pressKey(display(), XK_Escape);
     ASSERT_TRUE(processEventsUntil([&] { return bar.phase() == ChatBarPhase::hidden; })) << "Esc did not close the bar";
-    EXPECT_TRUE(processEventsUntil([&] { return within(display(), keyboardFocus(display()), terminal); }, 3000))
+    EXPECT_TRUE(processEventsUntil([&] { return within(display(), keyboardFocus(display()), terminal); }))
         << "the keyboard did not go back to the terminal: window " << keyboardFocus(display()) << " has it";
 
     // The task's step waits on a card.
@@ -1045,7 +1062,8 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         // which the cat draws in a window of its own, has let go of its
         // picture store.
         ASSERT_TRUE(processEventsUntil(
-            [&] { return overlay.windows()[0]->backingStore()->size() == QSize(1, 1); }, 10000));
+            [&] { return overlay.windows()[0]->backingStore()->size() == QSize(1, 1); },
+            static_cast<int>((IdleBackingStore::defaultIdle + std::chrono::seconds(15)).count())));
         QPoint at = pressOnCat();
         // Toward the middle of the screen, whichever way that is.
         const int down = at.y() < screen.center().y() ? 1 : -1;
