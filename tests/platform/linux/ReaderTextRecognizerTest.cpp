@@ -103,7 +103,10 @@ TEST(ReaderTextRecognizer, NoReaderFailsTheRead)
 // again: that was no idle end).
 TEST(ReaderTextRecognizer, AHungOrBrokenReaderFailsTheReadWithinOneDeadlineAndSaysWhy)
 {
-    constexpr auto deadline = 500ms;
+    // Long beside what the read does besides waiting (a screen's worth of
+    // grey made and sent, slow on a loaded machine), so that a second wait
+    // is told from one.
+    constexpr auto deadline = 1s;
     const struct {
         const char* what;
         bool deaf;
@@ -111,9 +114,9 @@ TEST(ReaderTextRecognizer, AHungOrBrokenReaderFailsTheReadWithinOneDeadlineAndSa
         const char* said;
     } cases[] = {
         {"reads nothing", true, TextReading::answer,
-            "The text reader did not answer within 500 ms and was stopped; the picture's text is not read."},
+            "The text reader did not answer within 1000 ms and was stopped; the picture's text is not read."},
         {"never answers", false, TextReading::stall,
-            "The text reader did not answer within 500 ms and was stopped; the picture's text is not read."},
+            "The text reader did not answer within 1000 ms and was stopped; the picture's text is not read."},
         {"answers nonsense", false, TextReading::garble,
             "The text reader answered what is not a reading and was stopped; the picture's text is not read."},
         {"ends without answering", false, TextReading::endUnread,
