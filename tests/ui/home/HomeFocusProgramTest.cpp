@@ -109,6 +109,10 @@ TEST_F(HomeFocusProgramTest, ClickingThroughMakingACatLeavesNoRingAndTabShowsOne
     LiveApp& app = *launched;
     HomeWindow* window = shownHomeWindow(app, HomeTab::chats);
     ASSERT_NE(window, nullptr);
+    // A person types once the window has the keyboard, which openbox gives
+    // it a moment after it shows (longer on a loaded machine): Tab moves the
+    // focus either way, but only the active window's focus is the program's.
+    ASSERT_TRUE(processEventsUntil([&] { return window->isActiveWindow(); })) << "openbox never activated the window";
 
     click(window->findChild<HomeSidebar*>()->tabRow(HomeTab::create));
     ASSERT_TRUE(processEventsUntil([&] { return shownStep<DescribeView>(*window); }));
@@ -165,6 +169,7 @@ TEST_F(HomeFocusProgramTest, ClickingThroughTheFirstRunCardLeavesNoRingAndTabSho
     ASSERT_TRUE(launched);
     HomeWindow* window = exposedHomeWindow(*launched);
     ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return window->isActiveWindow(); })) << "openbox never activated the window";
     ASSERT_TRUE(processEventsUntil([&] {
         const auto* card = window->findChild<OnboardingFlow*>();
         return card && card->isVisible();
