@@ -113,6 +113,11 @@ std::optional<QByteArray> receive(int socket, std::optional<std::chrono::steady_
     return message;
 }
 
+bool readable(int socket, std::chrono::steady_clock::time_point deadline)
+{
+    return readyBy(socket, POLLIN, deadline);
+}
+
 bool closedByPeer(int socket)
 {
     pollfd closed{socket, POLLRDHUP, 0};

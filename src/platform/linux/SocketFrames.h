@@ -20,6 +20,9 @@ bool send(int socket, const QByteArray& message,
 // `most` bytes, or (with a deadline) did not send it in time.
 std::optional<QByteArray> receive(int socket, std::optional<std::chrono::steady_clock::time_point> deadline,
     std::uint32_t most);
+// Whether the peer has something for the socket (a frame, or its close) by
+// the deadline, without reading it; false on the deadline or an error.
+bool readable(int socket, std::chrono::steady_clock::time_point deadline);
 // Whether the peer closed its end (it ended) since the last message.
 bool closedByPeer(int socket);
 

@@ -10,11 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <expected>
 #include <mutex>
-#include <poll.h>
 #include <sys/socket.h>
 #include <utility>
 #include <vector>
@@ -86,13 +84,8 @@ std::expected<void, ReaderFault> awaitSpeech(const HelperProcess& reader, const 
     // First read once the answer is late, not on every frame's quick one.
     std::optional<std::chrono::nanoseconds> used;
     for (;;) {
-        pollfd speech{reader.socket(), POLLIN, 0};
-        const int ready = ::poll(&speech, 1, static_cast<int>(look.count()));
-        if (ready > 0) {
+        if (SocketFrames::readable(reader.socket(), std::chrono::steady_clock::now() + look)) {
             return {};
-        }
-        if (ready < 0 && errno != EINTR) {
-            return std::unexpected(ReaderFault::ended);
         }
         const auto now = std::chrono::steady_clock::now();
         const std::optional<std::chrono::nanoseconds> usedNow = reader.processorTime();
