@@ -78,9 +78,7 @@ void CatSlot::fallBack(double placeholderScale, const QString& why)
     qCInfo(overlayLog, "VantelPet: no clip library found; showing the placeholder box");
     logDetail(why);
     ++generation_;
-    if (renderer_) {
-        renderer_->detach();
-    }
+    CatRendering::retire(std::move(renderer_));
     renderer_ = std::make_unique<PlaceholderCatRenderer>(placeholderScale);
     isPlaceholder_ = true;
     undecoded_ = false;
@@ -95,6 +93,11 @@ void CatSlot::release()
         renderer_->detach();
         renderer_.reset();
     }
+}
+
+void CatSlot::retire()
+{
+    CatRendering::retire(std::move(renderer_));
 }
 
 MotionCapabilities CatSlot::capabilities(bool hopsAround) const

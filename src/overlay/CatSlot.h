@@ -40,10 +40,15 @@ public:
     void take(CatInstallation installation);
     // The placeholder box at a physics scale, for the reason given.
     void fallBack(double placeholderScale, const QString& why);
-    // Detaches the renderer from its view and lets it go.
+    // Detaches the renderer from its view and deletes it, once a clip it is
+    // decoding is done: as the overlay goes, nothing may outlive it.
     void release();
+    // Detaches the renderer from its view and lets it go without waiting on
+    // a clip it is decoding (its movie reader may take seconds): a cat
+    // replaced while the program runs.
+    void retire();
 
-    // Null only before the first installation and after a release.
+    // Null only before the first installation and after a release or retirement.
     CatRendering* renderer() const { return renderer_.get(); }
     bool isPlaceholder() const { return isPlaceholder_; }
     // The placeholder stands in because the cat's first clip could not be

@@ -332,7 +332,7 @@ void OverlayManager::catFailedToLoad(const QString& why)
 void OverlayManager::reloadCat()
 {
     pacing_.stop();
-    cat_.release();
+    cat_.retire();
     installRenderer();
     present();
     startClock();

@@ -265,14 +265,11 @@ void ClipCatRenderer::attach(QWidget& host)
     m_views.attach(host);
 }
 
-void ClipCatRenderer::retire(std::unique_ptr<ClipCatRenderer> renderer)
+void ClipCatRenderer::deleteWhenIdle()
 {
-    if (!renderer) {
-        return;
-    }
-    renderer->detach();
-    ClipCatRenderer* retired = renderer.release();
-    retired->m_supply.whenDecodesEnd([retired] { delete retired; });
+    // On the GUI thread, dropping the decodes not yet begun: the caller does
+    // not wait for a decode it no longer wants.
+    m_supply.whenDecodesEnd([this] { delete this; });
 }
 
 void ClipCatRenderer::detach()

@@ -60,11 +60,6 @@ public:
                                                  ClipDecoder decoder, Loading loading);
     ~ClipCatRenderer() override;
 
-    // Detaches the renderer and deletes it on the GUI thread once the decode
-    // under way on its thread is over, dropping the decodes not yet begun,
-    // so that the caller does not wait for a decode it no longer wants.
-    static void retire(std::unique_ptr<ClipCatRenderer> renderer);
-
     // Told of showing, ready and failed, on the GUI thread.
     std::function<void(LoadState)> onLoad;
     // The desktop's wish for less motion, asked on every use.
@@ -156,6 +151,9 @@ public:
     double clock() const { return m_clockTime; }
     // The playing clip's rate now: its speed, landing and hurry.
     double playbackRate(const DecodedClip& clip) const;
+
+protected:
+    void deleteWhenIdle() override;
 
 private:
     ClipCatRenderer(ClipLibrary library, double standHeight, double backingScale, ClipDecoder decoder, Clip restClip);

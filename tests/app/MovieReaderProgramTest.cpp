@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 namespace nemi {
 namespace {
@@ -92,6 +93,23 @@ protected:
                 .builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
     }
 
+    // A made cat of the built-in cat's clips, copied, with no key frame.
+    static void addCopiedCat(LiveApp& app)
+    {
+        const QDir made(app.catStore().userRoot().toLocalFile());
+        ASSERT_TRUE(made.mkpath(QStringLiteral("copied/Clips")));
+        const QDir builtIn(QStringLiteral(NEMI_BUILT_IN_PETS "/vantel-cat/Clips"));
+        for (const QString& name : builtIn.entryList(QDir::Files)) {
+            ASSERT_TRUE(QFile::copy(builtIn.filePath(name), made.filePath(QStringLiteral("copied/Clips/") + name)));
+        }
+        QFile json(made.filePath(QStringLiteral("copied/cat.json")));
+        ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+        json.write(R"({"id":"copied","name":"Copied","source":"generated"})");
+        json.close();
+        app.catStore().reload();
+        ASSERT_TRUE(app.catStore().cat(QStringLiteral("copied")));
+    }
+
     // The lines that speak of the movie reader, as the cats' log says them.
     std::vector<QString> readerLines() const
     {
@@ -142,6 +160,41 @@ TEST_F(MovieReaderProgramTest, AtStartUpAHungReaderLeavesThePlaceholderAtOnceAnd
     EXPECT_EQ(readerLines().back(), QStringLiteral("The movie reader answers again."));
 }
 
+// Another cat is picked while the desktop cat's first clip is being read by
+// a reader that hangs: the cat on the desktop changes at once, the one it
+// replaces left to its reader, and the new one stands as the placeholder
+// once readers are given up, until the reader answers again.
+TEST_F(MovieReaderProgramTest, ACatPickedWhileTheReaderHangsOnTheLastOneChangesAtOnce)
+{
+    readerDoes("hang");
+    const std::unique_ptr<LiveApp> app = launchWithStandIn();
+    ASSERT_NO_FATAL_FAILURE(addCopiedCat(*app));
+    const OverlayManager& overlay = app->overlay();
+    const std::uint64_t first = overlay.catSlot().generation();
+    ASSERT_FALSE(overlay.showsPlaceholder()) << "the reader was not waited on for the first clip";
+
+    GuiHeartbeat heartbeat;
+    app->catStore().setActiveID(QStringLiteral("copied"));
+    ASSERT_TRUE(processEventsUntil([&] { return overlay.catSlot().generation() != first; }));
+    EXPECT_LT(heartbeat.longestGap(), waitedOnReader) << "the GUI thread waited on the reader";
+    ASSERT_TRUE(processEventsUntil([&] { return overlay.showsPlaceholder(); },
+        static_cast<int>(std::chrono::milliseconds(readerDeadline + readerSlack).count())));
+    EXPECT_LT(heartbeat.longestGap(), waitedOnReader);
+    EXPECT_EQ(readerLines().size(), 1U);
+
+    readerDoes("real");
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            const auto* cat = dynamic_cast<const ClipCatRenderer*>(overlay.cat());
+            return cat && cat->picture() == CatPicture::full;
+        },
+        static_cast<int>(
+            std::chrono::milliseconds(DecoderProcesses::patient.firstRetry + readerDeadline + catDecodes).count())));
+    EXPECT_TRUE(overlay.catSlot().library()->directory().toLocalFile().contains(QLatin1String("/copied")))
+        << "the cat picked";
+    EXPECT_LT(heartbeat.longestGap(), waitedOnReader);
+}
+
 // The Cats tab opens a made cat whose clip lengths were never read, and
 // whose card picture must be read from a movie, while the reader hangs: the
 // tab turns on, the card keeps its mark, and the preview's stage says it
@@ -151,19 +204,7 @@ TEST_F(MovieReaderProgramTest, TheCatsTabOpensAPackWithUnknownLengthsWhileTheRea
 {
     readerDoes("hang");
     const std::unique_ptr<LiveApp> app = launchWithStandIn();
-    // A made cat of its own clips, copied, with no key frame.
-    const QDir made(app->catStore().userRoot().toLocalFile());
-    ASSERT_TRUE(made.mkpath(QStringLiteral("copied/Clips")));
-    const QDir builtIn(QStringLiteral(NEMI_BUILT_IN_PETS "/vantel-cat/Clips"));
-    for (const QString& name : builtIn.entryList(QDir::Files)) {
-        ASSERT_TRUE(QFile::copy(builtIn.filePath(name), made.filePath(QStringLiteral("copied/Clips/") + name)));
-    }
-    QFile json(made.filePath(QStringLiteral("copied/cat.json")));
-    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
-    json.write(R"({"id":"copied","name":"Copied","source":"generated"})");
-    json.close();
-    app->catStore().reload();
-    ASSERT_TRUE(app->catStore().cat(QStringLiteral("copied")));
+    ASSERT_NO_FATAL_FAILURE(addCopiedCat(*app));
 
     GuiHeartbeat heartbeat;
     const std::chrono::steady_clock::time_point opened = std::chrono::steady_clock::now();
