@@ -40,6 +40,12 @@ protected:
     ~ProgramTest() override;
     void SetUp() override;
 
+    // What the check of a made cat's clips may take, as it is kept and again
+    // as it goes on the desktop: every clip's first frame read through a
+    // movie reader, which the sanitizers' build on a loaded machine
+    // stretches to many seconds.
+    static constexpr int clipsCheckedMs = 60000;
+
     // What the session bus may start on demand: nothing, unless a suite needs
     // more (the AT-SPI bus for computer use).
     virtual PrivateSessionBus::Services busServices() const { return PrivateSessionBus::Services::none; }

@@ -144,13 +144,13 @@ TEST_F(HomeFocusProgramTest, ClickingThroughMakingACatLeavesNoRingAndTabShowsOne
     ASSERT_TRUE(processEventsUntil([&] { return shownStep<ClipsView>(*window); }, 10000));
     expectNoRing(*window, "Bring it to life");
     while (workshop.advance(id, standin::CatWorkshop::Announce::push)) { }
-    ASSERT_TRUE(processEventsUntil([&] { return shownStep<FinishedView>(*window); }, 20000));
+    ASSERT_TRUE(processEventsUntil([&] { return shownStep<FinishedView>(*window); }, clipsCheckedMs));
     expectNoRing(*window, "the cat was made");
 
     // The new cat goes on the desktop once its clips read, and the way on
     // is then "See my cats".
     NemiPillButton& seeMyCats = shownStep<FinishedView>(*window)->primaryButton();
-    ASSERT_TRUE(processEventsUntil([&] { return seeMyCats.text() == u"See my cats"; }, 10000))
+    ASSERT_TRUE(processEventsUntil([&] { return seeMyCats.text() == u"See my cats"; }, clipsCheckedMs))
         << seeMyCats.text().toStdString();
     click(seeMyCats);
     ASSERT_TRUE(processEventsUntil([&] { return app.model().tab() == HomeTab::cats; }));

@@ -412,7 +412,7 @@ TEST_F(HomeLayoutProgramTest, EveryPaneStepAndSheetShowsItsTextsAndKeepsItsButto
     });
     while (workshop.advance(id, standin::CatWorkshop::Announce::push)) {
     }
-    ASSERT_TRUE(processEventsUntil([&] { return shownStep<FinishedView>(*window); }, 20000));
+    ASSERT_TRUE(processEventsUntil([&] { return shownStep<FinishedView>(*window); }, clipsCheckedMs));
     audit(app, *window, QStringLiteral("create-finished"), [&] {
         FinishedView* finished = shownStep<FinishedView>(*window);
         return std::vector<QWidget*>{&finished->primaryButton(), &finished->secondaryButton()};

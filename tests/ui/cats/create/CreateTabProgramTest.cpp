@@ -288,14 +288,14 @@ TEST_F(CreateTabProgramTest, PushesAndTheFourSecondPollCarryTheNewCatFromItsPose
     // without the account's token, and the tab shows it finished.
     workshop.advance(id, standin::CatWorkshop::Announce::push);
     const QString catID = *workshop.job(id)->catId;
-    ASSERT_TRUE(processEventsUntil([&] { return tab->content() == CreateFlow::Content::finished; }, 20000));
+    ASSERT_TRUE(processEventsUntil([&] { return tab->content() == CreateFlow::Content::finished; }, clipsCheckedMs));
     auto* finished = qobject_cast<FinishedView*>(tab->contentView());
     ASSERT_NE(finished, nullptr);
     EXPECT_EQ(finished->cat().id, catID);
     EXPECT_EQ(finished->cat().name, QStringLiteral("Mochi"));
     ASSERT_TRUE(app.catStore().cat(catID).has_value());
     // Once its clips are read again, off the GUI thread.
-    EXPECT_TRUE(processEventsUntil([&] { return app.catStore().activeID() == catID; }))
+    EXPECT_TRUE(processEventsUntil([&] { return app.catStore().activeID() == catID; }, clipsCheckedMs))
         << "it takes the built-in cat's place on the desktop";
     const auto downloads = std::ranges::count_if(service->requests(), [](const StandInService::Request& request) {
         return request.path.startsWith(u"/files/");
