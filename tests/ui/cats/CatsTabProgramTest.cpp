@@ -77,7 +77,7 @@ TEST_F(CatsTabProgramTest, TheTabShowsTheProgramsCatsLiveAndAdoptsThroughTheProg
     ASSERT_TRUE(twin.has_value());
     tab.adopt(*twin);
     // A made cat's clips are read first, off the GUI thread.
-    ASSERT_TRUE(processEventsUntil([&] { return app.catStore().activeID() == twin->id; }));
+    ASSERT_TRUE(processEventsUntil([&] { return app.catStore().activeID() == twin->id; }, clipsCheckedMs));
     bool turned = false;
     // Reloads wait for a later turn of the event loop; this runs after them.
     QMetaObject::invokeMethod(&tab, [&turned] { turned = true; }, Qt::QueuedConnection);

@@ -64,7 +64,7 @@ class UnplayableCatProgramTest : public test::ProgramTest {
 protected:
     QString madeCats(LiveApp& app) const { return app.catStore().userRoot().toLocalFile(); }
 
-    // The tab once it shows the content.
+    // The tab once it shows the content; the finished cat comes after its clip check.
     static CreateTab* createTabShowing(LiveApp& app, CreateFlow::Content content)
     {
         CreateTab* tab = nullptr;
@@ -73,7 +73,7 @@ protected:
                 tab = app.home().window() ? app.home().window()->findChild<CreateTab*>() : nullptr;
                 return tab && tab->isVisible() && tab->content() == content;
             },
-            20000);
+            clipsCheckedMs);
         return shown ? tab : nullptr;
     }
 
@@ -151,7 +151,7 @@ TEST_F(UnplayableCatProgramTest, TheCreateTabsCatWhoseClipsDoNotPlayIsTurnedAway
     workshop.serveMovies(standin::CatWorkshop::Movies::whole);
     press(*tab->notice()->actionButton());
     ASSERT_NE(createTabShowing(app, CreateFlow::Content::finished), nullptr);
-    EXPECT_TRUE(processEventsUntil([&] { return app.catStore().activeID() == catID; }));
+    EXPECT_TRUE(processEventsUntil([&] { return app.catStore().activeID() == catID; }, clipsCheckedMs));
     EXPECT_EQ(tab->notice(), nullptr);
 }
 
