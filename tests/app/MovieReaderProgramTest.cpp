@@ -110,6 +110,20 @@ protected:
         ASSERT_TRUE(app.catStore().cat(QStringLiteral("copied")));
     }
 
+    // The reader answers from its next start: true once the desktop cat
+    // shows whole, after the program's next try and the cat's first burst.
+    bool catShowsOnceTheReaderAnswers(const OverlayManager& overlay)
+    {
+        readerDoes("real");
+        return processEventsUntil(
+            [&] {
+                const auto* cat = dynamic_cast<const ClipCatRenderer*>(overlay.cat());
+                return cat && cat->picture() == CatPicture::full;
+            },
+            static_cast<int>(
+                std::chrono::milliseconds(DecoderProcesses::patient.firstRetry + readerDeadline + catDecodes).count()));
+    }
+
     // The lines that speak of the movie reader, as the cats' log says them.
     std::vector<QString> readerLines() const
     {
@@ -147,14 +161,7 @@ TEST_F(MovieReaderProgramTest, AtStartUpAHungReaderLeavesThePlaceholderAtOnceAnd
         << lines.front().toStdString();
 
     // The fault passes: at the next try the reader answers, and the cat shows.
-    readerDoes("real");
-    ASSERT_TRUE(processEventsUntil(
-        [&] {
-            const auto* cat = dynamic_cast<const ClipCatRenderer*>(overlay.cat());
-            return cat && cat->picture() == CatPicture::full;
-        },
-        static_cast<int>(
-            std::chrono::milliseconds(DecoderProcesses::patient.firstRetry + readerDeadline + catDecodes).count())));
+    ASSERT_TRUE(catShowsOnceTheReaderAnswers(overlay));
     EXPECT_FALSE(overlay.showsPlaceholder());
     EXPECT_LT(heartbeat.longestGap(), waitedOnReader);
     EXPECT_EQ(readerLines().back(), QStringLiteral("The movie reader answers again."));
@@ -182,14 +189,7 @@ TEST_F(MovieReaderProgramTest, ACatPickedWhileTheReaderHangsOnTheLastOneChangesA
     EXPECT_LT(heartbeat.longestGap(), waitedOnReader);
     EXPECT_EQ(readerLines().size(), 1U);
 
-    readerDoes("real");
-    ASSERT_TRUE(processEventsUntil(
-        [&] {
-            const auto* cat = dynamic_cast<const ClipCatRenderer*>(overlay.cat());
-            return cat && cat->picture() == CatPicture::full;
-        },
-        static_cast<int>(
-            std::chrono::milliseconds(DecoderProcesses::patient.firstRetry + readerDeadline + catDecodes).count())));
+    ASSERT_TRUE(catShowsOnceTheReaderAnswers(overlay));
     EXPECT_TRUE(overlay.catSlot().library()->directory().toLocalFile().contains(QLatin1String("/copied")))
         << "the cat picked";
     EXPECT_LT(heartbeat.longestGap(), waitedOnReader);
