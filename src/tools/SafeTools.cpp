@@ -143,22 +143,12 @@ std::optional<QString> SafeTools::safePath(const std::optional<QString>& given, 
     if (!given) {
         return std::nullopt;
     }
-    QString path = given->trimmed();
     // A NUL would end the path early where the system reads it, so the
     // system would act on another path than the one checked.
-    if (path.isEmpty() || path.contains(QChar(u'\0'))) {
+    if (given->trimmed().isEmpty() || given->contains(QChar(u'\0'))) {
         return std::nullopt;
     }
-    const QString home = m_workspace.home();
-    if (path == u"~") {
-        path = home;
-    } else if (path.startsWith(u"~/")) {
-        path = home + path.sliced(1);
-    }
-    if (!path.startsWith(u'/')) {
-        path = home + u'/' + path;
-    }
-    path = PosixFiles::normalized(path);
+    const QString path = HomePaths::absolute(*given, m_workspace.home());
     std::optional<QString> resolved;
     if (followLinks || path == u"/") {
         resolved = PosixFiles::resolved(path);

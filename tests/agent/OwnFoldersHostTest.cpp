@@ -38,9 +38,10 @@ protected:
         write(u"Downloads/a.txt"_s, "a");
         QDir().mkpath(files.at(u"Documents"_s));
         QFile::link(files.at(u"config/Nemi"_s), files.at(u"settings"_s));
-        session.host().execute
-            = [this](const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel,
-                  DeviceToolHost::Completion done) { router.router().run(invocation, std::move(cancel), std::move(done)); };
+        session.host().execute = [this](const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel,
+                                     DeviceToolHost::Completion done) {
+            router.router().run(invocation, std::move(cancel), std::move(done));
+        };
     }
 
     void write(const QString& relative, const char* text)
@@ -94,15 +95,17 @@ protected:
 
     static JSONValue move(const char* from, const char* to)
     {
-        return JSONValue(args({{"from", JSONValue(QString::fromUtf8(from))}, {"to", JSONValue(QString::fromUtf8(to))}}));
+        return JSONValue(
+            args({{"from", JSONValue(QString::fromUtf8(from))}, {"to", JSONValue(QString::fromUtf8(to))}}));
     }
 
     TempHomeTools files;
     FakePermissionProbes probes;
     PermissionCenter permissions{defaults, probes};
     RecordingTransport transport;
-    LiveToolRouter router{{files.tools, files.workspace, PolicyEngine::defaultBlocklist(), nullptr, {},
-        AppIdAliases::canonical, {}, [this](std::function<void()> work) { queues.executor.post(std::move(work)); }, {}}};
+    LiveToolRouter router{
+        {files.tools, files.workspace, PolicyEngine::defaultBlocklist(), nullptr, {}, AppIdAliases::canonical, {},
+            [this](std::function<void()> work) { queues.executor.post(std::move(work)); }, {}}};
     AgentSession session{[this] {
         AgentSession::Parts parts = sessionParts(
             NemiAPI{}, transport, DeviceEnvironment::Desktop{defaults, permissions, files.tools, {}, {}}, files.home);
@@ -132,15 +135,17 @@ TEST_F(OwnFoldersHostTest, EveryChangeIsRefusedBeforeAnyCardAndNothingChanges)
         {"copy_file", args({{"from", text("~/Downloads/Nemi.conf")}, {"to", text("~/settings/")}}), settings},
         {"copy_file", args({{"from", text("~/Downloads/Nemi.conf")}, {"to", text("~/Documents/../config/Nemi")}}),
             settings},
-        {"move_file", args({{"from", text("~/data/VantelPet/action-log.jsonl")}, {"to", text("~/Documents")}}), actionLog},
+        {"move_file", args({{"from", text("~/data/VantelPet/action-log.jsonl")}, {"to", text("~/Documents")}}),
+            actionLog},
         {"move_file", args({{"from", text("~/settings/Nemi.conf")}, {"to", text("~/Documents")}}), settings},
         {"rename_file", args({{"path", text("~/data/VantelPet/Cats/tabby")}, {"new_name", text("tabby-old")}}), cats},
         {"make_folder", args({{"path", text("~/data/VantelPet/Cats/.tabby.staging-2")}}), cats},
         {"trash_file", args({{"path", text("~/data/VantelPet/Cats/.tabby.staging-1")}}), cats},
         {"trash_file", args({{"path", text("~/data")}}), cats},
         {"move_files",
-            args({{"moves", JSONArray{move("~/Downloads/a.txt", "~/Documents/"),
-                                move("~/Downloads/Nemi.conf", "~/config/Nemi/")}}}),
+            args({{"moves",
+                JSONArray{
+                    move("~/Downloads/a.txt", "~/Documents/"), move("~/Downloads/Nemi.conf", "~/config/Nemi/")}}}),
             settings},
     };
     const QStringList before = everything();
@@ -156,9 +161,9 @@ TEST_F(OwnFoldersHostTest, EveryChangeIsRefusedBeforeAnyCardAndNothingChanges)
         EXPECT_EQ(result->code, ToolOutcome::blocked) << c.tool << " #" << number;
         EXPECT_EQ(result->output, c.refusal) << c.tool << " #" << number;
         const std::vector<ActionLogEntry> rows = log.rows();
-        EXPECT_TRUE(std::ranges::any_of(rows, [&](const ActionLogEntry& row) {
-            return row.call == call.id && row.decision == u"blocked"_s;
-        })) << c.tool << " #" << number;
+        EXPECT_TRUE(std::ranges::any_of(
+            rows, [&](const ActionLogEntry& row) { return row.call == call.id && row.decision == u"blocked"_s; }))
+            << c.tool << " #" << number;
     }
     EXPECT_TRUE(approval.cards.empty()) << "no card asked";
     EXPECT_EQ(everything(), before);

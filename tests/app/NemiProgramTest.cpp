@@ -716,15 +716,7 @@ TEST_F(NemiProgramTest, ARenameOutOfItsFolderIsAnsweredInvalidArgsWithoutACard)
     const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
     ASSERT_TRUE(signIn(app, QStringLiteral("mia@example.test"))) << "not signed in with the socket open";
-
-    ChatBarController& bar = app.chatBar();
-    bar.show(std::nullopt);
-    ASSERT_TRUE(processEventsUntil([&] { return bar.phase() == ChatBarPhase::visible; }));
-    ChatBarSurface& surface = bar.view()->surface();
-    QWidget* field = surface.field().editor();
-    ASSERT_TRUE(processEventsUntil([&] { return field->hasFocus(); })) << "the field has the keyboard";
-    QTest::keyClicks(field, QStringLiteral("Please rename run.sh"));
-    QTest::keyClick(field, Qt::Key_Return);
+    ChatBarSurface& surface = askInTheChatBar(app, QStringLiteral("Please rename run.sh"));
 
     bool cardShown = false;
     const auto answered = [&] {
@@ -774,14 +766,7 @@ TEST_F(NemiProgramTest, NemisOwnSettingsAreNeitherTrashedNorReplacedAndTheSwitch
         LiveApp& app = *launched;
         ASSERT_FALSE(app.model().computerControl());
         ASSERT_TRUE(signIn(app, QStringLiteral("mia@example.test"))) << "not signed in with the socket open";
-        ChatBarController& bar = app.chatBar();
-        bar.show(std::nullopt);
-        ASSERT_TRUE(processEventsUntil([&] { return bar.phase() == ChatBarPhase::visible; }));
-        ChatBarSurface& surface = bar.view()->surface();
-        QWidget* field = surface.field().editor();
-        ASSERT_TRUE(processEventsUntil([&] { return field->hasFocus(); })) << "the field has the keyboard";
-        QTest::keyClicks(field, QStringLiteral("Please fix my settings"));
-        QTest::keyClick(field, Qt::Key_Return);
+        ChatBarSurface& surface = askInTheChatBar(app, QStringLiteral("Please fix my settings"));
 
         bool cardShown = false;
         const auto results = [&] {

@@ -4,6 +4,21 @@
 
 namespace nemi::HomePaths {
 
+QString normalized(QStringView absolutePath)
+{
+    QStringList kept;
+    for (const QStringView part : absolutePath.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == u"..") {
+            if (!kept.isEmpty()) {
+                kept.removeLast();
+            }
+        } else if (part != u".") {
+            kept.append(part.toString());
+        }
+    }
+    return u'/' + kept.join(u'/');
+}
+
 QString absolute(QStringView path, QStringView home)
 {
     QString text = path.trimmed().toString();
@@ -15,17 +30,7 @@ QString absolute(QStringView path, QStringView home)
     if (!text.startsWith(u'/')) {
         text = home.toString() + u'/' + text;
     }
-    QStringList kept;
-    for (const QString& part : text.split(u'/', Qt::SkipEmptyParts)) {
-        if (part == u"..") {
-            if (!kept.isEmpty()) {
-                kept.removeLast();
-            }
-        } else if (part != u".") {
-            kept.append(part);
-        }
-    }
-    return u'/' + kept.join(u'/');
+    return normalized(text);
 }
 
 QString shown(QStringView absolutePath, QStringView home)
