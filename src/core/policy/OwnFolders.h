@@ -21,8 +21,6 @@ public:
         QString path;
         // What Nemi keeps there, as the refusal names it ("settings").
         QString holds;
-
-        bool operator==(const Folder&) const = default;
     };
 
     // What a change reaches: the item it names, or also everything below it
@@ -41,10 +39,6 @@ public:
     // folder) is refused: the folder it reaches, named with the home folder
     // as "~". Nothing for any other path.
     std::optional<QString> refusal(QStringView path, QStringView home, Reach reach) const;
-
-    const std::vector<Folder>& folders() const { return m_folders; }
-
-    bool operator==(const OwnFolders&) const = default;
 
 private:
     std::vector<Folder> m_folders;
