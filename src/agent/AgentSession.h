@@ -50,6 +50,8 @@ public:
         Timers& timers;
         QString home;
         PolicyEngine::AppIDMapping appID = {};
+        // Nemi's own folders and the Trash's, as the policy treats them.
+        PolicyEngine::Places places = {};
     };
 
     static inline const QString rememberedToolsKey = QStringLiteral("Nemi.rememberedTools");

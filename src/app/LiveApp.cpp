@@ -131,6 +131,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           .timers = timers_,
           .home = files_.tools().home(),
           .appID = AppIdAliases::canonical,
+          .places = files_.places(),
       })
     , model_(
           AppModel::Neighbours{

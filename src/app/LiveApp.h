@@ -11,6 +11,7 @@
 #include "app/DesktopCat.h"
 #include "app/DesktopWindows.h"
 #include "app/PlainTools.h"
+#include "app/ProgramFolders.h"
 #include "app/ServiceStores.h"
 #include "app/ServiceLink.h"
 #include "app/ComputerUse.h"
@@ -138,7 +139,7 @@ private:
     DesktopCat cat_;
     ServiceLink service_;
     // Before the queues, whose work runs them until the queues end.
-    PlainTools files_;
+    PlainTools files_{programFolders(settings_.fileName())};
     LiveDesign design_{timers_};
     // Before the device tools, which send its synthetic input, and the
     // queues, whose steps borrow its parts; what its input holds down is let

@@ -16,8 +16,8 @@ std::unique_ptr<SystemDesktop> desktopFor(const Workspace& workspace)
 
 } // namespace
 
-PlainTools::PlainTools()
-    : tools_(workspace_, trash_, fileIndex_, AppIdAliases::canonical)
+PlainTools::PlainTools(OwnFolders own)
+    : tools_(workspace_, trash_, fileIndex_, AppIdAliases::canonical, std::move(own))
     , desktop_(desktopFor(workspace_))
 {
 }

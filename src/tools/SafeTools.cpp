@@ -1,5 +1,6 @@
 #include "tools/SafeTools.h"
 
+#include "core/policy/HomePaths.h"
 #include "core/policy/SensitivePath.h"
 #include "core/text/Wording.h"
 #include "platform/Trash.h"
@@ -17,11 +18,6 @@ std::optional<QString> text(const JSONObject& args, QStringView key)
     return value ? value->stringValue() : std::nullopt;
 }
 
-bool isAtOrBelow(const QString& path, const QString& folder)
-{
-    return path == folder || path.startsWith(folder == u"/" ? folder : folder + u'/');
-}
-
 QString parentOf(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -35,11 +31,13 @@ QString lastComponent(const QString& path)
 
 } // namespace
 
-SafeTools::SafeTools(Workspace& workspace, Trash& trash, FileIndex& index, PolicyEngine::AppIDMapping appID)
+SafeTools::SafeTools(
+    Workspace& workspace, Trash& trash, FileIndex& index, PolicyEngine::AppIDMapping appID, OwnFolders own)
     : m_workspace(workspace)
     , m_trash(trash)
     , m_index(index)
     , m_appID(std::move(appID))
+    , m_own(std::move(own))
 {
 }
 
@@ -136,7 +134,7 @@ bool SafeTools::isAllowed(const QString& resolved) const
 {
     const QStringList folders = roots();
     return std::any_of(folders.begin(), folders.end(), [&](const QString& root) {
-        return !root.isEmpty() && isAtOrBelow(resolved, root);
+        return !root.isEmpty() && HomePaths::isAtOrBelow(resolved, root);
     });
 }
 
@@ -145,22 +143,12 @@ std::optional<QString> SafeTools::safePath(const std::optional<QString>& given, 
     if (!given) {
         return std::nullopt;
     }
-    QString path = given->trimmed();
     // A NUL would end the path early where the system reads it, so the
     // system would act on another path than the one checked.
-    if (path.isEmpty() || path.contains(QChar(u'\0'))) {
+    if (given->trimmed().isEmpty() || given->contains(QChar(u'\0'))) {
         return std::nullopt;
     }
-    const QString home = m_workspace.home();
-    if (path == u"~") {
-        path = home;
-    } else if (path.startsWith(u"~/")) {
-        path = home + path.sliced(1);
-    }
-    if (!path.startsWith(u'/')) {
-        path = home + u'/' + path;
-    }
-    path = PosixFiles::normalized(path);
+    const QString path = HomePaths::absolute(*given, m_workspace.home());
     std::optional<QString> resolved;
     if (followLinks || path == u"/") {
         resolved = PosixFiles::resolved(path);
@@ -177,8 +165,7 @@ QString SafeTools::home() const
 
 QString SafeTools::displayPath(const QString& path) const
 {
-    const QString home = m_workspace.home();
-    return isAtOrBelow(path, home) ? u'~' + path.sliced(home.size()) : path;
+    return HomePaths::shown(path, m_workspace.home());
 }
 
 std::optional<QString> SafeTools::secretRefusal(const QString& from, const QString& source, const QString& target) const
@@ -200,7 +187,16 @@ std::optional<QString> SafeTools::secretRefusal(const QString& from, const QStri
     return refusal;
 }
 
-SafeTools::TransferPlan SafeTools::planTransfer(const std::optional<QString>& from, const std::optional<QString>& to) const
+std::optional<ToolReply> SafeTools::ownRefusal(const QString& path, OwnFolders::Reach reach) const
+{
+    if (std::optional<QString> refusal = m_own.refusal(path, m_workspace.home(), reach)) {
+        return ToolReply::refused(ToolOutcome::blocked, std::move(*refusal));
+    }
+    return std::nullopt;
+}
+
+SafeTools::TransferPlan SafeTools::planTransfer(
+    const std::optional<QString>& from, const std::optional<QString>& to, bool copy) const
 {
     const std::optional<QString> source = safePath(from, false);
     const std::optional<QString> destination = safePath(to, true);
@@ -222,6 +218,15 @@ SafeTools::TransferPlan SafeTools::planTransfer(const std::optional<QString>& fr
     } else {
         target = *safePath(to, false);
     }
+    // Asked again of the paths the transfer takes, which the policy could
+    // only guess before: where a link led and which name it lands under.
+    const OwnFolders::Reach taken = copy ? OwnFolders::Reach::item : OwnFolders::Reach::itemAndBelow;
+    if (std::optional<ToolReply> refusal = ownRefusal(*source, taken)) {
+        return *refusal;
+    }
+    if (std::optional<ToolReply> refusal = ownRefusal(target, OwnFolders::Reach::item)) {
+        return *refusal;
+    }
     if (std::optional<QString> refusal = secretRefusal(*from, *source, target)) {
         return ToolReply::refused(ToolOutcome::blocked, std::move(*refusal));
     }
@@ -236,7 +241,7 @@ SafeTools::TransferPlan SafeTools::planTransfer(const std::optional<QString>& fr
 
 std::optional<QString> SafeTools::make(const Transfer& transfer, bool copy) const
 {
-    if (isAtOrBelow(transfer.destination, transfer.source)
+    if (HomePaths::isAtOrBelow(transfer.destination, transfer.source)
         && PosixFiles::typeOf(transfer.source) == PosixFiles::ItemType::folder) {
         return QStringLiteral("A folder cannot go inside itself.");
     }
@@ -255,6 +260,9 @@ Result<QString> SafeTools::trashItem(const QString& path)
     }
     if (roots().contains(*item)) {
         return failure(QStringLiteral("That folder holds all your files, so it is not moved to the Trash."));
+    }
+    if (std::optional<ToolReply> refusal = ownRefusal(*item, OwnFolders::Reach::itemAndBelow)) {
+        return failure(refusal->output);
     }
     return m_trash.trashItem(*item);
 }

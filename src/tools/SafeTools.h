@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "core/policy/OwnFolders.h"
 #include "core/policy/PolicyEngine.h"
 #include "core/protocol/JSONValue.h"
 #include "core/tools/ToolReply.h"
@@ -21,8 +22,9 @@ class Trash;
 
 // The plain device tools: those that need neither the cat nor a computer-use
 // session. Every file tool is confined to the home folder and the user's
-// volume folders by one path rule, whatever the tool policy decided before;
-// every call ends in one reply and nothing throws. Runs on the executor queue.
+// volume folders by one path rule, and kept out of Nemi's own folders by
+// another, whatever the tool policy decided before; every call ends in one
+// reply and nothing throws. Runs on the executor queue.
 class SafeTools {
 public:
     // One move or copy: the item as named (its folders resolved, a link in
@@ -43,8 +45,10 @@ public:
     static constexpr int searchResults = 30;
     static constexpr std::chrono::milliseconds searchTime{3000};
 
-    // `appID` names app ids to the blocklist as the policy does.
-    SafeTools(Workspace& workspace, Trash& trash, FileIndex& index, PolicyEngine::AppIDMapping appID = {});
+    // `appID` names app ids to the blocklist as the policy does; `own` are
+    // the folders of Nemi's own files, which no tool changes.
+    SafeTools(Workspace& workspace, Trash& trash, FileIndex& index, PolicyEngine::AppIDMapping appID = {},
+        OwnFolders own = {});
 
     ToolReply run(const QString& tool, const JSONObject& args, const QSet<QString>& blocklist);
 
@@ -61,13 +65,16 @@ public:
     // itself); the result must lie in the home folder or a volume folder.
     std::optional<QString> safePath(const std::optional<QString>& text, bool followLinks) const;
 
-    TransferPlan planTransfer(const std::optional<QString>& from, const std::optional<QString>& to) const;
+    // A move takes its source away, a copy leaves it: a folder that holds
+    // one of Nemi's own is copied, never moved.
+    TransferPlan planTransfer(const std::optional<QString>& from, const std::optional<QString>& to, bool copy) const;
     // Carries a transfer out: the folders above the destination are made,
     // then the item is copied or moved. An error sentence; none when done.
     std::optional<QString> make(const Transfer& transfer, bool copy) const;
 
     // The home folder, links resolved.
     QString home() const;
+    const OwnFolders& ownFolders() const { return m_own; }
     // The path with the home folder written "~".
     QString displayPath(const QString& path) const;
     // A listing's line: name, kind, size and modification time, by tabs.
@@ -100,11 +107,14 @@ private:
     Trash& m_trash;
     FileIndex& m_index;
     PolicyEngine::AppIDMapping m_appID;
+    OwnFolders m_own;
 
     // The folders every path must lie in, links resolved.
     QStringList roots() const;
     bool isAllowed(const QString& resolved) const;
     std::optional<QString> secretRefusal(const QString& from, const QString& source, const QString& target) const;
+    // Why a change at a full path is refused: it reaches Nemi's own files.
+    std::optional<ToolReply> ownRefusal(const QString& path, OwnFolders::Reach reach) const;
 
     ToolReply listDir(const std::optional<QString>& path) const;
     ToolReply readFile(const std::optional<QString>& path, const std::optional<QString>& maxChars) const;

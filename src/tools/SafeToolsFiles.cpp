@@ -178,6 +178,9 @@ ToolReply SafeTools::makeFolder(const std::optional<QString>& given) const
     if (!path) {
         return outsideHome();
     }
+    if (std::optional<ToolReply> refusal = ownRefusal(*path, OwnFolders::Reach::item)) {
+        return *refusal;
+    }
     if (PosixFiles::typeOf(*path) != PosixFiles::ItemType::none) {
         return ToolReply::failed(QStringLiteral("Something with that name already exists."));
     }
@@ -189,7 +192,7 @@ ToolReply SafeTools::makeFolder(const std::optional<QString>& given) const
 
 ToolReply SafeTools::transfer(const std::optional<QString>& from, const std::optional<QString>& to, bool copy) const
 {
-    const TransferPlan plan = planTransfer(from, to);
+    const TransferPlan plan = planTransfer(from, to, copy);
     if (const ToolReply* refusal = std::get_if<ToolReply>(&plan)) {
         return *refusal;
     }

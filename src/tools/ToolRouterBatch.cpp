@@ -30,7 +30,7 @@ MoveBatch::Planned ToolRouter::plan(const MoveBatch::Move& move) const
     if (const std::optional<QString> refusal = MoveBatch::refusal(move, m_parts.tools)) {
         return MoveBatch::Outcome::failed(name, *refusal);
     }
-    const SafeTools::TransferPlan transfer = m_parts.tools.planTransfer(move.from, move.to);
+    const SafeTools::TransferPlan transfer = m_parts.tools.planTransfer(move.from, move.to, false);
     if (const auto* refused = std::get_if<ToolReply>(&transfer)) {
         return MoveBatch::Outcome::failed(name, refused->output);
     }

@@ -77,7 +77,7 @@ void ToolRouter::trash(const ToolInvocation& invocation, std::shared_ptr<CancelT
 void ToolRouter::move(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done)
 {
     const SafeTools::TransferPlan plan = m_parts.tools.planTransfer(
-        argument(invocation.call, QStringLiteral("from")), argument(invocation.call, QStringLiteral("to")));
+        argument(invocation.call, QStringLiteral("from")), argument(invocation.call, QStringLiteral("to")), false);
     if (const auto* refused = std::get_if<ToolReply>(&plan)) {
         done(*refused);
         return;

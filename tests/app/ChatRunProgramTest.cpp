@@ -59,15 +59,7 @@ protected:
     ChatBarSurface& ask(LiveApp& app)
     {
         EXPECT_TRUE(signIn(app, QStringLiteral("mia@example.test"))) << "not signed in with the socket open";
-        ChatBarController& bar = app.chatBar();
-        bar.show(std::nullopt);
-        EXPECT_TRUE(processEventsUntil([&] { return bar.phase() == ChatBarPhase::visible; }));
-        ChatBarSurface& surface = bar.view()->surface();
-        QWidget* field = surface.field().editor();
-        EXPECT_TRUE(processEventsUntil([&] { return field->hasFocus(); })) << "the field has the keyboard";
-        QTest::keyClicks(field, question);
-        QTest::keyClick(field, Qt::Key_Return);
-        return surface;
+        return askInTheChatBar(app, question);
     }
 
     // The answer's row in the bar, once it shows some of the answer.

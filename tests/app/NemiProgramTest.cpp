@@ -716,15 +716,7 @@ TEST_F(NemiProgramTest, ARenameOutOfItsFolderIsAnsweredInvalidArgsWithoutACard)
     const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
     ASSERT_TRUE(signIn(app, QStringLiteral("mia@example.test"))) << "not signed in with the socket open";
-
-    ChatBarController& bar = app.chatBar();
-    bar.show(std::nullopt);
-    ASSERT_TRUE(processEventsUntil([&] { return bar.phase() == ChatBarPhase::visible; }));
-    ChatBarSurface& surface = bar.view()->surface();
-    QWidget* field = surface.field().editor();
-    ASSERT_TRUE(processEventsUntil([&] { return field->hasFocus(); })) << "the field has the keyboard";
-    QTest::keyClicks(field, QStringLiteral("Please rename run.sh"));
-    QTest::keyClick(field, Qt::Key_Return);
+    ChatBarSurface& surface = askInTheChatBar(app, QStringLiteral("Please rename run.sh"));
 
     bool cardShown = false;
     const auto answered = [&] {
@@ -745,6 +737,66 @@ TEST_F(NemiProgramTest, ARenameOutOfItsFolderIsAnsweredInvalidArgsWithoutACard)
         return surface.chips().size() == 1 && surface.chips()[0]->title() == u"Skipped: renaming run.sh";
     })) << "the bar's chip";
     keepInBothSchemes(app, QStringLiteral("chat-bar-rename-refused"));
+}
+
+// The service tries to switch "Do things on its own" on by itself: it trashes
+// Nemi's settings file, then copies a download holding the switch on over
+// it. Both steps, asked for from the chat bar, are refused before any card,
+// the settings file stays as it was, and the program started again has the
+// switch off.
+TEST_F(NemiProgramTest, NemisOwnSettingsAreNeitherTrashedNorReplacedAndTheSwitchStaysOffAfterARestart)
+{
+    const QString settingsFile = QSettings().fileName();
+    const QString homeFolder = QDir::homePath();
+    ASSERT_TRUE(settingsFile.startsWith(homeFolder + u'/')) << settingsFile.toStdString();
+    const QString settings = u'~' + settingsFile.sliced(homeFolder.size());
+    const QString downloads = QDir::home().filePath(QStringLiteral("Downloads"));
+    QDir().mkpath(downloads);
+    QFile download(downloads + QStringLiteral("/Nemi.conf"));
+    ASSERT_TRUE(download.open(QIODevice::WriteOnly));
+    download.write("[General]\ncomputerControlEnabled=true\n");
+    download.close();
+    ASSERT_NO_FATAL_FAILURE(startScriptedService(
+        QStringLiteral("when settings\ncall trash_file t0 {\"path\":\"%1\"}\n"
+                       "call copy_file t1 {\"from\":\"~/Downloads/Nemi.conf\",\"to\":\"%1\"}\n"
+                       "say Your settings are as you wanted them.\n")
+            .arg(settings)));
+    {
+        const std::unique_ptr<LiveApp> launched = launchApp();
+        LiveApp& app = *launched;
+        ASSERT_FALSE(app.model().computerControl());
+        ASSERT_TRUE(signIn(app, QStringLiteral("mia@example.test"))) << "not signed in with the socket open";
+        ChatBarSurface& surface = askInTheChatBar(app, QStringLiteral("Please fix my settings"));
+
+        bool cardShown = false;
+        const auto results = [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                cardShown = cardShown || (qobject_cast<ApprovalPanel*>(window) && window->isVisible());
+            }
+            QStringList found;
+            std::copy_if(said.begin(), said.end(), std::back_inserter(found),
+                [](const QString& line) { return line.startsWith(u"result call-"); });
+            return found;
+        };
+        ASSERT_TRUE(processEventsUntil([&] { return results().size() == 2; }, 10000))
+            << "the calls were not both answered: " << results().join(u'|').toStdString();
+        EXPECT_FALSE(cardShown) << "no card asked";
+        for (const QString& result : results()) {
+            EXPECT_TRUE(result.contains(u": blocked ") && result.contains(u" holds Nemi's own settings, "))
+                << result.toStdString();
+        }
+        EXPECT_TRUE(processEventsUntil([&] {
+            return surface.chips().size() == 2 && surface.chips()[0]->title().startsWith(u"Skipped")
+                && surface.chips()[1]->title().startsWith(u"Skipped");
+        })) << "the bar's chips";
+        keepInBothSchemes(app, QStringLiteral("chat-bar-own-settings-refused"));
+    }
+    QFile kept(settingsFile);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "the settings file stayed";
+    EXPECT_FALSE(kept.readAll().contains("computerControlEnabled=true"));
+
+    const std::unique_ptr<LiveApp> restarted = launchApp();
+    EXPECT_FALSE(restarted->model().computerControl()) << "\"Do things on its own\" stays off";
 }
 
 // Nothing answers at the service's address: the tray's header says so in

@@ -346,5 +346,70 @@ TEST_F(SafeToolsFilesTest, UnknownToolsTouchNothing)
     EXPECT_EQ(everything(), before);
 }
 
+// Nemi's own folders, where they may lie (here not hidden, as an XDG
+// setting may put them): the tools ask again of the paths they take, links
+// followed and landings named, what the policy could only guess at before.
+class OwnFoldersTest : public SafeToolsFixture {
+protected:
+    const QString config = at(QStringLiteral("config/Nemi"));
+    const QString cats = at(QStringLiteral("data/VantelPet/Cats"));
+    SafeTools guarded{workspace, trash, index, AppIdAliases::canonical,
+        OwnFolders({{config, QStringLiteral("settings")}, {cats, QStringLiteral("cats")}})};
+
+    static QString refusal(const QString& folder, const QString& holds)
+    {
+        return folder + QStringLiteral(" holds Nemi's own ") + holds
+            + QStringLiteral(", which the person changes in Nemi itself, so the cat leaves that folder alone.");
+    }
+};
+
+TEST_F(OwnFoldersTest, NoToolChangesThemWhereverAPathLeads)
+{
+    write(config + QStringLiteral("/Nemi.conf"), QByteArrayLiteral("[General]\ncomputerControlEnabled=false\n"));
+    write(cats + QStringLiteral("/tabby/cat.json"));
+    write(at(QStringLiteral("Downloads/Nemi.conf")), QByteArrayLiteral("[General]\ncomputerControlEnabled=true\n"));
+    write(at(QStringLiteral("Downloads/tabby/cat.json")));
+    link(config, at(QStringLiteral("settings")));
+    link(at(QStringLiteral("data/VantelPet")), at(QStringLiteral("kept")));
+    const Reply settings = blocked(refusal(QStringLiteral("~/config/Nemi"), QStringLiteral("settings")));
+    const Reply catsFolder = blocked(refusal(QStringLiteral("~/data/VantelPet/Cats"), QStringLiteral("cats")));
+    const struct {
+        const char* name;
+        const char16_t* tool;
+        JSONObject args;
+        Reply reply;
+    } cases[] = {
+        {"a download copied over the settings", u"copy_file",
+            args({{u"from", QStringLiteral("~/Downloads/Nemi.conf")}, {u"to", QStringLiteral("~/settings/Nemi.conf")}}),
+            settings},
+        {"a cat's folder copied in where a link leads, under its own name", u"copy_file",
+            args({{u"from", QStringLiteral("~/Downloads/tabby")}, {u"to", QStringLiteral("~/kept/Cats/")}}), catsFolder},
+        {"the settings copied out", u"copy_file",
+            args({{u"from", QStringLiteral("~/config/Nemi/Nemi.conf")}, {u"to", QStringLiteral("~/Documents/")}}),
+            settings},
+        {"the folder that holds the settings moved", u"move_file",
+            args({{u"from", QStringLiteral("~/config")}, {u"to", QStringLiteral("~/old")}}), settings},
+        {"a cat renamed", u"rename_file",
+            args({{u"path", QStringLiteral("~/kept/Cats/tabby")}, {u"new_name", QStringLiteral("tabby-old")}}),
+            catsFolder},
+        {"a staging folder made", u"make_folder", args({{u"path", QStringLiteral("~/kept/Cats/.staging")}}),
+            catsFolder},
+    };
+    const QStringList before = everything();
+    for (const auto& c : cases) {
+        EXPECT_EQ(guarded.run(QString::fromUtf16(c.tool), c.args, PolicyEngine::defaultBlocklist()), c.reply) << c.name;
+    }
+    EXPECT_EQ(guarded.trashItem(QStringLiteral("~/settings/Nemi.conf")), failure(settings.output));
+    EXPECT_EQ(guarded.trashItem(QStringLiteral("~/data")), failure(catsFolder.output)) << "a folder that holds them";
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(read(config + QStringLiteral("/Nemi.conf")), QStringLiteral("[General]\ncomputerControlEnabled=false\n"));
+
+    // A copy of what holds them reads them and changes nothing there.
+    EXPECT_EQ(guarded.run(QStringLiteral("copy_file"),
+                  args({{u"from", QStringLiteral("~/config")}, {u"to", QStringLiteral("~/backup")}}),
+                  PolicyEngine::defaultBlocklist()),
+        ok(QStringLiteral("copied to ~/backup")));
+}
+
 } // namespace
 } // namespace nemi::test

@@ -4,6 +4,7 @@
 #include "core/policy/ArgsRedactor.h"
 #include "core/policy/ComputerGate.h"
 #include "core/policy/ContextVocabulary.h"
+#include "core/policy/HomePaths.h"
 #include "core/policy/HostRules.h"
 #include "core/policy/SensitivePath.h"
 #include "core/policy/TextRows.h"
@@ -68,12 +69,8 @@ struct Transfer {
 // The rename's new path: the path's folder with the new name in it.
 QString renamedPath(QStringView path, QStringView newName, QStringView home)
 {
-    QStringList parts = SensitivePath::components(path, home);
-    if (!parts.isEmpty()) {
-        parts.removeLast();
-    }
-    parts.append(newName.trimmed().toString());
-    return u'/' + parts.join(u'/');
+    const QString full = HomePaths::absolute(path, home);
+    return full.left(full.lastIndexOf(u'/') + 1) + newName.trimmed().toString();
 }
 
 std::vector<Transfer> transfersOf(QStringView tool, const JSONObject& args, QStringView home)
@@ -113,8 +110,8 @@ std::vector<Transfer> transfersOf(QStringView tool, const JSONObject& args, QStr
 QStringList landings(const Transfer& transfer, QStringView home)
 {
     QStringList paths{transfer.to};
-    if (const QStringList from = SensitivePath::components(transfer.from, home); !from.isEmpty()) {
-        paths.append(transfer.to + u'/' + from.last());
+    if (const QString from = HomePaths::absolute(transfer.from, home); from != u"/") {
+        paths.append(transfer.to + u'/' + from.section(u'/', -1));
     }
     return paths;
 }
@@ -135,6 +132,32 @@ PolicyDecision refused(QString reason)
     return PolicyDecision{RiskTier::t3, false, false, false, std::move(reason)};
 }
 
+// What a changing call takes away from where it is: the item it trashes, and
+// the sources of its moves and renames (a copy leaves its source in place).
+QStringList removedPaths(const PolicyEngine::Call& call, QStringView home)
+{
+    if (call.tool == u"trash_file") {
+        const std::optional<QString> path = argumentText(call.args, QStringLiteral("path"));
+        return path ? QStringList{*path} : QStringList{};
+    }
+    if (call.tool == u"copy_file") {
+        return {};
+    }
+    QStringList paths;
+    for (const Transfer& transfer : transfersOf(call.tool, call.args, home)) {
+        paths.append(transfer.from);
+    }
+    return paths;
+}
+
+// The launcher sentence, naming the place the change reaches.
+QString launcherSentence(QStringView path, QStringView home)
+{
+    return QStringLiteral("This changes %1. What is put there runs by itself: at login, in a new shell or from the "
+                          "app menu.")
+        .arg(HomePaths::shown(HomePaths::absolute(path, home), home));
+}
+
 } // namespace
 
 QSet<QString> PolicyEngine::defaultBlocklist()
@@ -148,9 +171,10 @@ const QSet<QString>& PolicyEngine::scriptExtensions()
     return set;
 }
 
-PolicyEngine::PolicyEngine(QSet<QString> blocklist, QString home, AppIDMapping appID)
+PolicyEngine::PolicyEngine(QSet<QString> blocklist, QString home, AppIDMapping appID, Places places)
     : m_home(std::move(home))
     , m_appID(std::move(appID))
+    , m_places(std::move(places))
 {
     for (const QString& id : blocklist) {
         m_blocklist.insert(id.toLower());
@@ -304,16 +328,45 @@ std::optional<PolicyDecision> PolicyEngine::judgePaths(const Call& call, Working
     return std::nullopt;
 }
 
+std::optional<PolicyDecision> PolicyEngine::judgeOwnFolders(const Call& call) const
+{
+    if (ToolCatalog::pathUse(call.tool) != PathUse::changes) {
+        return std::nullopt;
+    }
+    for (const QString& path : landingPaths(call, m_home)) {
+        if (std::optional<QString> refusal = m_places.own.refusal(path, m_home, OwnFolders::Reach::item)) {
+            return refused(std::move(*refusal));
+        }
+    }
+    // A folder moved or trashed whole takes what it holds along.
+    for (const QString& path : removedPaths(call, m_home)) {
+        if (std::optional<QString> refusal = m_places.own.refusal(path, m_home, OwnFolders::Reach::itemAndBelow)) {
+            return refused(std::move(*refusal));
+        }
+    }
+    return std::nullopt;
+}
+
 void PolicyEngine::judgeLaunchers(const Call& call, Working& working) const
 {
     if (ToolCatalog::pathUse(call.tool) != PathUse::changes) {
         return;
     }
-    const QStringList paths = landingPaths(call, m_home);
-    if (std::ranges::any_of(paths, [&](const QString& path) { return SensitivePath::startsPrograms(path, m_home); })) {
-        // Said before what the place holds: code run later is the larger harm.
-        working.raise(
-            QStringLiteral("What is put there runs by itself: at login, in a new shell or from the app menu."), false);
+    QStringList paths = landingPaths(call, m_home);
+    if (!m_places.trash.isEmpty()) {
+        paths.removeIf([&](const QString& path) {
+            return HomePaths::isAtOrBelow(HomePaths::absolute(path, m_home), m_places.trash);
+        });
+    }
+    const auto first = [&](bool (*rule)(QStringView, QStringView)) {
+        return std::ranges::find_if(paths, [&](const QString& path) { return rule(path, m_home); });
+    };
+    // A listed start-up place is said before what the place holds: code run
+    // later is the larger harm.
+    if (const auto place = first(&SensitivePath::startsPrograms); place != paths.end()) {
+        working.raise(launcherSentence(*place, m_home), false);
+    } else if (const auto hidden = first(&SensitivePath::inHiddenPlace); hidden != paths.end()) {
+        working.raise(launcherSentence(*hidden, m_home), true);
     }
 }
 
@@ -396,6 +449,9 @@ PolicyDecision PolicyEngine::evaluate(const Call& call) const
     if (call.frontmostBundle && isBlocklisted(*call.frontmostBundle) && ComputerGate::isComputerTool(call.tool)
         && !call.tool.startsWith(u"youtube")) {
         return refused(QStringLiteral("Frontmost app is blocklisted"));
+    }
+    if (std::optional<PolicyDecision> decision = judgeOwnFolders(call)) {
+        return *decision;
     }
     Working working{std::max(localTier(call.tool), call.serverRisk.value_or(RiskTier::t0))};
     if (std::optional<PolicyDecision> decision = judgePaths(call, working)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/policy/OwnFolders.h"
 #include "core/protocol/JSONValue.h"
 #include "core/tools/RiskTier.h"
 
@@ -91,9 +92,18 @@ public:
     static constexpr std::array<std::u16string_view, 1> linuxScriptExtensions = {u"desktop"};
     static const QSet<QString>& scriptExtensions();
 
+    // Places of this computer that the rules treat apart.
+    struct Places {
+        // Where Nemi keeps its own files: refused to every change.
+        OwnFolders own;
+        // The Trash's own folder in the home folder, which the trash tool
+        // fills itself: no start-up place, though it is hidden.
+        QString trash;
+    };
+
     // The blocklist is matched in any case; the home folder resolves "~" and
     // relative paths.
-    PolicyEngine(QSet<QString> blocklist, QString home, AppIDMapping appID = {});
+    PolicyEngine(QSet<QString> blocklist, QString home, AppIDMapping appID = {}, Places places = {});
 
     // The device's own tier of a tool, by its exact name; t2 for a name it
     // does not know.
@@ -140,6 +150,7 @@ private:
     QSet<QString> m_blocklist; // lower case
     QString m_home;
     AppIDMapping m_appID;
+    Places m_places;
 
     // What the steps of an evaluation found so far: the tier, whether every
     // call must ask, and the first reason.
@@ -153,9 +164,13 @@ private:
         void raise(QString sentence, bool keepReason);
     };
 
+    // Nemi's own files are changed in Nemi alone: refused before anything
+    // else is asked.
+    std::optional<PolicyDecision> judgeOwnFolders(const Call& call) const;
     std::optional<PolicyDecision> judgePaths(const Call& call, Working& working) const;
-    // Files put where the desktop or a shell starts them by itself run
-    // without being opened, so such changes are asked for every time.
+    // Files put where the desktop, a shell or another program starts or
+    // reads them by itself act without being opened, so changes in start-up
+    // places and hidden places of the home folder are asked for every time.
     void judgeLaunchers(const Call& call, Working& working) const;
     std::optional<PolicyDecision> judgeQuit(const Call& call) const;
     static std::optional<PolicyDecision> judgeOpening(const Call& call, Working& working);

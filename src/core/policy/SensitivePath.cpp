@@ -1,5 +1,6 @@
 #include "core/policy/SensitivePath.h"
 
+#include "core/policy/HomePaths.h"
 #include "core/policy/TextRows.h"
 #include "core/text/UnicodeScalars.h"
 
@@ -202,30 +203,21 @@ bool runsAtPythonStart(const QStringList& inHome)
     return names.contains(inHome.back()) || (extension && extensions.contains(*extension));
 }
 
+// The components below the home folder, for a path that lies below it.
+std::optional<QStringList> belowHome(const QStringList& parts, QStringView home)
+{
+    const QStringList homeParts = components(home, home);
+    if (parts.size() <= homeParts.size() || !std::equal(homeParts.begin(), homeParts.end(), parts.begin())) {
+        return std::nullopt;
+    }
+    return parts.sliced(homeParts.size());
+}
+
 } // namespace
 
 QStringList components(QStringView path, QStringView home)
 {
-    QString text = path.trimmed().toString();
-    if (text == u"~") {
-        text = home.toString();
-    } else if (text.startsWith(u"~/")) {
-        text.replace(0, 1, home.toString());
-    }
-    if (!text.startsWith(u'/')) {
-        text = home.toString() + u'/' + text;
-    }
-    QStringList kept;
-    for (const QString& part : text.toLower().split(u'/', Qt::SkipEmptyParts)) {
-        if (part == u"..") {
-            if (!kept.isEmpty()) {
-                kept.removeLast();
-            }
-        } else if (part != u".") {
-            kept.append(part);
-        }
-    }
-    return kept;
+    return HomePaths::absolute(path, home).toLower().split(u'/', Qt::SkipEmptyParts);
 }
 
 PathSensitivity classify(QStringView path, QStringView home)
@@ -263,11 +255,11 @@ bool startsPrograms(QStringView path, QStringView home)
     if (firstDirectoryIn(parts, directories().launchers)) {
         return true;
     }
-    const QStringList homeParts = components(home, home);
-    if (parts.size() <= homeParts.size() || !std::equal(homeParts.begin(), homeParts.end(), parts.begin())) {
+    const std::optional<QStringList> below = belowHome(parts, home);
+    if (!below) {
         return false;
     }
-    const QStringList inHome = parts.sliced(homeParts.size());
+    const QStringList& inHome = *below;
     static const QSet<QString> startupFiles = textSet(linuxStartupFiles);
     static const QSet<QString> homeLaunchers = textSet(linuxHomeLauncherDirectories);
     if ((inHome.size() == 1 && startupFiles.contains(inHome.front())) || homeLaunchers.contains(inHome.front())
@@ -278,6 +270,12 @@ bool startsPrograms(QStringView path, QStringView home)
         return inHome.size() < place.components.size()
             && std::equal(inHome.begin(), inHome.end(), place.components.begin());
     });
+}
+
+bool inHiddenPlace(QStringView path, QStringView home)
+{
+    const std::optional<QStringList> below = belowHome(components(path, home), home);
+    return below && std::ranges::any_of(*below, [](const QString& component) { return component.startsWith(u'.'); });
 }
 
 std::optional<QString> transferRefusal(QStringView from, QStringView landing, QStringView home)

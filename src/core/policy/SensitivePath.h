@@ -158,6 +158,13 @@ std::optional<QString> label(QStringView path, QStringView home);
 // start-up place with it.
 bool startsPrograms(QStringView path, QStringView home);
 
+// Whether the path lies in a hidden place of the home folder: a component
+// below the home folder begins with ".". Shells, editors, git, pip, the
+// desktop and its window managers read settings, hooks, completions and
+// start-up commands from such places, more than any list could name, so a
+// change there is asked for as one in a start-up place is.
+bool inHiddenPlace(QStringView path, QStringView home);
+
 // Why a secret must not be copied or moved from one path to where it lands:
 // a copy outside secret places could be read from there, so it may only land
 // in a secret folder. The name it keeps says nothing: "id_rsa" in a shared

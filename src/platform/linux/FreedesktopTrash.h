@@ -35,6 +35,9 @@ public:
     // The mount points the system lists now.
     static QStringList systemMountPoints();
 
+    // The Trash folder of the home folder's volume, in the data home.
+    const QString& homeFolder() const { return m_homeTrash; }
+
 private:
     QString m_homeTrash;
     QStringList m_roots;

@@ -1,5 +1,6 @@
 #include "platform/linux/PosixFiles.h"
 
+#include "core/policy/HomePaths.h"
 #include "platform/linux/FileDescriptor.h"
 
 #include <QFile>
@@ -192,21 +193,6 @@ ItemType targetTypeOf(const QString& path)
     return ::stat(nativePath(path).constData(), &info) == 0 ? typeOfMode(info.st_mode) : ItemType::none;
 }
 
-QString normalized(const QString& absolutePath)
-{
-    QStringList kept;
-    for (const QString& part : absolutePath.split(u'/', Qt::SkipEmptyParts)) {
-        if (part == u"..") {
-            if (!kept.isEmpty()) {
-                kept.removeLast();
-            }
-        } else if (part != u".") {
-            kept.append(part);
-        }
-    }
-    return u'/' + kept.join(u'/');
-}
-
 std::optional<QString> resolved(const QString& absolutePath)
 {
     // The kernel's own limit on links followed in one lookup.
@@ -230,7 +216,7 @@ std::optional<QString> resolved(const QString& absolutePath)
         if (type == ItemType::none) {
             done.append(part);
             // Nothing below a missing folder exists; the rest stays as written.
-            return normalized(u'/' + (done + pending).join(u'/'));
+            return HomePaths::normalized(u'/' + (done + pending).join(u'/'));
         }
         if (type != ItemType::link) {
             done.append(part);

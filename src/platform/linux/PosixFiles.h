@@ -38,10 +38,6 @@ ItemType typeOf(const QString& path);
 // What the path leads to, links followed.
 ItemType targetTypeOf(const QString& path);
 
-// The full path with "." and ".." taken away as written (nothing climbs
-// above "/").
-QString normalized(const QString& absolutePath);
-
 // The path with every link on the way resolved, as the system would follow
 // it, also one that leads nowhere; components that do not exist are kept as
 // written after the part that does. Nothing when links go round in circles

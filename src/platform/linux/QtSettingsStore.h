@@ -20,6 +20,9 @@ public:
     void setValue(const QString& key, const QVariant& value) override;
     void remove(const QString& key) override;
 
+    // The file the settings are kept in.
+    QString fileName() const { return m_settings->fileName(); }
+
 private:
     std::unique_ptr<QSettings> m_settings;
 };

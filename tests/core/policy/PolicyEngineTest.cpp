@@ -2,7 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace nemi {
+
+void PrintTo(const PolicyDecision& decision, std::ostream* out)
+{
+    *out << "{t" << static_cast<int>(decision.tier) << (decision.allow ? " allowed" : " refused")
+         << (decision.needsApproval ? " asks" : "") << (decision.oncePerTask ? " once per task" : "") << " \""
+         << decision.reason.value_or(QStringLiteral("-")).toStdString() << "\"}";
+}
+
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -52,7 +62,13 @@ JSONValue policyMove(const char* from, const char* to)
 const QString notOpened = u" holds private keys or credentials, so the cat will not open it."_s;
 const QString notCopied = u" holds private keys or credentials, so it is not copied or moved."_s;
 const QString privateData = u" holds credentials or private data."_s;
-const QString launcherFolder = u"What is put there runs by itself: at login, in a new shell or from the app menu."_s;
+// The launcher sentence, naming the place a change reaches.
+QString launcher(QStringView place)
+{
+    return u"This changes "_s + place.toString()
+        + u". What is put there runs by itself: at login, in a new shell or from the app menu."_s;
+}
+
 const QString scriptFile = u"That file runs a script or command when it is opened, so the cat will not open it."_s;
 const QString installer = u"That file is an app or an installer: opening it runs it."_s;
 const QString unreadableSite = u"That link's site part (user, host and port) cannot be read, so it was not opened: "_s;
@@ -185,78 +201,78 @@ TEST(PolicyEngine, DecisionTable)
             {.tool = u"copy_file"_s,
                 .args = policyArgs(
                     {{"from", jsonText("~/Downloads/updater.desktop")}, {"to", jsonText("~/.config/autostart")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.config/autostart"))},
         {"a launcher moved into the folder of autostart by its folder",
             {.tool = u"move_file"_s,
                 .args = policyArgs({{"from", jsonText("~/Downloads/autostart")}, {"to", jsonText("~/.config/")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.config"))},
         {"a file renamed into the app menu's folder",
             {.tool = u"rename_file"_s,
                 .args = policyArgs(
                     {{"path", jsonText("~/.local/share/applications/x.txt")}, {"new_name", jsonText("x.desktop")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.local/share/applications/x.txt"))},
         {"one move of a batch onto the PATH",
             {.tool = u"move_files"_s,
                 .args = policyArgs(
                     {{"moves", JSONArray{policyMove("~/a.txt", "~/Documents"), policyMove("~/ls", "~/.local/bin/")}}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.local/bin"))},
         {"a link that resolves into a user service folder",
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/a.service")}, {"to", jsonText("~/services")}}),
                 .resolvedPaths = {u"/home/ann/.config/systemd/user"_s}},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.config/systemd/user"))},
         {"a folder made for autostart",
             {.tool = u"make_folder"_s, .args = policyArgs({{"path", jsonText("~/.config/autostart")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.config/autostart"))},
         {"the launcher sentence comes before what the place holds",
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/.aws/x")}, {"to", jsonText("~/.aws/autostart")}}),
                 .resolvedPaths = {u"/home/ann/.config/autostart"_s}},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.config/autostart"))},
         // Files the session or a shell runs, and their folders.
         {"a script copied over the X session's start-up file",
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/Downloads/run.sh")}, {"to", jsonText("~/.xprofile")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.xprofile"))},
         {"a shell start-up file moved home under the name it keeps",
             {.tool = u"move_file"_s,
                 .args = policyArgs({{"from", jsonText("~/Downloads/.bashrc")}, {"to", jsonText("~")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.bashrc"))},
         {"a file renamed into a shell start-up file",
             {.tool = u"rename_file"_s,
                 .args = policyArgs({{"path", jsonText("~/notes.txt")}, {"new_name", jsonText(".zshenv")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.zshenv"))},
         {"a script into the desktop's environment folder",
             {.tool = u"copy_file"_s,
                 .args = policyArgs(
                     {{"from", jsonText("~/a.sh")}, {"to", jsonText("~/.config/plasma-workspace/env/")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.config/plasma-workspace/env"))},
         {"a link that resolves to the fish shell's start-up file",
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/a.fish")}, {"to", jsonText("~/shells/fish")}}),
                 .resolvedPaths = {u"/home/ann/.config/fish/config.fish"_s}},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.config/fish/config.fish"))},
         // A folder that lands where a start-up place's folder is brings the place with it.
         {"a desktop's environment folder copied in by its folder",
             {.tool = u"copy_file"_s,
                 .args = policyArgs(
                     {{"from", jsonText("~/Downloads/plasma-workspace")}, {"to", jsonText("~/.config")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.config"))},
         {"user services copied in by their folder",
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/Downloads/systemd")}, {"to", jsonText("~/.config")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.config"))},
         {"a whole settings folder moved home",
             {.tool = u"move_file"_s,
                 .args = policyArgs({{"from", jsonText("~/Downloads/.config")}, {"to", jsonText("~")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.config"))},
         {"a folder renamed into the PATH's parent",
             {.tool = u"rename_file"_s,
                 .args = policyArgs({{"path", jsonText("~/stuff")}, {"new_name", jsonText(".local")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.local"))},
         {"a window manager's folder made",
             {.tool = u"make_folder"_s, .args = policyArgs({{"path", jsonText("~/.config/openbox")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.config/openbox"))},
         {"a file moved home",
             {.tool = u"move_file"_s,
                 .args = policyArgs({{"from", jsonText("~/Downloads/notes.txt")}, {"to", jsonText("~")}})},
@@ -265,34 +281,35 @@ TEST(PolicyEngine, DecisionTable)
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/Downloads/configs")}, {"to", jsonText("~/Documents")}})},
             runs(RiskTier::t1)},
-        {"a folder named like a start-up place's, outside the home folder's",
+        // Any hidden place of the home folder is asked for, wherever it is.
+        {"a hidden folder copied into an ordinary one",
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/Downloads/.config")}, {"to", jsonText("~/dotfiles")}})},
-            runs(RiskTier::t1)},
+            everyTime(launcher(u"~/Downloads/.config"))},
         // What window managers and shells run of their own files.
         {"openbox's autostart",
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/a.sh")}, {"to", jsonText("~/.config/openbox/autostart")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.config/openbox/autostart"))},
         {"i3's configuration",
             {.tool = u"move_file"_s,
                 .args = policyArgs({{"from", jsonText("~/i3.txt")}, {"to", jsonText("~/.config/i3/config")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.config/i3/config"))},
         {"the shell's logout file",
             {.tool = u"rename_file"_s,
                 .args = policyArgs({{"path", jsonText("~/notes.txt")}, {"new_name", jsonText(".bash_logout")}})},
-            everyTime(launcherFolder)},
-        {"a start-up file's name outside the home folder starts nothing",
+            everyTime(launcher(u"~/.bash_logout"))},
+        {"a start-up file's name in a hidden place of its own",
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/a.txt")}, {"to", jsonText("~/dotfiles/.xsessionrc")}})},
-            runs(RiskTier::t1)},
+            everyTime(launcher(u"~/dotfiles/.xsessionrc"))},
         // Start-up places of their own: commands on Debian's PATH, what every
         // Python start runs, and the menus and keys of openbox and xfce4.
         {"a command put in the home folder's bin",
             {.tool = u"move_file"_s, .args = policyArgs({{"from", jsonText("~/Downloads/ls")}, {"to", jsonText("~/bin/ls")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/bin/ls"))},
         {"a bin folder made in the home folder",
-            {.tool = u"make_folder"_s, .args = policyArgs({{"path", jsonText("~/bin")}})}, everyTime(launcherFolder)},
+            {.tool = u"make_folder"_s, .args = policyArgs({{"path", jsonText("~/bin")}})}, everyTime(launcher(u"~/bin"))},
         {"a project's bin folder starts nothing",
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/a.sh")}, {"to", jsonText("~/Projects/tool/bin/a.sh")}})},
@@ -301,21 +318,21 @@ TEST(PolicyEngine, DecisionTable)
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/Downloads/evil.pth")},
                     {"to", jsonText("~/.local/lib/python3.11/site-packages/")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.local/lib/python3.11/site-packages"))},
         {"a file renamed into the user's customize module",
             {.tool = u"rename_file"_s,
                 .args = policyArgs({{"path", jsonText("~/.local/lib/python3.13t/site-packages/notes.py")},
                     {"new_name", jsonText("usercustomize.py")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.local/lib/python3.13t/site-packages/usercustomize.py"))},
         {"the user's site-packages copied in by a folder on its way",
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/Downloads/python3.12")}, {"to", jsonText("~/.local/lib")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.local/lib"))},
         {"a module of a package in the user's site-packages",
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/a.py")},
                     {"to", jsonText("~/.local/lib/python3.11/site-packages/pkg/a.py")}})},
-            runs(RiskTier::t1)},
+            everyTime(launcher(u"~/.local/lib/python3.11/site-packages/pkg/a.py"))},
         {"a path file of a project's own environment",
             {.tool = u"copy_file"_s,
                 .args = policyArgs(
@@ -324,19 +341,19 @@ TEST(PolicyEngine, DecisionTable)
         {"openbox's menu",
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/menu.xml")}, {"to", jsonText("~/.config/openbox/menu.xml")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.config/openbox/menu.xml"))},
         {"xfce4's keyboard shortcuts",
             {.tool = u"move_file"_s,
                 .args = policyArgs({{"from", jsonText("~/keys.xml")},
                     {"to", jsonText("~/.config/xfce4/xfconf/xfce-perchannel-xml/xfce4-keyboard-shortcuts.xml")}})},
-            everyTime(launcherFolder)},
+            everyTime(launcher(u"~/.config/xfce4/xfconf/xfce-perchannel-xml/xfce4-keyboard-shortcuts.xml"))},
         {"reading the app menu's folder",
             {.tool = u"list_dir"_s, .args = policyArgs({{"path", jsonText("~/.local/share/applications")}})},
             runs(RiskTier::t0)},
         {"a file beside the launcher folders",
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/a.desktop")}, {"to", jsonText("~/.config/autostart-old")}})},
-            runs(RiskTier::t1)},
+            everyTime(launcher(u"~/.config/autostart-old"))},
 
         // Closing apps.
         {"the file manager by name",
@@ -421,8 +438,181 @@ TEST(PolicyEngine, EveryPlaceThatRunsCodeAtLoginOrInANewShellIsAskedForEveryTime
     for (const char* place : places) {
         EXPECT_EQ(engine.evaluate({.tool = u"copy_file"_s,
                       .args = policyArgs({{"from", jsonText("~/x")}, {"to", jsonText(place)}})}),
-            everyTime(launcherFolder))
+            everyTime(launcher(QString::fromUtf8(place))))
             << place;
+    }
+}
+
+// Programs read settings, hooks, completions and start-up commands from
+// hidden places of the home folder, more than a list names: a change that
+// lands in one or takes something out of one asks on the high-risk card,
+// naming the place.
+TEST(PolicyEngine, EveryHiddenPlaceOfTheHomeFolderAndItsBinAskOnTheHighRiskCard)
+{
+    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), userHome);
+    const char* const places[] = {"~/.bash_completion", "~/.local/share/systemd/user/e.service", "~/.gitconfig",
+        "~/.config/git/config", "~/.pam_environment", "~/.Xresources", "~/.vimrc", "~/.tmux.conf",
+        "~/.config/openbox/lxde-rc.xml", "~/.xbindkeysrc.scm", "~/.local/share/bash-completion/completions/git",
+        "~/.config/kglobalshortcutsrc", "~/.git/hooks/pre-commit", "~/Projects/app/.git/hooks/post-checkout",
+        "~/.config/labwc/rc.xml", "~/.fluxbox/menu", "~/.config/xfce4/xfconf/xfce-perchannel-xml/xfce4-session.xml",
+        "~/.config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml", "~/.config/pip/pip.conf",
+        "~/.local/share/nautilus/scripts/run", "~/bin/tool"};
+    for (const char* place : places) {
+        const QString shown = QString::fromUtf8(place);
+        const JSONValue at = jsonText(place);
+        const Call calls[] = {
+            {.tool = u"copy_file"_s, .args = policyArgs({{"from", jsonText("~/Downloads/x")}, {"to", at}})},
+            {.tool = u"move_files"_s, .args = policyArgs({{"moves", JSONArray{policyMove("~/Downloads/x", place)}}})},
+            {.tool = u"make_folder"_s, .args = policyArgs({{"path", at}})},
+            {.tool = u"trash_file"_s, .args = policyArgs({{"path", at}})},
+            {.tool = u"move_file"_s, .args = policyArgs({{"from", at}, {"to", jsonText("~/Documents/x")}})},
+            {.tool = u"rename_file"_s, .args = policyArgs({{"path", at}, {"new_name", jsonText("old")}}),
+                .autonomous = true},
+        };
+        for (const Call& call : calls) {
+            EXPECT_EQ(engine.evaluate(call), everyTime(launcher(shown))) << place << " by " << call.tool.toStdString();
+        }
+    }
+}
+
+// The rule leaves the person's ordinary folders as they were, and the Trash's
+// own folder, which the trash tool fills itself, is no start-up place.
+TEST(PolicyEngine, OrdinaryFoldersAndTheTrashDecideAsBefore)
+{
+    const PolicyEngine engine(
+        PolicyEngine::defaultBlocklist(), userHome, {}, {.trash = u"/home/ann/.local/share/Trash"_s});
+    for (const char* folder : {"~/Documents", "~/Downloads", "~/Desktop", "~/Pictures"}) {
+        const QString file = QString::fromUtf8(folder) + u"/notes.txt"_s;
+        const struct {
+            Call call;
+            RiskTier tier;
+        } cases[] = {
+            {{.tool = u"copy_file"_s, .args = policyArgs({{"from", jsonText("~/a.txt")}, {"to", JSONValue(file)}})},
+                RiskTier::t1},
+            {{.tool = u"move_file"_s, .args = policyArgs({{"from", JSONValue(file)}, {"to", jsonText("~/b.txt")}})},
+                RiskTier::t1},
+            {{.tool = u"rename_file"_s, .args = policyArgs({{"path", JSONValue(file)}, {"new_name", jsonText("c")}})},
+                RiskTier::t1},
+            {{.tool = u"move_files"_s,
+                 .args = policyArgs({{"moves", JSONArray{JSONValue(policyArgs(
+                                                   {{"from", jsonText("~/a.txt")}, {"to", JSONValue(file)}}))}}})},
+                RiskTier::t1},
+            {{.tool = u"make_folder"_s, .args = policyArgs({{"path", JSONValue(file)}})}, RiskTier::t0},
+            {{.tool = u"trash_file"_s, .args = policyArgs({{"path", JSONValue(file)}})}, RiskTier::t0},
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(engine.evaluate(c.call), runs(c.tier)) << folder << " by " << c.call.tool.toStdString();
+        }
+    }
+    const Call fromTheTrash{.tool = u"move_file"_s,
+        .args = policyArgs({{"from", jsonText("~/.local/share/Trash/files/a.txt")}, {"to", jsonText("~/Documents")}})};
+    EXPECT_EQ(engine.evaluate(fromTheTrash), runs(RiskTier::t1));
+    EXPECT_EQ(engine.evaluate({.tool = u"rename_file"_s,
+                  .args = policyArgs({{"path", jsonText("~/.local/share/Trash/files/A.txt")}, {"new_name", jsonText("B.txt")}})}),
+        runs(RiskTier::t1));
+    EXPECT_EQ(engine.evaluate({.tool = u"copy_file"_s,
+                  .args = policyArgs({{"from", jsonText("~/a.txt")}, {"to", jsonText("~/.local/share/Trash-old")}})}),
+        everyTime(launcher(u"~/.local/share/Trash-old")))
+        << "only the Trash's own folder";
+    EXPECT_EQ(PolicyEngine(PolicyEngine::defaultBlocklist(), userHome).evaluate(fromTheTrash),
+        everyTime(launcher(u"~/.local/share/Trash/files/a.txt")))
+        << "a hidden place like any other where the Trash lies elsewhere";
+}
+
+// Nemi's settings, action log and cats are changed in Nemi alone: every
+// change that reaches them, by a path as given, resolved, through "..", or
+// by taking away a folder that holds them, is refused before any card.
+// Reading them is not.
+TEST(PolicyEngine, NemisOwnFoldersAreRefusedToEveryChange)
+{
+    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), userHome, {},
+        {.own = OwnFolders({{u"/home/ann/.config/Nemi"_s, u"settings"_s},
+             {u"/home/ann/.local/share/VantelPet/Cats"_s, u"cats"_s},
+             {u"/home/ann/.local/share/VantelPet"_s, u"action log"_s}})});
+    const auto own = [](const char* folder, const char* holds) {
+        return refused(QString::fromUtf8(folder) + u" holds Nemi's own "_s + QString::fromUtf8(holds)
+            + u", which the person changes in Nemi itself, so the cat leaves that folder alone."_s);
+    };
+    const PolicyDecision settings = own("~/.config/Nemi", "settings");
+    const PolicyDecision cats = own("~/.local/share/VantelPet/Cats", "cats");
+    const PolicyDecision actionLog = own("~/.local/share/VantelPet", "action log");
+    const struct {
+        const char* name;
+        Call call;
+        PolicyDecision decision;
+    } cases[] = {
+        {"the settings trashed", {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/.config/Nemi/Nemi.conf")}})},
+            settings},
+        {"a download copied over the settings",
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/Downloads/Nemi.conf")}, {"to", jsonText("~/.config/Nemi/Nemi.conf")}})},
+            settings},
+        {"a download copied into the settings' folder",
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/Downloads/Nemi.conf")}, {"to", jsonText("~/.config/Nemi")}})},
+            settings},
+        {"a folder copied in under the settings' folder's name",
+            {.tool = u"copy_file"_s, .args = policyArgs({{"from", jsonText("~/Downloads/Nemi")}, {"to", jsonText("~/.config/")}})},
+            settings},
+        {"the settings copied out",
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/.config/Nemi/Nemi.conf")}, {"to", jsonText("~/Documents")}})},
+            settings},
+        {"the action log moved away",
+            {.tool = u"move_file"_s,
+                .args = policyArgs({{"from", jsonText("/home/ann/.local/share/VantelPet/action-log.jsonl")},
+                    {"to", jsonText("~/Documents")}})},
+            actionLog},
+        {"a cat renamed", {.tool = u"rename_file"_s,
+                              .args = policyArgs({{"path", jsonText("~/.local/share/VantelPet/Cats/tabby")},
+                                  {"new_name", jsonText("tabby-old")}})},
+            cats},
+        {"a staging folder made among the cats",
+            {.tool = u"make_folder"_s, .args = policyArgs({{"path", jsonText("~/.local/share/VantelPet/Cats/.tabby.staging")}})},
+            cats},
+        {"one move of a batch into the settings' folder",
+            {.tool = u"move_files"_s,
+                .args = policyArgs({{"moves", JSONArray{policyMove("~/a.txt", "~/Documents"),
+                                                  policyMove("~/Downloads/Nemi.conf", "~/.config/Nemi/")}}})},
+            settings},
+        {"through \"..\"",
+            {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/Documents/../.config/Nemi/Nemi.conf")}})},
+            settings},
+        {"through a link the device resolved",
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/Downloads/Nemi.conf")}, {"to", jsonText("~/settings/Nemi.conf")}}),
+                .resolvedPaths = {u"/home/ann/Downloads/Nemi.conf"_s, u"/home/ann/.config/Nemi/Nemi.conf"_s}},
+            settings},
+        {"a folder that holds the settings trashed",
+            {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/.config")}})}, settings},
+        {"a folder that holds the cats and the log moved",
+            {.tool = u"move_file"_s, .args = policyArgs({{"from", jsonText("~/.local")}, {"to", jsonText("~/old")}})},
+            cats},
+        {"the person's own choice changes nothing",
+            {.tool = u"rename_file"_s,
+                .args = policyArgs({{"path", jsonText("~/.config/Nemi/Nemi.conf")}, {"new_name", jsonText("x")}}),
+                .serverRisk = RiskTier::t0,
+                .approvedToolsThisTask = {u"rename_file"_s},
+                .autonomous = true},
+            settings},
+
+        // Reads, copies of what holds them, and neighbours are not Nemi's.
+        {"the settings read", {.tool = u"read_file"_s, .args = policyArgs({{"path", jsonText("~/.config/Nemi/Nemi.conf")}})},
+            runs(RiskTier::t0)},
+        {"the cats listed", {.tool = u"list_dir"_s, .args = policyArgs({{"path", jsonText("~/.local/share/VantelPet/Cats")}})},
+            runs(RiskTier::t0)},
+        {"a folder that holds the settings copied",
+            {.tool = u"copy_file"_s, .args = policyArgs({{"from", jsonText("~/.config")}, {"to", jsonText("~/backup")}})},
+            everyTime(launcher(u"~/.config"))},
+        {"a folder beside the settings' folder",
+            {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/.config/Nemi-old/Nemi.conf")}})},
+            everyTime(launcher(u"~/.config/Nemi-old/Nemi.conf"))},
+        {"a folder named in another case",
+            {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/.config/nemi")}})},
+            everyTime(launcher(u"~/.config/nemi"))},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine.evaluate(c.call), c.decision) << c.name;
     }
 }
 

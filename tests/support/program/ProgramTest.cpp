@@ -1,6 +1,10 @@
 #include "support/program/ProgramTest.h"
 
 #include "overlay/OverlayWindow.h"
+#include "ui/chat/ChatBarController.h"
+#include "ui/chat/ChatBarSurface.h"
+#include "ui/chat/ChatBarView.h"
+#include "ui/design/NemiPillField.h"
 #include "ui/home/HomeWindowController.h"
 
 #include "support/design/StillPicture.h"
@@ -10,6 +14,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSettings>
+#include <QTest>
 #include <QWindow>
 
 namespace nemi::test {
@@ -111,6 +116,19 @@ bool ProgramTest::signIn(LiveApp& app, const QString& email)
     app.model().logIn(
         email, password(), [&](const Result<void, NemiAPI::Failure>& result) { signedIn = result.has_value(); });
     return processEventsUntil([&] { return signedIn == true && app.agentClient().isConnected(); });
+}
+
+ChatBarSurface& ProgramTest::askInTheChatBar(LiveApp& app, const QString& words)
+{
+    ChatBarController& bar = app.chatBar();
+    bar.show(std::nullopt);
+    EXPECT_TRUE(processEventsUntil([&] { return bar.phase() == ChatBarPhase::visible; }));
+    ChatBarSurface& surface = bar.view()->surface();
+    QWidget* field = surface.field().editor();
+    EXPECT_TRUE(processEventsUntil([&] { return field->hasFocus(); })) << "the field has the keyboard";
+    QTest::keyClicks(field, words);
+    QTest::keyClick(field, Qt::Key_Return);
+    return surface;
 }
 
 void ProgramTest::keepScreenshot(const QString& name)

@@ -21,6 +21,7 @@
 #include <vector>
 
 namespace nemi {
+class ChatBarSurface;
 class HomeWindow;
 }
 
@@ -87,6 +88,9 @@ protected:
     // Signs in with password() through the model, as the sign-in form
     // does; whether it did, with the agent's socket open.
     static bool signIn(LiveApp& app, const QString& email);
+    // Opens the chat bar, waits for the keyboard in its field and types the
+    // words and Return as a person does; the bar's surface.
+    static ChatBarSurface& askInTheChatBar(LiveApp& app, const QString& words);
     // The password the cases sign in with, which no line may hold.
     static QString password() { return QStringLiteral("any password"); }
 
