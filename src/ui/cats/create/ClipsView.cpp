@@ -224,7 +224,7 @@ void ClipsView::footerPressed()
         return;
     }
     confirmation_ = CreateConfirmation::ask(
-        *this, {ClipsWatch::cancelTitle(job_.name), QString(), QStringLiteral("Stop")}, [this] {
+        design_, *this, {ClipsWatch::cancelTitle(job_.name), QString(), QStringLiteral("Stop")}, [this] {
             notifier_.disarm();
             model_.studio().reset();
         });
