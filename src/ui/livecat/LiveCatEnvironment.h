@@ -1,6 +1,7 @@
 #pragma once
 
 #include "overlay/DisplayLink.h"
+#include "overlay/RetiredRenderers.h"
 #include "render/ClipDecoder.h"
 
 #include <QWidget>
@@ -37,6 +38,10 @@ struct LiveCatEnvironment {
     std::function<void(std::function<void()>)> elsewhere;
     // The bound of each live cat's decoded clips.
     std::int64_t cacheLimit;
+    // Where a live cat's renderer goes when it is let go, until the clip it
+    // decodes is done: a window closing or a cat switched never waits on a
+    // movie reader, and those still at work end with the environment.
+    std::shared_ptr<RetiredRenderers> retired = std::make_shared<RetiredRenderers>();
 
     // The program's: a timer link, the monotonic media time, a thread pool
     // of its own, the system's random source.

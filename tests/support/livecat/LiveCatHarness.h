@@ -76,13 +76,15 @@ struct LiveCatHarness {
     std::unique_ptr<CatStore> store;
     FakeClipDurationReader durations;
     ClipPackLoader loader{durations};
-    FakeDecoder fakes;
     FakeReducedMotion motion;
     double draw = 0;
     double now = 100;
     std::shared_ptr<ManualFrames> frames;
     int links = 0;
     std::unique_ptr<LiveCatEnvironment> environment;
+    // Last, so that it goes first and lets every held decode go: the
+    // environment ends the renderers let go with it, each after its decode.
+    FakeDecoder fakes;
 };
 
 } // namespace nemi::test
