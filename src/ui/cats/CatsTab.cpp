@@ -91,6 +91,7 @@ CatsTab::CatsTab(const DesignContext& design, Host host, QWidget* parent)
     CatStore& store = model_.store();
     connect(&store, &CatStore::catsChanged, this, [this] { refresh(CatsTabRules::Change::select); });
     connect(&store, &CatStore::activeIDChanged, this, [this] { refresh(CatsTabRules::Change::adopt); });
+    connect(&store, &CatStore::adoptingChanged, this, &CatsTab::showAdopting);
     connect(&model_, &AppModel::creationOpenChanged, this, [this] { refresh(CatsTabRules::Change::select); });
     refresh(CatsTabRules::Change::select);
 }
@@ -143,8 +144,20 @@ void CatsTab::refresh(CatsTabRules::Change change)
         card->setState(id == preview_.id(), id == activeID, motion);
     }
     grid_->tile().setOpen(model_.creationOpen());
+    showAdopting();
     pages_->setCurrentWidget(scroll_);
     revealCards();
+}
+
+void CatsTab::showAdopting()
+{
+    const CatStore& store = model_.store();
+    if (hero_) {
+        hero_->setAdopting(store.isAdopting(hero_->cat().id));
+    }
+    for (const auto& [id, card] : grid_->cards()) {
+        card->setAdopting(store.isAdopting(id));
+    }
 }
 
 void CatsTab::revealCards()
@@ -207,13 +220,15 @@ CatCard* CatsTab::makeCard(const CatProfile& cat, QWidget* parent)
         };
     };
     const QString& activeID = model_.store().activeID();
-    return new CatCard(design_, looks_, cat, cat.id == preview_.id(), cat.id == activeID,
+    auto* card = new CatCard(design_, looks_, cat, cat.id == preview_.id(), cat.id == activeID,
         CatCard::Actions{
             .select = onCat(&CatsTab::select),
             .adopt = onCat(&CatsTab::adopt),
             .remove = onCat(&CatsTab::askToDelete),
         },
         parent);
+    card->setAdopting(model_.store().isAdopting(cat.id));
+    return card;
 }
 
 void CatsTab::select(const CatProfile& cat)
@@ -225,10 +240,12 @@ void CatsTab::select(const CatProfile& cat)
 void CatsTab::adopt(const CatProfile& cat)
 {
     model_.store().adopt(
-        cat.id, this, [this, cat] { adopted(cat); },
-        [this](const QString& sentence) {
-            model_.toasts().show(toastOf(sentence, QStringLiteral("exclamationmark.triangle.fill"), NemiTone::warning));
-        });
+        cat.id, this, [this, cat] { adopted(cat); }, [this](const QString& sentence) { warn(sentence); });
+}
+
+void CatsTab::warn(const QString& sentence)
+{
+    model_.toasts().show(toastOf(sentence, QStringLiteral("exclamationmark.triangle.fill"), NemiTone::warning));
 }
 
 void CatsTab::adopted(const CatProfile& cat)
