@@ -254,11 +254,15 @@ TEST_F(MovieReaderProgramTest, TheCatsTabOpensAPackWithUnknownLengthsWhileTheRea
     keepInBothSchemes(*app, QStringLiteral("cats-tab-reader-hangs"));
 
     // The fault passes: at the next try the reader answers, and the card's
-    // picture comes by itself.
+    // picture and the preview's cat come by themselves, no Try again pressed.
     readerDoes("real");
     EXPECT_TRUE(processEventsUntil([&] { return card->hasPicture(); },
         static_cast<int>(
             std::chrono::milliseconds(DecoderProcesses::patient.firstRetry + readerDeadline + catDecodes).count())));
+    EXPECT_TRUE(processEventsUntil([&] { return stage->cat().status() == LiveCatStatus::showing; },
+        static_cast<int>(std::chrono::milliseconds(catDecodes).count())))
+        << "the preview still says it can't show the cat";
+    EXPECT_EQ(stage->cat().retries(), 0);
     EXPECT_LT(heartbeat.longestGap(), waitedOnReader);
     keepInBothSchemes(*app, QStringLiteral("cats-tab-reader-answers-again"));
 }
