@@ -1,7 +1,9 @@
 #include "ui/cats/CatsTab.h"
 
 #include "cats/CatStore.h"
+#include "core/cats/CreateCopy.h"
 #include "model/AppModel.h"
+#include "model/ports/CatStudioPort.h"
 #include "model/ports/DesktopCatPort.h"
 #include "model/ports/ToastPort.h"
 #include "platform/AccessibilitySettings.h"
@@ -93,6 +95,14 @@ CatsTab::CatsTab(const DesignContext& design, Host host, QWidget* parent)
     connect(&store, &CatStore::activeIDChanged, this, [this] { refresh(CatsTabRules::Change::adopt); });
     connect(&store, &CatStore::adoptingChanged, this, &CatsTab::showAdopting);
     connect(&model_, &AppModel::creationOpenChanged, this, [this] { refresh(CatsTabRules::Change::select); });
+    // A cat fetched for the person (its "nemi://cat/" link opens this tab)
+    // and turned away is said here too, where the person waits for it; on
+    // the Create tab its notice says it.
+    connect(&model_.studio(), &CatStudioPort::notInstalled, this, [this](const QString& sentence) {
+        if (isVisible()) {
+            warn(CreateCopy::friendlyError(sentence));
+        }
+    });
     refresh(CatsTabRules::Change::select);
 }
 

@@ -35,10 +35,12 @@ class PreviewHero;
 // of sparkles over the preview, and the desktop cat celebrating 0.7 s
 // later), or says in a toast why a made cat whose clips no longer play
 // stays off it, the preview's adopt button and the cat's card showing it is
-// getting ready while its clips are checked; deleting a cat the person
-// made asks first, then moves the preview off it and tells whether it
-// went. It redraws on every change of the store's cats or active cat and of
-// whether making cats is open.
+// getting ready while its clips are checked; a made cat fetched for the
+// person and turned away (its clips won't play, say) is said in a toast
+// too while the tab is on screen; deleting a cat the person made asks
+// first, then moves the preview off it and tells whether it went. It
+// redraws on every change of the store's cats or active cat and of whether
+// making cats is open.
 class CatsTab final : public QWidget {
     Q_OBJECT
 

@@ -206,6 +206,25 @@ TEST_F(CatsTabTest, WhileAMadeCatsClipsAreCheckedItsPillIsBusyAndItsCardSaysItIs
     EXPECT_EQ(harness.shownToast(), CatCopy::notAdopted(tabText("Miso")));
 }
 
+// A cat the studio fetched and could not install (from its link, which
+// opens this tab) is said here in a toast while the tab is on screen; the
+// Create tab says it otherwise.
+TEST_F(CatsTabTest, ACatTheStudioCouldNotInstallIsSaidInAToastWhileTheTabIsOnScreen)
+{
+    threeCats();
+    auto shown = tab();
+    const QString sentence = CatCopy::notAdded(tabText("Mochi"));
+    Q_EMIT harness.studio.notInstalled(sentence);
+    ASSERT_TRUE(harness.toastCenter.current());
+    EXPECT_EQ(harness.shownToast(), sentence);
+    EXPECT_EQ(harness.toastCenter.current()->tone, NemiTone::warning);
+    const QUuid said = harness.toastCenter.current()->id;
+
+    shown->hide();
+    Q_EMIT harness.studio.notInstalled(sentence);
+    EXPECT_EQ(harness.toastCenter.current()->id, said) << "nothing said over another tab";
+}
+
 TEST_F(CatsTabTest, KeepDeletesNothingAndDeleteMovesThePreviewOffTheCatWithAToast)
 {
     threeCats();
