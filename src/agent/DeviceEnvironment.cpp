@@ -26,7 +26,7 @@ DeviceEnvironment DeviceEnvironment::live(
         .requestPermission =
             [&center](Permission permission, PermissionState) {
                 // Asked before or not, asking is what turns a permission on
-                // here: the desktop has no settings pane to send the person to.
+                // here: no page of the desktop's settings grants either.
                 if (permission == Permission::accessibility) {
                     center.requestAccessibilityPrompt();
                 } else {

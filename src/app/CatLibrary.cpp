@@ -12,7 +12,10 @@ CatLibrary::CatLibrary(const Parts& parts)
     , store_(parts.builtInCats.isEmpty() ? CatStore::defaultBundleRoot()
                                          : std::optional(QUrl::fromLocalFile(parts.builtInCats)),
           CatStore::defaultUserRoot(), parts.settings, downloader_)
-    , liveCats_(LiveCatEnvironment::live(store_, loader_, clipDecoder(), parts.reducedMotion))
+    , liveCats_(LiveCatEnvironment::live(store_, loader_, clipDecoder(), parts.reducedMotion,
+          [&decoder = decoder_](QObject& watcher, std::function<void()> again) {
+              QObject::connect(&decoder, &DecoderProcesses::readersBack, &watcher, std::move(again));
+          }))
 {
     QObject::connect(&decoder_, &DecoderProcesses::readersBack, &pictures_, [this] {
         durations_.forgetFailures();

@@ -277,6 +277,10 @@ LiveApp::~LiveApp()
     // computer use (made before them) go, and a step paused for Resume
     // would hold them for the pause's whole time-out.
     computerUse_.end();
+    // Whatever goes next and waits on a movie reader (the desktop cat's
+    // decode, a card's poster, a clip's length, a made cat's clip check) is
+    // answered at once, not at a hung reader's deadline.
+    cats_.decoder().close();
 }
 
 void LiveApp::launch(const std::optional<QString>& link)

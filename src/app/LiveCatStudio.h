@@ -18,6 +18,7 @@ public:
         connect(&studio_, &CatStudio::busyChanged, this, &CatStudioPort::busyChanged);
         connect(&studio_, &CatStudio::errorChanged, this, &CatStudioPort::errorChanged);
         connect(&studio_, &CatStudio::downloadingChanged, this, &CatStudioPort::downloadingChanged);
+        connect(&studio_, &CatStudio::notInstalled, this, &CatStudioPort::notInstalled);
     }
 
     std::optional<Catalog> catalog() const override { return studio_.catalog(); }

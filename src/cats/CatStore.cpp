@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <memory>
 
 namespace nemi {
 
@@ -156,10 +157,24 @@ void CatStore::adopt(const QString& id, const QObject* context, Adopted adopted,
         }
         return;
     }
+    if (isAdopting(id)) {
+        return;
+    }
+    // Whether the answer came before checkClips returned, or is awaited.
+    struct Answer {
+        bool came = false;
+        bool awaited = false;
+    };
+    const auto answer = std::make_shared<Answer>();
     // The cat goes on the desktop even when the asker has gone meanwhile.
     m_downloader.checkClips(id, m_userRoot, this,
         [this, id, name = profile->name, choices = m_choices, asker = QPointer<const QObject>(context),
-            adopted = std::move(adopted), refused = std::move(refused)](const ClipsRead& read) {
+            adopted = std::move(adopted), refused = std::move(refused), answer](const ClipsRead& read) {
+            answer->came = true;
+            if (answer->awaited) {
+                m_adopting.erase(id);
+                Q_EMIT adoptingChanged();
+            }
             if (m_choices != choices) {
                 return;
             }
@@ -176,6 +191,11 @@ void CatStore::adopt(const QString& id, const QObject* context, Adopted adopted,
                 adopted();
             }
         });
+    if (!answer->came) {
+        answer->awaited = true;
+        m_adopting.insert(id);
+        Q_EMIT adoptingChanged();
+    }
 }
 
 void CatStore::reload()

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace nemi {
@@ -62,9 +63,13 @@ public:
     // (the check its download passed), so that one whose movies broke never
     // takes the desktop from the cat there. A cat put there meanwhile by
     // another choice stays, and nothing is said. The answers run only while
-    // `context` lives (the cat is adopted all the same); `adopted` may run
-    // before this returns.
+    // `context` lives (the cat is adopted all the same); they run before
+    // this returns unless the clips must be read again (files that passed a
+    // check before are not), the cat meanwhile adopting. Asked again while
+    // it is adopting, nothing more is done: the first answer stands.
     void adopt(const QString& id, const QObject* context, Adopted adopted, Refused refused);
+    // Whether the cat waits for its clip check to go on the desktop.
+    bool isAdopting(const QString& id) const { return m_adopting.contains(id); }
 
     const std::optional<QUrl>& bundleRoot() const { return m_bundleRoot; }
     const QUrl& userRoot() const { return m_userRoot; }
@@ -107,6 +112,8 @@ Q_SIGNALS:
     void activeIDChanged(const QString& id);
     // A cat was downloaded anew (not sent when it was already complete).
     void installed(const QString& id);
+    // A cat began or ended waiting for its clip check (isAdopting).
+    void adoptingChanged();
 
 private:
     std::optional<QUrl> m_bundleRoot;
@@ -118,6 +125,8 @@ private:
     QString m_activeID;
     // Counts the cats put on the desktop, the one already there included.
     std::uint64_t m_choices = 0;
+    // The cats whose adoption waits for their clip check.
+    std::set<QString> m_adopting;
     std::map<QString, QUrl> m_folders;
 };
 

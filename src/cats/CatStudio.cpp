@@ -515,6 +515,7 @@ void CatStudio::installFailed(const NemiAPI::Failure& failure)
 {
     setDownloading(std::nullopt);
     show(failure);
+    Q_EMIT notInstalled(failure.message);
 }
 
 void CatStudio::installMissing(std::vector<RemoteCat> cats, std::size_t from, std::function<void()> then)

@@ -119,6 +119,10 @@ Q_SIGNALS:
     void errorChanged();
     void finishedChanged();
     void downloadingChanged();
+    // A cat it was asked for (a finished job's, or a link's) could not be
+    // installed: the sentence that `error` holds too, for the view the
+    // person is on.
+    void notInstalled(const QString& sentence);
 
 private:
     // The studio as an answer finds it: null once the studio is gone, or

@@ -51,20 +51,28 @@ ClipCheck::~ClipCheck()
 
 void ClipCheck::check(const QString& catFolder, const QObject* context, Done done)
 {
-    thread_.start([this, catFolder, context = QPointer<const QObject>(context), done = std::move(done),
-                      codecs = codecs_, stopping = stopping_]() mutable {
+    // Taken before the read, so that a file changed meanwhile is read again.
+    thread_.start([this, catFolder, files = ClipFiles::of(catFolder), context = QPointer<const QObject>(context),
+                      done = std::move(done), codecs = codecs_, stopping = stopping_]() mutable {
         ClipsRead read = ClipCheck::read(codecs, catFolder, *stopping);
         // This object outlives the thread's work, and a call queued to it is
         // dropped once it goes.
         QMetaObject::invokeMethod(
             this,
-            [context = std::move(context), done = std::move(done), read = std::move(read)] {
+            [this, files = std::move(files), context = std::move(context), done = std::move(done),
+                read = std::move(read)]() mutable {
+                passed_.remember(std::move(files), read);
                 if (context) {
                     done(read);
                 }
             },
             Qt::QueuedConnection);
     });
+}
+
+std::optional<ClipsRead> ClipCheck::passedBefore(const QString& catFolder) const
+{
+    return passed_.verdict(ClipFiles::of(catFolder));
 }
 
 ClipsRead ClipCheck::read(const MovieCodecSource& codecs, const QString& catFolder, const std::atomic<bool>& stop)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cats/ClipsRead.h"
+#include "cats/PassedClipChecks.h"
 #include "cats/decoding/MovieCodec.h"
 
 #include <QObject>
@@ -40,6 +41,10 @@ public:
     // Checks the cat folder's clips; `done` runs later, unless `context` has
     // gone by then.
     void check(const QString& catFolder, const QObject* context, Done done);
+    // The answer of an earlier check that passed for the very files the cat
+    // folder holds now (renamed with their folder or not); none when they
+    // must be read.
+    std::optional<ClipsRead> passedBefore(const QString& catFolder) const;
 
     // The same on the calling thread; `stop` ends it before the next movie.
     static ClipsRead read(const MovieCodecSource& codecs, const QString& catFolder,
@@ -47,6 +52,7 @@ public:
 
 private:
     const MovieCodecSource codecs_;
+    PassedClipChecks passed_;
     const std::shared_ptr<std::atomic<bool>> stopping_ = std::make_shared<std::atomic<bool>>(false);
     QThreadPool thread_;
 };

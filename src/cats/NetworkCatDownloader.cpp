@@ -93,7 +93,12 @@ void NetworkCatDownloader::checkClips(const QString& id, const QUrl& root, const
         done({});
         return;
     }
-    clips_->check(QDir(root.toLocalFile()).filePath(id), context, std::move(done));
+    const QString folder = QDir(root.toLocalFile()).filePath(id);
+    if (const std::optional<ClipsRead> passed = clips_->passedBefore(folder)) {
+        done(*passed);
+        return;
+    }
+    clips_->check(folder, context, std::move(done));
 }
 
 } // namespace nemi

@@ -20,8 +20,9 @@ class PackDownload;
 // same folder waits for the running one and gets its result, never its
 // progress. An id that is not one safe folder name is refused before the
 // disk is touched. A pack whose clips fail the clip check is refused once its
-// files are in, and they are not kept. Completions and progress come on the
-// GUI thread.
+// files are in, and they are not kept; checked again before an adoption, its
+// clips are not read again while they are the files that passed (the answer
+// then comes at once). Completions and progress come on the GUI thread.
 class NetworkCatDownloader final : public QObject, public CatDownloader {
     Q_OBJECT
 

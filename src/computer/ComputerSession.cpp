@@ -117,9 +117,11 @@ std::shared_ptr<TaskState> ComputerSession::taskState(const ToolCall& call)
     for (const std::shared_ptr<TaskState>& other : others) {
         finish(*other);
     }
-    // Before any step of the task moves the keyboard.
     if (began) {
+        // Before any step of the task moves the keyboard.
         state->setKeyboardHolder(keyboard_.holder());
+        // A text reader that failed in an earlier task is asked again.
+        deps_.labels->beginTask();
     }
     return state;
 }

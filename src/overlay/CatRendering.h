@@ -147,10 +147,11 @@ public:
     virtual CatPicture picture() const = 0;
     // Stops the renderer for good and removes its view.
     virtual void detach() = 0;
-    // Detaches the renderer and lets it go without waiting on work it has
-    // under way (a clip decoding on its thread, which may wait on a movie
-    // reader for seconds): such a renderer is deleted once that work is over.
-    static void retire(std::unique_ptr<CatRendering> renderer);
+    // Drops the work of a detached renderer not begun yet and runs `ended` on
+    // the GUI thread once the work under way (a clip decoding on its thread,
+    // which may wait on a movie reader for seconds) is over; at once when
+    // there is none. `RetiredRenderers` deletes it then.
+    virtual void endWork(std::function<void()> ended) { ended(); }
     // Draws copies of the cat into further overlay views; an empty list
     // removes them.
     virtual void mirror(const std::vector<CatMirrorPlacement>& placements) = 0;
@@ -159,19 +160,7 @@ public:
     virtual CatGait* gait() = 0;
     virtual CatPoses* poses() = 0;
     virtual CatActs* acts() = 0;
-
-protected:
-    // Deletes this detached renderer, at once or once its work under way is over.
-    virtual void deleteWhenIdle() { delete this; }
 };
-
-inline void CatRendering::retire(std::unique_ptr<CatRendering> renderer)
-{
-    if (renderer) {
-        renderer->detach();
-        renderer.release()->deleteWhenIdle();
-    }
-}
 
 // A role of a renderer that may itself be absent; null when either is.
 inline CatGait* gaitOf(CatRendering* cat)

@@ -78,7 +78,7 @@ void CatSlot::fallBack(double placeholderScale, const QString& why)
     qCInfo(overlayLog, "VantelPet: no clip library found; showing the placeholder box");
     logDetail(why);
     ++generation_;
-    CatRendering::retire(std::move(renderer_));
+    retired_.retire(std::move(renderer_));
     renderer_ = std::make_unique<PlaceholderCatRenderer>(placeholderScale);
     isPlaceholder_ = true;
     undecoded_ = false;
@@ -97,7 +97,7 @@ void CatSlot::release()
 
 void CatSlot::retire()
 {
-    CatRendering::retire(std::move(renderer_));
+    retired_.retire(std::move(renderer_));
 }
 
 MotionCapabilities CatSlot::capabilities(bool hopsAround) const

@@ -3,6 +3,7 @@
 #include "core/pet/MotionCapabilities.h"
 #include "core/pet/PackTuning.h"
 #include "overlay/CatRendererFactory.h"
+#include "overlay/RetiredRenderers.h"
 
 #include <QObject>
 #include <QString>
@@ -45,7 +46,8 @@ public:
     void release();
     // Detaches the renderer from its view and lets it go without waiting on
     // a clip it is decoding (its movie reader may take seconds): a cat
-    // replaced while the program runs.
+    // replaced while the program runs. It is kept until that decode is
+    // over, and ended with this slot at the latest.
     void retire();
 
     // Null only before the first installation and after a release or retirement.
@@ -62,10 +64,13 @@ public:
     // The backing scale of the last installation.
     double backingScale() const { return backingScale_; }
     std::uint64_t generation() const { return generation_; }
+    // The renderers let go that still decode a clip.
+    const RetiredRenderers& retired() const { return retired_; }
 
 private:
     CatRendererFactory make_;
     std::function<void(const QString&)> failedLater_;
+    RetiredRenderers retired_;
     std::unique_ptr<CatRendering> renderer_;
     bool isPlaceholder_ = false;
     bool undecoded_ = false;

@@ -265,11 +265,9 @@ void ClipCatRenderer::attach(QWidget& host)
     m_views.attach(host);
 }
 
-void ClipCatRenderer::deleteWhenIdle()
+void ClipCatRenderer::endWork(std::function<void()> ended)
 {
-    // On the GUI thread, dropping the decodes not yet begun: the caller does
-    // not wait for a decode it no longer wants.
-    m_supply.whenDecodesEnd([this] { delete this; });
+    m_supply.whenDecodesEnd(std::move(ended));
 }
 
 void ClipCatRenderer::detach()

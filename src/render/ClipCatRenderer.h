@@ -106,6 +106,7 @@ public:
     void attach(QWidget& host);
     CatPicture picture() const override;
     void detach() override;
+    void endWork(std::function<void()> ended) override;
     void mirror(const std::vector<CatMirrorPlacement>& placements) override;
     CatGait* gait() override { return this; }
     CatPoses* poses() override { return this; }
@@ -152,8 +153,6 @@ public:
     // The playing clip's rate now: its speed, landing and hurry.
     double playbackRate(const DecodedClip& clip) const;
 
-protected:
-    void deleteWhenIdle() override;
 
 private:
     ClipCatRenderer(ClipLibrary library, double standHeight, double backingScale, ClipDecoder decoder, Clip restClip);

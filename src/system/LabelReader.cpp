@@ -46,6 +46,12 @@ void LabelReader::forgetReadings()
 {
     const std::lock_guard lock(lock_);
     readings_.clear();
+}
+
+void LabelReader::beginTask()
+{
+    const std::lock_guard lock(lock_);
+    readings_.clear();
     failed_ = false;
 }
 

@@ -25,8 +25,10 @@ namespace nemi {
 // what an earlier one showed takes that one's lines instead of another
 // recognition, which costs a tenth of a second or more. Once the recognizer
 // fails (a text reader that hung until its deadline, or broke), the rest of
-// the step reads nothing, at once: a step waits for one failure, not one
-// for each picture.
+// the task reads nothing, at once: a task waits for one failure, not one for
+// each picture or each step. Its steps are then all judged alike, as for a
+// screen without text, rather than some with text and some without as a
+// reader comes and goes; the next task asks the recognizer again.
 class LabelReader {
 public:
     // The most Unicode scalars readAll gives.
@@ -38,9 +40,10 @@ public:
     ScreenText read(GlobalPoint around, const DisplayInfo& display);
     // Every line in recognition order, one per line, cut to maxPageText.
     QString readAll(const QImage& image);
-    // Drops the pictures recognised so far, and a failure of the
-    // recognizer; called when a step ends.
+    // Drops the pictures recognised so far; called when a step ends.
     void forgetReadings();
+    // Forgets a failure of the recognizer too; called when a task begins.
+    void beginTask();
 
 private:
     struct Reading {

@@ -12,6 +12,7 @@
 #include "ui/livecat/LiveCat.h"
 #include "ui/livecat/LiveCatStage.h"
 
+#include "support/platform/OwnChildren.h"
 #include "support/program/ProgramTest.h"
 
 #include <QDir>
@@ -124,6 +125,27 @@ protected:
                 std::chrono::milliseconds(DecoderProcesses::patient.firstRetry + readerDeadline + catDecodes).count()));
     }
 
+    // The stand-in readers running now (zombies, which hold nothing, not counted).
+    static long stuckReaders()
+    {
+        return std::ranges::count_if(ownChildren(),
+            [](const OwnChild& child) { return child.name.startsWith("nemi-standin") && child.state != "Z"; });
+    }
+
+    // This process's threads whose name begins so.
+    static int threadsNamed(const char* prefix)
+    {
+        int named = 0;
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith(prefix)) {
+                ++named;
+            }
+        }
+        return named;
+    }
+
     // The lines that speak of the movie reader, as the cats' log says them.
     std::vector<QString> readerLines() const
     {
@@ -232,13 +254,48 @@ TEST_F(MovieReaderProgramTest, TheCatsTabOpensAPackWithUnknownLengthsWhileTheRea
     keepInBothSchemes(*app, QStringLiteral("cats-tab-reader-hangs"));
 
     // The fault passes: at the next try the reader answers, and the card's
-    // picture comes by itself.
+    // picture and the preview's cat come by themselves, no Try again pressed.
     readerDoes("real");
     EXPECT_TRUE(processEventsUntil([&] { return card->hasPicture(); },
         static_cast<int>(
             std::chrono::milliseconds(DecoderProcesses::patient.firstRetry + readerDeadline + catDecodes).count())));
+    EXPECT_TRUE(processEventsUntil([&] { return stage->cat().status() == LiveCatStatus::showing; },
+        static_cast<int>(std::chrono::milliseconds(catDecodes).count())))
+        << "the preview still says it can't show the cat";
+    EXPECT_EQ(stage->cat().retries(), 0);
     EXPECT_LT(heartbeat.longestGap(), waitedOnReader);
     keepInBothSchemes(*app, QStringLiteral("cats-tab-reader-answers-again"));
+}
+
+// Quitting while readers are stuck in movies (working without answering,
+// which is waited for longest): the desktop cat's, the one it replaced
+// (let go mid-decode), a card's poster, the clips' lengths and a made cat's
+// clip check. Each reader is cut off as the program ends, so the end takes
+// about a second, not a reader's deadline; no reader, no decode thread and
+// no line of the readers is left behind.
+TEST_F(MovieReaderProgramTest, QuittingWhileReadersAreStuckTakesAboutASecondAndLeavesNothingBehind)
+{
+    readerDoes("spin");
+    std::unique_ptr<LiveApp> app = launchWithStandIn();
+    ASSERT_NO_FATAL_FAILURE(addCopiedCat(*app));
+    const QString copied = QStringLiteral("copied");
+    app->catStore().setActiveID(copied);
+    // Asked for its card's poster and its clips' lengths, which are read behind.
+    EXPECT_FALSE(app->catLooks().thumbnail(copied));
+    static_cast<void>(app->clipLoader().open(app->catStore().clipLayers(copied)));
+    const QObject asker;
+    app->catStore().adopt(copied, &asker, {}, {});
+    // The first desktop cat's, the new one's, the poster's and the check's
+    // (the lengths join a burst under way since the start).
+    ASSERT_TRUE(processEventsUntil([&] { return stuckReaders() >= 4; }, 20000)) << stuckReaders() << " stuck";
+    EXPECT_GE(app->overlay().catSlot().retired().working(), 1U) << "the cat replaced decodes still";
+
+    const std::chrono::steady_clock::time_point quitting = std::chrono::steady_clock::now();
+    app.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - quitting, waitedOnReader) << "the end waited on a reader";
+    EXPECT_EQ(stuckReaders(), 0);
+    EXPECT_EQ(threadsNamed("Nemi.clip-decod"), 0) << "a renderer outlived the program";
+    EXPECT_TRUE(readerLines().empty()) << readerLines().front().toStdString();
 }
 
 } // namespace

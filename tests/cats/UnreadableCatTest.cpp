@@ -34,9 +34,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace nemi {
@@ -151,6 +153,15 @@ protected:
         studio.jobChanged(q(job));
     }
 
+    // A clip of a stored cat written again, as its maker might: a check
+    // passed before says nothing of it.
+    void rewriteClip(const QString& id, Clips clips)
+    {
+        // Past the file system's clock step, as any later change is.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        test::writeFileMakingFolders(QDir(folder(id)).filePath(walkAndTapClips.front()), clipBytes(clips));
+    }
+
     QStringList staging() const
     {
         return QDir(user()).entryList({QStringLiteral("*.partial")}, QDir::AllEntries | QDir::Hidden);
@@ -246,6 +257,7 @@ TEST_F(UnreadableCatTest, AMadeCatGoesOnTheDesktopOnlyWhenItsClipsStillRead)
 
     // The view that asked goes while the clips are read: the cat goes on
     // the desktop all the same, and nothing is told to what has gone.
+    rewriteClip(QStringLiteral("tofu"), Clips::movies);
     heard.clear();
     auto view = std::make_unique<QObject>();
     store.adopt(QStringLiteral("tofu"), view.get(), [&heard] { heard.push_back(q("told")); },
@@ -257,6 +269,7 @@ TEST_F(UnreadableCatTest, AMadeCatGoesOnTheDesktopOnlyWhenItsClipsStillRead)
 
     // The person picks another cat and the built-in one again while Tofu's
     // clips are read; the checks answer in turn, so Yuzu's comes after.
+    rewriteClip(QStringLiteral("tofu"), Clips::movies);
     heard.clear();
     adopt("tofu");
     store.setActiveID(QStringLiteral("yuzu"));
@@ -264,6 +277,57 @@ TEST_F(UnreadableCatTest, AMadeCatGoesOnTheDesktopOnlyWhenItsClipsStillRead)
     adopt("yuzu");
     ASSERT_TRUE(spinUntil([&] { return !heard.empty(); }));
     EXPECT_EQ(heard, std::vector<QString>{CatCopy::notAdopted(QStringLiteral("YUZU"))});
+    EXPECT_EQ(store.activeID(), CatStore::kDefaultCatID);
+}
+
+// A cat whose very files passed their check (as it was installed, or at an
+// adoption before) goes on the desktop at once, no movie read; files
+// written since are read again, the cat adopting meanwhile, and a second
+// ask changes nothing; a clip broken since keeps it off.
+TEST_F(UnreadableCatTest, ACatWhoseFilesPassedTheirCheckGoesOnTheDesktopAtOnceUntilTheyChange)
+{
+    const RemoteCat cat = offerCat(QStringLiteral("miso"), Clips::movies);
+    std::optional<Result<std::optional<CatProfile>>> installed;
+    store.install(cat, {}, [&](Result<std::optional<CatProfile>> done) { installed = std::move(done); });
+    ASSERT_TRUE(spinUntil([&] { return installed.has_value(); }, 20000));
+    ASSERT_TRUE(*installed && **installed);
+    const QObject asker;
+    std::vector<QString> heard;
+    int adoptingNews = 0;
+    QObject::connect(&store, &CatStore::adoptingChanged, &asker, [&adoptingNews] { ++adoptingNews; });
+    const auto adopt = [&] {
+        store.adopt(
+            QStringLiteral("miso"), &asker, [&heard] { heard.push_back(q("adopted")); },
+            [&heard](const QString& sentence) { heard.push_back(sentence); });
+    };
+
+    adopt();
+    EXPECT_EQ(heard, std::vector<QString>{QStringLiteral("adopted")}) << "before adopt returned";
+    EXPECT_EQ(store.activeID(), QStringLiteral("miso"));
+    EXPECT_EQ(adoptingNews, 0);
+    store.setActiveID(CatStore::kDefaultCatID);
+
+    rewriteClip(QStringLiteral("miso"), Clips::movies);
+    heard.clear();
+    adopt();
+    EXPECT_TRUE(heard.empty()) << "its clips are read again";
+    EXPECT_TRUE(store.isAdopting(QStringLiteral("miso")));
+    adopt();
+    ASSERT_TRUE(spinUntil([&] { return !heard.empty(); }, 20000));
+    EXPECT_EQ(heard, std::vector<QString>{QStringLiteral("adopted")}) << "once";
+    EXPECT_FALSE(store.isAdopting(QStringLiteral("miso")));
+    EXPECT_EQ(adoptingNews, 2);
+    store.setActiveID(CatStore::kDefaultCatID);
+    heard.clear();
+    adopt();
+    EXPECT_EQ(heard, std::vector<QString>{QStringLiteral("adopted")}) << "the files read last passed";
+    store.setActiveID(CatStore::kDefaultCatID);
+
+    rewriteClip(QStringLiteral("miso"), Clips::cutShort);
+    heard.clear();
+    adopt();
+    ASSERT_TRUE(spinUntil([&] { return !heard.empty(); }, 20000));
+    EXPECT_EQ(heard, std::vector<QString>{CatCopy::notAdopted(QStringLiteral("MISO"))});
     EXPECT_EQ(store.activeID(), CatStore::kDefaultCatID);
 }
 

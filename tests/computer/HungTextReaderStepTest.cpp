@@ -1,5 +1,5 @@
-// A click step whose screen text is read by a text reader that hangs: the
-// computer session's acting road over fake seams, but for its label reader,
+// The steps of a task whose screen text is read by a text reader that
+// hangs: the computer session's roads over fake seams, but for its label reader,
 // which reads through the program's own reader client over a stand-in
 // reader that takes pictures and never answers.
 
@@ -54,13 +54,13 @@ protected:
         session = std::make_shared<ComputerSession>(std::move(deps), std::move(config));
     }
 
-    ToolReply act(const char* args)
+    ToolReply act(const char* args, const char* task = "A")
     {
         ToolCall call;
         call.id = QStringLiteral("call");
         call.tool = QStringLiteral("computer");
         call.args = test::object(args);
-        call.task = QStringLiteral("A");
+        call.task = QString::fromLatin1(task);
         return session->process(ToolInvocation{call, {}, {}, false}, std::make_shared<CancelToken>());
     }
 
@@ -70,36 +70,41 @@ protected:
     std::vector<GuardInput> judged;
 };
 
-// The click's label read waits the reader's deadline once, and says so;
-// the screenshot after the click, which the task's lease has read for what
-// it shows, reads nothing more in that step, so the step answers within one
-// deadline (two reads of a reader's full wait before). It goes on as for a screen without text: judged without it,
-// pressed and answered. The next step gives the reader another chance.
-TEST_F(HungTextReaderStepTest, AClickStepAnswersWithinOneReaderDeadlineAndGoesOnWithoutTheText)
+// The task's first step reads the screen's text and waits the reader's
+// deadline once, and says so. Every later step of the task reads no text, at
+// once (each had waited the deadline again): a click is judged as a point
+// without text, pressed and answered with its screenshot. The next task
+// gives the reader another chance.
+TEST_F(HungTextReaderStepTest, AHungReaderCostsATaskOneDeadlineAndItsLaterStepsGoOnWithoutTheText)
 {
-    ASSERT_EQ(act(R"({"action":"screenshot"})").code, ToolOutcome::ok);
-    seams.runMain();
-    ASSERT_EQ(judged.size(), 2u) << "the lease, then the step";
-    const int picturesBefore = readers.pictures;
-    judged.clear();
-
     const test::LogCapture logs;
     const auto asked = std::chrono::steady_clock::now();
-    const ToolReply reply = act(R"({"action":"left_click","coordinate":[640,400]})");
+    ASSERT_EQ(act(R"({"action":"screenshot"})").code, ToolOutcome::ok);
     const auto took = std::chrono::steady_clock::now() - asked;
-
-    ASSERT_EQ(reply.code, ToolOutcome::ok) << reply.output.toStdString();
-    EXPECT_TRUE(reply.output.startsWith(QStringLiteral("Clicked at (640, 400).")));
-    EXPECT_TRUE(reply.image.has_value()) << "answered with its screenshot";
+    seams.runMain();
+    ASSERT_EQ(judged.size(), 2u) << "the lease, then the step";
     EXPECT_GE(took, readerDeadline);
     EXPECT_LT(took, 2 * readerDeadline) << "one wait for the reader a step";
-    EXPECT_EQ(readers.pictures - picturesBefore, 1);
+    EXPECT_EQ(readers.pictures, 1);
     EXPECT_EQ(logs.lines("nemi.platform").size(), 1u);
-    ASSERT_FALSE(judged.empty());
-    EXPECT_FALSE(judged.back().targets.at(0).ocrText) << "judged as a point without text";
 
-    ASSERT_EQ(act(R"({"action":"left_click","coordinate":[640,400]})").code, ToolOutcome::ok);
-    EXPECT_EQ(readers.pictures - picturesBefore, 2) << "the next step asks again";
+    for (const char* click : {R"({"action":"left_click","coordinate":[640,400]})",
+             R"({"action":"left_click","coordinate":[600,300]})"}) {
+        judged.clear();
+        const ToolReply reply = act(click);
+        ASSERT_EQ(reply.code, ToolOutcome::ok) << reply.output.toStdString();
+        EXPECT_TRUE(reply.output.startsWith(QStringLiteral("Clicked at"))) << reply.output.toStdString();
+        EXPECT_TRUE(reply.image.has_value()) << "answered with its screenshot";
+        ASSERT_FALSE(judged.empty());
+        EXPECT_FALSE(judged.back().targets.at(0).ocrText) << "judged as a point without text";
+    }
+    EXPECT_EQ(readers.pictures, 1) << "the task's later steps start no reader";
+    EXPECT_EQ(logs.lines("nemi.platform").size(), 1u);
+
+    // Its first step takes its lease as the first task's did.
+    judged.clear();
+    ASSERT_EQ(act(R"({"action":"screenshot"})", "B").code, ToolOutcome::ok);
+    EXPECT_EQ(readers.pictures, 2) << "the next task asks again";
 }
 
 } // namespace

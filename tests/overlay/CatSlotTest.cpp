@@ -100,5 +100,40 @@ TEST_F(CatSlotTest, OnlyTheInstalledRenderersLateFailureIsToldAndOnlyOnTheEventL
     EXPECT_EQ(told.size(), 1u);
 }
 
+// A cat let go while its renderer decodes a clip (a movie reader may hang)
+// is detached at once and kept until that decode ends, then deleted; one
+// still decoding goes with the slot, and its late news finds nothing.
+TEST_F(CatSlotTest, ARendererLetGoWhileDecodingIsKeptUntilItsDecodeEndsAndEndsWithTheSlotAtTheLatest)
+{
+    int deleted = 0;
+    const auto decodingRenderer = [&]() -> test::RecordingCatRenderer& {
+        slot().install(132, 1, 1);
+        auto& made = static_cast<test::RecordingCatRenderer&>(*slot().renderer());
+        made.decoding = true;
+        made.onDeleted = [&deleted] { ++deleted; };
+        return made;
+    };
+
+    test::RecordingCatRenderer& replaced = decodingRenderer();
+    slot().retire();
+    EXPECT_TRUE(replaced.detached);
+    EXPECT_EQ(slot().renderer(), nullptr);
+    EXPECT_EQ(slot().retired().working(), 1u);
+    EXPECT_EQ(deleted, 0) << "not while its decode is under way";
+    replaced.workEnded();
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(slot().retired().working(), 0u);
+
+    test::RecordingCatRenderer& fallenBack = decodingRenderer();
+    slot().fallBack(1, QStringLiteral("gone"));
+    EXPECT_TRUE(fallenBack.detached);
+    EXPECT_EQ(deleted, 1);
+    const std::function<void()> late = fallenBack.workEnded;
+    slot_.reset();
+    EXPECT_EQ(deleted, 2) << "ended with the slot";
+    late();
+    EXPECT_EQ(deleted, 2);
+}
+
 } // namespace
 } // namespace nemi

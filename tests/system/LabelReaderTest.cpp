@@ -98,9 +98,9 @@ TEST_F(LabelReaderTest, RecognisesAPictureOnceUntilItsReadingsAreForgotten)
 }
 
 // A recognizer that failed (its reader hung until the deadline, or broke) is
-// asked nothing more in the step: the step waits for one failure, and its
-// other pictures read as no text. The next step asks again.
-TEST_F(LabelReaderTest, AFailedRecognitionEndsTheReadingForTheRestOfTheStep)
+// asked nothing more in the task: the task waits for one failure, and the
+// other pictures of its steps read as no text. The next task asks again.
+TEST_F(LabelReaderTest, AFailedRecognitionEndsTheReadingForTheRestOfTheTask)
 {
     recognizer->lines = {{QStringLiteral("Send"), {0.45, 0.45, 0.1, 0.1}}};
     recognizer->fails = true;
@@ -113,6 +113,10 @@ TEST_F(LabelReaderTest, AFailedRecognitionEndsTheReadingForTheRestOfTheStep)
 
     recognizer->fails = false;
     reader.forgetReadings();
+    EXPECT_EQ(reader.read({700, 450}, display), ScreenText{}) << "the task's next step";
+    EXPECT_EQ(recognizer->asked.size(), 1u) << "one failure a task";
+
+    reader.beginTask();
     EXPECT_EQ(reader.read({700, 450}, display).text, QStringLiteral("Send")) << "the failure was not kept as a reading";
     EXPECT_EQ(reader.readAll(page), QStringLiteral("Send"));
     EXPECT_EQ(recognizer->asked.size(), 3u);

@@ -62,10 +62,13 @@ std::optional<QString> CatsTabRules::previewAfterDelete(
     return deletedID == activeID ? QStringLiteral("vantel-cat") : activeID;
 }
 
-CatsTabRules::CardChip CatsTabRules::cardChip(bool selected, bool active)
+CatsTabRules::CardChip CatsTabRules::cardChip(bool selected, bool active, bool adopting)
 {
     if (active) {
         return CardChip::onDesktop;
+    }
+    if (adopting) {
+        return CardChip::gettingReady;
     }
     return selected ? CardChip::previewing : CardChip::tapToPreview;
 }
@@ -76,6 +79,8 @@ CatsTabRules::ChipLook CatsTabRules::chipLook(CardChip chip)
     case CardChip::onDesktop:
         return {QStringLiteral("On your desktop"), QStringLiteral("checkmark.circle.fill"),
             NemiChipStyle::tone(NemiTone::success)};
+    case CardChip::gettingReady:
+        return {QStringLiteral("Getting ready…"), QStringLiteral("hourglass"), NemiChipStyle::outline()};
     case CardChip::previewing:
         return {QStringLiteral("Previewing"), QStringLiteral("eye.fill"), NemiChipStyle::outline()};
     case CardChip::tapToPreview:

@@ -40,9 +40,10 @@ struct CatsTabRules {
     static std::optional<QString> previewAfterDelete(
         const QString& deletedID, const QString& previewID, const QString& activeID);
 
-    // The state chip of a card: on the desktop wins over previewing.
-    enum class CardChip { onDesktop, previewing, tapToPreview };
-    static CardChip cardChip(bool selected, bool active);
+    // The state chip of a card: on the desktop wins, then getting ready to
+    // go there (its clips being checked), then previewing.
+    enum class CardChip { onDesktop, gettingReady, previewing, tapToPreview };
+    static CardChip cardChip(bool selected, bool active, bool adopting);
     struct ChipLook {
         QString title;
         QString symbol;

@@ -71,6 +71,9 @@ Q_SIGNALS:
     void busyChanged();
     void errorChanged();
     void downloadingChanged();
+    // A cat it was asked to install (a finished job's, or a link's) was not:
+    // the sentence that error() holds too.
+    void notInstalled(const QString& sentence);
 };
 
 } // namespace nemi

@@ -200,6 +200,19 @@ void CatCard::setState(bool selected, bool active, const MotionCurve& motion)
         motion);
 }
 
+void CatCard::setAdopting(bool adopting)
+{
+    if (adopting == adopting_) {
+        return;
+    }
+    look_->change(
+        [&] {
+            adopting_ = adopting;
+            showState();
+        },
+        NemiMotion::fade);
+}
+
 void CatCard::showTexts()
 {
     tagline_->setText(CatCopy::tagline(cat_.source, abilities_));
@@ -208,7 +221,7 @@ void CatCard::showTexts()
 void CatCard::showState()
 {
     static_cast<NemiCard*>(button_->label())->setSelected(selected_);
-    const CatsTabRules::ChipLook look = CatsTabRules::chipLook(CatsTabRules::cardChip(selected_, active_));
+    const CatsTabRules::ChipLook look = CatsTabRules::chipLook(CatsTabRules::cardChip(selected_, active_, adopting_));
     if (!chip_ || chip_->title() != look.title) {
         auto* chip = new NemiChip(design_, look.title, look.symbol, look.style);
         if (chip_) {

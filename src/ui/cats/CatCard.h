@@ -26,7 +26,8 @@ struct CatLooks;
 
 // One cat of the Cats tab's grid: its picture on the cat-stage gradient (a
 // sleepy mark until it has one), its name, its tagline on two lines always
-// and a chip that says whether it is on the desktop, previewed or neither.
+// and a chip that says whether it is on the desktop, getting ready to go
+// there (its clips being checked), previewed or neither.
 // The whole card is a button that previews the cat; a secondary click
 // offers adopting it (not when it is on the desktop) and deleting it (only a
 // cat the person made). Its picture and abilities are looked up once, when
@@ -54,6 +55,9 @@ public:
     bool isSelected() const { return selected_; }
     bool isActive() const { return active_; }
     void setState(bool selected, bool active, const MotionCurve& motion);
+    // While the store checks the cat's clips to put it on the desktop.
+    void setAdopting(bool adopting);
+    bool isAdopting() const { return adopting_; }
     // The same cat with a changed profile (its name, say).
     void setCat(CatProfile cat);
 
@@ -95,6 +99,7 @@ private:
     CatProfile cat_;
     bool selected_;
     bool active_;
+    bool adopting_ = false;
     Actions actions_;
     std::optional<QImage> thumbnail_;
     CatAbilities abilities_;

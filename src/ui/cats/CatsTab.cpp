@@ -1,7 +1,9 @@
 #include "ui/cats/CatsTab.h"
 
 #include "cats/CatStore.h"
+#include "core/cats/CreateCopy.h"
 #include "model/AppModel.h"
+#include "model/ports/CatStudioPort.h"
 #include "model/ports/DesktopCatPort.h"
 #include "model/ports/ToastPort.h"
 #include "platform/AccessibilitySettings.h"
@@ -91,7 +93,16 @@ CatsTab::CatsTab(const DesignContext& design, Host host, QWidget* parent)
     CatStore& store = model_.store();
     connect(&store, &CatStore::catsChanged, this, [this] { refresh(CatsTabRules::Change::select); });
     connect(&store, &CatStore::activeIDChanged, this, [this] { refresh(CatsTabRules::Change::adopt); });
+    connect(&store, &CatStore::adoptingChanged, this, &CatsTab::showAdopting);
     connect(&model_, &AppModel::creationOpenChanged, this, [this] { refresh(CatsTabRules::Change::select); });
+    // A cat fetched for the person (its "nemi://cat/" link opens this tab)
+    // and turned away is said here too, where the person waits for it; on
+    // the Create tab its notice says it.
+    connect(&model_.studio(), &CatStudioPort::notInstalled, this, [this](const QString& sentence) {
+        if (isVisible()) {
+            warn(CreateCopy::friendlyError(sentence));
+        }
+    });
     refresh(CatsTabRules::Change::select);
 }
 
@@ -143,8 +154,20 @@ void CatsTab::refresh(CatsTabRules::Change change)
         card->setState(id == preview_.id(), id == activeID, motion);
     }
     grid_->tile().setOpen(model_.creationOpen());
+    showAdopting();
     pages_->setCurrentWidget(scroll_);
     revealCards();
+}
+
+void CatsTab::showAdopting()
+{
+    const CatStore& store = model_.store();
+    if (hero_) {
+        hero_->setAdopting(store.isAdopting(hero_->cat().id));
+    }
+    for (const auto& [id, card] : grid_->cards()) {
+        card->setAdopting(store.isAdopting(id));
+    }
 }
 
 void CatsTab::revealCards()
@@ -207,13 +230,15 @@ CatCard* CatsTab::makeCard(const CatProfile& cat, QWidget* parent)
         };
     };
     const QString& activeID = model_.store().activeID();
-    return new CatCard(design_, looks_, cat, cat.id == preview_.id(), cat.id == activeID,
+    auto* card = new CatCard(design_, looks_, cat, cat.id == preview_.id(), cat.id == activeID,
         CatCard::Actions{
             .select = onCat(&CatsTab::select),
             .adopt = onCat(&CatsTab::adopt),
             .remove = onCat(&CatsTab::askToDelete),
         },
         parent);
+    card->setAdopting(model_.store().isAdopting(cat.id));
+    return card;
 }
 
 void CatsTab::select(const CatProfile& cat)
@@ -225,10 +250,12 @@ void CatsTab::select(const CatProfile& cat)
 void CatsTab::adopt(const CatProfile& cat)
 {
     model_.store().adopt(
-        cat.id, this, [this, cat] { adopted(cat); },
-        [this](const QString& sentence) {
-            model_.toasts().show(toastOf(sentence, QStringLiteral("exclamationmark.triangle.fill"), NemiTone::warning));
-        });
+        cat.id, this, [this, cat] { adopted(cat); }, [this](const QString& sentence) { warn(sentence); });
+}
+
+void CatsTab::warn(const QString& sentence)
+{
+    model_.toasts().show(toastOf(sentence, QStringLiteral("exclamationmark.triangle.fill"), NemiTone::warning));
 }
 
 void CatsTab::adopted(const CatProfile& cat)

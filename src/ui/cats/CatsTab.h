@@ -34,9 +34,13 @@ class PreviewHero;
 // previews its cat; adopting makes a cat the desktop cat (a toast, a burst
 // of sparkles over the preview, and the desktop cat celebrating 0.7 s
 // later), or says in a toast why a made cat whose clips no longer play
-// stays off it; deleting a cat the person made asks first, then moves the
-// preview off it and tells whether it went. It redraws on every change of
-// the store's cats or active cat and of whether making cats is open.
+// stays off it, the preview's adopt button and the cat's card showing it is
+// getting ready while its clips are checked; a made cat fetched for the
+// person and turned away (its clips won't play, say) is said in a toast
+// too while the tab is on screen; deleting a cat the person made asks
+// first, then moves the preview off it and tells whether it went. It
+// redraws on every change of the store's cats or active cat and of whether
+// making cats is open.
 class CatsTab final : public QWidget {
     Q_OBJECT
 
@@ -88,12 +92,16 @@ protected:
 
 private:
     void refresh(CatsTabRules::Change change);
+    // Which cats the store is checking to put on the desktop.
+    void showAdopting();
     // Has the grid make the cards now in view.
     void revealCards();
     void showEmptyState();
     void showBadge(std::size_t count);
     // The store put the cat on the desktop.
     void adopted(const CatProfile& cat);
+    // Why a cat is not where the person asked for it, in a toast.
+    void warn(const QString& sentence);
     void answered(bool deleteIt);
     void deleteCat(const CatProfile& cat);
     CatCard* makeCard(const CatProfile& cat, QWidget* parent);

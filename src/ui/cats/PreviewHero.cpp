@@ -168,6 +168,11 @@ void PreviewHero::setAdoptions(int adoptions)
     sparkles_->setTrigger(adoptions);
 }
 
+void PreviewHero::setAdopting(bool adopting)
+{
+    adopt_->setLoading(adopting);
+}
+
 void PreviewHero::showDetails()
 {
     abilities_ = looks_.abilities(cat_.id);

@@ -36,7 +36,8 @@ struct CatLooks;
 // and either "On your desktop" or the button that adopts it. Its abilities
 // are looked up when a cat comes into it; a new cat's details fade in with
 // the motion the tab gives, and the adopt button and the chip cross-fade
-// along it as the cat goes onto the desktop or leaves it. The motions run
+// along it as the cat goes onto the desktop or leaves it; the button shows
+// its spinner while the cat's clips are checked on the way there. The motions run
 // on the design's timers.
 class PreviewHero final : public QWidget {
     Q_OBJECT
@@ -62,6 +63,8 @@ public:
     const QWidget* fadingLook() const;
     // Each new count bursts the sparkles once.
     void setAdoptions(int adoptions);
+    // The adopt button is busy while the store checks the cat's clips.
+    void setAdopting(bool adopting);
 
     bool isSideBySide() const;
     const CatAbilities& abilities() const { return abilities_; }

@@ -65,8 +65,14 @@ NemiConfirmation::NemiConfirmation(const DesignContext& design, const Question& 
         std::max(0, padding - std::max(actRoom.bottom(), keepRoom.bottom())));
     column->setSpacing(0);
     column->addWidget(title_);
-    column->addSpacing(confirmationTitleGap);
-    column->addWidget(message_);
+    // A question whole in its title has no line under it.
+    if (!question.message.isEmpty()) {
+        column->addSpacing(confirmationTitleGap);
+        column->addWidget(message_);
+    } else {
+        message_->setParent(this);
+        message_->hide();
+    }
     column->addSpacing(std::max(0, confirmationPillsGap - std::max(actRoom.top(), keepRoom.top())));
     column->addLayout(pills);
     fitToText();

@@ -15,7 +15,7 @@ class NemiText;
 // out, deleting a cat): a sheet over the window it is asked in, window-modal
 // and without the window manager's frame, so that its title is its own. On
 // the design's raised paper edged with the hairline: the question whole as
-// its title, a line on what follows, and two pills, the one that acts in the
+// its title, a line on what follows (when there is one), and two pills, the one that acts in the
 // destructive role and, after it, the one that keeps things as they are,
 // which has the keyboard as it opens. Return presses the pill with the
 // keyboard (the keeping one unless Tab moved it), Escape keeps. As wide as

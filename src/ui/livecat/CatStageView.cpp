@@ -143,7 +143,7 @@ void CatStageView::unload()
         clock_.reset();
     }
     // A decode under way is not waited for: a cat switch never stalls the window.
-    CatRendering::retire(std::move(renderer_));
+    environment_.retired->retire(std::move(renderer_));
 }
 
 void CatStageView::react(AnimationName reaction)

@@ -48,6 +48,13 @@ LiveCat::LiveCat(const DesignContext& design, const LiveCatEnvironment& environm
     connect(retryButton_, &QAbstractButton::clicked, this, &LiveCat::retry);
     stage_->onLoaded = [this](bool shows) { setStatus(shows ? LiveCatStatus::showing : LiveCatStatus::failed); };
     setStatus(LiveCatStatus::loading);
+    if (environment.whenDecodingBack) {
+        environment.whenDecodingBack(*this, [this] {
+            if (status_ == LiveCatStatus::failed) {
+                load();
+            }
+        });
+    }
 }
 
 LiveCat::~LiveCat()
@@ -73,6 +80,11 @@ void LiveCat::greet(AnimationName reaction)
 void LiveCat::retry()
 {
     ++retries_;
+    load();
+}
+
+void LiveCat::load()
+{
     setStatus(LiveCatStatus::loading);
     if (stage_->catID()) {
         stage_->load(*stage_->catID(), standHeight_);

@@ -17,8 +17,10 @@ enum class LiveCatStatus { loading, showing, failed };
 // An installed cat animated inside a window (its CatStageView), with the
 // words over it while it loads ("Getting your cat ready…" beside a paw
 // spinner) and when it cannot be shown ("Can't show your cat right now." and
-// "Try again", which loads it once more). Hidden from screen readers: the
-// view that embeds it describes the cat.
+// "Try again", which loads it once more). A cat that could not be shown
+// while decoding was given up (its movie reader failed) loads once more by
+// itself when decoding answers again. Hidden from screen readers: the view
+// that embeds it describes the cat.
 class LiveCat final : public QWidget {
     Q_OBJECT
 
@@ -34,6 +36,7 @@ public:
     void retry();
 
     LiveCatStatus status() const { return status_; }
+    // How many times "Try again" was pressed.
     int retries() const { return retries_; }
     CatStageView& stage() const { return *stage_; }
     NemiPillButton& retryButton() const { return *retryButton_; }
@@ -45,6 +48,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void load();
     void setStatus(LiveCatStatus status);
     void layOutNotes();
 

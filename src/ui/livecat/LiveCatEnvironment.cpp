@@ -11,8 +11,9 @@
 
 namespace nemi {
 
-LiveCatEnvironment LiveCatEnvironment::live(
-    const CatStore& store, const ClipPackLoader& loader, ClipDecoder decoder, const ReducedMotion& reducedMotion)
+LiveCatEnvironment LiveCatEnvironment::live(const CatStore& store, const ClipPackLoader& loader, ClipDecoder decoder,
+    const ReducedMotion& reducedMotion,
+    std::function<void(QObject& watcher, std::function<void()> again)> whenDecodingBack)
 {
     return LiveCatEnvironment{
         .store = store,
@@ -41,6 +42,7 @@ LiveCatEnvironment LiveCatEnvironment::live(
         // A stage plays a handful of resting clips and two reactions; the
         // desktop cat's bound holds them with room to spare.
         .cacheLimit = DecodeCache::desktopLimit,
+        .whenDecodingBack = std::move(whenDecodingBack),
     };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "overlay/DisplayLink.h"
+#include "overlay/RetiredRenderers.h"
 #include "render/ClipDecoder.h"
 
 #include <QWidget>
@@ -37,11 +38,20 @@ struct LiveCatEnvironment {
     std::function<void(std::function<void()>)> elsewhere;
     // The bound of each live cat's decoded clips.
     std::int64_t cacheLimit;
+    // Has `again` run on the GUI thread each time decoding answers again
+    // after it was given up (its movie reader failed), while `watcher`
+    // lives; unset where decoding is never given up.
+    std::function<void(QObject& watcher, std::function<void()> again)> whenDecodingBack;
+    // Where a live cat's renderer goes when it is let go, until the clip it
+    // decodes is done: a window closing or a cat switched never waits on a
+    // movie reader, and those still at work end with the environment.
+    std::shared_ptr<RetiredRenderers> retired = std::make_shared<RetiredRenderers>();
 
     // The program's: a timer link, the monotonic media time, a thread pool
     // of its own, the system's random source.
     static LiveCatEnvironment live(const CatStore& store, const ClipPackLoader& loader, ClipDecoder decoder,
-        const ReducedMotion& reducedMotion);
+        const ReducedMotion& reducedMotion,
+        std::function<void(QObject& watcher, std::function<void()> again)> whenDecodingBack = {});
 };
 
 } // namespace nemi

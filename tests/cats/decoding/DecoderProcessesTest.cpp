@@ -292,6 +292,51 @@ TEST(DecoderProcesses, AReaderThatFailedIsTriedAgainLaterUntilOneAnswers)
     EXPECT_EQ(said[2], QStringLiteral("The movie reader answers again."));
 }
 
+// The program ends while movies are read by readers that hang: closing cuts
+// each of them off, so that every asker is answered at once (the program's
+// end waits on them), not at the deadline; nothing is said of it, no reader
+// is left, and no movie is read after.
+TEST(DecoderProcesses, ClosingAnswersEveryMovieUnderWayAtOnceAndEndsItsReaders)
+{
+    test::coreApplication();
+    StandInMovieReader standIn("hang");
+    test::LogCapture capture;
+    const auto hung = [] {
+        return std::ranges::count_if(ownChildren(), [](const OwnChild& child) {
+            return child.name.startsWith("nemi-standin") && child.state != "Z";
+        });
+    };
+    DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE), StandInMovieReader::program(),
+        {std::chrono::minutes(1), std::chrono::minutes(10), std::chrono::minutes(10), std::chrono::minutes(2)});
+    const Result<MovieCodecHandle> codec = decoder.source()();
+    ASSERT_TRUE(codec);
+    // A decode and a length, each on a thread of its own, as the renderer
+    // and the clip lengths read them.
+    std::optional<Result<std::shared_ptr<const DecodedClip>>> decoded;
+    std::optional<std::optional<double>> length;
+    std::thread decoding([&] { decoded = DecodedClip::decode(**codec, movieClip(kMovie), 0.5); });
+    std::thread measuring([&] { length = (*codec)->length(kMovie); });
+    ASSERT_TRUE(within(20s, [&] { return standIn.starts() == 2; })) << "both asked their reader";
+    EXPECT_EQ(hung(), 2);
+
+    const auto closing = std::chrono::steady_clock::now();
+    decoder.close();
+    decoding.join();
+    measuring.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, 5s) << "the askers waited on their readers";
+    ASSERT_TRUE(decoded && length);
+    ASSERT_FALSE(*decoded);
+    EXPECT_EQ(decoded->error().message, describe(MovieFault::noReader));
+    EXPECT_FALSE(*length);
+    EXPECT_TRUE(decoder.readersDown());
+    EXPECT_EQ(hung(), 0);
+    EXPECT_EQ(zombies(), 0);
+
+    EXPECT_FALSE(DecodedClip::decode(**codec, movieClip(kMovie), 0.5));
+    EXPECT_EQ(standIn.starts(), 2) << "no reader started after";
+    EXPECT_TRUE(capture.lines("nemi.cats").empty());
+}
+
 // A reader let go ends by itself once idle; it is collected as it ends, not
 // left a zombie until the next movie takes it from the idle ones.
 TEST(DecoderProcesses, AnIdleReaderThatEndsLeavesNoZombie)

@@ -80,25 +80,33 @@ TEST(CatsTabRules, ACardsChipAndMenuFollowItsStateAndSource)
         CatSource source;
         bool selected;
         bool active;
+        bool adopting;
         Chip chip;
         CatsTabRules::Menu menu;
     };
     const Case cases[] = {
-        {"plain made cat", CatSource::generated, false, false, Chip::tapToPreview, {.adopt = true, .remove = true}},
-        {"previewed made cat", CatSource::generated, true, false, Chip::previewing, {.adopt = true, .remove = true}},
-        {"on the desktop wins over previewing", CatSource::generated, true, true, Chip::onDesktop,
+        {"plain made cat", CatSource::generated, false, false, false, Chip::tapToPreview,
+            {.adopt = true, .remove = true}},
+        {"previewed made cat", CatSource::generated, true, false, false, Chip::previewing,
+            {.adopt = true, .remove = true}},
+        {"on the desktop wins over previewing", CatSource::generated, true, true, false, Chip::onDesktop,
             {.adopt = false, .remove = true}},
-        {"a preset cannot be deleted", CatSource::preset, false, false, Chip::tapToPreview,
+        {"getting ready wins over previewing", CatSource::generated, true, false, true, Chip::gettingReady,
+            {.adopt = true, .remove = true}},
+        {"on the desktop wins over getting ready again", CatSource::generated, false, true, true, Chip::onDesktop,
+            {.adopt = false, .remove = true}},
+        {"a preset cannot be deleted", CatSource::preset, false, false, false, Chip::tapToPreview,
             {.adopt = true, .remove = false}},
-        {"an active preset has no items", CatSource::preset, false, true, Chip::onDesktop, {}},
+        {"an active preset has no items", CatSource::preset, false, true, false, Chip::onDesktop, {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CatsTabRules::cardChip(c.selected, c.active), c.chip) << c.what;
+        EXPECT_EQ(CatsTabRules::cardChip(c.selected, c.active, c.adopting), c.chip) << c.what;
         EXPECT_EQ(CatsTabRules::menu(c.source, c.active), c.menu) << c.what;
     }
     EXPECT_EQ(CatsTabRules::chipLook(Chip::onDesktop).style, NemiChipStyle::tone(NemiTone::success));
     EXPECT_EQ(CatsTabRules::chipLook(Chip::previewing).title, ruleText("Previewing"));
     EXPECT_EQ(CatsTabRules::chipLook(Chip::tapToPreview).symbol, ruleText("hand.tap.fill"));
+    EXPECT_EQ(CatsTabRules::chipLook(Chip::gettingReady).title, ruleText("Getting ready…"));
 }
 
 TEST(CatsTabRules, EveryChangeMovesWithItsOwnSpringOrTheCrossfade)

@@ -17,6 +17,10 @@ bool FakeCatDownloader::isDownloaded(const QString& id, const QUrl&) const
 
 void FakeCatDownloader::checkClips(const QString& id, const QUrl&, const QObject*, ClipsChecked done)
 {
+    if (holdsChecks) {
+        heldChecks.push_back(std::move(done));
+        return;
+    }
     if (unreadable.contains(id)) {
         done(std::unexpected(ClipsUnread{QStringLiteral("Clips/idle-sit.mov: The clip can't be opened.")}));
         return;

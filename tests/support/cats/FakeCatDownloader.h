@@ -13,7 +13,8 @@ namespace nemi {
 // Keeps each download waiting until the test finishes or fails it; a
 // finished download writes the cat's folder with its "cat.json". The clips
 // of every cat pass the check, but those of the ids in `unreadable`, and
-// the answer comes at once.
+// the answer comes at once, unless the test holds checks: then each waits
+// in `heldChecks` until the test answers it.
 class FakeCatDownloader final : public CatDownloader {
 public:
     struct Call {
@@ -37,6 +38,8 @@ public:
     std::set<QString> complete;
     // Ids whose clips fail the check.
     std::set<QString> unreadable;
+    bool holdsChecks = false;
+    std::vector<ClipsChecked> heldChecks;
 };
 
 } // namespace nemi

@@ -12,9 +12,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace nemi::test {
@@ -46,7 +49,23 @@ struct LiveCatHarness {
             .now = [this] { return now; },
             .elsewhere = [](std::function<void()> chore) { chore(); },
             .cacheLimit = 64LL * 1024 * 1024,
+            .whenDecodingBack =
+                [this](QObject& watcher, std::function<void()> again) {
+                    backWatchers.emplace_back(&watcher, std::move(again));
+                },
         });
+    }
+
+    // Decoding, given up (fakes.giveUp), answers again: the live cats that
+    // still watch are told.
+    void decodingBack()
+    {
+        fakes.giveUp(false);
+        for (const auto& [watcher, again] : backWatchers) {
+            if (watcher) {
+                again();
+            }
+        }
     }
 
     // A built-in cat with its "cat.json" and a "Clips" folder of those movies.
@@ -76,13 +95,16 @@ struct LiveCatHarness {
     std::unique_ptr<CatStore> store;
     FakeClipDurationReader durations;
     ClipPackLoader loader{durations};
-    FakeDecoder fakes;
     FakeReducedMotion motion;
     double draw = 0;
     double now = 100;
     std::shared_ptr<ManualFrames> frames;
     int links = 0;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> backWatchers;
     std::unique_ptr<LiveCatEnvironment> environment;
+    // Last, so that it goes first and lets every held decode go: the
+    // environment ends the renderers let go with it, each after its decode.
+    FakeDecoder fakes;
 };
 
 } // namespace nemi::test

@@ -25,7 +25,13 @@ public:
     };
 
     RecordingCatRenderer() = default;
-    ~RecordingCatRenderer() override { delete host_.data(); }
+    ~RecordingCatRenderer() override
+    {
+        delete host_.data();
+        if (onDeleted) {
+            onDeleted();
+        }
+    }
 
     // Answers.
     bool holdsGaitAnswer = false;
@@ -56,6 +62,11 @@ public:
     std::vector<bool> staysInPose;
     int actsCancelled = 0;
     int strikePrefetches = 0;
+    // While set, a clip is decoding: the end of that work is kept in
+    // workEnded for the test to run, rather than run at once.
+    bool decoding = false;
+    std::function<void()> workEnded;
+    std::function<void()> onDeleted;
 
     // Made when first asked for, so that a test that never shows the cat needs no application.
     QWidget* hostView() const override
@@ -111,6 +122,14 @@ public:
         return found == contacts.end() ? std::nullopt : std::optional(found->second);
     }
     void detach() override { detached = true; }
+    void endWork(std::function<void()> ended) override
+    {
+        if (decoding) {
+            workEnded = std::move(ended);
+        } else {
+            ended();
+        }
+    }
     void mirror(const std::vector<CatMirrorPlacement>& placements) override { mirrored.push_back(placements); }
     CatGait* gait() override { return this; }
     CatPoses* poses() override { return this; }

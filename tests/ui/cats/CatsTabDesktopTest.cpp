@@ -10,6 +10,8 @@
 #include "ui/cats/PreviewHero.h"
 #include "ui/design/NemiCard.h"
 #include "ui/design/NemiBackground.h"
+#include "ui/design/NemiChip.h"
+#include "ui/design/NemiPillButton.h"
 #include "ui/livecat/CatStageView.h"
 #include "ui/livecat/LiveCat.h"
 #include "ui/livecat/LiveCatStage.h"
@@ -20,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -53,6 +56,36 @@ protected:
             + (onTheBuiltInCat ? R"(,"base":"vantel-cat")" : "") + "}");
     }
 
+    // The tab over the model and the built-in cat's live stages, shown in
+    // the window at that width and 900 high.
+    CatsTab* showTab(NemiBackground& window, AppModel& model, CatPreview& preview, CatPictures& pictures, int width)
+    {
+        auto* tab = new CatsTab(cats->design.context,
+            CatsTab::Host{
+                .model = model,
+                .preview = preview,
+                .makeStage = LiveCatStage::factory(cats->design.context, cats->environment),
+                .looks = CatLooks::over(cats->store, cats->loader, pictures),
+            });
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(28, 24, 28, 0);
+        layout->addWidget(tab);
+        window.resize(width, 900);
+        window.show();
+        return tab;
+    }
+
+    // The preview's live stage once it shows its cat whole; none if it never does.
+    static const LiveCatStage* previewShowsItsCat(const CatsTab& tab)
+    {
+        const auto* stage = qobject_cast<const LiveCatStage*>(&tab.hero()->stage());
+        const bool shows = stage && processEventsUntil([&] {
+            const ClipCatRenderer* renderer = stage->cat().stage().renderer();
+            return renderer && renderer->picture() == CatPicture::full;
+        }, 60000);
+        return shows ? stage : nullptr;
+    }
+
     static QString schemeName(ColorScheme scheme)
     {
         return scheme == ColorScheme::dark ? shotText("dark") : shotText("light");
@@ -74,25 +107,10 @@ TEST_F(CatsTabDesktopTest, TheTabShowsThePreviewAliveAndTheCardsInBothSchemes)
         cats->design.system.set(scheme);
         for (const int width : {1080, 620}) {
             NemiBackground window(cats->design.context, true);
-            auto* tab = new CatsTab(cats->design.context,
-                CatsTab::Host{
-                    .model = harness.model,
-                    .preview = preview,
-                    .makeStage = LiveCatStage::factory(cats->design.context, cats->environment),
-                    .looks = CatLooks::over(cats->store, cats->loader, pictures),
-                });
-            auto* layout = new QVBoxLayout(&window);
-            layout->setContentsMargins(28, 24, 28, 0);
-            layout->addWidget(tab);
-            window.resize(width, 900);
-            window.show();
+            CatsTab* tab = showTab(window, harness.model, preview, pictures, width);
             ASSERT_TRUE(processEventsUntil([&] { return window.windowHandle()->isExposed(); }));
-            auto* stage = qobject_cast<LiveCatStage*>(&tab->hero()->stage());
+            const LiveCatStage* stage = previewShowsItsCat(*tab);
             ASSERT_NE(stage, nullptr);
-            ASSERT_TRUE(processEventsUntil([&] {
-                const ClipCatRenderer* renderer = stage->cat().stage().renderer();
-                return renderer && renderer->picture() == CatPicture::full;
-            }, 60000));
             EXPECT_EQ(tab->hero()->isSideBySide(), width == 1080);
             EXPECT_EQ(stage->accessibleLabel(), shotText("Biscuit, your cat"));
             const auto& cards = tab->grid()->cards();
@@ -124,6 +142,43 @@ TEST_F(CatsTabDesktopTest, TheTabShowsThePreviewAliveAndTheCardsInBothSchemes)
             preview.setID(shotText("biscuit"));
         }
     }
+}
+
+// A made cat on its way to the desktop while its clips are checked: the
+// preview's adopt pill is busy and its card says it is getting ready, light
+// and dark; the check's answer puts it there.
+TEST_F(CatsTabDesktopTest, AMadeCatGettingReadyShowsItsBusyPillAndCardInBothSchemes)
+{
+    addMadeCat("biscuit", "Biscuit", true);
+    cats->store.reload();
+    cats->store.setActiveID(CatStore::kDefaultCatID);
+    cats->downloader.holdsChecks = true;
+    test::FinishedViewModel harness{cats->store, cats->design.timers};
+    CatPictures pictures(cats->store, cats->loader, test::builtMovieCodecs());
+    CatPreview preview(shotText("biscuit"));
+    NemiBackground window(cats->design.context, true);
+    CatsTab* tab = showTab(window, harness.model, preview, pictures, 1080);
+    ASSERT_TRUE(processEventsUntil([&] { return window.windowHandle()->isExposed(); }));
+    ASSERT_NE(previewShowsItsCat(*tab), nullptr);
+
+    NemiPillButton* adopt = tab->hero()->adoptButton();
+    ASSERT_NE(adopt, nullptr);
+    QTest::mouseClick(adopt, Qt::LeftButton, {}, adopt->hitRect().center());
+    ASSERT_EQ(cats->downloader.heldChecks.size(), 1U);
+    EXPECT_TRUE(adopt->isLoading());
+    const CatCard& card = *tab->grid()->cards().at(shotText("biscuit"));
+    EXPECT_EQ(card.chip().title(), shotText("Getting ready…"));
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        cats->design.system.set(scheme);
+        cats->design.timers.advance(std::chrono::seconds(1));
+        test::BuiltInCatSurroundings::keepStill(
+            window, shotText("cats-tab-getting-ready-%1.png").arg(schemeName(scheme)));
+    }
+
+    cats->downloader.heldChecks.front()({});
+    EXPECT_EQ(cats->store.activeID(), shotText("biscuit"));
+    EXPECT_EQ(tab->hero()->adoptButton(), nullptr);
+    EXPECT_EQ(card.chip().title(), shotText("On your desktop"));
 }
 
 TEST_F(CatsTabDesktopTest, WithoutCatsTheEmptyStateShows)

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,30 @@ TEST_F(CatsTabProgramTest, TheTabShowsTheProgramsCatsLiveAndAdoptsThroughTheProg
     QMetaObject::invokeMethod(&tab, [&turned] { turned = true; }, Qt::QueuedConnection);
     ASSERT_TRUE(processEventsUntil([&] { return turned; }));
     EXPECT_EQ(desktopCat.generation(), installs + 1);
+
+    // Previewed and adopted again from its pill: the files that passed their
+    // check a moment ago are not read again, and it goes on at once. A clip
+    // added since is read first, the pill busy from the press.
+    const auto press = [&tab] {
+        NemiPillButton* adopt = tab.hero()->adoptButton();
+        ASSERT_NE(adopt, nullptr);
+        QTest::mouseClick(adopt, Qt::LeftButton, {}, adopt->hitRect().center());
+    };
+    app.catStore().setActiveID(builtIn.id);
+    tab.select(*twin);
+    ASSERT_NO_FATAL_FAILURE(press());
+    EXPECT_EQ(app.catStore().activeID(), twin->id) << "at once";
+    EXPECT_EQ(app.toastCenter().current()->text, QStringLiteral("Twin is on your desktop now."));
+
+    app.catStore().setActiveID(builtIn.id);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(NEMI_BUILT_IN_PETS "/vantel-cat/Clips/idle-sit.mov"),
+        made.filePath(QStringLiteral("twin/Clips/idle-sit.mov"))));
+    ASSERT_NO_FATAL_FAILURE(press());
+    EXPECT_EQ(app.catStore().activeID(), builtIn.id);
+    ASSERT_NE(tab.hero()->adoptButton(), nullptr);
+    EXPECT_TRUE(tab.hero()->adoptButton()->isLoading()) << "busy from the press";
+    ASSERT_TRUE(processEventsUntil([&] { return app.catStore().activeID() == twin->id; }, clipsCheckedMs));
+    EXPECT_FALSE(app.catStore().isAdopting(twin->id));
 
     // Without a notification server the ready notifier is refused.
     QSignalSpy changed(&app.catReady(), &CatReadyNotifier::stateChanged);

@@ -3,6 +3,7 @@
 // deleting.
 
 #include "ui/cats/CatsTab.h"
+#include "core/cats/CatCopy.h"
 #include "ui/cats/CatCard.h"
 #include "ui/cats/CatGrid.h"
 #include "ui/cats/NewCatTile.h"
@@ -159,6 +160,69 @@ TEST_F(CatsTabTest, AdoptingSetsTheActiveCatCountsItToastsAndTheDesktopCatCelebr
     EXPECT_EQ(hero.sparkles().trigger(), 2);
     design.timers.advance(700ms);
     EXPECT_EQ(harness.desktopCat.shown.size(), 2U);
+}
+
+// A made cat's clips are checked before it goes on the desktop: meanwhile
+// its adopt pill is busy at once and its card says it is getting ready; a
+// second press asks nothing more; the answer adopts it as before.
+TEST_F(CatsTabTest, WhileAMadeCatsClipsAreCheckedItsPillIsBusyAndItsCardSaysItIsGettingReady)
+{
+    threeCats();
+    harness.downloader.holdsChecks = true;
+    preview.setID(tabText("biscuit"));
+    auto shown = tab();
+    PreviewHero& hero = *shown->hero();
+    ASSERT_NE(hero.adoptButton(), nullptr);
+    EXPECT_FALSE(hero.adoptButton()->isLoading());
+
+    hero.adoptButton()->click();
+    ASSERT_EQ(harness.downloader.heldChecks.size(), 1U);
+    EXPECT_TRUE(hero.adoptButton()->isLoading()) << "busy at once";
+    EXPECT_EQ(card(*shown, "biscuit").chip().title(), tabText("Getting ready…"));
+    EXPECT_EQ(card(*shown, "miso").chip().title(), tabText("Tap to preview"));
+    EXPECT_EQ(harness.store->activeID(), tabText("vantel-cat"));
+    EXPECT_EQ(harness.shownToast(), QString());
+    hero.adoptButton()->click();
+    card(*shown, "biscuit").adopt();
+    EXPECT_EQ(harness.downloader.heldChecks.size(), 1U) << "asked once";
+
+    harness.downloader.heldChecks.front()({});
+    EXPECT_EQ(harness.store->activeID(), tabText("biscuit"));
+    EXPECT_EQ(shown->adoptions(), 1);
+    EXPECT_EQ(harness.shownToast(), tabText("Biscuit is on your desktop now."));
+    EXPECT_EQ(hero.adoptButton(), nullptr);
+    EXPECT_EQ(card(*shown, "biscuit").chip().title(), tabText("On your desktop"));
+
+    // Turned away: the pill is itself again, with the sentence.
+    harness.downloader.heldChecks.clear();
+    preview.setID(tabText("miso"));
+    shown->select(*harness.store->cat(tabText("miso")));
+    hero.adoptButton()->click();
+    ASSERT_EQ(harness.downloader.heldChecks.size(), 1U);
+    EXPECT_TRUE(hero.adoptButton()->isLoading());
+    harness.downloader.heldChecks.front()(std::unexpected(ClipsUnread{tabText("Clips/idle-sit.mov: no")}));
+    EXPECT_FALSE(hero.adoptButton()->isLoading());
+    EXPECT_EQ(card(*shown, "miso").chip().title(), tabText("Previewing"));
+    EXPECT_EQ(harness.shownToast(), CatCopy::notAdopted(tabText("Miso")));
+}
+
+// A cat the studio fetched and could not install (from its link, which
+// opens this tab) is said here in a toast while the tab is on screen; the
+// Create tab says it otherwise.
+TEST_F(CatsTabTest, ACatTheStudioCouldNotInstallIsSaidInAToastWhileTheTabIsOnScreen)
+{
+    threeCats();
+    auto shown = tab();
+    const QString sentence = CatCopy::notAdded(tabText("Mochi"));
+    Q_EMIT harness.studio.notInstalled(sentence);
+    ASSERT_TRUE(harness.toastCenter.current());
+    EXPECT_EQ(harness.shownToast(), sentence);
+    EXPECT_EQ(harness.toastCenter.current()->tone, NemiTone::warning);
+    const QUuid said = harness.toastCenter.current()->id;
+
+    shown->hide();
+    Q_EMIT harness.studio.notInstalled(sentence);
+    EXPECT_EQ(harness.toastCenter.current()->id, said) << "nothing said over another tab";
 }
 
 TEST_F(CatsTabTest, KeepDeletesNothingAndDeleteMovesThePreviewOffTheCatWithAToast)

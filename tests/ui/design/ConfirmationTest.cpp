@@ -63,6 +63,9 @@ TEST_F(ConfirmationTest, ItIsAsWideAsItsTitleAsksWithinBoundsAndShowsTheTitleWho
             Wide::widest},
         {"a name without a space to wrap at", goodbye(QString(60, u'M')), Wide::widest},
         {"a name of markup and a key's mark", goodbye(QStringLiteral("R&D <b>x</b>")), Wide::asTheMessageReads},
+        {"a question without a line under it",
+            {QStringLiteral("Stop making Mochi?"), QString(), QStringLiteral("Stop"), QStringLiteral("Keep going")},
+            Wide::narrowest},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,8 +99,11 @@ TEST_F(ConfirmationTest, ItIsAsWideAsItsTitleAsksWithinBoundsAndShowsTheTitleWho
         }
         for (const QWidget* shown : std::vector<const QWidget*>{
                  &asked.titleText(), &asked.messageText(), &asked.actButton(), &asked.keepButton()}) {
-            EXPECT_EQ(test::LayoutAudit::outOfView(*shown), QString());
+            if (shown->isVisible()) {
+                EXPECT_EQ(test::LayoutAudit::outOfView(*shown), QString());
+            }
         }
+        EXPECT_EQ(asked.messageText().isVisible(), !c.question.message.isEmpty()) << "no empty line under the title";
         EXPECT_EQ(title.text(), c.question.title) << "the title as it stands";
     }
 }

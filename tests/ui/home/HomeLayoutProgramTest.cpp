@@ -400,7 +400,9 @@ TEST_F(HomeLayoutProgramTest, EveryPaneStepAndSheetShowsItsTextsAndKeepsItsButto
         PosesView* poses = shownStep<PosesView>(*window);
         return std::vector<QWidget*>{&poses->bringToLifeButton(), &poses->startOverButton()};
     });
-    ASSERT_TRUE(sized(*window, windowSizes[0]));
+    auditQuestion(
+        app, *window, shownStep<PosesView>(*window)->startOverButton(), QStringLiteral("question-start-over"));
+    ASSERT_NE(shownStep<PosesView>(*window), nullptr) << "Escape keeps going";
     shownStep<PosesView>(*window)->bringToLifeButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return shownStep<ClipsView>(*window); }, 10000));
     for (int made = 0; made < 3; ++made) {
@@ -410,6 +412,8 @@ TEST_F(HomeLayoutProgramTest, EveryPaneStepAndSheetShowsItsTextsAndKeepsItsButto
         ClipsView* clips = shownStep<ClipsView>(*window);
         return std::vector<QWidget*>{&clips->notifyButton(), &clips->footerButton()};
     });
+    auditQuestion(app, *window, shownStep<ClipsView>(*window)->footerButton(), QStringLiteral("question-stop-making"));
+    ASSERT_NE(shownStep<ClipsView>(*window), nullptr) << "Escape keeps going";
     while (workshop.advance(id, standin::CatWorkshop::Announce::push)) {
     }
     ASSERT_TRUE(processEventsUntil([&] { return shownStep<FinishedView>(*window); }, clipsCheckedMs));

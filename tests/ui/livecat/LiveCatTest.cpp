@@ -76,6 +76,29 @@ TEST_F(LiveCatTest, AnUnknownCatFailsAfterOneTurnAndTryAgainLoadsItOnceMore)
     EXPECT_FALSE(cat->retryButton().isVisible());
 }
 
+// A cat that could not be shown while decoding was given up (its movie
+// reader hung and is tried again later) comes back by itself once decoding
+// answers again, without the person's Try again; one shown is left alone.
+TEST_F(LiveCatTest, ACatNotShownWhileDecodingWasGivenUpShowsOnceDecodingAnswersAgain)
+{
+    harness.fakes.giveUp(true);
+    harness.fakes.failNext(QStringLiteral("idle-sit"), 1000);
+    cat->setCat(QStringLiteral("stage-cat"), 150.8);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cat->status() == LiveCatStatus::failed; }, 10000));
+
+    harness.fakes.failNext(QStringLiteral("idle-sit"), 0);
+    harness.decodingBack();
+    EXPECT_EQ(cat->status(), LiveCatStatus::loading);
+    ASSERT_TRUE(showing());
+    EXPECT_EQ(cat->retries(), 0) << "no Try again";
+
+    const ClipCatRenderer* shown = cat->stage().renderer();
+    harness.decodingBack();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cat->status(), LiveCatStatus::showing);
+    EXPECT_EQ(cat->stage().renderer(), shown) << "a cat shown is not loaded again";
+}
+
 TEST_F(LiveCatTest, TheRestsRotateFromSixSecondsAfterTheLoadWithDrawnDelays)
 {
     cat->setCat(QStringLiteral("stage-cat"), 150.8);

@@ -149,9 +149,35 @@ struct DecoderProcesses::Pool {
     std::atomic<bool> down{false};
     // What the next try of a new reader waits after a failure.
     std::chrono::milliseconds nextWait{0};
-    // The reader being tried, which the owner ends as it goes.
-    HelperProcess* trying = nullptr;
+    // The readers asked something now (the one being tried among them),
+    // whose sockets closing shuts: whoever waits on one is answered at once.
+    std::vector<HelperProcess*> working;
     bool closing = false;
+
+    // Under the lock: the reader is asked something, unless the pool closes.
+    bool lend(HelperProcess& asked)
+    {
+        if (closing) {
+            return false;
+        }
+        working.push_back(&asked);
+        return true;
+    }
+    // Under the lock: the reader is asked nothing more.
+    void takeBack(const HelperProcess* done) { std::erase(working, done); }
+
+    // Every movie asked from now on fails at once, and every reader at work
+    // is cut off, so that its asker is answered at once, hung reader or not.
+    void close()
+    {
+        const std::lock_guard held(lock);
+        closing = true;
+        down = true;
+        owner = nullptr;
+        for (const HelperProcess* atWork : working) {
+            ::shutdown(atWork->socket(), SHUT_RDWR);
+        }
+    }
 
     // Tells a reader left idle; one that ended meanwhile is let go at take().
     static void tell(const HelperProcess& idleReader, Op op)
@@ -178,17 +204,23 @@ struct DecoderProcesses::Pool {
                     continue;
                 }
                 reused = true;
+                lend(*taken);
                 return taken;
             }
         }
         reused = false;
         std::unique_ptr<HelperProcess> started = HelperProcess::start(reader, {module});
+        const std::lock_guard held(lock);
         if (!started) {
-            const std::lock_guard held(lock);
             if (!std::exchange(warned, true)) {
                 qCWarning(catsLog).noquote() << "The video decoder can't be started:" << reader;
             }
             return std::unexpected(MovieFault::cannotOpen);
+        }
+        if (!lend(*started)) {
+            // Closed while it started.
+            started->kill();
+            return std::unexpected(MovieFault::noReader);
         }
         return started;
     }
@@ -210,6 +242,10 @@ struct DecoderProcesses::Pool {
             }
             if (reused && reply.error() == ReaderFault::ended) {
                 // Its own idle end met the request: another is asked.
+                {
+                    const std::lock_guard held(lock);
+                    takeBack(asked.get());
+                }
                 asked->kill();
                 continue;
             }
@@ -225,6 +261,7 @@ struct DecoderProcesses::Pool {
             return;
         }
         const std::lock_guard held(lock);
+        takeBack(done.get());
         if (holds == 0) {
             // Read under a handle already let go: it must not wait for ever.
             tell(*done, Op::letGo);
@@ -236,12 +273,17 @@ struct DecoderProcesses::Pool {
     // readers are given up until a new one answers.
     void broke(std::unique_ptr<HelperProcess> failed, ReaderFault why)
     {
+        {
+            const std::lock_guard held(lock);
+            takeBack(failed.get());
+        }
         failed->kill();
         std::vector<std::unique_ptr<HelperProcess>> others;
         {
             const std::lock_guard held(lock);
             if (down.exchange(true)) {
-                // A reader asked before the others were given up.
+                // A reader asked before the others were given up, or one
+                // cut off as the pool closed.
                 return;
             }
             others = std::move(idle);
@@ -271,23 +313,23 @@ struct DecoderProcesses::Pool {
         std::unique_ptr<HelperProcess> tried = HelperProcess::start(reader, {module});
         {
             const std::lock_guard held(lock);
-            if (closing) {
-                if (tried) {
-                    tried->kill();
-                }
+            if (tried && !lend(*tried)) {
+                tried->kill();
                 return;
             }
-            trying = tried.get();
         }
         const std::expected<Reply, ReaderFault> reply = tried
             ? askReader(*tried, Request{Op::length, {}, {}}, patience)
             : std::unexpected(ReaderFault::ended);
+        {
+            const std::lock_guard held(lock);
+            takeBack(tried.get());
+        }
         if (tried && !reply) {
             tried->kill();
         }
         {
             const std::lock_guard held(lock);
-            trying = nullptr;
             if (closing) {
                 return;
             }
@@ -490,15 +532,13 @@ DecoderProcesses::DecoderProcesses(QString module, QString reader, Patience pati
 
 DecoderProcesses::~DecoderProcesses()
 {
-    {
-        const std::lock_guard held(m_pool->lock);
-        m_pool->owner = nullptr;
-        m_pool->closing = true;
-        if (m_pool->trying != nullptr) {
-            // Its wait ends at once.
-            ::shutdown(m_pool->trying->socket(), SHUT_RDWR);
-        }
-    }
+    close();
+}
+
+void DecoderProcesses::close()
+{
+    m_retry.stop();
+    m_pool->close();
     if (m_trier.joinable()) {
         m_trier.join();
     }

@@ -66,7 +66,7 @@ public:
 
     // module: the decoder module the readers load; reader: the program.
     explicit DecoderProcesses(QString module, QString reader = {}, Patience patience = patient);
-    // Readers still out end with their movies; a reader being tried is ended.
+    // Closes, if not closed yet.
     ~DecoderProcesses() override;
     DecoderProcesses(const DecoderProcesses&) = delete;
     DecoderProcesses& operator=(const DecoderProcesses&) = delete;
@@ -74,9 +74,16 @@ public:
     // A codec whose movies are read by the reader processes; each handle it
     // gives holds the readers until its last copy goes.
     MovieCodecSource source();
-    // Readers are given up for now: a movie that fails meanwhile says
-    // nothing of itself. Any thread.
+    // Readers are given up for now, or for good once closed: a movie that
+    // fails meanwhile says nothing of itself. Any thread.
     bool readersDown() const;
+    // The program ends: every movie asked from now on fails at once with
+    // MovieFault::noReader, no reader is tried again, and each reader at work
+    // is cut off, so that whoever waits on one (a decode, a poster, a length,
+    // a clip check) is answered at once instead of at a hung reader's
+    // deadline. Readers left idle end as usual. On the GUI thread; nothing
+    // is said, and readersBack never follows.
+    void close();
 
     // Told on the GUI thread each time the last handle goes: a burst of
     // decodes is over.

@@ -211,8 +211,8 @@ void ClipsView::askNotify()
         toast.text = QStringLiteral("Notifications are off for Nemi.");
         toast.systemImage = QStringLiteral("bell.slash.fill");
         toast.tone = NemiTone::warning;
-        // No action: the desktop has no settings page of its notifications
-        // to open.
+        // No action: what is missing is a notification service, which no
+        // settings page of the desktop starts.
         view->model_.toasts().show(std::move(toast));
     });
 }
@@ -224,7 +224,7 @@ void ClipsView::footerPressed()
         return;
     }
     confirmation_ = CreateConfirmation::ask(
-        *this, {ClipsWatch::cancelTitle(job_.name), QString(), QStringLiteral("Stop")}, [this] {
+        design_, *this, {ClipsWatch::cancelTitle(job_.name), QString(), QStringLiteral("Stop")}, [this] {
             notifier_.disarm();
             model_.studio().reset();
         });

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/protocol/CatJob.h"
+#include "ui/design/NemiConfirmation.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -54,7 +54,7 @@ public:
     // "Make another" on a ready job, else "Cancel".
     NemiPillButton& footerButton() const { return *footerButton_; }
     const NemiText& busyLine() const { return *busy_; }
-    QMessageBox* confirmation() const { return confirmation_; }
+    NemiConfirmation* confirmation() const { return confirmation_; }
 
 private:
     void showJob();
@@ -80,7 +80,7 @@ private:
     std::vector<CatJob::Clip> failedShown_;
     NemiPillButton* footerButton_;
     NemiText* busy_;
-    QPointer<QMessageBox> confirmation_;
+    QPointer<NemiConfirmation> confirmation_;
 };
 
 } // namespace nemi

@@ -1,27 +1,24 @@
 #include "ui/cats/create/CreateConfirmation.h"
 
-#include <QMessageBox>
-#include <QPushButton>
+#include "ui/design/NemiConfirmation.h"
 
 namespace nemi::CreateConfirmation {
 
-QMessageBox* ask(QWidget& parent, const Content& content, std::function<void()> onConfirm)
+NemiConfirmation* ask(const DesignContext& design, QWidget& parent, const Content& content,
+    std::function<void()> onConfirm)
 {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, content.title, content.title, QMessageBox::NoButton, &parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setInformativeText(content.message);
-    QPushButton* confirm = box->addButton(content.confirmTitle, QMessageBox::DestructiveRole);
-    QPushButton* keep = box->addButton(QStringLiteral("Keep going"), QMessageBox::RejectRole);
-    box->setDefaultButton(keep);
-    box->setEscapeButton(keep);
-    box->setWindowModality(Qt::WindowModal);
-    QObject::connect(box, &QMessageBox::buttonClicked, box, [confirm, onConfirm = std::move(onConfirm)](QAbstractButton* button) {
-        if (button == confirm) {
-            onConfirm();
-        }
-    });
-    box->open();
-    return box;
+    return NemiConfirmation::ask(design,
+        {
+            .title = content.title,
+            .message = content.message,
+            .act = content.confirmTitle,
+            .keep = QStringLiteral("Keep going"),
+        },
+        parent, [onConfirm = std::move(onConfirm)](bool acts) {
+            if (acts) {
+                onConfirm();
+            }
+        });
 }
 
 } // namespace nemi::CreateConfirmation

@@ -4,27 +4,32 @@
 
 #include <functional>
 
-class QMessageBox;
 class QWidget;
 
 namespace nemi {
 
-// The Create tab's question before a job is given up: a window-modal box
-// with the destructive choice and "Keep going", which is both the default
-// and what Escape chooses, so nothing is lost by a stray key.
+class DesignContext;
+class NemiConfirmation;
+
+// The Create tab's question before a job is given up: the design's sheet
+// with the destructive choice and "Keep going", which has the keyboard as it
+// opens and is what Return and Escape choose, so nothing is lost by a stray
+// key.
 namespace CreateConfirmation {
 
 struct Content {
     QString title;
+    // None for a question whole in its title.
     QString message;
-    // The destructive button's title, such as "Start over".
+    // The destructive pill's title, such as "Start over".
     QString confirmTitle;
 };
 
-// Opens the box over the parent's window and returns at once; onConfirm
-// runs only when the destructive button is chosen. The box deletes itself
+// Opens the sheet over the parent's window and returns at once; onConfirm
+// runs only when the destructive pill is chosen. The sheet deletes itself
 // once answered.
-QMessageBox* ask(QWidget& parent, const Content& content, std::function<void()> onConfirm);
+NemiConfirmation* ask(const DesignContext& design, QWidget& parent, const Content& content,
+    std::function<void()> onConfirm);
 
 } // namespace CreateConfirmation
 } // namespace nemi

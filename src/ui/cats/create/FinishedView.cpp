@@ -133,6 +133,7 @@ FinishedView::FinishedView(
     connect(primary_, &QAbstractButton::clicked, this, [this] { onDesktop() ? seeMyCats() : adopt(); });
     connect(secondary_, &QAbstractButton::clicked, this, &FinishedView::makeAnother);
     connect(&model_.store(), &CatStore::activeIDChanged, this, &FinishedView::showWhereTheCatIs);
+    connect(&model_.store(), &CatStore::adoptingChanged, this, &FinishedView::showWhereTheCatIs);
     showWhereTheCatIs();
     arrange();
     firstBurst_ = design.timers().schedule(firstBurst, [this] { burst(); });
@@ -202,6 +203,8 @@ void FinishedView::showWhereTheCatIs()
     const bool here = onDesktop();
     chip_->setVisible(here);
     primary_->setText(here ? QStringLiteral("See my cats") : QStringLiteral("Adopt ") + cat_.name);
+    // Busy while the cat's clips are checked on its way to the desktop.
+    primary_->setLoading(!here && model_.store().isAdopting(cat_.id));
     buttons_->updateGeometry();
     buttons_->resize(buttons_->sizeHint());
     // "Adopt" and a long name make the row wider than "See my cats".

@@ -22,7 +22,8 @@ class NemiSparkles;
 // cat: the new cat alive on its stage with a burst of sparkles, the news
 // that it is ready, and the way on: "Adopt <name>" puts it on the desktop
 // (the active cat, a toast, a second burst, and the desktop cat celebrating
-// 0.7 s later) once its clips still read, or says in a toast why not; "See
+// 0.7 s later) once its clips still read, busy while they are read, or
+// says in a toast why not; "See
 // my cats" goes to the Cats tab, "Make another" starts afresh. Side by side where the width allows, the stage above the
 // words where it does not. Whether the cat is on the desktop is read from the store at every change.
 class FinishedView final : public QWidget {

@@ -157,7 +157,7 @@ void PosesView::showBusy()
 
 void PosesView::askStartOver()
 {
-    confirmation_ = CreateConfirmation::ask(*this,
+    confirmation_ = CreateConfirmation::ask(design_, *this,
         {QStringLiteral("Start over?"), QStringLiteral("You'll lose the poses you've drawn."), QStringLiteral("Start over")},
         [this] {
             notifier_.disarm();

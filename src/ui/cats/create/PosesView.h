@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/protocol/CatJob.h"
+#include "ui/design/NemiConfirmation.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -55,7 +55,7 @@ public:
     // The busy sentence, shown only while the studio has one.
     const NemiText& busyLine() const { return *busy_; }
     // The start-over question while it is open.
-    QMessageBox* confirmation() const { return confirmation_; }
+    NemiConfirmation* confirmation() const { return confirmation_; }
 
 private:
     void showJob();
@@ -76,7 +76,7 @@ private:
     NemiText* busy_;
     NemiPillButton* bringToLife_;
     NemiDisabled* held_;
-    QPointer<QMessageBox> confirmation_;
+    QPointer<NemiConfirmation> confirmation_;
 };
 
 } // namespace nemi

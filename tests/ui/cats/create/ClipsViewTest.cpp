@@ -18,7 +18,6 @@
 #include "support/platform/RecordingNotifier.h"
 
 #include <QAccessible>
-#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -164,7 +163,8 @@ TEST_F(ClipsViewTest, MakeAnotherOnlyWhenReadyOtherwiseCancelAsksAndStopDisarmsF
     EXPECT_EQ(clips->footerButton().text(), QStringLiteral("Cancel"));
     click(clips->footerButton());
     ASSERT_NE(clips->confirmation(), nullptr);
-    EXPECT_EQ(clips->confirmation()->text(), QStringLiteral("Stop making Biscuit?"));
+    EXPECT_EQ(clips->confirmation()->titleText().text(), QStringLiteral("Stop making Biscuit?"));
+    EXPECT_TRUE(clips->confirmation()->messageText().isHidden()) << "the question is whole in its title";
     QTest::keyClick(clips->confirmation(), Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_EQ(harness.studio.resets, 1) << "Escape keeps going";
@@ -173,11 +173,8 @@ TEST_F(ClipsViewTest, MakeAnotherOnlyWhenReadyOtherwiseCancelAsksAndStopDisarmsF
     harness.studio.onReset = [&] { atReset.push_back(ready.state()); };
     click(clips->footerButton());
     ASSERT_NE(clips->confirmation(), nullptr);
-    for (QAbstractButton* button : clips->confirmation()->buttons()) {
-        if (button->text() == QStringLiteral("Stop")) {
-            button->click();
-        }
-    }
+    ASSERT_EQ(clips->confirmation()->actButton().text(), QStringLiteral("Stop"));
+    clips->confirmation()->actButton().click();
     EXPECT_EQ(atReset, std::vector<CatReadyNotifier::State>{CatReadyNotifier::State::idle});
 }
 

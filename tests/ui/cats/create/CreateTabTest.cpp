@@ -12,6 +12,7 @@
 #include "ui/cats/create/PosesView.h"
 #include "ui/account/StatusNoticePill.h"
 #include "ui/cats/CatReadyNotifier.h"
+#include "ui/design/NemiConfirmation.h"
 #include "ui/design/NemiEmptyState.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiText.h"
@@ -26,8 +27,7 @@
 #include "support/platform/RecordingNotifier.h"
 
 #include <QAccessible>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -293,34 +293,34 @@ TEST_F(CreateTabTest, ANewJobIdEmptiesTheDraftOnlyWhileTheTabIsOnScreen)
     EXPECT_EQ(shown->content(), TabContent::poses);
 }
 
-TEST_F(CreateTabTest, AConfirmationKeepsGoingOnEscapeAndActsOnlyOnItsDestructiveButton)
+// The question is the design's sheet, as signing out and deleting a cat ask
+// theirs: "Keep going" has the keyboard, so Return and Escape keep going,
+// and only the destructive pill gives the job up.
+TEST_F(CreateTabTest, AConfirmationKeepsGoingOnReturnAndEscapeAndActsOnlyOnItsDestructivePill)
 {
     QWidget window;
     window.show();
-    int confirmed = 0;
     const CreateConfirmation::Content content{
         QStringLiteral("Start over?"), QStringLiteral("You'll lose the poses you've drawn."), QStringLiteral("Start over")};
-
-    QPointer<QMessageBox> box = CreateConfirmation::ask(window, content, [&] { ++confirmed; });
-    EXPECT_EQ(box->text(), QStringLiteral("Start over?"));
-    EXPECT_EQ(box->informativeText(), QStringLiteral("You'll lose the poses you've drawn."));
-    EXPECT_EQ(box->escapeButton()->text(), QStringLiteral("Keep going"));
-    EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Keep going"));
-    QTest::keyClick(box, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return box.isNull(); }, 2000)) << "closed and deleted";
-    EXPECT_EQ(confirmed, 0);
-
-    box = CreateConfirmation::ask(window, content, [&] { ++confirmed; });
-    box->defaultButton()->click();
-    EXPECT_EQ(confirmed, 0) << "Return takes the default: keep going";
-    box = CreateConfirmation::ask(window, content, [&] { ++confirmed; });
-    for (QAbstractButton* button : box->buttons()) {
-        if (button->text() == QStringLiteral("Start over")) {
-            button->click();
-        }
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        int confirmed = 0;
+        QPointer<NemiConfirmation> sheet
+            = CreateConfirmation::ask(design.context, window, content, [&] { ++confirmed; });
+        EXPECT_EQ(sheet->titleText().text(), QStringLiteral("Start over?"));
+        EXPECT_EQ(sheet->messageText().text(), QStringLiteral("You'll lose the poses you've drawn."));
+        EXPECT_EQ(sheet->actButton().text(), QStringLiteral("Start over"));
+        EXPECT_EQ(sheet->keepButton().text(), QStringLiteral("Keep going"));
+        EXPECT_TRUE(sheet->isModal());
+        QTest::keyClick(sheet, key);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, 2000)) << "closed and deleted";
+        EXPECT_EQ(confirmed, 0) << "keeps going";
     }
+
+    int confirmed = 0;
+    QPointer<NemiConfirmation> sheet = CreateConfirmation::ask(design.context, window, content, [&] { ++confirmed; });
+    sheet->actButton().click();
     EXPECT_EQ(confirmed, 1);
-    // The boxes it closed, deleted later, go before their window.
+    // The sheets it closed, deleted later, go before their window.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

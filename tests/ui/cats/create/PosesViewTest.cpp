@@ -17,8 +17,6 @@
 #include "support/platform/RecordingNotifier.h"
 
 #include <QAccessible>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -236,7 +234,8 @@ TEST_F(PosesViewTest, StartOverAsksAndDisarmsTheReadyNoteBeforeTheStudioResets)
 
     click(poses->startOverButton());
     ASSERT_NE(poses->confirmation(), nullptr);
-    EXPECT_EQ(poses->confirmation()->text(), QStringLiteral("Start over?"));
+    EXPECT_EQ(poses->confirmation()->titleText().text(), QStringLiteral("Start over?"));
+    EXPECT_EQ(poses->confirmation()->messageText().text(), QStringLiteral("You'll lose the poses you've drawn."));
     QTest::keyClick(poses->confirmation(), Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_EQ(studio.resets, 0) << "Escape keeps going";
@@ -246,11 +245,8 @@ TEST_F(PosesViewTest, StartOverAsksAndDisarmsTheReadyNoteBeforeTheStudioResets)
     studio.onReset = [&] { atReset.push_back(ready.state()); };
     click(poses->startOverButton());
     ASSERT_NE(poses->confirmation(), nullptr);
-    for (QAbstractButton* button : poses->confirmation()->buttons()) {
-        if (button->text() == QStringLiteral("Start over")) {
-            button->click();
-        }
-    }
+    ASSERT_EQ(poses->confirmation()->actButton().text(), QStringLiteral("Start over"));
+    poses->confirmation()->actButton().click();
     EXPECT_EQ(atReset, std::vector<CatReadyNotifier::State>{CatReadyNotifier::State::idle});
 }
 

@@ -28,6 +28,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -210,6 +212,58 @@ TEST_F(UnplayableCatProgramTest, AStoredCatWhoseClipsNoLongerPlayStaysOffTheDesk
         EXPECT_EQ(tab->adoptions(), 0);
         EXPECT_EQ(filesUnder(yuzu.path()), stored) << "its files stay as they were";
         keepScreenshot(QStringLiteral("cats-tab-cat-turned-away-")
+            + (scheme == AppearanceChoice::light ? QStringLiteral("light") : QStringLiteral("dark")));
+    }
+}
+
+// A made cat fetched through its "nemi://cat/" link, its clip served as
+// text: the link opens the Cats tab, and the person waiting there is told
+// there why the cat was not added; the desktop cat stays and nothing of the
+// cat is kept. Opened again in the dark scheme, it is said again.
+TEST_F(UnplayableCatProgramTest, ACatFromItsLinkWhoseClipsDoNotPlayIsTurnedAwayWithASentenceInTheCatsTab)
+{
+    QJsonArray files;
+    for (const auto& [path, bytes] :
+        {std::pair{"cat.json", QByteArray(R"({"id":"mochi","name":"Mochi","source":"generated"})")},
+            std::pair{"Clips/idle-sit.mov", QByteArray("<html><body>Too many requests</body></html>")}}) {
+        const QString served = QStringLiteral("/packs/mochi/") + QString::fromLatin1(path);
+        service->script(QStringLiteral("GET"), served, {200, bytes, "application/octet-stream"});
+        files.append(QJsonObject{{QStringLiteral("path"), QString::fromLatin1(path)},
+            {QStringLiteral("url"), service->baseURL().resolved(QUrl(served)).toString()}});
+    }
+    const QJsonObject record{{QStringLiteral("id"), QStringLiteral("mochi")},
+        {QStringLiteral("name"), QStringLiteral("Mochi")},
+        {QStringLiteral("createdAt"), QStringLiteral("2026-01-02T03:04:05Z")}, {QStringLiteral("files"), files}};
+    service->script(QStringLiteral("GET"), QStringLiteral("/v1/cats/mochi"),
+        {200, QJsonDocument(record).toJson(QJsonDocument::Compact)});
+    tokenStore.saveToken(QStringLiteral("tok"));
+    const QString link = QStringLiteral("nemi://cat/mochi");
+    const std::unique_ptr<LiveApp> launched
+        = launchApp(Start::returning, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)}, link);
+    LiveApp& app = *launched;
+    const QString desktopCat = app.catStore().activeID();
+
+    const QString sentence = CatCopy::notAdded(QStringLiteral("Mochi"));
+    std::optional<QUuid> shown;
+    for (const AppearanceChoice scheme : {AppearanceChoice::light, AppearanceChoice::dark}) {
+        app.model().setAppearance(scheme);
+        if (shown) {
+            app.shell().open(link);
+        }
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                const auto& toast = app.toastCenter().current();
+                return toast && toast->id != shown && toast->text == sentence;
+            },
+            clipsCheckedMs));
+        shown = app.toastCenter().current()->id;
+        const CatsTab* tab = app.home().window() ? app.home().window()->findChild<CatsTab*>() : nullptr;
+        ASSERT_NE(tab, nullptr);
+        EXPECT_TRUE(tab->isVisible()) << "said where the link took the person";
+        EXPECT_EQ(app.catStore().activeID(), desktopCat);
+        EXPECT_FALSE(app.catStore().cat(QStringLiteral("mochi")));
+        EXPECT_EQ(filesUnder(madeCats(app)), QStringList()) << "no file of it is kept";
+        keepScreenshot(QStringLiteral("cats-tab-link-cat-turned-away-")
             + (scheme == AppearanceChoice::light ? QStringLiteral("light") : QStringLiteral("dark")));
     }
 }

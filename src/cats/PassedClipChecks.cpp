@@ -1,0 +1,45 @@
+#include "cats/PassedClipChecks.h"
+
+#include "cats/CatStore.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace nemi {
+
+ClipFiles ClipFiles::of(const QString& catFolder)
+{
+    const QDir clips(QDir(catFolder).filePath(CatStore::kClipsFolder));
+    ClipFiles read;
+    for (const QString& name : clips.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        struct stat file {};
+        if (::stat(QFile::encodeName(clips.filePath(name)).constData(), &file) != 0) {
+            continue;
+        }
+        read.files.push_back({name, file.st_dev, file.st_ino, file.st_size, file.st_mtim.tv_sec, file.st_mtim.tv_nsec});
+    }
+    return read;
+}
+
+void PassedClipChecks::remember(ClipFiles files, const ClipsRead& verdict)
+{
+    if (!verdict) {
+        return;
+    }
+    std::erase_if(passed_, [&files](const auto& earlier) { return earlier.first == files; });
+    passed_.emplace_back(std::move(files), verdict);
+    if (passed_.size() > kept) {
+        passed_.pop_front();
+    }
+}
+
+std::optional<ClipsRead> PassedClipChecks::verdict(const ClipFiles& files) const
+{
+    const auto found = std::ranges::find(passed_, files, &std::pair<ClipFiles, ClipsRead>::first);
+    return found == passed_.end() ? std::nullopt : std::optional(found->second);
+}
+
+} // namespace nemi
