@@ -138,7 +138,9 @@ StepAuthorizer::Authorization StepAuthorizer::authorize(const GuardedAction& gua
             return goOn(facts);
         }
         const bool lease = decision.scope.kind() == GuardScope::Kind::lease;
-        if (config_.mode() == ComputerMode::shadow && !lease) {
+        // Shadow mode only reports the guard's own questions: the tool
+        // policy's rides on no card of its own, so it waits for this one.
+        if (config_.mode() == ComputerMode::shadow && !lease && !policyAsks) {
             return WouldAsk{decision};
         }
         if (lease && config_.startsTasksOnItsOwn()) {

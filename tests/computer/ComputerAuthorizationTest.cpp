@@ -226,7 +226,7 @@ TEST_F(ComputerAuthorizationTest, AsksEachQuestionOnceInACallAndGivesUpAfterItsR
     }
 }
 
-TEST_F(ComputerAuthorizationTest, ShadowModeReportsAQuestionButStillAsksForTheLease)
+TEST_F(ComputerAuthorizationTest, ShadowModeReportsTheGuardsQuestionButAsksForTheLeaseAndThePolicysQuestion)
 {
     const auto shadow = [](ComputerConfig& config) { config.mode = [] { return ComputerMode::shadow; }; };
     const GuardDecision send = asking(GuardScope::once(), GuardReason::commitVerb, QStringLiteral("Send"));
@@ -242,6 +242,22 @@ TEST_F(ComputerAuthorizationTest, ShadowModeReportsAQuestionButStillAsksForTheLe
     start(shadow);
     EXPECT_TRUE(goes(authorize(screenshot, {CardAnswer::approve})));
     EXPECT_EQ(seams.cards->presented.size(), 1u);
+
+    // The tool policy's question (a screenshot the service rated t2) has no
+    // card of its own: it waits for the step's card as in supervised mode,
+    // and the person's answer decides.
+    const QString rated = QStringLiteral("The assistant rated this step as needing a yes.");
+    for (const auto& [answer, answered] : {std::pair(CardAnswer::approve, Authorization(StepAuthorizer::Go{})),
+             std::pair(CardAnswer::deny, Authorization(saidNo))}) {
+        SCOPED_TRACE(answer == CardAnswer::approve ? "approved" : "denied");
+        seams.cards->presented.clear();
+        policy = PolicyQuestion{RiskTier::t2, rated};
+        script = {allowing, allowing};
+        start(shadow);
+        EXPECT_EQ(authorize(screenshot, {answer}), answered);
+        ASSERT_EQ(seams.cards->presented.size(), 1u);
+        EXPECT_EQ(seams.cards->presented.front().first.reason, rated);
+    }
 }
 
 TEST_F(ComputerAuthorizationTest, ATaskThatStartsOnItsOwnTakesItsLeaseWithoutACard)
