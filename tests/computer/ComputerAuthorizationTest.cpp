@@ -90,11 +90,16 @@ protected:
         if (tune) {
             tune(config);
         }
-        // The call's row, as the tool host writes it before a call runs: the
-        // rounds' rows give it their decision.
+        // The call's row, as the tool host writes it before a call runs,
+        // naming the app in front: the rounds' rows give it their decision
+        // and the app the step reaches.
         log.clear();
-        log.append(ActionLogEntry{.id = ActionLog::newRowId(), .time = QDateTime::currentDateTimeUtc(),
-            .tool = call.tool, .phase = ActionLogPhase::before, .call = call.id});
+        log.append(ActionLogEntry{.id = ActionLog::newRowId(),
+            .time = QDateTime::currentDateTimeUtc(),
+            .tool = call.tool,
+            .phase = ActionLogPhase::before,
+            .call = call.id,
+            .app = QStringLiteral("org.gnome.evolution")});
         ComputerDependencies deps = seams.deps();
         deps.log = &log;
         deps.secureInput = secureInput;
@@ -470,6 +475,7 @@ TEST_F(ComputerAuthorizationTest, ACardNamesTheAppWhoseWindowTheStepReachesAndAW
     EXPECT_TRUE(goes(authorize(editorClick, {CardAnswer::approve}, onEditor)));
     ASSERT_EQ(seams.cards->presented.size(), 1u);
     EXPECT_EQ(seams.cards->presented.front().first.detail, QStringLiteral("In Xedit.")) << "not Mail, in front";
+    EXPECT_EQ(log.rows().front().app, QStringLiteral("xedit")) << "the call's row names it too";
 
     const auto [namelessClick, onNameless] = at("left_click", 500, 200);
     start();
@@ -481,6 +487,7 @@ TEST_F(ComputerAuthorizationTest, ACardNamesTheAppWhoseWindowTheStepReachesAndAW
                            "user to do it."))));
     EXPECT_EQ(seams.cards->presented.size(), 1u) << "no card for it";
     EXPECT_EQ(decisionsLogged(), std::vector{QStringLiteral("blocked")});
+    EXPECT_EQ(log.rows().front().app, std::nullopt) << "no app anyone can name";
 
     const auto [namelessMove, overNameless] = at("mouse_move", 500, 200);
     script = {allowing};

@@ -20,7 +20,9 @@
 #include "support/protocol/JsonText.h"
 #include "system/DesktopScreenSource.h"
 #include "system/DrawnRegions.h"
+#include "tools/ActionLog.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -67,7 +69,7 @@ protected:
                 .sensitiveReadsRecent = [] { return false; },
                 .drawnRegions = drawnRegions,
             },
-            nullptr, [this] { ++stops; });
+            &log, [this] { ++stops; });
         ASSERT_TRUE(computer);
     }
 
@@ -137,6 +139,8 @@ protected:
 
     QTemporaryDir logs;
     std::unique_ptr<test::ChildProcess> page;
+    // Made before the session, which writes to it, and gone after it.
+    ActionLog log{std::nullopt, ActionLog::standardMaxBytes, ActionLog::standardMaxEntries};
     test::FakeSeams seams;
     const std::shared_ptr<DrawnRegions> drawnRegions = std::make_shared<DrawnRegions>();
     std::unique_ptr<test::ForeignWindows> windowManager;
@@ -363,6 +367,13 @@ TEST_F(ComputerSessionDesktopTest, ACardAboutAClickOnAWindowWithoutItsProcessNam
 
     ASSERT_EQ(screenshot().code, ToolOutcome::ok);
     seams.cards->presented.clear();
+    // The tool host's row of the call names the app in front as it came.
+    log.append(ActionLogEntry{.id = ActionLog::newRowId(),
+        .time = QDateTime::currentDateTimeUtc(),
+        .tool = QStringLiteral("computer"),
+        .phase = ActionLogPhase::before,
+        .call = QStringLiteral("step"),
+        .app = desktop.app(pagePID)->bundleID});
     // xedit's text area at (750, 250) on the screen, two thirds of it in the picture.
     const ToolReply clicked = run(R"({"action":"left_click","coordinate":[500,166]})");
     ASSERT_EQ(clicked.code, ToolOutcome::ok) << clicked.output.toStdString();
@@ -373,6 +384,8 @@ TEST_F(ComputerSessionDesktopTest, ACardAboutAClickOnAWindowWithoutItsProcessNam
         EXPECT_FALSE(words.contains(pageName)) << words.toStdString();
     }
     EXPECT_EQ(desktop.owners({{750, 250}}).front(), (AppContext{QStringLiteral("xedit"), xeditPID, std::nullopt}));
+    ASSERT_FALSE(log.rows().empty());
+    EXPECT_EQ(log.rows().front().app, QStringLiteral("xedit")) << "the action log names the app the click reached";
 }
 
 // Two windows no step may reach: one left behind by a process that has
