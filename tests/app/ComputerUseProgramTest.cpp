@@ -648,6 +648,9 @@ TEST_F(ComputerUseFromTheChatBarTest, APersonsClickApprovesTheCardTheStepIsPress
     };
     ASSERT_TRUE(processEventsUntil([&] { return shownCard() != nullptr; }, 150000)) << "no card on the screen";
     keepScreenshot(QStringLiteral("computer-card"));
+    // The person reads the card first: until then Approve takes nothing.
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return shownCard() && !static_cast<ApprovalPanel*>(shownCard()->window())->holdsApproval(); }));
     clickThrough(shownCard()->approveButton());
 
     ASSERT_TRUE(processEventsUntil([&] { return !resultsOf(QStringLiteral("click-1")).empty(); }, 150000))
