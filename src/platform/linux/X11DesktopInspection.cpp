@@ -3,7 +3,6 @@
 #include "platform/PlatformLog.h"
 #include "platform/linux/AppIdAliases.h"
 #include "platform/linux/ProcessProgram.h"
-#include "platform/linux/ProcessStart.h"
 #include "platform/linux/X11Display.h"
 #include "platform/linux/X11WindowList.h"
 #include "platform/linux/Xcb.h"
@@ -35,11 +34,9 @@ struct ProcessFacts {
 
     static ProcessFacts of(std::int32_t pid)
     {
-        if (!ProcessStart::ofRunning(pid)) {
-            return {};
-        }
-        std::optional<QString> program = ProcessProgram::fileName(pid);
-        return {true, program && AppIdAliases::isTerminalProgram(*program) ? std::move(program) : std::nullopt};
+        ProcessProgram program = ProcessProgram::of(pid);
+        const bool terminal = program.fileName && AppIdAliases::isTerminalProgram(*program.fileName);
+        return {program.runs, terminal ? std::move(program.fileName) : std::nullopt};
     }
 };
 
@@ -310,7 +307,7 @@ std::optional<std::int32_t> X11DesktopInspection::frontmostPID()
     }
     // A window whose process no longer runs belongs to no app that can be told.
     const std::optional<std::int32_t> pid = pidOf(waited, front);
-    return pid && ProcessStart::ofRunning(*pid) ? pid : std::nullopt;
+    return pid && ProcessProgram::of(*pid).runs ? pid : std::nullopt;
 }
 
 std::optional<std::int32_t> X11DesktopInspection::pidOf(xcb::Replies& replies, std::uint32_t window)
