@@ -57,12 +57,12 @@ void ApprovalState::requestFocus()
     Q_EMIT focusRequestsChanged(focusRequests_);
 }
 
-bool ApprovalState::showClickNotice()
+bool ApprovalState::showClickNotice(const QString& why)
 {
     if (outcome_) {
         return false;
     }
-    clickNotice_ = clickNoticeText();
+    clickNotice_ = why;
     Q_EMIT clickNoticeChanged(*clickNotice_);
     return true;
 }

@@ -44,10 +44,11 @@ public:
     int focusRequests() const { return focusRequests_; }
     void requestFocus();
 
+    // Why the last press on Approve approved nothing, once one did.
     std::optional<QString> clickNotice() const { return clickNotice_; }
-    // Shows the click notice on an unanswered card; false when the card was
-    // answered already (nothing then is shown).
-    bool showClickNotice();
+    // Shows why on an unanswered card; false when the card was answered
+    // already (nothing then is shown).
+    bool showClickNotice(const QString& why);
 
 Q_SIGNALS:
     void detailsOpenChanged(bool open);

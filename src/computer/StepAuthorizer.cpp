@@ -110,7 +110,7 @@ StepAuthorizer::Authorization StepAuthorizer::authorize(const GuardedAction& gua
                 .tier = RiskTier::t3,
                 .reason = GuardReason::frontmostUnknown,
                 .refusal = ToolOutcome::blocked};
-            logGuarded(CallDecision::blocked, refused, call);
+            logGuarded(CallDecision::blocked, refused, call, facts);
             return ToolReply::refused(ToolOutcome::blocked, namelessWindow);
         }
         if (deps_.ax->takeAPIDisabled()) {
@@ -127,7 +127,7 @@ StepAuthorizer::Authorization StepAuthorizer::authorize(const GuardedAction& gua
         case GuardVerdict::allow:
             return goOn(facts);
         case GuardVerdict::block:
-            logGuarded(CallDecision::blocked, decision, call);
+            logGuarded(CallDecision::blocked, decision, call, facts);
             return ToolReply::refused(
                 decision.refusal.value_or(ToolOutcome::blocked), decision.modelMessage(guarded).value_or(QString()));
         case GuardVerdict::ask:
@@ -138,24 +138,26 @@ StepAuthorizer::Authorization StepAuthorizer::authorize(const GuardedAction& gua
             return goOn(facts);
         }
         const bool lease = decision.scope.kind() == GuardScope::Kind::lease;
-        if (config_.mode() == ComputerMode::shadow && !lease) {
+        // Shadow mode only reports the guard's own questions: the tool
+        // policy's rides on no card of its own, so it waits for this one.
+        if (config_.mode() == ComputerMode::shadow && !lease && !policyAsks) {
             return WouldAsk{decision};
         }
         if (lease && config_.startsTasksOnItsOwn()) {
-            logGuarded(CallDecision::automatic, decision, call);
+            logGuarded(CallDecision::automatic, decision, call, facts);
         } else {
             const std::optional<QString> policyReason = policyAsks && !lease ? policy->reason : std::nullopt;
             switch (ask(decision, guarded, facts, call, state, cancel, policyReason)) {
             case Answer::approved:
-                logGuarded(CallDecision::approve, decision, call);
+                logGuarded(CallDecision::approve, decision, call, facts);
                 policyAsks = policyAsks && lease;
                 break;
             case Answer::denied:
-                logGuarded(CallDecision::deny, decision, call);
+                logGuarded(CallDecision::deny, decision, call, facts);
                 return deniedReply();
             case Answer::timedOut:
                 // The card denied itself; the model hears that nobody answered.
-                logGuarded(CallDecision::deny, decision, call);
+                logGuarded(CallDecision::deny, decision, call, facts);
                 return ToolReply::unanswered();
             case Answer::cancelled:
                 return ToolReply::cancelled();
@@ -377,10 +379,15 @@ QImage StepAuthorizer::cardImage(const GuardDecision& decision, const Facts& fac
     return whole ? *whole : QImage();
 }
 
-std::optional<QString> StepAuthorizer::cardAppName(const Facts& facts) const
+const std::optional<AppContext>& StepAuthorizer::reachedApp(const Facts& facts)
 {
     // Input at points goes to the window there, whichever app is in front.
-    const std::optional<AppContext>& app = facts.points.empty() ? facts.frontmost : facts.owners.front();
+    return facts.points.empty() ? facts.frontmost : facts.owners.front();
+}
+
+std::optional<QString> StepAuthorizer::cardAppName(const Facts& facts) const
+{
+    const std::optional<AppContext>& app = reachedApp(facts);
     if (!app || isOwnApp(*app)) {
         return std::nullopt;
     }
@@ -437,7 +444,8 @@ StepAuthorizer::Answer StepAuthorizer::ask(const GuardDecision& decision, const 
     return *result.value == CardAnswer::approve ? Answer::approved : Answer::denied;
 }
 
-void StepAuthorizer::logGuarded(CallDecision decision, const GuardDecision& guarded, const ToolCall& call)
+void StepAuthorizer::logGuarded(
+    CallDecision decision, const GuardDecision& guarded, const ToolCall& call, const Facts& facts)
 {
     qCDebug(computerLog).noquote() << QStringLiteral("call %1 step decided: %2 (the guard's %3, tier %4)")
                                           .arg(call.id, rawValue(decision), rawValue(guarded.reason))
@@ -451,6 +459,8 @@ void StepAuthorizer::logGuarded(CallDecision decision, const GuardDecision& guar
     entry.decision = rawValue(decision);
     entry.phase = ActionLogPhase::guarded;
     entry.call = call.id;
+    const std::optional<AppContext>& app = reachedApp(facts);
+    entry.app = app ? app->bundleID : std::nullopt;
     entry.tier = static_cast<std::int64_t>(guarded.tier);
     entry.guardReason = rawValue(guarded.reason);
     deps_.log->append(std::move(entry));

@@ -111,9 +111,10 @@ private:
     // What the card shows: a marked crop around the point of a one-off
     // question, else the whole display; null when nothing could be taken.
     QImage cardImage(const GuardDecision& decision, const Facts& facts, const TaskState& state);
-    // The name of the app a card's step reaches: the owner of the window at
-    // the step's first point, else the app in front; none for the
-    // program's own windows.
+    // The app a step reaches: the owner of the window at its first point,
+    // else the app in front. Its card names it and its rows log it.
+    static const std::optional<AppContext>& reachedApp(const Facts& facts);
+    // The name of that app; none for the program's own windows.
     std::optional<QString> cardAppName(const Facts& facts) const;
     // Records an answered question in the task's lease.
     void grant(const GuardDecision& decision, const Facts& facts, const ToolCall& call, TaskState& state);
@@ -122,8 +123,10 @@ private:
     QStringList bundlesInView(const Facts& facts) const;
     // The web hosts in view, as found.
     QStringList hostsInView(const Facts& facts) const;
-    // One row of the action log for a judged step.
-    void logGuarded(CallDecision decision, const GuardDecision& guarded, const ToolCall& call);
+    // One row of the action log for a judged step, naming the app it
+    // reaches, which the call's row takes over from the app that was in
+    // front when the call was decided.
+    void logGuarded(CallDecision decision, const GuardDecision& guarded, const ToolCall& call, const Facts& facts);
 
     const ComputerDependencies& deps_;
     const ComputerConfig& config_;

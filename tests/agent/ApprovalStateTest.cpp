@@ -42,10 +42,10 @@ TEST(ApprovalState, ShowsTheClickNoticeOnlyWhileUnanswered)
 {
     ApprovalState state(ApprovalTier::high, {}, 60, now);
     QSignalSpy notices(&state, &ApprovalState::clickNoticeChanged);
-    EXPECT_TRUE(state.showClickNotice());
+    EXPECT_TRUE(state.showClickNotice(ApprovalState::clickNoticeText()));
     EXPECT_EQ(state.clickNotice(), QStringLiteral("That needs a real mouse click. Nothing was approved."));
     state.setOutcome(ApprovalOutcome::denied);
-    EXPECT_FALSE(state.showClickNotice());
+    EXPECT_FALSE(state.showClickNotice(ApprovalState::clickNoticeText()));
     EXPECT_EQ(notices.count(), 1);
 }
 

@@ -39,7 +39,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <X11/Xatom.h>
@@ -130,16 +129,10 @@ protected:
     // accessibility bridge on.
     void showPage()
     {
-        QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
-        inherited.insert(QStringLiteral("DISPLAY"), session().displayName());
-        inherited.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        inherited.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        std::vector<std::string> environment;
-        for (const QString& entry : inherited.toStringList()) {
-            environment.push_back(entry.toStdString());
-        }
         auto started = test::ChildProcess::startReporting(
-            {NEMI_AX_FIXTURE, "{fd}", logs.filePath(QStringLiteral("page.log")).toStdString()}, environment);
+            {NEMI_AX_FIXTURE, "{fd}", logs.filePath(QStringLiteral("page.log")).toStdString()},
+            test::environmentOnDisplay(
+                session().displayName(), {{QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1")}}));
         ASSERT_TRUE(started.has_value()) << started.error().message.toStdString();
         page = std::move(*started);
     }
@@ -655,6 +648,9 @@ TEST_F(ComputerUseFromTheChatBarTest, APersonsClickApprovesTheCardTheStepIsPress
     };
     ASSERT_TRUE(processEventsUntil([&] { return shownCard() != nullptr; }, 150000)) << "no card on the screen";
     keepScreenshot(QStringLiteral("computer-card"));
+    // The person reads the card first: until then Approve takes nothing.
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return shownCard() && !static_cast<ApprovalPanel*>(shownCard()->window())->holdsApproval(); }));
     clickThrough(shownCard()->approveButton());
 
     ASSERT_TRUE(processEventsUntil([&] { return !resultsOf(QStringLiteral("click-1")).empty(); }, 150000))

@@ -90,11 +90,16 @@ protected:
         if (tune) {
             tune(config);
         }
-        // The call's row, as the tool host writes it before a call runs: the
-        // rounds' rows give it their decision.
+        // The call's row, as the tool host writes it before a call runs,
+        // naming the app in front: the rounds' rows give it their decision
+        // and the app the step reaches.
         log.clear();
-        log.append(ActionLogEntry{.id = ActionLog::newRowId(), .time = QDateTime::currentDateTimeUtc(),
-            .tool = call.tool, .phase = ActionLogPhase::before, .call = call.id});
+        log.append(ActionLogEntry{.id = ActionLog::newRowId(),
+            .time = QDateTime::currentDateTimeUtc(),
+            .tool = call.tool,
+            .phase = ActionLogPhase::before,
+            .call = call.id,
+            .app = QStringLiteral("org.gnome.evolution")});
         ComputerDependencies deps = seams.deps();
         deps.log = &log;
         deps.secureInput = secureInput;
@@ -226,7 +231,7 @@ TEST_F(ComputerAuthorizationTest, AsksEachQuestionOnceInACallAndGivesUpAfterItsR
     }
 }
 
-TEST_F(ComputerAuthorizationTest, ShadowModeReportsAQuestionButStillAsksForTheLease)
+TEST_F(ComputerAuthorizationTest, ShadowModeReportsTheGuardsQuestionButAsksForTheLeaseAndThePolicysQuestion)
 {
     const auto shadow = [](ComputerConfig& config) { config.mode = [] { return ComputerMode::shadow; }; };
     const GuardDecision send = asking(GuardScope::once(), GuardReason::commitVerb, QStringLiteral("Send"));
@@ -242,6 +247,22 @@ TEST_F(ComputerAuthorizationTest, ShadowModeReportsAQuestionButStillAsksForTheLe
     start(shadow);
     EXPECT_TRUE(goes(authorize(screenshot, {CardAnswer::approve})));
     EXPECT_EQ(seams.cards->presented.size(), 1u);
+
+    // The tool policy's question (a screenshot the service rated t2) has no
+    // card of its own: it waits for the step's card as in supervised mode,
+    // and the person's answer decides.
+    const QString rated = QStringLiteral("The assistant rated this step as needing a yes.");
+    for (const auto& [answer, answered] : {std::pair(CardAnswer::approve, Authorization(StepAuthorizer::Go{})),
+             std::pair(CardAnswer::deny, Authorization(saidNo))}) {
+        SCOPED_TRACE(answer == CardAnswer::approve ? "approved" : "denied");
+        seams.cards->presented.clear();
+        policy = PolicyQuestion{RiskTier::t2, rated};
+        script = {allowing, allowing};
+        start(shadow);
+        EXPECT_EQ(authorize(screenshot, {answer}), answered);
+        ASSERT_EQ(seams.cards->presented.size(), 1u);
+        EXPECT_EQ(seams.cards->presented.front().first.reason, rated);
+    }
 }
 
 TEST_F(ComputerAuthorizationTest, ATaskThatStartsOnItsOwnTakesItsLeaseWithoutACard)
@@ -454,6 +475,7 @@ TEST_F(ComputerAuthorizationTest, ACardNamesTheAppWhoseWindowTheStepReachesAndAW
     EXPECT_TRUE(goes(authorize(editorClick, {CardAnswer::approve}, onEditor)));
     ASSERT_EQ(seams.cards->presented.size(), 1u);
     EXPECT_EQ(seams.cards->presented.front().first.detail, QStringLiteral("In Xedit.")) << "not Mail, in front";
+    EXPECT_EQ(log.rows().front().app, QStringLiteral("xedit")) << "the call's row names it too";
 
     const auto [namelessClick, onNameless] = at("left_click", 500, 200);
     start();
@@ -465,6 +487,7 @@ TEST_F(ComputerAuthorizationTest, ACardNamesTheAppWhoseWindowTheStepReachesAndAW
                            "user to do it."))));
     EXPECT_EQ(seams.cards->presented.size(), 1u) << "no card for it";
     EXPECT_EQ(decisionsLogged(), std::vector{QStringLiteral("blocked")});
+    EXPECT_EQ(log.rows().front().app, std::nullopt) << "no app anyone can name";
 
     const auto [namelessMove, overNameless] = at("mouse_move", 500, 200);
     script = {allowing};

@@ -10,21 +10,23 @@
 #include "platform/linux/X11GlobalHotKeys.h"
 #include "platform/linux/X11SyntheticEvents.h"
 #include "platform/linux/X11WorkspaceSwitches.h"
-#include "system/DesktopScreenSource.h"
-#include "system/DrawnRegions.h"
 #include "support/computer/FakeSeams.h"
-#include "support/platform/ChildProcess.h"
-#include "support/protocol/JsonText.h"
 #include "support/overlay/ClickTarget.h"
 #include "support/overlay/ForeignWindows.h"
+#include "support/overlay/LeftBehindWindow.h"
 #include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
+#include "support/platform/ChildProcess.h"
+#include "support/protocol/JsonText.h"
+#include "system/DesktopScreenSource.h"
+#include "system/DrawnRegions.h"
+#include "tools/ActionLog.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QWindow>
 
 #include <X11/Xlib.h>
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -66,7 +69,7 @@ protected:
                 .sensitiveReadsRecent = [] { return false; },
                 .drawnRegions = drawnRegions,
             },
-            nullptr, [this] { ++stops; });
+            &log, [this] { ++stops; });
         ASSERT_TRUE(computer);
     }
 
@@ -115,15 +118,9 @@ protected:
         if (!logs.isValid()) {
             return ::testing::AssertionFailure() << "no folder for the page's log";
         }
-        std::vector<std::string> environment;
-        QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
-        inherited.insert(QStringLiteral("DISPLAY"), session().displayName());
-        inherited.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        for (const QString& entry : inherited.toStringList()) {
-            environment.push_back(entry.toStdString());
-        }
         auto started = test::ChildProcess::startReporting(
-            {NEMI_AX_FIXTURE, "{fd}", logs.filePath(QStringLiteral("page.log")).toStdString()}, environment);
+            {NEMI_AX_FIXTURE, "{fd}", logs.filePath(QStringLiteral("page.log")).toStdString()},
+            test::environmentOnDisplay(session().displayName()));
         if (!started) {
             return ::testing::AssertionFailure() << started.error().message.toStdString();
         }
@@ -142,6 +139,8 @@ protected:
 
     QTemporaryDir logs;
     std::unique_ptr<test::ChildProcess> page;
+    // Made before the session, which writes to it, and gone after it.
+    ActionLog log{std::nullopt, ActionLog::standardMaxBytes, ActionLog::standardMaxEntries};
     test::FakeSeams seams;
     const std::shared_ptr<DrawnRegions> drawnRegions = std::make_shared<DrawnRegions>();
     std::unique_ptr<test::ForeignWindows> windowManager;
@@ -368,6 +367,13 @@ TEST_F(ComputerSessionDesktopTest, ACardAboutAClickOnAWindowWithoutItsProcessNam
 
     ASSERT_EQ(screenshot().code, ToolOutcome::ok);
     seams.cards->presented.clear();
+    // The tool host's row of the call names the app in front as it came.
+    log.append(ActionLogEntry{.id = ActionLog::newRowId(),
+        .time = QDateTime::currentDateTimeUtc(),
+        .tool = QStringLiteral("computer"),
+        .phase = ActionLogPhase::before,
+        .call = QStringLiteral("step"),
+        .app = desktop.app(pagePID)->bundleID});
     // xedit's text area at (750, 250) on the screen, two thirds of it in the picture.
     const ToolReply clicked = run(R"({"action":"left_click","coordinate":[500,166]})");
     ASSERT_EQ(clicked.code, ToolOutcome::ok) << clicked.output.toStdString();
@@ -378,6 +384,54 @@ TEST_F(ComputerSessionDesktopTest, ACardAboutAClickOnAWindowWithoutItsProcessNam
         EXPECT_FALSE(words.contains(pageName)) << words.toStdString();
     }
     EXPECT_EQ(desktop.owners({{750, 250}}).front(), (AppContext{QStringLiteral("xedit"), xeditPID, std::nullopt}));
+    ASSERT_FALSE(log.rows().empty());
+    EXPECT_EQ(log.rows().front().app, QStringLiteral("xedit")) << "the action log names the app the click reached";
+}
+
+// Two windows no step may reach: one left behind by a process that has
+// ended (a child of its own holds it now), which belongs to no app Nemi can
+// tell, and a terminal that calls itself Firefox, a terminal still.
+TEST_F(ComputerSessionDesktopTest, AStepIntoAWindowOfAnEndedProcessOrADisguisedTerminalIsRefused)
+{
+    const auto left = test::LeftBehindWindow::show(NEMI_AX_FIXTURE, session().displayName());
+    ASSERT_TRUE(left) << left.error().message.toStdString();
+    auto started = test::ChildProcess::start({"xterm", "-display", session().displayName().toStdString(), "-class",
+        "Firefox", "-name", "Navigator", "-geometry", "40x10+20+20"});
+    ASSERT_TRUE(started) << started.error().message.toStdString();
+    const std::unique_ptr<test::ChildProcess> terminal = std::move(*started);
+    SystemDesktop& desktop = *computer->deps().desktop;
+    // The terminal starts at (20, 20).
+    const GlobalPoint behind{test::LeftBehindWindow::bounds.midX(), test::LeftBehindWindow::bounds.midY()};
+    const GlobalPoint term{60, 40};
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            const std::vector<SystemDesktop::PointOwner> owners = desktop.pointOwners({behind, term});
+            return owners[0].window && owners[1].app;
+        },
+        20000))
+        << "the windows never showed";
+
+    ASSERT_EQ(screenshot().code, ToolOutcome::ok);
+    const struct {
+        const char* what;
+        GlobalPoint at;
+        QString says;
+    } cases[] = {
+        {"the window of an ended process", behind, QStringLiteral("an app Nemi cannot identify")},
+        {"the disguised terminal", term, QStringLiteral("Terminals and shells are off limits.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The screenshot is two thirds of the screen's size.
+        const QByteArray scroll = QStringLiteral(
+            R"({"action":"scroll","coordinate":[%1,%2],"scroll_direction":"down","scroll_amount":1})")
+                                      .arg(std::lround(c.at.x * 2 / 3))
+                                      .arg(std::lround(c.at.y * 2 / 3))
+                                      .toUtf8();
+        const ToolReply refused = run(scroll.constData());
+        EXPECT_EQ(refused.code, ToolOutcome::blocked) << refused.output.toStdString();
+        EXPECT_TRUE(refused.output.contains(c.says)) << refused.output.toStdString();
+    }
 }
 
 // What the server holds down: any key in the keymap, any pointer button.

@@ -1,7 +1,9 @@
+#include "agent/ApprovalState.h"
 #include "app/AppShell.h"
 #include "app/LiveApp.h"
 #include "app/OverlayDesktopCat.h"
 #include "app/menubar/MenuBarController.h"
+#include "core/agent/ApprovalHold.h"
 #include "overlay/IdleBackingStore.h"
 #include "overlay/OverlayManager.h"
 #include "overlay/OverlayView.h"
@@ -18,7 +20,6 @@
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiToastPresenter.h"
-#include "agent/ApprovalState.h"
 
 #include "support/design/StillPicture.h"
 #include "support/design/TestDesign.h"
@@ -355,6 +356,9 @@ TEST_P(DesktopMatrixTest, ClicksReachTheWindowsBelowTheCatAndTheCardAndNothingIs
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->palette().color(QPalette::WindowText), toQColor(NemiPalette::ink, ColorScheme::dark));
     design.system.set(ColorScheme::light);
+    // The details opened above Approve: it takes a click once it has stood
+    // still a moment.
+    design.timers.advance(ApprovalHold::span);
     click(card.approveButton());
     EXPECT_TRUE(processEventsUntil([&] { return !decisions.empty(); })) << "Approve took the click";
     EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("approve")});

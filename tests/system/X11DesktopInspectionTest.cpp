@@ -1,5 +1,7 @@
-#include "platform/linux/AppIdAliases.h"
 #include "platform/linux/X11DesktopInspection.h"
+#include "core/policy/AppRules.h"
+#include "platform/linux/AppIdAliases.h"
+#include "platform/linux/ProcessStart.h"
 #include "platform/linux/X11DesktopWindow.h"
 #include "platform/linux/X11Display.h"
 #include "platform/linux/X11WindowShaper.h"
@@ -8,6 +10,7 @@
 
 #include "support/overlay/ForeignWindows.h"
 #include "support/overlay/HeldServer.h"
+#include "support/overlay/LeftBehindWindow.h"
 #include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
 #include "support/platform/ChildProcess.h"
@@ -168,6 +171,59 @@ TEST_F(X11DesktopInspectionTest, AWindowThatNamesNoProcessBelongsToTheProcessTha
     test::X11Probe::focus(display(), static_cast<unsigned long>(editor.number));
     EXPECT_EQ(inspection->frontmostPID(), pid);
     EXPECT_EQ(desktop->frontmost(), app);
+}
+
+// A window whose process has ended (it forked and quit, its child holding
+// the connection) still gives that process's id, by its _NET_WM_PID and by
+// the server's word on who made it; no process runs with it now, and who
+// holds the window cannot be told: it belongs to no app, at a point or in
+// front, though it still covers what lies beneath it.
+TEST_F(X11DesktopInspectionTest, AWindowWhoseProcessEndedBelongsToNoApp)
+{
+    const auto left = test::LeftBehindWindow::show(NEMI_AX_FIXTURE, session().displayName());
+    ASSERT_TRUE(left) << left.error().message.toStdString();
+    ASSERT_FALSE(ProcessStart::of((*left)->endedPID())) << "no process holds the id the window gives";
+
+    const GlobalRect& bounds = test::LeftBehindWindow::bounds;
+    const GlobalPoint inside{bounds.midX(), bounds.midY()};
+    const auto windowThere = [&]() -> std::optional<WindowDescription> {
+        const std::vector<WindowDescription> at = inspection->windowsAt({inside});
+        return at.empty() ? std::nullopt : std::optional(at.front());
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return windowThere() && windowThere()->bounds->x == bounds.x; }))
+        << "the window left behind is not on the screen";
+    const auto window = static_cast<unsigned long>(*windowThere()->number);
+    const Atom wmPid = XInternAtom(display(), "_NET_WM_PID", False);
+    for (const bool namesItsProcess : {true, false}) {
+        SCOPED_TRACE(namesItsProcess ? "by its _NET_WM_PID" : "by the server's client ids");
+        if (!namesItsProcess) {
+            XDeleteProperty(display(), window, wmPid);
+            XSync(display(), False);
+        }
+        EXPECT_EQ(windowThere()->pid, std::nullopt);
+        EXPECT_EQ(windowThere()->appID, std::nullopt);
+        const SystemDesktop::PointOwner owner = desktop->pointOwners({inside}).front();
+        EXPECT_TRUE(owner.window) << "it still covers what lies beneath it";
+        EXPECT_EQ(owner.app, std::nullopt);
+        test::X11Probe::focus(display(), window);
+        EXPECT_EQ(inspection->frontmostPID(), std::nullopt);
+        EXPECT_EQ(desktop->frontmost(), std::nullopt);
+    }
+}
+
+// A terminal is known by the program its process runs: one whose windows
+// call themselves Firefox is a terminal still, named by its program.
+TEST_F(X11DesktopInspectionTest, ATerminalThatCallsItselfABrowserIsATerminal)
+{
+    auto [disguised, window] = startApp(
+        {"xterm", "-class", "Firefox", "-name", "Navigator", "-geometry", "60x20+10+10"});
+    ASSERT_TRUE(disguised);
+    ASSERT_EQ(window.ownerName, QStringLiteral("xterm")) << "its windows are named by its program";
+    const std::optional<AppContext> owner = desktop->owners({centre(window)}).front();
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->pid, static_cast<std::int32_t>(disguised->pid()));
+    EXPECT_EQ(AppRules::kind(owner->bundleID), AppKind::terminal) << owner->bundleID.value_or(QString()).toStdString();
+    EXPECT_EQ(desktop->appName(*owner), QStringLiteral("xterm"));
 }
 
 TEST_F(X11DesktopInspectionTest, TheDesktopWindowsOwnerIsTheProcessThatDrawsTheIcons)

@@ -36,6 +36,8 @@ void ActionLogRows::merge(ActionLogEntry entry)
     if (entry.phase == ActionLogPhase::guarded) {
         if (ActionLogEntry* row = findCall(entry.call)) {
             row->decision = std::move(entry.decision);
+            // The app the step reached, not the one in front when the call came.
+            row->app = std::move(entry.app);
             row->tier = entry.tier;
             row->guardReason = std::move(entry.guardReason);
         }

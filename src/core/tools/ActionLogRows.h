@@ -16,7 +16,7 @@ class ActionLogRows {
 public:
     explicit ActionLogRows(std::int64_t maxEntries);
 
-    // A guarded entry updates its call's row (decision, tier, guard reason)
+    // A guarded entry updates its call's row (decision, app, tier, guard reason)
     // and is dropped without one; an after entry fills in the outcome and
     // duration of its call's row, or becomes a row itself when the call has
     // none left; every other entry becomes the newest row, pushing the

@@ -1,5 +1,7 @@
 #include "platform/linux/AppIdAliases.h"
 
+#include "core/policy/AppRules.h"
+
 #include <QHash>
 
 #include <array>
@@ -59,6 +61,22 @@ constexpr std::array aliases = {
     Alias{u"alacritty", u"org.alacritty"},
     Alias{u"wezterm", u"com.github.wez.wezterm"},
     Alias{u"org.wezfurlong.wezterm", u"com.github.wez.wezterm"},
+    // Terminal programs by their executable's file name, where neither that
+    // name nor an alias above says terminal.
+    Alias{u"rxvt-unicode", u"com.apple.terminal"},
+    Alias{u"wezterm-gui", u"com.github.wez.wezterm"},
+    Alias{u"ghostty", u"com.mitchellh.ghostty"},
+    Alias{u"st", u"com.apple.terminal"},
+    Alias{u"stterm", u"com.apple.terminal"},
+    Alias{u"sakura", u"com.apple.terminal"},
+    Alias{u"terminology", u"com.apple.terminal"},
+    Alias{u"tilda", u"com.apple.terminal"},
+    Alias{u"mlterm", u"com.apple.terminal"},
+    Alias{u"eterm", u"com.apple.terminal"},
+    Alias{u"aterm", u"com.apple.terminal"},
+    Alias{u"roxterm", u"com.apple.terminal"},
+    Alias{u"cool-retro-term", u"com.apple.terminal"},
+    Alias{u"zutty", u"com.apple.terminal"},
     // Panels that ask for a password: polkit agents, pinentry, the keyring's
     // prompter and SSH askpass helpers.
     Alias{u"polkit-gnome-authentication-agent-1", u"com.apple.securityagent"},
@@ -178,6 +196,11 @@ std::optional<QString> bundleID(QStringView desktopEntryID, QStringView wmClass)
         return std::nullopt;
     }
     return canonical(key);
+}
+
+bool isTerminalProgram(QStringView program)
+{
+    return AppRules::kind(canonical(program)) == AppKind::terminal;
 }
 
 } // namespace nemi::AppIdAliases

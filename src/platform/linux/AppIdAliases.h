@@ -39,5 +39,11 @@ std::optional<QString> bundleID(QStringView desktopEntryID, QStringView wmClass)
 // One id, lower-cased and mapped through the alias table.
 QString canonical(QStringView id);
 
+// Whether a program, by its executable's file name ("xterm"), is a
+// terminal. Its windows are a terminal's whatever class they give
+// themselves ("xterm -class Firefox"): the class is the window's own word,
+// the executable the kernel's.
+bool isTerminalProgram(QStringView program);
+
 } // namespace AppIdAliases
 } // namespace nemi

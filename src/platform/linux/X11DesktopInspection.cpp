@@ -2,6 +2,7 @@
 
 #include "platform/PlatformLog.h"
 #include "platform/linux/AppIdAliases.h"
+#include "platform/linux/ProcessProgram.h"
 #include "platform/linux/X11Display.h"
 #include "platform/linux/X11WindowList.h"
 #include "platform/linux/Xcb.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <limits>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace nemi {
 
@@ -24,9 +26,43 @@ namespace {
 
 using xcb::reply;
 
-std::vector<WindowDescription> withAppIDs(std::vector<WindowDescription> windows)
+// What the process behind a window tells of its app: whether it still
+// runs, and the file name of a terminal program it runs.
+struct ProcessFacts {
+    bool runs = false;
+    std::optional<QString> terminal;
+
+    static ProcessFacts of(std::int32_t pid)
+    {
+        ProcessProgram program = ProcessProgram::of(pid);
+        const bool terminal = program.fileName && AppIdAliases::isTerminalProgram(*program.fileName);
+        return {program.runs, terminal ? std::move(program.fileName) : std::nullopt};
+    }
+};
+
+// Names each window's app as the safety rules know it. A window whose
+// process no longer runs still gives that process's id (its _NET_WM_PID, or
+// the server's word on who made it), but whoever holds it now cannot be
+// told: it keeps no process and no app. A terminal is named by its program,
+// whatever class its windows give; any other app by its windows' class.
+std::vector<WindowDescription> identified(std::vector<WindowDescription> windows)
 {
+    std::unordered_map<std::int32_t, ProcessFacts> processes;
     for (WindowDescription& window : windows) {
+        if (window.pid) {
+            const auto [known, added] = processes.try_emplace(*window.pid);
+            if (added) {
+                known->second = ProcessFacts::of(*window.pid);
+            }
+            if (!known->second.runs) {
+                window.pid.reset();
+                window.appID.reset();
+                continue;
+            }
+            if (known->second.terminal) {
+                window.ownerName = known->second.terminal;
+            }
+        }
         window.appID = AppIdAliases::bundleID(QStringView(), window.ownerName.value_or(QString()));
     }
     return windows;
@@ -170,12 +206,12 @@ std::vector<DisplayInfo> X11DesktopInspection::displays()
 
 std::vector<WindowDescription> X11DesktopInspection::windows()
 {
-    return withAppIDs(list_->globalWindows());
+    return identified(list_->globalWindows());
 }
 
 std::vector<WindowDescription> X11DesktopInspection::windowsAt(const std::vector<GlobalPoint>& points)
 {
-    return withAppIDs(list_->globalWindowsAt(points));
+    return identified(list_->globalWindowsAt(points));
 }
 
 std::int32_t X11DesktopInspection::ownPID() const
@@ -269,7 +305,9 @@ std::optional<std::int32_t> X11DesktopInspection::frontmostPID()
     if (front == XCB_NONE || front == pointerRoot) {
         return std::nullopt;
     }
-    return pidOf(waited, front);
+    // A window whose process no longer runs belongs to no app that can be told.
+    const std::optional<std::int32_t> pid = pidOf(waited, front);
+    return pid && ProcessProgram::of(*pid).runs ? pid : std::nullopt;
 }
 
 std::optional<std::int32_t> X11DesktopInspection::pidOf(xcb::Replies& replies, std::uint32_t window)

@@ -63,7 +63,7 @@ public:
     int fittingHeight() const override;
 
     NemiPillButton& denyButton() const { return *deny_; }
-    NemiPillButton& approveButton() const { return *approve_; }
+    NemiPillButton& approveButton() const override { return *approve_; }
     NemiPillButton& detailsButton() const { return *details_; }
     NemiChip& chip() const { return *chip_; }
     NemiMark& mark() const { return *mark_; }

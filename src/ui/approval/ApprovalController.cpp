@@ -2,6 +2,7 @@
 
 #include "agent/ApprovalState.h"
 #include "core/agent/ApprovalAnnouncement.h"
+#include "core/agent/ApprovalHold.h"
 #include "platform/Announcer.h"
 #include "platform/InputOrigin.h"
 #include "ui/approval/ApprovalCardView.h"
@@ -131,7 +132,9 @@ bool ApprovalController::keyPressed(const QKeyEvent& key)
         return true;
     }
     if (isReturn(code) && (key.modifiers() & Qt::ControlModifier) && ApprovalInput::approveAllowed(clickOnly_, event)) {
-        finish(ApprovalDecision::approve(), false);
+        if (!refusedWhileHeld()) {
+            finish(ApprovalDecision::approve(), false);
+        }
         return true;
     }
     return false;
@@ -139,13 +142,30 @@ bool ApprovalController::keyPressed(const QKeyEvent& key)
 
 void ApprovalController::approve(const QInputEvent* cause)
 {
-    if (ApprovalInput::approveAllowed(clickOnly_, approvalEventOf(p_.origin, cause))) {
-        finish(ApprovalDecision::approve(), false);
+    if (!ApprovalInput::approveAllowed(clickOnly_, approvalEventOf(p_.origin, cause))) {
+        qCDebug(approvalLog) << "an approve was refused: the card takes only a person's click";
+        tellWhy(ApprovalState::clickNoticeText());
         return;
     }
-    qCDebug(approvalLog) << "an approve was refused: the card takes only a person's click";
-    if (state_ && state_->showClickNotice()) {
-        p_.announcer.announce(ApprovalState::clickNoticeText());
+    if (!refusedWhileHeld()) {
+        finish(ApprovalDecision::approve(), false);
+    }
+}
+
+bool ApprovalController::refusedWhileHeld()
+{
+    if (!window_ || !window_->holdsApproval()) {
+        return false;
+    }
+    qCDebug(approvalLog) << "an approve was refused: the card had only just appeared or moved";
+    tellWhy(ApprovalHold::noticeText());
+    return true;
+}
+
+void ApprovalController::tellWhy(const QString& notice)
+{
+    if (state_ && state_->showClickNotice(notice)) {
+        p_.announcer.announce(notice);
     }
 }
 

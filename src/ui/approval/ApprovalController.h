@@ -30,7 +30,9 @@ class NemiToastPresenter;
 // near the middle of the screen under the pointer, answered by a click or
 // by keys while the panel has the keyboard (Esc says no; Ctrl+Return says
 // yes unless approve needs a real click), denied by itself when nobody
-// answers in time. It hands one decision word back per card, none when the
+// answers in time. No approval counts while the card's window holds Approve
+// (it has only just come into place, or Approve just moved): the card says
+// why and waits. It hands one decision word back per card, none when the
 // card is withdrawn or replaced. This program's own synthetic input
 // answers nothing but no. GUI thread only.
 class ApprovalController final : public QObject, public ApprovalPresenting {
@@ -78,6 +80,11 @@ private:
     void present(const QString& preview, const QString& risk, bool computer, double timeoutSeconds);
     bool keyPressed(const QKeyEvent& key);
     void approve(const QInputEvent* cause);
+    // An approval while the card holds Approve is refused, and the card
+    // says why; false when it does not hold.
+    bool refusedWhileHeld();
+    // Shows and speaks why a press approved nothing.
+    void tellWhy(const QString& notice);
     void finish(const QString& decision, bool timedOut);
     void tearDown(bool closing);
 

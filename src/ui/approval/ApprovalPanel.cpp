@@ -11,6 +11,7 @@
 #include "ui/approval/ApprovalCardView.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiColors.h"
+#include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiToastPresenter.h"
 #include "ui/design/ShapePaths.h"
 
@@ -74,6 +75,11 @@ ApprovalPanel::ApprovalPanel(const DesignContext& design, WindowShaper& shaper, 
     // Made now, so that its window exists for the shape.
     winId();
     cut();
+    // Approve moves within the card when one of the widgets it stands in
+    // does; with the panel, when place() moves it.
+    for (QWidget* around = &paper_->approveButton(); around && around != this; around = around->parentWidget()) {
+        around->installEventFilter(this);
+    }
 }
 
 ApprovalPanel::~ApprovalPanel()
@@ -110,11 +116,43 @@ void ApprovalPanel::present(QScreen* screen)
     x11::keepOnEveryWorkspace(winId());
     show();
     raise();
+    approveMoved();
     motion_.start(ApprovalMotion::entrance(reduced), [this](double progress) {
         setWindowOpacity(std::clamp(progress, 0.0, 1.0));
         const QPoint end = target_.topLeft();
-        move(start_ + QPoint(0, static_cast<int>(std::lround((end.y() - start_.y()) * progress))));
+        place(start_ + QPoint(0, static_cast<int>(std::lround((end.y() - start_.y()) * progress))));
     });
+}
+
+void ApprovalPanel::place(QPoint at)
+{
+    if (at != pos()) {
+        move(at);
+        approveMoved();
+    }
+}
+
+void ApprovalPanel::approveMoved()
+{
+    approveHold_.restart(design_.timers().now());
+}
+
+bool ApprovalPanel::holdsApproval() const
+{
+    return approveHold_.holds(design_.timers().now());
+}
+
+bool ApprovalPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+        const NemiPillButton& approve = paper_->approveButton();
+        const QRect at(approve.mapTo(this, QPoint(0, 0)), approve.size());
+        if (at != approveAt_) {
+            approveAt_ = at;
+            approveMoved();
+        }
+    }
+    return NemiKeyPanel::eventFilter(watched, event);
 }
 
 void ApprovalPanel::fit(int height)
@@ -186,7 +224,7 @@ void ApprovalPanel::mousePressEvent(QMouseEvent* event)
 void ApprovalPanel::mouseMoveEvent(QMouseEvent* event)
 {
     if (grab_ && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - *grab_);
+        place(event->globalPosition().toPoint() - *grab_);
     }
 }
 
@@ -205,6 +243,11 @@ ApprovalPanelWindow::~ApprovalPanelWindow()
 bool ApprovalPanelWindow::isKey() const
 {
     return panel_ && QGuiApplication::focusWindow() && QGuiApplication::focusWindow() == panel_->windowHandle();
+}
+
+bool ApprovalPanelWindow::holdsApproval() const
+{
+    return !panel_ || panel_->holdsApproval();
 }
 
 void ApprovalPanelWindow::makeKey()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/agent/ApprovalHold.h"
 #include "platform/Timers.h"
 #include "ui/approval/ApprovalWindow.h"
 #include "ui/design/MotionTimeline.h"
@@ -27,6 +28,10 @@ class WindowShaper;
 // whichever workspace the user turns to. Without a compositor its clear room
 // would show black, so it takes the card's opaque look and is cut to the
 // card's paper. It grows and shrinks with the card, its top edge in place.
+// It owns the card's hold on Approve (ApprovalHold), started as it shows
+// and again whenever Approve moves on the screen: the panel moving (rising
+// into place, dragged) or Approve moving or changing size in the card (a
+// notice or the details opening above it).
 class ApprovalPanel final : public NemiKeyPanel {
     Q_OBJECT
 
@@ -57,15 +62,23 @@ public:
     void closeNow();
     // Coming in or going out.
     bool isMoving() const { return motion_.isRunning() || hold_.has_value(); }
+    // Whether Approve takes no answer yet, on the design's clock.
+    bool holdsApproval() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // Approve and the widgets around it moving or changing size.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fit(int height);
     void cut();
+    // Moves the panel; Approve moves with it.
+    void place(QPoint at);
+    // Approve came to a new place on the screen: its hold starts again.
+    void approveMoved();
 
     const DesignContext& design_;
     WindowShaper& shaper_;
@@ -77,6 +90,9 @@ private:
     std::optional<QPoint> grab_;
     std::optional<Timers::Token> hold_;
     MotionTimeline motion_;
+    ApprovalHold approveHold_;
+    // Where Approve stands in the panel, last seen.
+    QRect approveAt_;
 };
 
 // The controller's window over a panel: the panel goes when this does,
@@ -89,6 +105,7 @@ public:
     ApprovalPanel* panel() const { return panel_; }
 
     bool isKey() const override;
+    bool holdsApproval() const override;
     void makeKey() override;
     void close() override;
     void closeImmediately() override;

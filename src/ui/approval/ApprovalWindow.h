@@ -9,6 +9,9 @@ public:
 
     // The window has the keyboard.
     virtual bool isKey() const = 0;
+    // Whether its Approve takes no answer yet: the card has only just come
+    // into place, or Approve just moved (ApprovalHold).
+    virtual bool holdsApproval() const = 0;
     virtual void makeKey() = 0;
     // Holds the answered card a moment so its outcome shows, fades it out,
     // then closes it.

@@ -1,5 +1,6 @@
 #include "ui/computer/ComputerCardController.h"
 
+#include "core/agent/ApprovalHold.h"
 #include "core/agent/ApprovalInput.h"
 #include "platform/Announcer.h"
 #include "platform/Compositor.h"
@@ -99,12 +100,17 @@ void ComputerCardController::approvePressed(const QInputEvent* cause)
     if (!view_) {
         return;
     }
-    if (ApprovalInput::approveAllowed(view_->card().requiresClick, approvalEventOf(p_.origin, cause))) {
+    QString why;
+    if (!ApprovalInput::approveAllowed(view_->card().requiresClick, approvalEventOf(p_.origin, cause))) {
+        why = clickNoticeText();
+    } else if (panel_ && panel_->holdsApproval()) {
+        why = ApprovalHold::noticeText();
+    } else {
         answer(CardAnswer::approve);
         return;
     }
-    view_->showNotice(clickNoticeText());
-    p_.announcer.announce(clickNoticeText());
+    view_->showNotice(why);
+    p_.announcer.announce(why);
 }
 
 bool ComputerCardController::keyPressed(const QKeyEvent& key)

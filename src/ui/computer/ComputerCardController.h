@@ -28,7 +28,9 @@ class WindowShaper;
 // the middle of the primary screen, and hands back one answer per card.
 // Approving needs a person's left click on Approve: a click our own input
 // made, a click whose maker cannot be told, and a key (Space on the focused
-// button) show a notice and approve nothing; Return means nothing here. Esc
+// button) show a notice and approve nothing; Return means nothing here. So
+// does a person's click while the panel holds Approve (the card has only
+// just come into place, or Approve just moved), with the notice why. Esc
 // says no only while the card has the keyboard (it takes it when clicked,
 // never when it appears) and only from a person's keyboard. Deny, a card
 // left unanswered for its time-out and a newer card answer no. GUI thread

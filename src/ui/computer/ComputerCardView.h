@@ -50,7 +50,7 @@ public:
     const NemiText* notice() const { return notice_; }
 
     NemiPillButton& denyButton() const { return *deny_; }
-    NemiPillButton& approveButton() const { return *approve_; }
+    NemiPillButton& approveButton() const override { return *approve_; }
     // The picture's box, when the card has a picture.
     QWidget* picture() const { return picture_; }
 

@@ -35,10 +35,12 @@ TEST(ActionLogRows, LaterRowsOfACallFoldIntoItsNewestRow)
     before.tier = 1;
     before.guardReason = QStringLiteral("x");
     before.outcome = QStringLiteral("ok");
+    before.app = QStringLiteral("org.mozilla.firefox"); // in front when the call came
     rows.merge(before);
 
     ActionLogEntry guarded = row("g1", ActionLogPhase::guarded, QStringLiteral("c1"));
     guarded.decision = QStringLiteral("approve");
+    guarded.app = QStringLiteral("xedit"); // the app the step reached
     guarded.tier = std::nullopt; // absent values replace too
     guarded.guardReason = QStringLiteral("commit_action");
     guarded.outcome = QStringLiteral("failed"); // not a guarded row's to set
@@ -53,6 +55,7 @@ TEST(ActionLogRows, LaterRowsOfACallFoldIntoItsNewestRow)
     ASSERT_EQ(ids(rows), (QStringList{QStringLiteral("b1"), QStringLiteral("old")}));
     const ActionLogEntry& merged = rows.rows().front();
     EXPECT_EQ(merged.decision, QStringLiteral("approve"));
+    EXPECT_EQ(merged.app, QStringLiteral("xedit"));
     EXPECT_EQ(merged.tier, std::nullopt);
     EXPECT_EQ(merged.guardReason, QStringLiteral("commit_action"));
     EXPECT_EQ(merged.outcome, QStringLiteral("denied"));

@@ -69,5 +69,27 @@ TEST(AppIdAliases, LinuxAppsGetTheirKinds)
     EXPECT_EQ(AppIdAliases::canonical(u"Nemi"), QStringLiteral("com.nemi.store"));
 }
 
+// Whatever a window calls itself, the program behind it may say terminal.
+TEST(AppIdAliases, TerminalProgramsByTheirExecutablesName)
+{
+    const std::pair<QStringView, bool> cases[] = {
+        {u"xterm", true},
+        {u"rxvt-unicode", true},
+        {u"gnome-terminal-server", true},
+        {u"xfce4-terminal", true},
+        {u"konsole", true},
+        {u"wezterm-gui", true},
+        {u"st", true},
+        {u"firefox-esr", false},
+        {u"xedit", false},
+        // A terminal written in Python runs the interpreter: its class names it.
+        {u"python3.11", false},
+        {u"", false},
+    };
+    for (const auto& [program, terminal] : cases) {
+        EXPECT_EQ(AppIdAliases::isTerminalProgram(program), terminal) << program.toString().toStdString();
+    }
+}
+
 } // namespace
 } // namespace nemi

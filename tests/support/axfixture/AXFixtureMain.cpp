@@ -4,7 +4,8 @@
 // show. With a log file it is a video page for the browser tests instead,
 // and writes to the log each press of its play and delete buttons ("pressed
 // Play video", "pressed Delete video") and each change of its search field
-// ("search: TEXT").
+// ("search: TEXT"). With "--left-behind" it shows one window and ends,
+// leaving the window to a child of its own (see leaveAWindowBehind).
 
 #include <QApplication>
 #include <QDialog>
@@ -13,8 +14,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +69,55 @@ int showVideoPage(QApplication& app, int readyFd, const QString& logPath)
     return app.exec();
 }
 
+// The digits of a process id, as a line; only what is safe in the child of
+// a threaded process.
+void writePid(int fd, pid_t pid)
+{
+    char digits[16];
+    char* end = digits + sizeof digits;
+    char* start = end;
+    *--start = '\n';
+    do {
+        *--start = static_cast<char>('0' + pid % 10);
+        pid /= 10;
+    } while (pid > 0);
+    if (::write(fd, start, static_cast<std::size_t>(end - start)) < 0) {
+        std::_Exit(3);
+    }
+}
+
+// A window whose process has ended, as a program that forks and quits
+// leaves one: the window (300 x 200 at 600, 400) shows, then the process
+// forks and ends, and its child, which holds the connection to the X server
+// and so the window, writes its own process id to FD and waits to be ended
+// (a minute at most). The server still names the ended process as the
+// window's maker.
+int leaveAWindowBehind(QApplication& app, int readyFd)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Left behind"));
+    window.setGeometry(600, 400, 300, 200);
+    window.show();
+    QTimer shown;
+    QObject::connect(&shown, &QTimer::timeout, [&] {
+        if (!window.windowHandle() || !window.windowHandle()->isExposed()) {
+            return;
+        }
+        shown.stop();
+        const pid_t child = ::fork();
+        if (child != 0) {
+            std::_Exit(child < 0 ? 5 : 0);
+        }
+        writePid(readyFd, ::getpid());
+        ::alarm(60);
+        for (;;) {
+            ::pause();
+        }
+    });
+    shown.start(10);
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,6 +127,9 @@ int main(int argc, char** argv)
     }
     const int readyFd = std::atoi(argv[1]);
     QApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[2], "--left-behind") == 0) {
+        return leaveAWindowBehind(app, readyFd);
+    }
     if (argc == 3) {
         return showVideoPage(app, readyFd, QString::fromLocal8Bit(argv[2]));
     }

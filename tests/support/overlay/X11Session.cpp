@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QProcessEnvironment>
 #include <QThread>
 #include <QWidget>
 
@@ -109,6 +110,22 @@ bool X11Test::movePointerOver(QPoint global) const
         const QWidget* under = QApplication::widgetAt(global);
         return under && under->underMouse();
     });
+}
+
+std::vector<std::string> environmentOnDisplay(
+    const QString& displayName, std::initializer_list<std::pair<QString, QString>> more)
+{
+    QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
+    inherited.insert(QStringLiteral("DISPLAY"), displayName);
+    inherited.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (const auto& [name, value] : more) {
+        inherited.insert(name, value);
+    }
+    std::vector<std::string> environment;
+    for (const QString& entry : inherited.toStringList()) {
+        environment.push_back(entry.toStdString());
+    }
+    return environment;
 }
 
 } // namespace nemi::test

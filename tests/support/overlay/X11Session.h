@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QApplication;
 typedef struct _XDisplay Display;
@@ -41,6 +44,11 @@ private:
     std::unique_ptr<PrivateSessionBus> bus_;
     std::unique_ptr<QApplication> app_;
 };
+
+// The test's own environment for a program of another process that shows
+// its windows on the display (Qt on xcb), with the entries given on top.
+std::vector<std::string> environmentOnDisplay(
+    const QString& displayName, std::initializer_list<std::pair<QString, QString>> more = {});
 
 // Base of every test that needs a display and a QApplication.
 class X11Test : public ::testing::Test {

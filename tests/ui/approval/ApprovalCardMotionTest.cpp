@@ -90,7 +90,7 @@ TEST_F(ApprovalCardMotionTest, WhatComesInOpensItsRoomFrameByFrameWithEveryRowIn
             if (part == Part::details) {
                 shown.state().setDetailsOpen(true);
             } else {
-                shown.state().showClickNotice();
+                shown.state().showClickNotice(ApprovalState::clickNoticeText());
             }
             const int room = (part == Part::details ? 8 + ApprovalCardView::detailsMinimum
                                                     : 16 + shown.clickNotice().heightForWidth(reveal.width()));

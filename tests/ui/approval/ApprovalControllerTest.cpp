@@ -1,7 +1,8 @@
+#include "ui/approval/ApprovalController.h"
 #include "agent/ApprovalState.h"
+#include "core/agent/ApprovalHold.h"
 #include "platform/Announcer.h"
 #include "ui/approval/ApprovalCardView.h"
-#include "ui/approval/ApprovalController.h"
 #include "ui/approval/ApprovalCountdownView.h"
 #include "ui/approval/ApprovalWindow.h"
 #include "ui/approval/KeyHint.h"
@@ -38,6 +39,7 @@ public:
 // What the controller did to one card's window.
 struct WindowRecord {
     bool key = false;
+    bool holdsApproval = false;
     int makeKey = 0;
     int closes = 0;
     int closedAtOnce = 0;
@@ -52,6 +54,7 @@ public:
     {
     }
     bool isKey() const override { return record_->key; }
+    bool holdsApproval() const override { return record_->holdsApproval; }
     void makeKey() override { ++record_->makeKey; }
     void close() override { ++record_->closes; }
     void closeImmediately() override { ++record_->closedAtOnce; }
@@ -210,6 +213,7 @@ TEST_F(ApprovalControllerTest, KeysAnswerOnlyWhileThePanelIsKeyAndNeverForOurOwn
         bool panelIsKey;
         Source origin;
         const char* decision; // none when the key goes on unhandled
+        bool held = false;    // the card holds Approve
     } cases[] = {
         {"Esc", false, Qt::Key_Escape, {}, true, Source::person, "deny"},
         {"Esc with Shift", false, Qt::Key_Escape, Qt::ShiftModifier, true, Source::person, "deny"},
@@ -225,19 +229,29 @@ TEST_F(ApprovalControllerTest, KeysAnswerOnlyWhileThePanelIsKeyAndNeverForOurOwn
         {"Ctrl+Return on a click-only card", true, Qt::Key_Return, control, true, Source::person, nullptr},
         {"Esc on a click-only card", true, Qt::Key_Escape, {}, true, Source::person, "deny"},
         {"a letter", false, Qt::Key_A, control, true, Source::person, nullptr},
+        // While the card holds Approve: Ctrl+Return is taken and refused,
+        // with the notice why; no is no at once.
+        {"Ctrl+Return while the card holds Approve", false, Qt::Key_Return, control, true, Source::person, nullptr,
+            true},
+        {"Esc while the card holds Approve", false, Qt::Key_Escape, {}, true, Source::person, "deny", true},
+        {"our Ctrl+Return while the card holds Approve", false, Qt::Key_Return, control, true, Source::ours, nullptr,
+            true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         decisions.clear();
         ask(QStringLiteral("low"), c.clickOnly);
         shown().key = c.panelIsKey;
+        shown().holdsApproval = c.held;
         origin.key = c.origin;
-        EXPECT_EQ(keys.press(c.key, c.modifiers), c.decision != nullptr);
+        const bool refusedWhileHeld = c.held && !c.decision && c.origin == Source::person;
+        EXPECT_EQ(keys.press(c.key, c.modifiers), c.decision != nullptr || refusedWhileHeld);
         if (c.decision) {
             EXPECT_EQ(decisions, std::vector<QString>{QString::fromLatin1(c.decision)});
         } else {
             EXPECT_TRUE(decisions.empty());
-            EXPECT_FALSE(controller.state()->clickNotice().has_value());
+            EXPECT_EQ(controller.state()->clickNotice(),
+                refusedWhileHeld ? std::optional(ApprovalHold::noticeText()) : std::nullopt);
         }
     }
 }
@@ -251,6 +265,7 @@ TEST_F(ApprovalControllerTest, ApproveJudgesTheEventThatPressedIt)
         Press press;
         Source origin;
         bool approves;
+        bool held = false; // the card holds Approve
     } cases[] = {
         {"a person's click", false, Press::click, Source::person, true},
         {"our click", false, Press::click, Source::ours, false},
@@ -262,12 +277,20 @@ TEST_F(ApprovalControllerTest, ApproveJudgesTheEventThatPressedIt)
         {"click-only: our click", true, Press::click, Source::ours, false},
         {"click-only: a person's Space", true, Press::space, Source::person, false},
         {"click-only: a screen reader's press", true, Press::screenReader, Source::unknown, false},
+        // While the card holds Approve nothing approves; what needs a real
+        // click is told so first.
+        {"held: a person's click", false, Press::click, Source::person, false, true},
+        {"held: a person's Space", false, Press::space, Source::person, false, true},
+        {"held: a screen reader's press", false, Press::screenReader, Source::unknown, false, true},
+        {"held, click-only: a person's click", true, Press::click, Source::person, false, true},
+        {"held, click-only: a person's Space", true, Press::space, Source::person, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         decisions.clear();
         announcer.said.clear();
         ask(QStringLiteral("low"), c.clickOnly);
+        shown().holdsApproval = c.held;
         origin.mouse = c.origin;
         origin.key = c.origin;
         NemiPillButton& approve = controller.card()->approveButton();
@@ -291,11 +314,14 @@ TEST_F(ApprovalControllerTest, ApproveJudgesTheEventThatPressedIt)
             continue;
         }
         // Refused: the card says why, once for the press, and keeps waiting.
+        const bool onlyHeld = c.held && (!c.clickOnly || c.press == Press::click);
+        const QString why = onlyHeld ? ApprovalHold::noticeText()
+                                     : QStringLiteral("That needs a real mouse click. Nothing was approved.");
         EXPECT_TRUE(decisions.empty());
         EXPECT_FALSE(state.outcome().has_value());
         EXPECT_EQ(notices.count(), 1);
-        EXPECT_EQ(state.clickNotice(), QStringLiteral("That needs a real mouse click. Nothing was approved."));
-        EXPECT_EQ(announcer.said.back(), QStringLiteral("That needs a real mouse click. Nothing was approved."));
+        EXPECT_EQ(state.clickNotice(), why);
+        EXPECT_EQ(announcer.said.back(), why);
         EXPECT_TRUE(controller.card()->clickNotice().isVisibleTo(controller.card()));
         EXPECT_TRUE(controller.isShowingCard());
     }

@@ -1,14 +1,15 @@
+#include "ui/approval/ApprovalPanel.h"
 #include "agent/ApprovalState.h"
+#include "core/agent/ApprovalHold.h"
 #include "platform/Announcer.h"
 #include "platform/QtKeyMonitoring.h"
 #include "platform/linux/X11InputOrigin.h"
 #include "platform/linux/X11SyntheticEvents.h"
-#include "platform/linux/X11XTestWatch.h"
 #include "platform/linux/X11WindowShaper.h"
+#include "platform/linux/X11XTestWatch.h"
 #include "ui/approval/ApprovalCardView.h"
 #include "ui/approval/ApprovalController.h"
 #include "ui/approval/ApprovalCountdownView.h"
-#include "ui/approval/ApprovalPanel.h"
 #include "ui/approval/KeyHint.h"
 #include "ui/approval/RevealBox.h"
 #include "ui/design/NemiColors.h"
@@ -111,6 +112,10 @@ protected:
     }
     // Input through XTest is the program's own, as it is in use.
     void actAsOurselves() { watch->everyDeviceIsXTest = true; }
+
+    // Lets the card stand long enough to be read: until then Approve takes
+    // nothing.
+    void letItBeRead() { design.timers.advance(ApprovalHold::span); }
 
     // Asks, and lets the panel come in on the design's clock.
     ApprovalPanel& ask(const QString& risk, bool computer, const QString& preview = QStringLiteral("list_dir path=~/Documents"))
@@ -252,6 +257,7 @@ protected:
 TEST_F(ApprovalPanelTest, KeysAnswerANormalCardOnlyWhileItHasTheKeyboardAndOnlyAPersonsKeys)
 {
     ApprovalPanel& panel = ask(QStringLiteral("low"), false);
+    letItBeRead();
     ApprovalCardView& card = panel.card();
     // The screen under the pointer, a tenth above the middle of its visible frame.
     const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
@@ -279,6 +285,7 @@ TEST_F(ApprovalPanelTest, KeysAnswerANormalCardOnlyWhileItHasTheKeyboardAndOnlyA
     EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("approve")});
 
     ask(QStringLiteral("low"), false);
+    letItBeRead();
     focusPanel();
     chord({controlKey, keypadEnter});
     EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("approve")});
@@ -290,6 +297,7 @@ TEST_F(ApprovalPanelTest, KeysAnswerANormalCardOnlyWhileItHasTheKeyboardAndOnlyA
 
     // A person's key while the program's own input is in flight may be ours.
     ask(QStringLiteral("low"), false);
+    letItBeRead();
     focusPanel();
     actAsAPerson(true);
     chord({controlKey, returnKey});
@@ -307,6 +315,54 @@ TEST_F(ApprovalPanelTest, KeysAnswerANormalCardOnlyWhileItHasTheKeyboardAndOnlyA
     EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("approve")});
 }
 
+// A card takes no approval until it has stood long enough to be read, nor
+// just after its Approve moved: a person's click 300 ms after it shows
+// approves nothing, and the card says why and waits; the same click a
+// moment later approves. Keys the same; and the details opening above
+// Approve move it, so it holds again.
+TEST_F(ApprovalPanelTest, ApproveTakesNothingUntilTheCardHasStoodAMomentNorJustAfterItMoved)
+{
+    const std::vector<QString> approved{QStringLiteral("approve")};
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const QString name = scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        SCOPED_TRACE(name.toStdString());
+        design.system.set(scheme);
+        ApprovalPanel& panel = ask(QStringLiteral("high"), false);
+        ApprovalCardView& card = panel.card();
+        clickApprove();
+        EXPECT_TRUE(decisions.empty());
+        EXPECT_FALSE(card.state().outcome().has_value());
+        EXPECT_EQ(card.state().clickNotice(), ApprovalHold::noticeText());
+        EXPECT_TRUE(card.clickNotice().isVisibleTo(&card));
+        design.timers.advance(std::chrono::milliseconds(150));
+        QCoreApplication::processEvents();
+        keepShot(panel, QStringLiteral("approval-held-") + name);
+
+        letItBeRead();
+        clickApprove();
+        EXPECT_EQ(decisions, approved);
+    }
+
+    ApprovalPanel& panel = ask(QStringLiteral("low"), false);
+    ApprovalCardView& card = panel.card();
+    focusPanel();
+    chord({controlKey, returnKey});
+    EXPECT_TRUE(decisions.empty());
+    EXPECT_EQ(card.state().clickNotice(), ApprovalHold::noticeText());
+
+    letItBeRead();
+    const QPoint approveWas = card.approveButton().mapToGlobal(QPoint(0, 0));
+    card.state().setDetailsOpen(true);
+    design.timers.advance(std::chrono::milliseconds(300));
+    EXPECT_TRUE(processEventsUntil([&] { return card.approveButton().mapToGlobal(QPoint(0, 0)) != approveWas; }))
+        << "the details open above Approve";
+    clickApprove();
+    EXPECT_TRUE(decisions.empty()) << "Approve had only just moved";
+    letItBeRead();
+    chord({controlKey, returnKey});
+    EXPECT_EQ(decisions, approved);
+}
+
 // A person's click on the card, while another program's window had the
 // keyboard, gives the card the keyboard; as the card goes, that window has
 // it back, not the bare screen.
@@ -319,6 +375,7 @@ TEST_F(ApprovalPanelTest, ACardClickedAwayFromAnotherProgramGivesItTheKeyboardBa
         return window;
     };
     ApprovalPanel& panel = ask(QStringLiteral("low"), false);
+    letItBeRead();
     const QPointer<ApprovalPanel> shown(&panel);
     focusElsewhere();
     clickApprove();
@@ -335,6 +392,7 @@ TEST_F(ApprovalPanelTest, ApproveOnAClickOnlyCardTakesOnlyAPersonsClick)
     for (const auto& [risk, computer] : {std::pair(QStringLiteral("low"), true), std::pair(QStringLiteral("high"), false)}) {
         SCOPED_TRACE(risk.toStdString());
         ask(risk, computer);
+        letItBeRead();
         ApprovalCardView& card = *controller->card();
         focusPanel();
         EXPECT_EQ(card.approveKeyHint(), nullptr);
@@ -372,6 +430,7 @@ TEST_F(ApprovalPanelTest, AnotherProgramsXTestInputApprovesNothingWhateverDevice
     ASSERT_TRUE(program.isOpen());
 
     ask(QStringLiteral("low"), true);
+    letItBeRead();
     ApprovalState& state = controller->card()->state();
     QSignalSpy notices(&state, &ApprovalState::clickNoticeChanged);
     const auto clickApproveAs = [&](const std::function<void(QPoint)>& click) {
@@ -395,6 +454,7 @@ TEST_F(ApprovalPanelTest, AnotherProgramsXTestInputApprovesNothingWhateverDevice
     // Nor do keys in the name of the server's keyboard approve a card that
     // keys may answer.
     ask(QStringLiteral("low"), false);
+    letItBeRead();
     focusPanel();
     const int before = seen->keys;
     program.typeAs("Xvfb keyboard", {controlKey, returnKey});
@@ -442,6 +502,7 @@ TEST_F(ApprovalPanelTest, PressesAndKeysAProgramSendsTheCardApproveNothingWhatev
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ask(c.risk, false);
+        letItBeRead();
         ApprovalCardView& card = *controller->card();
         const unsigned long panel = card.window()->winId();
         sender.rawInput();

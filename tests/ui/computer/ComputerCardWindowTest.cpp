@@ -3,6 +3,7 @@
 // keys it takes and ignores, its time-out and a newer card. Input goes
 // through XTest; a watch the test sets says whether XTest input is ours.
 
+#include "core/agent/ApprovalHold.h"
 #include "core/computer/ComputerCard.h"
 #include "platform/QtKeyMonitoring.h"
 #include "platform/linux/X11InputOrigin.h"
@@ -11,8 +12,8 @@
 #include "ui/approval/ApprovalPanel.h"
 #include "ui/computer/ComputerCardController.h"
 #include "ui/computer/ComputerCardView.h"
-#include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiKeyPanel.h"
+#include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiText.h"
 
 #include "support/design/StillPicture.h"
@@ -248,11 +249,44 @@ TEST_F(ComputerCardWindowTest, OnlyAPersonsClickApprovesAndAnythingElseShowsTheN
     EXPECT_TRUE(answers.empty());
     EXPECT_EQ(announcer.said.size(), 2);
 
-    // A person's click.
+    // A person's click, once Approve has stood still a moment below the
+    // notice.
     actAsAPerson();
+    design.timers.advance(ApprovalHold::span);
     click(centreOf(view.approveButton()));
     EXPECT_EQ(answers, std::vector{CardAnswer::approve});
     EXPECT_EQ(controller->panel(), nullptr);
+}
+
+// The card takes no approval until it has stood long enough to be read: a
+// person's click 300 ms after it shows approves nothing, and the card says
+// why and waits; the same click a moment later approves.
+TEST_F(ComputerCardWindowTest, APersonsClickApprovesNothingUntilTheCardHasStoodAMoment)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const QString name = scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        SCOPED_TRACE(name.toStdString());
+        design.system.set(scheme);
+        announcer.said.clear();
+        ApprovalPanel& panel = show(cardOf(ComputerCard::Kind::commit), sendCrop());
+        ComputerCardView& view = *controller->view();
+        const QPoint approveWas = centreOf(view.approveButton());
+        click(approveWas);
+        EXPECT_TRUE(answers.empty());
+        ASSERT_TRUE(view.notice()->isVisibleTo(&view));
+        EXPECT_EQ(view.notice()->text(), ApprovalHold::noticeText());
+        EXPECT_EQ(announcer.said, QStringList{ApprovalHold::noticeText()});
+        EXPECT_TRUE(processEventsUntil([&] { return panel.height() == view.fittingHeight(); }));
+        EXPECT_TRUE(processEventsUntil([&] { return centreOf(view.approveButton()) != approveWas; }))
+            << "the notice comes above Approve";
+        keepShot(panel, QStringLiteral("computer-card-held-") + name);
+
+        // Approve moved down: it stands still a moment first.
+        design.timers.advance(ApprovalHold::span);
+        click(centreOf(view.approveButton()));
+        EXPECT_EQ(answers, std::vector{CardAnswer::approve});
+        answers.clear();
+    }
 }
 
 // The chat bar had the keyboard when the person clicked the card: once the
@@ -267,6 +301,7 @@ TEST_F(ComputerCardWindowTest, TheKeyboardGoesBackToOurPanelThatHadItWhenTheCard
 
     show(cardOf(ComputerCard::Kind::lease));
     EXPECT_EQ(QGuiApplication::focusWindow(), bar.windowHandle()) << "the card shows without taking it";
+    design.timers.advance(ApprovalHold::span);
     click(centreOf(controller->view()->approveButton()));
     ASSERT_EQ(answers, std::vector{CardAnswer::approve});
     EXPECT_TRUE(processEventsUntil([&] { return QGuiApplication::focusWindow() == bar.windowHandle(); }))
