@@ -233,33 +233,19 @@ std::vector<QString> fiveThousandCalls(int round)
     return frames;
 }
 
-void largeCallReadWhereItCame(benchmark::State& state)
+void frames(benchmark::State& state, Flood::Frames made, bool throughTheReader)
 {
     application();
-    Flood(largeCall).run(state, false);
+    Flood(std::move(made)).run(state, throughTheReader);
 }
-BENCHMARK(largeCallReadWhereItCame)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void largeCallThroughTheReader(benchmark::State& state)
-{
-    application();
-    Flood(largeCall).run(state, true);
-}
-BENCHMARK(largeCallThroughTheReader)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void fiveThousandCallsReadWhereTheyCame(benchmark::State& state)
-{
-    application();
-    Flood(fiveThousandCalls).run(state, false);
-}
-BENCHMARK(fiveThousandCallsReadWhereTheyCame)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void fiveThousandCallsThroughTheReader(benchmark::State& state)
-{
-    application();
-    Flood(fiveThousandCalls).run(state, true);
-}
-BENCHMARK(fiveThousandCallsThroughTheReader)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(frames, largeCallReadWhereItCame, largeCall, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(frames, largeCallThroughTheReader, largeCall, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(frames, fiveThousandCallsReadWhereTheyCame, fiveThousandCalls, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(frames, fiveThousandCallsThroughTheReader, fiveThousandCalls, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // What the host read of a call's arguments before it left out those past
 // any tool's: the log's summary, the ledger's digest and a copy of the
