@@ -18,15 +18,15 @@
 namespace nemi {
 
 // Reads the agent socket's text frames on a thread of its own: the JSON
-// reader takes about a second over a frame of a few megabytes, which on the
-// GUI thread would freeze every window. Frames are read one at a time in the
-// order they came, and each reading is handed back on the GUI thread in that
-// same order through a PacedQueue, so a flood of small frames does not hold
-// the GUI thread either. Frames and readings cross between the threads in
-// batches: a flood wakes each side once per batch, not once per frame. The
-// reading of a large frame goes back to the thread to be freed, as freeing
-// its values takes about as long as making them did. The thread starts
-// with the first frame.
+// reader takes a quarter of a second and more over a frame of a few
+// megabytes, which on the GUI thread would freeze every window. Frames are
+// read one at a time in the order they came, and each reading is handed
+// back on the GUI thread in that same order through a PacedQueue, so a
+// flood of small frames does not hold the GUI thread either. Frames and
+// readings cross between the threads in batches: a flood wakes each side
+// once per batch, not once per frame. The reading of a large frame goes
+// back to the thread to be freed: freeing hundreds of thousands of values
+// takes tens of milliseconds too. The thread starts with the first frame.
 class FrameReader final : public QObject {
 public:
     using Reading = Result<ServerMessage, ProtocolError>;
