@@ -5,6 +5,7 @@
 #include "core/policy/ComputerGate.h"
 #include "core/policy/SensitivePath.h"
 #include "core/text/Wording.h"
+#include "core/tools/ToolArguments.h"
 #include "core/tools/ToolCatalog.h"
 #include "platform/SettingsStore.h"
 #include "tools/ActionLog.h"
@@ -68,11 +69,19 @@ std::shared_ptr<DeviceToolHost::Pending> DeviceToolHost::find(const QString& id)
     return found == m_pending.end() ? nullptr : found->second;
 }
 
-void DeviceToolHost::handle(const ToolCall& call)
+void DeviceToolHost::handle(const ToolCall& sent)
 {
-    if (call.id.isEmpty() || (call.device && *call.device != m_env.deviceID)) {
+    if (sent.id.isEmpty() || (sent.device && *sent.device != m_env.deviceID)) {
         return;
     }
+    // Arguments past what any tool takes are left out before anything reads
+    // them; the same call sent again is then the same call again.
+    const bool leftOut = ToolArguments::holdsTooMany(sent.args);
+    std::optional<ToolCall> unread;
+    if (leftOut) {
+        unread = ToolCall{sent.id, sent.tool, {}, sent.risk, sent.task, sent.step, sent.intent, sent.expiresAt, sent.device};
+    }
+    const ToolCall& call = unread ? *unread : sent;
     const CallLedger::Begin begun = m_ledger.begin(call);
     if (const auto* stored = std::get_if<ToolResult>(&begun)) {
         sendResult(*stored);
@@ -93,6 +102,7 @@ void DeviceToolHost::handle(const ToolCall& call)
     pending->call = call;
     pending->token = std::make_shared<CancelToken>();
     pending->started = m_timers.now();
+    pending->argumentsLeftOut = leftOut;
     m_pending[call.id] = pending;
     {
         const std::lock_guard lock(m_tokenLock);

@@ -90,6 +90,9 @@ public:
         std::optional<CallDecision> decision; // its before-row's, once logged
         std::optional<RiskTier> tier;
         bool finished = false;
+        // The call came with more argument values than any tool takes, and
+        // its arguments were left out unread.
+        bool argumentsLeftOut = false;
         // The answer went out as "cancelled" while the tool still ran.
         bool answeredCancelled = false;
     };

@@ -79,7 +79,7 @@ void DeviceToolHost::decide(const std::shared_ptr<Pending>& shared)
     }
     // Arguments no yes could make work are answered before any card or
     // wait asks the person about the call.
-    const Parsed parsed = parse(call);
+    const Parsed parsed = pending.argumentsLeftOut ? Parsed(invalid(ToolArguments::tooManyValues())) : parse(call);
     if (const auto* reply = std::get_if<ToolReply>(&parsed)) {
         refuseWith(CallDecision::refused, *reply);
         return;

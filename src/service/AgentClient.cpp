@@ -23,6 +23,8 @@ AgentClient::AgentClient(NemiAPI api, Timers& timers, QObject* parent)
     : QObject(parent)
     , m_api(std::move(api))
     , m_timers(timers)
+    , m_reader(deliveryBudget, timers,
+          [this](std::uint64_t generation, const FrameReader::Reading& reading) { read(generation, reading); })
 {
 }
 
@@ -158,13 +160,27 @@ void AgentClient::received(std::uint64_t generation, const QString& text)
         m_timers.cancel(*m_pongDeadline);
         m_pongDeadline.reset();
     }
+    m_reader.read(generation, text);
+}
+
+void AgentClient::read(std::uint64_t generation, const FrameReader::Reading& reading)
+{
     // A frame that is not a message is skipped; the link stays up.
-    const auto message = ProtocolCodec::decodeServer(text.toUtf8());
-    if (message && std::holds_alternative<ServerMessage::Pong>(message->payload)) {
+    if (!reading) {
+        if (reading.error().kind == ProtocolError::Kind::tooLarge) {
+            qCWarning(serviceLog).noquote() << QStringLiteral(
+                "Nemi refused a frame of %1 bytes from the service: it reads none over %2 bytes. The link stays.")
+                                                   .arg(reading.error().detail)
+                                                   .arg(ProtocolCodec::maxFrameBytes);
+        }
+        return;
+    }
+    // Only a pong of the socket now open answers its pings.
+    if (std::holds_alternative<ServerMessage::Pong>(reading->payload) && generation == m_generation) {
         confirmUpTo(++m_pongsRead);
     }
-    if (message && m_delegate) {
-        m_delegate->agentClientDidReceive(*this, *message);
+    if (m_delegate) {
+        m_delegate->agentClientDidReceive(*this, *reading);
     }
 }
 
@@ -301,6 +317,9 @@ void AgentClient::disconnect()
 {
     m_stopped = true;
     ++m_generation;
+    // What is on its way is not the owner's any more (another sign-in, or
+    // the program going).
+    m_reader.clear();
     cancelTimers();
     if (m_reopen) {
         m_timers.cancel(*m_reopen);

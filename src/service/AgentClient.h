@@ -2,6 +2,7 @@
 
 #include "core/protocol/ToolResult.h"
 #include "service/AgentTransport.h"
+#include "service/FrameReader.h"
 #include "service/NemiAPI.h"
 #include "platform/Timers.h"
 
@@ -25,8 +26,13 @@ namespace nemi {
 // counts as delivered only once the pong of that ping (or a later one) comes
 // back; the results still unconfirmed when a socket goes are handed to the
 // delegate as failed sends, so a result may arrive twice but is never lost.
-// Lives on the GUI thread. Every socket belongs to one generation; events of
-// an older generation are ignored.
+// Frames are read off the GUI thread (FrameReader) and handed to the
+// delegate in the order they came, a few per turn of the event loop; a frame
+// over ProtocolCodec::maxFrameBytes is refused with a line in the log, and
+// the link stays. A drop does not lose the frames that came before it: they
+// still reach the delegate, after its news of the drop. Lives on the GUI
+// thread. Every socket belongs to one generation; events of an older
+// generation are ignored.
 class AgentClient final : public QObject, public AgentTransport {
     Q_OBJECT
 
@@ -37,6 +43,11 @@ public:
     // A connect() during an open younger than this leaves that open alone.
     static constexpr std::chrono::seconds openPatience{20};
     static constexpr std::chrono::seconds maxReopenDelay{15};
+    // What the delegate is handed in one turn of the event loop. A tool call
+    // is a few hundred microseconds of work on the GUI thread (decided,
+    // logged, perhaps answered), some of it waiting on the X server and the
+    // session bus; a turn of 4 ms leaves the loop time for the cat's frames.
+    static constexpr PacedQueue::Budget deliveryBudget{16, std::chrono::milliseconds(4)};
 
     AgentClient(NemiAPI api, Timers& timers, QObject* parent = nullptr);
     ~AgentClient() override;
@@ -61,6 +72,7 @@ private:
     void open();
     void opened(std::uint64_t generation);
     void received(std::uint64_t generation, const QString& text);
+    void read(std::uint64_t generation, const FrameReader::Reading& reading);
     // The socket of that generation went, for the reason given (said in the log).
     void drop(std::uint64_t generation, const QString& why);
     void ping();
@@ -97,6 +109,7 @@ private:
     std::optional<Timers::Token> m_pongDeadline;
     std::optional<Timers::Token> m_openDeadline;
     std::optional<Timers::Token> m_reopen;
+    FrameReader m_reader; // last: its thread ends before the rest goes
 };
 
 } // namespace nemi

@@ -4,6 +4,7 @@
 #include "HostFixture.h"
 
 #include "core/agent/ApprovalSummary.h"
+#include "core/tools/ToolArguments.h"
 
 namespace nemi::test {
 namespace {
@@ -47,6 +48,20 @@ JSONObject moves(JSONValue list)
 JSONObject move(const QString& from, const QString& to)
 {
     return {{QStringLiteral("from"), JSONValue(from)}, {QStringLiteral("to"), JSONValue(to)}};
+}
+
+// A path to list and `more` values beside it, flat or in one list.
+JSONObject listWith(int more, bool nested)
+{
+    JSONObject args = path(QStringLiteral("~/Documents"));
+    if (nested) {
+        args.emplace(QStringLiteral("extra"), JSONValue(JSONArray(std::size_t(more - 1), JSONValue(0))));
+        return args;
+    }
+    for (int value = 0; value < more; ++value) {
+        args.emplace(QStringLiteral("extra-%1").arg(value), JSONValue(0));
+    }
+    return args;
 }
 
 JSONObject paste(JSONValue text)
@@ -437,6 +452,15 @@ TEST_F(DeviceToolHostDecideTest, EachCallEndsInOneAnswerOneWayOrAnother)
             .screen = 1280,
             .code = ToolOutcome::invalidArgs,
             .text = QStringLiteral("coordinate is out of range: x and y run from 0 to 65535"),
+            .words = {u"refused"_s}},
+        // Arguments past what any tool takes are not read at all.
+        {.name = "the most argument values",
+            .call = taskCall(QStringLiteral("list_dir"), listWith(ToolArguments::maxValues - 1, false)),
+            .words = {u"auto"_s}},
+        {.name = "one argument value more, in a list",
+            .call = taskCall(QStringLiteral("list_dir"), listWith(ToolArguments::maxValues, true)),
+            .code = ToolOutcome::invalidArgs,
+            .text = QStringLiteral("the arguments hold more than 4096 values, which no tool takes"),
             .words = {u"refused"_s}},
         {.name = "a batch of no moves",
             .call = taskCall(QStringLiteral("move_files"), moves(JSONValue(QStringLiteral("x")))),

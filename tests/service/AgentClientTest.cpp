@@ -306,6 +306,31 @@ TEST_F(AgentClientTest, TenThousandMessagesArriveOnceAndInOrder)
     }
 }
 
+// A frame over the limit is left unread with one line in the log, and the
+// link stays: the frames after it, a large one read off the GUI thread
+// first, arrive in the order they were sent.
+TEST_F(AgentClientTest, AFrameOverTheLimitIsRefusedWithALogLineAndTheFramesAfterItStillArriveInOrder)
+{
+    openLink();
+    const test::LogCapture log;
+    const QString head = QStringLiteral(R"({"v":1,"type":"agent.message","task":"t","delta":")");
+    const QString tail = QStringLiteral(R"("})");
+    const auto answerPiece = [&](qsizetype bytes) { return head + QString(bytes - head.size() - tail.size(), u'a') + tail; };
+    socket.sendText(answerPiece(ProtocolCodec::maxFrameBytes + 1));
+    socket.sendText(answerPiece(1024 * 1024));
+    socket.sendText(QStringLiteral(R"({"v":1,"type":"agent.state","task":"t","state":"working","label":""})"));
+    ASSERT_TRUE(waitForEvent(QStringLiteral("receive agent.state"))) << "the link stopped at the refused frame";
+    EXPECT_EQ(delegate.events, (std::vector<QString>{QStringLiteral("connect"), QStringLiteral("receive agent.message"),
+                                   QStringLiteral("receive agent.state")}));
+    EXPECT_EQ(std::get<ServerMessage::AgentMessage>(delegate.messages[0].payload).delta->size(),
+        1024 * 1024 - head.size() - tail.size());
+    EXPECT_EQ(log.lines("nemi.service"),
+        std::vector<QString>{QStringLiteral("Nemi refused a frame of 8388609 bytes from the service: it reads none "
+                                            "over 8388608 bytes. The link stays.")});
+    EXPECT_TRUE(client.isConnected());
+    EXPECT_EQ(socket.connections().size(), 1u);
+}
+
 } // namespace
 } // namespace nemi
 

@@ -32,6 +32,27 @@ Result<Envelope, ProtocolError> openEnvelope(const QByteArray& bytes)
     return envelope;
 }
 
+// The size of the text written as UTF-8, as QString::toUtf8 writes it: a
+// surrogate without its pair becomes a replacement character of 3 bytes.
+qsizetype utf8Size(QStringView text)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80) {
+            bytes += 1;
+        } else if (unit < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
 JSONObject payloadOf(const ClientMessage& message)
 {
     return std::visit(
@@ -71,6 +92,16 @@ Result<ServerMessage, ProtocolError> ProtocolCodec::decodeServer(const QByteArra
     auto envelope = openEnvelope(bytes);
     NEMI_TRY(envelope);
     return ServerMessage::read(envelope->type, envelope->payload);
+}
+
+Result<ServerMessage, ProtocolError> ProtocolCodec::decodeServerFrame(QStringView frame)
+{
+    // No UTF-8 form is made of a refused frame: one far over the limit
+    // would cost that much memory again only to be thrown away.
+    if (const qsizetype bytes = utf8Size(frame); bytes > maxFrameBytes) {
+        return std::unexpected(ProtocolError{ProtocolError::Kind::tooLarge, QString::number(bytes)});
+    }
+    return decodeServer(frame.toUtf8());
 }
 
 Result<ClientMessage, ProtocolError> ProtocolCodec::decodeClient(const QByteArray& bytes)

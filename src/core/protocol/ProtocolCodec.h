@@ -20,10 +20,11 @@ struct ProtocolError {
         unknownType, // a client message of a type this side does not send
         missingType, // no "type", or one that is not a JSON string
         malformed, // not JSON, or not a JSON object
+        tooLarge, // a frame over the size the socket reads, left unread
     };
 
     Kind kind;
-    QString detail; // the type text, or what the JSON reader said
+    QString detail; // the type text, what the JSON reader said, or the frame's size in bytes
 
     bool operator==(const ProtocolError&) const = default;
 };
@@ -40,6 +41,17 @@ public:
     // "v" is never read: every version is read the same way. A type this
     // side does not know is kept as an unknown message, never an error.
     static Result<ServerMessage, ProtocolError> decodeServer(const QByteArray& bytes);
+
+    // The largest text frame of the agent socket that is read, in bytes of
+    // UTF-8. Reading one takes the JSON reader a time and a memory that grow
+    // with its size; the largest the service sends, an answer piece of a
+    // megabyte, takes 6 MB and its envelope even with every byte of its text
+    // written as a six-byte \u escape.
+    static constexpr qsizetype maxFrameBytes = 8 * 1024 * 1024;
+
+    // One text frame of the agent socket: decodeServer, but a frame over
+    // maxFrameBytes is refused (tooLarge) before any of it is read.
+    static Result<ServerMessage, ProtocolError> decodeServerFrame(QStringView frame);
 
     // The mirror of encode, for tests and tools.
     static Result<ClientMessage, ProtocolError> decodeClient(const QByteArray& bytes);

@@ -60,7 +60,41 @@ bool isWhole(const JSONValue& value)
     return value.integerValue().has_value();
 }
 
+// Counts the values in `object` into `count`, stopping once it passes maxValues.
+void countValues(const JSONObject& object, qsizetype& count);
+
+void countValues(const JSONValue& value, qsizetype& count)
+{
+    ++count;
+    if (const JSONObject* object = value.object()) {
+        countValues(*object, count);
+    } else if (const JSONArray* array = value.array()) {
+        for (auto element = array->begin(); element != array->end() && count <= ToolArguments::maxValues; ++element) {
+            countValues(*element, count);
+        }
+    }
+}
+
+void countValues(const JSONObject& object, qsizetype& count)
+{
+    for (auto entry = object.begin(); entry != object.end() && count <= ToolArguments::maxValues; ++entry) {
+        countValues(entry->second, count);
+    }
+}
+
 } // namespace
+
+bool ToolArguments::holdsTooMany(const JSONObject& args)
+{
+    qsizetype count = 0;
+    countValues(args, count);
+    return count > maxValues;
+}
+
+QString ToolArguments::tooManyValues()
+{
+    return QStringLiteral("the arguments hold more than %1 values, which no tool takes").arg(maxValues);
+}
 
 std::optional<QString> ToolArguments::problem(QStringView tool, const JSONObject& args)
 {

@@ -23,6 +23,18 @@ namespace ToolArguments {
 inline constexpr qsizetype pathBytes = 4095;
 inline constexpr qsizetype nameBytes = 255;
 
+// The most JSON values a call's arguments may hold, the nested ones counted.
+// No tool takes near as many: the most is a batch of 60 moves, under two
+// hundred. Reading arguments of hundreds of thousands of values (their
+// summary for the log, a digest, each copy) takes seconds, so a call past
+// this is answered without its arguments being read.
+inline constexpr qsizetype maxValues = 4096;
+
+// Whether `args` holds more than maxValues values; it counts no further.
+bool holdsTooMany(const JSONObject& args);
+// The answer to such a call.
+QString tooManyValues();
+
 // Why the arguments cannot be used, naming the first wrong one ("path is
 // required", "from must be a string"); nothing when they can. A tool not
 // listed here checks its own arguments.
