@@ -199,7 +199,7 @@ function(nemi_test_support folder)
 endfunction()
 
 # nemi_test_suite(NAME DIRS dir... [EXCLUDE dir...] [DEPS target...]
-#   [SLOW suite...] [ALONE suite...] [OWN_PROCESS suite...])
+#   [SLOW suite...] [ALONE suite...] [OWN_PROCESS suite...] [TIMED suite...])
 # One GoogleTest program made of every test under the given folders (relative
 # to tests/) but the excluded ones. Its suites become CTest tests
 # (cmake/NemiTestGroups.cmake): the quick ones in groups that share a
@@ -208,11 +208,12 @@ endfunction()
 # ALONE those that need a process to themselves, one the suites before them
 # left unchanged (a module loaded and unloaded); OWN_PROCESS those whose every
 # case needs a process of its own (an application that must start in the
-# case's own session bus or home). The suites of a file that starts a
+# case's own session bus or home); TIMED those among them whose cases time
+# the GUI thread, which run with no other test beside them. The suites of a file that starts a
 # private session bus or home run alone without being named: the process
 # keeps the first session bus it connects to.
 function(nemi_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS;SLOW;ALONE;OWN_PROCESS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS;SLOW;ALONE;OWN_PROCESS;TIMED" ${ARGN})
   nemi_sources(sources "${PROJECT_SOURCE_DIR}/tests" "${ARG_DIRS}" "${ARG_EXCLUDE}")
   if(NOT sources)
     return()
@@ -239,7 +240,7 @@ function(nemi_test_suite name)
   target_link_libraries(${name} PRIVATE nemi_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   nemi_x11_fixtures(x11 "${sources}")
   nemi_private_session_suites(private "${sources}")
-  nemi_test_groups(${name} "${ARG_SLOW};${x11}" "${ARG_ALONE};${private}" "${ARG_OWN_PROCESS}")
+  nemi_test_groups(${name} "${ARG_SLOW};${x11}" "${ARG_ALONE};${private}" "${ARG_OWN_PROCESS}" "${ARG_TIMED}")
 endfunction()
 
 # The test suites of those of `sources` that start a private session bus or
@@ -299,7 +300,7 @@ endfunction()
 
 # Lists the program's tests when CTest starts and the program has changed
 # since the last listing, as gtest_discover_tests does before its tests run.
-function(nemi_test_groups name slow alone own_process)
+function(nemi_test_groups name slow alone own_process timed)
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${name}")
   set(program "$<TARGET_FILE:${name}>")
   # Estimates from a CI run (cmake/NemiTestGroups.cmake): an offscreen case
@@ -313,7 +314,7 @@ function(nemi_test_groups name slow alone own_process)
     include([==[${NEMI_TEST_GROUPS_SCRIPT}]==])
     nemi_write_test_groups(PROGRAM [==[${program}]==] OUT [==[${base}_tests.cmake]==]
       TARGET ${name} ENVIRONMENT QT_QPA_PLATFORM=offscreen
-      SLOW ${slow} ALONE ${alone} OWN_PROCESS ${own_process}
+      SLOW ${slow} ALONE ${alone} OWN_PROCESS ${own_process} TIMED ${timed}
       CASE_MS 100 SLOW_CASE_MS 2000 SHARD_MS 30000)
   endif()
   include(\"${base}_tests.cmake\")

@@ -16,14 +16,19 @@
 cmake_policy(VERSION 3.25)
 
 # nemi_write_test_groups(PROGRAM exe OUT file TARGET name [ENVIRONMENT var=value...]
-#   [OWN_PROCESS suite...] [SLOW suite...] [ALONE suite...] CASE_MS ms SLOW_CASE_MS ms SHARD_MS ms)
+#   [OWN_PROCESS suite...] [SLOW suite...] [ALONE suite...] [TIMED suite...]
+#   CASE_MS ms SLOW_CASE_MS ms SHARD_MS ms)
+# TIMED names suites, each ALONE or OWN_PROCESS, whose cases time the GUI
+# thread against the clock: they run while no other test does, since tests
+# beside them starve the private X server the GUI thread waits on, which no
+# measure taken in the test's own process can tell from its own stalls.
 # The costs are estimates in milliseconds of one loaded CI core: CASE_MS for a
 # case of an ordinary suite, SLOW_CASE_MS for one of a SLOW suite (one on a
 # private X server), plus a second for the process's start. CTest starts the
 # costliest tests first; a suite of more than SHARD_MS is sharded.
 function(nemi_write_test_groups)
   cmake_parse_arguments(ARG "" "PROGRAM;OUT;TARGET;CASE_MS;SLOW_CASE_MS;SHARD_MS"
-    "ENVIRONMENT;OWN_PROCESS;SLOW;ALONE" ${ARGN})
+    "ENVIRONMENT;OWN_PROCESS;SLOW;ALONE;TIMED" ${ARGN})
   execute_process(COMMAND "${ARG_PROGRAM}" --gtest_list_tests
     TIMEOUT 60 OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
@@ -61,13 +66,18 @@ function(nemi_write_test_groups)
     if(suite IN_LIST ARG_OWN_PROCESS)
       foreach(case IN LISTS cases_${suite})
         _nemi_test_group(script "${suite}.${case}" "${suite}.${case}" "${ARG_SLOW_CASE_MS}" "${ARG_ENVIRONMENT}")
+        _nemi_timed(script "${suite}.${case}" "${suite}")
       endforeach()
       continue()
     endif()
     if(suite IN_LIST ARG_ALONE AND NOT suite IN_LIST ARG_SLOW)
       math(EXPR ms "${count} * ${ARG_CASE_MS}")
       _nemi_test_group(script "${suite}" "${suite}.*" "${ms}" "${ARG_ENVIRONMENT}")
+      _nemi_timed(script "${suite}" "${suite}")
       continue()
+    endif()
+    if(suite IN_LIST ARG_TIMED)
+      message(FATAL_ERROR "${suite} is TIMED, so it must be ALONE or OWN_PROCESS")
     endif()
     if(NOT suite IN_LIST ARG_SLOW)
       # Zero-padded, so that sorting the list as text sorts it by cost.
@@ -161,5 +171,13 @@ macro(_nemi_test_group script_var name filter ms environment)
   if(NOT "${filter}" STREQUAL "${name}")
     string(APPEND ${script_var} "set_tests_properties([==[${name}]==] PROPERTIES"
       " FAIL_REGULAR_EXPRESSION [==[[Nn]eeds a process of its own]==])\n")
+  endif()
+endmacro()
+
+# Appends to `script_var` that the test `name`, of `suite`, runs with no other
+# test beside it when the suite is TIMED.
+macro(_nemi_timed script_var name suite)
+  if("${suite}" IN_LIST ARG_TIMED)
+    string(APPEND ${script_var} "set_tests_properties([==[${name}]==] PROPERTIES RUN_SERIAL TRUE)\n")
   endif()
 endmacro()

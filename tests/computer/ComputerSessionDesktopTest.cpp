@@ -330,7 +330,13 @@ TEST_F(ComputerSessionDesktopTest, AClickWhoseCardIsDeniedPressesNothing)
 
     const ToolReply allowed = run(click);
     ASSERT_EQ(allowed.code, ToolOutcome::ok) << allowed.output.toStdString();
-    EXPECT_EQ(seams.cards->presented.size(), 2u) << "asked again, as nothing was granted";
+    // A loaded machine's text reader may miss its deadline: the button is
+    // then a control without a readable label, which asks on a card of its
+    // own after the lease's.
+    EXPECT_EQ(std::ranges::count_if(seams.cards->presented,
+                  [](const auto& card) { return card.first.kind == ComputerCard::Kind::lease; }),
+        2)
+        << "asked again, as nothing was granted";
     EXPECT_TRUE(processEventsUntil([&] { return presses() == 1; }));
 }
 
