@@ -163,7 +163,9 @@ bool ClipSupply::takeProvisional(const QString& clip)
 
 void ClipSupply::leaveOut(const Clip& clip, const Error& error)
 {
-    m_failed.insert(clip.name);
+    if (m_failed.insert(clip.name).second) {
+        ++m_failedGeneration;
+    }
     if (m_decoder.givenUp && m_decoder.givenUp()) {
         // The decoder said why, once for all its clips.
         m_failedWhileGivenUp.insert(clip.name);
@@ -182,6 +184,7 @@ void ClipSupply::takeBackAfterGivingUp()
     for (const QString& name : m_failedWhileGivenUp) {
         m_failed.erase(name);
     }
+    ++m_failedGeneration;
     for (const Clip& clip : pinnedClips()) {
         if (m_failedWhileGivenUp.contains(clip.name) && mayRequest(clip)) {
             request(clip, true);
