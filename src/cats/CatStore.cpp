@@ -186,6 +186,11 @@ void CatStore::adopt(const QString& id, const QObject* context, Adopted adopted,
                 }
                 return;
             }
+            if (!read->isEmpty()) {
+                qCWarning(catsLog).noquote()
+                    << QStringLiteral("The cat \"%1\" goes on the desktop without the clips it can't play: %2")
+                           .arg(id, read->join(QStringLiteral("; ")));
+            }
             setActiveID(id);
             if (asker && adopted) {
                 adopted();

@@ -1,19 +1,26 @@
 #include "cats/ClipCheck.h"
 
 #include "cats/CatStore.h"
-#include "core/clips/ClipLibrary.h"
+#include "cats/ClipPackLoader.h"
+#include "core/clips/KeptClips.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
 #include <optional>
+#include <set>
 
 namespace nemi {
 
 namespace {
 
-// Why the movie gives no first frame; nothing when it gives one.
-std::optional<MovieFault> firstFrameFault(const MovieCodec& codec, const QString& path)
+// Why the renderer would not play the movie: its container tells of frames
+// beyond the decoder's limits (too many, too large), a codec it does not
+// decode, or it gives no first frame; nothing when it would play. The
+// limits are the renderer's own.
+std::optional<MovieFault> unplayable(const MovieCodec& codec, const QString& path)
 {
     const DecodeLimits limits;
     auto reader = codec.open(path, limits);
@@ -32,6 +39,34 @@ std::optional<MovieFault> firstFrameFault(const MovieCodec& codec, const QString
     }
     // A track that ends before its first picture.
     return MovieFault::cannotDecode;
+}
+
+// Opening a pack without its lengths reads none.
+class NoLengths final : public ClipDurationReader {
+public:
+    std::optional<double> length(const QUrl&) const override { return std::nullopt; }
+};
+
+// The file names of the movies the cat in the folder needs, as the renderer
+// would pick them from its clips; none when they make no cat on their own
+// (its resting loop is its base cat's), and then every movie is needed.
+std::optional<std::set<QString>> neededMovies(const QDir& folder)
+{
+    const NoLengths lengths;
+    const Result<ClipLibrary> library = ClipPackLoader(lengths).openWithoutLengths(
+        {QUrl::fromLocalFile(folder.filePath(CatStore::kClipsFolder))});
+    if (!library) {
+        return std::nullopt;
+    }
+    const std::vector<Clip> needed = KeptClips::needed(*library);
+    if (needed.empty()) {
+        return std::nullopt;
+    }
+    std::set<QString> names;
+    for (const Clip& clip : needed) {
+        names.insert(QFileInfo(clip.url.toLocalFile()).fileName());
+    }
+    return names;
 }
 
 } // namespace
@@ -88,17 +123,27 @@ ClipsRead ClipCheck::read(const MovieCodecSource& codecs, const QString& catFold
     if (!codec) {
         return std::unexpected(ClipsUnread{codec.error().message});
     }
+    // The needed movies first, so that a cat turned away is told soonest.
+    const std::optional<std::set<QString>> needed = neededMovies(folder);
+    const auto isNeeded = [&needed](const QString& movie) { return !needed || needed->contains(movie); };
+    std::stable_partition(movies.begin(), movies.end(), isNeeded);
+    QStringList leftOut;
     for (const QString& movie : movies) {
         if (stop) {
             return std::unexpected(ClipsUnread{QStringLiteral("The check was stopped.")});
         }
         const QString path = clips + QLatin1Char('/') + movie;
-        if (const std::optional<MovieFault> fault = firstFrameFault(**codec, folder.filePath(path))) {
-            return std::unexpected(
-                ClipsUnread{path + QStringLiteral(": ") + describe(*fault), *fault == MovieFault::noReader});
+        const std::optional<MovieFault> fault = unplayable(**codec, folder.filePath(path));
+        if (!fault) {
+            continue;
         }
+        const QString why = path + QStringLiteral(": ") + describe(*fault);
+        if (*fault == MovieFault::noReader || isNeeded(movie)) {
+            return std::unexpected(ClipsUnread{why, *fault == MovieFault::noReader});
+        }
+        leftOut.append(why);
     }
-    return {};
+    return leftOut;
 }
 
 } // namespace nemi

@@ -14,20 +14,25 @@
 
 namespace nemi {
 
-// Whether a made cat's clips can be drawn: the first frame of every movie in
-// its "Clips" folder decodes. A pack whose movies are text, cut short or of
-// a kind the decoder cannot read would otherwise be installed and adopted,
-// and the desktop would show the placeholder box in place of the cat that
-// was there. A folder without movies passes: its clips are its base cat's.
+// Whether a made cat's clips will play as the renderer plays them: each
+// movie in its "Clips" folder is opened within the decoder's limits (its
+// container's frame count and size, its codec) and gives its first frame.
+// A pack whose movies are text, cut short, too long or of a kind the
+// decoder cannot read would otherwise be installed and adopted, and the
+// desktop would show the placeholder box in place of the cat that was
+// there. Only the clips the cat needs (KeptClips) must play: one of its
+// other clips that will not is left out by the renderer, and the check
+// names it for the log. A folder without movies passes: its clips are its base cat's.
 //
 // Each movie is opened by a movie reader, which may be slow to start or hang
 // until its deadline, so checks run on a thread of this object's own, one
 // after another, and answer on the thread this object lives on (the GUI
-// thread). The first movie that fails ends its check.
+// thread). The needed movies are read first; the first of them that fails
+// ends its check.
 class ClipCheck final : public QObject {
 public:
-    // Nothing when every movie gave its first frame, else the first that did
-    // not and why ("Clips/idle-sit.mov: The clip can't be opened."), for the
+    // When every needed movie will play, the others that will not; else the
+    // first needed one that will not and why ("Clips/idle-sit.mov: The clip can't be opened."), for the
     // log, or that no movie reader answers now.
     using Done = std::function<void(ClipsRead read)>;
 

@@ -3,11 +3,12 @@
 #include "core/Result.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace nemi {
 
-// Why a cat's clips did not pass their check: a movie of the pack that gives
-// no first frame, or no movie reader answering now, which says nothing of
+// Why a cat's clips did not pass their check: a movie the cat needs that
+// will not play, or no movie reader answering now, which says nothing of
 // the pack (a reader given up after a hang is tried again later), so the cat
 // is turned away for now rather than for good.
 struct ClipsUnread {
@@ -17,7 +18,9 @@ struct ClipsUnread {
     bool operator==(const ClipsUnread&) const = default;
 };
 
-// Nothing when every clip gave its first frame.
-using ClipsRead = Result<void, ClipsUnread>;
+// When every clip the cat needs will play: those it can do without that
+// will not, each with why ("Clips/act-sit-wave.mov: HEVC clips can't be
+// decoded here."), for the log.
+using ClipsRead = Result<QStringList, ClipsUnread>;
 
 } // namespace nemi

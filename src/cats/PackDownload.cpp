@@ -125,6 +125,10 @@ void PackDownload::clipsRead(const ClipsRead& read)
             Error{read.error().readerDown ? CatCopy::notAddedNow(cat_.name) : CatCopy::notAdded(cat_.name)}));
         return;
     }
+    if (!read->isEmpty()) {
+        qCWarning(catsLog).noquote() << QStringLiteral("The cat \"%1\" is added without the clips it can't play: %2")
+                                            .arg(cat_.id, read->join(QStringLiteral("; ")));
+    }
     finish();
 }
 

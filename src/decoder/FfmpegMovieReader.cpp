@@ -12,6 +12,7 @@ extern "C" {
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,28 @@ double frameRate(const AVStream& stream)
 {
     const AVRational rate = stream.avg_frame_rate;
     return rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
+}
+
+// AV_NOPTS_VALUE, spelled without the C cast of its macro, as a duration.
+constexpr std::int64_t kNoDuration = std::numeric_limits<std::int64_t>::min();
+
+// The frames the track holds as its container tells before any is decoded:
+// counted where the container counts them (QuickTime, MP4), else its
+// duration at its average rate (Matroska, WebM); 0 when it says neither.
+double framesTold(const AVStream& stream, const AVFormatContext& format)
+{
+    if (stream.nb_frames > 0) {
+        return static_cast<double>(stream.nb_frames);
+    }
+    const double rate = frameRate(stream);
+    double seconds = 0;
+    if (stream.duration != kNoDuration && stream.duration > 0) {
+        seconds = static_cast<double>(stream.duration) * av_q2d(stream.time_base);
+    } else if (format.duration != kNoDuration && format.duration > 0) {
+        seconds = static_cast<double>(format.duration) / AV_TIME_BASE;
+    }
+    const double frames = std::floor(seconds * rate);
+    return std::isfinite(frames) ? frames : 0;
 }
 
 // A frame this reader hands out, freed by FFmpeg.
@@ -157,6 +180,11 @@ Result<std::unique_ptr<MovieReader>, MovieFault> FfmpegMovieReader::open(const Q
     }
     if (parameters.width > limits.maxFrameSide || parameters.height > limits.maxFrameSide) {
         return std::unexpected(MovieFault::framesTooLarge);
+    }
+    // Refused before decoding: a decode reads every frame up to the limit
+    // before it fails, which for a long movie keeps a reader busy a minute.
+    if (framesTold(*stream, *format) > limits.maxFrames) {
+        return std::unexpected(MovieFault::tooManyFrames);
     }
 
     const AVCodec* decoder = decoderFor(parameters.codec_id);

@@ -2,6 +2,7 @@
 
 #include "cats/CatStore.h"
 #include "cats/ClipPackLoader.h"
+#include "core/clips/KeptClips.h"
 #include "render/CatView.h"
 #include "render/PoseFootprint.h"
 #include "render/RenderLog.h"
@@ -75,12 +76,8 @@ Result<ClipLibrary> ClipCatRenderer::locateLibrary(const CatStore& store, const 
 std::unique_ptr<ClipCatRenderer> ClipCatRenderer::make(ClipLibrary library, std::optional<double> standHeight,
                                                        double backingScale, ClipDecoder decoder, Loading loading)
 {
-    const auto idle = library.goal(rawValue(AnimationName::idle), std::nullopt, false);
-    if (!idle) {
-        return nullptr;
-    }
-    const auto loops = library.loops(idle->pose);
-    if (loops.empty()) {
+    std::optional<Clip> rest = KeptClips::restingLoop(library);
+    if (!rest) {
         return nullptr;
     }
     const PackNumbers numbers = PackNumbers::of(library);
@@ -92,7 +89,7 @@ std::unique_ptr<ClipCatRenderer> ClipCatRenderer::make(ClipLibrary library, std:
     }
     const double scale = std::isfinite(backingScale) && backingScale > 0 ? backingScale : 1;
     std::unique_ptr<ClipCatRenderer> renderer(
-        new ClipCatRenderer(std::move(library), height, scale, std::move(decoder), loops.front()));
+        new ClipCatRenderer(std::move(library), height, scale, std::move(decoder), std::move(*rest)));
 
     ClipSupply& supply = renderer->m_supply;
     if (loading == Loading::immediate) {

@@ -5,10 +5,11 @@
 #include "platform/ReducedMotion.h"
 #include "render/ClipCatRenderer.h"
 #include "render/DecodeCache.h"
+#include "render/PackCapabilities.h"
 
 #include <QDir>
 
-#include <optional>
+#include <memory>
 
 namespace nemi {
 
@@ -37,21 +38,8 @@ CatRendererFactory clipRendererFactory(const CatStore& store, const ClipDuration
                 failed(reader->loadFailure());
             }
         };
-        // Asked every frame; a clip never leaves the failed set, so its size
-        // tells whether the answer can have changed.
-        struct Answer {
-            bool hopsAround;
-            std::size_t failures;
-            MotionCapabilities capabilities;
-        };
         auto shared = std::make_shared<const ClipLibrary>(std::move(*library));
-        auto capabilities = [reader, shared, last = std::optional<Answer>()](bool hopsAround) mutable {
-            const std::size_t failures = reader->supply().failed().size();
-            if (!last || last->hopsAround != hopsAround || last->failures != failures) {
-                last = Answer{hopsAround, failures, shared->motionCapabilities(hopsAround, reader->supply().failed())};
-            }
-            return last->capabilities;
-        };
+        PackCapabilities capabilities(shared, reader->supply());
         return CatInstallation{std::move(renderer), tuning, std::move(capabilities), std::move(shared)};
     };
 }

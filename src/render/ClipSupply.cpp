@@ -1,7 +1,6 @@
 #include "render/ClipSupply.h"
 
-#include "core/geometry/AnimationName.h"
-#include "core/pet/RestPoseGraph.h"
+#include "core/clips/KeptClips.h"
 #include "render/RenderLog.h"
 
 #include <QCoreApplication>
@@ -164,7 +163,9 @@ bool ClipSupply::takeProvisional(const QString& clip)
 
 void ClipSupply::leaveOut(const Clip& clip, const Error& error)
 {
-    m_failed.insert(clip.name);
+    if (m_failed.insert(clip.name).second) {
+        ++m_failedGeneration;
+    }
     if (m_decoder.givenUp && m_decoder.givenUp()) {
         // The decoder said why, once for all its clips.
         m_failedWhileGivenUp.insert(clip.name);
@@ -183,6 +184,7 @@ void ClipSupply::takeBackAfterGivingUp()
     for (const QString& name : m_failedWhileGivenUp) {
         m_failed.erase(name);
     }
+    ++m_failedGeneration;
     for (const Clip& clip : pinnedClips()) {
         if (m_failedWhileGivenUp.contains(clip.name) && mayRequest(clip)) {
             request(clip, true);
@@ -266,109 +268,22 @@ bool ClipSupply::countDownStrikePins(double dt)
 
 std::optional<Clip> ClipSupply::goalLoop(const QString& pose, const std::optional<QString>& keyword) const
 {
-    const auto loops = m_library.loops(pose);
-    if (loops.empty()) {
-        return std::nullopt;
-    }
-    if (keyword) {
-        for (const Clip& loop : loops) {
-            if (loop.variant.contains(*keyword)) {
-                return m_failed.contains(loop.name) ? fallbackLoop(pose) : loop;
-            }
-        }
-    }
-    if (auto entry = m_library.entryLoop(pose, m_failed)) {
-        return entry;
-    }
-    return fallbackLoop(pose);
+    return KeptClips(m_library, m_restClip).goalLoop(pose, keyword, m_failed);
 }
 
 Clip ClipSupply::fallbackLoop(const QString& pose) const
 {
-    for (const Clip& loop : m_library.loops(pose)) {
-        if (!m_failed.contains(loop.name)) {
-            return loop;
-        }
-    }
-    return m_restClip;
+    return KeptClips(m_library, m_restClip).fallbackLoop(pose, m_failed);
 }
 
 std::vector<Clip> ClipSupply::pinnedClips() const
 {
-    const QString& restPose = *m_restClip.pose;
-    std::vector<Clip> clips{m_restClip};
-    using A = AnimationName;
-    static const A listed[] = {A::jumpTakeoff, A::jumpAir, A::jumpLand, A::dragged, A::thrown, A::falling, A::land,
-                               A::thinking, A::working, A::waitingApproval, A::celebrate, A::confused, A::attend,
-                               A::pushLeft, A::pushRight, A::lookAtCursor, A::groom};
-    std::vector<QString> names;
-    for (const A a : listed) {
-        names.push_back(rawValue(a));
-    }
-    std::vector<QString> gaits{rawValue(A::walk), rawValue(A::run), rawValue(A::chaseCursor)};
-    std::sort(gaits.begin(), gaits.end());
-    names.insert(names.end(), gaits.begin(), gaits.end());
-    for (const QString& name : names) {
-        if (const auto goal = m_library.goal(name, std::nullopt, false)) {
-            if (auto loop = goalLoop(goal->pose, goal->keyword)) {
-                clips.push_back(*loop);
-            }
-        }
-    }
-    if (auto entry = m_library.entryLoop(restPose, {})) {
-        clips.push_back(*entry);
-    }
-    for (const Clip& act : m_library.acts(restPose)) {
-        clips.push_back(act);
-    }
-    for (const QString& gait : gaits) {
-        const auto goal = m_library.goal(gait, std::nullopt, false);
-        if (!goal) {
-            continue;
-        }
-        for (const auto& [from, to] : {std::pair{restPose, goal->pose}, std::pair{goal->pose, restPose}}) {
-            const auto path = m_library.path(from, to);
-            if (path && path->size() <= 2) {
-                clips.insert(clips.end(), path->begin(), path->end());
-            }
-        }
-    }
-    for (const JumpRole role : {JumpRole::gather, JumpRole::air, JumpRole::land}) {
-        if (auto jump = m_library.jump(role)) {
-            clips.push_back(*jump);
-        }
-    }
-    if (m_keepsRestLife) {
-        const std::vector<Clip> restLife = restLifeClips();
-        clips.insert(clips.end(), restLife.begin(), restLife.end());
-    }
-    std::vector<Clip> unique;
-    std::set<QString> seen;
-    for (Clip& clip : clips) {
-        if (seen.insert(clip.name).second) {
-            unique.push_back(std::move(clip));
-        }
-    }
-    return unique;
+    return KeptClips(m_library, m_restClip).pinned(m_failed, m_keepsRestLife);
 }
 
 std::vector<Clip> ClipSupply::restLifeClips() const
 {
-    std::vector<Clip> clips;
-    const std::optional<RestPoseGraph> graph = m_library.restPoseGraph({});
-    if (!graph) {
-        return clips;
-    }
-    for (const auto& [pose, role] : graph->roles()) {
-        for (std::vector<Clip> played : {m_library.idleLoops(pose), m_library.gestureActs(pose)}) {
-            clips.insert(clips.end(), played.begin(), played.end());
-        }
-    }
-    for (const RestPoseMove& move : graph->moves()) {
-        const std::vector<Clip> between = m_library.transitions(move.from, move.to);
-        clips.insert(clips.end(), between.begin(), between.end());
-    }
-    return clips;
+    return KeptClips(m_library, m_restClip).restLife();
 }
 
 void ClipSupply::checkConsistency(const DecodedClip& clip, std::optional<double> declared, QSizeF frame)

@@ -125,6 +125,8 @@ public:
     void setDecodeScale(double scale) { m_decodeScale = scale; }
     const DecodeCache& cache() const { return m_cache; }
     const std::set<QString>& failed() const { return m_failed; }
+    // Changes whenever a clip joins or leaves `failed`.
+    std::uint64_t failedGeneration() const { return m_failedGeneration; }
     const std::set<QString>& decoding() const { return m_decoding; }
     const std::set<QString>& pinned() const { return m_pinned; }
     const std::set<QString>& provisional() const { return m_provisional; }
@@ -150,6 +152,7 @@ private:
     std::set<QString> m_pinned;
     std::set<QString> m_decoding;
     std::set<QString> m_failed;
+    std::uint64_t m_failedGeneration = 0;
     // Clips in m_failed only because the decoder was given up meanwhile.
     std::set<QString> m_failedWhileGivenUp;
     std::set<QString> m_pendingPins;

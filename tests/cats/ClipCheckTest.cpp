@@ -100,10 +100,63 @@ TEST_F(ClipCheckTest, EveryMovieGivesItsFirstFrameOrTheFirstThatGivesNoneIsNamed
             EXPECT_TRUE(read.error().message.startsWith(q(*c.named) + q(": The clip")))
                 << c.what << ": " << read.error().message.toStdString();
         } else {
-            EXPECT_TRUE(read) << c.what << ": " << read.error().message.toStdString();
+            ASSERT_TRUE(read) << c.what << ": " << read.error().message.toStdString();
+            EXPECT_TRUE(read->isEmpty()) << c.what;
         }
     }
     EXPECT_TRUE(ClipCheck::read(test::builtMovieCodecs(), dir.filePath(QStringLiteral("no-such-cat"))));
+}
+
+// The renderer's limits, read from the container before any frame is
+// decoded: a movie of more frames than may be decoded, or in HEVC, will not
+// play. The clips the cat needs (its resting loop, its gaits) must play or
+// the cat is refused with the first of them named; an act that will not is
+// left out, named with why for the log. A folder that makes no cat on its
+// own needs every movie.
+TEST_F(ClipCheckTest, TheClipsTheCatNeedsMustPlayWithinTheRenderersLimitsAndItsOthersAreLeftOut)
+{
+    test::TestMovies movies;
+    const auto made = [&](const char* name, const char* graph, const char* encoder) {
+        const QByteArray bytes = bytesOf(movies.make(q(name), q(graph), q(encoder).split(QLatin1Char(' '))));
+        EXPECT_FALSE(bytes.isEmpty()) << "ffmpeg: " << name;
+        return bytes;
+    };
+    const QByteArray good = bytesOf(kGoodMovie);
+    // One frame more than may be decoded, and as many as may.
+    const QByteArray tooLong = made("long.mov", "color=c=red:s=16x16:r=100:d=20.01", "-c:v qtrle");
+    const QByteArray longest = made("longest.mov", "color=c=red:s=16x16:r=100:d=20", "-c:v qtrle");
+    const QByteArray hevc
+        = made("hevc.mp4", "color=c=red:s=64x64:r=10:d=1.2", "-c:v libx265 -x265-params log-level=error");
+    const QString tooMany = q(": The clip has too many frames.");
+    const QString noHevc = q(": HEVC clips can't be decoded here.");
+    const struct {
+        const char* what;
+        std::vector<std::pair<QString, QByteArray>> clips;
+        std::optional<QString> refused; // the needed clip named
+        QStringList leftOut;
+    } cases[] = {
+        {"an act in HEVC", {{q("idle-sit.mp4"), good}, {q("loop-walk.mp4"), good}, {q("act-sit-wave.mp4"), hevc}},
+            std::nullopt, {q("Clips/act-sit-wave.mp4") + noHevc}},
+        {"acts too long and in HEVC",
+            {{q("act-sit-happy.mov"), tooLong}, {q("act-sit-wave.mp4"), hevc}, {q("idle-sit.mp4"), good}}, std::nullopt,
+            {q("Clips/act-sit-happy.mov") + tooMany, q("Clips/act-sit-wave.mp4") + noHevc}},
+        {"a resting loop too long", {{q("act-sit-wave.mp4"), hevc}, {q("idle-sit.mov"), tooLong}},
+            q("Clips/idle-sit.mov") + tooMany, {}},
+        {"a resting loop as long as may be", {{q("idle-sit.mov"), longest}}, std::nullopt, {}},
+        {"a gait loop in HEVC", {{q("idle-sit.mp4"), good}, {q("loop-walk.mp4"), hevc}},
+            q("Clips/loop-walk.mp4") + noHevc, {}},
+        {"no resting loop of its own", {{q("act-sit-wave.mp4"), hevc}}, q("Clips/act-sit-wave.mp4") + noHevc, {}},
+    };
+    for (const auto& c : cases) {
+        const ClipsRead read = ClipCheck::read(test::builtMovieCodecs(), catWith(c.clips));
+        if (c.refused) {
+            ASSERT_FALSE(read) << c.what;
+            EXPECT_EQ(read.error(), (ClipsUnread{*c.refused, false})) << c.what;
+        } else {
+            ASSERT_TRUE(read) << c.what << ": " << read.error().message.toStdString();
+            EXPECT_EQ(*read, c.leftOut) << c.what;
+        }
+    }
 }
 
 TEST_F(ClipCheckTest, MoviesThatCannotBeReadForWantOfADecoderFail)

@@ -214,10 +214,11 @@ TEST_F(UnreadableCatTest, ADownloadWhoseClipsDoNotReadIsRefusedAndKeepsNothing)
         ASSERT_FALSE(*answer) << id.toStdString();
         EXPECT_EQ(answer->error().message, CatCopy::notAdded(cat.name));
         EXPECT_EQ(test::filesUnder(folder(id)), before) << id.toStdString();
-        // Whoever made the pack learns which clip and why.
+        // Whoever made the pack learns which clip and why: the first the
+        // cat needs, its resting loop, read before its acts.
         const std::vector<QString> said = logs.lines("nemi.cats");
         ASSERT_EQ(said.size(), 1u) << id.toStdString();
-        EXPECT_TRUE(said[0].contains(id) && said[0].contains(QStringLiteral("Clips/act-stand-hit-low.mov: The clip")))
+        EXPECT_TRUE(said[0].contains(id) && said[0].contains(QStringLiteral("Clips/idle-sit.mov: The clip")))
             << said[0].toStdString();
     }
 }

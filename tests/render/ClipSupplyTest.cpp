@@ -1,11 +1,14 @@
 #include "render/ClipSupply.h"
 
+#include "render/PackCapabilities.h"
+
 #include "cats/decoding/MovieCodec.h"
 #include "support/platform/LogCapture.h"
 #include "support/render/RendererHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 namespace nemi {
@@ -121,6 +124,30 @@ TEST_F(ClipSupplyTest, ClipsThatFailWhileTheDecoderIsGivenUpAreTakenBackOnceItIs
     clips.takeBackAfterGivingUp();
     EXPECT_TRUE(clips.failed().contains(broken.name));
     EXPECT_EQ(capture.lines("nemi.render").size(), 1U);
+}
+
+// What the cat can do follows the clips it has: a gait loop left out while
+// the decoder was given up stops the walk, and once it is taken back the
+// cat walks again, even when another clip failed before the next frame
+// asked, which leaves the failed set as large as it was.
+TEST_F(ClipSupplyTest, CapabilitiesFollowTheFailedClipsThroughATakeBack)
+{
+    ClipSupply& clips = make(pack({"idle-sit", "loop-walk", "tr-sit-to-stand", "idle-stand"}, "{}"));
+    show(clips);
+    PackCapabilities capabilities(std::make_shared<const ClipLibrary>(*library_), clips);
+    EXPECT_TRUE(capabilities(false).canWalk);
+
+    fakes.giveUp(true);
+    clips.leaveOut(test::loopClip(q("loop-walk"), q("walk")), Error{describe(MovieFault::noReader)});
+    EXPECT_FALSE(capabilities(false).canWalk);
+    EXPECT_FALSE(capabilities(false).canWalk) << "asked again, the same";
+
+    fakes.giveUp(false);
+    clips.takeBackAfterGivingUp();
+    clips.leaveOut(test::transitionClip(q("tr-sit-to-stand"), q("sit"), q("stand")), Error{q("broken")});
+    ASSERT_EQ(clips.failed(), std::set<QString>{q("tr-sit-to-stand")});
+    EXPECT_TRUE(capabilities(false).canWalk);
+    EXPECT_TRUE(capabilities(true).canWalk) << "a question of its own";
 }
 
 // The desktop cat rests through its pack's rest poses: with its rest life

@@ -17,6 +17,8 @@ QString describe(MovieFault fault)
         return QStringLiteral("HEVC clips can't be decoded here.");
     case MovieFault::framesTooLarge:
         return QStringLiteral("The clip's frames are too large.");
+    case MovieFault::tooManyFrames:
+        return QStringLiteral("The clip has too many frames.");
     case MovieFault::unsupportedFormat:
         return QStringLiteral("The clip's video format isn't supported.");
     case MovieFault::noReader:

@@ -33,8 +33,9 @@ enum class MovieFault {
     framesTooLarge,
     unsupportedFormat,
     cannotDecode,
+    tooManyFrames,
     // No reader process answers now: not the movie's fault. Never on the
-    // readers' wire, where the faults end at cannotDecode.
+    // readers' wire, where the faults end at tooManyFrames.
     noReader,
 };
 

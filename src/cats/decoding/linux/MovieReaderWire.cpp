@@ -11,7 +11,7 @@ namespace {
 
 constexpr auto lastOp = static_cast<quint8>(Op::hold);
 constexpr auto lastAnswer = static_cast<quint8>(Answer::length);
-constexpr auto lastFault = static_cast<quint8>(MovieFault::cannotDecode);
+constexpr auto lastFault = static_cast<quint8>(MovieFault::tooManyFrames);
 
 QByteArray utf8(const std::string& text)
 {
