@@ -93,6 +93,10 @@ void serve(int socket, const MovieCodec& codec)
         case Op::next: {
             std::unique_ptr<MovieFrame> next = reader ? reader->nextFrame() : nullptr;
             if (!next) {
+                // A reader kept for the next movie holds none of this one's
+                // frames meanwhile.
+                converter.reset();
+                reader.reset();
                 reply = answer(Answer::end);
                 break;
             }
