@@ -23,6 +23,13 @@ Error notSaved()
     return Error{QStringLiteral("Couldn't save the cat's files.")};
 }
 
+// A listed path on one line of the log, quoted, with what cannot be seen
+// (a line feed, U+FEFF) or is not ASCII spelt out.
+QString printable(const QString& path)
+{
+    return QLatin1Char('"') + QString::fromLatin1(path.toUtf8().toPercentEncoding(" /")) + QLatin1Char('"');
+}
+
 } // namespace
 
 PackDownload::PackDownload(QNetworkAccessManager& network, RemoteCat cat, QString root, DownloadLimits limits,
@@ -48,7 +55,22 @@ PackDownload::~PackDownload()
 void PackDownload::start(Done done)
 {
     done_ = std::move(done);
-    files_ = PackManifest::accepted(cat_.files);
+    PackManifest::Sorted sorted = PackManifest::sort(cat_.files);
+    if (!sorted.unsafe.isEmpty()) {
+        QStringList paths;
+        for (const QString& path : sorted.unsafe) {
+            paths.push_back(printable(path));
+        }
+        qCWarning(catsLog).noquote() << QStringLiteral("The cat \"%1\" lists files whose paths are not safe in its "
+                                                       "folder; they were left out: %2").arg(cat_.id, paths.join(u", "));
+    }
+    if (sorted.sameFile) {
+        qCWarning(catsLog).noquote() << QStringLiteral("The cat \"%1\" was not installed: its file %2 names the same "
+                                                       "file as another it lists.").arg(cat_.id, printable(*sorted.sameFile));
+        end(std::unexpected(Error{CatCopy::filesOverlap(cat_.name)}));
+        return;
+    }
+    files_ = std::move(sorted.accepted);
     const auto refused = std::find_if(
         files_.begin(), files_.end(), [](const RemoteCat::File& file) { return !NemiAPI::mayTransfer(file.url); });
     if (refused != files_.end()) {

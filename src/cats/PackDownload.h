@@ -27,9 +27,10 @@ class ClipCheck;
 // (the old one removed, the new one renamed). Any failure, a pack whose clips
 // do not read among them, stops the other fetches, removes the staging
 // folder and leaves the old folder as it was.
-// Files whose paths could leave the folder are dropped unnoticed; a URL that
-// is neither https nor http to this machine fails the attempt before
-// anything is written. GUI thread.
+// Files whose paths are not safe in the folder are left out, with one log
+// line for the pack; two files that would be saved as one, a URL that is
+// neither https nor http to this machine, fail the attempt before anything
+// is written. GUI thread.
 class PackDownload final : public QObject {
     Q_OBJECT
 

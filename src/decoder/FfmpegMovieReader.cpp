@@ -19,6 +19,9 @@ extern "C" {
 namespace nemi {
 namespace {
 
+// Frames of more pixels than this are decoded by slice threads only.
+constexpr std::int64_t kFrameThreadsPixels = 1024 * 1024;
+
 struct CodecFreer {
     void operator()(AVCodecContext* p) const { avcodec_free_context(&p); }
 };
@@ -195,7 +198,13 @@ Result<std::unique_ptr<MovieReader>, MovieFault> FfmpegMovieReader::open(const Q
     if (!state->codec || avcodec_parameters_to_context(state->codec.get(), &parameters) < 0) {
         return std::unexpected(MovieFault::cannotRead);
     }
+    // Frame threads each hold a frame of their own (a ProRes 4444 frame of
+    // the largest side is 128 MB in FFmpeg's 16-bit planes); past this size
+    // the threads share one frame, each decoding slices of it.
     state->codec->thread_count = 0;
+    if (std::int64_t{parameters.width} * parameters.height > kFrameThreadsPixels) {
+        state->codec->thread_type = FF_THREAD_SLICE;
+    }
     state->codec->max_pixels = static_cast<std::int64_t>(limits.maxFrameSide) * limits.maxFrameSide;
     if (avcodec_open2(state->codec.get(), decoder, nullptr) < 0) {
         return std::unexpected(MovieFault::cannotDecode);

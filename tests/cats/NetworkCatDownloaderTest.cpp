@@ -2,6 +2,7 @@
 
 #include "support/TestText.h"
 #include "support/cats/FolderFiles.h"
+#include "support/platform/LogCapture.h"
 #include "support/service/StandInService.h"
 #include "support/service/TestEventLoop.h"
 
@@ -149,14 +150,16 @@ TEST_F(NetworkCatDownloaderTest, SevenFilesStartSixFetchesAndTheSeventhOnlyAfter
     EXPECT_TRUE(downloader.isDownloaded(q("miso"), rootURL()));
 }
 
-TEST_F(NetworkCatDownloaderTest, PathsThatCouldLeaveTheFolderAreDroppedUnnoticed)
+TEST_F(NetworkCatDownloaderTest, PathsThatCouldLeaveTheFolderAreDroppedWithOneLogLineForThePack)
 {
+    const test::LogCapture log;
     serve(service, "doubled", "doubled");
     serve(service, "dotted", "dotted");
     serve(service, "cat.json", R"({"id":"miso","name":"Miso"})");
     const QUrl unsafe = service.baseURL().resolved(QUrl(QStringLiteral("/files/unsafe")));
     const RemoteCat remote = cat("miso",
         {file(service, "cat.json"), {q(""), unsafe}, {q("/x"), unsafe}, {q("a/../b"), unsafe}, {q(".."), unsafe},
+            {q("Clips/\nidle.mov"), unsafe},
             {q("x//y"), service.baseURL().resolved(QUrl(QStringLiteral("/files/doubled")))},
             {q("./a"), service.baseURL().resolved(QUrl(QStringLiteral("/files/dotted")))}});
     const auto answer = start(downloader, remote);
@@ -168,6 +171,39 @@ TEST_F(NetworkCatDownloaderTest, PathsThatCouldLeaveTheFolderAreDroppedUnnoticed
             {q("cat.json"), R"({"id":"miso","name":"Miso"})"}, {q("x/y"), "doubled"}}));
     EXPECT_EQ(answer->progress, (std::vector<double>{1.0 / 3, 2.0 / 3, 1.0}));
     EXPECT_TRUE(downloader.isDownloaded(q("miso"), rootURL()));
+    // Each path on the one line, the line feed spelt out.
+    EXPECT_EQ(log.lines("nemi.cats"),
+        std::vector<QString>{q("The cat \"miso\" lists files whose paths are not safe in its folder; they were left "
+                               "out: \"\", \"/x\", \"a/../b\", \"..\", \"Clips/%0Aidle.mov\"")});
+}
+
+TEST_F(NetworkCatDownloaderTest, TwoPathsForOneFileRefuseThePackBeforeAnythingIsFetched)
+{
+    test::writeFileMakingFolders(QDir(folder("miso")).filePath(QStringLiteral("cat.json")), R"({"id":"miso","name":"Old Miso"})");
+    const auto before = test::filesUnder(folder("miso"));
+    serve(service, "cat.json", R"({"id":"miso","name":"Miso"})");
+    serve(service, "Clips/idle-sit.mov", "movie");
+    serve(service, "notes.txt", "text");
+    const QUrl notes = service.baseURL().resolved(QUrl(QStringLiteral("/files/notes.txt")));
+    // A leading U+FEFF is lost when the folder is read back: the text would
+    // stand in for the clip, or for the profile.
+    for (const QString& twin : {QStringLiteral("\uFEFFClips/idle-sit.mov"), QStringLiteral("\uFEFFcat.json"),
+             QStringLiteral("./Clips//idle-sit.mov")}) {
+        const test::LogCapture log;
+        RemoteCat remote = cat("miso", {file(service, "cat.json"), file(service, "Clips/idle-sit.mov")});
+        remote.name = QStringLiteral("Miso");
+        remote.files.push_back({twin, notes});
+        const auto answer = start(downloader, remote);
+        ASSERT_TRUE(ended(answer));
+        EXPECT_EQ(failureOf(answer),
+            "Two of Miso's files would be saved as one, so Miso wasn't added. The cat on your desktop stays.");
+        EXPECT_EQ(test::filesUnder(folder("miso")), before);
+        EXPECT_TRUE(staging().isEmpty());
+        EXPECT_TRUE(service.requests().empty());
+        const std::vector<QString> lines = log.lines("nemi.cats");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(lines.front().startsWith(q("The cat \"miso\" was not installed: its file \""))) << lines.front().toStdString();
+    }
 }
 
 TEST_F(NetworkCatDownloaderTest, OnlyUnsafePathsGiveAnEmptyListInPlaceOfTheOldFolderWithoutARequest)

@@ -56,11 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<RemoteCat::File> files;
     for (const QString& path : paths) {
-        check(!PackManifest::isSafePath(path) || staysInsideFolder(path));
+        check(!PackManifest::isSafePath(path) || (staysInsideFolder(path) && !PackManifest::fileKey(path).isEmpty()));
         files.push_back(RemoteCat::File{path, QUrl()});
     }
 
-    const std::vector<RemoteCat::File> accepted = PackManifest::accepted(files);
+    const PackManifest::Sorted sorted = PackManifest::sort(files);
+    check(sorted.accepted.size() + static_cast<std::size_t>(sorted.unsafe.size()) == files.size());
+    const std::vector<RemoteCat::File>& accepted = sorted.accepted;
     QStringList acceptedPaths;
     for (const RemoteCat::File& file : accepted) {
         acceptedPaths.push_back(asFileSystemSpellsIt(file.path));

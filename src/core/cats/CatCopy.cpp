@@ -64,6 +64,16 @@ QString CatCopy::notAdded(const QString& name)
         + QStringLiteral(" wasn't added. The cat on your desktop stays.");
 }
 
+QString CatCopy::filesOverlap(const QString& name)
+{
+    if (name.isEmpty()) {
+        return QStringLiteral("Two of this cat's files would be saved as one, so it wasn't added. "
+                              "The cat on your desktop stays.");
+    }
+    return QStringLiteral("Two of ") + name + QStringLiteral("'s files would be saved as one, so ") + name
+        + QStringLiteral(" wasn't added. The cat on your desktop stays.");
+}
+
 QString CatCopy::notAdopted(const QString& name)
 {
     if (name.isEmpty()) {

@@ -23,6 +23,9 @@ struct CatCopy {
 
     // A downloaded cat whose clips do not play was not installed.
     static QString notAdded(const QString& name);
+    // A downloaded cat that lists two files that would be saved as one was
+    // not installed.
+    static QString filesOverlap(const QString& name);
     // An installed cat whose clips no longer play was not put on the desktop.
     static QString notAdopted(const QString& name);
     // The same two while no movie reader answers: nothing is known of the

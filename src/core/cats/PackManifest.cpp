@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <set>
 
 namespace nemi {
 
@@ -11,6 +12,20 @@ const QString PackManifest::fileName = QStringLiteral(".files");
 namespace {
 
 const QString kStagingSuffix = QStringLiteral(".partial");
+
+// The parts of a path as the folder's listing spells them back, empty and
+// "." parts dropped.
+QStringList listedParts(const QString& path)
+{
+    QStringList kept;
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part != QLatin1String(".")) {
+            // fromUtf8, as a listing decodes names, drops a leading U+FEFF.
+            kept.push_back(QString::fromUtf8(part.toUtf8()).normalized(QString::NormalizationForm_C));
+        }
+    }
+    return kept;
+}
 
 } // namespace
 
@@ -21,16 +36,34 @@ bool PackManifest::isSafePath(const QString& path)
         || path.contains(QLatin1Char('\n'))) {
         return false;
     }
-    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    return std::none_of(parts.begin(), parts.end(), [](const QString& part) { return part == QLatin1String(".."); });
+    // A part read back as nothing (a lone U+FEFF) names no file the cat
+    // could find again.
+    const QStringList parts = listedParts(path);
+    return !parts.isEmpty() && std::none_of(parts.begin(), parts.end(), [](const QString& part) {
+        return part.isEmpty() || part == QLatin1String("..");
+    });
 }
 
-std::vector<RemoteCat::File> PackManifest::accepted(const std::vector<RemoteCat::File>& files)
+QString PackManifest::fileKey(const QString& path)
 {
-    std::vector<RemoteCat::File> kept;
-    std::copy_if(files.begin(), files.end(), std::back_inserter(kept),
-        [](const RemoteCat::File& file) { return isSafePath(file.path); });
-    return kept;
+    return listedParts(path).join(QLatin1Char('/'));
+}
+
+PackManifest::Sorted PackManifest::sort(const std::vector<RemoteCat::File>& files)
+{
+    Sorted sorted;
+    std::set<QString> keys;
+    for (const RemoteCat::File& file : files) {
+        if (!isSafePath(file.path)) {
+            sorted.unsafe.push_back(file.path);
+            continue;
+        }
+        if (!keys.insert(fileKey(file.path)).second && !sorted.sameFile) {
+            sorted.sameFile = file.path;
+        }
+        sorted.accepted.push_back(file);
+    }
+    return sorted;
 }
 
 QByteArray PackManifest::write(const std::vector<RemoteCat::File>& files)

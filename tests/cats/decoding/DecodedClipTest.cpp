@@ -103,6 +103,36 @@ TEST(DecodedClip, MoviesWithTheirOwnAlphaKeepTheirShape)
     }
 }
 
+// Frames past a million pixels are decoded by slice threads alone, which
+// share one frame: every frame still comes, whole, in its own pixels.
+TEST(DecodedClip, LargeFramesDecodedOnSlicesKeepTheirShape)
+{
+    TestMovies movies;
+    const QString largeBox = rgbaGraph(1280, 1024, 10, 0.3, QStringLiteral("200"), QStringLiteral("100"),
+                                       QStringLiteral("0"), QStringLiteral("if(%1,255,0)").arg(inBox(320, 256, 640, 512)));
+    const struct {
+        const char* name;
+        const char* encoder;
+    } cases[] = {
+        {"prores-large.mov", "-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le"},
+        {"vp9-large.webm", "-c:v libvpx-vp9 -pix_fmt yuva420p -auto-alt-ref 0 -crf 10 -b:v 0 -deadline realtime"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = movies.make(QString::fromUtf8(c.name), largeBox, args(c.encoder));
+        ASSERT_FALSE(path.isEmpty());
+        const auto clip = decoded(path, 0.25);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->frames.size(), 3u);
+        EXPECT_EQ(clip->pixelSize, (PixelSize{320, 256}));
+        for (const PixelRect& b : clip->bounds) {
+            EXPECT_EQ(b, (PixelRect{80, 64, 160, 128}));
+        }
+        // The box's centre (160, 128) in the crop from (78, 62).
+        expectNear(pixelAt(clip->frames[2], 82, 66), {0, 100, 200, 255}, 3);
+    }
+}
+
 TEST(DecodedClip, WidthsOffEveryVectorBlockKeepEveryRowInPlace)
 {
     // Four quarters of their own colour: a row read at the wrong stride

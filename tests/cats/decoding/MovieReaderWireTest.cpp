@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace nemi::moviereader {
 namespace {
 
@@ -35,6 +38,29 @@ TEST(MovieReaderWire, RequestsAndRepliesComeBackAsSent)
     for (const Reply& reply : {track, frame, fault, known, unknown, end, none}) {
         EXPECT_EQ(decodeReply(encode(reply)), reply) << static_cast<int>(reply.answer);
     }
+}
+
+// The reader sends a frame from the converter's buffer, whose rows are
+// padded: the message holds each row's pixels only, as a frame reply does.
+TEST(MovieReaderWire, AFrameFromPaddedRowsIsSentAsItsPixelsAlone)
+{
+    constexpr int width = 3;
+    constexpr int height = 2;
+    constexpr std::ptrdiff_t rowBytes = 64;
+    std::vector<std::uint8_t> padded(rowBytes * height, 0xee);
+    Reply frame;
+    frame.answer = Answer::frame;
+    frame.width = width;
+    frame.height = height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width * 4; ++x) {
+            padded[static_cast<std::size_t>(y * rowBytes + x)] = static_cast<std::uint8_t>(y * 16 + x);
+            frame.pixels.append(static_cast<char>(y * 16 + x));
+        }
+    }
+    const QByteArray sent = encodeFrame(BgraView{padded.data(), width, height, rowBytes});
+    EXPECT_EQ(sent, encode(frame));
+    EXPECT_EQ(decodeReply(sent), frame);
 }
 
 // Bytes that are not a whole message are refused, not half read.

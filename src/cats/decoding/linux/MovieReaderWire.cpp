@@ -5,6 +5,8 @@
 #include <QDataStream>
 #include <QIODevice>
 
+#include <cstring>
+
 namespace nemi::moviereader {
 
 namespace {
@@ -30,8 +32,29 @@ QByteArray encode(const Request& request)
     return bytes;
 }
 
+QByteArray encodeFrame(BgraView frame)
+{
+    QByteArray header;
+    QDataStream stream(&header, QIODevice::WriteOnly);
+    WireStream::prepare(stream);
+    stream << static_cast<quint8>(Answer::frame) << qint32(frame.width) << qint32(frame.height);
+    // The pixels last and bare, as they make most of the message.
+    const auto rowBytes = static_cast<std::size_t>(frame.width) * 4;
+    QByteArray bytes(header.size() + static_cast<qsizetype>(rowBytes) * frame.height, Qt::Uninitialized);
+    std::memcpy(bytes.data(), header.constData(), static_cast<std::size_t>(header.size()));
+    char* to = bytes.data() + header.size();
+    for (int y = 0; y < frame.height; ++y, to += rowBytes) {
+        std::memcpy(to, frame.row(y), rowBytes);
+    }
+    return bytes;
+}
+
 QByteArray encode(const Reply& reply)
 {
+    if (reply.answer == Answer::frame) {
+        return encodeFrame(BgraView{reinterpret_cast<const std::uint8_t*>(reply.pixels.constData()), reply.width,
+                                    reply.height, static_cast<std::ptrdiff_t>(reply.width) * 4});
+    }
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     WireStream::prepare(stream);
@@ -43,9 +66,6 @@ QByteArray encode(const Reply& reply)
                << utf8(reply.track.colourTag);
         break;
     case Answer::frame:
-        stream << qint32(reply.width) << qint32(reply.height);
-        // The pixels last and bare, as they make most of the message.
-        stream.writeRawData(reply.pixels.constData(), static_cast<int>(reply.pixels.size()));
         break;
     case Answer::fault:
         stream << static_cast<quint8>(reply.fault);

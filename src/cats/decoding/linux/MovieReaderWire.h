@@ -2,6 +2,7 @@
 
 #include "cats/decoding/DecodeLimits.h"
 #include "cats/decoding/MovieCodec.h"
+#include "core/frames/BgraView.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -66,6 +67,9 @@ struct Reply {
 
 QByteArray encode(const Request& request);
 QByteArray encode(const Reply& reply);
+// A frame reply straight from the converted frame, in one buffer of the
+// message's exact size: the reader holds no other copy of a frame's pixels.
+QByteArray encodeFrame(BgraView frame);
 // Nothing for bytes that are not a whole message of the kind.
 std::optional<Request> decodeRequest(QByteArrayView bytes);
 std::optional<Reply> decodeReply(QByteArrayView bytes);

@@ -5,6 +5,14 @@
 // closes the socket, or lets it go and then asks nothing for a while. FFmpeg
 // runs here rather than in the program, which could not unload all of it
 // again.
+//
+// What a reader holds beyond FFmpeg's own frames for the movie is one
+// converted frame and the message that carries it, 64 MB each at the largest
+// side (DecodeLimits, 4096 × 4096). FFmpeg decodes large frames on slice
+// threads, which share one frame, so a 40-frame loop of that side peaks near
+// 300 MB in ProRes 4444 (1.4 GB with a frame per thread) and 230 MB in
+// QuickTime Animation; the built-in cat's clips take some 40 MB
+// (bench/MovieReaderMemoryBench.cpp).
 
 #include "cats/decoding/MovieCodecModule.h"
 #include "cats/decoding/linux/MovieReaderWire.h"
@@ -12,7 +20,6 @@
 #include "platform/linux/SocketFrames.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -84,12 +91,18 @@ void serve(int socket, const MovieCodec& codec)
             break;
         }
         case Op::next: {
-            const std::unique_ptr<MovieFrame> next = reader ? reader->nextFrame() : nullptr;
+            std::unique_ptr<MovieFrame> next = reader ? reader->nextFrame() : nullptr;
             if (!next) {
+                // A reader kept for the next movie holds none of this one's
+                // frames meanwhile.
+                converter.reset();
+                reader.reset();
                 reply = answer(Answer::end);
                 break;
             }
             const auto converted = converter->convert(*next);
+            // The decoded frame goes before its message is made.
+            next.reset();
             if (!converted) {
                 reply = fault(converted.error());
                 break;
@@ -98,16 +111,11 @@ void serve(int socket, const MovieCodec& codec)
                 reply = answer(Answer::noPixels);
                 break;
             }
-            const MutableBgraView view = **converted;
-            reply = answer(Answer::frame);
-            reply.width = view.width;
-            reply.height = view.height;
-            const auto rowBytes = static_cast<qsizetype>(view.width) * 4;
-            reply.pixels.resize(rowBytes * view.height);
-            for (int y = 0; y < view.height; ++y) {
-                std::memcpy(reply.pixels.data() + y * rowBytes, view.row(y), static_cast<std::size_t>(rowBytes));
+            // Sent from here: a Reply would hold the pixels once more.
+            if (!SocketFrames::send(socket, moviereader::encodeFrame(**converted))) {
+                return;
             }
-            break;
+            continue;
         }
         case Op::length:
             reply = answer(Answer::length);
