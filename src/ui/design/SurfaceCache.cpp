@@ -3,15 +3,16 @@
 #include "ui/design/NemiColors.h"
 #include "ui/design/ShapePaths.h"
 
+#include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <malloc.h>
 
 #include <algorithm>
-#include <variant>
 #include <array>
 #include <cmath>
-#include <cstring>
+#include <variant>
 #include <vector>
 
 namespace nemi {
@@ -114,33 +115,43 @@ Corners cornersOf(const NemiSurfaceShape& shape, QSizeF size)
     return {outline->radius, {outline->radius, outline->radius, outline->radius, outline->radius}, outline->capsule};
 }
 
-// A picture of `to` pixels from one of `from` whose line `middle` (and
-// column `centre`) stands for every line (column) its stretch adds.
-QImage stretched(const QImage& from, QSize to, int middle, int centre)
+// The ratio of the device the painter draws on.
+double ratioOf(const QPainter& painter)
 {
-    QImage out(to, from.format());
-    const int addedRows = to.height() - from.height();
-    const int addedColumns = to.width() - from.width();
-    if (addedRows == 0) {
-        middle = from.height() - 1;
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+}
+
+// A run of a slice: `count` source pixels from `from` drawn over `length`
+// pixels from `to`.
+struct Span {
+    int from = 0;
+    int count = 0;
+    int to = 0;
+    int length = 0;
+};
+
+// The three runs along one side of a picture of `size` pixels whose pixel
+// `at` stands for `added` more after it.
+std::array<Span, 3> spansOf(int size, int at, int added)
+{
+    if (added == 0) {
+        return {Span{0, size, 0, size}, Span{}, Span{}};
     }
-    if (addedColumns == 0) {
-        centre = from.width() - 1;
-    }
-    const auto pixel = static_cast<std::size_t>(from.depth() / 8);
-    for (int y = 0; y < to.height(); ++y) {
-        const int source = y <= middle ? y : (y <= middle + addedRows ? middle : y - addedRows);
-        const uchar* in = from.constScanLine(source);
-        uchar* line = out.scanLine(y);
-        std::memcpy(line, in, static_cast<std::size_t>(centre + 1) * pixel);
-        for (int x = centre + 1; x <= centre + addedColumns; ++x) {
-            std::memcpy(line + static_cast<std::size_t>(x) * pixel, in + static_cast<std::size_t>(centre) * pixel, pixel);
-        }
-        std::memcpy(line + static_cast<std::size_t>(centre + 1 + addedColumns) * pixel,
-            in + static_cast<std::size_t>(centre + 1) * pixel,
-            static_cast<std::size_t>(from.width() - centre - 1) * pixel);
-    }
-    return out;
+    return {Span{0, at + 1, 0, at + 1}, Span{at, 1, at + 1, added}, Span{at + 1, size - at - 1, at + 1 + added, size - at - 1}};
+}
+
+// Everything that makes two shadows of an outline the same picture: sizes
+// and radii in quarter device pixels, the outline's corners (a pill's
+// radius, or a bubble's tail), and the colour as 8-bit RGBA.
+QString shadowKey(QSizeF size, const NemiSurfaceShape& shape, const NemiElevationSpec& spec, double dpr)
+{
+    const auto* pill = std::get_if<NemiPillShape>(&shape);
+    const int corners = pill ? -1 : static_cast<int>(std::get<NemiBubbleShape>(shape).tail);
+    const double radius = pill ? pill->maxCornerRadius : 0;
+    const auto quarters = [dpr](double v) { return static_cast<long>(std::lround(std::clamp(v, -1e6, 1e6) * dpr * 4)); };
+    return QString::asprintf("h%ld|%ld|%ld|%d|%ld|%ld|%u|%ld", quarters(size.width()), quarters(size.height()),
+        quarters(radius), corners, quarters(spec.radius), quarters(spec.y), toQColor(spec.color).rgba(),
+        std::lround(dpr * 100));
 }
 
 } // namespace
@@ -192,76 +203,76 @@ SurfaceCache::~SurfaceCache()
     }
 }
 
-void SurfaceCache::noteUse()
+std::chrono::steady_clock::time_point SurfaceCache::now() const
 {
-    if (!timers_) {
-        return;
-    }
-    lastUse_ = timers_->now();
-    if (!letGo_) {
-        letGo_ = timers_->schedule(idleTime, [this] {
-            letGo_.reset();
-            letGoIfIdle();
-        });
-    }
+    return timers_ ? timers_->now() : std::chrono::steady_clock::time_point{};
 }
 
-void SurfaceCache::letGoIfIdle()
+const SurfaceCache::Picture* SurfaceCache::find(const QString& key)
 {
-    const auto idle = timers_->now() - lastUse_;
-    if (idle < idleTime) {
-        letGo_ = timers_->schedule(std::chrono::ceil<std::chrono::milliseconds>(idleTime - idle), [this] {
-            letGo_.reset();
-            letGoIfIdle();
-        });
-        return;
-    }
-    shadows_.clear();
-    groundShadows_.clear();
-    surfaces_.clear();
-    // The pictures were the largest blocks of the heap; their pages go back
-    // to the system rather than stay with the allocator.
-    malloc_trim(0);
-}
-
-template <typename Key>
-const SurfaceCache::Picture* SurfaceCache::Pictures<Key>::find(const Key& key)
-{
-    const auto found = entries_.find(key);
-    if (found == entries_.end()) {
+    const auto found = pictures_.find(key);
+    if (found == pictures_.end()) {
         return nullptr;
     }
-    found->second.second = ++uses_;
-    return &found->second.first;
+    found->second.drawn = now();
+    found->second.order = ++order_;
+    return &found->second.picture;
 }
 
-template <typename Key>
-const SurfaceCache::Picture& SurfaceCache::Pictures<Key>::keep(const Key& key, Picture picture)
+const SurfaceCache::Picture& SurfaceCache::keep(const QString& key, Picture picture)
 {
-    if (entries_.size() >= capacity) {
-        const auto oldest = std::min_element(entries_.begin(), entries_.end(),
-            [](const auto& a, const auto& b) { return a.second.second < b.second.second; });
-        entries_.erase(oldest);
+    const auto bytes = static_cast<std::size_t>(picture.image.sizeInBytes());
+    while (!pictures_.empty() && bytes_ + bytes > budgetBytes) {
+        const auto oldest = std::min_element(pictures_.begin(), pictures_.end(),
+            [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
+        bytes_ -= oldest->second.bytes;
+        pictures_.erase(oldest);
     }
-    return entries_.insert_or_assign(key, std::pair(std::move(picture), ++uses_)).first->second.first;
+    bytes_ += bytes;
+    if (timers_ && !letGo_) {
+        waitForIdle(idleTime);
+    }
+    return pictures_.insert_or_assign(key, Kept{std::move(picture), bytes, now(), ++order_}).first->second.picture;
 }
 
-const SurfaceCache::Picture& SurfaceCache::shadow(
-    QSizeF size, const NemiSurfaceShape& shape, const NemiElevationSpec& spec, double dpr)
+void SurfaceCache::waitForIdle(std::chrono::steady_clock::duration after)
 {
-    noteUse();
-    const QColor color = toQColor(spec.color);
-    const auto* pill = std::get_if<NemiPillShape>(&shape);
-    const int corners = pill ? -1 : static_cast<int>(std::get<NemiBubbleShape>(shape).tail);
-    const double radius = pill ? pill->maxCornerRadius : 0;
-    const ShadowKey key{static_cast<int>(std::lround(size.width() * dpr * 4)),
-        static_cast<int>(std::lround(size.height() * dpr * 4)), static_cast<int>(std::lround(std::min(radius, 1e6) * dpr * 4)),
-        corners, static_cast<int>(std::lround(spec.radius * dpr * 4)), static_cast<int>(std::lround(spec.y * dpr * 4)),
-        color.rgba(), static_cast<int>(std::lround(dpr * 100))};
-    if (const Picture* found = shadows_.find(key)) {
-        return *found;
-    }
+    const auto delay = std::max(std::chrono::milliseconds(1), std::chrono::ceil<std::chrono::milliseconds>(after));
+    letGo_ = timers_->schedule(delay, [this] {
+        letGo_.reset();
+        letGoIdle();
+    });
+}
 
+void SurfaceCache::letGoIdle()
+{
+    const auto at = now();
+    auto oldest = at;
+    bool letGo = false;
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (at - it->second.drawn >= idleTime) {
+            bytes_ -= it->second.bytes;
+            it = pictures_.erase(it);
+            letGo = true;
+        } else {
+            oldest = std::min(oldest, it->second.drawn);
+            ++it;
+        }
+    }
+    if (letGo) {
+        // The pictures were the largest blocks of the heap; their pages go
+        // back to the system rather than stay with the allocator.
+        malloc_trim(0);
+    }
+    if (!pictures_.empty()) {
+        waitForIdle(oldest + idleTime - at);
+    }
+}
+
+SurfaceCache::Slices SurfaceCache::shadowSlices(
+    QSizeF size, const NemiSurfaceShape& shape, const NemiElevationSpec& spec, double dpr, std::optional<Picture>& unkept)
+{
+    Slices slices;
     // Lines further than this from both ends of the outline are all alike:
     // past the corners' curves (a continuous corner leaves its edge 1.28
     // radii out) and what the blur carries of them.
@@ -273,20 +284,61 @@ const SurfaceCache::Picture& SurfaceCache::shadow(
     // Shortened by whole pixels, so the far ends fall on their pixels as before.
     const int cutWidth = std::max(0, pixelsOf(size.width(), dpr) - 1 - shortest);
     const int cutHeight = std::max(0, pixelsOf(size.height(), dpr) - 1 - shortest);
+    QSizeF part = size;
     if (cutWidth > 0 || cutHeight > 0) {
         const QSizeF shorter(size.width() - cutWidth / dpr, size.height() - cutHeight / dpr);
-        if (cornersOf(shape, shorter) == ends) {
-            const Picture& part = shadow(shorter, shape, spec, dpr);
-            const QSize whole(part.image.width() + cutWidth, part.image.height() + cutHeight);
-            if (whole == QSize(pixelsOf(size.width(), dpr) + 2 * pad, pixelsOf(size.height(), dpr) + 2 * pad)) {
-                QImage image = stretched(part.image, whole, pad + end, pad + end);
-                image.setDevicePixelRatio(dpr);
-                return shadows_.keep(key, Picture{image, part.offset});
-            }
+        if (cornersOf(shape, shorter) == ends && pixelsOf(shorter.width(), dpr) + cutWidth == pixelsOf(size.width(), dpr)
+            && pixelsOf(shorter.height(), dpr) + cutHeight == pixelsOf(size.height(), dpr)) {
+            part = shorter;
+            slices.middle = pad + end;
+            slices.centre = pad + end;
+            slices.addedRows = cutHeight;
+            slices.addedColumns = cutWidth;
         }
     }
-    ++blurs_;
-    return shadows_.keep(key, blurredShadow(size, shape, spec, dpr));
+    const QString key = shadowKey(part, shape, spec, dpr);
+    slices.part = find(key);
+    if (!slices.part) {
+        ++blurs_;
+        Picture made = blurredShadow(part, shape, spec, dpr);
+        if (static_cast<std::size_t>(made.image.sizeInBytes()) > largestKept) {
+            unkept = std::move(made);
+            slices.part = &*unkept;
+        } else {
+            slices.part = &keep(key, std::move(made));
+        }
+    }
+    return slices;
+}
+
+void SurfaceCache::paintShadow(
+    QPainter& painter, const QRectF& outline, const NemiSurfaceShape& shape, const NemiElevationSpec& spec)
+{
+    const double dpr = ratioOf(painter);
+    std::optional<Picture> unkept;
+    const Slices slices = shadowSlices(outline.size(), shape, spec, dpr, unkept);
+    const QImage& image = slices.part->image;
+    const QPointF origin = outline.topLeft() + slices.part->offset;
+    if (slices.addedRows == 0 && slices.addedColumns == 0) {
+        painter.drawImage(origin, image);
+        return;
+    }
+    // Whole source pixels onto whole device pixels: the repeated line is the
+    // same line however far it is drawn, with no blend at the seams.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const Span& row : spansOf(image.height(), slices.middle, slices.addedRows)) {
+        for (const Span& column : spansOf(image.width(), slices.centre, slices.addedColumns)) {
+            if (row.count == 0 || column.count == 0) {
+                continue;
+            }
+            painter.drawImage(QRectF(origin.x() + column.to / dpr, origin.y() + row.to / dpr, column.length / dpr,
+                                  row.length / dpr),
+                image, QRectF(column.from, row.from, column.count, row.count));
+        }
+    }
+    painter.restore();
 }
 
 SurfaceCache::Picture SurfaceCache::blurredShadow(
@@ -333,13 +385,12 @@ QImage SurfaceCache::tinted(const QImage& alpha, const QColor& color)
 
 const SurfaceCache::Picture& SurfaceCache::groundShadow(QSizeF size, NemiRGBA colour, double blurRadius, double dpr)
 {
-    noteUse();
     dpr = dpr > 0 ? dpr : 1.0;
     const QColor color = toQColor(colour);
     const auto quarters = [dpr](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1e6) * dpr * 4)); };
-    const ShadowKey key{quarters(size.width()), quarters(size.height()), 0, -2, quarters(blurRadius), 0, color.rgba(),
-        static_cast<int>(std::lround(dpr * 100))};
-    if (const Picture* found = groundShadows_.find(key)) {
+    const QString key = QString::asprintf("g%d|%d|%d|%u|%ld", quarters(size.width()), quarters(size.height()),
+        quarters(blurRadius), color.rgba(), std::lround(dpr * 100));
+    if (const Picture* found = find(key)) {
         return *found;
     }
     const double sigma = sigmaOf(blurRadius) * dpr;
@@ -359,7 +410,7 @@ const SurfaceCache::Picture& SurfaceCache::groundShadow(QSizeF size, NemiRGBA co
     ++blurs_;
     QImage shadow = tinted(alpha, color);
     shadow.setDevicePixelRatio(dpr);
-    return groundShadows_.keep(key, Picture{shadow, QPointF(-pad / dpr, -pad / dpr)});
+    return keep(key, Picture{shadow, QPointF(-pad / dpr, -pad / dpr)});
 }
 
 namespace {
@@ -402,31 +453,45 @@ QString surfaceKey(QSizeF size, const NemiSurfaceShape& shape, const NemiSurface
 
 } // namespace
 
-const SurfaceCache::Picture& SurfaceCache::surface(
-    QSizeF size, const NemiSurfaceShape& shape, const NemiSurfaceRecipe& recipe, ColorScheme scheme, double devicePixelRatio)
+void SurfaceCache::paint(QPainter& painter, const QRectF& rect, const NemiSurfaceShape& shape,
+    const NemiSurfaceRecipe& recipe, ColorScheme scheme)
 {
-    noteUse();
-    const double dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    const QString key = surfaceKey(size, shape, recipe, scheme, dpr);
-    if (const Picture* found = surfaces_.find(key)) {
-        return *found;
-    }
-
+    const double dpr = ratioOf(painter);
     const QMarginsF room = recipe.shadow ? reach(*recipe.shadow) : QMarginsF();
     const QMarginsF whole(std::ceil(room.left()), std::ceil(room.top()), std::ceil(room.right()), std::ceil(room.bottom()));
-    const QSizeF logical(size.width() + whole.left() + whole.right(), size.height() + whole.top() + whole.bottom());
-    QImage image((logical * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    const QRectF rect(QPointF(whole.left(), whole.top()), size);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    const QSizeF logical(rect.width() + whole.left() + whole.right(), rect.height() + whole.top() + whole.bottom());
+    const QSize pixels = (logical * dpr).toSize() + QSize(1, 1);
+    if (static_cast<std::size_t>(pixels.width()) * static_cast<std::size_t>(pixels.height()) * 4 > largestKept) {
+        ++paints_;
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintLayers(painter, rect, shape, recipe, scheme);
+        painter.restore();
+        return;
+    }
 
+    const QString key = surfaceKey(rect.size(), shape, recipe, scheme, dpr);
+    const Picture* picture = find(key);
+    if (!picture) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter layers(&image);
+        layers.setRenderHint(QPainter::Antialiasing);
+        paintLayers(layers, QRectF(QPointF(whole.left(), whole.top()), rect.size()), shape, recipe, scheme);
+        layers.end();
+        ++paints_;
+        picture = &keep(key, Picture{image, QPointF(-whole.left(), -whole.top())});
+    }
+    painter.drawImage(rect.topLeft() + picture->offset, picture->image);
+}
+
+void SurfaceCache::paintLayers(QPainter& painter, const QRectF& rect, const NemiSurfaceShape& shape,
+    const NemiSurfaceRecipe& recipe, ColorScheme scheme)
+{
     const QPainterPath path = surfacePath(shape, rect);
     if (recipe.shadow && !path.isEmpty()) {
-        const QRectF outline = path.boundingRect();
-        const Picture& cast = shadow(outline.size(), withoutInset(shape), *recipe.shadow, dpr);
-        painter.drawImage(outline.topLeft() + cast.offset, cast.image);
+        paintShadow(painter, path.boundingRect(), withoutInset(shape), *recipe.shadow);
     }
     for (const NemiSurfaceFill& fill : recipe.fills) {
         if (fill.kind == NemiSurfaceFill::Kind::gradient) {
@@ -460,9 +525,6 @@ const SurfaceCache::Picture& SurfaceCache::surface(
     if (edge.kind == NemiSurfaceEdge::Kind::rim || edge.color.a > 0) {
         painter.strokePath(surfacePath(inset(shape, edge.width / 2), rect), pen);
     }
-    painter.end();
-    ++paints_;
-    return surfaces_.keep(key, Picture{image, QPointF(-whole.left(), -whole.top())});
 }
 
 } // namespace nemi

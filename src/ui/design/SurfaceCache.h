@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMarginsF>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -16,7 +17,8 @@
 #include <cstddef>
 #include <map>
 #include <optional>
-#include <tuple>
+
+class QPainter;
 
 namespace nemi {
 
@@ -25,19 +27,25 @@ namespace nemi {
 // is painted once per size and look, then drawn as one picture, since
 // stacking its layers is the same picture every time. A long outline's
 // shadow is not blurred whole: between its corners every line of it is the
-// same, so it is blurred at a short length of the same corners and the
-// middle line repeated (nine slices), and a bubble that grows by a line of
-// text costs a copy, not a blur.
+// same, so only a short length of the same corners is blurred and kept, and
+// it is drawn in nine slices with its middle line and column repeated; a
+// bubble that grows by a line of text costs no blur and no picture.
 //
-// A window's pictures are megabytes (a card's surface alone is one or two)
-// and of no use once it is gone: given timers, the cache lets every picture
-// go once none was asked for during idleTime, and the heap gives the pages
-// back. The program then holds no more at rest than before it showed them.
+// Pictures are megabytes, and a growing surface asks for a new size at
+// every step, so what the cache holds is bounded by bytes: a surface whose
+// picture would be larger than largestKept is painted straight each time
+// (only what its paint exposes is drawn, so a tall bubble costs no more
+// than its visible part), and past budgetBytes the least recently drawn
+// pictures go. Given timers, a picture not drawn for idleTime goes too,
+// whatever else keeps being drawn, and the heap gives the pages back: a
+// window left open holds no more than what it still shows.
 class SurfaceCache {
 public:
     static constexpr std::chrono::seconds idleTime{30};
+    static constexpr std::size_t budgetBytes = 16u << 20;
+    static constexpr std::size_t largestKept = 2u << 20;
 
-    // Without timers the pictures are kept, up to the capacity of each kind.
+    // Without timers the pictures are kept until the budget needs their room.
     explicit SurfaceCache(Timers* timers = nullptr);
     ~SurfaceCache();
     SurfaceCache(const SurfaceCache&) = delete;
@@ -49,23 +57,26 @@ public:
         QPointF offset;
     };
 
-    // The surface of an outline of that size.
-    const Picture& surface(QSizeF size, const NemiSurfaceShape& shape, const NemiSurfaceRecipe& recipe,
-        ColorScheme scheme, double devicePixelRatio);
+    // Draws the surface of that outline, its shadow under it.
+    void paint(QPainter& painter, const QRectF& rect, const NemiSurfaceShape& shape,
+        const NemiSurfaceRecipe& recipe, ColorScheme scheme);
 
-    // The shadow of the outline the shape gives a rectangle of that size, as
-    // a surface draws it under itself.
-    const Picture& shadow(QSizeF size, const NemiSurfaceShape& shape, const NemiElevationSpec& spec, double devicePixelRatio);
-    // The same, blurred whole and not kept.
+    // Draws the shadow of the outline the shape gives that rectangle, as a
+    // surface casts it.
+    void paintShadow(QPainter& painter, const QRectF& outline, const NemiSurfaceShape& shape, const NemiElevationSpec& spec);
+    // The same picture, blurred whole and not kept.
     static Picture blurredShadow(QSizeF size, const NemiSurfaceShape& shape, const NemiElevationSpec& spec, double devicePixelRatio);
 
     // A soft shadow on the ground: an ellipse of that size in one colour,
     // blurred with that radius, the ellipse's top-left at the offset.
     const Picture& groundShadow(QSizeF size, NemiRGBA color, double blurRadius, double devicePixelRatio);
 
-    // How many shadows were blurred and surfaces painted so far.
+    // How many shadows were blurred and surfaces painted so far (straight or
+    // into a picture).
     int blurs() const { return blurs_; }
     int paints() const { return paints_; }
+    // The bytes of the pictures held now.
+    std::size_t bytes() const { return bytes_; }
 
     // How far a shadow visibly reaches beyond its outline on each side.
     static QMarginsF reach(const NemiElevationSpec& spec);
@@ -75,39 +86,48 @@ public:
     static void blurAlpha(QImage& alpha, double sigma);
 
 private:
-    template <typename Key>
-    class Pictures {
-    public:
-        const Picture* find(const Key& key);
-        const Picture& keep(const Key& key, Picture picture);
-        void clear() { entries_.clear(); }
-
-    private:
-        // Enough for every surface on screen; past it the least used go.
-        static constexpr std::size_t capacity = 128;
-        std::map<Key, std::pair<Picture, unsigned long>> entries_;
-        unsigned long uses_ = 0;
+    struct Kept {
+        Picture picture;
+        std::size_t bytes = 0;
+        // When it was last drawn, on the timers' clock, and in which order.
+        std::chrono::steady_clock::time_point drawn;
+        unsigned long order = 0;
     };
 
-    // Sizes and radii in quarter device pixels, the outline's corners (a
-    // pill's radius, or a bubble's tail), and the colour as 8-bit RGBA.
-    using ShadowKey = std::tuple<int, int, int, int, int, int, unsigned, int>;
+    // A held picture, marked as drawn now; null when there is none.
+    const Picture* find(const QString& key);
+    // Holds the picture, making room within the budget first.
+    const Picture& keep(const QString& key, Picture picture);
+    std::chrono::steady_clock::time_point now() const;
+    // Lets go what was not drawn for idleTime, and waits for the next.
+    void letGoIdle();
+    void waitForIdle(std::chrono::steady_clock::duration after);
 
+    // The picture of the shadow's short outline and how far its middle
+    // stretches, in device pixels, to the whole outline.
+    struct Slices {
+        const Picture* part = nullptr;
+        int middle = 0;
+        int centre = 0;
+        int addedRows = 0;
+        int addedColumns = 0;
+    };
+    Slices shadowSlices(QSizeF size, const NemiSurfaceShape& shape, const NemiElevationSpec& spec, double dpr,
+        std::optional<Picture>& unkept);
+    // Paints the layers of the surface in that rectangle.
+    void paintLayers(QPainter& painter, const QRectF& rect, const NemiSurfaceShape& shape,
+        const NemiSurfaceRecipe& recipe, ColorScheme scheme);
 
     // A blurred alpha mask in one colour.
     static QImage tinted(const QImage& alpha, const QColor& color);
-    // A picture was asked for: the idle wait runs from now.
-    void noteUse();
-    void letGoIfIdle();
 
-    Pictures<ShadowKey> shadows_;
-    Pictures<ShadowKey> groundShadows_;
-    Pictures<QString> surfaces_;
+    std::map<QString, Kept> pictures_;
+    std::size_t bytes_ = 0;
+    unsigned long order_ = 0;
     int blurs_ = 0;
     int paints_ = 0;
     Timers* timers_;
-    std::chrono::steady_clock::time_point lastUse_;
-    // At most one wait at a time, however many pictures are asked for.
+    // At most one wait at a time, however many pictures are held.
     std::optional<Timers::Token> letGo_;
 };
 

@@ -19,9 +19,7 @@ void paintSurface(QPainter& painter, const QRectF& rect, const NemiSurfaceShape&
     if (rect.width() <= 0 || rect.height() <= 0) {
         return;
     }
-    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const SurfaceCache::Picture& picture = surfaces.surface(rect.size(), shape, recipe, scheme, dpr);
-    painter.drawImage(rect.topLeft() + picture.offset, picture.image);
+    surfaces.paint(painter, rect, shape, recipe, scheme);
 }
 
 void paintFocusRing(QPainter& painter, const QPainterPath& outline, ColorScheme scheme)

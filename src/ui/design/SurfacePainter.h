@@ -16,7 +16,7 @@ namespace nemi {
 class SurfaceCache;
 
 // Draws a surface of the design in its outline: its shadow, its fills bottom
-// to top, the frosted sheen and its edge, as the cache's picture.
+// to top, the frosted sheen and its edge, from the cache.
 void paintSurface(QPainter& painter, const QRectF& rect, const NemiSurfaceShape& shape, const NemiSurfaceRecipe& recipe,
     ColorScheme scheme, SurfaceCache& surfaces);
 
