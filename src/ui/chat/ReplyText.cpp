@@ -137,7 +137,7 @@ ReplyText::Block ReplyText::make(const ChatBlock& source)
 void ReplyText::fill(Block& block)
 {
     if (const auto* prose = std::get_if<ChatTextBlock>(&block.source)) {
-        block.text->setContent(ChatBlocks::attributed(prose->text), prose_);
+        block.text->setContent(styling_.style(prose->text), prose_);
     } else {
         const auto& code = std::get<ChatCodeBlock>(block.source);
         static_cast<CodeWellView*>(block.view)->setCode(code.language, code.body, code_);
@@ -151,7 +151,7 @@ bool ReplyText::setText(const QString& text, bool streaming)
     }
     text_ = text;
     streaming_ = streaming;
-    const std::vector<ChatBlock> parsed = ChatBlocks::parse(text);
+    const std::vector<ChatBlock> parsed = cutting_.blocks(text);
     for (std::size_t index = 0; index < parsed.size(); ++index) {
         if (index < blocks_.size() && blocks_[index].source == parsed[index]) {
             continue;

@@ -21,8 +21,10 @@ class DesignContext;
 // wells in the mono face, and while the text streams in a caret after the
 // last block when that block is prose. The caret blinks once a second
 // (steady under reduced motion, when the text stays selectable). A new text
-// lays out again only the blocks that changed, so a streamed piece costs
-// the last block's layout. Used by the chat bar and the Chats tab.
+// that goes on from the last is cut and styled only from its last block's
+// last paragraph, and lays out again only the blocks that changed, so a
+// streamed piece costs about what it brought, not the whole answer. Used by
+// the chat bar and the Chats tab.
 class ReplyText final : public FlowingWidget {
     Q_OBJECT
 
@@ -67,6 +69,8 @@ private:
     CodeWellMaker makeWell_;
     QString text_;
     bool streaming_ = false;
+    ChatBlockStream cutting_;
+    ProseStyler styling_;
     std::vector<Block> blocks_;
     ChatTextView::Look prose_;
     ChatTextView::Look code_;
