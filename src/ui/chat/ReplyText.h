@@ -58,10 +58,15 @@ private:
         // The prose view itself, or the well around the code's text.
         QWidget* view = nullptr;
         ChatTextView* text = nullptr;
+        // Its height at the width last asked, until its content changes: a
+        // streamed piece measures the block it changed, not every block.
+        mutable int measuredWidth = -1;
+        mutable int measuredHeight = 0;
     };
 
     Block make(const ChatBlock& source);
     void fill(Block& block);
+    static int heightOf(const Block& block, int width);
     void applyCaret();
     void scheduleBlink();
 
