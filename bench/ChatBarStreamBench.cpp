@@ -3,7 +3,9 @@
 // snapshot and lays out the answer's row again, and the event loop paints
 // what that made dirty into the shown panel's backing store, as on screen. A
 // chat of 500 messages against one of 6 (the rows the bar shows): the time
-// must not grow with the chat.
+// must not grow with the chat. Then whole answers of 2 KB to 256 KB streamed
+// in pieces of about forty words, whose last pieces must cost about what the
+// first did, and one answer of 1 MB in a single piece.
 #include "ui/chat/ChatBarPanel.h"
 #include "ui/chat/ChatBarState.h"
 #include "ui/chat/ChatBarSurface.h"
@@ -17,6 +19,7 @@
 
 #include "GuiBenchMain.h"
 #include "PieceTimes.h"
+#include "StreamedAnswer.h"
 #include "support/render/PaintCount.h"
 
 #include <QApplication>
@@ -26,6 +29,55 @@
 
 namespace nemi {
 namespace {
+
+// Opens the bar on its current chat, expanded and at rest.
+void openBar(test::ChatBarHarness& chat)
+{
+    ChatBarController& bar = chat.bar();
+    bar.show(std::nullopt);
+    chat.advance(std::chrono::seconds(1));
+    bar.state().setExpanded(true);
+    chat.advance(std::chrono::seconds(1));
+    ChatBarPanel& panel = *bar.panel();
+    while (!panel.windowHandle() || !panel.windowHandle()->isExposed()) {
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+}
+
+// The last shown answer's text.
+const QString& shownAnswer(test::ChatBarHarness& chat)
+{
+    return chat.bar().view()->surface().transcript()->rowViews().back()->reply()->text();
+}
+
+void answerIntoChat(benchmark::State& state, const std::vector<QString>& pieces)
+{
+    test::ChatBarHarness chat;
+    ConversationStore& store = chat.chats;
+    const QString conversation = QStringLiteral("c1");
+    store.setCurrentConversationID(conversation);
+    store.taskStarted(QStringLiteral("now"), QStringLiteral("Why does the release build fail?"), conversation);
+    store.agentMessage(QStringLiteral("now"), std::nullopt, QStringLiteral("Here "));
+    openBar(chat);
+    bench::streamAnswer(state, pieces,
+        [&](const QString& piece) { store.agentMessage(QStringLiteral("now"), std::nullopt, piece); });
+    if (!shownAnswer(chat).trimmed().endsWith(pieces.back().trimmed())) {
+        state.SkipWithError("the answer's end is not shown");
+    }
+}
+
+void streamedAnswerIntoChat(benchmark::State& state)
+{
+    answerIntoChat(state, bench::answerPieces(state.range(0) * 1024));
+}
+BENCHMARK(streamedAnswerIntoChat)->Arg(2)->Arg(32)->Arg(256)->ArgName("KB")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void onePieceIntoChat(benchmark::State& state)
+{
+    answerIntoChat(state, {bench::longAnswer(state.range(0) * 1024)});
+}
+BENCHMARK(onePieceIntoChat)->Arg(1024)->ArgName("KB")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void tokenIntoChat(benchmark::State& state)
 {
@@ -43,16 +95,7 @@ void tokenIntoChat(benchmark::State& state)
     store.agentMessage(QStringLiteral("now"), std::nullopt, QStringLiteral("Here "));
 
     ChatBarController& bar = chat.bar();
-    // Opened, its card come in, and at rest.
-    bar.show(std::nullopt);
-    chat.advance(std::chrono::seconds(1));
-    bar.state().setExpanded(true);
-    chat.advance(std::chrono::seconds(1));
-    ChatBarPanel& panel = *bar.panel();
-    while (!panel.windowHandle() || !panel.windowHandle()->isExposed()) {
-        QCoreApplication::processEvents();
-    }
-    QCoreApplication::processEvents();
+    openBar(chat);
 
     // The answer's text, where each piece must show.
     ChatTextView* answer = bar.view()->surface().transcript()->rowViews().back()->reply()->caretHolder();

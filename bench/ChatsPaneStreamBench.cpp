@@ -3,7 +3,10 @@
 // out and measures again only that row, scrolls to the bottom, and the event
 // loop paints what that made dirty into the shown pane's backing store, as on
 // screen. A chat of 500 messages against one of 6: the time must not grow
-// with the chat.
+// with the chat. Then whole answers of 2 KB to 256 KB streamed in pieces of
+// about forty words, whose last pieces must cost about what the first did,
+// one answer of 1 MB in a single piece, and the pane shown on a chat whose
+// answer is long against one whose answer is short.
 #include "ui/chat/ChatTextView.h"
 #include "ui/chat/ReplyText.h"
 #include "ui/home/ChatTranscriptView.h"
@@ -11,6 +14,7 @@
 
 #include "GuiBenchMain.h"
 #include "PieceTimes.h"
+#include "StreamedAnswer.h"
 #include "support/render/PaintCount.h"
 #include "ui/home/ChatsPaneHarness.h"
 
@@ -21,6 +25,65 @@
 
 namespace nemi {
 namespace {
+
+// Shows the pane and waits for it on screen.
+void showPane(ChatsDetail& pane)
+{
+    pane.show();
+    while (!pane.windowHandle() || !pane.windowHandle()->isExposed()) {
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+}
+
+void answerIntoPane(benchmark::State& state, const std::vector<QString>& pieces)
+{
+    test::ChatsPaneHarness chat;
+    chat.harness.signIn(QStringLiteral("ada@example.org"));
+    ConversationStore& store = chat.chats;
+    const QString conversation = QStringLiteral("c1");
+    store.setCurrentConversationID(conversation);
+    store.taskStarted(QStringLiteral("now"), QStringLiteral("Why does the release build fail?"), conversation);
+    store.agentMessage(QStringLiteral("now"), std::nullopt, QStringLiteral("Here "));
+    ChatsDetail& pane = chat.pane();
+    showPane(pane);
+    bench::streamAnswer(state, pieces,
+        [&](const QString& piece) { store.agentMessage(QStringLiteral("now"), std::nullopt, piece); });
+    MessageRow* row = pane.transcript().messageRow(store.currentMessageList().back().id);
+    if (!row || !row->reply() || !row->reply()->text().trimmed().endsWith(pieces.back().trimmed())) {
+        state.SkipWithError("the answer's end is not shown");
+    }
+}
+
+void streamedAnswerIntoPane(benchmark::State& state)
+{
+    answerIntoPane(state, bench::answerPieces(state.range(0) * 1024));
+}
+BENCHMARK(streamedAnswerIntoPane)->Arg(2)->Arg(32)->Arg(256)->ArgName("KB")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void onePieceIntoPane(benchmark::State& state)
+{
+    answerIntoPane(state, {bench::longAnswer(state.range(0) * 1024)});
+}
+BENCHMARK(onePieceIntoPane)->Arg(1024)->ArgName("KB")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The pane shown on a chat whose finished answer is this long, to its first
+// paint.
+void openPaneOnAnswer(benchmark::State& state)
+{
+    test::ChatsPaneHarness chat;
+    chat.harness.signIn(QStringLiteral("ada@example.org"));
+    ConversationStore& store = chat.chats;
+    const QString conversation = QStringLiteral("c1");
+    store.setCurrentConversationID(conversation);
+    store.taskStarted(QStringLiteral("now"), QStringLiteral("Why does the release build fail?"), conversation);
+    store.agentMessage(QStringLiteral("now"), bench::longAnswer(state.range(0) * 1024), std::nullopt);
+    ChatsDetail& pane = chat.pane();
+    for (auto _ : state) {
+        showPane(pane);
+    }
+}
+BENCHMARK(openPaneOnAnswer)->Arg(2)->Arg(256)->ArgName("KB")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void tokenIntoPane(benchmark::State& state)
 {
@@ -40,11 +103,7 @@ void tokenIntoPane(benchmark::State& state)
     store.agentMessage(QStringLiteral("now"), std::nullopt, QStringLiteral("Here "));
 
     ChatsDetail& pane = chat.pane();
-    pane.show();
-    while (!pane.windowHandle() || !pane.windowHandle()->isExposed()) {
-        QCoreApplication::processEvents();
-    }
-    QCoreApplication::processEvents();
+    showPane(pane);
     pane.transcript().takeMeasured();
 
     // The answer's text, where each piece must show.

@@ -62,15 +62,7 @@ std::optional<QString> ChatBarReply::spoken(const std::optional<QString>& reply)
     if (!parsed) {
         return std::nullopt;
     }
-    const std::vector<QString> characters = graphemes(parsed->text);
-    if (characters.size() <= spokenLimit) {
-        return parsed->text;
-    }
-    QString cut;
-    for (std::size_t index = 0; index < spokenLimit; ++index) {
-        cut += characters[index];
-    }
-    return cut;
+    return leadingGraphemes(parsed->text, spokenLimit);
 }
 
 std::vector<ChatBarRow> ChatBarTranscript::rows(const std::vector<ChatBarRow>& messages,

@@ -121,12 +121,7 @@ std::optional<QString> ChatsPane::announcement(const QString& catName, const QSt
     if (answer.isEmpty()) {
         return std::nullopt;
     }
-    const std::vector<QString> characters = graphemes(answer);
-    QString cut;
-    for (std::size_t index = 0; index < characters.size() && index < announcedGraphemes; ++index) {
-        cut += characters[index];
-    }
-    return catName + QStringLiteral(" replied. ") + cut;
+    return catName + QStringLiteral(" replied. ") + leadingGraphemes(answer, announcedGraphemes);
 }
 
 std::optional<QString> ChatsPane::lastUserPrompt(const std::vector<ChatMessage>& messages)

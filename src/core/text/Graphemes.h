@@ -11,6 +11,11 @@ namespace nemi {
 // emoji with its modifiers.
 std::vector<QString> graphemes(const QString& text);
 
+// The text up to its first `count` user-perceived characters (all of it if
+// it has no more), reading only as far as they reach: a long answer's first
+// words cost their own length, not the answer's.
+QString leadingGraphemes(const QString& text, std::size_t count);
+
 // The text is exactly one user-perceived character.
 bool isOneGrapheme(const QString& text);
 

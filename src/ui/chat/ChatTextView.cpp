@@ -47,34 +47,6 @@ void applyStyle(QTextCharFormat& format, const StyledSpan& span, const ChatTextV
     }
 }
 
-// How much of the shown text, with its runs, the new one keeps unchanged.
-template<typename Run>
-qsizetype keptLength(const QString& old, const std::vector<Run>& oldRuns, const QString& fresh,
-    const std::vector<Run>& freshRuns)
-{
-    const qsizetype most = std::min(old.size(), fresh.size());
-    qsizetype same = 0;
-    while (same < most && old[same] == fresh[same]) {
-        ++same;
-    }
-    // Never keep half of a surrogate pair.
-    if (same > 0 && old[same - 1].isHighSurrogate()) {
-        --same;
-    }
-    qsizetype position = 0;
-    std::size_t inOld = 0;
-    std::size_t inFresh = 0;
-    while (position < same) {
-        if (oldRuns[inOld].format != freshRuns[inFresh].format) {
-            return position;
-        }
-        position = std::min({oldRuns[inOld].end, freshRuns[inFresh].end, same});
-        inOld += oldRuns[inOld].end == position ? 1 : 0;
-        inFresh += freshRuns[inFresh].end == position ? 1 : 0;
-    }
-    return same;
-}
-
 // The lines of the paragraph holding a position, as laid out now: where each
 // starts in the document, how long it is and where its top is.
 struct ShownLine {
@@ -114,6 +86,10 @@ std::optional<double> firstChangedLineTop(const std::vector<ShownLine>& before, 
     }
     return std::nullopt;
 }
+
+// Wide enough for any paragraph's unwrapped line, and within what a
+// layout's fixed-point widths hold.
+constexpr double unboundedWidth = 8e6;
 
 } // namespace
 
@@ -176,31 +152,64 @@ void ChatTextView::setSelectable(bool selectable)
     }
 }
 
-std::vector<ChatTextView::Run> ChatTextView::runs() const
+qsizetype ChatTextView::keptLength(const QString& shown) const
+{
+    const qsizetype most = std::min(shown_.size(), shown.size());
+    qsizetype kept = std::mismatch(shown_.begin(), shown_.begin() + most, shown.begin()).first - shown_.begin();
+    // Spans are ordered by start, so past the first one that changed none
+    // that starts earlier can differ: the text before the earliest start
+    // among the rest is styled as before.
+    const std::vector<StyledSpan>& spans = text_.spans;
+    const auto [oldRest, freshRest] = std::mismatch(shownSpans_.begin(), shownSpans_.end(), spans.begin(), spans.end());
+    for (auto span = oldRest; span != shownSpans_.end(); ++span) {
+        kept = std::min(kept, span->start);
+    }
+    for (auto span = freshRest; span != spans.end(); ++span) {
+        kept = std::min(kept, span->start);
+    }
+    if (caretColor_ != shownCaret_) {
+        kept = std::min(kept, text_.text.size());
+    }
+    kept = std::max<qsizetype>(kept, 0);
+    // Never keep half of a surrogate pair.
+    if (kept > 0 && shown[kept - 1].isHighSurrogate()) {
+        --kept;
+    }
+    return kept;
+}
+
+std::vector<ChatTextView::Run> ChatTextView::runsFrom(qsizetype from) const
 {
     QTextCharFormat base;
     base.setFont(look_.font);
     base.setForeground(look_.ink);
 
     // Spans nest: each piece between two span edges takes the formats of
-    // every span over it, the outer one first.
+    // every span over it, the outer one first. Only the spans that reach
+    // past the position matter.
     const qsizetype length = text_.text.size();
-    std::set<qsizetype> edges{0, length};
+    std::vector<const StyledSpan*> over;
+    std::set<qsizetype> edges{from, length};
     for (const StyledSpan& span : text_.spans) {
-        edges.insert(std::clamp<qsizetype>(span.start, 0, length));
-        edges.insert(std::clamp<qsizetype>(span.start + span.length, 0, length));
+        const qsizetype start = std::clamp<qsizetype>(span.start, 0, length);
+        const qsizetype end = std::clamp<qsizetype>(span.start + span.length, 0, length);
+        if (end > from) {
+            over.push_back(&span);
+            edges.insert(std::max(start, from));
+            edges.insert(end);
+        }
     }
     std::vector<Run> runs;
     for (auto edge = edges.begin(); std::next(edge) != edges.end(); ++edge) {
-        const qsizetype from = *edge;
-        const qsizetype to = *std::next(edge);
+        const qsizetype start = *edge;
+        const qsizetype end = *std::next(edge);
         QTextCharFormat format = base;
-        for (const StyledSpan& span : text_.spans) {
-            if (span.start <= from && to <= span.start + span.length) {
-                applyStyle(format, span, look_);
+        for (const StyledSpan* span : over) {
+            if (span->start <= start && end <= span->start + span->length) {
+                applyStyle(format, *span, look_);
             }
         }
-        runs.push_back({to, format});
+        runs.push_back({end, format});
     }
     if (caretColor_) {
         QTextCharFormat caret = base;
@@ -210,25 +219,63 @@ std::vector<ChatTextView::Run> ChatTextView::runs() const
     return runs;
 }
 
+void ChatTextView::cutParts(const QString& shown, qsizetype from)
+{
+    std::erase_if(partBreaks_, [from](qsizetype at) { return at >= from; });
+    // Where the part holding the position began: after the last line break
+    // or part break before it.
+    const qsizetype lastBreak = partBreaks_.empty() ? -1 : partBreaks_.back();
+    qsizetype partStart = lastBreak + 1;
+    if (from > partStart) {
+        const qsizetype newline = QStringView(shown).sliced(partStart, from - partStart).lastIndexOf(u'\n');
+        if (newline >= 0) {
+            partStart += newline + 1;
+        }
+    }
+    // The caret's space never breaks.
+    const qsizetype end = text_.text.size();
+    for (qsizetype at = from; at < end; ++at) {
+        const QChar c = shown[at];
+        if (c == u'\n') {
+            partStart = at + 1;
+        } else if (c == u' ' && at - partStart >= partLength) {
+            partBreaks_.push_back(at);
+            partStart = at + 1;
+        }
+    }
+}
+
 void ChatTextView::rebuild(bool restyled)
 {
     const QString shown = caretColor_ ? text_.text + caretText : text_.text;
-    std::vector<Run> fresh = runs();
     // The document folds "\r\n" into one paragraph break, so with a '\r' its
     // positions are not the text's: such text is filled afresh.
     const bool afresh = restyled || shown.contains(u'\r') || shown_.contains(u'\r');
     if (afresh) {
         document_.clear();
         document_.setDefaultFont(look_.font);
+        paragraphWidths_.clear();
     }
     QTextCursor cursor(&document_);
-    const qsizetype keeps = afresh ? 0 : keptLength(shown_, shownRuns_, shown, fresh);
+    const qsizetype kept = afresh ? 0 : keptLength(shown);
+    const std::vector<Run> fresh = runsFrom(kept);
+    cutParts(shown, kept);
     const bool sameWidth = document_.textWidth() == width();
     const std::vector<ShownLine> linesBefore =
-        afresh || !sameWidth ? std::vector<ShownLine>() : linesAround(document_, static_cast<int>(keeps));
+        afresh || !sameWidth ? std::vector<ShownLine>() : linesAround(document_, static_cast<int>(kept));
+    // The paragraphs before the changed one keep their measured widths.
+    const int firstChanged = document_.findBlock(static_cast<int>(kept)).blockNumber();
+    if (firstChanged >= 0 && static_cast<std::size_t>(firstChanged) < paragraphWidths_.size()) {
+        paragraphWidths_.resize(static_cast<std::size_t>(firstChanged));
+    }
+    // The new text, its part breaks as paragraph breaks: one character for
+    // one, so the document's positions stay the text's.
+    QString added = shown.sliced(kept);
+    for (auto at = std::ranges::lower_bound(partBreaks_, kept); at != partBreaks_.end(); ++at) {
+        added[*at - kept] = u'\n';
+    }
     // One edit, so the document is laid out once, not once per run.
     cursor.beginEditBlock();
-    qsizetype kept = 0;
     if (afresh) {
         QTextBlockFormat block;
         if (look_.lineSpacing > 0) {
@@ -236,29 +283,32 @@ void ChatTextView::rebuild(bool restyled)
         }
         cursor.setBlockFormat(block);
     } else {
-        kept = keeps;
         cursor.setPosition(static_cast<int>(kept));
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
-    qsizetype from = 0;
+    qsizetype from = kept;
     for (const Run& run : fresh) {
-        const qsizetype start = std::max(from, kept);
-        if (start < run.end) {
-            cursor.insertText(shown.sliced(start, run.end - start), run.format);
+        if (from < run.end) {
+            cursor.insertText(QStringView(added).sliced(from - kept, run.end - from).toString(), run.format);
         }
         from = run.end;
     }
-    // The paragraphs keep their shaped glyphs: measuring at another width,
-    // placing the caret and painting then reuse them instead of shaping the
-    // text again each time.
-    for (QTextBlock block = document_.findBlock(static_cast<int>(kept)); block.isValid(); block = block.next()) {
-        block.layout()->setCacheEnabled(true);
+    // The last paragraph, where streamed pieces land, keeps its shaped
+    // glyphs: measuring it, placing the caret and painting it reuse them
+    // instead of shaping it again each time. The ones above let theirs go,
+    // so memory follows the text, not its glyphs.
+    const QTextBlock last = document_.lastBlock();
+    for (QTextBlock block = document_.findBlock(static_cast<int>(kept)).previous(); block.isValid() && block != last;
+         block = block.next()) {
+        block.layout()->setCacheEnabled(false);
     }
+    last.layout()->setCacheEnabled(true);
     cursor.endEditBlock();
     shown_ = shown;
-    shownRuns_ = std::move(fresh);
-    naturalWidth_.reset();
+    shownSpans_ = text_.spans;
+    shownCaret_ = caretColor_;
+    measured_.reset();
     fitWidth(width());
     updateGeometry();
     // A streamed piece mostly changes the last line or two: what is above
@@ -279,20 +329,48 @@ void ChatTextView::fitWidth(int width) const
 
 int ChatTextView::heightForWidth(int width) const
 {
-    fitWidth(width);
-    const int height = static_cast<int>(std::ceil(document_.size().height()));
+    // A hidden view gets its resize event only as it shows: the document
+    // follows its width from here too.
     fitWidth(this->width());
-    return height;
+    if (width == document_.textWidth()) {
+        return static_cast<int>(std::ceil(document_.size().height()));
+    }
+    // Another width lays every paragraph out twice, there and back: once
+    // per change of the text is enough.
+    if (!measured_ || measured_->first != width) {
+        fitWidth(width);
+        measured_ = {width, static_cast<int>(std::ceil(document_.size().height()))};
+        fitWidth(this->width());
+    }
+    return measured_->second;
 }
 
 int ChatTextView::naturalWidth() const
 {
-    if (!naturalWidth_) {
-        document_.setTextWidth(-1);
-        naturalWidth_ = static_cast<int>(std::ceil(document_.idealWidth()));
-        document_.setTextWidth(width());
+    QTextBlock block = document_.findBlockByNumber(static_cast<int>(paragraphWidths_.size()));
+    for (; block.isValid(); block = block.next()) {
+        // Shaped on its own, unwrapped, with its characters' formats.
+        QList<QTextLayout::FormatRange> formats;
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment piece = fragment.fragment();
+            formats.append({piece.position() - block.position(), piece.length(), piece.charFormat()});
+        }
+        QTextLayout layout(block.text(), document_.defaultFont());
+        layout.setFormats(formats);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        double widest = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(unboundedWidth);
+            widest = std::max(widest, line.naturalTextWidth());
+        }
+        layout.endLayout();
+        paragraphWidths_.push_back(widest);
     }
-    return *naturalWidth_;
+    const auto widest = std::ranges::max_element(paragraphWidths_);
+    return widest == paragraphWidths_.end() ? 0 : static_cast<int>(std::ceil(*widest));
 }
 
 QSize ChatTextView::sizeHint() const
@@ -306,6 +384,7 @@ std::optional<QRectF> ChatTextView::caretRect() const
     if (!caretColor_) {
         return std::nullopt;
     }
+    fitWidth(width());
     // The caret's glyph is the document's last character.
     const int position = static_cast<int>(text_.text.size() + caretText.size() - 1);
     const QTextBlock block = document_.findBlock(position);
@@ -328,6 +407,13 @@ QString ChatTextView::selectedText() const
 {
     if (anchor_ < 0 || anchor_ == cursor_) {
         return {};
+    }
+    if (!shown_.contains(u'\r')) {
+        // The document's positions are the text's; the spaces shown as
+        // line breaks stay spaces.
+        const qsizetype from = std::min(anchor_, cursor_);
+        const qsizetype to = std::min<qsizetype>(std::max(anchor_, cursor_), text_.text.size());
+        return text_.text.sliced(from, std::max<qsizetype>(0, to - from));
     }
     QTextCursor selection(&document_);
     selection.setPosition(anchor_);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace nemi {
@@ -62,8 +63,8 @@ public:
     // The link's address under a point of the view, if any.
     std::optional<QString> linkAt(QPointF point) const;
 
-    // The width the text takes unwrapped (its longest line); measured once
-    // per change of the text, as it lays the whole text out twice.
+    // The width the text takes unwrapped (its longest line). Each paragraph's
+    // is kept, so a change measures only the paragraphs from it on.
     int naturalWidth() const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -71,6 +72,10 @@ public:
 
     // The caret: a space and U+258D.
     static const QString caretText;
+    // A paragraph longer than this is shown in parts: the first space past
+    // each such stretch starts a new line, so no single layout, and no
+    // streamed piece landing in it, ever shapes more than about this much.
+    static constexpr qsizetype partLength = 2000;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -92,7 +97,13 @@ private:
     // format changed is replaced, so a streamed piece re-lays only the
     // paragraph it lands in, not the ones before it.
     void rebuild(bool restyled);
-    std::vector<Run> runs() const;
+    // How much of what the document holds the text, spans and caret keep.
+    qsizetype keptLength(const QString& shown) const;
+    // The runs of the text from a position on, caret included.
+    std::vector<Run> runsFrom(qsizetype from) const;
+    // Where the spaces that start a paragraph's next part are, from a
+    // position on: a part runs from a line break or the last such space.
+    void cutParts(const QString& shown, qsizetype from);
     // Lays the document out at the width, unless it already is: setting it
     // re-lays every paragraph.
     void fitWidth(int width) const;
@@ -105,10 +116,16 @@ private:
     bool caretVisible_ = true;
     bool selectable_ = true;
     mutable QTextDocument document_;
-    // What the document holds: its text and runs, caret included.
+    // What the document holds: its text, caret included, with the spans and
+    // caret it was styled with, and the spaces shown as line breaks.
     QString shown_;
-    std::vector<Run> shownRuns_;
-    mutable std::optional<int> naturalWidth_;
+    std::vector<StyledSpan> shownSpans_;
+    std::optional<QColor> shownCaret_;
+    std::vector<qsizetype> partBreaks_;
+    // The unwrapped width of each paragraph measured so far, in order.
+    mutable std::vector<double> paragraphWidths_;
+    // The height at a width other than the view's, until the text changes.
+    mutable std::optional<std::pair<int, int>> measured_;
     int anchor_ = -1;
     int cursor_ = -1;
     std::optional<QString> pressedLink_;

@@ -134,10 +134,20 @@ ReplyText::Block ReplyText::make(const ChatBlock& source)
     return block;
 }
 
+int ReplyText::heightOf(const Block& block, int width)
+{
+    if (block.measuredWidth != width) {
+        block.measuredHeight = block.view->heightForWidth(width);
+        block.measuredWidth = width;
+    }
+    return block.measuredHeight;
+}
+
 void ReplyText::fill(Block& block)
 {
+    block.measuredWidth = -1;
     if (const auto* prose = std::get_if<ChatTextBlock>(&block.source)) {
-        block.text->setContent(ChatBlocks::attributed(prose->text), prose_);
+        block.text->setContent(styling_.style(prose->text), prose_);
     } else {
         const auto& code = std::get<ChatCodeBlock>(block.source);
         static_cast<CodeWellView*>(block.view)->setCode(code.language, code.body, code_);
@@ -151,7 +161,7 @@ bool ReplyText::setText(const QString& text, bool streaming)
     }
     text_ = text;
     streaming_ = streaming;
-    const std::vector<ChatBlock> parsed = ChatBlocks::parse(text);
+    const std::vector<ChatBlock> parsed = cutting_.blocks(text);
     for (std::size_t index = 0; index < parsed.size(); ++index) {
         if (index < blocks_.size() && blocks_[index].source == parsed[index]) {
             continue;
@@ -194,6 +204,9 @@ void ReplyText::applyCaret()
     for (std::size_t index = 0; index < blocks_.size(); ++index) {
         Block& block = blocks_[index];
         const bool holds = streaming_ && index + 1 == blocks_.size() && isProse(block.source);
+        if (holds != block.text->hasCaret()) {
+            block.measuredWidth = -1;
+        }
         block.text->setCaret(holds ? caret : std::nullopt);
         // A blinking caret keeps the text from being selected; a steady one does not.
         block.text->setSelectable(!holds || reduced);
@@ -227,7 +240,7 @@ int ReplyText::heightForWidth(int width) const
 {
     int height = 0;
     for (const Block& block : blocks_) {
-        height += block.view->heightForWidth(width);
+        height += heightOf(block, width);
     }
     if (!blocks_.empty()) {
         height += blockSpacing * static_cast<int>(blocks_.size() - 1);
@@ -239,7 +252,7 @@ void ReplyText::layOut()
 {
     int y = 0;
     for (const Block& block : blocks_) {
-        const int height = block.view->heightForWidth(width());
+        const int height = heightOf(block, width());
         block.view->setGeometry(0, y, width(), height);
         y += height + blockSpacing;
     }

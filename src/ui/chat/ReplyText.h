@@ -21,8 +21,10 @@ class DesignContext;
 // wells in the mono face, and while the text streams in a caret after the
 // last block when that block is prose. The caret blinks once a second
 // (steady under reduced motion, when the text stays selectable). A new text
-// lays out again only the blocks that changed, so a streamed piece costs
-// the last block's layout. Used by the chat bar and the Chats tab.
+// that goes on from the last is cut and styled only from its last block's
+// last paragraph, and lays out again only the blocks that changed, so a
+// streamed piece costs about what it brought, not the whole answer. Used by
+// the chat bar and the Chats tab.
 class ReplyText final : public FlowingWidget {
     Q_OBJECT
 
@@ -56,10 +58,15 @@ private:
         // The prose view itself, or the well around the code's text.
         QWidget* view = nullptr;
         ChatTextView* text = nullptr;
+        // Its height at the width last asked, until its content changes: a
+        // streamed piece measures the block it changed, not every block.
+        mutable int measuredWidth = -1;
+        mutable int measuredHeight = 0;
     };
 
     Block make(const ChatBlock& source);
     void fill(Block& block);
+    static int heightOf(const Block& block, int width);
     void applyCaret();
     void scheduleBlink();
 
@@ -67,6 +74,8 @@ private:
     CodeWellMaker makeWell_;
     QString text_;
     bool streaming_ = false;
+    ChatBlockStream cutting_;
+    ProseStyler styling_;
     std::vector<Block> blocks_;
     ChatTextView::Look prose_;
     ChatTextView::Look code_;

@@ -17,7 +17,6 @@ ChatTranscriptView::ChatTranscriptView(const DesignContext& design, MessageRow::
     , design_(design)
     , copy_(std::move(copy))
     , locale_(std::move(locale))
-    , measurer_(std::make_unique<MessageRow>(design, copy_, locale_))
     , scroll_(design.timers())
 {
     setFrameShape(QFrame::NoFrame);
@@ -155,8 +154,12 @@ void ChatTranscriptView::measure(Entry& entry)
     } else {
         MessageRow* row = messageRow(entry.id);
         if (!row) {
+            if (!measurer_) {
+                measurer_ = std::make_unique<MessageRow>(design_, copy_, locale_);
+            }
             row = measurer_.get();
             row->resize(width, row->height());
+            measurerHolds_ = entry.id;
         }
         row->setInputs(*entry.message);
         entry.height = row->heightForWidth(width);
@@ -174,7 +177,15 @@ QWidget* ChatTranscriptView::make(const Entry& entry)
     } else if (!entry.message) {
         widget = new TypingRow(design_, viewport());
     } else {
-        auto* row = new MessageRow(design_, copy_, locale_, viewport());
+        // The row just measured is laid out already: it is shown itself
+        // rather than a new one laying the message out again.
+        MessageRow* row = nullptr;
+        if (measurer_ && measurerHolds_ == entry.id) {
+            row = measurer_.release();
+            row->setParent(viewport());
+        } else {
+            row = new MessageRow(design_, copy_, locale_, viewport());
+        }
         row->resize(columnWidth(), entry.height);
         row->setInputs(*entry.message);
         widget = row;

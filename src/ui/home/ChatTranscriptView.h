@@ -21,7 +21,9 @@ class DesignContext;
 // then the typing row while the agent thinks over the person's message,
 // in a column at most 860 wide without scroll bars. Only the rows in view
 // have widgets; every row's height is kept by its id and text length at the
-// width last laid out, so a streamed piece measures only its own row. Every
+// width last laid out, so a streamed piece measures only its own row. A row
+// coming into view right after it was measured is shown as measured, not
+// laid out a second time. Every
 // change scrolls to the bottom: a new row with a short spring (at once
 // under reduced motion), a grown one at once. A message that comes while
 // the transcript is on screen appears with that spring as it comes into
@@ -99,7 +101,9 @@ private:
     Context context_;
     std::vector<Entry> entries_;
     std::map<QString, QWidget*> live_;
+    // Measures rows that have no widget; the row it last measured.
     std::unique_ptr<MessageRow> measurer_;
+    QString measurerHolds_;
     int measuredWidth_ = -1;
     int contentHeight_ = 0;
     int measured_ = 0;

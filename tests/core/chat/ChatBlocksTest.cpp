@@ -57,5 +57,46 @@ TEST(ChatBlocks, SplitsProseIntoParagraphsAtBlankLines)
     }
 }
 
+// Streamed a character at a time, then cut back and streamed again, the
+// message is cut and styled as it is whole at every step, though each line
+// is read and each paragraph styled only once while it grows.
+TEST(ChatBlocks, AStreamedMessageIsCutAndStyledAsTheWholeTextAtEveryStep)
+{
+    const QString messages[] = {
+        QStringLiteral("Before **bold\nstill** on\n\nAfter `code`\n```sh\nls ~\n\n  ```  \nprose *again*\n\n\n\nend"),
+        QStringLiteral("  ```py\nx\n```\n```\n```\n\n\n[a](https://example.org)\r\n\r\nb ~~gone~~\n"),
+    };
+    for (const QString& message : messages) {
+        ChatBlockStream cutting;
+        ProseStyler styling;
+        const auto step = [&](const QString& text) {
+            ASSERT_EQ(cutting.blocks(text), ChatBlocks::parse(text)) << text.toStdString();
+            ASSERT_EQ(styling.style(text), ChatBlocks::attributed(text)) << text.toStdString();
+        };
+        for (qsizetype length = 0; length <= message.size(); ++length) {
+            step(message.first(length));
+        }
+        step(message.first(message.size() / 3));
+        step(message);
+        step(QStringLiteral("Something else **entirely**"));
+    }
+}
+
+TEST(ChatBlocks, StylingNeverReachesAcrossABlankLine)
+{
+    using Style = StyledSpan::Style;
+    const struct {
+        const char* text;
+        std::vector<StyledSpan> spans;
+    } cases[] = {
+        {"**a\n\nb**", {}},
+        {"*a\nb*", {{Style::emphasis, 0, 3, {}}}},
+        {"x\n\n*a* and `b`", {{Style::emphasis, 3, 1, {}}, {Style::code, 9, 1, {}}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ChatBlocks::attributed(QString::fromUtf8(c.text)).spans, c.spans) << c.text;
+    }
+}
+
 } // namespace
 } // namespace nemi

@@ -22,12 +22,15 @@
 #include "support/design/PixelProbe.h"
 #include "ui/chat/ChatBarHarness.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTest>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace std::chrono_literals;
 
@@ -226,6 +229,20 @@ TEST_F(ChatBarPixelTest, TheCaretFollowsTheLastProseBlockAndNeverCode)
     EXPECT_TRUE(reply.caretHolder()->caretVisible());
 }
 
+// A paragraph over two parts long, with styled words across where its
+// pieces end and its parts begin, as it grows in pieces.
+std::vector<QString> longParagraphPieces()
+{
+    const QString whole = QStringLiteral("Some words, then **strong ones** and `code` and *more* words. ")
+                              .repeated(static_cast<int>(2 * ChatTextView::partLength / 60 + 4));
+    std::vector<QString> pieces;
+    for (qsizetype length = 700; length < whole.size(); length += 700) {
+        pieces.push_back(whole.first(length));
+    }
+    pieces.push_back(whole);
+    return pieces;
+}
+
 // A streamed answer replaces only what changed in its text views; what it
 // shows must be what the same text shows laid out afresh.
 TEST_F(ChatBarPixelTest, AStreamedAnswerLooksAsItsWholeTextLaidOutAfresh)
@@ -249,6 +266,9 @@ TEST_F(ChatBarPixelTest, AStreamedAnswerLooksAsItsWholeTextLaidOutAfresh)
             true},
         {"the text is cut back and ends", {QStringLiteral("Here is *a long* answer"), QStringLiteral("Here is *a")}, false},
         {"a line break in Windows style", {QStringLiteral("one\r"), QStringLiteral("one\r\ntwo")}, true},
+        {"a paragraph grows over several parts", longParagraphPieces(), true},
+        {"a paragraph of several parts is cut back into its first",
+            {longParagraphPieces().back(), longParagraphPieces().front()}, false},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -280,6 +300,58 @@ TEST_F(ChatBarPixelTest, AStreamedAnswerLooksAsItsWholeTextLaidOutAfresh)
     afresh.resize(240, 60);
     afresh.setContent({words, {{Style::code, 6, 10, {}}, {Style::strong, 12, 4, {}}}}, look);
     EXPECT_EQ(picture(restyled), picture(afresh));
+}
+
+// A paragraph longer than a part shows a new line at a space past each
+// part, so however wide the view no line holds more than about a part; its
+// text is still one paragraph to copy, and measured unwrapped it is as wide
+// as its widest part. Short paragraphs are measured as they are written.
+TEST_F(ChatBarPixelTest, ALongParagraphIsShownInPartsYetCopiedAndMeasuredAsItsText)
+{
+    const ChatTextView::Look look = ReplyText::proseLook(chat.design.context);
+    const QFontMetricsF metrics(look.font);
+    const QString sentence = QStringLiteral("Words of a long paragraph that goes on and on. ");
+    const QString paragraph = sentence.repeated(static_cast<int>(3 * ChatTextView::partLength / sentence.size() + 1));
+    const double partWidth = metrics.horizontalAdvance(paragraph.first(ChatTextView::partLength));
+    const struct {
+        const char* name;
+        QString text;
+        int lines;
+        // The unwrapped width, within these.
+        double least;
+        double most;
+    } cases[] = {
+        {"two short paragraphs", QStringLiteral("Short\nA longer line"), 2, metrics.horizontalAdvance(QStringLiteral("A longer line")),
+            metrics.horizontalAdvance(QStringLiteral("A longer line"))},
+        {"a paragraph of just one part", sentence.repeated(10).trimmed(), 1,
+            metrics.horizontalAdvance(sentence.repeated(10).trimmed()),
+            metrics.horizontalAdvance(sentence.repeated(10).trimmed())},
+        // A part ends at the first space past its length, a word later at most.
+        {"a paragraph of four parts", paragraph, 4, 0.98 * partWidth, 1.02 * partWidth + 12 * metrics.maxWidth()},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ChatTextView view;
+        view.setContent({test.text, {}}, look);
+        const int wide = 16 * static_cast<int>(partWidth);
+        view.resize(wide, 100);
+        const int lines = static_cast<int>(std::lround(view.heightForWidth(wide) / (metrics.height() + look.lineSpacing)));
+        EXPECT_EQ(lines, test.lines);
+        // Laid out, a line measures a point or two off its font's sum.
+        EXPECT_GE(view.naturalWidth(), test.least - 2);
+        EXPECT_LE(view.naturalWidth(), test.most + 2);
+
+        // Dragged from the first character to past the last: all of it.
+        view.resize(300, view.heightForWidth(300));
+        const auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, view.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(&view, &event);
+        };
+        mouse(QEvent::MouseButtonPress, QPointF(0, 1), Qt::LeftButton);
+        mouse(QEvent::MouseMove, QPointF(view.width() - 1, view.height() - 1), Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, QPointF(view.width() - 1, view.height() - 1), Qt::NoButton);
+        EXPECT_EQ(view.selectedText(), test.text);
+    }
 }
 
 // The region a shown widget was last asked to paint.

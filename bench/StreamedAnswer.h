@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+namespace nemi::bench {
+
+// A long answer as an agent writes one: paragraphs of prose with strong
+// words, inline code and links, a fenced code block every few of them.
+inline QString longAnswer(qsizetype length)
+{
+    const QString paragraph = QStringLiteral(
+        "I looked through **the project folder** and found that `build.sh` still points at the old "
+        "toolchain, so the release step picks up the wrong compiler. The fix is small: set `CC` and "
+        "`CXX` before the configure step, then run it again. See [the notes](https://example.org/notes) "
+        "for why the cache has to be cleared as well, or the old flags stay in place.\n\n");
+    const QString code = QStringLiteral(
+        "```sh\nexport CC=gcc-12\nexport CXX=g++-12\nrm -rf build/release\ncmake -S . -B build/release -G Ninja\n"
+        "cmake --build build/release -j3\nctest --test-dir build/release --output-on-failure\n```\n\n");
+    QString answer;
+    answer.reserve(length + paragraph.size());
+    for (int index = 0; answer.size() < length; ++index) {
+        answer += index % 6 == 5 ? code : paragraph;
+    }
+    answer.truncate(length);
+    return answer;
+}
+
+// The answer cut into pieces of about forty words, as a model streams them.
+inline std::vector<QString> answerPieces(qsizetype length, qsizetype pieceLength = 240)
+{
+    const QString answer = longAnswer(length);
+    std::vector<QString> pieces;
+    for (qsizetype from = 0; from < answer.size(); from += pieceLength) {
+        pieces.push_back(answer.mid(from, pieceLength));
+    }
+    return pieces;
+}
+
+inline double residentMB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Streams an answer piece by piece, each one given to the chat and the event
+// loop run until what it made dirty is painted: the time per piece in the
+// first and the last tenth of the answer (the median of each), how much
+// later the end costs than the start, the longest the GUI thread was held
+// by one piece, and the resident memory the answer added.
+inline void streamAnswer(benchmark::State& state, const std::vector<QString>& pieces,
+    const std::function<void(const QString&)>& give)
+{
+    using Clock = std::chrono::steady_clock;
+    const double before = residentMB();
+    std::vector<double> times;
+    times.reserve(pieces.size());
+    for (auto _ : state) {
+        for (const QString& piece : pieces) {
+            const Clock::time_point start = Clock::now();
+            give(piece);
+            QCoreApplication::processEvents();
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+    }
+    const double after = residentMB();
+    const auto median = [](std::vector<double> part) {
+        std::ranges::sort(part);
+        return part.empty() ? 0.0 : part[part.size() / 2];
+    };
+    const std::size_t tenth = std::max<std::size_t>(1, times.size() / 10);
+    const double start = median({times.begin(), times.begin() + static_cast<std::ptrdiff_t>(tenth)});
+    const double end = median({times.end() - static_cast<std::ptrdiff_t>(tenth), times.end()});
+    state.counters["pieces"] = static_cast<double>(times.size());
+    state.counters["start ms"] = start;
+    state.counters["end ms"] = end;
+    state.counters["end/start"] = start > 0 ? end / start : 0;
+    state.counters["longest ms"] = times.empty() ? 0 : *std::ranges::max_element(times);
+    state.counters["added MB"] = after - before;
+}
+
+} // namespace nemi::bench

@@ -1,0 +1,141 @@
+// A long answer must never freeze the program: 1 MB streamed into the open
+// Chats tab is shown whole while the GUI thread keeps its time and the
+// program's memory grows with the text, not many times over it.
+
+#include "app/LiveApp.h"
+#include "chat/ConversationStore.h"
+#include "ui/chat/ReplyText.h"
+#include "ui/design/NemiPillField.h"
+#include "ui/home/ChatTranscriptView.h"
+#include "ui/home/ChatsDetail.h"
+#include "ui/home/ComposerArea.h"
+#include "ui/home/HomeWindowController.h"
+#include "ui/home/MessageRow.h"
+
+#include "support/program/GuiTimerWatch.h"
+#include "support/program/ProgramTest.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+namespace nemi {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The longest the GUI thread may keep a timer waiting while the answer comes.
+constexpr auto answerMostLate = 250ms;
+// What the program may grow by with a 1 MB answer shown: the text is held a
+// few times over (the service's frames, the chat's store, the shown text and
+// its layout), about 70 MB in a release build. The address sanitizer keeps
+// up to 256 MB of freed memory aside and shadows what is in use.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double answerMostGrowthMB = 640;
+#else
+constexpr double answerMostGrowthMB = 160;
+#endif
+
+double programResidentMB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// An answer as an agent writes a long one: paragraphs of prose with strong
+// words, inline code and links, and a fenced code block every few of them.
+QString writtenAnswer(qsizetype length)
+{
+    const QString paragraph = QStringLiteral(
+        "I looked through **the project folder** and found that `build.sh` still points at the old "
+        "toolchain, so the release step picks up the wrong compiler. See [the notes](https://example.org/notes) "
+        "for why the cache has to be cleared as well.\n\n");
+    const QString code = QStringLiteral("```sh\nexport CC=gcc-12\nrm -rf build/release\ncmake -S . -B build/release\n```\n\n");
+    QString answer;
+    for (int index = 0; answer.size() < length; ++index) {
+        answer += index % 6 == 5 ? code : paragraph;
+    }
+    answer.truncate(length);
+    return answer.trimmed();
+}
+
+class MegabyteAnswerProgramTest : public test::ProgramTest {};
+
+// 1 MB in pieces of 2 KB, sent at once, then the whole text: the Chats tab
+// ends up showing all of it, a timer on the GUI thread is never kept waiting
+// long, and the program's resident memory stays within the bound above.
+TEST_F(MegabyteAnswerProgramTest, AMegabyteAnswerIsShownWholeInTheChatsTabWhileTheGuiKeepsTime)
+{
+    const std::unique_ptr<LiveApp> launched = launchConnected(QStringLiteral("tok-long"));
+    ASSERT_TRUE(launched);
+    LiveApp& app = *launched;
+    HomeWindow* window = shownHomeWindow(app, HomeTab::chats);
+    ASSERT_TRUE(window);
+    auto* chats = window->findChild<ChatsDetail*>();
+    ASSERT_TRUE(chats);
+    QWidget* field = chats->composerArea().field().editor();
+    field->setFocus();
+    const QString prompt = QStringLiteral("Why does the release build fail?");
+    QTest::keyClicks(field, prompt);
+    QTest::keyClick(field, Qt::Key_Return);
+    QString task;
+    ASSERT_TRUE(processEventsUntil([&] {
+        task = agent->startedTask(prompt).value_or(QString());
+        return !task.isEmpty();
+    })) << "no task.start with the prompt";
+    // A frame of the task, of a type, with one field of text.
+    const auto send = [&](const QString& type, const QString& key, const QString& value) {
+        const QJsonObject frame{{QStringLiteral("v"), 1}, {QStringLiteral("type"), type},
+            {QStringLiteral("task"), task}, {key, value}};
+        agent->sendText(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+    };
+    send(QStringLiteral("agent.state"), QStringLiteral("state"), QStringLiteral("working"));
+    send(QStringLiteral("agent.conversation"), QStringLiteral("conversation"), QStringLiteral("c1"));
+    ASSERT_TRUE(processEventsUntil([&] { return app.conversations().currentConversationID() == u"c1"; }));
+
+    // The answer's row in the Chats tab, once it shows.
+    const auto shown = [&]() -> QString {
+        const std::vector<ChatMessage>& messages = app.conversations().currentMessageList();
+        MessageRow* row = messages.empty() ? nullptr : chats->transcript().messageRow(messages.back().id);
+        return row && row->reply() ? row->reply()->text() : QString();
+    };
+    const QString delta = QStringLiteral("delta");
+    const QString message = QStringLiteral("agent.message");
+    send(message, delta, QStringLiteral("Here is what I found. "));
+    ASSERT_TRUE(processEventsUntil([&] { return !shown().isEmpty(); })) << "the answer is not shown";
+
+    const QString answer = QStringLiteral("Here is what I found. ") + writtenAnswer(1024 * 1024);
+    const double before = programResidentMB();
+    const test::GuiTimerWatch watch;
+    constexpr qsizetype pieceLength = 2048;
+    for (qsizetype from = 22; from < answer.size(); from += pieceLength) {
+        send(message, delta, answer.mid(from, pieceLength));
+    }
+    send(message, QStringLiteral("text"), answer);
+    EXPECT_TRUE(processEventsUntil([&] { return shown() == answer; }, 120000))
+        << "shows " << shown().size() << " of " << answer.size() << " characters";
+    // The last paint and any work it left.
+    processEventsUntil([] { return false; }, 500);
+    const double grown = programResidentMB() - before;
+
+    EXPECT_LE(watch.worstLateness(), answerMostLate);
+    EXPECT_LE(grown, answerMostGrowthMB);
+    RecordProperty("grown MB", std::to_string(grown));
+    RecordProperty("worst late ms", std::to_string(watch.worstLateness().count()));
+    std::cout << "grew " << grown << " MB; GUI timer late at worst " << watch.worstLateness().count() << " ms\n";
+    keepInBothSchemes(app, QStringLiteral("chats-long-answer"));
+}
+
+} // namespace
+} // namespace nemi
