@@ -156,6 +156,7 @@ void ChatTranscriptView::measure(Entry& entry)
         if (!row) {
             if (!measurer_) {
                 measurer_ = std::make_unique<MessageRow>(design_, copy_, locale_);
+                watchGrowth(*measurer_);
             }
             row = measurer_.get();
             row->resize(width, row->height());
@@ -185,6 +186,7 @@ QWidget* ChatTranscriptView::make(const Entry& entry)
             row->setParent(viewport());
         } else {
             row = new MessageRow(design_, copy_, locale_, viewport());
+            watchGrowth(*row);
         }
         row->resize(columnWidth(), entry.height);
         row->setInputs(*entry.message);
@@ -195,6 +197,24 @@ QWidget* ChatTranscriptView::make(const Entry& entry)
         static_cast<MessageRow*>(widget)->appear();
     }
     return widget;
+}
+
+void ChatTranscriptView::watchGrowth(MessageRow& row)
+{
+    // The row's height is measured again; a chat that was at its bottom
+    // follows the text down.
+    connect(&row, &MessageRow::grew, this, [this, &row] {
+        const auto found = std::ranges::find(entries_, row.inputs().message.id, &Entry::id);
+        if (found == entries_.end()) {
+            return;
+        }
+        const bool following = atBottom();
+        found->height = -1;
+        place();
+        if (following) {
+            scrollToBottom(false);
+        }
+    });
 }
 
 void ChatTranscriptView::place()
