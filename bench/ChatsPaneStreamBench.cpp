@@ -48,9 +48,13 @@ void answerIntoPane(benchmark::State& state, const std::vector<QString>& pieces)
     ChatsDetail& pane = chat.pane();
     showPane(pane);
     bench::streamAnswer(state, pieces,
-        [&](const QString& piece) { store.agentMessage(QStringLiteral("now"), std::nullopt, piece); });
+        [&](const QString& piece) { store.agentMessage(QStringLiteral("now"), std::nullopt, piece); },
+        [&] {
+            MessageRow* row = pane.transcript().messageRow(store.currentMessageList().back().id);
+            return !row || !row->reply() || row->reply()->showsAll();
+        });
     MessageRow* row = pane.transcript().messageRow(store.currentMessageList().back().id);
-    if (!row || !row->reply() || !row->reply()->text().trimmed().endsWith(pieces.back().trimmed())) {
+    if (!row || !row->reply() || !row->reply()->shownText().trimmed().endsWith(pieces.back().trimmed())) {
         state.SkipWithError("the answer's end is not shown");
     }
 }
