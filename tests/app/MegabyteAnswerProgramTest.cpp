@@ -174,6 +174,13 @@ TEST_F(MegabyteAnswerProgramTest, AMegabyteInOnePieceIsShownInStepsWhileTheGuiKe
     const test::GuiTimerWatch watch;
     send(message, delta, answer.sliced(opening.size()));
     expectShownInTime(answer, watch, before);
+    // Each step measured the row again: it is as tall as all of the text,
+    // and the chat, at its bottom before, still shows its end.
+    const std::vector<ChatMessage>& messages = launched_->conversations().currentMessageList();
+    MessageRow* row = chats_->transcript().messageRow(messages.back().id);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->height(), row->heightForWidth(row->width()));
+    EXPECT_TRUE(chats_->transcript().atBottom());
 }
 
 } // namespace
