@@ -5,6 +5,7 @@
 #include "ui/design/NemiScroll.h"
 #include "ui/home/DaySeparator.h"
 
+#include <QPointer>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -202,9 +203,13 @@ QWidget* ChatTranscriptView::make(const Entry& entry)
 void ChatTranscriptView::watchGrowth(MessageRow& row)
 {
     // The row's height is measured again; a chat that was at its bottom
-    // follows the text down.
-    connect(&row, &MessageRow::grew, this, [this, &row] {
-        const auto found = std::ranges::find(entries_, row.inputs().message.id, &Entry::id);
+    // follows the text down. Queued: placing the rows may let go of this
+    // one, which must not happen while it is still saying it grew.
+    connect(&row, &MessageRow::grew, this, [this, grown = QPointer<MessageRow>(&row)] {
+        if (!grown) {
+            return;
+        }
+        const auto found = std::ranges::find(entries_, grown->inputs().message.id, &Entry::id);
         if (found == entries_.end()) {
             return;
         }
@@ -214,7 +219,7 @@ void ChatTranscriptView::watchGrowth(MessageRow& row)
         if (following) {
             scrollToBottom(false);
         }
-    });
+    }, Qt::QueuedConnection);
 }
 
 void ChatTranscriptView::place()
