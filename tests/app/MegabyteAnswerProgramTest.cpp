@@ -181,6 +181,7 @@ TEST_F(MegabyteAnswerProgramTest, AMegabyteInOnePieceIsShownInStepsWhileTheGuiKe
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->height(), row->heightForWidth(row->width()));
     EXPECT_TRUE(chats_->transcript().atBottom());
+    keepInBothSchemes(*launched_, QStringLiteral("chats-one-piece-answer"));
 }
 
 } // namespace
