@@ -45,10 +45,10 @@ void openBar(test::ChatBarHarness& chat)
     QCoreApplication::processEvents();
 }
 
-// The last shown answer's text.
-const QString& shownAnswer(test::ChatBarHarness& chat)
+// The last answer's reply.
+const ReplyText& lastReply(test::ChatBarHarness& chat)
 {
-    return chat.bar().view()->surface().transcript()->rowViews().back()->reply()->text();
+    return *chat.bar().view()->surface().transcript()->rowViews().back()->reply();
 }
 
 void answerIntoChat(benchmark::State& state, const std::vector<QString>& pieces)
@@ -61,8 +61,9 @@ void answerIntoChat(benchmark::State& state, const std::vector<QString>& pieces)
     store.agentMessage(QStringLiteral("now"), std::nullopt, QStringLiteral("Here "));
     openBar(chat);
     bench::streamAnswer(state, pieces,
-        [&](const QString& piece) { store.agentMessage(QStringLiteral("now"), std::nullopt, piece); });
-    if (!shownAnswer(chat).trimmed().endsWith(pieces.back().trimmed())) {
+        [&](const QString& piece) { store.agentMessage(QStringLiteral("now"), std::nullopt, piece); },
+        [&] { return lastReply(chat).showsAll(); });
+    if (!lastReply(chat).shownText().trimmed().endsWith(pieces.back().trimmed())) {
         state.SkipWithError("the answer's end is not shown");
     }
 }

@@ -48,9 +48,13 @@ void answerIntoPane(benchmark::State& state, const std::vector<QString>& pieces)
     ChatsDetail& pane = chat.pane();
     showPane(pane);
     bench::streamAnswer(state, pieces,
-        [&](const QString& piece) { store.agentMessage(QStringLiteral("now"), std::nullopt, piece); });
+        [&](const QString& piece) { store.agentMessage(QStringLiteral("now"), std::nullopt, piece); },
+        [&] {
+            MessageRow* row = pane.transcript().messageRow(store.currentMessageList().back().id);
+            return !row || !row->reply() || row->reply()->showsAll();
+        });
     MessageRow* row = pane.transcript().messageRow(store.currentMessageList().back().id);
-    if (!row || !row->reply() || !row->reply()->text().trimmed().endsWith(pieces.back().trimmed())) {
+    if (!row || !row->reply() || !row->reply()->shownText().trimmed().endsWith(pieces.back().trimmed())) {
         state.SkipWithError("the answer's end is not shown");
     }
 }
@@ -67,8 +71,9 @@ void onePieceIntoPane(benchmark::State& state)
 }
 BENCHMARK(onePieceIntoPane)->Arg(1024)->ArgName("KB")->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The pane shown on a chat whose finished answer is this long, to its first
-// paint.
+// The pane shown on a chat whose finished answer is this long: the time to
+// its first paint, and to the turn that exposed it (a reply shown in steps
+// may take a few of those turns meanwhile).
 void openPaneOnAnswer(benchmark::State& state)
 {
     test::ChatsPaneHarness chat;
@@ -79,9 +84,19 @@ void openPaneOnAnswer(benchmark::State& state)
     store.taskStarted(QStringLiteral("now"), QStringLiteral("Why does the release build fail?"), conversation);
     store.agentMessage(QStringLiteral("now"), bench::longAnswer(state.range(0) * 1024), std::nullopt);
     ChatsDetail& pane = chat.pane();
+    test::PaintCount painted;
+    pane.installEventFilter(&painted);
+    double firstPaint = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        pane.show();
+        while (painted.paints == 0) {
+            QCoreApplication::processEvents();
+        }
+        firstPaint = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         showPane(pane);
     }
+    state.counters["first paint ms"] = firstPaint;
 }
 BENCHMARK(openPaneOnAnswer)->Arg(2)->Arg(256)->ArgName("KB")->Unit(benchmark::kMillisecond)->Iterations(1);
 

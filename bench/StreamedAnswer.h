@@ -60,21 +60,36 @@ inline double residentMB()
 // loop run until what it made dirty is painted: the time per piece in the
 // first and the last tenth of the answer (the median of each), how much
 // later the end costs than the start, the longest the GUI thread was held
-// by one piece, and the resident memory the answer added.
+// in one turn of the event loop, the time until the whole answer was shown,
+// and the resident memory the answer added. A piece the chat shows in steps
+// is followed turn by turn until shown tells it is all there.
 inline void streamAnswer(benchmark::State& state, const std::vector<QString>& pieces,
-    const std::function<void(const QString&)>& give)
+    const std::function<void(const QString&)>& give, const std::function<bool()>& shown)
 {
     using Clock = std::chrono::steady_clock;
+    const auto since = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
     const double before = residentMB();
     std::vector<double> times;
     times.reserve(pieces.size());
+    double longest = 0;
+    double total = 0;
     for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
         for (const QString& piece : pieces) {
             const Clock::time_point start = Clock::now();
             give(piece);
             QCoreApplication::processEvents();
-            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            times.push_back(since(start));
+            longest = std::max(longest, times.back());
+            while (!shown()) {
+                const Clock::time_point turn = Clock::now();
+                QCoreApplication::processEvents();
+                longest = std::max(longest, since(turn));
+            }
         }
+        total = since(begin);
     }
     const double after = residentMB();
     const auto median = [](std::vector<double> part) {
@@ -88,7 +103,8 @@ inline void streamAnswer(benchmark::State& state, const std::vector<QString>& pi
     state.counters["start ms"] = start;
     state.counters["end ms"] = end;
     state.counters["end/start"] = start > 0 ? end / start : 0;
-    state.counters["longest ms"] = times.empty() ? 0 : *std::ranges::max_element(times);
+    state.counters["longest ms"] = longest;
+    state.counters["shown ms"] = total;
     state.counters["added MB"] = after - before;
 }
 

@@ -70,71 +70,118 @@ QString writtenAnswer(qsizetype length)
     return answer.trimmed();
 }
 
-class MegabyteAnswerProgramTest : public test::ProgramTest {};
+class MegabyteAnswerProgramTest : public test::ProgramTest {
+protected:
+    // Signs in to the stand-in with the home window on the Chats tab, asks
+    // from its composer and starts the answer with a few words; false when
+    // any of it did not come.
+    bool startAnswer()
+    {
+        launched_ = launchConnected(QStringLiteral("tok-long"));
+        if (!launched_) {
+            return false;
+        }
+        HomeWindow* window = shownHomeWindow(*launched_, HomeTab::chats);
+        chats_ = window ? window->findChild<ChatsDetail*>() : nullptr;
+        if (!chats_) {
+            return false;
+        }
+        QWidget* field = chats_->composerArea().field().editor();
+        field->setFocus();
+        const QString prompt = QStringLiteral("Why does the release build fail?");
+        QTest::keyClicks(field, prompt);
+        QTest::keyClick(field, Qt::Key_Return);
+        if (!processEventsUntil([&] {
+                task_ = agent->startedTask(prompt).value_or(QString());
+                return !task_.isEmpty();
+            })) {
+            return false;
+        }
+        send(QStringLiteral("agent.state"), QStringLiteral("state"), QStringLiteral("working"));
+        send(QStringLiteral("agent.conversation"), QStringLiteral("conversation"), QStringLiteral("c1"));
+        if (!processEventsUntil([&] { return launched_->conversations().currentConversationID() == u"c1"; })) {
+            return false;
+        }
+        send(message, delta, opening);
+        return processEventsUntil([&] { return !shown().isEmpty(); });
+    }
+
+    // A frame of the task, of a type, with one field of text.
+    void send(const QString& type, const QString& key, const QString& value)
+    {
+        const QJsonObject frame{{QStringLiteral("v"), 1}, {QStringLiteral("type"), type},
+            {QStringLiteral("task"), task_}, {key, value}};
+        agent->sendText(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+    }
+
+    // What the answer's row in the Chats tab has laid out and shows.
+    QString shown() const
+    {
+        const std::vector<ChatMessage>& messages = launched_->conversations().currentMessageList();
+        MessageRow* row = messages.empty() ? nullptr : chats_->transcript().messageRow(messages.back().id);
+        return row && row->reply() ? row->reply()->shownText() : QString();
+    }
+
+    // Waits for the whole answer on screen and its last paint, then checks
+    // the GUI timer and the memory the answer added.
+    void expectShownInTime(const QString& answer, const test::GuiTimerWatch& watch, double before)
+    {
+        EXPECT_TRUE(processEventsUntil([&] { return shown() == answer; }, 120000))
+            << "shows " << shown().size() << " of " << answer.size() << " characters";
+        // The last paint and any work it left.
+        processEventsUntil([] { return false; }, 500);
+        const double grown = programResidentMB() - before;
+        EXPECT_LE(watch.worstLateness(), answerMostLate);
+        EXPECT_LE(grown, answerMostGrowthMB);
+        RecordProperty("grown MB", std::to_string(grown));
+        RecordProperty("worst late ms", std::to_string(watch.worstLateness().count()));
+        std::cout << "grew " << grown << " MB; GUI timer late at worst " << watch.worstLateness().count() << " ms\n";
+    }
+
+    const QString message = QStringLiteral("agent.message");
+    const QString delta = QStringLiteral("delta");
+    const QString opening = QStringLiteral("Here is what I found. ");
+    std::unique_ptr<LiveApp> launched_;
+    ChatsDetail* chats_ = nullptr;
+    QString task_;
+};
 
 // 1 MB in pieces of 2 KB, sent at once, then the whole text: the Chats tab
 // ends up showing all of it, a timer on the GUI thread is never kept waiting
 // long, and the program's resident memory stays within the bound above.
 TEST_F(MegabyteAnswerProgramTest, AMegabyteAnswerIsShownWholeInTheChatsTabWhileTheGuiKeepsTime)
 {
-    const std::unique_ptr<LiveApp> launched = launchConnected(QStringLiteral("tok-long"));
-    ASSERT_TRUE(launched);
-    LiveApp& app = *launched;
-    HomeWindow* window = shownHomeWindow(app, HomeTab::chats);
-    ASSERT_TRUE(window);
-    auto* chats = window->findChild<ChatsDetail*>();
-    ASSERT_TRUE(chats);
-    QWidget* field = chats->composerArea().field().editor();
-    field->setFocus();
-    const QString prompt = QStringLiteral("Why does the release build fail?");
-    QTest::keyClicks(field, prompt);
-    QTest::keyClick(field, Qt::Key_Return);
-    QString task;
-    ASSERT_TRUE(processEventsUntil([&] {
-        task = agent->startedTask(prompt).value_or(QString());
-        return !task.isEmpty();
-    })) << "no task.start with the prompt";
-    // A frame of the task, of a type, with one field of text.
-    const auto send = [&](const QString& type, const QString& key, const QString& value) {
-        const QJsonObject frame{{QStringLiteral("v"), 1}, {QStringLiteral("type"), type},
-            {QStringLiteral("task"), task}, {key, value}};
-        agent->sendText(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
-    };
-    send(QStringLiteral("agent.state"), QStringLiteral("state"), QStringLiteral("working"));
-    send(QStringLiteral("agent.conversation"), QStringLiteral("conversation"), QStringLiteral("c1"));
-    ASSERT_TRUE(processEventsUntil([&] { return app.conversations().currentConversationID() == u"c1"; }));
-
-    // The answer's row in the Chats tab, once it shows.
-    const auto shown = [&]() -> QString {
-        const std::vector<ChatMessage>& messages = app.conversations().currentMessageList();
-        MessageRow* row = messages.empty() ? nullptr : chats->transcript().messageRow(messages.back().id);
-        return row && row->reply() ? row->reply()->text() : QString();
-    };
-    const QString delta = QStringLiteral("delta");
-    const QString message = QStringLiteral("agent.message");
-    send(message, delta, QStringLiteral("Here is what I found. "));
-    ASSERT_TRUE(processEventsUntil([&] { return !shown().isEmpty(); })) << "the answer is not shown";
-
-    const QString answer = QStringLiteral("Here is what I found. ") + writtenAnswer(1024 * 1024);
+    ASSERT_TRUE(startAnswer()) << "the answer did not start in the Chats tab";
+    const QString answer = opening + writtenAnswer(1024 * 1024);
     const double before = programResidentMB();
     const test::GuiTimerWatch watch;
     constexpr qsizetype pieceLength = 2048;
-    for (qsizetype from = 22; from < answer.size(); from += pieceLength) {
+    for (qsizetype from = opening.size(); from < answer.size(); from += pieceLength) {
         send(message, delta, answer.mid(from, pieceLength));
     }
     send(message, QStringLiteral("text"), answer);
-    EXPECT_TRUE(processEventsUntil([&] { return shown() == answer; }, 120000))
-        << "shows " << shown().size() << " of " << answer.size() << " characters";
-    // The last paint and any work it left.
-    processEventsUntil([] { return false; }, 500);
-    const double grown = programResidentMB() - before;
+    expectShownInTime(answer, watch, before);
+    keepInBothSchemes(*launched_, QStringLiteral("chats-long-answer"));
+}
 
-    EXPECT_LE(watch.worstLateness(), answerMostLate);
-    EXPECT_LE(grown, answerMostGrowthMB);
-    RecordProperty("grown MB", std::to_string(grown));
-    RecordProperty("worst late ms", std::to_string(watch.worstLateness().count()));
-    std::cout << "grew " << grown << " MB; GUI timer late at worst " << watch.worstLateness().count() << " ms\n";
-    keepInBothSchemes(app, QStringLiteral("chats-long-answer"));
+// The same megabyte as one piece: it is laid out in steps across turns of
+// the event loop, never in one go, and still ends up shown whole.
+TEST_F(MegabyteAnswerProgramTest, AMegabyteInOnePieceIsShownInStepsWhileTheGuiKeepsTime)
+{
+    ASSERT_TRUE(startAnswer()) << "the answer did not start in the Chats tab";
+    const QString answer = opening + writtenAnswer(1024 * 1024);
+    const double before = programResidentMB();
+    const test::GuiTimerWatch watch;
+    send(message, delta, answer.sliced(opening.size()));
+    expectShownInTime(answer, watch, before);
+    // Each step measured the row again: it is as tall as all of the text,
+    // and the chat, at its bottom before, still shows its end.
+    const std::vector<ChatMessage>& messages = launched_->conversations().currentMessageList();
+    MessageRow* row = chats_->transcript().messageRow(messages.back().id);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->height(), row->heightForWidth(row->width()));
+    EXPECT_TRUE(chats_->transcript().atBottom());
+    keepInBothSchemes(*launched_, QStringLiteral("chats-one-piece-answer"));
 }
 
 } // namespace

@@ -71,6 +71,7 @@ void ChatBarCardFrame::setRows(
     if (!scroller_) {
         transcript_ = new TranscriptView(design_);
         scroller_ = new FittingScroll(design_, transcript_, parts_);
+        connect(transcript_, &TranscriptView::grew, scroller_, &FittingScroll::grown);
         drag_->alsoFrom(*scroller_->viewport());
         scroller_->show();
     }

@@ -52,6 +52,12 @@ void FittingScroll::refit()
     pinned_ = false;
 }
 
+void FittingScroll::grown()
+{
+    pinned_ = true;
+    refit();
+}
+
 void FittingScroll::resizeEvent(QResizeEvent* event)
 {
     // A hidden scroller learns its viewport's size only as it shows: the

@@ -29,6 +29,9 @@ public:
     void setChangeToken(const QString& token);
     // Lays the content out at the current width; call after it changed.
     void refit();
+    // The content grew on its own: laid out again and followed to the
+    // bottom, as a new token would.
+    void grown();
 
     bool atBottom() const;
 

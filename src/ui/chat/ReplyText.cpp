@@ -6,8 +6,10 @@
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiFonts.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace nemi {
@@ -18,6 +20,13 @@ constexpr int blockSpacing = 8;
 constexpr int wellPadding = 12;
 constexpr double wellCorner = 16;
 constexpr std::chrono::milliseconds blinkHalf{500};
+// The most one turn of the event loop spends showing a text, past its first
+// stretch: a frame, so a huge piece never keeps the GUI thread from paints
+// and input.
+constexpr std::chrono::milliseconds stepBudget{16};
+// The text shown at a time within a step: about one paragraph part, so each
+// stretch lays out about as much as a streamed piece at most.
+constexpr qsizetype stepLength = ChatTextView::partLength;
 
 // Code in a sunken, rounded well edged with the hairline, wrapped to its width.
 class CodeWell final : public CodeWellView {
@@ -97,7 +106,14 @@ ReplyText::ReplyText(const DesignContext& design, QWidget* parent, CodeWellMaker
     , makeWell_(std::move(makeWell))
     , prose_(proseLook(design))
     , code_(codeLook(design))
+    , stepping_(new QTimer(this))
 {
+    stepping_->setSingleShot(true);
+    stepping_->setInterval(0);
+    connect(stepping_, &QTimer::timeout, this, [this] {
+        showMore();
+        Q_EMIT grew();
+    });
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -159,9 +175,39 @@ bool ReplyText::setText(const QString& text, bool streaming)
     if (text == text_ && streaming == streaming_) {
         return false;
     }
+    // What is shown and still holds stays: the text goes on from there.
+    const qsizetype most = std::min(shownLength_, text.size());
+    shownLength_ = std::mismatch(text_.begin(), text_.begin() + most, text.begin()).first - text_.begin();
     text_ = text;
     streaming_ = streaming;
-    const std::vector<ChatBlock> parsed = cutting_.blocks(text);
+    showMore();
+    return true;
+}
+
+void ReplyText::showMore()
+{
+    QElapsedTimer spent;
+    spent.start();
+    do {
+        shownLength_ = std::min(text_.size(), shownLength_ + stepLength);
+        // Never half of a surrogate pair.
+        if (shownLength_ < text_.size() && text_[shownLength_ - 1].isHighSurrogate()) {
+            ++shownLength_;
+        }
+        showBlocks();
+    } while (shownLength_ < text_.size() && !spent.hasExpired(stepBudget.count()));
+    applyCaret();
+    layOut();
+    if (showsAll()) {
+        stepping_->stop();
+    } else {
+        stepping_->start();
+    }
+}
+
+void ReplyText::showBlocks()
+{
+    const std::vector<ChatBlock> parsed = cutting_.blocks(text_.first(shownLength_));
     for (std::size_t index = 0; index < parsed.size(); ++index) {
         if (index < blocks_.size() && blocks_[index].source == parsed[index]) {
             continue;
@@ -182,9 +228,6 @@ bool ReplyText::setText(const QString& text, bool streaming)
         delete blocks_.back().view;
         blocks_.pop_back();
     }
-    applyCaret();
-    layOut();
-    return true;
 }
 
 ChatTextView* ReplyText::caretHolder() const

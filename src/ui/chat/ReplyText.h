@@ -7,6 +7,7 @@
 #include "ui/chat/ChatTextView.h"
 #include "ui/chat/CodeWellView.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -23,8 +24,12 @@ class DesignContext;
 // (steady under reduced motion, when the text stays selectable). A new text
 // that goes on from the last is cut and styled only from its last block's
 // last paragraph, and lays out again only the blocks that changed, so a
-// streamed piece costs about what it brought, not the whole answer. Used by
-// the chat bar and the Chats tab.
+// streamed piece costs about what it brought, not the whole answer. A text
+// that brings more than a turn of the event loop can lay out is shown in
+// steps: each turn adds a bounded stretch to what is shown, as if it had
+// been streamed, until the whole text is; grew() tells the row after each
+// step, so a huge piece never holds the GUI thread. Used by the chat bar and
+// the Chats tab.
 class ReplyText final : public FlowingWidget {
     Q_OBJECT
 
@@ -36,6 +41,10 @@ public:
     // False when the text and flag are what they were: nothing is done.
     bool setText(const QString& text, bool streaming);
     const QString& text() const { return text_; }
+    // What is laid out and shown so far: the text, or its start while the
+    // rest is still being shown in steps.
+    QString shownText() const { return text_.first(shownLength_); }
+    bool showsAll() const { return shownLength_ == text_.size(); }
 
     // The prose view that shows the caret, if any.
     ChatTextView* caretHolder() const;
@@ -48,6 +57,11 @@ public:
     static ChatTextView::Look codeLook(const DesignContext& design);
 
     int heightForWidth(int width) const override;
+
+Q_SIGNALS:
+    // More of the text was shown in a later turn of the event loop: the
+    // reply is taller now.
+    void grew();
 
 protected:
     void layOut() override;
@@ -67,18 +81,24 @@ private:
     Block make(const ChatBlock& source);
     void fill(Block& block);
     static int heightOf(const Block& block, int width);
+    // Shows more of the text, about as much as a turn can lay out.
+    void showMore();
+    // Brings the blocks to the shown start of the text.
+    void showBlocks();
     void applyCaret();
     void scheduleBlink();
 
     const DesignContext& design_;
     CodeWellMaker makeWell_;
     QString text_;
+    qsizetype shownLength_ = 0;
     bool streaming_ = false;
     ChatBlockStream cutting_;
     ProseStyler styling_;
     std::vector<Block> blocks_;
     ChatTextView::Look prose_;
     ChatTextView::Look code_;
+    QTimer* stepping_;
     std::optional<Timers::Token> blink_;
 };
 

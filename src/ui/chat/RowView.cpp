@@ -109,6 +109,10 @@ bool RowView::setRow(const ChatBarRow& row, ChatBarActivity activity)
         }
         if (!reply_) {
             reply_ = new ReplyText(design_, this);
+            connect(reply_, &ReplyText::grew, this, [this] {
+                layOut();
+                Q_EMIT grew();
+            });
             reply_->show();
         }
         reply_->setText(row.text, row.isStreaming);

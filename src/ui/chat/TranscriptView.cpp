@@ -34,6 +34,7 @@ int TranscriptView::setRows(const std::vector<ChatBarRow>& rows, ChatBarActivity
             kept.erase(found);
         } else {
             view = new RowView(design_, this);
+            connect(view, &RowView::grew, this, [this, view] { rowGrew(view); });
             view->show();
             if (animated) {
                 EntranceMotion::bringIn(design_, *view, NemiMotion::settle);
@@ -89,6 +90,20 @@ int TranscriptView::heightForWidth(int width) const
         height += spacing * static_cast<int>(views_.size() - 1);
     }
     return height;
+}
+
+void TranscriptView::rowGrew(const RowView* view)
+{
+    const auto found = std::ranges::find(views_, view);
+    if (found == views_.end()) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(found - views_.begin());
+    for (auto& [width, heights] : heights_) {
+        heights[index] = -1;
+    }
+    layOut();
+    Q_EMIT grew();
 }
 
 void TranscriptView::resizeEvent(QResizeEvent* event)

@@ -35,11 +35,16 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
+Q_SIGNALS:
+    // A row grew on its own, its text shown in steps: taller now.
+    void grew();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void layOut();
+    void rowGrew(const RowView* view);
 
     const DesignContext& design_;
     std::vector<RowView*> views_;

@@ -5,6 +5,7 @@
 #include "ui/design/NemiScroll.h"
 #include "ui/home/DaySeparator.h"
 
+#include <QPointer>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -156,6 +157,7 @@ void ChatTranscriptView::measure(Entry& entry)
         if (!row) {
             if (!measurer_) {
                 measurer_ = std::make_unique<MessageRow>(design_, copy_, locale_);
+                watchGrowth(*measurer_);
             }
             row = measurer_.get();
             row->resize(width, row->height());
@@ -185,6 +187,7 @@ QWidget* ChatTranscriptView::make(const Entry& entry)
             row->setParent(viewport());
         } else {
             row = new MessageRow(design_, copy_, locale_, viewport());
+            watchGrowth(*row);
         }
         row->resize(columnWidth(), entry.height);
         row->setInputs(*entry.message);
@@ -195,6 +198,28 @@ QWidget* ChatTranscriptView::make(const Entry& entry)
         static_cast<MessageRow*>(widget)->appear();
     }
     return widget;
+}
+
+void ChatTranscriptView::watchGrowth(MessageRow& row)
+{
+    // The row's height is measured again; a chat that was at its bottom
+    // follows the text down. Queued: placing the rows may let go of this
+    // one, which must not happen while it is still saying it grew.
+    connect(&row, &MessageRow::grew, this, [this, grown = QPointer<MessageRow>(&row)] {
+        if (!grown) {
+            return;
+        }
+        const auto found = std::ranges::find(entries_, grown->inputs().message.id, &Entry::id);
+        if (found == entries_.end()) {
+            return;
+        }
+        const bool following = atBottom();
+        found->height = -1;
+        place();
+        if (following) {
+            scrollToBottom(false);
+        }
+    }, Qt::QueuedConnection);
 }
 
 void ChatTranscriptView::place()

@@ -89,6 +89,7 @@ private:
     static bool measuredFor(const Entry& entry);
     void measure(Entry& entry);
     QWidget* make(const Entry& entry);
+    void watchGrowth(MessageRow& row);
     void place();
     void scrollToBottom(bool animated);
     void settled();

@@ -173,6 +173,10 @@ void MessageRow::build()
             auto copy = [this](const QString& code) { copyText_(code); };
             reply_ = new ReplyText(design_, nullptr,
                 [this, copy](QWidget* parent) -> CodeWellView* { return new CodeWell(design_, copy, parent); });
+            connect(reply_, &ReplyText::grew, this, [this] {
+                layOut();
+                Q_EMIT grew();
+            });
             bubble_ = new NemiBubble(design_, NemiBubbleRole::nemi, reply_, this);
             copy_ = new NemiIconButton(
                 design_, QStringLiteral("doc.on.doc"), QStringLiteral("Copy message"), NemiPillRole::secondary, NemiPillSize::small, this);

@@ -90,6 +90,10 @@ public:
 
     int heightForWidth(int width) const override;
 
+Q_SIGNALS:
+    // The reply showed more of its text in a later turn: the row is taller.
+    void grew();
+
 protected:
     void layOut() override;
     void enterEvent(QEnterEvent* event) override;

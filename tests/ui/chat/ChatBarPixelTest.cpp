@@ -1,6 +1,7 @@
 // What the chat bar draws, read back from its pixels offscreen.
 
 #include "core/chat/ChatBarActivity.h"
+#include "core/chat/ChatBlocks.h"
 #include "core/design/NemiChipStyle.h"
 #include "core/design/NemiPillStyle.h"
 #include "ui/chat/ChatBarPanel.h"
@@ -22,6 +23,7 @@
 #include "support/design/PixelProbe.h"
 #include "ui/chat/ChatBarHarness.h"
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -504,6 +506,82 @@ TEST_F(ChatBarPixelTest, AStreamedPieceLaysOutOnlyItsOwnRow)
     EXPECT_EQ(views[1]->reply()->text(), QStringLiteral("Sure, where to?"));
     EXPECT_NE(views[0]->bubble(), nullptr);
     EXPECT_EQ(views[0]->accessibleName(), QStringLiteral("You: Plan a trip"));
+}
+
+// An answer far longer than a turn can lay out: paragraphs with styled words
+// and a code block every few of them.
+QString hugeAnswer(qsizetype length)
+{
+    const QString paragraph = QStringLiteral("Some words, then **strong ones** and `code` and *more* words. ").repeated(5)
+        + QStringLiteral("\n\n");
+    const QString code = QStringLiteral("```sh\nexport CC=gcc-12\ncmake -S . -B build\n```\n\n");
+    QString answer;
+    for (int index = 0; answer.size() < length; ++index) {
+        answer += index % 5 == 4 ? code : paragraph;
+    }
+    return answer;
+}
+
+// One piece of a quarter of a megabyte reaches the open bar: the start of it
+// shows at once and the rest in later turns, each step making the row taller
+// and the bar following it down, until every block of the text is shown.
+TEST_F(ChatBarPixelTest, AHugePieceIsShownInStepsUntilTheWholeTextIsAndTheBarFollowsIt)
+{
+    ConversationStore& store = chat.chats;
+    store.setCurrentConversationID(QStringLiteral("c1"));
+    store.taskStarted(QStringLiteral("now"), QStringLiteral("Why does the build fail?"), QStringLiteral("c1"));
+    store.agentMessage(QStringLiteral("now"), std::nullopt, QStringLiteral("Here "));
+    ChatBarSurface& surface = openSurface();
+    chat.bar().state().setExpanded(true);
+    chat.advance(1s);
+    const QString whole = QStringLiteral("Here ") + hugeAnswer(256 * 1024);
+
+    store.agentMessage(QStringLiteral("now"), std::nullopt, whole.sliced(5));
+    RowView* row = surface.transcript()->rowViews().back();
+    ReplyText* reply = row->reply();
+    ASSERT_NE(reply, nullptr);
+    EXPECT_FALSE(reply->showsAll()) << "not laid out in one go";
+    EXPECT_GT(reply->shownText().size(), 5);
+    EXPECT_TRUE(whole.startsWith(reply->shownText()));
+
+    int steps = 0;
+    int lastHeight = row->height();
+    bool shrank = false;
+    QObject::connect(reply, &ReplyText::grew, [&] {
+        ++steps;
+        shrank = shrank || row->height() < lastHeight;
+        lastHeight = row->height();
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (!reply->showsAll() && !waited.hasExpired(60000)) {
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(reply->shownText(), whole);
+    EXPECT_GT(steps, 1);
+    EXPECT_FALSE(shrank);
+    EXPECT_EQ(reply->blockCount(), ChatBlockStream().blocks(whole).size());
+    EXPECT_EQ(reply->caretHolder(), reply->blockView(reply->blockCount() - 1)) << "the caret ends the text";
+    // The row is as tall as all of it, and the bar shows its end.
+    EXPECT_EQ(row->height(), row->heightForWidth(row->width()));
+    auto* scroll = qobject_cast<FittingScroll*>(surface.transcript()->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(surface.transcript()->height(), surface.transcript()->heightForWidth(surface.transcript()->width()));
+    EXPECT_TRUE(scroll->atBottom());
+
+    // Another text in place of one still being shown: it is the one shown.
+    ReplyText replaced(chat.design.context);
+    replaced.resize(240, 10);
+    replaced.setText(whole, true);
+    const QString other = QStringLiteral("Another start. ") + hugeAnswer(128 * 1024);
+    replaced.setText(other, false);
+    waited.restart();
+    while (!replaced.showsAll() && !waited.hasExpired(60000)) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(replaced.shownText(), other);
+    EXPECT_EQ(replaced.blockCount(), ChatBlockStream().blocks(other).size());
+    EXPECT_EQ(replaced.caretHolder(), nullptr);
 }
 
 TEST_F(ChatBarPixelTest, ALongWordOfThePersonsLeavesRoomBeforeItsBubble)
