@@ -47,6 +47,17 @@ QImage picture(QWidget& widget)
     return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+// Runs the event loop until the reply shows the whole of its text: a long
+// one is shown in steps, as many as the machine's speed makes them.
+void showWhole(ReplyText& reply)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!reply.showsAll() && !waited.hasExpired(60000)) {
+        QCoreApplication::processEvents();
+    }
+}
+
 class ChatBarPixelTest : public ::testing::Test {
 protected:
     // Composited: the panel is translucent where nothing is drawn.
@@ -281,9 +292,11 @@ TEST_F(ChatBarPixelTest, AStreamedAnswerLooksAsItsWholeTextLaidOutAfresh)
             streamed.resize(240, streamed.heightForWidth(240));
         }
         streamed.setText(test.pieces.back(), test.streaming);
+        showWhole(streamed);
         ReplyText afresh(chat.design.context);
         afresh.resize(240, 10);
         afresh.setText(test.pieces.back(), test.streaming);
+        showWhole(afresh);
         ASSERT_EQ(streamed.heightForWidth(240), afresh.heightForWidth(240));
         streamed.resize(240, streamed.heightForWidth(240));
         afresh.resize(240, afresh.heightForWidth(240));
@@ -552,11 +565,7 @@ TEST_F(ChatBarPixelTest, AHugePieceIsShownInStepsUntilTheWholeTextIsAndTheBarFol
         shrank = shrank || row->height() < lastHeight;
         lastHeight = row->height();
     });
-    QElapsedTimer waited;
-    waited.start();
-    while (!reply->showsAll() && !waited.hasExpired(60000)) {
-        QCoreApplication::processEvents();
-    }
+    showWhole(*reply);
     ASSERT_EQ(reply->shownText(), whole);
     EXPECT_GT(steps, 1);
     EXPECT_FALSE(shrank);
@@ -575,10 +584,7 @@ TEST_F(ChatBarPixelTest, AHugePieceIsShownInStepsUntilTheWholeTextIsAndTheBarFol
     replaced.setText(whole, true);
     const QString other = QStringLiteral("Another start. ") + hugeAnswer(128 * 1024);
     replaced.setText(other, false);
-    waited.restart();
-    while (!replaced.showsAll() && !waited.hasExpired(60000)) {
-        QCoreApplication::processEvents();
-    }
+    showWhole(replaced);
     EXPECT_EQ(replaced.shownText(), other);
     EXPECT_EQ(replaced.blockCount(), ChatBlockStream().blocks(other).size());
     EXPECT_EQ(replaced.caretHolder(), nullptr);
