@@ -18,15 +18,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <utility>
+#include <vector>
 #include <optional>
 
 namespace nemi {
@@ -47,39 +46,22 @@ QByteArray fileBytes(const QString& path)
 
 class CatPackProgramTest : public test::ProgramTest {
 protected:
-    // The built-in cat's clips, by path in a pack, with `changed` put in
-    // their place or beside them.
-    static std::map<QString, QByteArray> builtInClipsWith(const std::map<QString, QByteArray>& changed)
+    // The files of "mochi": its profile and the built-in cat's clips, with
+    // `changed` put in their place or beside them.
+    static std::vector<std::pair<QString, QByteArray>> builtInClipsWith(const std::map<QString, QByteArray>& changed)
     {
-        std::map<QString, QByteArray> files;
-        const QDir clips(QStringLiteral(NEMI_BUILT_IN_PETS "/vantel-cat/Clips"));
-        for (const QString& name : clips.entryList(QDir::Files)) {
-            files[QStringLiteral("Clips/") + name] = fileBytes(clips.filePath(name));
+        std::map<QString, QByteArray> clips;
+        const QDir folder(QStringLiteral(NEMI_BUILT_IN_PETS "/vantel-cat/Clips"));
+        for (const QString& name : folder.entryList(QDir::Files)) {
+            clips[QStringLiteral("Clips/") + name] = fileBytes(folder.filePath(name));
         }
         for (const auto& [path, bytes] : changed) {
-            files[path] = bytes;
+            clips[path] = bytes;
         }
+        std::vector<std::pair<QString, QByteArray>> files{
+            {QStringLiteral("cat.json"), R"({"id":"mochi","name":"Mochi","source":"generated"})"}};
+        files.insert(files.end(), clips.begin(), clips.end());
         return files;
-    }
-
-    // The service serves the cat "mochi" of these files.
-    void serveMochi(const std::map<QString, QByteArray>& clips)
-    {
-        std::map<QString, QByteArray> files = clips;
-        files[QStringLiteral("cat.json")] = R"({"id":"mochi","name":"Mochi","source":"generated"})";
-        QJsonArray listed;
-        for (const auto& [path, bytes] : files) {
-            const QString served = QStringLiteral("/packs/mochi/") + path;
-            service->script(QStringLiteral("GET"), served, {200, bytes, "application/octet-stream"});
-            listed.append(QJsonObject{{QStringLiteral("path"), path},
-                {QStringLiteral("url"), service->baseURL().resolved(QUrl(served)).toString()}});
-        }
-        const QJsonObject record{{QStringLiteral("id"), QStringLiteral("mochi")},
-            {QStringLiteral("name"), QStringLiteral("Mochi")},
-            {QStringLiteral("createdAt"), QStringLiteral("2026-01-02T03:04:05Z")}, {QStringLiteral("files"), listed}};
-        service->script(QStringLiteral("GET"), QStringLiteral("/v1/cats/mochi"),
-            {200, QJsonDocument(record).toJson(QJsonDocument::Compact)});
-        tokenStore.saveToken(QStringLiteral("tok"));
     }
 
     std::unique_ptr<LiveApp> launchFetchingMochi()

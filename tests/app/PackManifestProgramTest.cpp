@@ -17,9 +17,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -51,26 +48,6 @@ QByteArray builtInClip(const char* name)
 
 class PackManifestProgramTest : public test::ProgramTest {
 protected:
-    // The service's record of the cat "mochi" listing these paths, each
-    // served with its bytes.
-    void serveMochi(const std::vector<std::pair<QString, QByteArray>>& files)
-    {
-        QJsonArray listed;
-        int served = 0;
-        for (const auto& [path, bytes] : files) {
-            const QString at = QStringLiteral("/packs/mochi/%1").arg(++served);
-            service->script(QStringLiteral("GET"), at, {200, bytes, "application/octet-stream"});
-            listed.append(QJsonObject{{QStringLiteral("path"), path},
-                {QStringLiteral("url"), service->baseURL().resolved(QUrl(at)).toString()}});
-        }
-        const QJsonObject record{{QStringLiteral("id"), QStringLiteral("mochi")},
-            {QStringLiteral("name"), QStringLiteral("Mochi")},
-            {QStringLiteral("createdAt"), QStringLiteral("2026-01-02T03:04:05Z")}, {QStringLiteral("files"), listed}};
-        service->script(QStringLiteral("GET"), QStringLiteral("/v1/cats/mochi"),
-            {200, QJsonDocument(record).toJson(QJsonDocument::Compact)});
-        tokenStore.saveToken(QStringLiteral("tok"));
-    }
-
     static QString madeCats(LiveApp& app) { return app.catStore().userRoot().toLocalFile(); }
 
     static const QByteArray& profile()

@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QScreen>
 #include <QSettings>
@@ -129,6 +132,25 @@ ChatBarSurface& ProgramTest::askInTheChatBar(LiveApp& app, const QString& words)
     QTest::keyClicks(field, words);
     QTest::keyClick(field, Qt::Key_Return);
     return surface;
+}
+
+void ProgramTest::serveMochi(const std::vector<std::pair<QString, QByteArray>>& files)
+{
+    QJsonArray listed;
+    int served = 0;
+    for (const auto& [path, bytes] : files) {
+        // Numbered, not named by path: two entries may name one file.
+        const QString at = QStringLiteral("/packs/mochi/%1").arg(++served);
+        service->script(QStringLiteral("GET"), at, {200, bytes, "application/octet-stream"});
+        listed.append(QJsonObject{{QStringLiteral("path"), path},
+            {QStringLiteral("url"), service->baseURL().resolved(QUrl(at)).toString()}});
+    }
+    const QJsonObject record{{QStringLiteral("id"), QStringLiteral("mochi")},
+        {QStringLiteral("name"), QStringLiteral("Mochi")},
+        {QStringLiteral("createdAt"), QStringLiteral("2026-01-02T03:04:05Z")}, {QStringLiteral("files"), listed}};
+    service->script(QStringLiteral("GET"), QStringLiteral("/v1/cats/mochi"),
+        {200, QJsonDocument(record).toJson(QJsonDocument::Compact)});
+    tokenStore.saveToken(QStringLiteral("tok"));
 }
 
 void ProgramTest::keepScreenshot(const QString& name)

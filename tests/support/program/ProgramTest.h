@@ -101,6 +101,11 @@ protected:
     // NAME-dark; the program is left light.
     static void keepInBothSchemes(LiveApp& app, const QString& name);
 
+    // The service serves the made cat "mochi" ("Mochi") of these files, in
+    // their order, each at an address of its own, which its link
+    // "nemi://cat/mochi" fetches; the program starts signed in.
+    void serveMochi(const std::vector<std::pair<QString, QByteArray>>& files);
+
     // Made first: it hears the program from its first line to its last.
     LogRedaction logRedaction;
     PrivateHome home;

@@ -28,8 +28,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -222,21 +220,8 @@ TEST_F(UnplayableCatProgramTest, AStoredCatWhoseClipsNoLongerPlayStaysOffTheDesk
 // cat is kept. Opened again in the dark scheme, it is said again.
 TEST_F(UnplayableCatProgramTest, ACatFromItsLinkWhoseClipsDoNotPlayIsTurnedAwayWithASentenceInTheCatsTab)
 {
-    QJsonArray files;
-    for (const auto& [path, bytes] :
-        {std::pair{"cat.json", QByteArray(R"({"id":"mochi","name":"Mochi","source":"generated"})")},
-            std::pair{"Clips/idle-sit.mov", QByteArray("<html><body>Too many requests</body></html>")}}) {
-        const QString served = QStringLiteral("/packs/mochi/") + QString::fromLatin1(path);
-        service->script(QStringLiteral("GET"), served, {200, bytes, "application/octet-stream"});
-        files.append(QJsonObject{{QStringLiteral("path"), QString::fromLatin1(path)},
-            {QStringLiteral("url"), service->baseURL().resolved(QUrl(served)).toString()}});
-    }
-    const QJsonObject record{{QStringLiteral("id"), QStringLiteral("mochi")},
-        {QStringLiteral("name"), QStringLiteral("Mochi")},
-        {QStringLiteral("createdAt"), QStringLiteral("2026-01-02T03:04:05Z")}, {QStringLiteral("files"), files}};
-    service->script(QStringLiteral("GET"), QStringLiteral("/v1/cats/mochi"),
-        {200, QJsonDocument(record).toJson(QJsonDocument::Compact)});
-    tokenStore.saveToken(QStringLiteral("tok"));
+    serveMochi({{QStringLiteral("cat.json"), QByteArray(R"({"id":"mochi","name":"Mochi","source":"generated"})")},
+        {QStringLiteral("Clips/idle-sit.mov"), QByteArray("<html><body>Too many requests</body></html>")}});
     const QString link = QStringLiteral("nemi://cat/mochi");
     const std::unique_ptr<LiveApp> launched
         = launchApp(Start::returning, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)}, link);
