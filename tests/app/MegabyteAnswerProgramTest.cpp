@@ -23,6 +23,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -34,6 +35,16 @@ using namespace std::chrono_literals;
 
 // The longest the GUI thread may keep a timer waiting while the answer comes.
 constexpr auto answerMostLate = 250ms;
+// The same for a megabyte in one piece. The turn it comes in takes the whole
+// piece from the service's frame into the chat's store and the row before
+// any of it is laid out: about 40 ms in a release build (the chat benches),
+// several times that under the sanitizers on a slow machine. Shown in one go,
+// as before, it held the GUI thread for seconds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto onePieceMostLate = 600ms;
+#else
+constexpr auto onePieceMostLate = 250ms;
+#endif
 // What the program may grow by with a 1 MB answer shown: the text is held a
 // few times over (the service's frames, the chat's store, the shown text and
 // its layout), about 70 MB in a release build. The address sanitizer keeps
@@ -124,14 +135,15 @@ protected:
 
     // Waits for the whole answer on screen and its last paint, then checks
     // the GUI timer and the memory the answer added.
-    void expectShownInTime(const QString& answer, const test::GuiTimerWatch& watch, double before)
+    void expectShownInTime(const QString& answer, const test::GuiTimerWatch& watch, double before,
+        std::chrono::milliseconds lateBound = answerMostLate)
     {
         EXPECT_TRUE(processEventsUntil([&] { return shown() == answer; }, 120000))
             << "shows " << shown().size() << " of " << answer.size() << " characters";
         // The last paint and any work it left.
         processEventsUntil([] { return false; }, 500);
         const double grown = programResidentMB() - before;
-        EXPECT_LE(watch.worstLateness(), answerMostLate);
+        EXPECT_LE(watch.worstLateness(), lateBound);
         EXPECT_LE(grown, answerMostGrowthMB);
         RecordProperty("grown MB", std::to_string(grown));
         RecordProperty("worst late ms", std::to_string(watch.worstLateness().count()));
@@ -173,7 +185,7 @@ TEST_F(MegabyteAnswerProgramTest, AMegabyteInOnePieceIsShownInStepsWhileTheGuiKe
     const double before = programResidentMB();
     const test::GuiTimerWatch watch;
     send(message, delta, answer.sliced(opening.size()));
-    expectShownInTime(answer, watch, before);
+    expectShownInTime(answer, watch, before, onePieceMostLate);
     // Each step measured the row again: it is as tall as all of the text,
     // and the chat, at its bottom before, still shows its end.
     const std::vector<ChatMessage>& messages = launched_->conversations().currentMessageList();
