@@ -8,6 +8,7 @@
 
 #include "support/program/GuiTimerWatch.h"
 #include "support/program/ProgramTest.h"
+#include "support/program/TestBounds.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -22,11 +23,6 @@
 
 namespace nemi {
 namespace {
-
-using namespace std::chrono_literals;
-
-// The longest the GUI thread may keep a timer waiting while frames come in.
-constexpr auto mostLate = 250ms;
 
 class AgentLinkProgramTest : public test::ProgramTest {
 protected:
@@ -100,7 +96,7 @@ TEST_F(AgentLinkProgramTest, AFrameOverTheLimitIsRefusedAndOneUnderItAnsweredWhi
     EXPECT_EQ(answered(), (std::vector<QString>{QStringLiteral("call-under"), QStringLiteral("call-after")}));
     EXPECT_EQ(codeOf(QStringLiteral("call-under")), QStringLiteral("invalid_args"));
     EXPECT_EQ(codeOf(QStringLiteral("call-after")), QStringLiteral("ok"));
-    EXPECT_LE(watch.worstLateness(), mostLate);
+    EXPECT_LE(watch.worstLateness(), test::bounds::guiMostLate);
     const std::vector<QString> lines = logRedaction.lines("nemi.service");
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                   [](const QString& line) { return line.startsWith(u"Nemi refused a frame of "); }),
@@ -130,7 +126,7 @@ TEST_F(AgentLinkProgramTest, FiveThousandCallsAtOnceAreEachAnsweredOnceInOrderWh
     processEventsUntil([] { return false; }, 300);
 
     EXPECT_EQ(answered(), sent);
-    EXPECT_LE(watch.worstLateness(), mostLate);
+    EXPECT_LE(watch.worstLateness(), test::bounds::guiMostLate);
 }
 
 } // namespace

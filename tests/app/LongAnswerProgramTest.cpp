@@ -14,6 +14,7 @@
 #include "ui/chat/ReplyText.h"
 
 #include "support/program/ProgramTest.h"
+#include "support/program/TestBounds.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,56 +22,17 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizers' runtime: empties the quarantine of freed blocks and gives
-// their pages back.
-extern "C" void __sanitizer_purge_allocator();
-#endif
-
 namespace nemi {
 namespace {
-
-using namespace std::chrono_literals;
-
-// The program's resident bytes. The sanitizers' allocator keeps freed blocks
-// aside to catch late uses; they are let go first, as the program's own
-// allocator would have them.
-long long residentBytes()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    __sanitizer_purge_allocator();
-#endif
-    long long pages = 0;
-    long long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%lld %lld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(statm);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
-}
 
 // A text as a JSON string.
 QString quoted(const QString& text)
 {
     return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
 }
-
-// What the answer may add to the program: its text, held, laid out and
-// shown. The sanitizers' build gives each block red zones, a header and a
-// shadow, which about doubles what the many small blocks of laid-out text
-// take.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long long mostGrowth = 100ll << 20;
-#else
-constexpr long long mostGrowth = 50ll << 20;
-#endif
 
 class LongAnswerProgramTest : public test::ProgramTest {};
 
@@ -113,7 +75,7 @@ TEST_F(LongAnswerProgramTest, ALongAnswerStreamedIntoTheOpenChatLeavesTheProgram
     processEventsUntil([] { return false; }, 3000);
     const SurfaceCache& pictures = app.design().surfaces();
     const std::size_t heldBefore = pictures.bytes();
-    const long long before = residentBytes();
+    const long long before = test::residentBytes();
 
     QString answer;
     for (int piece = 0; piece < pieces; ++piece) {
@@ -143,14 +105,14 @@ TEST_F(LongAnswerProgramTest, ALongAnswerStreamedIntoTheOpenChatLeavesTheProgram
     send(QStringLiteral("agent.message"), QStringLiteral(R"("text":%1)").arg(quoted(answer)));
     send(QStringLiteral("task.done"), QStringLiteral(R"("summary":"","conversation":"c1")"));
     ASSERT_TRUE(processEventsUntil([&] { return !app.model().agentBusy(); }));
-    const long long streamed = residentBytes();
+    const long long streamed = test::residentBytes();
 
     // The window stays open on the chat.
     processEventsUntil([] { return false; }, std::chrono::milliseconds(2 * SurfaceCache::idleTime).count());
-    const long long after = residentBytes();
+    const long long after = test::residentBytes();
     std::printf("resident: %lld MB before, %lld MB streamed, %lld MB a minute on; pictures %zu KB before, %zu KB after\n",
         before >> 20, streamed >> 20, after >> 20, heldBefore >> 10, pictures.bytes() >> 10);
-    EXPECT_LE(after - before, mostGrowth) << (after - before) / 1024 / 1024 << " MB more than before the answer";
+    EXPECT_LE(static_cast<double>(after - before) / (1 << 20), test::bounds::longAnswerMostGrowthMB) << (after - before) / 1024 / 1024 << " MB more than before the answer";
     // The bubble is as tall as the whole answer now: none of its heights,
     // past or present, is held as a picture; only what was drawn before it
     // and the small pieces its shadow is drawn from.

@@ -14,6 +14,7 @@
 
 #include "support/program/GuiTimerWatch.h"
 #include "support/program/ProgramTest.h"
+#include "support/program/TestBounds.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,48 +22,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <fstream>
 #include <iostream>
 #include <memory>
 
 namespace nemi {
 namespace {
-
-using namespace std::chrono_literals;
-
-// The longest the GUI thread may keep a timer waiting while the answer comes.
-constexpr auto answerMostLate = 250ms;
-// The same for a megabyte in one piece. The turn it comes in takes the whole
-// piece from the service's frame into the chat's store and the row before
-// any of it is laid out: about 40 ms in a release build (the chat benches),
-// several times that under the sanitizers on a slow machine. Shown in one go,
-// as before, it held the GUI thread for seconds.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr auto onePieceMostLate = 600ms;
-#else
-constexpr auto onePieceMostLate = 250ms;
-#endif
-// What the program may grow by with a 1 MB answer shown: the text is held a
-// few times over (the service's frames, the chat's store, the shown text and
-// its layout), about 70 MB in a release build. The address sanitizer keeps
-// up to 256 MB of freed memory aside and shadows what is in use.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double answerMostGrowthMB = 640;
-#else
-constexpr double answerMostGrowthMB = 160;
-#endif
-
-double programResidentMB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long size = 0;
-    long resident = 0;
-    statm >> size >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // An answer as an agent writes a long one: paragraphs of prose with strong
 // words, inline code and links, and a fenced code block every few of them.
@@ -136,15 +101,15 @@ protected:
     // Waits for the whole answer on screen and its last paint, then checks
     // the GUI timer and the memory the answer added.
     void expectShownInTime(const QString& answer, const test::GuiTimerWatch& watch, double before,
-        std::chrono::milliseconds lateBound = answerMostLate)
+        std::chrono::milliseconds lateBound = test::bounds::guiMostLate)
     {
         EXPECT_TRUE(processEventsUntil([&] { return shown() == answer; }, 120000))
             << "shows " << shown().size() << " of " << answer.size() << " characters";
         // The last paint and any work it left.
         processEventsUntil([] { return false; }, 500);
-        const double grown = programResidentMB() - before;
+        const double grown = test::residentMB() - before;
         EXPECT_LE(watch.worstLateness(), lateBound);
-        EXPECT_LE(grown, answerMostGrowthMB);
+        EXPECT_LE(grown, test::bounds::megabyteAnswerMostGrowthMB);
         RecordProperty("grown MB", std::to_string(grown));
         RecordProperty("worst late ms", std::to_string(watch.worstLateness().count()));
         std::cout << "grew " << grown << " MB; GUI timer late at worst " << watch.worstLateness().count() << " ms\n";
@@ -165,7 +130,7 @@ TEST_F(MegabyteAnswerProgramTest, AMegabyteAnswerIsShownWholeInTheChatsTabWhileT
 {
     ASSERT_TRUE(startAnswer()) << "the answer did not start in the Chats tab";
     const QString answer = opening + writtenAnswer(1024 * 1024);
-    const double before = programResidentMB();
+    const double before = test::residentMB();
     const test::GuiTimerWatch watch;
     constexpr qsizetype pieceLength = 2048;
     for (qsizetype from = opening.size(); from < answer.size(); from += pieceLength) {
@@ -182,10 +147,10 @@ TEST_F(MegabyteAnswerProgramTest, AMegabyteInOnePieceIsShownInStepsWhileTheGuiKe
 {
     ASSERT_TRUE(startAnswer()) << "the answer did not start in the Chats tab";
     const QString answer = opening + writtenAnswer(1024 * 1024);
-    const double before = programResidentMB();
+    const double before = test::residentMB();
     const test::GuiTimerWatch watch;
     send(message, delta, answer.sliced(opening.size()));
-    expectShownInTime(answer, watch, before, onePieceMostLate);
+    expectShownInTime(answer, watch, before, test::bounds::onePieceMostLate);
     // Each step measured the row again: it is as tall as all of the text,
     // and the chat, at its bottom before, still shows its end.
     const std::vector<ChatMessage>& messages = launched_->conversations().currentMessageList();
