@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <unistd.h>
+#include <utility>
 
 namespace nemi::test {
 namespace {
@@ -155,7 +157,17 @@ TEST_F(ToolPolicyProgramTest, ALinkedDotfileTheXdgHomesAndLogInKeysAskOnTheHighR
             card.state().setDetailsOpen(true);
             keepInBothSchemes(app, index == 0 ? u"card-linked-dotfile"_s : u"card-login-keys"_s);
         }
-        const QPoint deny = card.denyButton().mapToGlobal(card.denyButton().rect().center());
+        // Where Deny rests once the card stops growing with its details.
+        QPoint deny;
+        QElapsedTimer resting;
+        resting.start();
+        ASSERT_TRUE(processEventsUntil([&] {
+            const QPoint centre = card.denyButton().mapToGlobal(card.denyButton().rect().center());
+            if (std::exchange(deny, centre) != centre) {
+                resting.restart();
+            }
+            return resting.elapsed() >= 300;
+        })) << "the card never came to rest";
         EXPECT_TRUE(movePointerOver(deny)) << "the card never had the pointer";
         X11Probe::click(display(), deny);
         ASSERT_TRUE(processEventsUntil([&] { return results().size() == index + 1; }, 10000))

@@ -10,17 +10,12 @@ namespace nemi::CredentialPlaces {
 
 namespace {
 
-QString text(std::u16string_view view)
-{
-    return QString::fromUtf16(view.data(), static_cast<qsizetype>(view.size()));
-}
-
 // How many of the path's first components the row's place takes: up to the
 // end of its folder, or the whole path for a file named below it. `start`
 // is where the home folder's own entries begin.
 std::optional<qsizetype> placeLength(const Row& row, const QStringList& components, qsizetype start)
 {
-    const QStringList folder = text(row.folder).split(u'/');
+    const QStringList folder = QStringView(row.folder).toString().split(u'/');
     const qsizetype end = start + folder.size();
     if (components.size() < end || !std::equal(folder.begin(), folder.end(), components.begin() + start)) {
         return std::nullopt;
@@ -47,7 +42,7 @@ std::optional<QString> sentence(QStringView path, QStringView home)
     for (const Row& row : rows) {
         if (const std::optional<qsizetype> length = placeLength(row, components, start)) {
             const QString place = u'/' + written.first(*length).join(u'/');
-            return QStringLiteral("What is written to %1 %2.").arg(HomePaths::shown(place, base), text(row.grants));
+            return QStringLiteral("What is written to %1 %2.").arg(HomePaths::shown(place, base), QStringView(row.grants));
         }
     }
     return std::nullopt;
