@@ -109,14 +109,14 @@ BENCHMARK(BM_DecideAChangeFollowingLinks)->Arg(100)->Arg(300)->Arg(1000)->Unit(b
 
 void BM_DecideAChangeWithoutLinks(benchmark::State& state)
 {
-    const DotfileHome home(300);
+    const DotfileHome home(static_cast<int>(state.range(0)));
     const PolicyEngine engine(PolicyEngine::defaultBlocklist(), home.home());
     const PolicyEngine::Call call = trashNotes();
     for (auto _ : state) {
         benchmark::DoNotOptimize(engine.evaluate(call));
     }
 }
-BENCHMARK(BM_DecideAChangeWithoutLinks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecideAChangeWithoutLinks)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace nemi

@@ -4,8 +4,10 @@
 #include "platform/linux/PosixFiles.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
+#include <array>
 #include <climits>
 #include <dirent.h>
 #include <memory>
@@ -23,65 +25,78 @@ constexpr int maxHops = 40;
 
 std::optional<QString> linkTarget(const QString& path)
 {
-    QByteArray target(PATH_MAX, '\0');
-    const ssize_t length
-        = ::readlink(QFile::encodeName(path).constData(), target.data(), static_cast<std::size_t>(target.size()));
-    if (length < 0 || length >= target.size()) {
+    std::array<char, PATH_MAX> target;
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), target.data(), target.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) {
         return std::nullopt;
     }
-    target.truncate(length);
-    return QFile::decodeName(target);
+    return QFile::decodeName(QByteArray(target.data(), length));
 }
 
-// Where a link's text leads from the link's folder: as written (made a full
-// path), and as the kernel reads it, the folders on the way and ".." taken
-// as they are on disk.
-std::pair<QString, QString> hopOf(const QString& folder, QString text)
-{
-    while (text.size() > 1 && text.endsWith(u'/')) {
-        text.chop(1);
+// Follows the chains of one reading, resolving each folder on the way once:
+// the links of a home folder mostly lead into the same few folders.
+class ChainReader {
+public:
+    // Every path the chain from the link leads through, in order.
+    QStringList from(const QString& link)
+    {
+        QStringList hops;
+        QSet<QString> seen{link};
+        QString current = link;
+        for (int hop = 0; hop < maxHops; ++hop) {
+            const std::optional<QString> target = linkTarget(current);
+            if (!target) {
+                break;
+            }
+            const auto [written, onDisk] = hopOf(current.left(current.lastIndexOf(u'/')), *target);
+            hops.append(written);
+            if (onDisk != written) {
+                hops.append(onDisk);
+            }
+            if (seen.contains(onDisk)) {
+                break;
+            }
+            seen.insert(onDisk);
+            current = onDisk;
+        }
+        return hops;
     }
-    const QString joined = text.startsWith(u'/') ? text : folder + u'/' + text;
-    const QString written = HomePaths::normalized(joined);
-    const qsizetype slash = joined.lastIndexOf(u'/');
-    const QString name = joined.sliced(slash + 1);
-    if (name == u"." || name == u"..") {
-        return {written, PosixFiles::resolved(joined).value_or(written)};
-    }
-    const std::optional<QString> parent = PosixFiles::resolved(slash == 0 ? QStringLiteral("/") : joined.left(slash));
-    return {written, parent ? HomePaths::normalized(*parent + u'/' + name) : written};
-}
 
-// Every path the chain from the link leads through, in order.
-QStringList chainFrom(const QString& link)
-{
-    QStringList hops;
-    QSet<QString> seen{link};
-    QString current = link;
-    for (int hop = 0; hop < maxHops; ++hop) {
-        const std::optional<QString> target = linkTarget(current);
-        if (!target) {
-            break;
-        }
-        const auto [written, onDisk] = hopOf(current.left(current.lastIndexOf(u'/')), *target);
-        hops.append(written);
-        if (onDisk != written) {
-            hops.append(onDisk);
-        }
-        if (seen.contains(onDisk)) {
-            break;
-        }
-        seen.insert(onDisk);
-        current = onDisk;
+private:
+    QHash<QString, std::optional<QString>> m_folders;
+
+    std::optional<QString> resolved(const QString& path)
+    {
+        const auto known = m_folders.constFind(path);
+        return known != m_folders.cend() ? *known : *m_folders.insert(path, PosixFiles::resolved(path));
     }
-    return hops;
-}
+
+    // Where a link's text leads from the link's folder: as written (made a
+    // full path), and as the kernel reads it, the folders on the way and
+    // ".." taken as they are on disk.
+    std::pair<QString, QString> hopOf(const QString& folder, QString text)
+    {
+        while (text.size() > 1 && text.endsWith(u'/')) {
+            text.chop(1);
+        }
+        const QString joined = text.startsWith(u'/') ? text : folder + u'/' + text;
+        const QString written = HomePaths::normalized(joined);
+        const qsizetype slash = joined.lastIndexOf(u'/');
+        const QString name = joined.sliced(slash + 1);
+        if (name == u"." || name == u"..") {
+            return {written, resolved(joined).value_or(written)};
+        }
+        const std::optional<QString> parent = resolved(slash == 0 ? QStringLiteral("/") : joined.left(slash));
+        return {written, parent ? HomePaths::normalized(*parent + u'/' + name) : written};
+    }
+};
 
 } // namespace
 
 std::vector<HiddenLink> PosixHiddenLinkFinder::find(const std::vector<LinkFolder>& folders) const
 {
     std::vector<HiddenLink> links;
+    ChainReader chains;
     for (const LinkFolder& folder : folders) {
         const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(QFile::encodeName(folder.path).constData()), &::closedir);
         if (!entries) {
@@ -97,7 +112,7 @@ std::vector<HiddenLink> PosixHiddenLinkFinder::find(const std::vector<LinkFolder
                                              : entry->d_type != DT_LNK) {
                 continue;
             }
-            if (QStringList leadsTo = chainFrom(path); !leadsTo.isEmpty()) {
+            if (QStringList leadsTo = chains.from(path); !leadsTo.isEmpty()) {
                 links.push_back({path, std::move(leadsTo)});
             }
         }
