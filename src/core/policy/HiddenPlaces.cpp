@@ -10,8 +10,29 @@ namespace nemi {
 
 namespace {
 
-const QString runsByItself
-    = QStringLiteral(" What is put there runs by itself: at login, in a new shell or from the app menu.");
+// The launcher sentence: what the change reaches, then what that means.
+QString runsByItself(const QString& changes)
+{
+    return changes + QStringLiteral(" What is put there runs by itself: at login, in a new shell or from the app menu.");
+}
+
+// The first finding of the items that reaches a start-up place, else the
+// first that reaches any.
+template <typename Items, typename Judge>
+std::optional<HiddenPlaces::Finding> firstOf(const Items& items, const Judge& judge)
+{
+    std::optional<HiddenPlaces::Finding> first;
+    for (const auto& item : items) {
+        std::optional<HiddenPlaces::Finding> found = judge(item);
+        if (found && found->startsPrograms) {
+            return found;
+        }
+        if (found && !first) {
+            first = std::move(found);
+        }
+    }
+    return first;
+}
 
 // Where a changed path lies against a hop of a link's chain.
 enum class Around {
@@ -26,12 +47,12 @@ QString linkSentence(Around around, const QString& path, const QString& hop, con
 {
     switch (around) {
     case Around::at:
-        return QStringLiteral("This changes %1, where %2 leads by a link.").arg(path, link) + runsByItself;
+        return runsByItself(QStringLiteral("This changes %1, where %2 leads by a link.").arg(path, link));
     case Around::inside:
-        return QStringLiteral("This changes %1 in %2, where %3 leads by a link.").arg(path, hop, link) + runsByItself;
+        return runsByItself(QStringLiteral("This changes %1 in %2, where %3 leads by a link.").arg(path, hop, link));
     case Around::holding:
-        return QStringLiteral("This changes %1, which holds %2, where %3 leads by a link.").arg(path, hop, link)
-            + runsByItself;
+        return runsByItself(
+            QStringLiteral("This changes %1, which holds %2, where %3 leads by a link.").arg(path, hop, link));
     }
     return {};
 }
@@ -102,33 +123,26 @@ std::optional<HiddenPlaces::Finding> HiddenPlaces::reachThroughLinks(
 {
     const bool belowHome = full != m_home && HomePaths::isAtOrBelow(full, m_home);
     const auto shown = [this](const QString& path) { return HomePaths::shown(path, m_home); };
-    std::optional<Finding> hidden;
-    for (const HiddenLink& link : links) {
-        for (const QString& leadsTo : link.leadsTo) {
+    return firstOf(links, [&](const HiddenLink& link) {
+        return firstOf(link.leadsTo, [&](const QString& leadsTo) -> std::optional<Finding> {
             const QString hop = HomePaths::normalized(leadsTo);
             // A link back to the home folder or above it names no place of
             // its own.
             if (HomePaths::isAtOrBelow(m_home, hop)) {
-                continue;
+                return std::nullopt;
             }
-            std::optional<Finding> found;
             if (HomePaths::isAtOrBelow(full, hop)) {
                 const Around around = full == hop ? Around::at : Around::inside;
-                found = reach(HomePaths::normalized(link.link + full.sliced(hop.size())),
+                return reach(HomePaths::normalized(link.link + full.sliced(hop.size())),
                     linkSentence(around, shown(full), shown(hop), shown(link.link)));
-            } else if (belowHome && HomePaths::isAtOrBelow(hop, full)) {
-                found = reach(HomePaths::normalized(link.link),
+            }
+            if (belowHome && HomePaths::isAtOrBelow(hop, full)) {
+                return reach(HomePaths::normalized(link.link),
                     linkSentence(Around::holding, shown(full), shown(hop), shown(link.link)));
             }
-            if (found && found->startsPrograms) {
-                return found;
-            }
-            if (found && !hidden) {
-                hidden = std::move(found);
-            }
-        }
-    }
-    return hidden;
+            return std::nullopt;
+        });
+    });
 }
 
 std::optional<HiddenPlaces::Finding> HiddenPlaces::judge(
@@ -141,31 +155,16 @@ std::optional<HiddenPlaces::Finding> HiddenPlaces::judge(
             fulls.append(full);
         }
     }
-    std::optional<Finding> hidden;
-    for (const QString& full : fulls) {
-        std::optional<Finding> found = reach(full, QStringLiteral("This changes %1.").arg(HomePaths::shown(full, m_home)) + runsByItself);
-        if (found && found->startsPrograms) {
-            return found;
-        }
-        if (found && !hidden) {
-            hidden = std::move(found);
-        }
-    }
-    if (fulls.isEmpty() || !links) {
-        return hidden;
+    std::optional<Finding> named = firstOf(fulls, [&](const QString& full) {
+        return reach(full, runsByItself(QStringLiteral("This changes %1.").arg(HomePaths::shown(full, m_home))));
+    });
+    if ((named && named->startsPrograms) || fulls.isEmpty() || !links) {
+        return named;
     }
     const std::vector<HiddenLink> found = links();
-    std::optional<Finding> linkedHidden;
-    for (const QString& full : fulls) {
-        std::optional<Finding> linked = reachThroughLinks(full, found);
-        if (linked && linked->startsPrograms) {
-            return linked;
-        }
-        if (linked && !linkedHidden) {
-            linkedHidden = std::move(linked);
-        }
-    }
-    return hidden ? hidden : linkedHidden;
+    std::optional<Finding> linked
+        = firstOf(fulls, [&](const QString& full) { return reachThroughLinks(full, found); });
+    return (linked && linked->startsPrograms) || !named ? linked : named;
 }
 
 } // namespace nemi
