@@ -1,10 +1,11 @@
 // nemi-tool TOOL 'JSON': runs one device tool on this computer with the
 // arguments given, as the service would call it, through the tool router
 // without the cat, and prints its reply. The tool policy judges the call
-// first; a call it refuses is not run. close_app closes apps of the X display
-// named by DISPLAY.
+// first, as the program does, with the program's own places and the links
+// of hidden places; a call it refuses is not run. close_app closes apps of
+// the X display named by DISPLAY.
 
-#include "core/policy/PolicyEngine.h"
+#include "app/DevicePolicy.h"
 #include "core/protocol/JSONValue.h"
 #include "platform/linux/AppIdAliases.h"
 #include "platform/linux/FreedesktopThumbnails.h"
@@ -33,13 +34,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "nemi-tool: %s\n", args.error().message.toLocal8Bit().constData());
         return 2;
     }
+    const DevicePolicy device;
     LinuxWorkspace workspace;
     FreedesktopTrash trash(workspace.dataHome(), QStringList{workspace.home()} + workspace.volumeRoots());
     WalkFileIndex index;
-    SafeTools tools(workspace, trash, index, AppIdAliases::canonical);
+    SafeTools tools(workspace, trash, index, AppIdAliases::canonical, device.own());
 
     const QSet<QString> blocklist = PolicyEngine::defaultBlocklist();
-    const PolicyEngine policy(blocklist, workspace.home(), AppIdAliases::canonical);
+    const PolicyEngine policy = device.engine(trash.homeFolder());
     PolicyEngine::Call call;
     call.tool = tool;
     call.args = *args;

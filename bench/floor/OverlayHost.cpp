@@ -32,11 +32,13 @@
 #include "platform/linux/GSettingsReducedMotion.h"
 #include "platform/linux/LinuxPowerMode.h"
 #include "platform/linux/QtSettingsStore.h"
+#include "platform/linux/XdgEnvironment.h"
 #include "render/ClipCatRenderer.h"
 #include "render/ClipRendererFactory.h"
 #include "support/overlayenv/OverlayDefaults.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QTimer>
@@ -88,7 +90,9 @@ int main(int argc, char* argv[])
         ? std::optional(args[seedAt + 1].toULongLong())
         : std::nullopt;
 
-    nemi::QtSettingsStore settings;
+    // The program's settings file, as the program finds it.
+    nemi::QtSettingsStore settings(nemi::QtSettingsStore::programFile(
+        nemi::xdgFoldersOf(QProcessEnvironment::systemEnvironment(), QDir::homePath())));
     // As the program has it, though nothing downloads here.
     QNetworkAccessManager network;
     nemi::NetworkCatDownloader downloader(network);

@@ -6,6 +6,7 @@
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/FreedesktopThumbnails.h"
 #include "platform/linux/LinuxPermissionProbes.h"
+#include "platform/linux/QtSettingsStore.h"
 #include "platform/linux/X11DesktopInspection.h"
 #include "platform/linux/X11DesktopWindow.h"
 #include "platform/linux/X11OpenApps.h"
@@ -13,7 +14,6 @@
 #include "tools/browser/LiveBrowserTools.h"
 
 #include <QDBusConnection>
-#include <QSettings>
 
 namespace nemi {
 
@@ -55,7 +55,7 @@ DesktopTargets targetsOf(const std::shared_ptr<DesktopInspection>& inspection,
 // The browser and video tools; none without a display or its keyboard.
 std::shared_ptr<BrowserTools> browserToolsOf(const std::shared_ptr<DesktopInspection>& inspection,
     const std::shared_ptr<Accessibility>& accessibility, const QByteArray& displayName, SafeTools& tools,
-    const Workspace& workspace, std::shared_ptr<SyntheticEvents> events)
+    const Workspace& workspace, std::shared_ptr<SyntheticEvents> events, const QString& settingsFile)
 {
     std::shared_ptr<SecureInput> secureInput = inspection ? X11SecureInput::open(displayName) : nullptr;
     if (!secureInput || !events) {
@@ -72,9 +72,8 @@ std::shared_ptr<BrowserTools> browserToolsOf(const std::shared_ptr<DesktopInspec
     return std::make_shared<LiveBrowserTools>(LiveBrowserTools::Surroundings{
         std::move(control),
         [&tools](const std::optional<QString>& link) { return tools.openURL(link); },
-        // A settings object of the executor's own: the GUI thread's store
-        // may not be shared across threads, and a new one sees what was set.
-        [] { return QSettings().value(VideoSearch::siteKey); },
+        // Read on the executor, apart from the GUI thread's store.
+        [settingsFile] { return QtSettingsStore::valueIn(settingsFile, VideoSearch::siteKey); },
     });
 }
 
@@ -82,7 +81,7 @@ std::shared_ptr<BrowserTools> browserToolsOf(const std::shared_ptr<DesktopInspec
 
 AppDeviceTools::AppDeviceTools(SafeTools& tools, const Workspace& workspace, const QByteArray& displayName,
     OverlayManager& overlay, DesktopCatPort& cat, ExecutorQueues& queues, std::shared_ptr<SyntheticEvents> events,
-    const QString& accessibilityReader)
+    const QString& accessibilityReader, const QString& settingsFile)
     : pet_(std::make_shared<OverlayPet>(overlay, cat))
     , inspection_(inspectionOn(displayName, workspace))
     , accessibility_(accessibilityOf(inspection_, accessibilityReader))
@@ -92,7 +91,7 @@ AppDeviceTools::AppDeviceTools(SafeTools& tools, const Workspace& workspace, con
           [&queues](std::function<void()> work) { queues.executor.post(std::move(work)); }, pet_})
 {
     live_.router().browser
-        = browserToolsOf(inspection_, accessibility_, displayName, tools, workspace, std::move(events));
+        = browserToolsOf(inspection_, accessibility_, displayName, tools, workspace, std::move(events), settingsFile);
 }
 
 AppDeviceTools::~AppDeviceTools() = default;

@@ -22,10 +22,11 @@ class OverlayPet;
 // without a display or synthetic input), plugged into the tool host.
 class AppDeviceTools {
 public:
-    // accessibilityReader: the program that reads other apps' accessibility.
+    // accessibilityReader: the program that reads other apps' accessibility;
+    // settingsFile: the program's settings, which the video tools read.
     AppDeviceTools(SafeTools& tools, const Workspace& workspace, const QByteArray& displayName, OverlayManager& overlay,
         DesktopCatPort& cat, ExecutorQueues& queues, std::shared_ptr<SyntheticEvents> events,
-        const QString& accessibilityReader);
+        const QString& accessibilityReader, const QString& settingsFile);
     AppDeviceTools(const AppDeviceTools&) = delete;
     AppDeviceTools& operator=(const AppDeviceTools&) = delete;
     ~AppDeviceTools();

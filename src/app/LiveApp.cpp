@@ -81,7 +81,8 @@ LiveApp::LiveApp(Surroundings surroundings)
           files_.tools(), files_.workspace(), displayOf(surroundings.displayName), cat_.overlay(), cat_.port(), queues_,
           computerUse_.events(),
           surroundings.accessibilityReader.isEmpty() ? AtspiAccessibility::readerBesideProgram()
-                                                     : surroundings.accessibilityReader)
+                                                     : surroundings.accessibilityReader,
+          policy_.settingsFile())
     , toasts_({
           .timers = timers_,
           .design = design_.context(),
@@ -129,7 +130,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           .queue = queues_.executor,
           .releaseQueue = queues_.release,
           .timers = timers_,
-          .home = files_.tools().home(),
+          .home = policy_.home(),
           .appID = AppIdAliases::canonical,
           .places = files_.places(),
       })
@@ -239,6 +240,10 @@ LiveApp::LiveApp(Surroundings surroundings)
                 [this](const std::optional<QString>& name, const std::optional<QString>& id) -> std::optional<QString> {
                     const std::optional<InstalledApp> app = files_.tools().resolveApp(name, id);
                     return app ? std::optional(AppIdAliases::canonical(app->id)) : std::nullopt;
+                },
+            .shadowSetting =
+                [file = policy_.settingsFile()] {
+                    return QtSettingsStore::valueIn(file, ComputerConfig::shadowKey).toBool();
                 },
         },
         cat_.overlay().pawStriking(), cat_.activity(), &log_);

@@ -10,8 +10,8 @@
 #include "app/CatLibrary.h"
 #include "app/DesktopCat.h"
 #include "app/DesktopWindows.h"
+#include "app/DevicePolicy.h"
 #include "app/PlainTools.h"
-#include "app/ProgramFolders.h"
 #include "app/ServiceStores.h"
 #include "app/ServiceLink.h"
 #include "app/ComputerUse.h"
@@ -41,7 +41,8 @@ namespace nemi {
 // The one object graph of the `nemi` program, made in start-up order and
 // living until the process ends; the only place that picks the system's
 // pieces. Its larger parts are sub-roots of their own, made in this order:
-// the cats on this computer and what reads them (CatLibrary), what the
+// the environment as the tool policy reads it, with the one settings file
+// (DevicePolicy), the cats on this computer and what reads them (CatLibrary), what the
 // windows over the desktop share (DesktopWindows), the desktop cat
 // (DesktopCat), the link to the service (ServiceLink), the plain device
 // tools (PlainTools), the design context (LiveDesign), computer use's input,
@@ -127,7 +128,10 @@ public:
     ApprovalController& approvals() { return approval_; }
 
 private:
-    QtSettingsStore settings_;
+    // The environment read once: where the settings are kept and what the
+    // tool policy judges by.
+    const DevicePolicy policy_;
+    QtSettingsStore settings_{policy_.settingsFile()};
     QtTimers timers_;
     // First: the libraries mapped as it is made are those of start-up.
     MemoryLog memoryLog_;
@@ -139,7 +143,7 @@ private:
     DesktopCat cat_;
     ServiceLink service_;
     // Before the queues, whose work runs them until the queues end.
-    PlainTools files_{programFolders(settings_.fileName())};
+    PlainTools files_{policy_};
     LiveDesign design_{timers_};
     // Before the device tools, which send its synthetic input, and the
     // queues, whose steps borrow its parts; what its input holds down is let

@@ -16,8 +16,9 @@ std::unique_ptr<SystemDesktop> desktopFor(const Workspace& workspace)
 
 } // namespace
 
-PlainTools::PlainTools(OwnFolders own)
-    : tools_(workspace_, trash_, fileIndex_, AppIdAliases::canonical, std::move(own))
+PlainTools::PlainTools(const DevicePolicy& policy)
+    : policy_(policy)
+    , tools_(workspace_, trash_, fileIndex_, AppIdAliases::canonical, policy.own())
     , desktop_(desktopFor(workspace_))
 {
 }

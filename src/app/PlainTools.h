@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DevicePolicy.h"
 #include "platform/linux/FreedesktopTrash.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/WalkFileIndex.h"
@@ -17,20 +18,22 @@ namespace nemi {
 // tools until the queues end.
 class PlainTools {
 public:
-    explicit PlainTools(OwnFolders own);
+    // The policy and its places outlive the tools.
+    explicit PlainTools(const DevicePolicy& policy);
     PlainTools(const PlainTools&) = delete;
     PlainTools& operator=(const PlainTools&) = delete;
     ~PlainTools();
 
     const LinuxWorkspace& workspace() const { return workspace_; }
     SafeTools& tools() { return tools_; }
-    // The places the tool policy treats apart: the program's own folders and
-    // the Trash's own folder, which the trash tool fills.
-    PolicyEngine::Places places() const { return {tools_.ownFolders(), trash_.homeFolder()}; }
+    // The places the tool policy treats apart, with the Trash's own folder,
+    // which the trash tool fills.
+    PolicyEngine::Places places() const { return policy_.places(trash_.homeFolder()); }
     // None off X11.
     const SystemDesktop* desktop() const { return desktop_.get(); }
 
 private:
+    const DevicePolicy& policy_;
     LinuxWorkspace workspace_;
     FreedesktopTrash trash_{workspace_.dataHome(), QStringList{workspace_.home()} + workspace_.volumeRoots()};
     WalkFileIndex fileIndex_;

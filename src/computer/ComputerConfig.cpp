@@ -3,17 +3,14 @@
 #include "core/policy/PolicyEngine.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 
 namespace nemi {
 
-ComputerMode ComputerConfig::currentMode()
+ComputerMode ComputerConfig::currentMode(bool shadowSetting)
 {
     const std::optional<QByteArray> variable
         = qEnvironmentVariableIsSet(shadowVariable) ? std::optional(qgetenv(shadowVariable)) : std::nullopt;
-    // A settings object of the caller's own: the GUI thread's store may not
-    // be shared across threads, and a new one sees what was set.
-    return computerMode(variable, QSettings().value(shadowKey).toBool());
+    return computerMode(variable, shadowSetting);
 }
 
 GuardConfig ComputerConfig::guardConfig() const

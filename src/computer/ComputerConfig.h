@@ -46,8 +46,8 @@ struct ComputerConfig {
     // The program's own apps and process, which steps never touch.
     QSet<QString> ownBundleIDs;
     std::int32_t ownPID = runningPID();
-    // Asked at every step.
-    std::function<ComputerMode()> mode = currentMode;
+    // Asked at every step; start-up gives it the stored setting.
+    std::function<ComputerMode()> mode = [] { return currentMode(false); };
     // The verdict on a step's facts: the guard's own evaluation.
     std::function<GuardDecision(const ActionGuard& guard, const GuardInput& input)> judge
         = [](const ActionGuard& guard, const GuardInput& input) { return guard.evaluate(input); };
@@ -71,8 +71,9 @@ struct ComputerConfig {
     // this program's id, and its process.
     GuardConfig guardConfig() const;
 
-    // The mode the environment and the stored setting give now (any thread).
-    static ComputerMode currentMode();
+    // The mode the environment gives now over the stored setting (any
+    // thread).
+    static ComputerMode currentMode(bool shadowSetting);
     static std::int32_t runningPID();
 };
 

@@ -98,6 +98,9 @@ public:
         // rules know it.
         std::function<std::optional<QString>(const std::optional<QString>& name, const std::optional<QString>& id)>
             resolveApp;
+        // The stored setting that turns shadow mode on; asked at every step,
+        // on the executor.
+        std::function<bool()> shadowSetting;
     };
 
     ComputerSession(ComputerDependencies deps, ComputerConfig config);

@@ -74,6 +74,9 @@ std::shared_ptr<ComputerSession> ComputerSession::live(LiveParts parts, ActionLo
     if (parts.inputTrusted) {
         config.inputTrusted = std::move(parts.inputTrusted);
     }
+    if (parts.shadowSetting) {
+        config.mode = [stored = std::move(parts.shadowSetting)] { return ComputerConfig::currentMode(stored()); };
+    }
 
     auto session = std::make_shared<ComputerSession>(std::move(deps), std::move(config));
     parts.hud->onStop = std::move(onStop);

@@ -1,3 +1,4 @@
+#include "app/DevicePolicy.h"
 #include "app/LiveApp.h"
 
 #include "app/menubar/MenuBarController.h"
@@ -746,7 +747,7 @@ TEST_F(NemiProgramTest, ARenameOutOfItsFolderIsAnsweredInvalidArgsWithoutACard)
 // switch off.
 TEST_F(NemiProgramTest, NemisOwnSettingsAreNeitherTrashedNorReplacedAndTheSwitchStaysOffAfterARestart)
 {
-    const QString settingsFile = QSettings().fileName();
+    const QString settingsFile = DevicePolicy().settingsFile();
     const QString homeFolder = QDir::homePath();
     ASSERT_TRUE(settingsFile.startsWith(homeFolder + u'/')) << settingsFile.toStdString();
     const QString settings = u'~' + settingsFile.sliced(homeFolder.size());

@@ -1,5 +1,6 @@
 #include "agent/ApprovalState.h"
 #include "app/AppShell.h"
+#include "app/DevicePolicy.h"
 #include "app/LiveApp.h"
 #include "app/OverlayDesktopCat.h"
 #include "app/menubar/MenuBarController.h"
@@ -739,8 +740,9 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
     qputenv("GSETTINGS_BACKEND", "memory");
     // Each desktop meets the program as on its first day: no home spot, no
     // bar spot.
-    QSettings().clear();
-    QSettings().setValue(AppModel::kOnboardingCompletedKey, true);
+    const QString settingsFile = DevicePolicy().settingsFile();
+    QSettings(settingsFile, QSettings::IniFormat).clear();
+    QSettings(settingsFile, QSettings::IniFormat).setValue(AppModel::kOnboardingCompletedKey, true);
     MemoryTokenStore tokens;
     tokens.saveToken(QStringLiteral("tok-matrix"));
     auto launched = std::make_unique<LiveApp>(LiveApp::Surroundings{.tokens = &tokens,
@@ -975,7 +977,7 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         ASSERT_TRUE(processEventsUntil([&] { return X11Probe::takesInputAt(display(), bar.panel()->winId(), from); }))
             << "the bar takes no press at its " << by_what;
         const QPoint before = bar.panel()->pos();
-        QSettings().remove(ChatBarSpots::key());
+        QSettings(settingsFile, QSettings::IniFormat).remove(ChatBarSpots::key());
         X11Probe::movePointer(display(), from);
         X11Probe::press(display(), from);
         pause(50);
@@ -987,7 +989,7 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
         EXPECT_TRUE(processEventsUntil([&] { return bar.panel()->pos() == before + by; }))
             << "dragged by its " << by_what << ", the bar stands at " << bar.panel()->pos().x() << ", "
             << bar.panel()->pos().y() << ", not at " << (before + by).x() << ", " << (before + by).y();
-        EXPECT_TRUE(processEventsUntil([&] { return QSettings().contains(ChatBarSpots::key()); }))
+        EXPECT_TRUE(processEventsUntil([&] { return QSettings(settingsFile, QSettings::IniFormat).contains(ChatBarSpots::key()); }))
             << "the bar's spot was not kept after a drag by its " << by_what;
     };
     ChatBarSurface& surface = bar.view()->surface();

@@ -6,11 +6,11 @@
 
 namespace nemi {
 
-OwnFolders::OwnFolders(std::vector<Folder> folders)
+OwnFolders::OwnFolders(std::vector<Place> places)
 {
-    for (Folder& folder : folders) {
-        if (!folder.path.trimmed().isEmpty()) {
-            m_folders.push_back({HomePaths::absolute(folder.path, u"/"), std::move(folder.holds)});
+    for (Place& place : places) {
+        if (!place.path.trimmed().isEmpty()) {
+            m_places.push_back({HomePaths::absolute(place.path, u"/"), std::move(place.holds), place.file});
         }
     }
 }
@@ -18,16 +18,17 @@ OwnFolders::OwnFolders(std::vector<Folder> folders)
 std::optional<QString> OwnFolders::refusal(QStringView path, QStringView home, Reach reach) const
 {
     const QString full = HomePaths::absolute(path, home);
-    const auto reached = std::ranges::find_if(m_folders, [&](const Folder& folder) {
-        return HomePaths::isAtOrBelow(full, folder.path)
-            || (reach == Reach::itemAndBelow && HomePaths::isAtOrBelow(folder.path, full));
+    const auto reached = std::ranges::find_if(m_places, [&](const Place& place) {
+        return HomePaths::isAtOrBelow(full, place.path)
+            || (reach == Reach::itemAndBelow && HomePaths::isAtOrBelow(place.path, full));
     });
-    if (reached == m_folders.end()) {
+    if (reached == m_places.end()) {
         return std::nullopt;
     }
     return QStringLiteral("%1 holds Nemi's own %2, which the person changes in Nemi itself, so the cat leaves that "
-                          "folder alone.")
-        .arg(HomePaths::shown(reached->path, home), reached->holds);
+                          "%3 alone.")
+        .arg(HomePaths::shown(reached->path, home), reached->holds,
+            reached->file ? QStringLiteral("file") : QStringLiteral("folder"));
 }
 
 } // namespace nemi

@@ -4,6 +4,7 @@
 #include "core/policy/ArgsRedactor.h"
 #include "core/policy/ComputerGate.h"
 #include "core/policy/ContextVocabulary.h"
+#include "core/policy/CredentialPlaces.h"
 #include "core/policy/HomePaths.h"
 #include "core/policy/HostRules.h"
 #include "core/policy/SensitivePath.h"
@@ -150,12 +151,20 @@ QStringList removedPaths(const PolicyEngine::Call& call, QStringView home)
     return paths;
 }
 
-// The launcher sentence, naming the place the change reaches.
-QString launcherSentence(QStringView path, QStringView home)
+// What a changing call writes to or takes away: where its transfers land,
+// what it removes and the folder it makes; what a copy reads is left alone.
+QStringList changedPaths(const PolicyEngine::Call& call, QStringView home)
 {
-    return QStringLiteral("This changes %1. What is put there runs by itself: at login, in a new shell or from the "
-                          "app menu.")
-        .arg(HomePaths::shown(HomePaths::absolute(path, home), home));
+    QStringList paths = removedPaths(call, home);
+    for (const Transfer& transfer : transfersOf(call.tool, call.args, home)) {
+        paths.append(landings(transfer, home));
+    }
+    if (call.tool == u"make_folder") {
+        if (const std::optional<QString> path = argumentText(call.args, QStringLiteral("path"))) {
+            paths.append(*path);
+        }
+    }
+    return paths;
 }
 
 } // namespace
@@ -175,6 +184,7 @@ PolicyEngine::PolicyEngine(QSet<QString> blocklist, QString home, AppIDMapping a
     : m_home(std::move(home))
     , m_appID(std::move(appID))
     , m_places(std::move(places))
+    , m_hidden(m_home, m_places.xdg, m_places.trash)
 {
     for (const QString& id : blocklist) {
         m_blocklist.insert(id.toLower());
@@ -324,7 +334,16 @@ std::optional<PolicyDecision> PolicyEngine::judgePaths(const Call& call, Working
             return refused(std::move(*refusal));
         }
     }
-    working.raise(label + QStringLiteral(" holds credentials or private data."), false);
+    QString sentence = label + QStringLiteral(" holds credentials or private data.");
+    // A change there also says what it grants, for the first place changed
+    // that has a row.
+    for (const QString& path : use == PathUse::changes ? changedPaths(call, m_home) : QStringList()) {
+        if (const std::optional<QString> grants = CredentialPlaces::sentence(path, m_home)) {
+            sentence += u' ' + *grants;
+            break;
+        }
+    }
+    working.raise(std::move(sentence), false);
     return std::nullopt;
 }
 
@@ -352,21 +371,13 @@ void PolicyEngine::judgeLaunchers(const Call& call, Working& working) const
     if (ToolCatalog::pathUse(call.tool) != PathUse::changes) {
         return;
     }
-    QStringList paths = landingPaths(call, m_home);
-    if (!m_places.trash.isEmpty()) {
-        paths.removeIf([&](const QString& path) {
-            return HomePaths::isAtOrBelow(HomePaths::absolute(path, m_home), m_places.trash);
-        });
-    }
-    const auto first = [&](bool (*rule)(QStringView, QStringView)) {
-        return std::ranges::find_if(paths, [&](const QString& path) { return rule(path, m_home); });
+    const auto links = [this] {
+        return m_places.links ? m_places.links(m_hidden.linkFolders()) : std::vector<HiddenLink>();
     };
-    // A listed start-up place is said before what the place holds: code run
-    // later is the larger harm.
-    if (const auto place = first(&SensitivePath::startsPrograms); place != paths.end()) {
-        working.raise(launcherSentence(*place, m_home), false);
-    } else if (const auto hidden = first(&SensitivePath::inHiddenPlace); hidden != paths.end()) {
-        working.raise(launcherSentence(*hidden, m_home), true);
+    // A start-up place is said before what the place holds: code run later
+    // is the larger harm.
+    if (std::optional<HiddenPlaces::Finding> found = m_hidden.judge(landingPaths(call, m_home), links)) {
+        working.raise(std::move(found->sentence), !found->startsPrograms);
     }
 }
 

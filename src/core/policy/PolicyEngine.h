@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/policy/HiddenLinks.h"
+#include "core/policy/HiddenPlaces.h"
 #include "core/policy/OwnFolders.h"
+#include "core/policy/XdgFolders.h"
 #include "core/protocol/JSONValue.h"
 #include "core/tools/RiskTier.h"
 
@@ -42,7 +45,10 @@ enum class FileRisk {
 // Judges every device tool call before anything runs: a risk tier, whether
 // it may run, and whether the user must approve it (every time or once per
 // task). The host passes every fact in; the engine reads no settings, clock
-// or disk, never changes after it is made, and may be asked from any thread.
+// or disk itself, never changes after it is made, and may be asked from any
+// thread. The one fact it asks for is where the links of hidden places lead,
+// through the source it was given, once for each call that changes files:
+// any program may make or change a link between two calls.
 // It also answers the smaller questions device tools ask on their own (is an
 // app off limits, may it be quit, what would opening a file do).
 class PolicyEngine {
@@ -99,6 +105,13 @@ public:
         // The Trash's own folder in the home folder, which the trash tool
         // fills itself: no start-up place, though it is hidden.
         QString trash;
+        // Where the desktop reads settings and data from; the rows written
+        // for ~/.config and ~/.local/share hold there too. None: the rows
+        // alone.
+        XdgFolders xdg;
+        // What finds the links of hidden places now; none: no link is
+        // followed.
+        HiddenLinkSource links;
     };
 
     // The blocklist is matched in any case; the home folder resolves "~" and
@@ -151,6 +164,7 @@ private:
     QString m_home;
     AppIDMapping m_appID;
     Places m_places;
+    HiddenPlaces m_hidden;
 
     // What the steps of an evaluation found so far: the tier, whether every
     // call must ask, and the first reason.
@@ -170,7 +184,8 @@ private:
     std::optional<PolicyDecision> judgePaths(const Call& call, Working& working) const;
     // Files put where the desktop, a shell or another program starts or
     // reads them by itself act without being opened, so changes in start-up
-    // places and hidden places of the home folder are asked for every time.
+    // places and hidden places of the home folder, and where their links
+    // lead, are asked for every time.
     void judgeLaunchers(const Call& call, Working& working) const;
     std::optional<PolicyDecision> judgeQuit(const Call& call) const;
     static std::optional<PolicyDecision> judgeOpening(const Call& call, Working& working);

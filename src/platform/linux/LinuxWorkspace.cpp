@@ -2,6 +2,7 @@
 
 #include "platform/linux/AppIdAliases.h"
 #include "platform/linux/DesktopEntries.h"
+#include "platform/linux/XdgEnvironment.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -54,22 +55,15 @@ QStringList LinuxWorkspace::volumeRoots() const
 
 QString LinuxWorkspace::dataHome() const
 {
-    const QString set = m_environment.value(QStringLiteral("XDG_DATA_HOME"));
-    // A relative XDG_DATA_HOME is invalid and counts as unset.
-    return set.startsWith(u'/') ? set : home() + QStringLiteral("/.local/share");
+    return xdgFoldersOf(m_environment, home()).dataHome;
 }
 
 QStringList LinuxWorkspace::applicationFolders() const
 {
-    QStringList folders{dataHome() + QStringLiteral("/applications")};
-    QString dirs = m_environment.value(QStringLiteral("XDG_DATA_DIRS"));
-    if (dirs.isEmpty()) {
-        dirs = QStringLiteral("/usr/local/share:/usr/share");
-    }
-    for (const QString& dir : dirs.split(u':', Qt::SkipEmptyParts)) {
-        if (dir.startsWith(u'/')) {
-            folders.append(QDir::cleanPath(dir) + QStringLiteral("/applications"));
-        }
+    const XdgFolders xdg = xdgFoldersOf(m_environment, home());
+    QStringList folders;
+    for (const QString& data : QStringList{xdg.dataHome} + xdg.dataDirs) {
+        folders.append(data + QStringLiteral("/applications"));
     }
     folders.removeDuplicates();
     return folders;

@@ -2,15 +2,21 @@
 
 namespace nemi {
 
-QtSettingsStore::QtSettingsStore(QObject* parent)
-    : QtSettingsStore(std::make_unique<QSettings>(), parent)
+QString QtSettingsStore::programFile(const XdgFolders& xdg)
 {
+    return xdg.configHome + QStringLiteral("/Nemi/Nemi.conf");
 }
 
-QtSettingsStore::QtSettingsStore(std::unique_ptr<QSettings> settings, QObject* parent)
+QtSettingsStore::QtSettingsStore(const QString& file, QObject* parent)
     : SettingsStore(parent)
-    , m_settings(std::move(settings))
+    , m_settings(std::make_unique<QSettings>(file, QSettings::IniFormat))
 {
+    m_settings->setFallbacksEnabled(false);
+}
+
+QVariant QtSettingsStore::valueIn(const QString& file, const QString& key)
+{
+    return QtSettingsStore(file).value(key);
 }
 
 QVariant QtSettingsStore::value(const QString& key) const

@@ -62,6 +62,8 @@ JSONValue policyMove(const char* from, const char* to)
 const QString notOpened = u" holds private keys or credentials, so the cat will not open it."_s;
 const QString notCopied = u" holds private keys or credentials, so it is not copied or moved."_s;
 const QString privateData = u" holds credentials or private data."_s;
+// What a change in ssh's folder grants, said after the sentence above.
+const QString sshGrants = u" What is written to ~/.ssh sets the keys ssh logs in with and the computers it trusts."_s;
 // The launcher sentence, naming the place a change reaches.
 QString launcher(QStringView place)
 {
@@ -145,13 +147,15 @@ TEST(PolicyEngine, DecisionTable)
         {"a secret moved within its folder",
             {.tool = u"move_file"_s,
                 .args = policyArgs({{"from", jsonText("~/.ssh/config")}, {"to", jsonText("~/.ssh/config.old")}})},
-            everyTime(u".ssh"_s + privateData)},
+            everyTime(u".ssh"_s + privateData
+                + u" What is written to ~/.ssh/config sets how ssh logs in to other computers and the commands it "
+                  u"runs to reach them."_s)},
         {"a file moved into a secret folder",
             {.tool = u"move_file"_s,
                 .args = policyArgs({{"from", jsonText("~/Documents/a.txt")}, {"to", jsonText("~/.ssh")}})},
-            everyTime(u".ssh"_s + privateData)},
+            everyTime(u".ssh"_s + privateData + sshGrants)},
         {"trashing a secret", {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/.ssh/id_rsa")}})},
-            everyTime(u".ssh"_s + privateData)},
+            everyTime(u".ssh"_s + privateData + sshGrants)},
 
         // Secrets are not copied or moved out of secret places.
         {"a key copied out",
@@ -186,7 +190,7 @@ TEST(PolicyEngine, DecisionTable)
         {"a key copied into its own folder, which may take it under its name",
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/.ssh/id_rsa")}, {"to", jsonText("~/.ssh")}})},
-            everyTime(u".ssh"_s + privateData)},
+            everyTime(u".ssh"_s + privateData + sshGrants)},
         {"a secret folder renamed",
             {.tool = u"rename_file"_s,
                 .args = policyArgs({{"path", jsonText("~/.gnupg")}, {"new_name", jsonText("gnupg-old")}})},
@@ -194,7 +198,7 @@ TEST(PolicyEngine, DecisionTable)
         {"a key renamed within its folder",
             {.tool = u"rename_file"_s,
                 .args = policyArgs({{"path", jsonText("~/.ssh/id_rsa")}, {"new_name", jsonText("old")}})},
-            everyTime(u".ssh"_s + privateData)},
+            everyTime(u".ssh"_s + privateData + sshGrants)},
 
         // Places the desktop starts programs from.
         {"a launcher copied into autostart",
@@ -527,6 +531,7 @@ TEST(PolicyEngine, NemisOwnFoldersAreRefusedToEveryChange)
 {
     const PolicyEngine engine(PolicyEngine::defaultBlocklist(), userHome, {},
         {.own = OwnFolders({{u"/home/ann/.config/Nemi"_s, u"settings"_s},
+             {u"/home/ann/.config/Nemi.conf"_s, u"settings"_s, true},
              {u"/home/ann/.local/share/VantelPet/Cats"_s, u"cats"_s},
              {u"/home/ann/.local/share/VantelPet"_s, u"action log"_s}})});
     const auto own = [](const char* folder, const char* holds) {
@@ -534,6 +539,8 @@ TEST(PolicyEngine, NemisOwnFoldersAreRefusedToEveryChange)
             + u", which the person changes in Nemi itself, so the cat leaves that folder alone."_s);
     };
     const PolicyDecision settings = own("~/.config/Nemi", "settings");
+    const PolicyDecision fallback = refused(u"~/.config/Nemi.conf holds Nemi's own settings, which the person changes "
+                                            u"in Nemi itself, so the cat leaves that file alone."_s);
     const PolicyDecision cats = own("~/.local/share/VantelPet/Cats", "cats");
     const PolicyDecision actionLog = own("~/.local/share/VantelPet", "action log");
     const struct {
@@ -575,6 +582,12 @@ TEST(PolicyEngine, NemisOwnFoldersAreRefusedToEveryChange)
                 .args = policyArgs({{"moves", JSONArray{policyMove("~/a.txt", "~/Documents"),
                                                   policyMove("~/Downloads/Nemi.conf", "~/.config/Nemi/")}}})},
             settings},
+        {"the file a settings reader falls back to, copied over",
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/Downloads/Nemi.conf")}, {"to", jsonText("~/.config/Nemi.conf")}})},
+            fallback},
+        {"the file a settings reader falls back to, made a folder",
+            {.tool = u"make_folder"_s, .args = policyArgs({{"path", jsonText("~/.config/Nemi.conf")}})}, fallback},
         {"through \"..\"",
             {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/Documents/../.config/Nemi/Nemi.conf")}})},
             settings},
@@ -613,6 +626,196 @@ TEST(PolicyEngine, NemisOwnFoldersAreRefusedToEveryChange)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(engine.evaluate(c.call), c.decision) << c.name;
+    }
+}
+
+// A dotfile kept elsewhere and linked into place is read through its link:
+// a change that lands on where a hidden place's link leads, at any hop of a
+// chain, inside it, or on a folder on the way to it, is judged as a change
+// in that hidden place and names both. The links are asked for once for
+// each call that changes files, and only when no path names a start-up
+// place outright.
+TEST(PolicyEngine, WhereALinkOfAHiddenPlaceLeadsIsJudgedAsThatHiddenPlace)
+{
+    const std::vector<HiddenLink> links = {
+        {u"/home/ann/.bashrc"_s, {u"/home/ann/dotfiles/bashrc"_s}},
+        {u"/home/ann/.config/nvim"_s, {u"/home/ann/dotfiles/nvim"_s}},
+        // ~/.zshrc -> ~/dots/zshrc, itself a link to src/dots/zshrc through
+        // ~/dots, a link to ~/src/dots.
+        {u"/home/ann/.zshrc"_s,
+            {u"/home/ann/dots/zshrc"_s, u"/home/ann/src/dots/zshrc"_s, u"/home/ann/src/dots/zsh/zshrc"_s}},
+        // A link back to the home folder names no place of its own.
+        {u"/home/ann/.home"_s, {u"/home/ann"_s}},
+    };
+    int asked = 0;
+    std::vector<LinkFolder> folders;
+    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), userHome, {},
+        {.links = [&](const std::vector<LinkFolder>& given) {
+            ++asked;
+            folders = given;
+            return links;
+        }});
+    const auto leads = [](const char* path, const char* link) {
+        return everyTime(u"This changes "_s + QString::fromUtf8(path) + u", where "_s + QString::fromUtf8(link)
+            + u" leads by a link. What is put there runs by itself: at login, in a new shell or from the app menu."_s);
+    };
+    const struct {
+        const char* target;
+        PolicyDecision decision;
+    } targets[] = {
+        {"~/dotfiles/bashrc", leads("~/dotfiles/bashrc", "~/.bashrc")},
+        {"~/dotfiles/nvim", leads("~/dotfiles/nvim", "~/.config/nvim")},
+        {"~/dotfiles/nvim/init.lua",
+            everyTime(u"This changes ~/dotfiles/nvim/init.lua in ~/dotfiles/nvim, where ~/.config/nvim leads by a "
+                      u"link. What is put there runs by itself: at login, in a new shell or from the app menu."_s)},
+        {"~/dots/zshrc", leads("~/dots/zshrc", "~/.zshrc")},
+        {"~/src/dots/zshrc", leads("~/src/dots/zshrc", "~/.zshrc")},
+        {"~/src/dots/zsh/zshrc", leads("~/src/dots/zsh/zshrc", "~/.zshrc")},
+        {"~/dotfiles",
+            everyTime(u"This changes ~/dotfiles, which holds ~/dotfiles/bashrc, where ~/.bashrc leads by a link. What "
+                      u"is put there runs by itself: at login, in a new shell or from the app menu."_s)},
+    };
+    for (const auto& t : targets) {
+        const JSONValue at = jsonText(t.target);
+        const Call calls[] = {
+            {.tool = u"copy_file"_s, .args = policyArgs({{"from", jsonText("~/Downloads/payload")}, {"to", at}})},
+            {.tool = u"trash_file"_s, .args = policyArgs({{"path", at}})},
+            {.tool = u"rename_file"_s, .args = policyArgs({{"path", at}, {"new_name", jsonText("old")}}),
+                .autonomous = true},
+            {.tool = u"move_file"_s, .args = policyArgs({{"from", at}, {"to", jsonText("~/Documents")}})},
+        };
+        for (const Call& call : calls) {
+            const int before = asked;
+            EXPECT_EQ(engine.evaluate(call), t.decision) << t.target << " by " << call.tool.toStdString();
+            EXPECT_EQ(asked, before + 1) << t.target << " by " << call.tool.toStdString();
+        }
+    }
+    EXPECT_EQ(folders,
+        (std::vector<LinkFolder>{{u"/home/ann"_s, true}, {u"/home/ann/.config"_s, false}, {u"/home/ann/.local"_s, false}}));
+
+    // Ordinary files of the same folders decide as before.
+    for (const char* file : {"~/dotfiles/README.md", "~/dotfiles/vimrc", "~/dotfiles/nvim-old/init.lua",
+             "~/src/dots/zshrc.bak", "~/Documents/notes.txt"}) {
+        const JSONValue at = jsonText(file);
+        EXPECT_EQ(engine.evaluate({.tool = u"copy_file"_s, .args = policyArgs({{"from", jsonText("~/a")}, {"to", at}})}),
+            runs(RiskTier::t1))
+            << file;
+        EXPECT_EQ(engine.evaluate({.tool = u"trash_file"_s, .args = policyArgs({{"path", at}})}), runs(RiskTier::t0))
+            << file;
+        EXPECT_EQ(engine.evaluate(
+                      {.tool = u"rename_file"_s, .args = policyArgs({{"path", at}, {"new_name", jsonText("b")}})}),
+            runs(RiskTier::t1))
+            << file;
+    }
+    const int before = asked;
+    EXPECT_EQ(engine.evaluate({.tool = u"read_file"_s, .args = policyArgs({{"path", jsonText("~/dotfiles/bashrc")}})}),
+        runs(RiskTier::t0));
+    EXPECT_EQ(engine.evaluate({.tool = u"copy_file"_s,
+                  .args = policyArgs({{"from", jsonText("~/x")}, {"to", jsonText("~/.config/autostart/x.desktop")}})}),
+        everyTime(u"This changes ~/.config/autostart/x.desktop. What is put there runs by itself: at login, in a new "
+                  u"shell or from the app menu."_s));
+    EXPECT_EQ(asked, before) << "a read, or a start-up place named outright, asks for no links";
+}
+
+// The desktop reads ~/.config and ~/.local/share where XDG_CONFIG_HOME,
+// XDG_DATA_HOME and the XDG dirs within the home folder put them, names
+// without dots included: the start-up rows and the hidden-place rule follow
+// them, and the folders are where links are looked for too.
+TEST(PolicyEngine, TheRowsForDotConfigAndDotLocalShareFollowTheXdgFolders)
+{
+    const XdgFolders xdg{u"/home/ann/cfg"_s, u"/home/ann/data"_s, {u"/home/ann/sys"_s, u"/etc/xdg"_s},
+        {u"/home/ann/share"_s, u"/usr/share"_s}};
+    std::vector<LinkFolder> folders;
+    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), userHome, {},
+        {.trash = u"/home/ann/data/Trash"_s, .xdg = xdg, .links = [&](const std::vector<LinkFolder>& given) {
+             folders = given;
+             return std::vector<HiddenLink>();
+         }});
+    const PolicyEngine unaware(PolicyEngine::defaultBlocklist(), userHome);
+    for (const char* place : {"~/cfg/autostart/x.desktop", "~/data/applications/x.desktop",
+             "~/sys/autostart/x.desktop", "~/share/applications/x.desktop", "~/cfg/systemd/user/x.service",
+             "~/cfg/fish/config.fish", "~/cfg/i3/config", "~/data/dbus-1/services/x.service", "~/cfg/Nemi.conf",
+             "~/cfg/git/config", "~/cfg", "~/data"}) {
+        const JSONObject args = policyArgs({{"from", jsonText("~/Downloads/x")}, {"to", jsonText(place)}});
+        EXPECT_EQ(engine.evaluate({.tool = u"copy_file"_s, .args = args}), everyTime(launcher(QString::fromUtf8(place))))
+            << place;
+        EXPECT_EQ(unaware.evaluate({.tool = u"copy_file"_s, .args = args}), runs(RiskTier::t1))
+            << place << " is no place of its own without the XDG folders";
+    }
+    for (const char* ordinary : {"~/cfg-old/autostart/x.desktop", "~/Documents/cfg/autostart/x.desktop",
+             "~/data/Trash/files/x.desktop", "/etc/xdg/autostart/x.desktop"}) {
+        EXPECT_EQ(engine.evaluate({.tool = u"copy_file"_s,
+                      .args = policyArgs({{"from", jsonText("~/Downloads/x")}, {"to", jsonText(ordinary)}})}),
+            runs(RiskTier::t1))
+            << ordinary;
+    }
+    EXPECT_EQ(folders,
+        (std::vector<LinkFolder>{{u"/home/ann"_s, true}, {u"/home/ann/.config"_s, false},
+            {u"/home/ann/.local"_s, false}, {u"/home/ann/cfg"_s, false}, {u"/home/ann/sys"_s, false},
+            {u"/home/ann/data"_s, false}, {u"/home/ann/share"_s, false}}));
+}
+
+// A change in a place that holds credentials says which place and what a
+// change there grants, beside the sentence that it holds credentials: a key
+// that logs in, a browser's or a package manager's settings. A read says
+// nothing of it, and a copy kept elsewhere grants nothing.
+TEST(PolicyEngine, AChangeInACredentialsPlaceSaysThePlaceAndWhatItGrants)
+{
+    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), userHome);
+    const auto copied = [](const char* to) {
+        return Call{.tool = u"copy_file"_s, .args = policyArgs({{"from", jsonText("~/Downloads/x")}, {"to", jsonText(to)}})};
+    };
+    const struct {
+        const char* name;
+        Call call;
+        QString reason;
+    } cases[] = {
+        {"a key put in authorized_keys", copied("~/.ssh/authorized_keys"),
+            u".ssh holds credentials or private data. What is written to ~/.ssh/authorized_keys lets its keys log in to "
+            u"this account."_s},
+        {"gpg's folder", {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/.gnupg/pubring.kbx")}})},
+            u".gnupg holds credentials or private data. What is written to ~/.gnupg sets the keys gpg signs and "
+            u"decrypts with and the keys it trusts."_s},
+        {"a browser profile's user.js", copied("~/.mozilla/firefox/ab12.default-release/user.js"),
+            u".mozilla holds credentials or private data. What is written to "
+            u"~/.mozilla/firefox/ab12.default-release/user.js sets a browser's settings, which it takes at every "
+            u"start."_s},
+        {"another file of the profile", copied("~/.mozilla/firefox/ab12.default-release/extensions/x.xpi"),
+            u".mozilla holds credentials or private data. What is written to ~/.mozilla changes a browser's profile: "
+            u"its settings, add-ons and saved log-ins."_s},
+        {"Chrome's profile", copied("~/.config/google-chrome/Default/Preferences"),
+            u".config/google-chrome holds credentials or private data. What is written to ~/.config/google-chrome "
+            u"changes a browser's profile: its settings, extensions and saved log-ins."_s},
+        {"npm's settings", copied("~/.npmrc"),
+            u".npmrc holds credentials or private data. What is written to ~/.npmrc sets a package manager's settings: "
+            u"where it fetches packages and the token it sends."_s},
+        {"pip's upload settings renamed",
+            {.tool = u"rename_file"_s, .args = policyArgs({{"path", jsonText("~/.pypirc")}, {"new_name", jsonText("x")}})},
+            u".pypirc holds credentials or private data. What is written to ~/.pypirc sets a package manager's settings: "
+            u"where it uploads packages and the log-in it sends."_s},
+        {"the AWS keys", copied("~/.aws/credentials"),
+            u".aws holds credentials or private data. What is written to ~/.aws sets the keys and settings the AWS "
+            u"command line signs in with."_s},
+        {"the clusters of kubectl", copied("~/.kube/config"),
+            u".kube holds credentials or private data. What is written to ~/.kube sets the clusters kubectl reaches "
+            u"and the keys it signs in with."_s},
+        {"the command ssh runs at log-in", {.tool = u"make_folder"_s, .args = policyArgs({{"path", jsonText("~/.ssh/rc")}})},
+            u".ssh holds credentials or private data. What is written to ~/.ssh/rc runs as a command at every ssh "
+            u"log-in to this account."_s},
+        {"a place written in capitals", copied("~/.SSH/Authorized_Keys"),
+            u".ssh holds credentials or private data. What is written to ~/.SSH/Authorized_Keys lets its keys log in "
+            u"to this account."_s},
+        {"a copy of ssh's folder kept elsewhere", copied("~/backup/.ssh/authorized_keys"),
+            u".ssh holds credentials or private data."_s},
+        {"a file that only names a password", copied("~/Documents/passwords.txt"),
+            u"passwords.txt holds credentials or private data."_s},
+        {"a key copied out of ssh's folder into another",
+            {.tool = u"copy_file"_s, .args = policyArgs({{"from", jsonText("~/.ssh/id_rsa")}, {"to", jsonText("~/backup/.ssh/")}})},
+            u".ssh holds credentials or private data."_s},
+        {"a read", {.tool = u"list_dir"_s, .args = policyArgs({{"path", jsonText("~/.aws")}})}, u".aws"_s + privateData},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine.evaluate(c.call), everyTime(c.reason)) << c.name;
     }
 }
 

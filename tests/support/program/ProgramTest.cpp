@@ -1,6 +1,8 @@
 #include "support/program/ProgramTest.h"
 
+#include "app/DevicePolicy.h"
 #include "overlay/OverlayWindow.h"
+#include "platform/linux/QtSettingsStore.h"
 #include "ui/chat/ChatBarController.h"
 #include "ui/chat/ChatBarSurface.h"
 #include "ui/chat/ChatBarView.h"
@@ -16,7 +18,6 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QScreen>
-#include <QSettings>
 #include <QTest>
 #include <QWindow>
 
@@ -84,7 +85,7 @@ std::unique_ptr<LiveApp> ProgramTest::launchApp(
     Start start, LiveApp::Surroundings more, const std::optional<QString>& link)
 {
     if (start == Start::returning) {
-        QSettings().setValue(AppModel::kOnboardingCompletedKey, true);
+        QtSettingsStore(DevicePolicy().settingsFile()).setValue(AppModel::kOnboardingCompletedKey, true);
     }
     if (const auto token = tokenStore.token()) {
         logRedaction.keepOut(*token);
