@@ -65,8 +65,7 @@ AgentSession::AgentSession(Parts parts, QObject* parent)
         .send = [this](const ClientMessage& message) { return m_client.send(message); },
         .environment = environmentFor(parts.device, computerSwitch),
         .approval = parts.approval,
-        .policy = PolicyEngine(
-            PolicyEngine::defaultBlocklist(), parts.home, std::move(parts.appID), std::move(parts.places)),
+        .policy = std::move(parts.policy),
         .log = parts.log,
         .redactor = ArgsRedactor(DeviceToolHost::installSalt(parts.defaults)),
         .home = parts.home,

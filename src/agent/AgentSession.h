@@ -49,9 +49,9 @@ public:
         SerialQueue& releaseQueue;
         Timers& timers;
         QString home;
-        PolicyEngine::AppIDMapping appID = {};
-        // Nemi's own folders and the Trash's, as the policy treats them.
-        PolicyEngine::Places places = {};
+        // The tool policy the host judges calls by, with its places (Nemi's
+        // own folders, the Trash's, the XDG folders and hidden places' links).
+        PolicyEngine policy;
     };
 
     static inline const QString rememberedToolsKey = QStringLiteral("Nemi.rememberedTools");

@@ -131,8 +131,7 @@ LiveApp::LiveApp(Surroundings surroundings)
           .releaseQueue = queues_.release,
           .timers = timers_,
           .home = policy_.home(),
-          .appID = AppIdAliases::canonical,
-          .places = files_.places(),
+          .policy = files_.policy(),
       })
     , model_(
           AppModel::Neighbours{

@@ -26,9 +26,9 @@ public:
 
     const LinuxWorkspace& workspace() const { return workspace_; }
     SafeTools& tools() { return tools_; }
-    // The places the tool policy treats apart, with the Trash's own folder,
-    // which the trash tool fills.
-    PolicyEngine::Places places() const { return policy_.places(trash_.homeFolder()); }
+    // The tool policy over this home, with the Trash's own folder, which the
+    // trash tool fills.
+    PolicyEngine policy() const { return policy_.engine(trash_.homeFolder()); }
     // None off X11.
     const SystemDesktop* desktop() const { return desktop_.get(); }
 

@@ -109,7 +109,7 @@ protected:
     AgentSession session{[this] {
         AgentSession::Parts parts = sessionParts(
             NemiAPI{}, transport, DeviceEnvironment::Desktop{defaults, permissions, files.tools, {}, {}}, files.home);
-        parts.places = files.places();
+        parts.policy = PolicyEngine(PolicyEngine::defaultBlocklist(), files.home, {}, files.places());
         return parts;
     }()};
 };

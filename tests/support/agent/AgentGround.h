@@ -35,6 +35,7 @@ struct AgentGround {
             .releaseQueue = queues.release,
             .timers = timers,
             .home = home,
+            .policy = PolicyEngine(PolicyEngine::defaultBlocklist(), home, {}, {}),
         };
     }
 };
