@@ -12,6 +12,7 @@
 #include "platform/linux/X11WorkspaceSwitches.h"
 #include "support/computer/FakeSeams.h"
 #include "support/overlay/ClickTarget.h"
+#include "support/overlay/DisguisedTerminal.h"
 #include "support/overlay/ForeignWindows.h"
 #include "support/overlay/LeftBehindWindow.h"
 #include "support/overlay/X11Probe.h"
@@ -394,9 +395,10 @@ TEST_F(ComputerSessionDesktopTest, ACardAboutAClickOnAWindowWithoutItsProcessNam
     EXPECT_EQ(log.rows().front().app, QStringLiteral("xedit")) << "the action log names the app the click reached";
 }
 
-// Two windows no step may reach: one left behind by a process that has
-// ended (a child of its own holds it now), which belongs to no app Nemi can
-// tell, and a terminal that calls itself Firefox, a terminal still.
+// Windows no step may reach: one left behind by a process that has ended (a
+// child of its own holds it now), which belongs to no app Nemi can tell,
+// and two terminals that call themselves Firefox: xterm with Firefox's
+// class, and a copy of xterm named firefox, terminals still.
 TEST_F(ComputerSessionDesktopTest, AStepIntoAWindowOfAnEndedProcessOrADisguisedTerminalIsRefused)
 {
     const auto left = test::LeftBehindWindow::show(NEMI_AX_FIXTURE, session().displayName());
@@ -405,14 +407,18 @@ TEST_F(ComputerSessionDesktopTest, AStepIntoAWindowOfAnEndedProcessOrADisguisedT
         "Firefox", "-name", "Navigator", "-geometry", "40x10+20+20"});
     ASSERT_TRUE(started) << started.error().message.toStdString();
     const std::unique_ptr<test::ChildProcess> terminal = std::move(*started);
+    const auto copy
+        = test::DisguisedTerminal::start(session().displayName().toStdString(), {"-geometry", "40x10+20+400"});
+    ASSERT_TRUE(copy) << copy.error().message.toStdString();
     SystemDesktop& desktop = *computer->deps().desktop;
-    // The terminal starts at (20, 20).
+    // The terminals start at (20, 20) and (20, 400).
     const GlobalPoint behind{test::LeftBehindWindow::bounds.midX(), test::LeftBehindWindow::bounds.midY()};
     const GlobalPoint term{60, 40};
+    const GlobalPoint renamed{60, 420};
     ASSERT_TRUE(processEventsUntil(
         [&] {
-            const std::vector<SystemDesktop::PointOwner> owners = desktop.pointOwners({behind, term});
-            return owners[0].window && owners[1].app;
+            const std::vector<SystemDesktop::PointOwner> owners = desktop.pointOwners({behind, term, renamed});
+            return owners[0].window && owners[1].app && owners[2].app;
         },
         20000))
         << "the windows never showed";
@@ -424,7 +430,8 @@ TEST_F(ComputerSessionDesktopTest, AStepIntoAWindowOfAnEndedProcessOrADisguisedT
         QString says;
     } cases[] = {
         {"the window of an ended process", behind, QStringLiteral("an app Nemi cannot identify")},
-        {"the disguised terminal", term, QStringLiteral("Terminals and shells are off limits.")},
+        {"xterm with Firefox's class", term, QStringLiteral("Terminals and shells are off limits.")},
+        {"a copy of xterm named firefox", renamed, QStringLiteral("Terminals and shells are off limits.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

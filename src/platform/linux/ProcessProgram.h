@@ -19,6 +19,13 @@ struct ProcessProgram {
     std::optional<QString> fileName;
 
     static ProcessProgram of(std::int32_t pid);
+
+    // Whether the process holds the master side of a pseudo-terminal (an
+    // open /dev/ptmx among its /proc/PID/fd links): it runs a shell, or
+    // another program, on a terminal of its own and passes it what is typed
+    // into its windows. False for a process this program may not look into.
+    // Costs a read of each open file's link until one is found.
+    static bool holdsTerminalMaster(std::int32_t pid);
 };
 
 } // namespace nemi

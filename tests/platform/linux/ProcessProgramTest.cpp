@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +35,58 @@ TEST(ProcessProgramTest, AProcessRunsUntilItEndsWhetherOrNotItWasCollected)
 
     EXPECT_FALSE(ProcessProgram::of(0).runs);
     EXPECT_FALSE(ProcessProgram::of(-1).runs);
+}
+
+// A process that runs a program on a pseudo-terminal of its own holds the
+// terminal's master side; one that only sits on such a terminal (a program
+// started from a shell) holds its other side, and is no terminal. Each
+// child opens what it holds, tells the test, and waits to be ended.
+TEST(ProcessProgramTest, HoldingAPseudoTerminalsMasterSideIsWhatATerminalDoes)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const char* slave = ::ptsname(master);
+    ASSERT_NE(slave, nullptr);
+    const std::string slavePath = slave;
+
+    const struct {
+        const char* what;
+        bool opensMaster;
+        bool holds;
+    } cases[] = {
+        {"the master side", true, true},
+        {"a terminal's other side only", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Not the test's master side, which it keeps for the other side to be opened.
+            ::close(master);
+            const int held
+                = c.opensMaster ? ::posix_openpt(O_RDWR | O_NOCTTY) : ::open(slavePath.c_str(), O_RDWR | O_NOCTTY);
+            if (held < 0 || ::write(ready[1], "x", 1) != 1) {
+                ::_exit(1);
+            }
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        EXPECT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not open what it holds";
+        ::close(ready[0]);
+        EXPECT_EQ(ProcessProgram::holdsTerminalMaster(static_cast<std::int32_t>(child)), c.holds);
+        ::kill(child, SIGKILL);
+        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+        EXPECT_FALSE(ProcessProgram::holdsTerminalMaster(static_cast<std::int32_t>(child))) << "once ended";
+    }
+    ::close(master);
+    EXPECT_FALSE(ProcessProgram::holdsTerminalMaster(0));
 }
 
 } // namespace
