@@ -141,7 +141,7 @@ protected:
     QTemporaryDir logs;
     std::unique_ptr<test::ChildProcess> page;
     // Made before the session, which writes to it, and gone after it.
-    ActionLog log{std::nullopt, ActionLog::standardMaxBytes, ActionLog::standardMaxEntries};
+    ActionLog log{logs.path(), ActionLog::standardMaxBytes, ActionLog::standardMaxEntries};
     test::FakeSeams seams;
     const std::shared_ptr<DrawnRegions> drawnRegions = std::make_shared<DrawnRegions>();
     std::unique_ptr<test::ForeignWindows> windowManager;
@@ -374,10 +374,12 @@ TEST_F(ComputerSessionDesktopTest, ACardAboutAClickOnAWindowWithoutItsProcessNam
 
     ASSERT_EQ(screenshot().code, ToolOutcome::ok);
     seams.cards->presented.clear();
-    // The tool host's row of the call names the app in front as it came.
-    log.append(ActionLogEntry{.id = ActionLog::newRowId(),
+    // The tool host's row of the call, as it holds it back: the app in front
+    // when the call came.
+    log.holdBefore(ActionLogEntry{.id = ActionLog::newRowId(),
         .time = QDateTime::currentDateTimeUtc(),
         .tool = QStringLiteral("computer"),
+        .decision = QStringLiteral("auto"),
         .phase = ActionLogPhase::before,
         .call = QStringLiteral("step"),
         .app = desktop.app(pagePID)->bundleID});
@@ -391,6 +393,27 @@ TEST_F(ComputerSessionDesktopTest, ACardAboutAClickOnAWindowWithoutItsProcessNam
         EXPECT_FALSE(words.contains(pageName)) << words.toStdString();
     }
     EXPECT_EQ(desktop.owners({{750, 250}}).front(), (AppContext{QStringLiteral("xedit"), xeditPID, std::nullopt}));
+    // Every row of the click, on disk from its before-row on, names xedit.
+    log.recordOutcome(QStringLiteral("step"), QStringLiteral("computer"), clicked.code, 0.5);
+    std::vector<ActionLogEntry> written;
+    ASSERT_TRUE(processEventsUntil([&] {
+        written.clear();
+        QFile file(logs.filePath(QStringLiteral("action-log.jsonl")));
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                if (auto row = ActionLogEntry::fromJsonLine(line)) {
+                    written.push_back(std::move(*row));
+                }
+            }
+        }
+        return !written.empty() && written.back().phase == ActionLogPhase::after;
+    })) << "the log was not written";
+    const auto click = std::ranges::find(written, ActionLogPhase::before, &ActionLogEntry::phase);
+    ASSERT_NE(click, written.end());
+    EXPECT_GE(written.end() - click, 3) << "its before-row, a guarded row for the card, its after-row";
+    for (auto row = click; row != written.end(); ++row) {
+        EXPECT_EQ(row->app, QStringLiteral("xedit")) << rawValue(row->phase).toStdString();
+    }
     ASSERT_FALSE(log.rows().empty());
     EXPECT_EQ(log.rows().front().app, QStringLiteral("xedit")) << "the action log names the app the click reached";
 }
