@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -20,6 +21,21 @@ namespace {
 // open of it is the master side of a new terminal.
 constexpr unsigned ptmxMajor = 5;
 constexpr unsigned ptmxMinor = 2;
+
+// Processes long gone are forgotten with the rest past this many.
+constexpr std::size_t mostKnown = 1024;
+
+std::optional<QByteArray> terminalCount()
+{
+    const int file = ::open("/proc/sys/kernel/pty/nr", O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return std::nullopt;
+    }
+    char digits[32];
+    const ssize_t length = ::read(file, digits, sizeof digits);
+    ::close(file);
+    return length > 0 ? std::optional(QByteArray(digits, length)) : std::nullopt;
+}
 
 QByteArray procPath(std::int32_t pid, const char* entry)
 {
@@ -79,6 +95,33 @@ bool ProcessProgram::holdsTerminalMaster(std::int32_t pid)
         }
     }
     ::closedir(fds);
+    return holds;
+}
+
+void TerminalMasters::beginReading()
+{
+    const std::optional<QByteArray> count = terminalCount();
+    const std::lock_guard lock(mutex_);
+    if (!count || count != count_ || known_.size() > mostKnown) {
+        known_.clear();
+    }
+    count_ = count;
+}
+
+bool TerminalMasters::held(std::int32_t pid, const QString& program)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        const auto known = known_.find(pid);
+        if (count_ && known != known_.end() && known->second.program == program) {
+            return known->second.holds;
+        }
+    }
+    // Looked into outside the lock: two readings may look at once, and the
+    // later one is kept.
+    const bool holds = ProcessProgram::holdsTerminalMaster(pid);
+    const std::lock_guard lock(mutex_);
+    known_[pid] = Known{program, holds};
     return holds;
 }
 

@@ -39,12 +39,14 @@ using xcb::reply;
 // opened (Dolphin, a Nautilus extension), package tools that show their
 // installer's terminal (Synaptic), and scripts driving a program through a
 // pty (expect). A program whose shell runs in a helper process of its own
-// (Visual Studio Code's pty host) is not caught by it.
+// (Visual Studio Code's pty host) is not caught by it. What a process holds
+// is remembered between readings until a pseudo-terminal is opened or closed
+// anywhere (TerminalMasters).
 struct ProcessFacts {
     bool runs = false;
     std::optional<QString> terminal;
 
-    static ProcessFacts of(std::int32_t pid)
+    static ProcessFacts of(std::int32_t pid, TerminalMasters& masters)
     {
         // This program runs no shell, and its windows are told apart by
         // their process anyway: its open files are not read.
@@ -58,7 +60,7 @@ struct ProcessFacts {
         if (AppIdAliases::isTerminalProgram(*program.fileName)) {
             return {true, std::move(program.fileName)};
         }
-        if (ProcessProgram::holdsTerminalMaster(pid)) {
+        if (masters.held(pid, *program.fileName)) {
             // Named so on every card and row: it is a terminal, whatever it
             // is called.
             return {true, *program.fileName + QStringLiteral(" (terminal)")};
@@ -72,14 +74,15 @@ struct ProcessFacts {
 // the server's word on who made it), but whoever holds it now cannot be
 // told: it keeps no process and no app. A terminal is named as one (above),
 // whatever class its windows give; any other app by its windows' class.
-std::vector<WindowDescription> identified(std::vector<WindowDescription> windows)
+std::vector<WindowDescription> identified(std::vector<WindowDescription> windows, TerminalMasters& masters)
 {
+    masters.beginReading();
     std::unordered_map<std::int32_t, ProcessFacts> processes;
     for (WindowDescription& window : windows) {
         if (window.pid) {
             const auto [known, added] = processes.try_emplace(*window.pid);
             if (added) {
-                known->second = ProcessFacts::of(*window.pid);
+                known->second = ProcessFacts::of(*window.pid, masters);
             }
             if (!known->second.runs) {
                 window.pid.reset();
@@ -233,12 +236,12 @@ std::vector<DisplayInfo> X11DesktopInspection::displays()
 
 std::vector<WindowDescription> X11DesktopInspection::windows()
 {
-    return identified(list_->globalWindows());
+    return identified(list_->globalWindows(), terminalMasters_);
 }
 
 std::vector<WindowDescription> X11DesktopInspection::windowsAt(const std::vector<GlobalPoint>& points)
 {
-    return identified(list_->globalWindowsAt(points));
+    return identified(list_->globalWindowsAt(points), terminalMasters_);
 }
 
 std::int32_t X11DesktopInspection::ownPID() const
@@ -391,7 +394,7 @@ std::optional<WindowDescription> X11DesktopInspection::windowOf(std::int32_t pid
     // not looked into.
     std::vector<WindowDescription> all = list_->globalWindows();
     std::erase_if(all, [pid](const WindowDescription& w) { return w.pid != pid; });
-    all = identified(std::move(all));
+    all = identified(std::move(all), terminalMasters_);
     // An ordinary window before a pop-up or a panel of the same app.
     for (const bool ordinaryOnly : {true, false}) {
         const auto found = std::find_if(all.begin(), all.end(), [&](const WindowDescription& w) {

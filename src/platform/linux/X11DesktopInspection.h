@@ -2,6 +2,7 @@
 
 #include "platform/DesktopInspection.h"
 #include "platform/Workspace.h"
+#include "platform/linux/ProcessProgram.h"
 
 #include <QByteArray>
 
@@ -34,7 +35,8 @@ class Replies;
 //   whatever its windows say. A window (or the app in front) whose process
 //   no longer runs has neither: another process holds it now, and which
 //   cannot be told. Only the processes behind the windows read are looked
-//   into, each once a reading.
+//   into, each once a reading, their open files only when TerminalMasters
+//   does not know them.
 // - The app in front owns _NET_ACTIVE_WINDOW, or without a window manager
 //   the input focus. Activation asks the window manager through
 //   _NET_ACTIVE_WINDOW when it offers that, else raises and focuses the
@@ -100,6 +102,7 @@ private:
     std::uint32_t resourceMask_ = 0;
     // Whether the server tells the process behind a window (X-Resource 1.2).
     bool asksClientPIDs_ = false;
+    TerminalMasters terminalMasters_;
 };
 
 } // namespace nemi

@@ -89,5 +89,87 @@ TEST(ProcessProgramTest, HoldingAPseudoTerminalsMasterSideIsWhatATerminalDoes)
     EXPECT_FALSE(ProcessProgram::holdsTerminalMaster(0));
 }
 
+// A child that opens and closes a pseudo-terminal's master side when told
+// to, and says when it did.
+class PtyChild {
+public:
+    PtyChild()
+    {
+        if (::pipe(orders_) != 0 || ::pipe(done_) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            int master = -1;
+            char order = 0;
+            while (::read(orders_[0], &order, 1) == 1) {
+                if (order == 'o') {
+                    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+                } else if (master >= 0) {
+                    ::close(master);
+                    master = -1;
+                }
+                if (::write(done_[1], &order, 1) != 1) {
+                    ::_exit(1);
+                }
+            }
+            ::_exit(0);
+        }
+    }
+    ~PtyChild()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        for (const int end : {orders_[0], orders_[1], done_[0], done_[1]}) {
+            ::close(end);
+        }
+    }
+    PtyChild(const PtyChild&) = delete;
+    PtyChild& operator=(const PtyChild&) = delete;
+
+    std::int32_t pid() const { return static_cast<std::int32_t>(pid_); }
+    // 'o' opens a master side, 'c' closes it; true once done.
+    bool tell(char order)
+    {
+        char done = 0;
+        return ::write(orders_[1], &order, 1) == 1 && ::read(done_[0], &done, 1) == 1 && done == order;
+    }
+
+private:
+    int orders_[2] = {-1, -1};
+    int done_[2] = {-1, -1};
+    pid_t pid_ = -1;
+};
+
+// What a process holds is remembered from one reading to the next, yet a
+// process that opens or closes a terminal is seen to at the next reading,
+// and one that runs another program (its id kept) at once.
+TEST(TerminalMastersTest, AProcessThatOpensOrClosesATerminalOrRunsAnotherProgramIsLookedIntoAgain)
+{
+    PtyChild child;
+    ASSERT_GT(child.pid(), 0);
+    const QString program = QStringLiteral("nemi_platform_tests");
+    TerminalMasters masters;
+
+    masters.beginReading();
+    EXPECT_FALSE(masters.held(child.pid(), program));
+    masters.beginReading();
+    EXPECT_FALSE(masters.held(child.pid(), program)) << "nothing changed";
+
+    ASSERT_TRUE(child.tell('o'));
+    masters.beginReading();
+    EXPECT_TRUE(masters.held(child.pid(), program)) << "it opened one";
+
+    ASSERT_TRUE(child.tell('c'));
+    masters.beginReading();
+    EXPECT_FALSE(masters.held(child.pid(), program)) << "it closed it";
+
+    // Within one reading, as after an exec of a program that opens one.
+    ASSERT_TRUE(child.tell('o'));
+    EXPECT_TRUE(masters.held(child.pid(), QStringLiteral("xterm-copy"))) << "another program, looked into again";
+}
+
 } // namespace
 } // namespace nemi
