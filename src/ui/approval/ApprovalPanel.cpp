@@ -7,6 +7,7 @@
 #include "platform/AccessibilitySettings.h"
 #include "platform/Compositor.h"
 #include "platform/WindowShaper.h"
+#include "platform/linux/X11ConfigureWatch.h"
 #include "platform/linux/X11EveryWorkspace.h"
 #include "ui/approval/ApprovalCardView.h"
 #include "ui/design/DesignContext.h"

@@ -2,7 +2,6 @@
 
 #include "core/agent/ApprovalHold.h"
 #include "platform/Timers.h"
-#include "platform/linux/X11ConfigureWatch.h"
 #include "ui/approval/ApprovalWindow.h"
 #include "ui/design/MotionTimeline.h"
 #include "ui/design/NemiKeyPanel.h"
@@ -22,6 +21,7 @@ class ApprovalPaper;
 class Compositor;
 class DesignContext;
 class WindowShaper;
+class X11ConfigureWatch;
 
 // The floating panel of one approval card: above other windows, never
 // activated when it appears, and taking the keyboard once clicked or asked.
