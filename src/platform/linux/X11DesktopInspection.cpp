@@ -38,7 +38,7 @@ using xcb::reply;
 // Kate, Geany, the JetBrains IDEs), file managers with a terminal panel
 // opened (Dolphin, a Nautilus extension), package tools that show their
 // installer's terminal (Synaptic), and scripts driving a program through a
-// pty (expect). A program whose shell runs in a helper process of its own
+// pty (expect). A program whose shell runs in another process of its own
 // (Visual Studio Code's pty host) is not caught by it. What a process holds
 // is remembered between readings until a pseudo-terminal is opened or closed
 // anywhere (TerminalMasters).
