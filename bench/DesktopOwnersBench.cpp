@@ -1,11 +1,14 @@
 // The desktop target under a point: SystemDesktop::owners of one point among
-// 50 windows of another app on a private 1920x1080 X screen, asked from a
+// 50 windows of other apps on a private 1920x1080 X screen, asked from a
 // worker thread (as the executor asks it) while the GUI thread runs its event
 // loop and answers the read of this program's clickable windows. Beside it,
 // the whole window list, and the reading of the windows under the point that
 // owners makes once. Arg 0 reads the root window's children (no window
 // manager); arg 1 the EWMH stacking list. The time includes the X server's
-// replies and the hop to the GUI thread.
+// replies and the hop to the GUI thread, and the reading of what each
+// window's process is: the windows belong in turn to five processes that
+// hold 20, 50, 100, 200 and 400 open files, as a desktop's apps do (a
+// browser holds hundreds).
 
 #include "platform/linux/X11DesktopInspection.h"
 #include "system/SystemDesktop.h"
@@ -14,14 +17,20 @@
 #include "support/overlay/XvfbDisplay.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <X11/Xlib.h>
 
 #include <benchmark/benchmark.h>
 
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
 #include <thread>
 
 namespace {
@@ -29,6 +38,9 @@ namespace {
 using namespace nemi;
 
 constexpr int windowCount = 50;
+
+// How many files each app's process holds open.
+constexpr std::array<int, 5> openFiles{20, 50, 100, 200, 400};
 
 std::shared_ptr<X11DesktopInspection> inspection;
 std::unique_ptr<test::ForeignWindows> others;
@@ -104,6 +116,26 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", xvfb.error().message.toLocal8Bit().constData());
         return 1;
     }
+    // The apps' processes, each holding its files open until it is ended.
+    std::vector<pid_t> apps;
+    for (const int files : openFiles) {
+        const pid_t process = ::fork();
+        if (process == 0) {
+            for (int i = 0; i < files; ++i) {
+                ::open("/dev/null", O_RDONLY);
+            }
+            ::pause();
+            ::_exit(0);
+        }
+        apps.push_back(process);
+    }
+    const auto endApps = qScopeGuard([&apps] {
+        for (const pid_t process : apps) {
+            ::kill(process, SIGKILL);
+            ::waitpid(process, nullptr, 0);
+        }
+    });
+
     qputenv("DISPLAY", (*xvfb)->name().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
@@ -122,7 +154,8 @@ int main(int argc, char** argv)
         for (int i = 0; i < windowCount; ++i) {
             // Overlapping windows of assorted sizes over the whole screen.
             const QRect geometry(37 * i % 1500, 53 * i % 800, 300 + 13 * i % 400, 200 + 7 * i % 250);
-            stack.push_back(others->create(geometry, {.className = "Editor"}));
+            const auto owner = static_cast<std::uint32_t>(apps[static_cast<std::size_t>(i) % apps.size()]);
+            stack.push_back(others->create(geometry, {.pid = owner, .className = "Editor"}));
             others->setCardinals(stack.back(), "_NET_FRAME_EXTENTS", {1, 1, 28, 1});
         }
     }

@@ -426,7 +426,13 @@ void DeviceToolHost::logBefore(const Pending& pending, CallDecision decision, co
     if (tier) {
         row.tier = rawValue(*tier);
     }
-    m_log.append(std::move(row));
+    // A step computer use judges names the app it reaches, which only the
+    // screen tells: its row waits for computer use to name it.
+    if (judgesOnScreen(pending.call)) {
+        m_log.holdBefore(std::move(row));
+    } else {
+        m_log.append(std::move(row));
+    }
 }
 
 void DeviceToolHost::refuse(Pending& pending, CallDecision decision, const ToolReply& reply, const QString& summary,

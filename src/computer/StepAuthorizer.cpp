@@ -100,6 +100,12 @@ StepAuthorizer::Authorization StepAuthorizer::authorize(const GuardedAction& gua
         const auto started = std::chrono::steady_clock::now();
         const Facts facts = gather(guarded, resolved, call, state);
         config_.measure(QStringLiteral("facts"), secondsSince(started));
+        // The call's before-row, held until now, names the app the step
+        // reaches, as every later row of it does.
+        if (deps_.log) {
+            const std::optional<AppContext>& reached = reachedApp(facts);
+            deps_.log->nameApp(call.id, reached ? reached->bundleID : std::nullopt);
+        }
         if (cancel.isCancelled()) {
             return ToolReply::cancelled();
         }

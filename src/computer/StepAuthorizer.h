@@ -29,7 +29,9 @@ class TaskState;
 // Judges each computer-use step by the action guard on facts read just
 // before it, asks the person on the approval card when the guard asks, and
 // widens the task's lease after each yes before the step is judged again,
-// in up to maxDecisionRounds rounds. Every round's verdict is logged. A
+// in up to maxDecisionRounds rounds. The call's before-row, which the tool
+// host holds back, is written once the first round knows the app the step
+// reaches, and names it; every ask, refusal and yes is logged after it. A
 // step that would send input into a window whose app the desktop cannot
 // tell is refused before the guard: no rule can judge it and no card could
 // name the app. It also says which apps are this program's own, which a

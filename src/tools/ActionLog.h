@@ -39,6 +39,16 @@ public:
     static QString newRowId();
 
     void append(ActionLogEntry entry);
+    // The before-row of a call whose step names the app it reaches only once
+    // it has read the screen (a computer-use step, whose app in front when
+    // it was decided may not be the app its input reaches). It stands
+    // nowhere until nameApp names that app, or another row of the call
+    // comes, whichever is first; then it is appended as it stands. A crash
+    // meanwhile loses it, before the step has sent any input.
+    void holdBefore(ActionLogEntry before);
+    // Appends the call's held before-row naming the app (none: no app);
+    // nothing when none is held.
+    void nameApp(const QString& call, std::optional<QString> app);
     // Adds the after-row of a finished call (seconds of running time, when
     // measured), taking the decision, tier and context from its before-row.
     void recordOutcome(const QString& call, const QString& tool, ToolOutcome outcome, std::optional<double> seconds);
@@ -50,8 +60,17 @@ public:
     std::vector<ActionLogEntry> rows() const;
 
 private:
-    mutable std::mutex m_lock; // guards m_rows and the order of posted writes, never file work
+    // Merges the entry and posts its line; the caller holds the lock. A held
+    // before-row of its call goes first.
+    void appendLocked(ActionLogEntry entry);
+    // The call's held before-row, no longer held; none when none was.
+    std::optional<ActionLogEntry> takeHeld(const QString& call);
+    // Appends the call's held before-row as it stands, if one is held.
+    void releaseHeld(const QString& call);
+
+    mutable std::mutex m_lock; // guards m_rows, m_held and the order of posted writes, never file work
     ActionLogRows m_rows;
+    std::vector<ActionLogEntry> m_held; // before-rows waiting for their step's app, a few at most
     std::optional<ActionLogFiles> m_files; // used only on the writer after start-up
     SerialQueue m_writer{QStringLiteral("app.vantel.pet.actionlog"), "actionlog"}; // last: drained first
 };

@@ -306,9 +306,9 @@ protected:
         return resultsOf(id).front();
     }
 
-    // The rows of one phase in the program's action log: the tool host's
-    // before a call runs, computer use's judgement's.
-    static std::vector<ActionLogEntry> rowsOf(ActionLogEntry::Phase phase)
+    // The rows the program's action log holds on disk, in the order they
+    // were written, that the filter takes.
+    static std::vector<ActionLogEntry> loggedRows(const std::function<bool(const ActionLogEntry&)>& which)
     {
         std::vector<ActionLogEntry> rows;
         QFile file(QDir(*ActionLog::standardDirectory()).filePath(QStringLiteral("action-log.jsonl")));
@@ -316,11 +316,17 @@ protected:
             return rows;
         }
         for (const QByteArray& line : file.readAll().split('\n')) {
-            if (auto row = ActionLogEntry::fromJsonLine(line); row && row->phase == phase) {
+            if (auto row = ActionLogEntry::fromJsonLine(line); row && which(*row)) {
                 rows.push_back(*row);
             }
         }
         return rows;
+    }
+    // The rows of one phase: the tool host's before a call runs, computer
+    // use's judgement's.
+    static std::vector<ActionLogEntry> rowsOf(ActionLogEntry::Phase phase)
+    {
+        return loggedRows([phase](const ActionLogEntry& row) { return row.phase == phase; });
     }
     static std::vector<ActionLogEntry> guardedRows() { return rowsOf(ActionLogEntry::Phase::guarded); }
 
@@ -583,6 +589,19 @@ protected:
     }
 
     QWidget& chatField() { return *app->chatBar().view()->surface().field().editor(); }
+
+    // Computer use's card, once it stands still on the screen.
+    static ComputerCardView* shownCard()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* panel = qobject_cast<ApprovalPanel*>(window);
+            auto* card = panel ? panel->findChild<ComputerCardView*>() : nullptr;
+            if (card && panel->isVisible() && !panel->isMoving()) {
+                return card;
+            }
+        }
+        return nullptr;
+    }
 };
 
 // Keys, text and a click of a task typed into the chat bar go to the page
@@ -636,16 +655,6 @@ TEST_F(ComputerUseFromTheChatBarTest, APersonsClickApprovesTheCardTheStepIsPress
     ASSERT_TRUE(shot && shot->ok) << (shot ? shot->output.toStdString() : "the screenshot was never answered");
 
     ask(QStringLiteral("click-1"), clickOnPage(deleteInPage));
-    const auto shownCard = []() -> ComputerCardView* {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* panel = qobject_cast<ApprovalPanel*>(window);
-            auto* card = panel ? panel->findChild<ComputerCardView*>() : nullptr;
-            if (card && panel->isVisible() && !panel->isMoving()) {
-                return card;
-            }
-        }
-        return nullptr;
-    };
     ASSERT_TRUE(processEventsUntil([&] { return shownCard() != nullptr; }, 150000)) << "no card on the screen";
     keepScreenshot(QStringLiteral("computer-card"));
     // The person reads the card first: until then Approve takes nothing.
@@ -673,6 +682,72 @@ TEST_F(ComputerUseFromTheChatBarTest, APersonsClickApprovesTheCardTheStepIsPress
     EXPECT_TRUE(processEventsUntil([&] { return app->chatBar().view()->surface().field().text() == u"thanks"; }))
         << "the bar's field holds: " << app->chatBar().view()->surface().field().text().toStdString();
     keepScreenshot(QStringLiteral("chat-bar-after-card"));
+}
+
+// The page is in front and the service clicks into xedit beside it: the
+// card names xedit, the person approves it, and every row of the step in
+// the action log, the tool host's before-row among them, names xedit, the
+// app the click reached, not the page in front.
+TEST_F(ComputerUseFromTheChatBarTest, EveryLoggedRowOfAClickIntoAnotherAppNamesTheAppItReached)
+{
+    auto started = test::ChildProcess::start(
+        {"xedit", "-display", session().displayName().toStdString(), "-geometry", "400x300+1300+600"});
+    ASSERT_TRUE(started) << started.error().message.toStdString();
+    const std::unique_ptr<test::ChildProcess> xedit = std::move(*started);
+    const auto xeditPID = static_cast<std::int32_t>(xedit->pid());
+    std::optional<GlobalRect> editor;
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            for (const WindowDescription& window : inspection->windows()) {
+                if (window.pid == xeditPID && window.layer == 0 && window.bounds) {
+                    editor = window.bounds;
+                }
+            }
+            return editor.has_value();
+        },
+        20000))
+        << "xedit's window never came";
+    // The window manager gave xedit the keyboard as it came: the page has it back.
+    inspection->activate(static_cast<std::int32_t>(page->pid()));
+    ASSERT_TRUE(processEventsUntil([&] { return pageIsActive(); })) << "the page is not in front";
+
+    ASSERT_NO_FATAL_FAILURE(askInTheChatBar(QStringLiteral("note the video's name in the editor")));
+    const std::optional<ToolResult> shot = call(QStringLiteral("shot-1"), QStringLiteral(R"({"action":"screenshot"})"));
+    ASSERT_TRUE(shot && shot->ok) << (shot ? shot->output.toStdString() : "the screenshot was never answered");
+    ask(QStringLiteral("click-1"),
+        QStringLiteral(R"({"action":"left_click","coordinate":[%1,%2]})")
+            .arg(std::lround(editor->midX() * 2 / 3))
+            .arg(std::lround(editor->midY() * 2 / 3)));
+    // Each card the step asks on, approved by the person once it can be.
+    QStringList titles;
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            ComputerCardView* card = shownCard();
+            if (card && !static_cast<ApprovalPanel*>(card->window())->holdsApproval()) {
+                titles.append(card->card().title);
+                clickThrough(card->approveButton());
+                processEventsUntil([&] { return shownCard() != card; }, 2000);
+            }
+            return !resultsOf(QStringLiteral("click-1")).empty();
+        },
+        150000))
+        << "the click was never answered";
+    EXPECT_EQ(resultsOf(QStringLiteral("click-1")).front().code, ToolOutcome::ok);
+    ASSERT_FALSE(titles.isEmpty()) << "another app than the lease's asks";
+    EXPECT_TRUE(titles.front().contains(u"Xedit")) << titles.join(u", ").toStdString();
+
+    const auto ofTheClick = [](const ActionLogEntry& row) { return row.call == u"click-1"; };
+    ASSERT_TRUE(processEventsUntil([&] {
+        const std::vector<ActionLogEntry> rows = loggedRows(ofTheClick);
+        return !rows.empty() && rows.back().phase == ActionLogPhase::after;
+    })) << "the click's rows were not all written";
+    const std::vector<ActionLogEntry> rows = loggedRows(ofTheClick);
+    EXPECT_EQ(rows.front().phase, ActionLogPhase::before);
+    ASSERT_TRUE(pageApp());
+    for (const ActionLogEntry& row : rows) {
+        EXPECT_EQ(row.app, QStringLiteral("xedit"))
+            << rawValue(row.phase).toStdString() << ", not " << pageApp()->toStdString();
+    }
 }
 
 // A task typed into the chat bar gives the page the keyboard for its keys;

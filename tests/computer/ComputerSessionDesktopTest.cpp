@@ -12,6 +12,7 @@
 #include "platform/linux/X11WorkspaceSwitches.h"
 #include "support/computer/FakeSeams.h"
 #include "support/overlay/ClickTarget.h"
+#include "support/overlay/DisguisedTerminal.h"
 #include "support/overlay/ForeignWindows.h"
 #include "support/overlay/LeftBehindWindow.h"
 #include "support/overlay/X11Probe.h"
@@ -140,7 +141,7 @@ protected:
     QTemporaryDir logs;
     std::unique_ptr<test::ChildProcess> page;
     // Made before the session, which writes to it, and gone after it.
-    ActionLog log{std::nullopt, ActionLog::standardMaxBytes, ActionLog::standardMaxEntries};
+    ActionLog log{logs.path(), ActionLog::standardMaxBytes, ActionLog::standardMaxEntries};
     test::FakeSeams seams;
     const std::shared_ptr<DrawnRegions> drawnRegions = std::make_shared<DrawnRegions>();
     std::unique_ptr<test::ForeignWindows> windowManager;
@@ -373,10 +374,12 @@ TEST_F(ComputerSessionDesktopTest, ACardAboutAClickOnAWindowWithoutItsProcessNam
 
     ASSERT_EQ(screenshot().code, ToolOutcome::ok);
     seams.cards->presented.clear();
-    // The tool host's row of the call names the app in front as it came.
-    log.append(ActionLogEntry{.id = ActionLog::newRowId(),
+    // The tool host's row of the call, as it holds it back: the app in front
+    // when the call came.
+    log.holdBefore(ActionLogEntry{.id = ActionLog::newRowId(),
         .time = QDateTime::currentDateTimeUtc(),
         .tool = QStringLiteral("computer"),
+        .decision = QStringLiteral("auto"),
         .phase = ActionLogPhase::before,
         .call = QStringLiteral("step"),
         .app = desktop.app(pagePID)->bundleID});
@@ -390,13 +393,35 @@ TEST_F(ComputerSessionDesktopTest, ACardAboutAClickOnAWindowWithoutItsProcessNam
         EXPECT_FALSE(words.contains(pageName)) << words.toStdString();
     }
     EXPECT_EQ(desktop.owners({{750, 250}}).front(), (AppContext{QStringLiteral("xedit"), xeditPID, std::nullopt}));
+    // Every row of the click, on disk from its before-row on, names xedit.
+    log.recordOutcome(QStringLiteral("step"), QStringLiteral("computer"), clicked.code, 0.5);
+    std::vector<ActionLogEntry> written;
+    ASSERT_TRUE(processEventsUntil([&] {
+        written.clear();
+        QFile file(logs.filePath(QStringLiteral("action-log.jsonl")));
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                if (auto row = ActionLogEntry::fromJsonLine(line)) {
+                    written.push_back(std::move(*row));
+                }
+            }
+        }
+        return !written.empty() && written.back().phase == ActionLogPhase::after;
+    })) << "the log was not written";
+    const auto click = std::ranges::find(written, ActionLogPhase::before, &ActionLogEntry::phase);
+    ASSERT_NE(click, written.end());
+    EXPECT_GE(written.end() - click, 3) << "its before-row, a guarded row for the card, its after-row";
+    for (auto row = click; row != written.end(); ++row) {
+        EXPECT_EQ(row->app, QStringLiteral("xedit")) << rawValue(row->phase).toStdString();
+    }
     ASSERT_FALSE(log.rows().empty());
     EXPECT_EQ(log.rows().front().app, QStringLiteral("xedit")) << "the action log names the app the click reached";
 }
 
-// Two windows no step may reach: one left behind by a process that has
-// ended (a child of its own holds it now), which belongs to no app Nemi can
-// tell, and a terminal that calls itself Firefox, a terminal still.
+// Windows no step may reach: one left behind by a process that has ended (a
+// child of its own holds it now), which belongs to no app Nemi can tell,
+// and two terminals that call themselves Firefox: xterm with Firefox's
+// class, and a copy of xterm named firefox, terminals still.
 TEST_F(ComputerSessionDesktopTest, AStepIntoAWindowOfAnEndedProcessOrADisguisedTerminalIsRefused)
 {
     const auto left = test::LeftBehindWindow::show(NEMI_AX_FIXTURE, session().displayName());
@@ -405,14 +430,18 @@ TEST_F(ComputerSessionDesktopTest, AStepIntoAWindowOfAnEndedProcessOrADisguisedT
         "Firefox", "-name", "Navigator", "-geometry", "40x10+20+20"});
     ASSERT_TRUE(started) << started.error().message.toStdString();
     const std::unique_ptr<test::ChildProcess> terminal = std::move(*started);
+    const auto copy
+        = test::DisguisedTerminal::start(session().displayName().toStdString(), {"-geometry", "40x10+20+400"});
+    ASSERT_TRUE(copy) << copy.error().message.toStdString();
     SystemDesktop& desktop = *computer->deps().desktop;
-    // The terminal starts at (20, 20).
+    // The terminals start at (20, 20) and (20, 400).
     const GlobalPoint behind{test::LeftBehindWindow::bounds.midX(), test::LeftBehindWindow::bounds.midY()};
     const GlobalPoint term{60, 40};
+    const GlobalPoint renamed{60, 420};
     ASSERT_TRUE(processEventsUntil(
         [&] {
-            const std::vector<SystemDesktop::PointOwner> owners = desktop.pointOwners({behind, term});
-            return owners[0].window && owners[1].app;
+            const std::vector<SystemDesktop::PointOwner> owners = desktop.pointOwners({behind, term, renamed});
+            return owners[0].window && owners[1].app && owners[2].app;
         },
         20000))
         << "the windows never showed";
@@ -424,7 +453,8 @@ TEST_F(ComputerSessionDesktopTest, AStepIntoAWindowOfAnEndedProcessOrADisguisedT
         QString says;
     } cases[] = {
         {"the window of an ended process", behind, QStringLiteral("an app Nemi cannot identify")},
-        {"the disguised terminal", term, QStringLiteral("Terminals and shells are off limits.")},
+        {"xterm with Firefox's class", term, QStringLiteral("Terminals and shells are off limits.")},
+        {"a copy of xterm named firefox", renamed, QStringLiteral("Terminals and shells are off limits.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

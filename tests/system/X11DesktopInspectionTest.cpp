@@ -8,6 +8,7 @@
 #include "system/KeyboardFocus.h"
 #include "system/SystemDesktop.h"
 
+#include "support/overlay/DisguisedTerminal.h"
 #include "support/overlay/ForeignWindows.h"
 #include "support/overlay/HeldServer.h"
 #include "support/overlay/LeftBehindWindow.h"
@@ -211,19 +212,48 @@ TEST_F(X11DesktopInspectionTest, AWindowWhoseProcessEndedBelongsToNoApp)
     }
 }
 
-// A terminal is known by the program its process runs: one whose windows
-// call themselves Firefox is a terminal still, named by its program.
+// A terminal is known by what its process does, not by what it says of
+// itself: xterm whose windows call themselves Firefox is a terminal, named by
+// its program; a copy of xterm named "firefox" is one too (it holds the
+// master side of its shell's terminal), named as a terminal, at a point and
+// in front alike.
 TEST_F(X11DesktopInspectionTest, ATerminalThatCallsItselfABrowserIsATerminal)
 {
-    auto [disguised, window] = startApp(
-        {"xterm", "-class", "Firefox", "-name", "Navigator", "-geometry", "60x20+10+10"});
-    ASSERT_TRUE(disguised);
-    ASSERT_EQ(window.ownerName, QStringLiteral("xterm")) << "its windows are named by its program";
-    const std::optional<AppContext> owner = desktop->owners({centre(window)}).front();
-    ASSERT_TRUE(owner);
-    EXPECT_EQ(owner->pid, static_cast<std::int32_t>(disguised->pid()));
-    EXPECT_EQ(AppRules::kind(owner->bundleID), AppKind::terminal) << owner->bundleID.value_or(QString()).toStdString();
-    EXPECT_EQ(desktop->appName(*owner), QStringLiteral("xterm"));
+    auto [named, namedWindow]
+        = startApp({"xterm", "-class", "Firefox", "-name", "Navigator", "-geometry", "60x20+10+10"});
+    ASSERT_TRUE(named);
+    auto disguised
+        = test::DisguisedTerminal::start(session().displayName().toStdString(), {"-geometry", "60x20+700+10"});
+    ASSERT_TRUE(disguised) << disguised.error().message.toStdString();
+    const auto copyPID = static_cast<std::int32_t>((*disguised)->process().pid());
+    ASSERT_TRUE(processEventsUntil([&] {
+        const std::vector<WindowEntry> windows = desktop->windowList();
+        return std::ranges::any_of(windows, [&](const WindowEntry& w) { return w.pid == copyPID; });
+    })) << "the copy's window never came";
+    const std::vector<WindowEntry> listed = desktop->windowList();
+    const WindowEntry copyWindow = *std::ranges::find(listed, copyPID, &WindowEntry::pid);
+
+    const struct {
+        const char* what;
+        std::int32_t pid;
+        WindowEntry window;
+        QString name;
+    } cases[] = {
+        {"xterm with Firefox's class", static_cast<std::int32_t>(named->pid()), namedWindow, QStringLiteral("xterm")},
+        {"a copy of xterm named firefox", copyPID, copyWindow, QStringLiteral("firefox (terminal)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.window.ownerName, c.name) << "its windows are named as a terminal";
+        test::X11Probe::focus(display(), static_cast<unsigned long>(c.window.number));
+        const std::optional<AppContext> owner = desktop->owners({centre(c.window)}).front();
+        ASSERT_TRUE(owner);
+        EXPECT_EQ(owner->pid, c.pid);
+        EXPECT_EQ(AppRules::kind(owner->bundleID), AppKind::terminal)
+            << owner->bundleID.value_or(QString()).toStdString();
+        EXPECT_EQ(desktop->appName(*owner), c.name);
+        EXPECT_EQ(desktop->frontmost(), owner) << "in front, the same";
+    }
 }
 
 TEST_F(X11DesktopInspectionTest, TheDesktopWindowsOwnerIsTheProcessThatDrawsTheIcons)

@@ -131,6 +131,70 @@ TEST_F(ActionLogTest, RowsWithoutACallInMemoryAreStillWritten)
     EXPECT_FALSE(written[1].contains("durationMs"));
 }
 
+// A step's before-row waits for the step to name the app it reaches: it
+// stands nowhere until then, is written naming that app, and the rows after
+// it name it too. One the step never names (it ended before it read the
+// screen) is written as it came before its call's next row; another call's
+// rows pass it by; a clear drops it.
+TEST_F(ActionLogTest, AHeldBeforeRowIsWrittenNamingTheAppItsStepReaches)
+{
+    ActionLog& log = open();
+    const auto held = [](const QString& call) {
+        ActionLogEntry row = before(call, call + QStringLiteral("-before"));
+        row.tool = QStringLiteral("computer");
+        row.app = QStringLiteral("org.mozilla.firefox");
+        return row;
+    };
+    log.holdBefore(held(QStringLiteral("named")));
+    log.holdBefore(held(QStringLiteral("unnamed")));
+    log.append(before(QStringLiteral("other")));
+    ASSERT_EQ(log.rows().size(), 1u) << "only the other call's row stands";
+
+    log.nameApp(QStringLiteral("named"), QStringLiteral("xedit"));
+    ActionLogEntry guarded = before(QStringLiteral("named"));
+    guarded.phase = ActionLogPhase::guarded;
+    guarded.app = QStringLiteral("xedit");
+    log.append(guarded);
+    log.nameApp(QStringLiteral("named"), QStringLiteral("later"));
+    log.recordOutcome(QStringLiteral("named"), QStringLiteral("computer"), ToolOutcome::ok, 0.1);
+    log.recordOutcome(QStringLiteral("unnamed"), QStringLiteral("computer"), ToolOutcome::cancelled, std::nullopt);
+    ASSERT_EQ(log.rows().size(), 3u);
+    EXPECT_EQ(log.rows()[1].app, QStringLiteral("xedit")) << "in memory";
+    EXPECT_EQ(log.rows()[0].app, QStringLiteral("org.mozilla.firefox")) << "as it came";
+
+    close();
+
+    // On disk, in the order the rows came to stand.
+    const struct {
+        const char* call;
+        ActionLogPhase phase;
+        const char* app;
+    } expected[] = {
+        {"other", ActionLogPhase::before, nullptr},
+        {"named", ActionLogPhase::before, "xedit"},
+        {"named", ActionLogPhase::guarded, "xedit"},
+        {"named", ActionLogPhase::after, "xedit"},
+        {"unnamed", ActionLogPhase::before, "org.mozilla.firefox"},
+        {"unnamed", ActionLogPhase::after, "org.mozilla.firefox"},
+    };
+    const QList<QByteArray> written = lines(current());
+    ASSERT_EQ(written.size(), static_cast<qsizetype>(std::size(expected)));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const ActionLogEntry row = ActionLogEntry::fromJsonLine(written[static_cast<qsizetype>(i)]).value();
+        EXPECT_EQ(row.call, QString::fromLatin1(expected[i].call));
+        EXPECT_EQ(row.phase, expected[i].phase);
+        EXPECT_EQ(row.app, expected[i].app ? std::optional(QString::fromLatin1(expected[i].app)) : std::nullopt);
+    }
+
+    ActionLog& again = open();
+    again.holdBefore(held(QStringLiteral("cleared")));
+    again.clear();
+    again.recordOutcome(QStringLiteral("cleared"), QStringLiteral("computer"), ToolOutcome::ok, std::nullopt);
+    ASSERT_EQ(again.rows().size(), 1u);
+    EXPECT_EQ(again.rows().front().decision, QStringLiteral("auto")) << "the clear dropped the held row too";
+}
+
 TEST_F(ActionLogTest, RotatesOnlyWhenALineWouldGoPastTheLimit)
 {
     const ActionLogEntry entry = before(QStringLiteral("c1"));

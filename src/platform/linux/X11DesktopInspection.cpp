@@ -27,32 +27,62 @@ namespace {
 using xcb::reply;
 
 // What the process behind a window tells of its app: whether it still
-// runs, and the file name of a terminal program it runs.
+// runs, and the name its windows go by when it does a terminal's work.
+// That is judged by what the process does, never by what its windows say of
+// themselves (WM_CLASS) nor by its file's name alone: a program is a
+// terminal when its executable is a terminal program ("xterm", named so), or
+// when it holds the master side of a pseudo-terminal, whatever its file is
+// called (a copy of xterm named "firefox"). The latter also catches every
+// program that runs a shell inside its own process, since typing into it
+// may run commands: editors and IDEs with a terminal or shell buffer (Emacs,
+// Kate, Geany, the JetBrains IDEs), file managers with a terminal panel
+// opened (Dolphin, a Nautilus extension), package tools that show their
+// installer's terminal (Synaptic), and scripts driving a program through a
+// pty (expect). A program whose shell runs in another process of its own
+// (Visual Studio Code's pty host) is not caught by it. What a process holds
+// is remembered between readings until a pseudo-terminal is opened or closed
+// anywhere (TerminalMasters).
 struct ProcessFacts {
     bool runs = false;
     std::optional<QString> terminal;
 
-    static ProcessFacts of(std::int32_t pid)
+    static ProcessFacts of(std::int32_t pid, TerminalMasters& masters)
     {
+        // This program runs no shell, and its windows are told apart by
+        // their process anyway: its open files are not read.
+        if (pid == static_cast<std::int32_t>(getpid())) {
+            return {true, std::nullopt};
+        }
         ProcessProgram program = ProcessProgram::of(pid);
-        const bool terminal = program.fileName && AppIdAliases::isTerminalProgram(*program.fileName);
-        return {program.runs, terminal ? std::move(program.fileName) : std::nullopt};
+        if (!program.runs || !program.fileName) {
+            return {program.runs, std::nullopt};
+        }
+        if (AppIdAliases::isTerminalProgram(*program.fileName)) {
+            return {true, std::move(program.fileName)};
+        }
+        if (masters.held(pid, *program.fileName)) {
+            // Named so on every card and row: it is a terminal, whatever it
+            // is called.
+            return {true, *program.fileName + QStringLiteral(" (terminal)")};
+        }
+        return {true, std::nullopt};
     }
 };
 
 // Names each window's app as the safety rules know it. A window whose
 // process no longer runs still gives that process's id (its _NET_WM_PID, or
 // the server's word on who made it), but whoever holds it now cannot be
-// told: it keeps no process and no app. A terminal is named by its program,
+// told: it keeps no process and no app. A terminal is named as one (above),
 // whatever class its windows give; any other app by its windows' class.
-std::vector<WindowDescription> identified(std::vector<WindowDescription> windows)
+std::vector<WindowDescription> identified(std::vector<WindowDescription> windows, TerminalMasters& masters)
 {
+    masters.beginReading();
     std::unordered_map<std::int32_t, ProcessFacts> processes;
     for (WindowDescription& window : windows) {
         if (window.pid) {
             const auto [known, added] = processes.try_emplace(*window.pid);
             if (added) {
-                known->second = ProcessFacts::of(*window.pid);
+                known->second = ProcessFacts::of(*window.pid, masters);
             }
             if (!known->second.runs) {
                 window.pid.reset();
@@ -206,12 +236,12 @@ std::vector<DisplayInfo> X11DesktopInspection::displays()
 
 std::vector<WindowDescription> X11DesktopInspection::windows()
 {
-    return identified(list_->globalWindows());
+    return identified(list_->globalWindows(), terminalMasters_);
 }
 
 std::vector<WindowDescription> X11DesktopInspection::windowsAt(const std::vector<GlobalPoint>& points)
 {
-    return identified(list_->globalWindowsAt(points));
+    return identified(list_->globalWindowsAt(points), terminalMasters_);
 }
 
 std::int32_t X11DesktopInspection::ownPID() const
@@ -360,7 +390,11 @@ std::optional<std::int32_t> X11DesktopInspection::wmPidAround(xcb::Replies& repl
 
 std::optional<WindowDescription> X11DesktopInspection::windowOf(std::int32_t pid)
 {
-    const std::vector<WindowDescription> all = windows();
+    // Only the process's own windows are judged: the others' processes are
+    // not looked into.
+    std::vector<WindowDescription> all = list_->globalWindows();
+    std::erase_if(all, [pid](const WindowDescription& w) { return w.pid != pid; });
+    all = identified(std::move(all), terminalMasters_);
     // An ordinary window before a pop-up or a panel of the same app.
     for (const bool ordinaryOnly : {true, false}) {
         const auto found = std::find_if(all.begin(), all.end(), [&](const WindowDescription& w) {

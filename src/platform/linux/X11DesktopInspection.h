@@ -2,6 +2,7 @@
 
 #include "platform/DesktopInspection.h"
 #include "platform/Workspace.h"
+#include "platform/linux/ProcessProgram.h"
 
 #include <QByteArray>
 
@@ -28,10 +29,14 @@ class Replies;
 //   are root pixels and every scale is 1.
 // - Windows come from X11WindowList's global reading, the owner's pid from
 //   _NET_WM_PID, else from the process the server says made the window
-//   (X-Resource), and its app id from WM_CLASS through AppIdAliases, or from
-//   the program the process runs when that is a terminal. A window (or the
-//   app in front) whose process no longer runs has neither: another process
-//   holds it now, and which cannot be told.
+//   (X-Resource), and its app id from WM_CLASS through AppIdAliases, or as
+//   a terminal's when the process does a terminal's work (its executable is
+//   a terminal program, or it holds a pseudo-terminal's master side),
+//   whatever its windows say. A window (or the app in front) whose process
+//   no longer runs has neither: another process holds it now, and which
+//   cannot be told. Only the processes behind the windows read are looked
+//   into, each once a reading, their open files only when TerminalMasters
+//   does not know them.
 // - The app in front owns _NET_ACTIVE_WINDOW, or without a window manager
 //   the input focus. Activation asks the window manager through
 //   _NET_ACTIVE_WINDOW when it offers that, else raises and focuses the
@@ -97,6 +102,7 @@ private:
     std::uint32_t resourceMask_ = 0;
     // Whether the server tells the process behind a window (X-Resource 1.2).
     bool asksClientPIDs_ = false;
+    TerminalMasters terminalMasters_;
 };
 
 } // namespace nemi

@@ -7,6 +7,7 @@
 #include "platform/AccessibilitySettings.h"
 #include "platform/Compositor.h"
 #include "platform/WindowShaper.h"
+#include "platform/linux/X11ConfigureWatch.h"
 #include "platform/linux/X11EveryWorkspace.h"
 #include "ui/approval/ApprovalCardView.h"
 #include "ui/design/DesignContext.h"
@@ -80,6 +81,8 @@ ApprovalPanel::ApprovalPanel(const DesignContext& design, WindowShaper& shaper, 
     for (QWidget* around = &paper_->approveButton(); around && around != this; around = around->parentWidget()) {
         around->installEventFilter(this);
     }
+    // Its window moved, resized or restacked by anyone else.
+    configureWatch_ = std::make_unique<X11ConfigureWatch>(winId(), [this] { approveMoved(); });
 }
 
 ApprovalPanel::~ApprovalPanel()
@@ -116,7 +119,7 @@ void ApprovalPanel::present(QScreen* screen)
     x11::keepOnEveryWorkspace(winId());
     show();
     raise();
-    approveMoved();
+    changedItself();
     motion_.start(ApprovalMotion::entrance(reduced), [this](double progress) {
         setWindowOpacity(std::clamp(progress, 0.0, 1.0));
         const QPoint end = target_.topLeft();
@@ -128,13 +131,26 @@ void ApprovalPanel::place(QPoint at)
 {
     if (at != pos()) {
         move(at);
-        approveMoved();
+        changedItself();
     }
 }
 
 void ApprovalPanel::approveMoved()
 {
     approveHold_.restart(design_.timers().now());
+}
+
+void ApprovalPanel::changedItself()
+{
+    approveMoved();
+    configureWatch_->madeOwnChange();
+}
+
+void ApprovalPanel::takeKeyboard()
+{
+    raise();
+    activateWindow();
+    configureWatch_->madeOwnChange();
 }
 
 bool ApprovalPanel::holdsApproval() const
@@ -158,7 +174,12 @@ bool ApprovalPanel::eventFilter(QObject* watched, QEvent* event)
 void ApprovalPanel::fit(int height)
 {
     // The top edge stays where it is; the card grows or shrinks below it.
-    resize(width(), height);
+    // Approve moves only when the card above it grows (the filter below
+    // hears of that), not when the card grows beneath it (a hint line).
+    if (height != this->height()) {
+        resize(width(), height);
+        configureWatch_->madeOwnChange();
+    }
     cut();
 }
 
@@ -253,8 +274,7 @@ bool ApprovalPanelWindow::holdsApproval() const
 void ApprovalPanelWindow::makeKey()
 {
     if (panel_) {
-        panel_->raise();
-        panel_->activateWindow();
+        panel_->takeKeyboard();
     }
 }
 

@@ -21,6 +21,7 @@ class ApprovalPaper;
 class Compositor;
 class DesignContext;
 class WindowShaper;
+class X11ConfigureWatch;
 
 // The floating panel of one approval card: above other windows, never
 // activated when it appears, and taking the keyboard once clicked or asked.
@@ -30,8 +31,12 @@ class WindowShaper;
 // card's paper. It grows and shrinks with the card, its top edge in place.
 // It owns the card's hold on Approve (ApprovalHold), started as it shows
 // and again whenever Approve moves on the screen: the panel moving (rising
-// into place, dragged) or Approve moving or changing size in the card (a
-// notice or the details opening above it).
+// into place, dragged), Approve moving or changing size in the card (a
+// notice or the details opening above it), and whenever the X server tells
+// the panel in its own configure events that anyone else moved, resized or
+// restacked its window (a window manager, another program moving the card
+// under a resting pointer, the card raised back above a window that covered
+// it).
 class ApprovalPanel final : public NemiKeyPanel {
     Q_OBJECT
 
@@ -64,6 +69,10 @@ public:
     bool isMoving() const { return motion_.isRunning() || hold_.has_value(); }
     // Whether Approve takes no answer yet, on the design's clock.
     bool holdsApproval() const;
+    // Raises the panel and gives it the keyboard, as the person asked for
+    // it (the menu's Review request): a change of stacking of the person's
+    // own, which starts no hold.
+    void takeKeyboard();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -79,6 +88,9 @@ private:
     void place(QPoint at);
     // Approve came to a new place on the screen: its hold starts again.
     void approveMoved();
+    // The panel was moved or shown by its own doing: Approve moved with it,
+    // and what the server reports of that is not another's.
+    void changedItself();
 
     const DesignContext& design_;
     WindowShaper& shaper_;
@@ -93,6 +105,9 @@ private:
     ApprovalHold approveHold_;
     // Where Approve stands in the panel, last seen.
     QRect approveAt_;
+    // The server's word that another moved, resized or restacked the
+    // panel's window.
+    std::unique_ptr<X11ConfigureWatch> configureWatch_;
 };
 
 // The controller's window over a panel: the panel goes when this does,

@@ -18,6 +18,7 @@
 
 #include "support/design/StillPicture.h"
 #include "support/design/TestDesign.h"
+#include "support/overlay/ForeignWindows.h"
 #include "support/overlay/ScreenGrab.h"
 #include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
@@ -31,6 +32,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
+
+#include <functional>
 
 #include <X11/Xlib.h>
 
@@ -287,6 +290,68 @@ TEST_F(ComputerCardWindowTest, APersonsClickApprovesNothingUntilTheCardHasStoodA
         EXPECT_EQ(answers, std::vector{CardAnswer::approve});
         answers.clear();
     }
+}
+
+// Another program moving, resizing or restacking the card starts its hold
+// again, as the card sees it in its own configure events: the card moved so
+// that Approve comes under the person's resting pointer, grown at its
+// bottom so that Approve stays put, or lowered below a window beside it. A
+// person's click 50 ms later approves nothing and the card says why; once
+// the card has stood a moment, a click approves.
+TEST_F(ComputerCardWindowTest, ACardAnotherProgramMovesResizesOrRestacksHoldsApproveAgain)
+{
+    test::ForeignWindows other(session().displayName().toLocal8Bit());
+    ASSERT_TRUE(other.isOpen());
+    // Beside where the card stands, so the card lowered below it stays in sight.
+    const unsigned long beside = other.create({0, 0, 120, 120}, {.overrideRedirect = true});
+    XSync(other.display(), False);
+    const QPoint resting(1500, 900);
+    const struct {
+        const char* what;
+        std::function<void(ApprovalPanel&)> change;
+    } cases[] = {
+        {"moved under the resting pointer",
+            [&](ApprovalPanel& panel) {
+                const QPoint approve = centreOf(controller->view()->approveButton());
+                const QPoint to = panel.pos() + resting - approve;
+                XMoveWindow(other.display(), panel.winId(), to.x(), to.y());
+            }},
+        {"grown at its bottom",
+            [&](ApprovalPanel& panel) {
+                XResizeWindow(other.display(), panel.winId(), static_cast<unsigned>(panel.width()),
+                    static_cast<unsigned>(panel.height() + 40));
+            }},
+        {"lowered below another window", [&](ApprovalPanel& panel) { XLowerWindow(other.display(), panel.winId()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        announcer.said.clear();
+        ApprovalPanel& panel = show(cardOf(ComputerCard::Kind::commit));
+        ComputerCardView& view = *controller->view();
+        design.timers.advance(ApprovalHold::span);
+        ASSERT_FALSE(panel.holdsApproval()) << "read, and standing still";
+        X11Probe::movePointer(display(), resting);
+
+        c.change(panel);
+        XSync(other.display(), False);
+        EXPECT_TRUE(processEventsUntil([&] { return panel.holdsApproval(); })) << "the card heard of the change";
+        design.timers.advance(std::chrono::milliseconds(50));
+        const QPoint approve = centreOf(view.approveButton());
+        click(approve);
+        EXPECT_TRUE(answers.empty());
+        ASSERT_TRUE(view.notice()->isVisibleTo(&view));
+        EXPECT_EQ(view.notice()->text(), ApprovalHold::noticeText());
+        EXPECT_EQ(announcer.said, QStringList{ApprovalHold::noticeText()});
+
+        // The notice came above Approve, which moved down: a moment after it
+        // stood still, the click approves.
+        EXPECT_TRUE(processEventsUntil([&] { return centreOf(view.approveButton()) != approve; }));
+        design.timers.advance(ApprovalHold::span);
+        click(centreOf(view.approveButton()));
+        EXPECT_EQ(answers, std::vector{CardAnswer::approve});
+        answers.clear();
+    }
+    other.destroy(beside);
 }
 
 // The chat bar had the keyboard when the person clicked the card: once the
