@@ -49,7 +49,7 @@ AppModel::AppModel(Neighbours neighbours, AppearancePreference appearancePrefere
     }
     actions_ = n_.session.actionLogRows();
 
-    new ActiveCatReloads(n_.store, n_.desktopCat, this);
+    new ActiveCatReloads(n_.store, n_.desktopCat, n_.toasts, this);
 
     creationOpen_ = Catalog::creationOpen(n_.studio.catalog());
     connect(&n_.studio, &CatStudioPort::catalogChanged, this,
