@@ -4,6 +4,7 @@
 #include "support/TestText.h"
 #include "support/cats/BuiltMovieCodec.h"
 #include "support/cats/ReadersDownCodec.h"
+#include "support/cats/TellingMatroska.h"
 #include "support/service/TestEventLoop.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -51,31 +51,11 @@ QByteArray framelessMovie(test::TestMovies& movies)
 }
 
 // A movie of `frames` tiny frames in Matroska, whose header tells the
-// length given (in seconds at 100 frames a second), or none: the container
-// lies about how many frames it holds, or says nothing of it.
+// length given (in seconds at 100 frames a second), or none.
 QByteArray matroskaTelling(test::TestMovies& movies, int frames, std::optional<double> toldSeconds)
 {
-    const QString graph = QStringLiteral("color=c=red:s=16x16:r=100:d=%1").arg(frames / 100.0);
-    QStringList encoder{QStringLiteral("-c:v"), QStringLiteral("png"), QStringLiteral("-f"), QStringLiteral("matroska")};
-    if (!toldSeconds) {
-        // Written as a live stream: no length, no frame count.
-        encoder += {QStringLiteral("-live"), QStringLiteral("1")};
-    }
-    QByteArray bytes = bytesOf(movies.make(QStringLiteral("told-%1.mov").arg(frames), graph, encoder));
-    if (!toldSeconds || bytes.isEmpty()) {
-        return bytes;
-    }
-    // The segment's Duration element (0x4489), an 8-byte float of
-    // milliseconds, told anew.
-    const qsizetype at = bytes.indexOf(QByteArray::fromHex("448988"));
-    if (at < 0) {
-        return {};
-    }
-    const double milliseconds = *toldSeconds * 1000;
-    quint64 raw = 0;
-    std::memcpy(&raw, &milliseconds, sizeof raw);
-    qToBigEndian(raw, bytes.data() + at + 3);
-    return bytes;
+    return test::matroskaTelling(movies, QStringLiteral("told-%1.mov").arg(frames),
+        QStringLiteral("color=c=red:s=16x16:r=100:d=%1").arg(frames / 100.0), toldSeconds);
 }
 
 // The decoder of this build, each frame taking `pause` longer to come: a
