@@ -27,7 +27,8 @@ std::optional<MovieFault> unplayable(const MovieCodec& codec, const QString& pat
     if (!reader) {
         return reader.error();
     }
-    const std::unique_ptr<BgraConverter> converter = codec.converter(limits);
+    // Only whether a frame converts is asked: its smallest picture will do.
+    const std::unique_ptr<BgraConverter> converter = (*reader)->converter(FrameTarget{{1, 1}});
     while (const std::unique_ptr<MovieFrame> frame = (*reader)->nextFrame()) {
         const auto converted = converter->convert(*frame);
         if (!converted) {

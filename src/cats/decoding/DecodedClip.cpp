@@ -1,8 +1,6 @@
 #include "cats/decoding/DecodedClip.h"
 
-#include "core/frames/BgraScaler.h"
 #include "core/frames/FrameMeasures.h"
-#include "core/frames/Premultiply.h"
 #include "core/frames/RestMeasure.h"
 
 #include <QRect>
@@ -107,76 +105,30 @@ struct ScaledFrame {
     }
 };
 
-// Turns converted frames into scaled, premultiplied, measured ones. Frames
-// are independent until the crop, so several lanes work side by side, each
-// with its own buffers, one frame at a time.
-class FrameLane {
-public:
-    FrameLane(bool stacked, PixelSize pixelSize)
-        : m_stacked(stacked)
-        , m_pixelSize(pixelSize)
-        , m_scaled(static_cast<std::size_t>(pixelSize.width) * 4 * static_cast<std::size_t>(pixelSize.height))
-    {
+// A frame the converter scaled, measured, with the part of it that is not
+// fully transparent; nothing when it has to be passed over. Frames are
+// independent until the crop, so several lanes measure side by side, one
+// frame at a time. `scaled` is read, not changed: the next frame is compared
+// with it.
+std::optional<ScaledFrame> measured(BgraView scaled)
+{
+    ScaledFrame result;
+    result.bounds = FrameMeasures::opaqueBounds(scaled);
+    result.footprint = FrameMeasures::footprint(scaled, result.bounds);
+    result.sample = RestMeasure::sample(scaled, kRestGrid);
+    result.coveredRect = FrameMeasures::coveredBounds(scaled);
+    if (!result.coveredRect.isEmpty()) {
+        const PixelRect& c = result.coveredRect;
+        result.covered = QImage(c.width, c.height, QImage::Format_ARGB32_Premultiplied);
+        if (result.covered.isNull()) {
+            return std::nullopt;
+        }
+        for (int y = 0; y < c.height; ++y) {
+            std::memcpy(result.covered.scanLine(y), scaled.row(c.y + y) + c.x * 4, static_cast<std::size_t>(c.width) * 4);
+        }
     }
-
-    // Nothing when the frame has to be passed over. `converted` is read, not
-    // changed: the next frame is compared with it.
-    std::optional<ScaledFrame> process(BgraView converted)
-    {
-        const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(converted.width) * 4;
-        MutableBgraView frame;
-        if (m_stacked) {
-            // Each frame splits at its own half height, whatever the track
-            // says; an odd last row belongs to neither half.
-            const int half = converted.height / 2;
-            if (half < 1) {
-                return std::nullopt;
-            }
-            m_premultiplied.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(half));
-            frame = {m_premultiplied.data(), converted.width, half, rowBytes};
-            premultiplyWithMatte(BgraView{converted.bytes, converted.width, half, converted.rowBytes},
-                                 BgraView{converted.row(half), converted.width, half, converted.rowBytes}, frame);
-        } else {
-            m_premultiplied.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(converted.height));
-            frame = {m_premultiplied.data(), converted.width, converted.height, rowBytes};
-            premultiply(converted, frame);
-        }
-
-        const PixelSize frameSize{frame.width, frame.height};
-        if (!m_scaler || m_scalerSource != frameSize) {
-            m_scaler.emplace(frameSize, m_pixelSize);
-            m_scalerSource = frameSize;
-        }
-        const MutableBgraView scaled{m_scaled.data(), m_pixelSize.width, m_pixelSize.height,
-                                     static_cast<std::ptrdiff_t>(m_pixelSize.width) * 4};
-        m_scaler->scale(frame, scaled);
-
-        ScaledFrame result;
-        result.bounds = FrameMeasures::opaqueBounds(scaled);
-        result.footprint = FrameMeasures::footprint(scaled, result.bounds);
-        result.sample = RestMeasure::sample(scaled, kRestGrid);
-        result.coveredRect = FrameMeasures::coveredBounds(scaled);
-        if (!result.coveredRect.isEmpty()) {
-            const PixelRect& c = result.coveredRect;
-            result.covered = QImage(c.width, c.height, QImage::Format_ARGB32_Premultiplied);
-            if (result.covered.isNull()) {
-                return std::nullopt;
-            }
-            for (int y = 0; y < c.height; ++y) {
-                std::memcpy(result.covered.scanLine(y), scaled.row(c.y + y) + c.x * 4, static_cast<std::size_t>(c.width) * 4);
-            }
-        }
-        return result;
-    }
-
-private:
-    bool m_stacked;
-    PixelSize m_pixelSize;
-    std::vector<std::uint8_t> m_premultiplied;
-    std::vector<std::uint8_t> m_scaled;
-    std::optional<BgraScaler> m_scaler;
-    PixelSize m_scalerSource;
-};
+    return result;
+}
 
 // A lane's thread for the whole decode, which takes one frame at a time: a
 // thread started for each frame cost the system more than scaling it.
@@ -236,17 +188,16 @@ private:
     std::thread m_thread;
 };
 
-// Source pixels per frame that make another lane worth its buffers and its
-// thread's wake-ups.
+// Scaled pixels per frame that make another lane worth its thread's
+// wake-ups.
 constexpr std::int64_t kPixelsPerLane = 1 << 16;
 
 // Enough lanes to keep pace with a decoder that has threads of its own, for
-// frames large enough to need them: each lane costs its own buffers, filled
-// afresh on every decode, and a wake-up per frame, which on a small frame
-// outweigh the work it takes over.
-std::size_t laneCount(PixelSize source)
+// frames large enough to need them: each lane costs a wake-up per frame,
+// which on a small frame outweighs the work it takes over.
+std::size_t laneCount(PixelSize scaled)
 {
-    const std::int64_t wanted = std::int64_t{source.width} * source.height / kPixelsPerLane + 1;
+    const std::int64_t wanted = std::int64_t{scaled.width} * scaled.height / kPixelsPerLane + 1;
     const int most = std::clamp(static_cast<int>(std::thread::hardware_concurrency() / 2), 1, 4);
     return static_cast<std::size_t>(std::clamp<std::int64_t>(wanted, 1, most));
 }
@@ -283,24 +234,22 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
     decoded->pixelSize = {*width, *height};
     const std::int64_t frameBytes = std::int64_t{*width} * *height * 4;
 
-    // A frame equal to the one before it (a held pose) is not converted
-    // further: it takes the earlier frame's result. So the frame before stays
+    // The reader scales each frame to the decoded size where it decodes it.
+    // A frame equal to the one before it (a held pose) is not measured
+    // again: it takes the earlier frame's result. So the frame before stays
     // in its converter while the next is converted into another, and a lane
     // reads its frame from the converter that turned it. With one converter
     // more than lanes, the one that converts the next distinct frame is free:
     // its previous frame went to the lane whose result was taken last.
-    const std::size_t laneTotal = laneCount(track.displayedSize);
+    const FrameTarget target{decoded->pixelSize, stacked};
+    const std::size_t laneTotal = laneCount(decoded->pixelSize);
     std::vector<std::unique_ptr<BgraConverter>> converters;
     for (std::size_t i = 0; i <= laneTotal; ++i) {
-        converters.push_back(codec.converter(limits));
+        converters.push_back((*reader)->converter(target));
     }
-    std::deque<FrameLane> lanes;
-    for (std::size_t i = 0; i < laneTotal; ++i) {
-        lanes.emplace_back(stacked, decoded->pixelSize);
-    }
-    // The threads are declared after the lanes and converters so that they
-    // finish their frames and stop before those go, and the futures after
-    // the threads. Distinct frame d goes to lane d mod n; a lane's previous
+    // The threads are declared after the converters so that they finish
+    // their frames and stop before those go, and the futures after the
+    // threads. Distinct frame d goes to lane d mod n; a lane's previous
     // frame is collected before it takes the next, so results come in order.
     std::deque<LaneThread> threads(laneTotal);
     std::vector<std::future<std::optional<ScaledFrame>>> pending(laneTotal);
@@ -333,7 +282,7 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
         if (pending[lane].valid()) {
             distinct.push_back(pending[lane].get());
         }
-        pending[lane] = threads[lane].take(LaneThread::Work([&worker = lanes[lane], view] { return worker.process(view); }));
+        pending[lane] = threads[lane].take(LaneThread::Work([view] { return measured(view); }));
         previous = view;
         order.push_back(fed++);
     }

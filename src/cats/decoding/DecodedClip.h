@@ -39,9 +39,9 @@ struct DecodedClip {
     std::vector<int> restFrames;           // frames where the cat stands still; never empty
     QString colour;                        // the movie's colour tag, to spot clips that would change colour
 
-    // Decodes the clip's movie with `scale` decoded pixels per movie pixel.
-    // Fails when the movie cannot be read, yields no frame, or goes beyond
-    // `limits`.
+    // Decodes the clip's movie with `scale` decoded pixels per movie pixel,
+    // its frames scaled by the reader. Fails when the movie cannot be read,
+    // yields no frame, or goes beyond `limits`.
     static Result<std::shared_ptr<const DecodedClip>> decode(const MovieCodec& codec, const Clip& clip, double scale,
                                                              const DecodeLimits& limits = {});
 
