@@ -23,19 +23,6 @@
 namespace nemi {
 namespace {
 
-// Decoded pixels per source pixel along one side, at least one pixel.
-Result<int> scaledSide(double scale, int side, const DecodeLimits& limits)
-{
-    const double scaled = std::round(scale * side);
-    if (!std::isfinite(scaled)) {
-        return failure(QStringLiteral("The clip can't be decoded at that scale."));
-    }
-    if (scaled > limits.maxFrameSide) {
-        return failure(QStringLiteral("The clip's frames are too large."));
-    }
-    return scaled < 1 ? 1 : static_cast<int>(scaled);
-}
-
 BgraView viewOf(const QImage& image)
 {
     return {image.constBits(), image.width(), image.height(), image.bytesPerLine()};
@@ -211,7 +198,7 @@ bool DecodedClip::isStacked(const MovieTrack& track)
 }
 
 Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec& codec, const Clip& clip,
-                                                               double scale, const DecodeLimits& limits)
+                                                               const DecodeScale& scale, const DecodeLimits& limits)
 {
     if (!clip.url.isLocalFile()) {
         return failure(describe(MovieFault::cannotOpen));
@@ -225,14 +212,13 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
 
     auto decoded = std::make_shared<DecodedClip>();
     decoded->clip = clip;
-    decoded->sourceSize = {track.displayedSize.width,
-                        stacked ? track.displayedSize.height / 2 : track.displayedSize.height};
-    const auto width = scaledSide(scale, decoded->sourceSize.width, limits);
-    const auto height = scaledSide(scale, decoded->sourceSize.height, limits);
-    NEMI_TRY(width);
-    NEMI_TRY(height);
-    decoded->pixelSize = {*width, *height};
-    const std::int64_t frameBytes = std::int64_t{*width} * *height * 4;
+    decoded->movieSize = {track.displayedSize.width,
+                       stacked ? track.displayedSize.height / 2 : track.displayedSize.height};
+    const auto sizes = scale.sizesOf(decoded->movieSize, limits.maxFrameSide);
+    NEMI_TRY(sizes);
+    decoded->sourceSize = sizes->frame;
+    decoded->pixelSize = sizes->pixels;
+    const std::int64_t frameBytes = std::int64_t{decoded->pixelSize.width} * decoded->pixelSize.height * 4;
 
     // The reader scales each frame to the decoded size where it decodes it.
     // A frame equal to the one before it (a held pose) is not measured

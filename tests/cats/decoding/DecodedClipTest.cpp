@@ -223,6 +223,19 @@ TEST(DecodedClip, ScaleSetsThePixelSizeAndTheMeasuresFollowIt)
     EXPECT_NEAR(centre->x, 192, 1);
     EXPECT_NEAR(centre->y, 256, 1);
 
+    // Drawn into a cat's frame a quarter as wide: scaled to it, and measured
+    // in that frame's pixels.
+    const auto framed = DecodedClip::decode(*test::builtMovieCodec(), clipOf(path), DecodeScale(0.5, 128, {}, {}));
+    ASSERT_TRUE(framed);
+    EXPECT_EQ((*framed)->movieSize, (PixelSize{512, 512}));
+    EXPECT_EQ((*framed)->sourceSize, (PixelSize{128, 128}));
+    EXPECT_EQ((*framed)->pixelSize, (PixelSize{64, 64}));
+    EXPECT_EQ((*framed)->bounds.at(0), (PixelRect{16, 8, 16, 48}));
+    const auto framedCentre = BodyCentroid::median((*framed)->pixels(), (*framed)->restFrames, 9);
+    ASSERT_TRUE(framedCentre);
+    EXPECT_NEAR(framedCentre->x, 48, 1);
+    EXPECT_NEAR(framedCentre->y, 64, 1);
+
     // Sides that come out at zero or less are one pixel; a scale that is no
     // number at all is refused.
     for (const double scale : {0.001, 0.0, -1e300}) {
