@@ -45,7 +45,9 @@ std::optional<Unplayable> unplayable(const MovieCodec& codec, const QString& pat
     if (!reader) {
         return fault(reader.error());
     }
-    const std::unique_ptr<BgraConverter> converter = codec.converter(limits);
+    // Only whether each frame decodes and converts is asked: its smallest
+    // picture will do, which the reader scales to and sends at little cost.
+    const std::unique_ptr<BgraConverter> converter = (*reader)->converter(FrameTarget{{1, 1}});
     int frames = 0;
     while (const std::unique_ptr<MovieFrame> frame = (*reader)->nextFrame()) {
         const auto converted = converter->convert(*frame);

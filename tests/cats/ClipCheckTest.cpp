@@ -72,10 +72,6 @@ public:
         }
         return std::make_unique<Reader>(std::move(*reader), pause_);
     }
-    std::unique_ptr<BgraConverter> converter(const DecodeLimits& limits) const override
-    {
-        return codec_->converter(limits);
-    }
     std::optional<double> length(const QString& path) const override { return codec_->length(path); }
 
 private:
@@ -87,6 +83,10 @@ private:
         {
         }
         const MovieTrack& track() const override { return reader_->track(); }
+        std::unique_ptr<BgraConverter> converter(const FrameTarget& target) override
+        {
+            return reader_->converter(target);
+        }
         std::unique_ptr<MovieFrame> nextFrame() override
         {
             std::this_thread::sleep_for(pause_);

@@ -182,7 +182,7 @@ struct DecoderProcesses::Pool {
     // Tells a reader left idle; one that ended meanwhile is let go at take().
     static void tell(const HelperProcess& idleReader, Op op)
     {
-        SocketFrames::send(idleReader.socket(), moviereader::encode(Request{op, {}, {}}));
+        SocketFrames::send(idleReader.socket(), moviereader::encode(Request{op, {}, {}, {}}));
     }
 
     // A running reader for one movie, `reused` when it was left idle by an
@@ -319,7 +319,7 @@ struct DecoderProcesses::Pool {
             }
         }
         const std::expected<Reply, ReaderFault> reply = tried
-            ? askReader(*tried, Request{Op::length, {}, {}}, patience)
+            ? askReader(*tried, Request{Op::length, {}, {}, {}}, patience)
             : std::unexpected(ReaderFault::ended);
         {
             const std::lock_guard held(lock);
@@ -401,6 +401,40 @@ private:
     Reply reply_;
 };
 
+// The reader converted the frame; this hands out its pixels, kept while the
+// next frame is read, as a converter's buffer is. The pixels are shared with
+// the frame, not copied.
+class ReadConverter final : public BgraConverter {
+public:
+    explicit ReadConverter(FrameTarget target)
+        : target_(target)
+    {
+    }
+
+    Result<std::optional<BgraView>, MovieFault> convert(const MovieFrame& frame) override
+    {
+        const auto* read = dynamic_cast<const ReadFrame*>(&frame);
+        if (!read || read->reply().answer == Answer::noPixels) {
+            return std::nullopt;
+        }
+        const Reply& reply = read->reply();
+        if (reply.answer == Answer::fault) {
+            return std::unexpected(reply.fault);
+        }
+        if (reply.width != target_.size.width || reply.height != target_.size.height) {
+            // Read for another converter of the same movie.
+            return std::nullopt;
+        }
+        pixels_ = reply.pixels;
+        return BgraView{reinterpret_cast<const std::uint8_t*>(pixels_.constData()), reply.width, reply.height,
+            std::ptrdiff_t{reply.width} * 4};
+    }
+
+private:
+    FrameTarget target_;
+    QByteArray pixels_;
+};
+
 class ProcessReader final : public MovieReader {
 public:
     ProcessReader(std::shared_ptr<DecoderProcesses::Pool> pool, std::unique_ptr<HelperProcess> reader, MovieTrack track)
@@ -413,12 +447,20 @@ public:
 
     const MovieTrack& track() const override { return track_; }
 
+    std::unique_ptr<BgraConverter> converter(const FrameTarget& target) override
+    {
+        // The reader is told it with each frame asked for.
+        target_ = target;
+        return std::make_unique<ReadConverter>(target);
+    }
+
     std::unique_ptr<MovieFrame> nextFrame() override
     {
         if (!reader_) {
             return nullptr;
         }
-        std::expected<Reply, ReaderFault> reply = askReader(*reader_, Request{Op::next, {}, {}}, pool_->patience);
+        std::expected<Reply, ReaderFault> reply =
+            askReader(*reader_, Request{Op::next, {}, {}, target_}, pool_->patience);
         if (!reply) {
             // A reader that failed mid-movie: the movie is not read, not short.
             pool_->broke(std::move(reader_), reply.error());
@@ -437,38 +479,9 @@ private:
     std::shared_ptr<DecoderProcesses::Pool> pool_;
     std::unique_ptr<HelperProcess> reader_;
     MovieTrack track_;
-};
-
-// The reader converted the frame; this keeps its pixels in a buffer of its
-// own that the next frame reuses, as a converter does.
-class ReadConverter final : public BgraConverter {
-public:
-    explicit ReadConverter(DecodeLimits limits)
-        : limits_(limits)
-    {
-    }
-
-    Result<std::optional<MutableBgraView>, MovieFault> convert(const MovieFrame& frame) override
-    {
-        const auto* read = dynamic_cast<const ReadFrame*>(&frame);
-        if (!read || read->reply().answer == Answer::noPixels) {
-            return std::nullopt;
-        }
-        const Reply& reply = read->reply();
-        if (reply.answer == Answer::fault) {
-            return std::unexpected(reply.fault);
-        }
-        if (reply.width > limits_.maxFrameSide || reply.height > limits_.maxFrameSide) {
-            return std::unexpected(MovieFault::framesTooLarge);
-        }
-        buffer_.resize(static_cast<std::size_t>(reply.pixels.size()));
-        std::memcpy(buffer_.data(), reply.pixels.constData(), buffer_.size());
-        return MutableBgraView{buffer_.data(), reply.width, reply.height, std::ptrdiff_t{reply.width} * 4};
-    }
-
-private:
-    DecodeLimits limits_;
-    std::vector<std::uint8_t> buffer_;
+    // What the frames asked for are converted for; none (no pixels) until
+    // a converter is asked for.
+    FrameTarget target_;
 };
 
 class ProcessCodec final : public MovieCodec {
@@ -480,7 +493,7 @@ public:
 
     Result<std::unique_ptr<MovieReader>, MovieFault> open(const QString& path, const DecodeLimits& limits) const override
     {
-        auto begun = pool_->begin(Request{Op::open, path, limits});
+        auto begun = pool_->begin(Request{Op::open, path, limits, {}});
         if (!begun) {
             return std::unexpected(begun.error());
         }
@@ -492,14 +505,9 @@ public:
         return std::make_unique<ProcessReader>(pool_, std::move(reader), reply.track);
     }
 
-    std::unique_ptr<BgraConverter> converter(const DecodeLimits& limits) const override
-    {
-        return std::make_unique<ReadConverter>(limits);
-    }
-
     std::optional<double> length(const QString& path) const override
     {
-        auto begun = pool_->begin(Request{Op::length, path, {}});
+        auto begun = pool_->begin(Request{Op::length, path, {}, {}});
         if (!begun) {
             return std::nullopt;
         }
