@@ -115,6 +115,19 @@ protected:
         return ClipCheck::read(codecs, CatClipLayers{folder, std::move(base), std::move(baseClips)}, deadline);
     }
 
+    // The cat was refused for that reason, or passed leaving out those clips.
+    static void expectVerdict(
+        const ClipsRead& read, const std::optional<QString>& refused, const QStringList& leftOut, const char* what)
+    {
+        if (refused) {
+            ASSERT_FALSE(read) << what;
+            EXPECT_EQ(read.error(), (ClipsUnread{*refused, false})) << what;
+        } else {
+            ASSERT_TRUE(read) << what << ": " << read.error().message.toStdString();
+            EXPECT_EQ(*read, leftOut) << what;
+        }
+    }
+
     // A cat folder whose "Clips" folder holds these files.
     QString catWith(const std::vector<std::pair<QString, QByteArray>>& clips)
     {
@@ -226,14 +239,7 @@ TEST_F(ClipCheckTest, TheClipsTheCatNeedsMustPlayWithinTheRenderersLimitsAndItsO
             q("Clips: no movie is a resting loop (idle-<pose> or loop-<pose>)."), {}},
     };
     for (const auto& c : cases) {
-        const ClipsRead read = readCat(catWith(c.clips));
-        if (c.refused) {
-            ASSERT_FALSE(read) << c.what;
-            EXPECT_EQ(read.error(), (ClipsUnread{*c.refused, false})) << c.what;
-        } else {
-            ASSERT_TRUE(read) << c.what << ": " << read.error().message.toStdString();
-            EXPECT_EQ(*read, c.leftOut) << c.what;
-        }
+        expectVerdict(readCat(catWith(c.clips)), c.refused, c.leftOut, c.what);
     }
 }
 
@@ -342,14 +348,7 @@ TEST_F(ClipCheckTest, ACatWithABaseIsJudgedOverTheClipsItWillPlay)
         {"no movie and no base", {}, std::nullopt, {}, q("it has no movies of its own and no base cat."), {}},
     };
     for (const auto& c : cases) {
-        const ClipsRead read = readCat(catWith(c.clips), c.base, c.baseClips);
-        if (c.refused) {
-            ASSERT_FALSE(read) << c.what;
-            EXPECT_EQ(read.error(), (ClipsUnread{*c.refused, false})) << c.what;
-        } else {
-            ASSERT_TRUE(read) << c.what << ": " << read.error().message.toStdString();
-            EXPECT_EQ(*read, c.leftOut) << c.what;
-        }
+        expectVerdict(readCat(catWith(c.clips), c.base, c.baseClips), c.refused, c.leftOut, c.what);
     }
 }
 
