@@ -5,11 +5,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaEnum>
-
-#include <chrono>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+
+#include <chrono>
 
 namespace nemi {
 
