@@ -414,7 +414,10 @@ TEST_F(CatPackProgramTest, ACatTurnedAwayBeforeTheCatsTabIsUpIsSaidThereOnceItIs
     const CatsTab* tab = app.home().window()->findChild<CatsTab*>();
     ASSERT_NE(tab, nullptr);
     EXPECT_TRUE(tab->isVisible());
+    // Held, as while the pointer rests on it, for a picture in each scheme.
+    app.toastCenter().hold(true);
     keepInBothSchemes(app, QStringLiteral("cats-tab-cat-turned-away-before-the-tab-was-up"));
+    app.toastCenter().hold(false);
 }
 
 } // namespace
