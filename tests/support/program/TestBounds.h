@@ -98,7 +98,7 @@ inline constexpr double longAnswerMostGrowthMB = forBuild(50.0, 100.0);
 // What the check of a made cat's clips may take, as it is kept and again as
 // it goes on the desktop: each clip the cat needs decoded whole through a
 // movie reader, every other clip's first frame. The built-in cat's 42 clips
-// read in about 2 s in a plain build, and 33-60 s under the sanitizers on a
+// read in 0.8-1.6 s in a plain build, and 8-14 s under the sanitizers on a
 // loaded machine.
 inline constexpr std::chrono::milliseconds clipsChecked = forBuild<std::chrono::milliseconds>(60s, 180s);
 
