@@ -95,6 +95,12 @@ inline constexpr double megabyteAnswerMostGrowthMB = forBuild(220.0, 640.0);
 // doubles what the many small blocks of laid-out text take.
 inline constexpr double longAnswerMostGrowthMB = forBuild(50.0, 100.0);
 
+// How long the program may take to quit while its movie readers are
+// stopped: each is ended at once rather than told to go and given a second.
+// Read under the sanitizers with 2 to 5 stopped readers: 0.3-0.9 s on a
+// machine loaded 15 to 29 on 8 cores (before: 3.3 s with 3, a second each).
+inline constexpr std::chrono::milliseconds quitWithStoppedReaders = forBuild(1000ms, 1500ms);
+
 } // namespace bounds
 
 } // namespace nemi::test
