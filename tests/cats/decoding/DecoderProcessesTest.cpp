@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -369,6 +370,34 @@ TEST(DecoderProcesses, ClosingAnswersEveryMovieUnderWayAtOnceAndEndsItsReaders)
     EXPECT_FALSE(DecodedClip::decode(**codec, movieClip(kMovie), 0.5));
     EXPECT_EQ(standIn.starts(), 2) << "no reader started after";
     EXPECT_TRUE(capture.lines("nemi.cats").empty());
+}
+
+// The program ends while readers wait idle for more, stopped (a debugger, a
+// SIGSTOP): closing ends them at once, not each told to go and waited for a
+// second, which a stopped reader would not heed.
+TEST(DecoderProcesses, ClosingEndsTheReadersLeftIdleAtOnceStoppedOrNot)
+{
+    test::coreApplication();
+    std::optional<DecoderProcesses> decoder(std::in_place, QStringLiteral(NEMI_DECODER_MODULE));
+    const Result<MovieCodecHandle> codec = decoder->source()();
+    ASSERT_TRUE(codec);
+    {
+        // Three movies open at once: three readers, left idle as they close.
+        std::vector<std::unique_ptr<MovieReader>> open;
+        for (int i = 0; i < 3; ++i) {
+            auto reader = (*codec)->open(kMovie, {});
+            ASSERT_TRUE(reader);
+            open.push_back(std::move(*reader));
+        }
+    }
+    const std::set<qint64> idle = readers();
+    ASSERT_EQ(idle.size(), 3U);
+    ::kill(static_cast<pid_t>(*idle.begin()), SIGSTOP);
+
+    decoder->close();
+    EXPECT_EQ(readersRunning(), 0) << "ended as the pool closed";
+    decoder.reset();
+    EXPECT_EQ(zombies(), 0);
 }
 
 // A reader let go ends by itself once idle; it is collected as it ends, not

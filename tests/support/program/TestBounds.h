@@ -107,6 +107,12 @@ inline constexpr std::chrono::milliseconds clipsChecked = forBuild<std::chrono::
 // it within that time, and then draws it too.
 inline constexpr std::chrono::milliseconds slowLoopSettled = 240s;
 
+// How long the program may take to quit while its movie readers are
+// stopped: each is ended at once rather than told to go and given a second.
+// Read under the sanitizers with 2 to 5 stopped readers: 0.3-0.9 s on a
+// machine loaded 15 to 29 on 8 cores (before: 3.3 s with 3, a second each).
+inline constexpr std::chrono::milliseconds quitWithStoppedReaders = forBuild(1000ms, 1500ms);
+
 } // namespace bounds
 
 } // namespace nemi::test

@@ -10,10 +10,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <expected>
+#include <future>
 #include <mutex>
+#include <pthread.h>
 #include <sys/socket.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -131,9 +136,74 @@ std::expected<Reply, ReaderFault> askReader(
 
 } // namespace
 
+// Starts the readers, every one from this thread, which lives as long as the
+// pool: a reader asks the system to end it when the thread that started it
+// ends (so that it ends with the program however the program ends, stopped
+// or not), and the threads that ask for movies come and go.
+class ReaderStarts {
+public:
+    ReaderStarts()
+        : thread_([this] { run(); })
+    {
+    }
+    ReaderStarts(const ReaderStarts&) = delete;
+    ReaderStarts& operator=(const ReaderStarts&) = delete;
+    ~ReaderStarts()
+    {
+        {
+            const std::lock_guard held(lock_);
+            stopping_ = true;
+        }
+        asked_.notify_one();
+        thread_.join();
+    }
+
+    // Null when it cannot be started. Any thread.
+    std::unique_ptr<HelperProcess> start(const QString& program, const QStringList& arguments)
+    {
+        Start started([&program, &arguments] { return HelperProcess::start(program, arguments); });
+        std::future<std::unique_ptr<HelperProcess>> done = started.get_future();
+        {
+            const std::lock_guard held(lock_);
+            starts_.push_back(std::move(started));
+        }
+        asked_.notify_one();
+        return done.get();
+    }
+
+private:
+    using Start = std::packaged_task<std::unique_ptr<HelperProcess>()>;
+
+    void run()
+    {
+        pthread_setname_np(pthread_self(), "nemi-readers");
+        for (;;) {
+            Start next;
+            {
+                std::unique_lock held(lock_);
+                asked_.wait(held, [this] { return stopping_ || !starts_.empty(); });
+                if (starts_.empty()) {
+                    return;
+                }
+                next = std::move(starts_.front());
+                starts_.pop_front();
+            }
+            next();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable asked_;
+    std::deque<Start> starts_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 // The readers left idle, the handles held and whether readers are given up;
 // shared with every reader and handle, which may outlive the DecoderProcesses.
 struct DecoderProcesses::Pool {
+    // Declared first, so that it goes last, after every reader it started.
+    ReaderStarts starts;
     QString reader;
     QString module;
     Patience patience;
@@ -166,16 +236,37 @@ struct DecoderProcesses::Pool {
     // Under the lock: the reader is asked nothing more.
     void takeBack(const HelperProcess* done) { std::erase(working, done); }
 
-    // Every movie asked from now on fails at once, and every reader at work
-    // is cut off, so that its asker is answered at once, hung reader or not.
+    // Every movie asked from now on fails at once, every reader at work is
+    // cut off, so that its asker is answered at once, hung reader or not,
+    // and every reader left idle is ended at once: one that is stopped
+    // would not end when told, nor within the second it would be given.
     void close()
     {
-        const std::lock_guard held(lock);
-        closing = true;
-        down = true;
-        owner = nullptr;
-        for (const HelperProcess* atWork : working) {
-            ::shutdown(atWork->socket(), SHUT_RDWR);
+        std::vector<std::unique_ptr<HelperProcess>> idleNow;
+        {
+            const std::lock_guard held(lock);
+            closing = true;
+            down = true;
+            owner = nullptr;
+            for (const HelperProcess* atWork : working) {
+                ::shutdown(atWork->socket(), SHUT_RDWR);
+            }
+            idleNow = std::move(idle);
+            idle.clear();
+        }
+        endAtOnce(idleNow);
+    }
+
+    // Ends the readers side by side: a process takes a while to end (its
+    // memory mapped goes with it), a stopped one no less.
+    static void endAtOnce(const std::vector<std::unique_ptr<HelperProcess>>& readers)
+    {
+        std::vector<std::thread> ending;
+        for (const auto& reader : readers) {
+            ending.emplace_back([&reader] { reader->kill(); });
+        }
+        for (std::thread& thread : ending) {
+            thread.join();
         }
     }
 
@@ -209,7 +300,7 @@ struct DecoderProcesses::Pool {
             }
         }
         reused = false;
-        std::unique_ptr<HelperProcess> started = HelperProcess::start(reader, {module});
+        std::unique_ptr<HelperProcess> started = starts.start(reader, {module});
         const std::lock_guard held(lock);
         if (!started) {
             if (!std::exchange(warned, true)) {
@@ -254,14 +345,20 @@ struct DecoderProcesses::Pool {
         }
     }
 
-    // The movie is done with; its reader, if sound, waits for the next.
+    // The movie is done with; its reader, if sound, waits for the next,
+    // unless the pool is closed.
     void give(std::unique_ptr<HelperProcess> done)
     {
         if (!done) {
             return;
         }
-        const std::lock_guard held(lock);
+        std::unique_lock held(lock);
         takeBack(done.get());
+        if (closing) {
+            held.unlock();
+            done->kill();
+            return;
+        }
         if (holds == 0) {
             // Read under a handle already let go: it must not wait for ever.
             tell(*done, Op::letGo);
@@ -291,6 +388,8 @@ struct DecoderProcesses::Pool {
             nextWait = patience.firstRetry;
             sayAndWait(why);
         }
+        // Given up with it: ended at once, not each told and waited for.
+        endAtOnce(others);
     }
 
     // Under the lock: says why readers are given up, and has a new one
@@ -310,7 +409,7 @@ struct DecoderProcesses::Pool {
     // reader answers (the length of no movie).
     void tryANewReader()
     {
-        std::unique_ptr<HelperProcess> tried = HelperProcess::start(reader, {module});
+        std::unique_ptr<HelperProcess> tried = starts.start(reader, {module});
         {
             const std::lock_guard held(lock);
             if (tried && !lend(*tried)) {

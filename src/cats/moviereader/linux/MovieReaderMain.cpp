@@ -22,8 +22,13 @@
 #include "platform/linux/HelperProcess.h"
 #include "platform/linux/SocketFrames.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <optional>
+
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +60,22 @@ Reply fault(MovieFault why)
     Reply reply = answer(Answer::fault);
     reply.fault = why;
     return reply;
+}
+
+// Has the system end this reader the moment the program goes, however it
+// goes (SIGTERM at log-out, SIGKILL, a crash), even while the reader is
+// stopped, which no closed socket could tell: false when the program went
+// before this was asked, leaving the reader to another parent. The program
+// made the socket pair, so its peer is the program.
+bool endsWithTheProgram(int socket)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0
+        || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+        return false;
+    }
+    return ::getppid() == peer.pid;
 }
 
 // Answers the program's requests until it closes the socket, sends what is
@@ -148,6 +169,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const int socket = *inherited;
+    if (!endsWithTheProgram(socket)) {
+        return 4;
+    }
 
     NoTimers timers;
     MovieCodecModule module(QString::fromLocal8Bit(argv[2]), timers);
