@@ -183,8 +183,8 @@ void decodeAgainstFfmpeg(benchmark::State& state)
     state.SetLabel(kNames.at(kind));
 }
 
-// The movie's first frame, converted to BGRA again and again by one converter,
-// as a decoding lane does frame after frame.
+// The movie's first frame, converted to premultiplied BGRA again and again by
+// one converter, as a reader does frame after frame.
 void convertFrame(benchmark::State& state)
 {
     const int kind = static_cast<int>(state.range(0));
@@ -196,7 +196,9 @@ void convertFrame(benchmark::State& state)
         state.SkipWithError("the movie could not be decoded");
         return;
     }
-    const std::unique_ptr<nemi::BgraConverter> converter = codec->converter(limits);
+    // At the movie's own size, as the reader converts a frame before it scales it.
+    const nemi::PixelSize size = (*reader)->track().displayedSize;
+    const std::unique_ptr<nemi::BgraConverter> converter = (*reader)->converter({size, false});
     for (auto _ : state) {
         auto converted = converter->convert(*frame);
         if (!converted || !*converted) {

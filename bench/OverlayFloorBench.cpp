@@ -117,7 +117,7 @@ public:
         if (clip == m_library.clips().end()) {
             return failure(QStringLiteral("The built-in cat has no ") + name + QLatin1Char('.'));
         }
-        const DecodeResult decoded = decodeTwice(movieDecoder(test::builtMovieCodecs()), *clip, m_renderer->supply().decodeScale());
+        const DecodeResult decoded = decodeTwice(movieDecoder(test::builtMovieCodecs()), *clip, m_renderer->supply().clipScale());
         if (!decoded) {
             return std::unexpected(decoded.error());
         }

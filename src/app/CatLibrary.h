@@ -59,7 +59,11 @@ public:
 
 private:
     DecoderProcesses decoder_;
-    ClipCheck clipCheck_{decoder_.source()};
+    // A needed clip may take as long to decode whole as a reader that keeps
+    // working may take over one answer; a based cat is judged over its
+    // bases' clips too.
+    ClipCheck clipCheck_{decoder_.source(), DecoderProcesses::patient.working,
+        [this](const QString& base) { return store_.clipLayers(base, 1); }};
     NetworkCatDownloader downloader_;
     CatStore store_;
     BackgroundClipDurations durations_{decoder_.source()};

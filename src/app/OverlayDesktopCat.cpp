@@ -42,9 +42,9 @@ void OverlayDesktopCat::setReleaseMode(ReleaseMode mode)
     overlay_.setReleaseMode(mode);
 }
 
-void OverlayDesktopCat::reloadCat()
+void OverlayDesktopCat::reloadCat(Reloaded reloaded)
 {
-    overlay_.reloadCat();
+    overlay_.reloadCat(std::move(reloaded));
 }
 
 void OverlayDesktopCat::setAgent(std::optional<AnimationName> pose, bool ranHere)

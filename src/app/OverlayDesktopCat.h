@@ -21,7 +21,7 @@ public:
     CatSize catSize() const override;
     void setCatSize(CatSize size) override;
     void setReleaseMode(ReleaseMode mode) override;
-    void reloadCat() override;
+    void reloadCat(Reloaded reloaded) override;
     void setAgent(std::optional<AnimationName> pose, bool ranHere) override;
     void cancelStrike(StrikeOutcome outcome) override;
     std::vector<CatTrick> tricks() const override;

@@ -1,11 +1,12 @@
 #include "cats/ClipCheck.h"
 
+#include "cats/CatProfile.h"
 #include "cats/CatStore.h"
 #include "cats/ClipPackLoader.h"
 #include "core/clips/KeptClips.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QPointer>
 
 #include <algorithm>
@@ -16,29 +17,63 @@ namespace nemi {
 
 namespace {
 
-// Why the renderer would not play the movie: its container tells of frames
-// beyond the decoder's limits (too many, too large), a codec it does not
-// decode, or it gives no first frame; nothing when it would play. The
-// limits are the renderer's own.
-std::optional<MovieFault> unplayable(const MovieCodec& codec, const QString& path)
+using Clock = std::chrono::steady_clock;
+
+// Why the renderer would not play a movie, for the log; whether it is for
+// want of a movie reader, which says nothing of the movie.
+struct Unplayable {
+    QString why;
+    bool readerDown = false;
+};
+
+Unplayable fault(MovieFault fault)
+{
+    return {describe(fault), fault == MovieFault::noReader};
+}
+
+// Why the renderer would not play the movie, with its own limits: its
+// container tells of frames beyond them (too many, too large), a codec it
+// does not decode, or it gives no first frame; read whole, it holds more
+// frames than may be decoded, whatever the container said, or takes longer
+// than `deadline`. Nothing when it would play.
+std::optional<Unplayable> unplayable(const MovieCodec& codec, const QString& path, bool whole,
+    std::chrono::milliseconds deadline, const std::atomic<bool>& stop)
 {
     const DecodeLimits limits;
+    const Clock::time_point start = Clock::now();
     auto reader = codec.open(path, limits);
     if (!reader) {
-        return reader.error();
+        return fault(reader.error());
     }
-    const std::unique_ptr<BgraConverter> converter = codec.converter(limits);
+    // Only whether each frame decodes and converts is asked: its smallest
+    // picture will do, which the reader scales to and sends at little cost.
+    const std::unique_ptr<BgraConverter> converter = (*reader)->converter(FrameTarget{{1, 1}});
+    int frames = 0;
     while (const std::unique_ptr<MovieFrame> frame = (*reader)->nextFrame()) {
         const auto converted = converter->convert(*frame);
         if (!converted) {
-            return converted.error();
+            return fault(converted.error());
         }
-        if (*converted) {
+        frames += *converted ? 1 : 0;
+        if (frames > 0 && !whole) {
             return std::nullopt;
         }
+        if (frames > limits.maxFrames) {
+            return fault(MovieFault::tooManyFrames);
+        }
+        if (Clock::now() - start > deadline) {
+            return Unplayable{QStringLiteral("The clip takes longer than %1 s to decode.")
+                                  .arg(static_cast<double>(deadline.count()) / 1000.0)};
+        }
+        if (stop) {
+            break;
+        }
     }
-    // A track that ends before its first picture.
-    return MovieFault::cannotDecode;
+    if (frames == 0 && !stop) {
+        // A track that ends before its first picture.
+        return fault(MovieFault::cannotDecode);
+    }
+    return std::nullopt;
 }
 
 // Opening a pack without its lengths reads none.
@@ -47,33 +82,28 @@ public:
     std::optional<double> length(const QUrl&) const override { return std::nullopt; }
 };
 
-// The file names of the movies the cat in the folder needs, as the renderer
-// would pick them from its clips; none when they make no cat on their own
-// (its resting loop is its base cat's), and then every movie is needed.
-std::optional<std::set<QString>> neededMovies(const QDir& folder)
+// Why a cat whose clips and base make no resting loop has nothing to play.
+QString nothingToPlay(const CatClipLayers& cat, bool hasMovies)
 {
-    const NoLengths lengths;
-    const Result<ClipLibrary> library = ClipPackLoader(lengths).openWithoutLengths(
-        {QUrl::fromLocalFile(folder.filePath(CatStore::kClipsFolder))});
-    if (!library) {
-        return std::nullopt;
+    const QString start = hasMovies
+        ? CatStore::kClipsFolder + QStringLiteral(": no movie is a resting loop (idle-<pose> or loop-<pose>)")
+        : QStringLiteral("it has no movies of its own");
+    if (!cat.base) {
+        return start + (hasMovies ? QStringLiteral(".") : QStringLiteral(" and no base cat."));
     }
-    const std::vector<Clip> needed = KeptClips::needed(*library);
-    if (needed.empty()) {
-        return std::nullopt;
+    if (cat.baseClips.empty()) {
+        return start + QStringLiteral(", and its base cat \"%1\" is not installed.").arg(*cat.base);
     }
-    std::set<QString> names;
-    for (const Clip& clip : needed) {
-        names.insert(QFileInfo(clip.url.toLocalFile()).fileName());
-    }
-    return names;
+    return start + QStringLiteral(", and its base cat \"%1\" has no resting loop either.").arg(*cat.base);
 }
 
 } // namespace
 
-ClipCheck::ClipCheck(MovieCodecSource codecs, QObject* parent)
+ClipCheck::ClipCheck(MovieCodecSource codecs, std::chrono::milliseconds deadline, BaseClips baseClips, QObject* parent)
     : QObject(parent)
     , codecs_(std::move(codecs))
+    , baseClips_(std::move(baseClips))
+    , deadline_(deadline)
 {
     thread_.setMaxThreadCount(1);
 }
@@ -84,12 +114,31 @@ ClipCheck::~ClipCheck()
     thread_.waitForDone();
 }
 
+CatClipLayers ClipCheck::layersOf(const QString& catFolder) const
+{
+    CatClipLayers layers{catFolder, std::nullopt, {}};
+    QFile profile(QDir(catFolder).filePath(QStringLiteral("cat.json")));
+    if (!profile.open(QIODevice::ReadOnly)) {
+        return layers;
+    }
+    if (const Result<CatProfile> read = CatProfile::decode(profile.readAll()); read && read->base) {
+        layers.base = read->base;
+        if (baseClips_) {
+            layers.baseClips = baseClips_(*read->base);
+        }
+    }
+    return layers;
+}
+
 void ClipCheck::check(const QString& catFolder, const QObject* context, Done done)
 {
+    CatClipLayers layers = layersOf(catFolder);
     // Taken before the read, so that a file changed meanwhile is read again.
-    thread_.start([this, catFolder, files = ClipFiles::of(catFolder), context = QPointer<const QObject>(context),
-                      done = std::move(done), codecs = codecs_, stopping = stopping_]() mutable {
-        ClipsRead read = ClipCheck::read(codecs, catFolder, *stopping);
+    ClipFiles files = ClipFiles::of(catFolder, layers.baseClips);
+    thread_.start([this, layers = std::move(layers), files = std::move(files),
+                      context = QPointer<const QObject>(context), done = std::move(done), codecs = codecs_,
+                      deadline = deadline_, stopping = stopping_]() mutable {
+        ClipsRead read = ClipCheck::read(codecs, layers, deadline, *stopping);
         // This object outlives the thread's work, and a call queued to it is
         // dropped once it goes.
         QMetaObject::invokeMethod(
@@ -107,39 +156,52 @@ void ClipCheck::check(const QString& catFolder, const QObject* context, Done don
 
 std::optional<ClipsRead> ClipCheck::passedBefore(const QString& catFolder) const
 {
-    return passed_.verdict(ClipFiles::of(catFolder));
+    return passed_.verdict(ClipFiles::of(catFolder, layersOf(catFolder).baseClips));
 }
 
-ClipsRead ClipCheck::read(const MovieCodecSource& codecs, const QString& catFolder, const std::atomic<bool>& stop)
+ClipsRead ClipCheck::read(const MovieCodecSource& codecs, const CatClipLayers& cat, std::chrono::milliseconds deadline,
+    const std::atomic<bool>& stop)
 {
-    const QDir folder(catFolder);
     const QString clips = CatStore::kClipsFolder;
-    QStringList movies = QDir(folder.filePath(clips)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QDir own(QDir(cat.catFolder).filePath(clips));
+    QStringList movies = own.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     movies.removeIf([](const QString& name) { return !ClipLibrary::isMovieFileName(name); });
+
+    // The clips the cat will play: its own over its base cat's.
+    std::vector<QUrl> layers = cat.baseClips;
+    layers.push_back(QUrl::fromLocalFile(own.path()));
+    const NoLengths lengths;
+    const Result<ClipLibrary> library = ClipPackLoader(lengths).openWithoutLengths(layers);
+    if (!library) {
+        return std::unexpected(ClipsUnread{nothingToPlay(cat, !movies.isEmpty())});
+    }
     if (movies.isEmpty()) {
         return {};
     }
+    std::set<QString> needed;
+    for (const Clip& clip : KeptClips::needed(*library)) {
+        needed.insert(clip.url.toLocalFile());
+    }
+    const auto isNeeded = [&](const QString& movie) { return needed.contains(own.filePath(movie)); };
     const Result<MovieCodecHandle> codec = codecs();
     if (!codec) {
         return std::unexpected(ClipsUnread{codec.error().message});
     }
     // The needed movies first, so that a cat turned away is told soonest.
-    const std::optional<std::set<QString>> needed = neededMovies(folder);
-    const auto isNeeded = [&needed](const QString& movie) { return !needed || needed->contains(movie); };
     std::stable_partition(movies.begin(), movies.end(), isNeeded);
     QStringList leftOut;
     for (const QString& movie : movies) {
+        const std::optional<Unplayable> unplayed
+            = unplayable(**codec, own.filePath(movie), isNeeded(movie), deadline, stop);
         if (stop) {
             return std::unexpected(ClipsUnread{QStringLiteral("The check was stopped.")});
         }
-        const QString path = clips + QLatin1Char('/') + movie;
-        const std::optional<MovieFault> fault = unplayable(**codec, folder.filePath(path));
-        if (!fault) {
+        if (!unplayed) {
             continue;
         }
-        const QString why = path + QStringLiteral(": ") + describe(*fault);
-        if (*fault == MovieFault::noReader || isNeeded(movie)) {
-            return std::unexpected(ClipsUnread{why, *fault == MovieFault::noReader});
+        const QString why = clips + QLatin1Char('/') + movie + QStringLiteral(": ") + unplayed->why;
+        if (unplayed->readerDown || isNeeded(movie)) {
+            return std::unexpected(ClipsUnread{why, unplayed->readerDown});
         }
         leftOut.append(why);
     }

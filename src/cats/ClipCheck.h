@@ -7,22 +7,42 @@
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
+#include <QUrl>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace nemi {
 
-// Whether a made cat's clips will play as the renderer plays them: each
-// movie in its "Clips" folder is opened within the decoder's limits (its
-// container's frame count and size, its codec) and gives its first frame.
-// A pack whose movies are text, cut short, too long or of a kind the
-// decoder cannot read would otherwise be installed and adopted, and the
-// desktop would show the placeholder box in place of the cat that was
-// there. Only the clips the cat needs (KeptClips) must play: one of its
-// other clips that will not is left out by the renderer, and the check
-// names it for the log. A folder without movies passes: its clips are its base cat's.
+// A made cat's folder and what it is drawn over: the base cat its
+// "cat.json" names, and the "Clips" folders of that base and of the bases
+// it builds on as the store has them, deepest first (none when the base is
+// not installed).
+struct CatClipLayers {
+    QString catFolder;
+    std::optional<QString> base;
+    std::vector<QUrl> baseClips;
+};
+
+// Whether a made cat's clips will play as the renderer plays them. The cat
+// is judged over the clips it will play: its own movies over its base
+// cat's. Each of its own movies is opened within the decoder's limits (its
+// container's frame count and size, its codec); the ones the cat needs
+// (KeptClips: its resting loop, gaits, physical states, ...) are decoded
+// whole, counting the frames they hold, whatever the container says, and
+// must end within the renderer's frame limit and within `deadline`; the
+// others must give their first frame. A pack whose movies are text, cut
+// short, too long, too slow or of a kind the decoder cannot read would
+// otherwise be installed and adopted, and the desktop would show the
+// placeholder box in place of the cat that was there. A needed clip that
+// will not play refuses the cat; another is left out by the renderer, and
+// the check names it for the log. A cat with nothing to play (no resting
+// loop of its own or of an installed base) is refused. Its base cat's
+// movies are the base's, checked as that cat came.
 //
 // Each movie is opened by a movie reader, which may be slow to start or hang
 // until its deadline, so checks run on a thread of this object's own, one
@@ -35,8 +55,13 @@ public:
     // first needed one that will not and why ("Clips/idle-sit.mov: The clip can't be opened."), for the
     // log, or that no movie reader answers now.
     using Done = std::function<void(ClipsRead read)>;
+    // The "Clips" folders of an installed cat and of its bases, deepest
+    // first; none for a cat that is not installed. GUI thread.
+    using BaseClips = std::function<std::vector<QUrl>(const QString& id)>;
 
-    explicit ClipCheck(MovieCodecSource codecs, QObject* parent = nullptr);
+    // deadline: how long a needed clip may take to decode whole.
+    ClipCheck(MovieCodecSource codecs, std::chrono::milliseconds deadline, BaseClips baseClips = {},
+        QObject* parent = nullptr);
     // Waits for the check still running, which stops after its movie; its
     // answer is dropped.
     ~ClipCheck() override;
@@ -47,16 +72,20 @@ public:
     // gone by then.
     void check(const QString& catFolder, const QObject* context, Done done);
     // The answer of an earlier check that passed for the very files the cat
-    // folder holds now (renamed with their folder or not); none when they
-    // must be read.
+    // and its bases hold now (renamed with their folder or not); none when
+    // they must be read.
     std::optional<ClipsRead> passedBefore(const QString& catFolder) const;
 
     // The same on the calling thread; `stop` ends it before the next movie.
-    static ClipsRead read(const MovieCodecSource& codecs, const QString& catFolder,
+    static ClipsRead read(const MovieCodecSource& codecs, const CatClipLayers& cat, std::chrono::milliseconds deadline,
         const std::atomic<bool>& stop = std::atomic<bool>{false});
 
 private:
+    CatClipLayers layersOf(const QString& catFolder) const;
+
     const MovieCodecSource codecs_;
+    const BaseClips baseClips_;
+    const std::chrono::milliseconds deadline_;
     PassedClipChecks passed_;
     const std::shared_ptr<std::atomic<bool>> stopping_ = std::make_shared<std::atomic<bool>>(false);
     QThreadPool thread_;

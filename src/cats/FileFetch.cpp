@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+
+#include <chrono>
 
 namespace nemi {
 
@@ -20,6 +23,12 @@ constexpr qint64 kChunk = 64 * 1024;
 Error saveFailure(const QString& path)
 {
     return Error{QStringLiteral("Couldn't save ") + path + QLatin1Char('.')};
+}
+
+// Seconds as a person reads them: "60", "0.3".
+QString secondsText(std::chrono::milliseconds time)
+{
+    return QString::number(static_cast<double>(time.count()) / 1000.0);
 }
 
 } // namespace
@@ -49,7 +58,9 @@ void FileFetch::start(Done done)
     // every other end.
     if (!QDir().mkpath(QFileInfo(file_.fileName()).path()) || !file_.open(QIODevice::WriteOnly)) {
         QMetaObject::invokeMethod(
-            this, [this] { end(saveFailure(path_)); }, Qt::QueuedConnection);
+            this,
+            [this] { end(Failure{saveFailure(path_), QStringLiteral("it can't be written: ") + file_.errorString()}); },
+            Qt::QueuedConnection);
         return;
     }
     QNetworkRequest request(url_);
@@ -89,12 +100,16 @@ void FileFetch::take()
             continue;
         }
         received_ += chunk.size();
-        if (received_ > limits_.maxFileBytes || !budget_(chunk.size())) {
-            end(downloadFailure(path_));
+        if (received_ > limits_.maxFileBytes) {
+            fail(QStringLiteral("it is larger than %1 bytes").arg(limits_.maxFileBytes));
+            return;
+        }
+        if (!budget_(chunk.size())) {
+            fail(QStringLiteral("the cat's files are larger than %1 bytes in all").arg(limits_.maxPackBytes));
             return;
         }
         if (file_.write(chunk) != chunk.size()) {
-            end(saveFailure(path_));
+            end(Failure{saveFailure(path_), QStringLiteral("it can't be written: ") + file_.errorString()});
             return;
         }
     }
@@ -103,7 +118,8 @@ void FileFetch::take()
 void FileFetch::redirected(const QUrl& url)
 {
     if (!NemiAPI::mayTransfer(url)) {
-        end(downloadFailure(path_));
+        // The address itself may carry a signature: only its kind is told.
+        fail(QStringLiteral("the service sent it on to an address that is neither https nor http to this machine"));
         return;
     }
     Q_EMIT reply_->redirectAllowed();
@@ -115,15 +131,45 @@ void FileFetch::finished()
     if (!reply_) {
         return;
     }
-    // A body cut short carries a 2xx status and an error.
     if (reply_->error() != QNetworkReply::NoError || !accepted()) {
-        end(downloadFailure(path_));
+        fail(replyFault());
         return;
     }
-    end(file_.commit() ? std::nullopt : std::optional(saveFailure(path_)));
+    if (!file_.commit()) {
+        end(Failure{saveFailure(path_), QStringLiteral("it can't be written: ") + file_.errorString()});
+        return;
+    }
+    end(std::nullopt);
 }
 
-void FileFetch::end(std::optional<Error> failure)
+QString FileFetch::replyFault() const
+{
+    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && !accepted()) {
+        return QStringLiteral("the service answered %1").arg(status.toInt());
+    }
+    const QNetworkReply::NetworkError error = reply_->error();
+    // This fetch aborts its reply only after letting go of it: a reply that
+    // ends cancelled was ended by its transfer time-out.
+    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+        return QStringLiteral("nothing came for %1 s").arg(secondsText(limits_.transferTimeout));
+    }
+    // The reply's own error text names the address, which may carry a
+    // signature, so only the kind of error is told.
+    const QString kind = QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
+    // A body cut short carries a 2xx status and an error.
+    if (accepted()) {
+        return QStringLiteral("it was cut short after %1 bytes (%2)").arg(received_).arg(kind);
+    }
+    return QStringLiteral("the connection failed (%1)").arg(kind);
+}
+
+void FileFetch::fail(QString why)
+{
+    end(Failure{downloadFailure(path_), std::move(why)});
+}
+
+void FileFetch::end(std::optional<Failure> failure)
 {
     if (reply_) {
         QNetworkReply* reply = reply_;

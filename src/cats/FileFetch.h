@@ -29,9 +29,16 @@ public:
     // Asked with each chunk's size before it is written; false stops the
     // fetch as a failed download (the pack's own cap).
     using Budget = std::function<bool(std::int64_t bytes)>;
-    // Nothing when the file is in place, else why not: a sentence naming the
-    // file as the service listed it. Called once, never from `start`.
-    using Done = std::function<void(std::optional<Error> failure)>;
+    // Why a file did not come: the sentence for the person, naming the file
+    // as the service listed it, and what went wrong, for the log ("the
+    // service answered 404").
+    struct Failure {
+        Error sentence;
+        QString why;
+    };
+    // Nothing when the file is in place, else why not. Called once, never
+    // from `start`.
+    using Done = std::function<void(std::optional<Failure> failure)>;
 
     // `path` is the file's path as listed, `destination` where it goes.
     FileFetch(QNetworkAccessManager& network, QUrl url, QString path, QString destination, const DownloadLimits& limits,
@@ -50,8 +57,11 @@ private:
     void take();
     void redirected(const QUrl& url);
     void finished();
-    void end(std::optional<Error> failure);
+    void fail(QString why);
+    void end(std::optional<Failure> failure);
     bool accepted() const;
+    // What the reply's end says of a body that did not come whole.
+    QString replyFault() const;
 
     QNetworkAccessManager& network_;
     QUrl url_;

@@ -74,7 +74,9 @@ void PackDownload::start(Done done)
     const auto refused = std::find_if(
         files_.begin(), files_.end(), [](const RemoteCat::File& file) { return !NemiAPI::mayTransfer(file.url); });
     if (refused != files_.end()) {
-        end(std::unexpected(FileFetch::downloadFailure(refused->path)));
+        notFetched(refused->path,
+            {FileFetch::downloadFailure(refused->path),
+                QStringLiteral("its address is neither https nor http to this machine")});
         return;
     }
     const QString staging = QDir(root_).filePath(
@@ -106,18 +108,25 @@ void PackDownload::fetchNext()
             return packBytes_ <= limits_.maxPackBytes;
         },
         this);
-    fetch->start([this, fetch](std::optional<Error> failure) {
+    fetch->start([this, fetch, path = file.path](std::optional<FileFetch::Failure> failure) {
         fetch->deleteLater();
-        fileEnded(std::move(failure));
+        if (failure) {
+            notFetched(path, std::move(*failure));
+            return;
+        }
+        fileEnded();
     });
 }
 
-void PackDownload::fileEnded(std::optional<Error> failure)
+void PackDownload::notFetched(const QString& path, FileFetch::Failure failure)
 {
-    if (failure) {
-        end(std::unexpected(std::move(*failure)));
-        return;
-    }
+    qCWarning(catsLog).noquote()
+        << QStringLiteral("The cat \"%1\" was not installed: %2 didn't download: %3.").arg(cat_.id, printable(path), failure.why);
+    end(std::unexpected(std::move(failure.sentence)));
+}
+
+void PackDownload::fileEnded()
+{
     ++completed_;
     if (progress_) {
         progress_(static_cast<double>(completed_) / static_cast<double>(files_.size()));

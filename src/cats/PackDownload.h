@@ -2,6 +2,7 @@
 
 #include "cats/CatDownloader.h"
 #include "cats/DownloadLimits.h"
+#include "cats/FileFetch.h"
 #include "core/Result.h"
 #include "core/protocol/RemoteCat.h"
 
@@ -26,7 +27,8 @@ class ClipCheck;
 // and only then does the staging folder take the place of the cat's folder
 // (the old one removed, the new one renamed). Any failure, a pack whose clips
 // do not read among them, stops the other fetches, removes the staging
-// folder and leaves the old folder as it was.
+// folder and leaves the old folder as it was; a file that did not come is
+// named in one log line with why.
 // Files whose paths are not safe in the folder are left out, with one log
 // line for the pack; two files that would be saved as one, a URL that is
 // neither https nor http to this machine, fail the attempt before anything
@@ -52,7 +54,9 @@ public:
 
 private:
     void fetchNext();
-    void fileEnded(std::optional<Error> failure);
+    void fileEnded();
+    // The file did not come: one line for the log, and the attempt fails.
+    void notFetched(const QString& path, FileFetch::Failure failure);
     void check();
     void clipsRead(const ClipsRead& read);
     void finish();

@@ -10,17 +10,23 @@
 
 namespace nemi {
 
-ClipFiles ClipFiles::of(const QString& catFolder)
+ClipFiles ClipFiles::of(const QString& catFolder, const std::vector<QUrl>& baseClips)
 {
-    const QDir clips(QDir(catFolder).filePath(CatStore::kClipsFolder));
     ClipFiles read;
-    for (const QString& name : clips.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
-        struct stat file {};
-        if (::stat(QFile::encodeName(clips.filePath(name)).constData(), &file) != 0) {
-            continue;
+    const auto add = [&read](const QDir& clips, const QString& folder) {
+        for (const QString& name : clips.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+            struct stat file {};
+            if (::stat(QFile::encodeName(clips.filePath(name)).constData(), &file) != 0) {
+                continue;
+            }
+            read.files.push_back(
+                {folder, name, file.st_dev, file.st_ino, file.st_size, file.st_mtim.tv_sec, file.st_mtim.tv_nsec});
         }
-        read.files.push_back({name, file.st_dev, file.st_ino, file.st_size, file.st_mtim.tv_sec, file.st_mtim.tv_nsec});
+    };
+    for (const QUrl& base : baseClips) {
+        add(QDir(base.toLocalFile()), base.toLocalFile());
     }
+    add(QDir(QDir(catFolder).filePath(CatStore::kClipsFolder)), QString());
     return read;
 }
 

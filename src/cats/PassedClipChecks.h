@@ -3,6 +3,7 @@
 #include "cats/ClipsRead.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,13 +15,16 @@
 namespace nemi {
 
 // What a made cat's clips are as a check reads them: each file of the cat
-// folder's "Clips" by name, the file itself (its device and number, which
-// tell two cats' files apart however alike), size and time of its last
-// change. The folder renamed with its files (a download's staging folder
-// taking the cat's place) keeps it; a file written again, added or removed
+// folder's "Clips" by name, and of its base cats' "Clips" folders by path,
+// the file itself (its device and number, which tell two cats' files apart
+// however alike), size and time of its last change. The folder renamed
+// with its files (a download's staging folder taking the cat's place) keeps
+// it; a file written again, added or removed, a base cat installed or gone,
 // changes it.
 struct ClipFiles {
     struct File {
+        // Empty for the cat's own "Clips".
+        QString folder;
         QString name;
         std::uint64_t device = 0;
         std::uint64_t number = 0;
@@ -32,8 +36,8 @@ struct ClipFiles {
     std::vector<File> files;
 
     bool operator==(const ClipFiles&) const = default;
-    // Those of the cat folder now; none for a folder without "Clips".
-    static ClipFiles of(const QString& catFolder);
+    // Those of the cat folder and of its base cats' "Clips" folders now.
+    static ClipFiles of(const QString& catFolder, const std::vector<QUrl>& baseClips = {});
 };
 
 // The verdicts of the last clip checks that passed, by the files they read:

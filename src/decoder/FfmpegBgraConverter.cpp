@@ -2,6 +2,8 @@
 
 #include "decoder/FfmpegMovieReader.h"
 
+#include "core/frames/Premultiply.h"
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/imgutils.h>
@@ -32,8 +34,9 @@ void FfmpegBgraConverter::BufferFreer::operator()(std::uint8_t* bytes) const
     av_free(bytes);
 }
 
-FfmpegBgraConverter::FfmpegBgraConverter(const DecodeLimits& limits)
+FfmpegBgraConverter::FfmpegBgraConverter(const DecodeLimits& limits, const FrameTarget& target)
     : m_limits(limits)
+    , m_target(target)
 {
 }
 
@@ -59,15 +62,34 @@ bool FfmpegBgraConverter::reserve(int w, int h)
     return true;
 }
 
-Result<std::optional<MutableBgraView>, MovieFault> FfmpegBgraConverter::convert(const MovieFrame& decoded)
+std::optional<MutableBgraView> FfmpegBgraConverter::premultiplied()
+{
+    const MutableBgraView whole{m_bgra.get(), m_width, m_height, m_rowBytes};
+    if (!m_target.stacked) {
+        premultiply(whole);
+        return whole;
+    }
+    // Each frame splits at its own half height, whatever the track says.
+    const int half = m_height / 2;
+    if (half < 1) {
+        return std::nullopt;
+    }
+    const MutableBgraView picture{whole.bytes, m_width, half, m_rowBytes};
+    premultiplyWithMatte(picture, BgraView{whole.row(half), m_width, half, m_rowBytes}, picture);
+    return picture;
+}
+
+Result<std::optional<BgraView>, MovieFault> FfmpegBgraConverter::convert(const MovieFrame& decoded)
 {
     const AVFrame& frame = FfmpegMovieReader::frameOf(decoded);
     const int w = frame.width;
     const int h = frame.height;
-    if (w < 1 || h < 1) {
+    const PixelSize to = m_target.size;
+    if (w < 1 || h < 1 || to.width < 1 || to.height < 1) {
         return std::nullopt;
     }
-    if (w > m_limits.maxFrameSide || h > m_limits.maxFrameSide) {
+    if (w > m_limits.maxFrameSide || h > m_limits.maxFrameSide || to.width > m_limits.maxFrameSide
+        || to.height > m_limits.maxFrameSide) {
         return std::unexpected(MovieFault::framesTooLarge);
     }
     const auto pixelFormat = static_cast<AVPixelFormat>(frame.format);
@@ -97,7 +119,22 @@ Result<std::optional<MutableBgraView>, MovieFault> FfmpegBgraConverter::convert(
     if (sws_scale(m_context.get(), frame.data, frame.linesize, 0, h, planes, strides) != h) {
         return std::nullopt;
     }
-    return MutableBgraView{m_bgra.get(), w, h, m_rowBytes};
+    const std::optional<MutableBgraView> picture = premultiplied();
+    if (!picture) {
+        return std::nullopt;
+    }
+    const PixelSize from{picture->width, picture->height};
+    if (from == to) {
+        return BgraView(*picture);
+    }
+    if (!m_scaler || m_scalerSource != from) {
+        m_scaler.emplace(from, to);
+        m_scalerSource = from;
+    }
+    m_scaled.resize(static_cast<std::size_t>(to.width) * 4 * static_cast<std::size_t>(to.height));
+    const MutableBgraView scaled{m_scaled.data(), to.width, to.height, static_cast<std::ptrdiff_t>(to.width) * 4};
+    m_scaler->scale(*picture, scaled);
+    return BgraView(scaled);
 }
 
 } // namespace nemi

@@ -1,6 +1,5 @@
 #include "decoder/FfmpegMovieCodec.h"
 
-#include "decoder/FfmpegBgraConverter.h"
 #include "decoder/FfmpegMovieReader.h"
 #include "decoder/LocalMovieInput.h"
 
@@ -36,11 +35,6 @@ Result<std::unique_ptr<MovieReader>, MovieFault> FfmpegMovieCodec::open(const QS
                                                                      const DecodeLimits& limits) const
 {
     return FfmpegMovieReader::open(path, limits);
-}
-
-std::unique_ptr<BgraConverter> FfmpegMovieCodec::converter(const DecodeLimits& limits) const
-{
-    return std::make_unique<FfmpegBgraConverter>(limits);
 }
 
 std::optional<double> FfmpegMovieCodec::length(const QString& path) const

@@ -8,7 +8,6 @@ namespace nemi {
 class FfmpegMovieCodec final : public MovieCodec {
 public:
     Result<std::unique_ptr<MovieReader>, MovieFault> open(const QString& path, const DecodeLimits& limits) const override;
-    std::unique_ptr<BgraConverter> converter(const DecodeLimits& limits) const override;
     std::optional<double> length(const QString& path) const override;
 };
 

@@ -1,5 +1,6 @@
 #include "decoder/FfmpegMovieReader.h"
 
+#include "decoder/FfmpegBgraConverter.h"
 #include "decoder/LocalMovieInput.h"
 
 extern "C" {
@@ -129,6 +130,7 @@ struct FfmpegMovieReader::State {
     int streamIndex = -1;
     bool draining = false;
     MovieTrack track;
+    DecodeLimits limits;
 };
 
 FfmpegMovieReader::FfmpegMovieReader(std::unique_ptr<State> state)
@@ -143,9 +145,15 @@ const MovieTrack& FfmpegMovieReader::track() const
     return m_state->track;
 }
 
+std::unique_ptr<BgraConverter> FfmpegMovieReader::converter(const FrameTarget& target)
+{
+    return std::make_unique<FfmpegBgraConverter>(m_state->limits, target);
+}
+
 Result<std::unique_ptr<MovieReader>, MovieFault> FfmpegMovieReader::open(const QString& path, const DecodeLimits& limits)
 {
     auto state = std::make_unique<State>();
+    state->limits = limits;
     if (!state->packet) {
         return std::unexpected(MovieFault::noMemory);
     }

@@ -17,6 +17,7 @@ public:
     FfmpegMovieReader& operator=(const FfmpegMovieReader&) = delete;
 
     const MovieTrack& track() const override;
+    std::unique_ptr<BgraConverter> converter(const FrameTarget& target) override;
     std::unique_ptr<MovieFrame> nextFrame() override;
 
     // The FFmpeg frame of a frame this reader handed out.

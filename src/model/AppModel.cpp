@@ -2,6 +2,7 @@
 
 #include "cats/CatStore.h"
 #include "model/ActiveCatReloads.h"
+#include "model/CatRefusalNotice.h"
 #include "model/ChatDeletions.h"
 #include "model/ModelLog.h"
 #include "model/ports/AgentSessionPort.h"
@@ -27,6 +28,7 @@ AppModel::AppModel(Neighbours neighbours, AppearancePreference appearancePrefere
     , appearancePreference_(appearancePreference)
     , applyAppearance_(std::move(applyAppearance))
     , deletions_(new ChatDeletions(n_.conversations, n_.toasts, undoManager_, this))
+    , catRefusals_(new CatRefusalNotice(*this))
 {
     // First, before anything can call back: reading the token may run other events.
     signedIn_ = n_.tokens.token().has_value();
@@ -49,7 +51,7 @@ AppModel::AppModel(Neighbours neighbours, AppearancePreference appearancePrefere
     }
     actions_ = n_.session.actionLogRows();
 
-    new ActiveCatReloads(n_.store, n_.desktopCat, this);
+    new ActiveCatReloads(n_.store, n_.desktopCat, n_.toasts, this);
 
     creationOpen_ = Catalog::creationOpen(n_.studio.catalog());
     connect(&n_.studio, &CatStudioPort::catalogChanged, this,

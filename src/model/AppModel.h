@@ -32,6 +32,7 @@ class ConversationStorePort;
 class DesktopCatPort;
 class PermissionsMonitorPort;
 class SettingsStore;
+class CatRefusalNotice;
 class ToastPort;
 class TokenStore;
 
@@ -159,6 +160,8 @@ public:
     CatStudioPort& studio() const { return n_.studio; }
     ConversationStorePort& conversations() const { return n_.conversations; }
     ToastPort& toasts() const { return n_.toasts; }
+    // A made cat fetched for the person and turned away, until the Cats tab says it.
+    CatRefusalNotice& catRefusals() const { return *catRefusals_; }
     PermissionsMonitorPort& permissions() const { return n_.permissions; }
 
     // Sends the prompt, trimmed, to the agent in the chat (none: the open
@@ -266,6 +269,7 @@ private:
     CreateDraft createDraft_;
     UndoManager undoManager_;
     ChatDeletions* deletions_;
+    CatRefusalNotice* catRefusals_;
     // Counts readings of the sign-in state: a token read may run other
     // events, and a newer reading made meanwhile wins.
     std::uint64_t accountReadings_ = 0;

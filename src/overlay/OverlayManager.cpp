@@ -195,6 +195,7 @@ void OverlayManager::tick(double now, double dt)
     // The screens are read again when Qt reports a change (the rebuild), not every frame.
     const std::vector<ScreenDesc>& screens = frameScreens_;
 
+    takeReadyCat();
     scanner_->scanIfDue(now, screens, life_->letsTheScanRest(frameAt(now, 0, {})));
     if (scanner_->covers(driver_.engine().snapshot().feet, screens)) {
         driver_.dropCarry();
@@ -329,13 +330,38 @@ void OverlayManager::catFailedToLoad(const QString& why)
     startClock();
 }
 
-void OverlayManager::reloadCat()
+void OverlayManager::reloadCat(CatSlot::Replaced replaced)
+{
+    if (cat_.replace(height(catSizeStep_), windows_.decodeScale(), physicsScale(catSizeStep_), std::move(replaced))) {
+        catReplaced();
+    }
+}
+
+void OverlayManager::catReplaced()
 {
     pacing_.stop();
-    cat_.retire();
-    installRenderer();
+    catInstalled();
     present();
     startClock();
+}
+
+void OverlayManager::takeReadyCat()
+{
+    // The frame clock goes with the cat it paces, so not in its own frame.
+    if (!cat_.waitingIsReady() || switchQueued_) {
+        return;
+    }
+    switchQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            switchQueued_ = false;
+            if (cat_.waitingIsReady()) {
+                cat_.takeWaiting();
+                catReplaced();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void OverlayManager::clipsDecodeAgain()

@@ -171,8 +171,10 @@ public:
     void present();
     // Closes and remakes the overlay windows and puts the cat back home.
     void rebuild();
-    // Replaces the renderer with a new one for the active cat.
-    void reloadCat();
+    // Replaces the renderer with a new one for the active cat, drawn once its
+    // first clip is decoded; the cat shown stays until then, and stays when
+    // the new one fails (`replaced` says which).
+    void reloadCat(CatSlot::Replaced replaced = {});
     // Clips decode again (the movie reader answers again after it failed):
     // a placeholder that stands in for a cat whose clips could not be
     // decoded gives way to the cat.
@@ -231,6 +233,10 @@ private:
     void showCat();
     void installRenderer();
     void catInstalled();
+    // A new renderer took the desktop.
+    void catReplaced();
+    // Puts a new renderer whose picture is whole on the desktop.
+    void takeReadyCat();
     void catFailedToLoad(const QString& why);
     void vanishCat();
     // What a frame at `now` reads; questions between frames read no pointer.
@@ -271,6 +277,7 @@ private:
     std::unique_ptr<CatStage> stage_;
     std::function<void()> onTap_;
     bool paused_ = false;
+    bool switchQueued_ = false;
     bool chatOpen_ = false;
     std::unique_ptr<FileChoreography> choreography_;
 };

@@ -21,7 +21,6 @@ namespace nemi {
 namespace {
 
 constexpr double quickScale = 0.25;
-constexpr double sameScale = 0.02;
 constexpr double defaultStandHeight = 112;
 
 double systemRoll()
@@ -93,21 +92,21 @@ std::unique_ptr<ClipCatRenderer> ClipCatRenderer::make(ClipLibrary library, std:
 
     ClipSupply& supply = renderer->m_supply;
     if (loading == Loading::immediate) {
-        auto first = supply.decodeNow(supply.restClip(), quickScale);
+        auto first = supply.decodeNow(supply.restClip(), renderer->firstScale());
         if (!first) {
             return nullptr;
         }
         renderer->beginShowing(std::move(*first));
         for (const Clip& clip : supply.pinnedClips()) {
-            if (clip.name == supply.restClip().name && std::abs(supply.decodeScale() - quickScale) < sameScale) {
+            if (clip.name == supply.restClip().name && supply.firstIsFinal()) {
                 continue;
             }
-            renderer->install(clip, supply.decodeNow(clip, supply.decodeScale()), true);
+            renderer->install(clip, supply.decodeNow(clip, supply.clipScale()), true);
         }
         supply.loadedAtOnce();
         return renderer;
     }
-    supply.decodeFirst(quickScale);
+    supply.decodeFirst(renderer->firstScale());
     return renderer;
 }
 
@@ -129,6 +128,16 @@ ClipCatRenderer::ClipCatRenderer(ClipLibrary library, double standHeight, double
 
 ClipCatRenderer::~ClipCatRenderer() = default;
 
+DecodeScale ClipCatRenderer::firstScale() const
+{
+    // A cat stands at most as tall as its frame, and most stand more than
+    // half as tall: a frame decoded twice the cat's height is about as sharp
+    // as the cat is drawn, and never more than twice. So the quick picture
+    // of a large movie is not decoded larger than the cat, and is often
+    // final already.
+    return {quickScale, m_numbers.frameSize, 2 * m_placement.standHeight() * m_views.backingScale(), 1};
+}
+
 void ClipCatRenderer::firstArrived(DecodeResult decoded)
 {
     if (!decoded) {
@@ -141,7 +150,7 @@ void ClipCatRenderer::firstArrived(DecodeResult decoded)
     beginShowing(std::move(*decoded));
     m_supply.beginShowing();
     place();
-    m_supply.requestPinned(std::abs(m_supply.decodeScale() - quickScale) < sameScale);
+    m_supply.requestPinned();
     if (m_plan.animation() != AnimationName::idle) {
         retarget(AnimationName::idle);
     }
@@ -161,11 +170,10 @@ void ClipCatRenderer::checkReady()
 void ClipCatRenderer::beginShowing(std::shared_ptr<const DecodedClip> decoded)
 {
     m_placement.measure(*decoded, PoseFootprint::of(*decoded, 0, m_playback.entryOf(decoded->clip)));
-    m_supply.setDecodeScale(std::min(m_placement.pointsPerSourcePixel() * m_views.backingScale(), 1.0));
+    m_supply.setDecodeScale(m_placement.pointsPerSourcePixel() * m_views.backingScale());
     m_placement.layOutStack(m_stack);
     m_views.reveal();
-    m_supply.keepFirst(decoded, std::abs(m_supply.decodeScale() - quickScale) >= sameScale, m_placement.sourceSize(),
-                       m_numbers.frameSize);
+    m_supply.keepFirst(decoded, m_placement.sourceSize(), m_numbers.frameSize);
     const Clip& rest = m_supply.restClip();
     m_placement.showMirrored(wantedMirror(rest).value_or(side(rest, m_facing)));
     start(decoded, 0);

@@ -31,9 +31,11 @@ class CatStore;
 class ClipPackLoader;
 
 // Draws the desktop cat from one cat's clip library. Its first picture is a
-// quick quarter-scale decode of the resting loop; the clips it must always
-// have at hand follow on the decode thread, and everything else is decoded
-// when a plan needs it. Clips hand over to each other at their rest windows,
+// quick decode of the resting loop, at a quarter of its size or smaller, never
+// larger than the cat is drawn; the clips it must always have at hand follow
+// on the decode thread, and everything else is decoded when a plan needs it.
+// Every clip is decoded at the size it is drawn at, in the resting loop's
+// frame, whatever its movie's size. Clips hand over to each other at their rest windows,
 // cross-fading where the poses do not meet, with the feet kept on one spot.
 // Everything but decoding runs on the GUI thread.
 //
@@ -158,6 +160,8 @@ private:
     ClipCatRenderer(ClipLibrary library, double standHeight, double backingScale, ClipDecoder decoder, Clip restClip);
 
     // Loading.
+    // The scale of the first quick picture of the resting loop.
+    DecodeScale firstScale() const;
     void firstArrived(DecodeResult decoded);
     void beginShowing(std::shared_ptr<const DecodedClip> decoded);
     void checkReady();

@@ -6,7 +6,7 @@ namespace nemi {
 
 ClipDecoder movieDecoder(MovieCodecSource codecs, std::function<bool()> givenUp)
 {
-    return {[codecs](const Clip& clip, double scale) -> DecodeResult {
+    return {[codecs](const Clip& clip, const DecodeScale& scale) -> DecodeResult {
                 const auto codec = codecs();
                 NEMI_TRY(codec);
                 return DecodedClip::decode(**codec, clip, scale);
@@ -18,7 +18,7 @@ ClipDecoder movieDecoder(MovieCodecSource codecs, std::function<bool()> givenUp)
         std::move(givenUp)};
 }
 
-DecodeResult decodeTwice(const ClipDecoder& decoder, const Clip& clip, double scale)
+DecodeResult decodeTwice(const ClipDecoder& decoder, const Clip& clip, const DecodeScale& scale)
 {
     auto decoded = decoder.decode(clip, scale);
     return decoded ? decoded : decoder.decode(clip, scale);

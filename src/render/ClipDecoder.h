@@ -12,11 +12,12 @@ namespace nemi {
 // A decoded clip, or why the clip could not be decoded.
 using DecodeResult = Result<std::shared_ptr<const DecodedClip>>;
 
-// Decodes clips at a scale (decoded pixels per movie pixel).
+// Decodes clips at a scale (DecodeScale: decoded pixels per pixel of the
+// cat's frame, which a movie of another size is scaled to).
 struct ClipDecoder {
     // Decodes one clip. Called on the decode thread, so it must not touch
     // shared state.
-    std::function<DecodeResult(const Clip& clip, double scale)> decode;
+    std::function<DecodeResult(const Clip& clip, const DecodeScale& scale)> decode;
     // A token that keeps what decodes ready for the next clip while it
     // lives (a movie reader running, the decoder module loaded), which
     // whoever still has clips to load holds between them; unset when a
@@ -34,7 +35,7 @@ ClipDecoder movieDecoder(MovieCodecSource codecs, std::function<bool()> givenUp 
 
 // Decodes the clip, asking once more when the first try fails; the second
 // failure when both fail.
-DecodeResult decodeTwice(const ClipDecoder& decoder, const Clip& clip, double scale);
+DecodeResult decodeTwice(const ClipDecoder& decoder, const Clip& clip, const DecodeScale& scale);
 
 // The line that tells a pack's maker a clip failed: the movie's full path
 // (the pack folder and the file) and the reason.

@@ -19,13 +19,17 @@ namespace {
 // Seconds the strike clips stay decoded after the last sign of computer use.
 constexpr double strikePinLife = 60;
 
+// How far apart, in proportion, two decode scales may lie and still decode
+// alike: 0.02 of a quarter.
+constexpr double sameScale = 0.08;
+
 int wholePixels(double value)
 {
     return std::isfinite(value) ? static_cast<int>(std::clamp(value, -1.0e9, 1.0e9)) : 0;
 }
 
 // A clip as the supply keeps it: its pictures packed until it plays.
-DecodeResult decodePacked(const ClipDecoder& decoder, const Clip& clip, double scale)
+DecodeResult decodePacked(const ClipDecoder& decoder, const Clip& clip, const DecodeScale& scale)
 {
     DecodeResult decoded = decodeTwice(decoder, clip, scale);
     if (decoded) {
@@ -48,7 +52,7 @@ ClipSupply::ClipSupply(const ClipLibrary& library, ClipDecoder decoder, Clip res
 {
 }
 
-void ClipSupply::decodeFirst(double scale)
+void ClipSupply::decodeFirst(const DecodeScale& scale)
 {
     m_firstUnderWay = true;
     keepDecoderWhileLoading();
@@ -76,7 +80,7 @@ void ClipSupply::keepDecoderWhileLoading()
     }
 }
 
-DecodeResult ClipSupply::decodeNow(const Clip& clip, double scale) const
+DecodeResult ClipSupply::decodeNow(const Clip& clip, const DecodeScale& scale) const
 {
     return decodePacked(m_decoder, clip, scale);
 }
@@ -86,7 +90,7 @@ void ClipSupply::request(const Clip& clip, bool pin)
     m_decoding.insert(clip.name);
     keepDecoderWhileLoading();
     QObject* context = m_context.get();
-    m_decodeQueue.submit([decoder = m_decoder, clip, scale = m_decodeScale, pin, context, this] {
+    m_decodeQueue.submit([decoder = m_decoder, clip, scale = clipScale(), pin, context, this] {
         auto decoded = decodePacked(decoder, clip, scale);
         // The queue's thread is stopped before the context goes, so the
         // context is alive here; a posted result dies with it.
@@ -123,20 +127,33 @@ bool ClipSupply::becomesReady()
     return true;
 }
 
-void ClipSupply::keepFirst(const std::shared_ptr<const DecodedClip>& decoded, bool provisional, QSizeF frame,
+void ClipSupply::keepFirst(const std::shared_ptr<const DecodedClip>& decoded, QSizeF frame,
                            std::optional<double> declared)
 {
     m_restColour = decoded->colour;
+    m_frameWidth = frame.width();
+    if (decoded->sourceSize.width > 0) {
+        m_firstScale = static_cast<double>(decoded->pixelSize.width) / decoded->sourceSize.width;
+        m_restFinest = static_cast<double>(decoded->movieSize.width) / decoded->sourceSize.width;
+    }
     checkConsistency(*decoded, declared, frame);
     m_cache.insert(m_restClip.name, decoded);
     m_pinned.insert(m_restClip.name);
-    if (provisional) {
+    if (!firstIsFinal()) {
         m_provisional.insert(m_restClip.name);
     }
 }
 
-void ClipSupply::requestPinned(bool firstIsFinal)
+bool ClipSupply::firstIsFinal() const
 {
+    // The resting loop would come again no finer than its movie.
+    const double sharp = std::min(m_decodeScale, m_restFinest);
+    return m_firstScale > 0 && std::abs(sharp / m_firstScale - 1) < sameScale;
+}
+
+void ClipSupply::requestPinned()
+{
+    const bool firstIsFinal = this->firstIsFinal();
     for (const Clip& clip : pinnedClips()) {
         if (firstIsFinal && clip.name == m_restClip.name) {
             continue;
@@ -289,8 +306,8 @@ std::vector<Clip> ClipSupply::restLifeClips() const
 void ClipSupply::checkConsistency(const DecodedClip& clip, std::optional<double> declared, QSizeF frame)
 {
     const QString& name = clip.clip.name;
-    const double w = clip.sourceSize.width;
-    const double h = clip.sourceSize.height;
+    const double w = clip.movieSize.width;
+    const double h = clip.movieSize.height;
     bool mismatch = false;
     double packWidth = frame.width();
     if (declared) {
@@ -301,10 +318,10 @@ void ClipSupply::checkConsistency(const DecodedClip& clip, std::optional<double>
     }
     if (mismatch && m_frameSizeMismatches.insert(name).second) {
         qCWarning(renderLog).noquote() << QStringLiteral(
-            "Nemi: clip %1 is %2x%3 px but the pack's frame is %4 wide: it will be drawn at another scale")
+            "Nemi: clip %1 is %2x%3 px but the pack's frame is %4 wide: it is scaled to the pack's frame")
                                               .arg(name)
-                                              .arg(clip.sourceSize.width)
-                                              .arg(clip.sourceSize.height)
+                                              .arg(clip.movieSize.width)
+                                              .arg(clip.movieSize.height)
                                               .arg(wholePixels(packWidth));
     }
     if (!clip.colour.isEmpty() && !m_restColour.isEmpty() && clip.colour != m_restColour

@@ -41,9 +41,9 @@ public:
     ClipSupply(const ClipLibrary& library, ClipDecoder decoder, Clip restClip, Arrivals arrivals);
 
     // Decodes the resting loop at `scale` on the decode thread.
-    void decodeFirst(double scale);
+    void decodeFirst(const DecodeScale& scale);
     // Decodes a clip here and now (a renderer that loads at once).
-    DecodeResult decodeNow(const Clip& clip, double scale) const;
+    DecodeResult decodeNow(const Clip& clip, const DecodeScale& scale) const;
 
     LoadState loadState() const { return m_loadState; }
     // Why the resting loop could not be decoded; empty unless loading failed.
@@ -57,14 +57,17 @@ public:
     // True once, when the last pinned clip awaited has arrived.
     bool becomesReady();
 
-    // The first picture arrived: it is kept for good, its tag is the one
-    // others are checked against, and `provisional` says a sharper decode
-    // will follow. `frame`: the pack's frame in source pixels; `declared`
-    // the width the pack declares, if any.
-    void keepFirst(const std::shared_ptr<const DecodedClip>& decoded, bool provisional, QSizeF frame,
-                   std::optional<double> declared);
-    // Asks for every pinned clip but the first picture (when `firstIsFinal`).
-    void requestPinned(bool firstIsFinal);
+    // The first picture arrived, once the decode scale is set: it is kept
+    // for good, its tag is the one others are checked against, its frame
+    // (`frame`, the pack's frame in source pixels) the one every later clip
+    // is scaled to, and unless it is final a sharper decode will follow.
+    // `declared`: the width the pack declares, if any.
+    void keepFirst(const std::shared_ptr<const DecodedClip>& decoded, QSizeF frame, std::optional<double> declared);
+    // The first picture was decoded at about the decode scale (within 8 %,
+    // as 0.02 is of a quarter): it is not decoded again.
+    bool firstIsFinal() const;
+    // Asks for every pinned clip but the first picture when it is final.
+    void requestPinned();
 
     // Starts decoding a clip that is neither at hand, under way nor failed.
     void prefetch(const Clip& clip);
@@ -123,6 +126,9 @@ public:
     const Clip& restClip() const { return m_restClip; }
     double decodeScale() const { return m_decodeScale; }
     void setDecodeScale(double scale) { m_decodeScale = scale; }
+    // The scale every clip after the first picture is decoded at: the decode
+    // scale, in the first picture's frame, no finer than the clip's movie.
+    DecodeScale clipScale() const { return {m_decodeScale, m_frameWidth, std::nullopt, 1}; }
     const DecodeCache& cache() const { return m_cache; }
     const std::set<QString>& failed() const { return m_failed; }
     // Changes whenever a clip joins or leaves `failed`.
@@ -148,6 +154,12 @@ private:
     LoadState m_loadState = LoadState::loading;
     QString m_loadFailure;
     double m_decodeScale = 1;
+    // The scale the first picture was decoded at, the finest the resting
+    // loop's movie gives (both in pixels of the cat's frame), and the width
+    // of that frame.
+    double m_firstScale = 1;
+    double m_restFinest = 1;
+    std::optional<double> m_frameWidth;
     DecodeCache m_cache;
     std::set<QString> m_pinned;
     std::set<QString> m_decoding;

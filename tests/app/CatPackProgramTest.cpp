@@ -1,19 +1,26 @@
 // Made cats that the stand-in service serves through their "nemi://cat/"
-// link, each a copy of the built-in cat's pack with one clip the renderer
-// will not play, through the program as a person meets them: a cat whose
-// resting loop is too long is turned away as it is fetched, one whose act
-// is in HEVC comes without that act, and a cat whose resting loop stops
-// playing after it went on the desktop gives way to the placeholder within a
-// reader's deadline. The desktop always shows a cat.
+// link, through the program as a person meets them: copies of the built-in
+// cat's pack with one clip the renderer will not play, and small packs of a
+// few of its clips. A cat whose resting loop is too long (as its container
+// tells, or as it holds when its container lies) is turned away as it is
+// fetched, as is one with nothing to play; one whose act is in HEVC comes
+// without that act, on its own or over a base cat; a cat put on the desktop
+// takes the place of the one there only once it is drawn, and one whose
+// resting loop is slow or stops playing leaves the cat shown there. The
+// desktop always shows a cat. NEMI_SCREENSHOTS names a folder for the
+// pictures of a refusal said on the Cats tab, light and dark.
 
 #include "app/LiveApp.h"
 #include "cats/decoding/TestMovies.h"
+#include "ui/cats/CatsTab.h"
+#include "ui/home/HomeWindowController.h"
 #include "cats/decoding/linux/DecoderProcesses.h"
 #include "core/cats/CatCopy.h"
 #include "overlay/CatSlot.h"
 #include "overlay/OverlayManager.h"
 #include "render/ClipCatRenderer.h"
 
+#include "support/cats/TellingMatroska.h"
 #include "support/program/ProgramTest.h"
 
 #include <QDir>
@@ -23,10 +30,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
-#include <optional>
 
 namespace nemi {
 namespace {
@@ -58,17 +66,64 @@ protected:
         for (const auto& [path, bytes] : changed) {
             clips[path] = bytes;
         }
-        std::vector<std::pair<QString, QByteArray>> files{
-            {QStringLiteral("cat.json"), R"({"id":"mochi","name":"Mochi","source":"generated"})"}};
+        std::vector<std::pair<QString, QByteArray>> files{{QStringLiteral("cat.json"), mochiProfile()}};
         files.insert(files.end(), clips.begin(), clips.end());
         return files;
     }
 
-    std::unique_ptr<LiveApp> launchFetchingMochi()
+    // The files of "mochi" as `profile` describes it, with only these clips.
+    static std::vector<std::pair<QString, QByteArray>> smallPack(
+        const std::map<QString, QByteArray>& clips, const QByteArray& profile = mochiProfile())
     {
-        return launchApp(
-            Start::returning, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)}, QStringLiteral("nemi://cat/mochi"));
+        std::vector<std::pair<QString, QByteArray>> files{{QStringLiteral("cat.json"), profile}};
+        files.insert(files.end(), clips.begin(), clips.end());
+        return files;
     }
+
+    static QByteArray builtInClip(const char* name)
+    {
+        return fileBytes(QStringLiteral(NEMI_BUILT_IN_PETS "/vantel-cat/Clips/") + QLatin1String(name));
+    }
+
+    std::unique_ptr<LiveApp> launchFetchingMochi(Start start = Start::returning)
+    {
+        return launchApp(start, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)}, QString::fromLatin1(mochiLink));
+    }
+
+    // How long the desktop went without a cat while it was watched until
+    // `done`, and whether that came within `timeoutMs`.
+    struct Watched {
+        bool done = false;
+        std::chrono::steady_clock::duration longestEmpty{};
+    };
+    static Watched watchDesktop(const OverlayManager& overlay, const std::function<bool()>& done, int timeoutMs)
+    {
+        Watched watched;
+        std::optional<std::chrono::steady_clock::time_point> emptySince;
+        watched.done = processEventsUntil(
+            [&] {
+                const auto now = std::chrono::steady_clock::now();
+                if (showsACat(overlay)) {
+                    emptySince.reset();
+                } else {
+                    emptySince = emptySince.value_or(now);
+                    watched.longestEmpty = std::max(watched.longestEmpty, now - *emptySince);
+                }
+                return done();
+            },
+            timeoutMs);
+        return watched;
+    }
+
+    // The desktop shows the cat drawn from mochi's clips.
+    static bool showsMochi(const OverlayManager& overlay)
+    {
+        return showsWholeCat(overlay)
+            && overlay.catSlot().library()->directory().toLocalFile().contains(QLatin1String("/mochi/"));
+    }
+
+    static constexpr const char* mochiLink = "nemi://cat/mochi";
+    static QByteArray mochiProfile() { return R"({"id":"mochi","name":"Mochi","source":"generated"})"; }
 
     // A movie of 6000 frames, three times as many as may be decoded, of a
     // size a cat is drawn at; empty when ffmpeg fails.
@@ -165,13 +220,13 @@ TEST_F(CatPackProgramTest, ACatWithAnActThatWillNotPlayIsAddedWithoutItAndALogLi
 
 // The cat on the desktop passed its check, then its resting loop was
 // replaced on disk by one far too long, and the cat is drawn again (a new
-// cat size): the placeholder stands in within a reader's deadline, and at
-// no moment is there no cat on the desktop for longer than that.
-TEST_F(CatPackProgramTest, ACatWhoseRestingLoopStopsPlayingAfterAdoptionGivesWayToThePlaceholderInTime)
+// cat size): the new drawing fails, and the cat shown stays on the desktop,
+// at no moment gone, the person's cat still.
+TEST_F(CatPackProgramTest, ACatWhoseRestingLoopStopsPlayingAfterAdoptionStaysAsItWasDrawn)
 {
     const QByteArray tooLong = tooLongLoop();
     ASSERT_FALSE(tooLong.isEmpty()) << "ffmpeg";
-    serveMochi(builtInClipsWith({}));
+    serveMochi(smallPack({{QStringLiteral("Clips/idle-sit.mov"), builtInClip("idle-sit.mov")}}));
     const std::unique_ptr<LiveApp> launched = launchFetchingMochi();
     LiveApp& app = *launched;
     ASSERT_TRUE(processEventsUntil([&] { return app.catStore().cat(QStringLiteral("mochi")).has_value(); },
@@ -179,38 +234,190 @@ TEST_F(CatPackProgramTest, ACatWhoseRestingLoopStopsPlayingAfterAdoptionGivesWay
     app.catStore().adopt(QStringLiteral("mochi"), &app.catStore(), {}, {});
     const OverlayManager& overlay = app.overlay();
     ASSERT_TRUE(processEventsUntil(
-        [&] { return app.catStore().activeID() == u"mochi" && showsWholeCat(overlay); }, clipsCheckedMs));
+        [&] { return app.catStore().activeID() == u"mochi" && showsMochi(overlay); }, clipsCheckedMs));
+    const CatRendering* drawn = overlay.cat();
 
     QFile loop(QDir(app.catStore().userRoot().toLocalFile()).filePath(QStringLiteral("mochi/Clips/idle-sit.mov")));
     ASSERT_TRUE(loop.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(loop.write(tooLong), tooLong.size());
     loop.close();
-    const std::uint64_t before = overlay.catSlot().generation();
+    ASSERT_FALSE(overlay.catSlot().replacing());
     app.model().setCatSize(app.model().catSize() == CatSize::large ? CatSize::regular : CatSize::large);
-    ASSERT_TRUE(processEventsUntil([&] { return overlay.catSlot().generation() != before; }));
+    ASSERT_TRUE(overlay.catSlot().replacing());
 
-    const auto since = std::chrono::steady_clock::now();
-    std::optional<std::chrono::steady_clock::time_point> emptySince;
-    std::chrono::steady_clock::duration longestEmpty{};
-    const bool placeholder = processEventsUntil(
-        [&] {
-            const auto now = std::chrono::steady_clock::now();
-            if (showsACat(overlay)) {
-                emptySince.reset();
-            } else {
-                emptySince = emptySince.value_or(now);
-                longestEmpty = std::max(longestEmpty, now - *emptySince);
-            }
-            return overlay.showsPlaceholder();
-        },
+    const Watched watched = watchDesktop(overlay, [&] { return !overlay.catSlot().replacing(); },
         static_cast<int>(std::chrono::milliseconds(packReaderDeadline + packReaderSlack).count()));
-    EXPECT_TRUE(placeholder) << "after "
-                             << std::chrono::duration_cast<std::chrono::seconds>(
-                                    std::chrono::steady_clock::now() - since)
-                                    .count()
-                             << " s";
-    EXPECT_LT(longestEmpty, packReaderDeadline + packReaderSlack);
+    EXPECT_TRUE(watched.done) << "the new drawing neither came nor failed";
+    EXPECT_EQ(watched.longestEmpty, std::chrono::steady_clock::duration::zero());
+    EXPECT_EQ(overlay.cat(), drawn) << "the cat as it was drawn stays";
+    EXPECT_TRUE(showsMochi(overlay));
     EXPECT_EQ(app.catStore().activeID(), u"mochi") << "the cat stays the person's";
+}
+
+// Adopting a cat keeps the cat on the desktop until the new one is drawn
+// whole, then puts it there in one frame: there is no moment without a cat.
+TEST_F(CatPackProgramTest, AnAdoptedCatTakesThePlaceOfTheCatShownOnlyOnceItIsDrawn)
+{
+    serveMochi(smallPack({{QStringLiteral("Clips/idle-sit.mov"), builtInClip("idle-sit.mov")},
+        {QStringLiteral("Clips/idle-sit-lick.mov"), builtInClip("idle-sit-lick.mov")}}));
+    const std::unique_ptr<LiveApp> launched = launchFetchingMochi();
+    LiveApp& app = *launched;
+    const OverlayManager& overlay = app.overlay();
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return app.catStore().cat(QStringLiteral("mochi")).has_value() && showsWholeCat(overlay); },
+        clipsCheckedMs));
+    ASSERT_FALSE(showsMochi(overlay));
+
+    app.catStore().adopt(QStringLiteral("mochi"), &app.catStore(), {}, {});
+    const Watched watched = watchDesktop(overlay, [&] { return showsMochi(overlay); }, clipsCheckedMs);
+    EXPECT_TRUE(watched.done) << "the adopted cat never came";
+    EXPECT_EQ(watched.longestEmpty, std::chrono::steady_clock::duration::zero());
+    EXPECT_EQ(app.catStore().activeID(), u"mochi");
+}
+
+// A resting loop of 1999 frames of 2048 × 2048, each within the limits,
+// that takes long to decode: while it is read, the cat shown stays, and
+// either the check turns the cat away for its time (with the sentence) or
+// the new cat comes once drawn. There is no moment without a cat.
+TEST_F(CatPackProgramTest, ASlowRestingLoopLeavesTheCatShownUntilItPlaysOrIsTurnedAway)
+{
+    const QByteArray slow = fileBytes(movies.make(QStringLiteral("slow.mov"),
+        QStringLiteral("color=c=gray:s=2048x2048:r=24:d=84"),
+        {QStringLiteral("-frames:v"), QStringLiteral("1999"), QStringLiteral("-c:v"), QStringLiteral("qtrle")}));
+    ASSERT_FALSE(slow.isEmpty()) << "ffmpeg";
+    serveMochi(smallPack({{QStringLiteral("Clips/idle-sit.mov"), slow}}));
+    const std::unique_ptr<LiveApp> launched = launchFetchingMochi();
+    LiveApp& app = *launched;
+    const OverlayManager& overlay = app.overlay();
+    const QString desktopCat = app.catStore().activeID();
+    ASSERT_TRUE(processEventsUntil([&] { return showsWholeCat(overlay); }, clipsCheckedMs));
+
+    const QString turnedAway = CatCopy::notAdded(QStringLiteral("Mochi"));
+    const auto refused = [&] { return app.toastCenter().current() && app.toastCenter().current()->text == turnedAway; };
+    bool adopting = false;
+    const Watched watched = watchDesktop(overlay,
+        [&] {
+            if (!adopting && app.catStore().cat(QStringLiteral("mochi"))) {
+                adopting = true;
+                app.catStore().adopt(QStringLiteral("mochi"), &app.catStore(), {}, {});
+            }
+            return refused() || showsMochi(overlay);
+        },
+        static_cast<int>(std::chrono::milliseconds(test::bounds::slowLoopSettled).count()));
+    ASSERT_TRUE(watched.done) << "neither turned away nor shown";
+    EXPECT_EQ(watched.longestEmpty, std::chrono::steady_clock::duration::zero());
+    if (refused()) {
+        EXPECT_TRUE(logged(QStringLiteral(
+            "The cat \"mochi\" was not installed: Clips/idle-sit.mov: The clip takes longer than 30 s to decode.")));
+        EXPECT_EQ(app.catStore().activeID(), desktopCat);
+    } else {
+        EXPECT_EQ(app.catStore().activeID(), u"mochi");
+    }
+}
+
+// Packs that give nothing the renderer could show are turned away as they
+// are fetched, each with the sentence where the link took the person and a
+// line that says why: a resting loop whose container tells ten frames and
+// holds 6000, and a cat without movies whose base cat is not installed.
+// The cat on the desktop stays.
+TEST_F(CatPackProgramTest, CatsWithALyingLoopOrNothingToPlayAreTurnedAwayAsTheyAreFetched)
+{
+    const QByteArray lying = test::matroskaTelling(movies, QStringLiteral("lying.mov"),
+        QStringLiteral("color=c=gray:s=64x64:r=100:d=60"), 0.1);
+    ASSERT_FALSE(lying.isEmpty()) << "ffmpeg";
+    const struct {
+        const char* what;
+        std::vector<std::pair<QString, QByteArray>> files;
+        QString line;
+    } cases[] = {
+        {"a container that lies", smallPack({{QStringLiteral("Clips/idle-sit.mov"), lying}}),
+            QStringLiteral("The cat \"mochi\" was not installed: Clips/idle-sit.mov: The clip has too many frames.")},
+        {"nothing to play", smallPack({}, R"({"id":"mochi","name":"Mochi","base":"ghost"})"),
+            QStringLiteral("The cat \"mochi\" was not installed: it has no movies of its own, and its base cat "
+                           "\"ghost\" is not installed.")},
+    };
+    std::unique_ptr<LiveApp> launched;
+    std::optional<QUuid> lastToast;
+    for (const auto& c : cases) {
+        serveMochi(c.files);
+        if (launched) {
+            launched->shell().open(QString::fromLatin1(mochiLink));
+        } else {
+            launched = launchFetchingMochi();
+        }
+        LiveApp& app = *launched;
+        const QString desktopCat = app.catStore().activeID();
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                const auto& toast = app.toastCenter().current();
+                return toast && toast->id != lastToast && toast->text == CatCopy::notAdded(QStringLiteral("Mochi"));
+            },
+            clipsCheckedMs))
+            << c.what;
+        lastToast = app.toastCenter().current()->id;
+        EXPECT_TRUE(logged(c.line)) << c.what;
+        EXPECT_FALSE(app.catStore().cat(QStringLiteral("mochi"))) << c.what;
+        EXPECT_EQ(app.catStore().activeID(), desktopCat) << c.what;
+        EXPECT_TRUE(processEventsUntil([&] { return showsWholeCat(app.overlay()); }, clipsCheckedMs)) << c.what;
+    }
+}
+
+// A cat made by hand over the built-in cat whose only clip of its own is an
+// act in HEVC (the docs' own example of a clip that may fail): it is added
+// without that act, one line says so, and it goes on the desktop, the
+// built-in cat's clips drawn for it.
+TEST_F(CatPackProgramTest, ACatOverABaseWhoseOwnActWillNotPlayIsAddedWithoutItAndShown)
+{
+    const QByteArray hevc = fileBytes(movies.make(QStringLiteral("wave.mp4"),
+        QStringLiteral("color=c=gray:s=64x64:r=24:d=0.5"),
+        {QStringLiteral("-c:v"), QStringLiteral("libx265"), QStringLiteral("-x265-params"),
+            QStringLiteral("log-level=error")}));
+    ASSERT_FALSE(hevc.isEmpty()) << "ffmpeg";
+    serveMochi(smallPack({{QStringLiteral("Clips/act-sit-wave.mp4"), hevc}},
+        R"({"id":"mochi","name":"Mochi","source":"generated","base":"vantel-cat"})"));
+    const std::unique_ptr<LiveApp> launched = launchFetchingMochi();
+    LiveApp& app = *launched;
+    ASSERT_TRUE(processEventsUntil([&] { return app.catStore().cat(QStringLiteral("mochi")).has_value(); },
+        clipsCheckedMs));
+    EXPECT_TRUE(logged(QStringLiteral("The cat \"mochi\" is added without the clips it can't play: "
+                                      "Clips/act-sit-wave.mp4: HEVC clips can't be decoded here.")));
+
+    std::optional<QString> refusal;
+    bool adopted = false;
+    app.catStore().adopt(QStringLiteral("mochi"), &app.catStore(), [&] { adopted = true; },
+        [&](const QString& sentence) { refusal = sentence; });
+    ASSERT_TRUE(processEventsUntil([&] { return adopted || refusal; }, clipsCheckedMs));
+    EXPECT_FALSE(refusal) << refusal->toStdString();
+    const OverlayManager& overlay = app.overlay();
+    EXPECT_TRUE(processEventsUntil([&] { return showsMochi(overlay); }, clipsCheckedMs))
+        << "drawn from its own folder over the built-in cat's clips";
+}
+
+// The first time the program starts, a cat's link opens the home window on
+// its first-run card, and the cat is turned away (two of its files would be
+// saved as one) before any tab is up: the sentence waits, and the Cats tab
+// says it once the person comes to it.
+TEST_F(CatPackProgramTest, ACatTurnedAwayBeforeTheCatsTabIsUpIsSaidThereOnceItIs)
+{
+    serveMochi(smallPack({{QStringLiteral("Clips/idle-sit.mov"), builtInClip("idle-sit.mov")},
+        {QStringLiteral("\uFEFFClips/idle-sit.mov"), QByteArray("<html><body>Not found</body></html>")}}));
+    const std::unique_ptr<LiveApp> launched = launchFetchingMochi(Start::first);
+    LiveApp& app = *launched;
+    ASSERT_TRUE(processEventsUntil([&] { return app.home().window() != nullptr; }));
+    const QString sentence = CatCopy::filesOverlap(QStringLiteral("Mochi"));
+    ASSERT_TRUE(processEventsUntil([&] { return app.model().studio().error() == sentence; }, clipsCheckedMs));
+    EXPECT_EQ(app.home().window()->findChild<CatsTab*>(), nullptr) << "no tab is up yet";
+
+    app.model().setShowsOnboarding(false);
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return app.toastCenter().current() && app.toastCenter().current()->text == sentence; }));
+    const CatsTab* tab = app.home().window()->findChild<CatsTab*>();
+    ASSERT_NE(tab, nullptr);
+    EXPECT_TRUE(tab->isVisible());
+    // Held, as while the pointer rests on it, for a picture in each scheme.
+    app.toastCenter().hold(true);
+    keepInBothSchemes(app, QStringLiteral("cats-tab-cat-turned-away-before-the-tab-was-up"));
+    app.toastCenter().hold(false);
 }
 
 } // namespace

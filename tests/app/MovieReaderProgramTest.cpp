@@ -14,9 +14,11 @@
 
 #include "support/platform/OwnChildren.h"
 #include "support/program/ProgramTest.h"
+#include "support/program/TestBounds.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 
 namespace nemi {
@@ -94,21 +97,22 @@ protected:
                 .builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
     }
 
-    // A made cat of the built-in cat's clips, copied, with no key frame.
-    static void addCopiedCat(LiveApp& app)
+    // A made cat of the built-in cat's clips, copied, with no key frame: all
+    // of them, or only those named.
+    static void addCopiedCat(LiveApp& app, const QString& id = QStringLiteral("copied"), QStringList only = {})
     {
         const QDir made(app.catStore().userRoot().toLocalFile());
-        ASSERT_TRUE(made.mkpath(QStringLiteral("copied/Clips")));
+        ASSERT_TRUE(made.mkpath(id + QStringLiteral("/Clips")));
         const QDir builtIn(QStringLiteral(NEMI_BUILT_IN_PETS "/vantel-cat/Clips"));
-        for (const QString& name : builtIn.entryList(QDir::Files)) {
-            ASSERT_TRUE(QFile::copy(builtIn.filePath(name), made.filePath(QStringLiteral("copied/Clips/") + name)));
+        for (const QString& name : only.isEmpty() ? builtIn.entryList(QDir::Files) : only) {
+            ASSERT_TRUE(QFile::copy(builtIn.filePath(name), made.filePath(id + QStringLiteral("/Clips/") + name)));
         }
-        QFile json(made.filePath(QStringLiteral("copied/cat.json")));
+        QFile json(made.filePath(id + QStringLiteral("/cat.json")));
         ASSERT_TRUE(json.open(QIODevice::WriteOnly));
-        json.write(R"({"id":"copied","name":"Copied","source":"generated"})");
+        json.write(QStringLiteral(R"({"id":"%1","name":"Copied","source":"generated"})").arg(id).toUtf8());
         json.close();
         app.catStore().reload();
-        ASSERT_TRUE(app.catStore().cat(QStringLiteral("copied")));
+        ASSERT_TRUE(app.catStore().cat(id));
     }
 
     // The reader answers from its next start: true once the desktop cat
@@ -130,6 +134,31 @@ protected:
     {
         return std::ranges::count_if(ownChildren(),
             [](const OwnChild& child) { return child.name.startsWith("nemi-standin") && child.state != "Z"; });
+    }
+
+    // The real movie readers of the process `parent` (this one when 0) that
+    // have not ended, stopped ones among them.
+    static std::vector<OwnChild> readersOf(qint64 parent = 0)
+    {
+        std::vector<OwnChild> found;
+        for (const OwnChild& child : parent == 0 ? ownChildren() : childrenOf(parent)) {
+            if (child.name.startsWith("nemi-movie-rea") && child.state != "Z") {
+                found.push_back(child);
+            }
+        }
+        return found;
+    }
+
+    // Whether the process has ended (gone, or a zombie its new parent has
+    // not collected).
+    static bool ended(qint64 pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            return true;
+        }
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
     }
 
     // This process's threads whose name begins so.
@@ -296,6 +325,91 @@ TEST_F(MovieReaderProgramTest, QuittingWhileReadersAreStuckTakesAboutASecondAndL
     EXPECT_EQ(stuckReaders(), 0);
     EXPECT_EQ(threadsNamed("Nemi.clip-decod"), 0) << "a renderer outlived the program";
     EXPECT_TRUE(readerLines().empty()) << readerLines().front().toStdString();
+}
+
+// The person quits while the readers that read a cat for the Cats tab's
+// preview and for its adoption are stopped (a debugger, a SIGSTOP), waiting
+// idle for more: each is ended as the program closes, not told to go and
+// given a second, so the end takes about a second at most, however many
+// there are, and none is left.
+TEST_F(MovieReaderProgramTest, QuittingWithStoppedReadersTakesAboutASecond)
+{
+    std::unique_ptr<LiveApp> app = launchApp(Start::returning, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
+    // A cat of one clip, read in a moment.
+    const QString sitter = QStringLiteral("sitter");
+    ASSERT_NO_FATAL_FAILURE(addCopiedCat(*app, sitter, {QStringLiteral("idle-sit.mov")}));
+    CatPreview preview(sitter);
+    // Closed before the program quits, as its window would be.
+    auto tab = std::make_unique<CatsTab>(app->design(),
+        CatsTab::Host{
+            .model = app->model(),
+            .preview = preview,
+            .makeStage = app->catStages(),
+            .looks = app->catLooks(),
+        });
+    tab->resize(1000, 760);
+    tab->show();
+    const QObject asker;
+    app->catStore().adopt(sitter, &asker, {}, {});
+    auto* stage = qobject_cast<LiveCatStage*>(&tab->hero()->stage());
+    ASSERT_NE(stage, nullptr);
+    const OverlayManager& overlay = app->overlay();
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            const auto* cat = dynamic_cast<const ClipCatRenderer*>(overlay.cat());
+            return cat && overlay.catSlot().library()->directory().toLocalFile().contains(QLatin1String("/sitter"))
+                && cat->loadState() == ClipCatRenderer::LoadState::ready
+                && stage->cat().status() == LiveCatStatus::showing;
+        },
+        clipsCheckedMs));
+    // The readers wait idle for a while once the clips have arrived.
+    const std::vector<OwnChild> readers = readersOf();
+    ASSERT_FALSE(readers.empty()) << "no reader waits";
+    for (const OwnChild& reader : readers) {
+        ::kill(static_cast<pid_t>(reader.pid), SIGSTOP);
+    }
+    ASSERT_TRUE(processEventsUntil([&] {
+        return std::ranges::all_of(readersOf(), [](const OwnChild& reader) { return reader.state == "T"; });
+    }));
+
+    tab.reset();
+    const std::chrono::steady_clock::time_point quitting = std::chrono::steady_clock::now();
+    app.reset();
+    const auto took = std::chrono::steady_clock::now() - quitting;
+    EXPECT_LT(took, test::bounds::quitWithStoppedReaders)
+        << readers.size() << " readers stopped; quitting took "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_TRUE(readersOf().empty()) << "a reader outlived the program";
+}
+
+// The program is ended by SIGTERM, as at log-out, while a reader of its
+// desktop cat is stopped: the reader does not outlive it.
+TEST_F(MovieReaderProgramTest, AReaderDoesNotOutliveAProgramEndedBySigterm)
+{
+    QProcess nemi;
+    nemi.setProgram(QStringLiteral(NEMI_PROGRAM));
+    nemi.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    nemi.start();
+    ASSERT_TRUE(nemi.waitForStarted());
+    // The desktop cat's first clips are read as the program starts.
+    std::vector<OwnChild> readers;
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            readers = readersOf(nemi.processId());
+            return !readers.empty();
+        },
+        60000))
+        << "no reader started; Nemi said: " << nemi.readAllStandardError().toStdString();
+    const auto reader = static_cast<pid_t>(readers.front().pid);
+    ::kill(reader, SIGSTOP);
+
+    nemi.terminate();
+    ASSERT_TRUE(nemi.waitForFinished(20000));
+    const bool gone = processEventsUntil([&] { return ended(reader); }, 10000);
+    if (!gone) {
+        ::kill(reader, SIGKILL);
+    }
+    EXPECT_TRUE(gone) << "the stopped reader outlived the program";
 }
 
 } // namespace

@@ -97,7 +97,7 @@ TEST_F(OverlayDesktopCatTest, TheSameSizeIsStoredAgainWithoutReloadingTheCat)
     EXPECT_EQ(cat->catSize(), CatSize::xlarge);
     EXPECT_EQ(renderersMade, made + 1) << "a new size shows the cat anew";
 
-    cat->reloadCat();
+    cat->reloadCat({});
     EXPECT_EQ(renderersMade, made + 2);
 }
 

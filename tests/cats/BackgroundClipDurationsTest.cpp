@@ -33,10 +33,6 @@ public:
     {
         return real_->open(path, limits);
     }
-    std::unique_ptr<BgraConverter> converter(const DecodeLimits& limits) const override
-    {
-        return real_->converter(limits);
-    }
     std::optional<double> length(const QString& path) const override
     {
         std::unique_lock held(lock_);

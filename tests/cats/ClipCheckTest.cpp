@@ -4,6 +4,7 @@
 #include "support/TestText.h"
 #include "support/cats/BuiltMovieCodec.h"
 #include "support/cats/ReadersDownCodec.h"
+#include "support/cats/TellingMatroska.h"
 #include "support/service/TestEventLoop.h"
 
 #include <QCoreApplication>
@@ -15,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace nemi {
@@ -47,8 +50,84 @@ QByteArray framelessMovie(test::TestMovies& movies)
     return whole.left(index - 4 + size);
 }
 
+// A movie of `frames` tiny frames in Matroska, whose header tells the
+// length given (in seconds at 100 frames a second), or none.
+QByteArray matroskaTelling(test::TestMovies& movies, int frames, std::optional<double> toldSeconds)
+{
+    return test::matroskaTelling(movies, QStringLiteral("told-%1.mov").arg(frames),
+        QStringLiteral("color=c=red:s=16x16:r=100:d=%1").arg(frames / 100.0), toldSeconds);
+}
+
+// The decoder of this build, each frame taking `pause` longer to come: a
+// movie reader on a slow or loaded machine.
+class SlowCodec final : public MovieCodec {
+public:
+    explicit SlowCodec(std::chrono::milliseconds pause) : pause_(pause) {}
+
+    Result<std::unique_ptr<MovieReader>, MovieFault> open(const QString& path, const DecodeLimits& limits) const override
+    {
+        auto reader = codec_->open(path, limits);
+        if (!reader) {
+            return std::unexpected(reader.error());
+        }
+        return std::make_unique<Reader>(std::move(*reader), pause_);
+    }
+    std::optional<double> length(const QString& path) const override { return codec_->length(path); }
+
+private:
+    class Reader final : public MovieReader {
+    public:
+        Reader(std::unique_ptr<MovieReader> reader, std::chrono::milliseconds pause)
+            : reader_(std::move(reader))
+            , pause_(pause)
+        {
+        }
+        const MovieTrack& track() const override { return reader_->track(); }
+        std::unique_ptr<BgraConverter> converter(const FrameTarget& target) override
+        {
+            return reader_->converter(target);
+        }
+        std::unique_ptr<MovieFrame> nextFrame() override
+        {
+            std::this_thread::sleep_for(pause_);
+            return reader_->nextFrame();
+        }
+
+    private:
+        std::unique_ptr<MovieReader> reader_;
+        std::chrono::milliseconds pause_;
+    };
+
+    const MovieCodecHandle codec_ = test::builtMovieCodec();
+    std::chrono::milliseconds pause_;
+};
+
+// Room enough for any clip of these tests, on any machine.
+constexpr std::chrono::milliseconds kAmpleDeadline{60000};
+
 class ClipCheckTest : public ::testing::Test {
 protected:
+    // Reads the cat folder's clips, over these base clips.
+    static ClipsRead readCat(const QString& folder, std::optional<QString> base = std::nullopt,
+        std::vector<QUrl> baseClips = {}, const MovieCodecSource& codecs = test::builtMovieCodecs(),
+        std::chrono::milliseconds deadline = kAmpleDeadline)
+    {
+        return ClipCheck::read(codecs, CatClipLayers{folder, std::move(base), std::move(baseClips)}, deadline);
+    }
+
+    // The cat was refused for that reason, or passed leaving out those clips.
+    static void expectVerdict(
+        const ClipsRead& read, const std::optional<QString>& refused, const QStringList& leftOut, const char* what)
+    {
+        if (refused) {
+            ASSERT_FALSE(read) << what;
+            EXPECT_EQ(read.error(), (ClipsUnread{*refused, false})) << what;
+        } else {
+            ASSERT_TRUE(read) << what << ": " << read.error().message.toStdString();
+            EXPECT_EQ(*read, leftOut) << what;
+        }
+    }
+
     // A cat folder whose "Clips" folder holds these files.
     QString catWith(const std::vector<std::pair<QString, QByteArray>>& clips)
     {
@@ -84,7 +163,6 @@ TEST_F(ClipCheckTest, EveryMovieGivesItsFirstFrameOrTheFirstThatGivesNoneIsNamed
         {"movies that read", {{q("idle-sit.mp4"), good}, {q("loop-walk.mov"), good}}, std::nullopt},
         {"files that are not movies",
             {{q("clips.json"), "{}"}, {q("notes.txt"), "not a movie"}, {q("idle-sit.mp4"), good}}, std::nullopt},
-        {"no clips of its own", {}, std::nullopt},
         {"text named as a movie", {{q("idle-sit.mov"), "<html>Not found</html>"}, {q("loop-walk.mov"), good}},
             "Clips/idle-sit.mov"},
         {"a movie cut short", {{q("idle-sit.mov"), good}, {q("loop-walk.mp4"), good.left(good.size() / 2)}},
@@ -93,7 +171,7 @@ TEST_F(ClipCheckTest, EveryMovieGivesItsFirstFrameOrTheFirstThatGivesNoneIsNamed
         {"an empty file", {{q("idle-sit.mov"), ""}}, "Clips/idle-sit.mov"},
     };
     for (const auto& c : cases) {
-        const ClipsRead read = ClipCheck::read(test::builtMovieCodecs(), catWith(c.clips));
+        const ClipsRead read = readCat(catWith(c.clips));
         if (c.named) {
             ASSERT_FALSE(read) << c.what;
             // Then why, in the decoder's words.
@@ -104,15 +182,15 @@ TEST_F(ClipCheckTest, EveryMovieGivesItsFirstFrameOrTheFirstThatGivesNoneIsNamed
             EXPECT_TRUE(read->isEmpty()) << c.what;
         }
     }
-    EXPECT_TRUE(ClipCheck::read(test::builtMovieCodecs(), dir.filePath(QStringLiteral("no-such-cat"))));
 }
 
-// The renderer's limits, read from the container before any frame is
-// decoded: a movie of more frames than may be decoded, or in HEVC, will not
-// play. The clips the cat needs (its resting loop, its gaits) must play or
-// the cat is refused with the first of them named; an act that will not is
-// left out, named with why for the log. A folder that makes no cat on its
-// own needs every movie.
+// The renderer's limits: a movie of more frames than may be decoded, or in
+// HEVC, will not play. The clips the cat needs (its resting loop, its
+// gaits) must play or the cat is refused with the first of them named; they
+// are decoded whole, so a container that tells fewer frames than it holds,
+// or none, is found out. An act that will not play is left out, named with
+// why for the log; it is read only to its first frame, as the container
+// tells it. A folder without a resting loop has nothing to play.
 TEST_F(ClipCheckTest, TheClipsTheCatNeedsMustPlayWithinTheRenderersLimitsAndItsOthersAreLeftOut)
 {
     test::TestMovies movies;
@@ -127,6 +205,12 @@ TEST_F(ClipCheckTest, TheClipsTheCatNeedsMustPlayWithinTheRenderersLimitsAndItsO
     const QByteArray longest = made("longest.mov", "color=c=red:s=16x16:r=100:d=20", "-c:v qtrle");
     const QByteArray hevc
         = made("hevc.mp4", "color=c=red:s=64x64:r=10:d=1.2", "-c:v libx265 -x265-params log-level=error");
+    // Tiny frames, one more than may be decoded, in containers that tell ten
+    // frames or nothing.
+    const QByteArray lying = matroskaTelling(movies, 2001, 0.1);
+    const QByteArray silent = matroskaTelling(movies, 2001, std::nullopt);
+    ASSERT_FALSE(lying.isEmpty()) << "ffmpeg";
+    ASSERT_FALSE(silent.isEmpty()) << "ffmpeg";
     const QString tooMany = q(": The clip has too many frames.");
     const QString noHevc = q(": HEVC clips can't be decoded here.");
     const struct {
@@ -145,17 +229,17 @@ TEST_F(ClipCheckTest, TheClipsTheCatNeedsMustPlayWithinTheRenderersLimitsAndItsO
         {"a resting loop as long as may be", {{q("idle-sit.mov"), longest}}, std::nullopt, {}},
         {"a gait loop in HEVC", {{q("idle-sit.mp4"), good}, {q("loop-walk.mp4"), hevc}},
             q("Clips/loop-walk.mp4") + noHevc, {}},
-        {"no resting loop of its own", {{q("act-sit-wave.mp4"), hevc}}, q("Clips/act-sit-wave.mp4") + noHevc, {}},
+        {"a resting loop whose container tells ten frames", {{q("idle-sit.mov"), lying}},
+            q("Clips/idle-sit.mov") + tooMany, {}},
+        {"a gait loop whose container tells nothing", {{q("idle-sit.mp4"), good}, {q("loop-walk.mov"), silent}},
+            q("Clips/loop-walk.mov") + tooMany, {}},
+        {"an act whose container tells ten frames", {{q("idle-sit.mp4"), good}, {q("act-sit-wave.mov"), lying}},
+            std::nullopt, {}},
+        {"no resting loop", {{q("act-sit-wave.mp4"), hevc}},
+            q("Clips: no movie is a resting loop (idle-<pose> or loop-<pose>)."), {}},
     };
     for (const auto& c : cases) {
-        const ClipsRead read = ClipCheck::read(test::builtMovieCodecs(), catWith(c.clips));
-        if (c.refused) {
-            ASSERT_FALSE(read) << c.what;
-            EXPECT_EQ(read.error(), (ClipsUnread{*c.refused, false})) << c.what;
-        } else {
-            ASSERT_TRUE(read) << c.what << ": " << read.error().message.toStdString();
-            EXPECT_EQ(*read, c.leftOut) << c.what;
-        }
+        expectVerdict(readCat(catWith(c.clips)), c.refused, c.leftOut, c.what);
     }
 }
 
@@ -164,7 +248,7 @@ TEST_F(ClipCheckTest, MoviesThatCannotBeReadForWantOfADecoderFail)
     const MovieCodecSource none = [] {
         return Result<MovieCodecHandle>(failure(q("The video decoder can't be loaded.")));
     };
-    const ClipsRead read = ClipCheck::read(none, catWith({{q("idle-sit.mp4"), bytesOf(kGoodMovie)}}));
+    const ClipsRead read = readCat(catWith({{q("idle-sit.mp4"), bytesOf(kGoodMovie)}}), std::nullopt, {}, none);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error(), (ClipsUnread{q("The video decoder can't be loaded."), false}));
 }
@@ -176,7 +260,7 @@ TEST_F(ClipCheckTest, AMovieNoReaderAnswersForFailsAsTheReadersNotThePacks)
     const MovieCodecSource down = [] {
         return Result<MovieCodecHandle>(std::make_shared<const test::ReadersDownCodec>());
     };
-    const ClipsRead read = ClipCheck::read(down, catWith({{q("idle-sit.mp4"), bytesOf(kGoodMovie)}}));
+    const ClipsRead read = readCat(catWith({{q("idle-sit.mp4"), bytesOf(kGoodMovie)}}), std::nullopt, {}, down);
     ASSERT_FALSE(read);
     EXPECT_TRUE(read.error().readerDown) << read.error().message.toStdString();
     EXPECT_TRUE(read.error().message.startsWith(q("Clips/idle-sit.mp4: "))) << read.error().message.toStdString();
@@ -186,7 +270,7 @@ TEST_F(ClipCheckTest, AMovieNoReaderAnswersForFailsAsTheReadersNotThePacks)
 // asked; an asker that went meanwhile hears nothing.
 TEST_F(ClipCheckTest, AnswersTheThreadThatAskedUnlessTheAskerWent)
 {
-    ClipCheck check(test::builtMovieCodecs());
+    ClipCheck check(test::builtMovieCodecs(), kAmpleDeadline);
     const QString readable = catWith({{q("idle-sit.mp4"), bytesOf(kGoodMovie)}});
     const QString unreadable = catWith({{q("idle-sit.mov"), "text"}});
     std::vector<std::pair<bool, bool>> answers; // read, on the asking thread
@@ -204,6 +288,102 @@ TEST_F(ClipCheckTest, AnswersTheThreadThatAskedUnlessTheAskerWent)
     ASSERT_TRUE(spinUntil([&] { return answers.size() == 3; }));
     EXPECT_EQ(answers, (std::vector<std::pair<bool, bool>>{{true, true}, {false, true}, {true, true}}));
     EXPECT_FALSE(heard);
+}
+
+// A needed clip is read whole within the reader's deadline: one that takes
+// longer (every frame slow to come) refuses the cat, named with the time
+// it may take; an act is read only to its first frame, however slow.
+TEST_F(ClipCheckTest, ANeededClipSlowerThanTheDeadlineRefusesTheCatAndAnActIsNotReadWhole)
+{
+    using namespace std::chrono_literals;
+    const QByteArray good = bytesOf(kGoodMovie); // 12 frames
+    const MovieCodecSource slow = [] { return Result<MovieCodecHandle>(std::make_shared<const SlowCodec>(50ms)); };
+
+    const ClipsRead refused = readCat(catWith({{q("idle-sit.mp4"), good}}), std::nullopt, {}, slow, 200ms);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), (ClipsUnread{q("Clips/idle-sit.mp4: The clip takes longer than 0.2 s to decode.")}));
+
+    const ClipsRead withAct = readCat(
+        catWith({{q("idle-sit.mp4"), good}, {q("act-sit-wave.mp4"), good}}), std::nullopt, {}, slow, 2000ms);
+    ASSERT_TRUE(withAct) << withAct.error().message.toStdString();
+    EXPECT_TRUE(withAct->isEmpty());
+}
+
+// A cat with a base is judged over the clips it will play, its own over its
+// base's: its own act that will not play is left out (the docs' "Pip"),
+// clips it lacks are its base's, and a cat with nothing to play (no movie
+// of its own, or no resting loop, and no base installed) is refused with
+// why. Its own resting loop that will not play refuses it: the renderer
+// plays the cat's own over the base's.
+TEST_F(ClipCheckTest, ACatWithABaseIsJudgedOverTheClipsItWillPlay)
+{
+    test::TestMovies movies;
+    const QByteArray good = bytesOf(kGoodMovie);
+    const QByteArray hevc = bytesOf(movies.make(q("hevc.mp4"), q("color=c=red:s=64x64:r=10:d=1.2"),
+        q("-c:v libx265 -x265-params log-level=error").split(QLatin1Char(' '))));
+    ASSERT_FALSE(hevc.isEmpty()) << "ffmpeg";
+    const std::vector<QUrl> base{
+        QUrl::fromLocalFile(QDir(catWith({{q("idle-sit.mp4"), good}, {q("loop-walk.mp4"), good}})).filePath(q("Clips")))};
+    const std::optional<QString> tabby = q("tabby");
+    const struct {
+        const char* what;
+        std::vector<std::pair<QString, QByteArray>> clips;
+        std::optional<QString> base;
+        std::vector<QUrl> baseClips;
+        std::optional<QString> refused;
+        QStringList leftOut;
+    } cases[] = {
+        {"its own act will not play", {{q("act-sit-wave.mp4"), hevc}}, tabby, base, std::nullopt,
+            {q("Clips/act-sit-wave.mp4: HEVC clips can't be decoded here.")}},
+        {"no movie of its own", {}, tabby, base, std::nullopt, {}},
+        {"its own gait over the base's", {{q("loop-walk.mp4"), good}}, tabby, base, std::nullopt, {}},
+        {"its own resting loop will not play", {{q("idle-sit.mp4"), "text"}}, tabby, base,
+            q("Clips/idle-sit.mp4: The clip can't be opened."), {}},
+        {"no movie and a base not installed", {}, tabby, {},
+            q("it has no movies of its own, and its base cat \"tabby\" is not installed."), {}},
+        {"only an act and a base not installed", {{q("act-sit-wave.mp4"), good}}, tabby, {},
+            q("Clips: no movie is a resting loop (idle-<pose> or loop-<pose>), and its base cat \"tabby\" is not "
+              "installed."),
+            {}},
+        {"no movie and no base", {}, std::nullopt, {}, q("it has no movies of its own and no base cat."), {}},
+    };
+    for (const auto& c : cases) {
+        expectVerdict(readCat(catWith(c.clips), c.base, c.baseClips), c.refused, c.leftOut, c.what);
+    }
+}
+
+// The check finds a cat's base through its "cat.json" and the store's
+// folders; a check it passed holds while its files and its base's stay,
+// and not once the base is gone.
+TEST_F(ClipCheckTest, ABasedCatsPassedCheckHoldsOnlyWhileItsBaseStays)
+{
+    const QByteArray good = bytesOf(kGoodMovie);
+    const QUrl base = QUrl::fromLocalFile(QDir(catWith({{q("idle-sit.mp4"), good}})).filePath(q("Clips")));
+    bool installed = true;
+    ClipCheck check(test::builtMovieCodecs(), kAmpleDeadline, [&](const QString& id) {
+        return installed && id == u"tabby" ? std::vector<QUrl>{base} : std::vector<QUrl>{};
+    });
+    const QString pip = catWith({{q("act-sit-wave.mp4"), good}});
+    QFile profile(QDir(pip).filePath(q("cat.json")));
+    ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+    profile.write(R"({"id":"pip","name":"Pip","base":"tabby"})");
+    profile.close();
+
+    std::optional<ClipsRead> answer;
+    const QObject asker;
+    check.check(pip, &asker, [&](const ClipsRead& read) { answer = read; });
+    ASSERT_TRUE(spinUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(*answer) << answer->error().message.toStdString();
+    EXPECT_TRUE(check.passedBefore(pip).has_value());
+
+    installed = false;
+    EXPECT_FALSE(check.passedBefore(pip).has_value()) << "judged again without its base";
+    answer.reset();
+    check.check(pip, &asker, [&](const ClipsRead& read) { answer = read; });
+    ASSERT_TRUE(spinUntil([&] { return answer.has_value(); }));
+    ASSERT_FALSE(*answer);
+    EXPECT_EQ(answer->error().message, q("Clips: no movie is a resting loop (idle-<pose> or loop-<pose>), and its "
+                                         "base cat \"tabby\" is not installed."));
 }
 
 } // namespace

@@ -54,10 +54,6 @@ TEST(CodecClipDurationReader, ReadsAFileAgainOnlyOnceItChanged)
         {
             return real_->open(path, limits);
         }
-        std::unique_ptr<BgraConverter> converter(const DecodeLimits& limits) const override
-        {
-            return real_->converter(limits);
-        }
         std::optional<double> length(const QString& path) const override
         {
             ++asked;

@@ -418,6 +418,41 @@ TEST_F(NetworkCatDownloaderTest, AFileOrAPackPastItsCapFailsAndTheOldFolderStays
     }
 }
 
+// However a file fails to come (the service has none, it is larger than
+// the cap, its body is cut short, nothing comes), the log has one line for
+// the download naming the file and why, whatever the files fetched beside
+// it do; the person's sentence stays the plain one.
+TEST_F(NetworkCatDownloaderTest, AFileThatDoesNotComeIsNamedInOneLogLineWithWhy)
+{
+    serve(service, "cat.json", R"({"id":"miso","name":"Miso"})");
+    serve(service, "big.mov", QByteArray(4000, 'b'));
+    service.script(QStringLiteral("GET"), QStringLiteral("/files/cut.mov"),
+        {.status = 200, .body = QByteArray(4000, 'c'), .contentType = "video/quicktime", .cutAfter = 1000});
+    serve(service, "endless.mov", "never sent", true);
+    const struct {
+        const char* name;
+        const char* file;
+        const char* why; // how the line goes on after the file's name
+    } cases[] = {
+        {"a file the service does not have", "missing.mov", "the service answered 404."},
+        {"a file past its cap", "big.mov", "it is larger than 3000 bytes."},
+        {"a body cut short", "cut.mov", "it was cut short after 1000 bytes (RemoteHostClosedError)."},
+        {"a reply that never comes", "endless.mov", "nothing came for 0.3 s."},
+    };
+    NetworkCatDownloader capped(network, DownloadLimits{.maxFileBytes = 3000, .transferTimeout = 300ms});
+    for (const auto& c : cases) {
+        const test::LogCapture log;
+        const auto answer = start(capped, cat("miso", {file(service, "cat.json"), file(service, c.file)}));
+        ASSERT_TRUE(ended(answer)) << c.name;
+        EXPECT_EQ(failureOf(answer), "Couldn't download " + std::string(c.file) + ".") << c.name;
+        EXPECT_EQ(log.lines("nemi.cats"),
+            std::vector<QString>{q("The cat \"miso\" was not installed: \"") + q(c.file) + q("\" didn't download: ")
+                + q(c.why)})
+            << c.name;
+    }
+    service.releaseAll();
+}
+
 TEST_F(NetworkCatDownloaderTest, AFolderIsCompleteWithItsListedFilesAndItsProfile)
 {
     const struct {

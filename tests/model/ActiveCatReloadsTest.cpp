@@ -1,6 +1,9 @@
 #include "model/ActiveCatReloads.h"
 
+#include "core/cats/CatCopy.h"
+
 #include "support/app/ModelHarness.h"
+#include "support/platform/LogCapture.h"
 
 #include <QCoreApplication>
 
@@ -25,7 +28,7 @@ TEST(ActiveCatReloads, OnlyANewActiveCatOrTheActiveOneInstalledAgainReloads)
 {
     test::ModelHarness h;
     CatStore& store = *h.store;
-    ActiveCatReloads reloads(store, h.desktopCat);
+    ActiveCatReloads reloads(store, h.desktopCat, h.toasts);
     const auto settle = [] { QCoreApplication::processEvents(); };
 
     settle();
@@ -57,6 +60,51 @@ TEST(ActiveCatReloads, OnlyANewActiveCatOrTheActiveOneInstalledAgainReloads)
     store.setActiveID(QStringLiteral("miso"));
     settle();
     EXPECT_EQ(h.desktopCat.reloads, 4);
+}
+
+// A new cat that fails to be drawn leaves the cat shown on the desktop: the
+// person is told in a toast, the cat shown is the active one again without
+// being drawn anew, and the log says why. A cat drawn anew that fails (at
+// another size), or one replaced by a later choice, changes nothing.
+TEST(ActiveCatReloads, ANewCatThatFailsToBeDrawnLeavesTheCatShownActiveWithAToast)
+{
+    test::ModelHarness h;
+    CatStore& store = *h.store;
+    ActiveCatReloads reloads(store, h.desktopCat, h.toasts);
+    const auto settle = [] { QCoreApplication::processEvents(); };
+    store.install(remote("miso"), {}, [](auto) {});
+    h.downloader.finish(0, catJson("miso"));
+    const QString shown = store.activeID();
+
+    const test::LogCapture log;
+    store.setActiveID(QStringLiteral("miso"));
+    settle();
+    ASSERT_EQ(h.desktopCat.reloads, 1);
+    h.desktopCat.lastReload(QStringLiteral("/cats/miso/Clips/idle-sit.mov: The clip can't be opened."));
+    EXPECT_EQ(store.activeID(), shown);
+    EXPECT_EQ(h.shownToast(), CatCopy::notAdopted(QStringLiteral("Miso")));
+    settle();
+    EXPECT_EQ(h.desktopCat.reloads, 1) << "the cat shown is not drawn again";
+    EXPECT_EQ(log.lines("nemi.cats"),
+        std::vector<QString>{QStringLiteral(
+            "The cat \"miso\" stays off the desktop: /cats/miso/Clips/idle-sit.mov: The clip can't be opened.")});
+
+    // Drawn: the new cat is the one shown, and a later redraw of it that
+    // fails keeps it active.
+    store.setActiveID(QStringLiteral("miso"));
+    settle();
+    h.desktopCat.lastReload(std::nullopt);
+    h.desktopCat.lastReload(QStringLiteral("at another size"));
+    EXPECT_EQ(store.activeID(), QStringLiteral("miso"));
+
+    // Another choice came before the answer: it stands.
+    store.setActiveID(shown);
+    settle();
+    const DesktopCatPort::Reloaded late = h.desktopCat.lastReload;
+    store.setActiveID(QStringLiteral("miso"));
+    late(QStringLiteral("failed"));
+    EXPECT_EQ(store.activeID(), QStringLiteral("miso"));
+    EXPECT_EQ(log.lines("nemi.cats").size(), 1u);
 }
 
 TEST(ActiveCatReloads, TheModelNamesTheActiveCat)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace nemi {
 namespace {
 
@@ -27,7 +29,11 @@ public:
                     }
                     reports.push_back(std::move(failed));
                     CatInstallation made;
-                    made.renderer = std::make_unique<test::RecordingCatRenderer>();
+                    auto renderer = std::make_unique<test::RecordingCatRenderer>();
+                    renderer->pictureAnswer = madePicture;
+                    renderer->onDeleted = [this, made = reports.size() - 1] { gone.push_back(made); };
+                    renderers.push_back(renderer.get());
+                    made.renderer = std::move(renderer);
                     made.tuning.walkSpeed = standHeight;
                     made.capabilities = [](bool hopsAround) { return MotionCapabilities{.canHop = hopsAround}; };
                     made.library = library;
@@ -38,7 +44,23 @@ public:
         return *slot_;
     }
 
+    // Replaces the cat shown, and keeps what the slot says of it.
+    bool replace()
+    {
+        return slot().replace(132, 1, 1, [this](const std::optional<QString>& stayed) { replies.push_back(stayed); });
+    }
+    // The renderer made n-th, from 0, while it lives.
+    test::RecordingCatRenderer* made(std::size_t n)
+    {
+        return std::ranges::find(gone, n) != gone.end() ? nullptr : renderers.at(n);
+    }
+
     std::optional<QString> refuses;
+    // The picture the next renderers made have.
+    CatPicture madePicture = CatPicture::full;
+    std::vector<test::RecordingCatRenderer*> renderers;
+    std::vector<std::size_t> gone;
+    std::vector<std::optional<QString>> replies;
     std::shared_ptr<const ClipLibrary> library = std::make_shared<ClipLibrary>(test::pack({"idle-sit"}));
     std::vector<std::function<void(const QString&)>> reports;
     std::vector<QString> told;
@@ -133,6 +155,85 @@ TEST_F(CatSlotTest, ARendererLetGoWhileDecodingIsKeptUntilItsDecodeEndsAndEndsWi
     EXPECT_EQ(deleted, 2) << "ended with the slot";
     late();
     EXPECT_EQ(deleted, 2);
+}
+
+// A cat drawn anew waits off the desktop while the cat shown stays, and
+// takes its place only once its picture is whole; the one it replaces goes,
+// and the replacement is told once. A second replacement before that lets
+// the first go untold.
+TEST_F(CatSlotTest, ACatDrawnAnewTakesTheDesktopOnlyOnceItsPictureIsWhole)
+{
+    slot().install(132, 1, 1);
+    madePicture = CatPicture::blank;
+    EXPECT_FALSE(replace());
+    ASSERT_TRUE(slot().replacing());
+    EXPECT_EQ(slot().renderer(), made(0)) << "the cat shown stays";
+    EXPECT_FALSE(made(0)->detached);
+    EXPECT_FALSE(slot().waitingIsReady());
+
+    EXPECT_FALSE(replace()) << "asked again";
+    EXPECT_EQ(gone, std::vector<std::size_t>{1}) << "the first new one is let go";
+    made(2)->pictureAnswer = CatPicture::provisional;
+    EXPECT_FALSE(slot().waitingIsReady()) << "a quick picture is not the cat yet";
+    made(2)->pictureAnswer = CatPicture::full;
+    ASSERT_TRUE(slot().waitingIsReady());
+    slot().takeWaiting();
+    EXPECT_EQ(slot().renderer(), made(2));
+    EXPECT_FALSE(slot().replacing());
+    EXPECT_EQ(gone, (std::vector<std::size_t>{1, 0}));
+    EXPECT_EQ(replies, std::vector<std::optional<QString>>{std::nullopt}) << "told once, for the one that came";
+
+    // A new renderer whole at once takes the desktop at once.
+    madePicture = CatPicture::full;
+    EXPECT_TRUE(replace());
+    EXPECT_EQ(slot().renderer(), made(3));
+    EXPECT_EQ(replies.size(), 2u);
+}
+
+// A new renderer that cannot be made, or fails its first clip, leaves the
+// cat shown on the desktop and says why; the placeholder is not put up and
+// nothing is told as the cat shown's own failure.
+TEST_F(CatSlotTest, ANewRendererThatFailsLeavesTheCatShown)
+{
+    slot().install(132, 1, 1);
+    madePicture = CatPicture::blank;
+    EXPECT_FALSE(replace());
+    reports.back()(QStringLiteral("/pack/idle-sit.mov: The clip can't be opened."));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(slot().renderer(), made(0));
+    EXPECT_FALSE(slot().isPlaceholder());
+    EXPECT_FALSE(slot().replacing());
+    EXPECT_EQ(gone, std::vector<std::size_t>{1});
+    EXPECT_EQ(replies, std::vector<std::optional<QString>>{QStringLiteral("/pack/idle-sit.mov: The clip can't be opened.")});
+    EXPECT_TRUE(told.empty());
+
+    refuses = QStringLiteral("/pack: no loop shows the cat at rest");
+    EXPECT_FALSE(replace());
+    EXPECT_EQ(slot().renderer(), made(0));
+    EXPECT_FALSE(slot().isPlaceholder());
+    EXPECT_EQ(replies.back(), refuses);
+}
+
+// With no cat on the desktop (the placeholder, or a renderer whose first
+// clip still decodes) there is nothing to keep: the new renderer is
+// installed at once, and one that fails gives way to the placeholder.
+TEST_F(CatSlotTest, WithoutACatShownTheNewRendererIsInstalledAtOnce)
+{
+    madePicture = CatPicture::blank;
+    slot().install(132, 1, 1);
+    EXPECT_TRUE(replace());
+    EXPECT_EQ(slot().renderer(), made(1));
+    EXPECT_EQ(gone, std::vector<std::size_t>{0});
+
+    reports.back()(QStringLiteral("/pack/idle-sit.mov: The clip can't be opened."));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(told, std::vector<QString>{QStringLiteral("/pack/idle-sit.mov: The clip can't be opened.")});
+
+    slot().fallBack(1, QStringLiteral("gone"));
+    EXPECT_TRUE(replace());
+    EXPECT_EQ(slot().renderer(), made(2));
+    EXPECT_FALSE(slot().isPlaceholder());
+    EXPECT_EQ(replies, (std::vector<std::optional<QString>>{std::nullopt, std::nullopt}));
 }
 
 } // namespace

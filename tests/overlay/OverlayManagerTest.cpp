@@ -62,6 +62,7 @@ protected:
         if (withRenderer) {
             env.makeRenderer = [this, tuning](double, double, std::function<void(const QString&)> failed) {
                 auto made = std::make_unique<RecordingCatRenderer>();
+                made->pictureAnswer = madePicture;
                 renderer = made.get();
                 ++installs;
                 reportFailure = std::move(failed);
@@ -116,6 +117,8 @@ protected:
     std::shared_ptr<const ClipLibrary> library;
     int installs = 0;
     std::function<void(const QString&)> reportFailure;
+    // The picture of the renderers made from now on.
+    CatPicture madePicture = CatPicture::full;
 };
 
 TEST_F(OverlayManagerTest, StartsWithThePlaceholderStandingAtTheBottomOfTheScreen)
@@ -404,6 +407,36 @@ TEST_F(OverlayManagerTest, AFailedRendererGivesWayToThePlaceholderUnlessItWasRep
     EXPECT_EQ(manager->engine().config(), MotionTuning::of(CatSize::regular, std::nullopt, {}).config);
     EXPECT_DOUBLE_EQ(manager->engine().scheduler().minHold, 1.0) << "the placeholder's holds, as at start-up";
     EXPECT_DOUBLE_EQ(manager->engine().scheduler().maxHold, 2.6);
+}
+
+// Another cat is drawn while one is shown: the one shown stays in every
+// frame until the new one's picture is whole, and the new one then takes
+// its place whole at once, in the frame after, with no fade from nothing.
+TEST_F(OverlayManagerTest, ACatDrawnAnewTakesTheDesktopWholeOnceItsPictureIsWhole)
+{
+    auto manager = make(true);
+    RecordingCatRenderer* first = renderer;
+    frame(*manager);
+    madePicture = CatPicture::blank;
+    manager->reloadCat();
+    RecordingCatRenderer* second = renderer;
+    ASSERT_NE(second, first);
+    for (int i = 0; i < 5; ++i) {
+        frame(*manager);
+        QCoreApplication::sendPostedEvents();
+    }
+    EXPECT_EQ(manager->cat(), first);
+    EXPECT_FALSE(first->detached);
+    EXPECT_GT(first->advances, 5) << "still drawn";
+
+    second->pictureAnswer = CatPicture::full;
+    frame(*manager);
+    EXPECT_EQ(manager->cat(), first) << "not in the frame that found it whole";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(manager->cat(), second);
+    EXPECT_DOUBLE_EQ(second->hostAlpha(), 1) << "shown whole at once";
+    EXPECT_FALSE(second->shown.empty()) << "drawn at once";
+    ASSERT_NE(manager->clock(), nullptr);
 }
 
 TEST_F(OverlayManagerTest, ThePlaceholderHopsOnlyWhenTheUserAllowsIt)

@@ -372,5 +372,63 @@ TEST_F(ClipCatRendererPlaybackTest, WithNothingPlayingTheHitBoxIsTheStandHeightB
     EXPECT_EQ(box, (Rect{200, 50, 200, 220}));
 }
 
+// A pack whose resting loop's movie is larger or smaller than its other
+// clips' (each within the limits): every clip is drawn at the cat's one
+// scale, the resting loop's, and where the resting loop stands, each decoded
+// at the size it is drawn at; the maker is told once per clip. A frame width
+// the pack declares is the frame every clip, the resting loop too, is scaled
+// to.
+TEST_F(ClipCatRendererPlaybackTest, EveryClipIsDrawnAtTheCatsOneScaleWhateverItsMoviesSize)
+{
+    const struct {
+        double restTimes; // the resting loop's movie, in the other clips' sizes
+        const char* manifest;
+        int scaledLines;  // clips told of as scaled
+    } cases[] = {
+        {4, "{}", 3},
+        {0.5, "{}", 3},
+        {4, R"({"frameSize": 200})", 1},
+        {1, "{}", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.restTimes) + " " + c.manifest);
+        const test::LogCapture log{"nemi.render"};
+        const double k = c.restTimes;
+        fakes.shape(q("idle-sit"), [k](test::FakeDecode& f) {
+            const auto times = [k](int v) { return static_cast<int>(v * k); };
+            f.sourceSize = {times(200), times(200)};
+            f.bounds = {times(50), times(40), times(100), times(140)};
+            f.footprint = {times(60), times(150), times(80), times(30)};
+        });
+        ClipCatRenderer& cat = ready(pack(sitAndStand, c.manifest));
+        show(cat, AnimationName::idle);
+        cat.advance(1.0 / 60);
+        const Rect sitting = cat.globalHitbox({300, 100});
+        // 140 points tall, as measured on the quick first picture, and 3
+        // points of margin all round.
+        EXPECT_NEAR(sitting.h, 146, 6);
+
+        show(cat, AnimationName::working, RequestClass::respond);
+        for (int i = 0; i < 240 && playingName(cat) != q("idle-stand"); ++i) {
+            cat.advance(1.0 / 60);
+        }
+        ASSERT_EQ(playingName(cat), q("idle-stand"));
+        cat.advance(1.0 / 60);
+        const Rect standing = cat.globalHitbox({300, 100});
+        EXPECT_NEAR(standing.x, sitting.x, 1);
+        EXPECT_NEAR(standing.y, sitting.y, 1);
+        EXPECT_NEAR(standing.w, sitting.w, 1);
+        EXPECT_NEAR(standing.h, sitting.h, 1);
+        // Decoded at the size it is drawn at, one pixel a point, as far as
+        // its movie's pixels go.
+        EXPECT_NEAR(cat.playback().playing()->pixelSize.width / cat.placement().viewSize().width(), 1, 0.03);
+
+        std::vector<QString> scaled = log.lines("nemi.render");
+        std::erase_if(scaled, [](const QString& line) { return !line.endsWith(q("it is scaled to the pack's frame")); });
+        EXPECT_EQ(scaled.size(), static_cast<std::size_t>(c.scaledLines));
+        renderer.reset();
+    }
+}
+
 } // namespace
 } // namespace nemi

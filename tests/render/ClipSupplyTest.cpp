@@ -39,10 +39,12 @@ protected:
         return *supply;
     }
 
-    // Shows the resting loop's first decode, as the renderer does when it arrives.
+    // Shows the resting loop's first decode, as the renderer does when it
+    // arrives; it is final, decoded at the scale the cat is drawn at.
     void show(ClipSupply& clips)
     {
-        clips.keepFirst(*clips.decodeNow(clips.restClip(), 0.25), false, QSizeF(200, 200), std::nullopt);
+        clips.setDecodeScale(0.25);
+        clips.keepFirst(*clips.decodeNow(clips.restClip(), 0.25), QSizeF(200, 200), std::nullopt);
         clips.beginShowing();
     }
 
@@ -183,7 +185,7 @@ TEST_F(ClipSupplyTest, LoadingIsReadyOnceTheLastPinnedClipHasArrived)
     EXPECT_FALSE(clips.shows());
     show(clips);
     EXPECT_TRUE(clips.shows());
-    clips.requestPinned(true);
+    clips.requestPinned();
     EXPECT_FALSE(clips.pendingPins().contains(clips.restClip().name)) << "the first picture is final";
     ASSERT_GT(clips.pendingPins().size(), 1U);
     ASSERT_TRUE(waitFor([&] { return arrived.size() == clips.pendingPins().size(); }));
@@ -219,7 +221,7 @@ TEST_F(ClipSupplyTest, TheDecoderIsKeptReadyWhileClipsAreUnderWayAndLetGoOnceThe
         }
     }
     ASSERT_GT(burst.size(), 1U);
-    clips.requestPinned(true);
+    clips.requestPinned();
     EXPECT_EQ(fakes.keptReady(), 1) << "one token for the whole burst";
     for (std::size_t i = 0; i + 1 < burst.size(); ++i) {
         fakes.release(burst[i]);

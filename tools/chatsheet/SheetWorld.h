@@ -46,7 +46,7 @@ public:
     CatSize catSize() const override { return CatSize::regular; }
     void setCatSize(CatSize) override {}
     void setReleaseMode(ReleaseMode) override {}
-    void reloadCat() override {}
+    void reloadCat(Reloaded) override {}
     void setAgent(std::optional<AnimationName>, bool) override {}
     void cancelStrike(StrikeOutcome) override {}
     std::vector<CatTrick> tricks() const override { return {}; }

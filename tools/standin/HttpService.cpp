@@ -121,6 +121,14 @@ bool HttpService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
             return;
         }
         const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
+        if (reply.cutAfter) {
+            // Written by hand: the responder writes a body only whole.
+            client->write("HTTP/1.1 " + QByteArray::number(reply.status) + " OK\r\nContent-Type: " + reply.contentType
+                + "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n"
+                + reply.body.left(*reply.cutAfter));
+            client->disconnectFromHost();
+            return;
+        }
         if (reply.headers.isEmpty()) {
             responder->write(reply.body, reply.contentType, status);
             return;

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace nemi::standin {
@@ -44,6 +45,9 @@ public:
         bool held = false;
         // Sent after the content headers (a redirect's "Location", say).
         QList<QPair<QByteArray, QByteArray>> headers;
+        // Set: only this many bytes of the body are sent, its length still
+        // told whole, and the connection closes (a transfer cut short).
+        std::optional<qsizetype> cutAfter;
     };
 
     using Handler = std::function<Reply(const Request&)>;

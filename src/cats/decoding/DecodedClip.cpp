@@ -1,8 +1,6 @@
 #include "cats/decoding/DecodedClip.h"
 
-#include "core/frames/BgraScaler.h"
 #include "core/frames/FrameMeasures.h"
-#include "core/frames/Premultiply.h"
 #include "core/frames/RestMeasure.h"
 
 #include <QRect>
@@ -24,19 +22,6 @@
 
 namespace nemi {
 namespace {
-
-// Decoded pixels per source pixel along one side, at least one pixel.
-Result<int> scaledSide(double scale, int side, const DecodeLimits& limits)
-{
-    const double scaled = std::round(scale * side);
-    if (!std::isfinite(scaled)) {
-        return failure(QStringLiteral("The clip can't be decoded at that scale."));
-    }
-    if (scaled > limits.maxFrameSide) {
-        return failure(QStringLiteral("The clip's frames are too large."));
-    }
-    return scaled < 1 ? 1 : static_cast<int>(scaled);
-}
 
 BgraView viewOf(const QImage& image)
 {
@@ -107,76 +92,30 @@ struct ScaledFrame {
     }
 };
 
-// Turns converted frames into scaled, premultiplied, measured ones. Frames
-// are independent until the crop, so several lanes work side by side, each
-// with its own buffers, one frame at a time.
-class FrameLane {
-public:
-    FrameLane(bool stacked, PixelSize pixelSize)
-        : m_stacked(stacked)
-        , m_pixelSize(pixelSize)
-        , m_scaled(static_cast<std::size_t>(pixelSize.width) * 4 * static_cast<std::size_t>(pixelSize.height))
-    {
+// A frame the converter scaled, measured, with the part of it that is not
+// fully transparent; nothing when it has to be passed over. Frames are
+// independent until the crop, so several lanes measure side by side, one
+// frame at a time. `scaled` is read, not changed: the next frame is compared
+// with it.
+std::optional<ScaledFrame> measured(BgraView scaled)
+{
+    ScaledFrame result;
+    result.bounds = FrameMeasures::opaqueBounds(scaled);
+    result.footprint = FrameMeasures::footprint(scaled, result.bounds);
+    result.sample = RestMeasure::sample(scaled, kRestGrid);
+    result.coveredRect = FrameMeasures::coveredBounds(scaled);
+    if (!result.coveredRect.isEmpty()) {
+        const PixelRect& c = result.coveredRect;
+        result.covered = QImage(c.width, c.height, QImage::Format_ARGB32_Premultiplied);
+        if (result.covered.isNull()) {
+            return std::nullopt;
+        }
+        for (int y = 0; y < c.height; ++y) {
+            std::memcpy(result.covered.scanLine(y), scaled.row(c.y + y) + c.x * 4, static_cast<std::size_t>(c.width) * 4);
+        }
     }
-
-    // Nothing when the frame has to be passed over. `converted` is read, not
-    // changed: the next frame is compared with it.
-    std::optional<ScaledFrame> process(BgraView converted)
-    {
-        const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(converted.width) * 4;
-        MutableBgraView frame;
-        if (m_stacked) {
-            // Each frame splits at its own half height, whatever the track
-            // says; an odd last row belongs to neither half.
-            const int half = converted.height / 2;
-            if (half < 1) {
-                return std::nullopt;
-            }
-            m_premultiplied.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(half));
-            frame = {m_premultiplied.data(), converted.width, half, rowBytes};
-            premultiplyWithMatte(BgraView{converted.bytes, converted.width, half, converted.rowBytes},
-                                 BgraView{converted.row(half), converted.width, half, converted.rowBytes}, frame);
-        } else {
-            m_premultiplied.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(converted.height));
-            frame = {m_premultiplied.data(), converted.width, converted.height, rowBytes};
-            premultiply(converted, frame);
-        }
-
-        const PixelSize frameSize{frame.width, frame.height};
-        if (!m_scaler || m_scalerSource != frameSize) {
-            m_scaler.emplace(frameSize, m_pixelSize);
-            m_scalerSource = frameSize;
-        }
-        const MutableBgraView scaled{m_scaled.data(), m_pixelSize.width, m_pixelSize.height,
-                                     static_cast<std::ptrdiff_t>(m_pixelSize.width) * 4};
-        m_scaler->scale(frame, scaled);
-
-        ScaledFrame result;
-        result.bounds = FrameMeasures::opaqueBounds(scaled);
-        result.footprint = FrameMeasures::footprint(scaled, result.bounds);
-        result.sample = RestMeasure::sample(scaled, kRestGrid);
-        result.coveredRect = FrameMeasures::coveredBounds(scaled);
-        if (!result.coveredRect.isEmpty()) {
-            const PixelRect& c = result.coveredRect;
-            result.covered = QImage(c.width, c.height, QImage::Format_ARGB32_Premultiplied);
-            if (result.covered.isNull()) {
-                return std::nullopt;
-            }
-            for (int y = 0; y < c.height; ++y) {
-                std::memcpy(result.covered.scanLine(y), scaled.row(c.y + y) + c.x * 4, static_cast<std::size_t>(c.width) * 4);
-            }
-        }
-        return result;
-    }
-
-private:
-    bool m_stacked;
-    PixelSize m_pixelSize;
-    std::vector<std::uint8_t> m_premultiplied;
-    std::vector<std::uint8_t> m_scaled;
-    std::optional<BgraScaler> m_scaler;
-    PixelSize m_scalerSource;
-};
+    return result;
+}
 
 // A lane's thread for the whole decode, which takes one frame at a time: a
 // thread started for each frame cost the system more than scaling it.
@@ -236,17 +175,16 @@ private:
     std::thread m_thread;
 };
 
-// Source pixels per frame that make another lane worth its buffers and its
-// thread's wake-ups.
+// Scaled pixels per frame that make another lane worth its thread's
+// wake-ups.
 constexpr std::int64_t kPixelsPerLane = 1 << 16;
 
 // Enough lanes to keep pace with a decoder that has threads of its own, for
-// frames large enough to need them: each lane costs its own buffers, filled
-// afresh on every decode, and a wake-up per frame, which on a small frame
-// outweigh the work it takes over.
-std::size_t laneCount(PixelSize source)
+// frames large enough to need them: each lane costs a wake-up per frame,
+// which on a small frame outweighs the work it takes over.
+std::size_t laneCount(PixelSize scaled)
 {
-    const std::int64_t wanted = std::int64_t{source.width} * source.height / kPixelsPerLane + 1;
+    const std::int64_t wanted = std::int64_t{scaled.width} * scaled.height / kPixelsPerLane + 1;
     const int most = std::clamp(static_cast<int>(std::thread::hardware_concurrency() / 2), 1, 4);
     return static_cast<std::size_t>(std::clamp<std::int64_t>(wanted, 1, most));
 }
@@ -260,7 +198,7 @@ bool DecodedClip::isStacked(const MovieTrack& track)
 }
 
 Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec& codec, const Clip& clip,
-                                                               double scale, const DecodeLimits& limits)
+                                                               const DecodeScale& scale, const DecodeLimits& limits)
 {
     if (!clip.url.isLocalFile()) {
         return failure(describe(MovieFault::cannotOpen));
@@ -274,33 +212,30 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
 
     auto decoded = std::make_shared<DecodedClip>();
     decoded->clip = clip;
-    decoded->sourceSize = {track.displayedSize.width,
-                        stacked ? track.displayedSize.height / 2 : track.displayedSize.height};
-    const auto width = scaledSide(scale, decoded->sourceSize.width, limits);
-    const auto height = scaledSide(scale, decoded->sourceSize.height, limits);
-    NEMI_TRY(width);
-    NEMI_TRY(height);
-    decoded->pixelSize = {*width, *height};
-    const std::int64_t frameBytes = std::int64_t{*width} * *height * 4;
+    decoded->movieSize = {track.displayedSize.width,
+                       stacked ? track.displayedSize.height / 2 : track.displayedSize.height};
+    const auto sizes = scale.sizesOf(decoded->movieSize, limits.maxFrameSide);
+    NEMI_TRY(sizes);
+    decoded->sourceSize = sizes->frame;
+    decoded->pixelSize = sizes->pixels;
+    const std::int64_t frameBytes = std::int64_t{decoded->pixelSize.width} * decoded->pixelSize.height * 4;
 
-    // A frame equal to the one before it (a held pose) is not converted
-    // further: it takes the earlier frame's result. So the frame before stays
+    // The reader scales each frame to the decoded size where it decodes it.
+    // A frame equal to the one before it (a held pose) is not measured
+    // again: it takes the earlier frame's result. So the frame before stays
     // in its converter while the next is converted into another, and a lane
     // reads its frame from the converter that turned it. With one converter
     // more than lanes, the one that converts the next distinct frame is free:
     // its previous frame went to the lane whose result was taken last.
-    const std::size_t laneTotal = laneCount(track.displayedSize);
+    const FrameTarget target{decoded->pixelSize, stacked};
+    const std::size_t laneTotal = laneCount(decoded->pixelSize);
     std::vector<std::unique_ptr<BgraConverter>> converters;
     for (std::size_t i = 0; i <= laneTotal; ++i) {
-        converters.push_back(codec.converter(limits));
+        converters.push_back((*reader)->converter(target));
     }
-    std::deque<FrameLane> lanes;
-    for (std::size_t i = 0; i < laneTotal; ++i) {
-        lanes.emplace_back(stacked, decoded->pixelSize);
-    }
-    // The threads are declared after the lanes and converters so that they
-    // finish their frames and stop before those go, and the futures after
-    // the threads. Distinct frame d goes to lane d mod n; a lane's previous
+    // The threads are declared after the converters so that they finish
+    // their frames and stop before those go, and the futures after the
+    // threads. Distinct frame d goes to lane d mod n; a lane's previous
     // frame is collected before it takes the next, so results come in order.
     std::deque<LaneThread> threads(laneTotal);
     std::vector<std::future<std::optional<ScaledFrame>>> pending(laneTotal);
@@ -333,7 +268,7 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
         if (pending[lane].valid()) {
             distinct.push_back(pending[lane].get());
         }
-        pending[lane] = threads[lane].take(LaneThread::Work([&worker = lanes[lane], view] { return worker.process(view); }));
+        pending[lane] = threads[lane].take(LaneThread::Work([view] { return measured(view); }));
         previous = view;
         order.push_back(fed++);
     }

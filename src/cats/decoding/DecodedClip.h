@@ -5,6 +5,7 @@
 #include "cats/decoding/MovieCodec.h"
 #include "core/clips/Clip.h"
 #include "core/Result.h"
+#include "core/frames/DecodeScale.h"
 #include "core/frames/DecodedFrames.h"
 #include "core/frames/PixelGeometry.h"
 
@@ -35,15 +36,16 @@ struct DecodedClip {
     PixelRect crop;                        // the part of the scaled frame that `frames` keep
     double fps = 24;
     PixelSize pixelSize;                   // the scaled frame before cropping
-    PixelSize sourceSize;                  // one frame in the movie's pixels (a stacked movie's colour half)
+    PixelSize sourceSize;                  // one frame in the cat's pixels (DecodeScale)
+    PixelSize movieSize;                   // one frame in the movie's pixels (a stacked movie's colour half)
     std::vector<int> restFrames;           // frames where the cat stands still; never empty
     QString colour;                        // the movie's colour tag, to spot clips that would change colour
 
-    // Decodes the clip's movie with `scale` decoded pixels per movie pixel.
+    // Decodes the clip's movie at `scale`, its frames scaled by the reader.
     // Fails when the movie cannot be read, yields no frame, or goes beyond
     // `limits`.
-    static Result<std::shared_ptr<const DecodedClip>> decode(const MovieCodec& codec, const Clip& clip, double scale,
-                                                             const DecodeLimits& limits = {});
+    static Result<std::shared_ptr<const DecodedClip>> decode(const MovieCodec& codec, const Clip& clip,
+                                                             const DecodeScale& scale, const DecodeLimits& limits = {});
 
     // The same clip with its pictures packed, as a renderer keeps the clips
     // it holds at hand (FramePictures).

@@ -59,6 +59,36 @@ public:
     virtual ~MovieFrame() = default;
 };
 
+// What each frame of a movie is turned into: a premultiplied BGRA picture of
+// `size`, the frame stretched to fill it. A stacked frame's top half is the
+// picture and its bottom half the matte, whose green is the picture's alpha
+// (an odd last row belongs to neither); any other frame carries its own
+// alpha. FFmpeg says nothing of whether a movie's alpha is premultiplied, and
+// its decoders hand out straight alpha (the form of ProRes 4444, QuickTime
+// Animation, PNG and VP9 alpha), so a frame's alpha is taken as straight.
+//
+// Frames are scaled where they are decoded, told the size they are drawn
+// at: whoever asks for them holds only pictures of that size, however large
+// the movie's frames are.
+struct FrameTarget {
+    PixelSize size;
+    bool stacked = false;
+
+    bool operator==(const FrameTarget&) const = default;
+};
+
+// Turns decoded frames of any pixel format into the pictures of one target,
+// one at a time, in a buffer of its own that the next frame reuses.
+class BgraConverter {
+public:
+    virtual ~BgraConverter() = default;
+
+    // Nothing for a frame without pixels or in a format that cannot be
+    // converted; fails for a frame or a target beyond the limits. The view's
+    // rows may be padded: step by its rowBytes.
+    virtual Result<std::optional<BgraView>, MovieFault> convert(const MovieFrame& frame) = 0;
+};
+
 // Reads a movie file's first video track frame by frame.
 class MovieReader {
 public:
@@ -66,26 +96,14 @@ public:
 
     virtual const MovieTrack& track() const = 0;
 
+    // Turns this reader's frames into the target's pictures. The frames read
+    // after it is made are meant for it: a reader that converts them where
+    // it decodes them (another process) does so for its latest converter.
+    virtual std::unique_ptr<BgraConverter> converter(const FrameTarget& target) = 0;
+
     // The next frame in presentation order; null at the end of the track.
     // Damaged packets are passed over.
     virtual std::unique_ptr<MovieFrame> nextFrame() = 0;
-};
-
-// Turns decoded frames of any pixel format into BGRA, one at a time, in a
-// buffer of its own that the next frame reuses.
-//
-// Alpha: FFmpeg says nothing about whether a movie's alpha is premultiplied,
-// and its decoders hand out straight alpha (the form of ProRes 4444, QuickTime
-// Animation, PNG and VP9 alpha). Frames therefore come out as straight alpha;
-// whoever draws them premultiplies.
-class BgraConverter {
-public:
-    virtual ~BgraConverter() = default;
-
-    // Nothing for a frame without pixels or in a format that cannot be
-    // converted; fails for a frame beyond the limits. The view's rows are
-    // padded: step by its rowBytes.
-    virtual Result<std::optional<MutableBgraView>, MovieFault> convert(const MovieFrame& frame) = 0;
 };
 
 // The decoder module's face. Only local files in QuickTime/MP4 or
@@ -97,7 +115,6 @@ public:
     virtual ~MovieCodec() = default;
 
     virtual Result<std::unique_ptr<MovieReader>, MovieFault> open(const QString& path, const DecodeLimits& limits) const = 0;
-    virtual std::unique_ptr<BgraConverter> converter(const DecodeLimits& limits) const = 0;
 
     // Seconds of the movie's first video track, read from its container;
     // nothing when the file cannot be opened, has no video track or no
@@ -116,6 +133,6 @@ using MovieCodecSource = std::function<Result<MovieCodecHandle>()>;
 // module was built for another version of this interface.
 using MovieCodecEntry = const MovieCodec* (*)(int version);
 inline constexpr const char* kMovieCodecEntry = "nemi_movie_codec";
-inline constexpr int kMovieCodecVersion = 1;
+inline constexpr int kMovieCodecVersion = 2;
 
 } // namespace nemi

@@ -14,7 +14,7 @@ struct DecodedFrames {
     std::vector<PixelRect> bounds;  // per frame, opaque bounds in the uncropped scaled frame
     PixelRect crop;                 // the part of the scaled frame that `frames` keep
     PixelSize pixelSize;            // the scaled frame before cropping
-    PixelSize sourceSize;           // one frame in the movie's own pixels
+    PixelSize sourceSize;           // one frame in the pixels of the cat it is drawn for
 };
 
 } // namespace nemi

@@ -8,6 +8,9 @@
 #include "core/pet/ReleaseMode.h"
 #include "core/pet/StrikeOutcome.h"
 
+#include <QString>
+
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,8 +39,13 @@ public:
     virtual void setCatSize(CatSize size) = 0;
     // What a released cat does, from now on.
     virtual void setReleaseMode(ReleaseMode mode) = 0;
-    // Shows the store's active cat anew.
-    virtual void reloadCat() = 0;
+    // Told once whether a cat drawn anew took the desktop: nothing when it
+    // did, or why it did not when it failed and the cat shown before stays.
+    // Not told when another reload comes first.
+    using Reloaded = std::function<void(const std::optional<QString>& stayed)>;
+    // Shows the store's active cat anew; the cat shown stays until the new
+    // one is drawn.
+    virtual void reloadCat(Reloaded reloaded) = 0;
 
     // The agent's pose (none while it is idle) and whether its task runs on
     // this computer.

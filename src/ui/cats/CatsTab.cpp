@@ -3,7 +3,7 @@
 #include "cats/CatStore.h"
 #include "core/cats/CreateCopy.h"
 #include "model/AppModel.h"
-#include "model/ports/CatStudioPort.h"
+#include "model/CatRefusalNotice.h"
 #include "model/ports/DesktopCatPort.h"
 #include "model/ports/ToastPort.h"
 #include "platform/AccessibilitySettings.h"
@@ -96,13 +96,9 @@ CatsTab::CatsTab(const DesignContext& design, Host host, QWidget* parent)
     connect(&store, &CatStore::adoptingChanged, this, &CatsTab::showAdopting);
     connect(&model_, &AppModel::creationOpenChanged, this, [this] { refresh(CatsTabRules::Change::select); });
     // A cat fetched for the person (its "nemi://cat/" link opens this tab)
-    // and turned away is said here too, where the person waits for it; on
-    // the Create tab its notice says it.
-    connect(&model_.studio(), &CatStudioPort::notInstalled, this, [this](const QString& sentence) {
-        if (isVisible()) {
-            warn(CreateCopy::friendlyError(sentence));
-        }
-    });
+    // and turned away is said here too, where the person waits for it, as
+    // soon as the tab is on screen; on the Create tab its notice says it.
+    connect(&model_.catRefusals(), &CatRefusalNotice::waiting, this, &CatsTab::sayRefusal);
     refresh(CatsTabRules::Change::select);
 }
 
@@ -332,6 +328,17 @@ void CatsTab::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     revealCards();
+    sayRefusal();
+}
+
+void CatsTab::sayRefusal()
+{
+    if (!isVisible()) {
+        return;
+    }
+    if (const std::optional<QString> sentence = model_.catRefusals().take()) {
+        warn(CreateCopy::friendlyError(*sentence));
+    }
 }
 
 } // namespace nemi

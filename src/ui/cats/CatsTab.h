@@ -37,7 +37,7 @@ class PreviewHero;
 // stays off it, the preview's adopt button and the cat's card showing it is
 // getting ready while its clips are checked; a made cat fetched for the
 // person and turned away (its clips won't play, say) is said in a toast
-// too while the tab is on screen; deleting a cat the person made asks
+// too, as soon as the tab is on screen; deleting a cat the person made asks
 // first, then moves the preview off it and tells whether it went. It
 // redraws on every change of the store's cats or active cat and of whether
 // making cats is open.
@@ -102,6 +102,8 @@ private:
     void adopted(const CatProfile& cat);
     // Why a cat is not where the person asked for it, in a toast.
     void warn(const QString& sentence);
+    // Says a made cat fetched and turned away, once the tab is on screen.
+    void sayRefusal();
     void answered(bool deleteIt);
     void deleteCat(const CatProfile& cat);
     CatCard* makeCard(const CatProfile& cat, QWidget* parent);

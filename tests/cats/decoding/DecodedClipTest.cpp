@@ -2,10 +2,8 @@
 
 #include "cats/decoding/TestMovies.h"
 #include "support/cats/BuiltMovieCodec.h"
-#include "core/frames/BgraScaler.h"
 #include "core/frames/BodyCentroid.h"
 #include "core/frames/FrameMeasures.h"
-#include "core/frames/Premultiply.h"
 #include "core/frames/RestMeasure.h"
 
 #include <QFileInfo>
@@ -23,6 +21,7 @@ namespace {
 
 using test::inBox;
 using test::rgbaGraph;
+using test::stackedMovie;
 using test::TestMovies;
 
 // Command-line arguments written as one line.
@@ -224,6 +223,19 @@ TEST(DecodedClip, ScaleSetsThePixelSizeAndTheMeasuresFollowIt)
     EXPECT_NEAR(centre->x, 192, 1);
     EXPECT_NEAR(centre->y, 256, 1);
 
+    // Drawn into a cat's frame a quarter as wide: scaled to it, and measured
+    // in that frame's pixels.
+    const auto framed = DecodedClip::decode(*test::builtMovieCodec(), clipOf(path), DecodeScale(0.5, 128, {}, {}));
+    ASSERT_TRUE(framed);
+    EXPECT_EQ((*framed)->movieSize, (PixelSize{512, 512}));
+    EXPECT_EQ((*framed)->sourceSize, (PixelSize{128, 128}));
+    EXPECT_EQ((*framed)->pixelSize, (PixelSize{64, 64}));
+    EXPECT_EQ((*framed)->bounds.at(0), (PixelRect{16, 8, 16, 48}));
+    const auto framedCentre = BodyCentroid::median((*framed)->pixels(), (*framed)->restFrames, 9);
+    ASSERT_TRUE(framedCentre);
+    EXPECT_NEAR(framedCentre->x, 48, 1);
+    EXPECT_NEAR(framedCentre->y, 64, 1);
+
     // Sides that come out at zero or less are one pixel; a scale that is no
     // number at all is refused.
     for (const double scale : {0.001, 0.0, -1e300}) {
@@ -232,16 +244,6 @@ TEST(DecodedClip, ScaleSetsThePixelSizeAndTheMeasuresFollowIt)
         EXPECT_EQ(tiny->pixelSize, (PixelSize{1, 1})) << scale;
     }
     EXPECT_FALSE(DecodedClip::decode(*test::builtMovieCodec(), clipOf(path), std::numeric_limits<double>::quiet_NaN()));
-}
-
-// A stacked H.264 movie of w × h: the colour (200, 100, 50) on top and, below,
-// a matte that is white in the box (50, 50, 100, 100) of the colour half.
-QString stackedMovie(TestMovies& movies, const QString& name, int w, int h)
-{
-    const QString matte = QStringLiteral("if(%1,255,0)").arg(inBox(50, 50 + h / 2, 100, 100));
-    const auto channel = [&](int top) { return QStringLiteral("if(lt(Y,%1),%2,%3)").arg(h / 2).arg(top).arg(matte); };
-    return movies.make(name, rgbaGraph(w, h, 10, 0.2, channel(200), channel(100), channel(50), QStringLiteral("255")),
-                       args("-c:v libx264 -qp 0 -pix_fmt yuv420p"));
 }
 
 TEST(DecodedClip, StackedH264TakesItsAlphaFromTheMatteBelow)
@@ -395,11 +397,10 @@ PlainDecode plainDecode(const QString& path, double scale, bool reversed)
         ADD_FAILURE() << "the movie cannot be opened";
         return plain;
     }
-    const auto converter = test::builtMovieCodec()->converter(limits);
     const PixelSize source = (*reader)->track().displayedSize;
     const PixelSize size{static_cast<int>(std::round(scale * source.width)),
                          static_cast<int>(std::round(scale * source.height))};
-    BgraScaler scaler(source, size);
+    const auto converter = (*reader)->converter(FrameTarget{size, false});
     std::vector<RestMeasure::Sample> samples;
     std::vector<QImage> whole;
     while (auto frame = (*reader)->nextFrame()) {
@@ -407,14 +408,12 @@ PlainDecode plainDecode(const QString& path, double scale, bool reversed)
         if (!converted || !*converted) {
             continue;
         }
-        premultiply(**converted);
-        QImage scaled(size.width, size.height, QImage::Format_ARGB32_Premultiplied);
-        scaler.scale(**converted, {scaled.bits(), size.width, size.height, scaled.bytesPerLine()});
-        const BgraView view{scaled.constBits(), size.width, size.height, scaled.bytesPerLine()};
+        const BgraView view = **converted;
         plain.bounds.push_back(FrameMeasures::opaqueBounds(view));
         plain.footprints.push_back(FrameMeasures::footprint(view, plain.bounds.back()));
         samples.push_back(RestMeasure::sample(view, 160));
-        whole.push_back(scaled);
+        whole.push_back(QImage(view.bytes, view.width, view.height, view.rowBytes, QImage::Format_ARGB32_Premultiplied)
+                            .copy());
     }
     if (reversed) {
         std::reverse(whole.begin(), whole.end());

@@ -1,6 +1,7 @@
 #include "cats/decoding/linux/DecoderProcesses.h"
 
 #include "cats/decoding/DecodedClip.h"
+#include "cats/decoding/TestMovies.h"
 #include "cats/decoding/linux/MovieReaderWire.h"
 #include "support/cats/BuiltMovieCodec.h"
 #include "support/platform/CoreApplication.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -163,6 +165,39 @@ TEST(DecoderProcesses, ReadsMoviesAsTheModuleDoesWithoutMappingFFmpegHereAndEnds
         }
         EXPECT_EQ(clip->colour, (*inProcess)->colour);
         EXPECT_EQ(clip->restFrames, (*inProcess)->restFrames);
+    }
+}
+
+// The reader scales each frame to the size the program asks for, a stacked
+// movie's picture made with its matte there too: what reaches the program is
+// the asked size, the same pixels as the module gives in this process.
+TEST(DecoderProcesses, FramesLeaveTheReaderAtTheSizeAskedFor)
+{
+    test::coreApplication();
+    test::TestMovies movies;
+    const QString stacked = test::stackedMovie(movies, QStringLiteral("stacked.mp4"), 200, 400);
+    ASSERT_FALSE(stacked.isEmpty());
+    DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE));
+    const Result<MovieCodecHandle> codec = decoder.source()();
+    ASSERT_TRUE(codec);
+
+    auto reader = (*codec)->open(stacked, {});
+    ASSERT_TRUE(reader);
+    const auto converter = (*reader)->converter(FrameTarget{{50, 50}, true});
+    const auto frame = (*reader)->nextFrame();
+    ASSERT_TRUE(frame);
+    const auto converted = converter->convert(*frame);
+    ASSERT_TRUE(converted && *converted);
+    EXPECT_EQ((**converted).width, 50);
+    EXPECT_EQ((**converted).height, 50);
+
+    const auto read = DecodedClip::decode(**codec, movieClip(stacked), 0.25);
+    const auto here = DecodedClip::decode(*test::builtMovieCodec(), movieClip(stacked), 0.25);
+    ASSERT_TRUE(read && here);
+    EXPECT_EQ((*read)->pixelSize, (PixelSize{50, 50}));
+    ASSERT_EQ((*read)->frames.size(), (*here)->frames.size());
+    for (std::size_t f = 0; f < (*read)->frames.size(); ++f) {
+        EXPECT_EQ((*read)->frames[f], (*here)->frames[f]) << f;
     }
 }
 
@@ -335,6 +370,34 @@ TEST(DecoderProcesses, ClosingAnswersEveryMovieUnderWayAtOnceAndEndsItsReaders)
     EXPECT_FALSE(DecodedClip::decode(**codec, movieClip(kMovie), 0.5));
     EXPECT_EQ(standIn.starts(), 2) << "no reader started after";
     EXPECT_TRUE(capture.lines("nemi.cats").empty());
+}
+
+// The program ends while readers wait idle for more, stopped (a debugger, a
+// SIGSTOP): closing ends them at once, not each told to go and waited for a
+// second, which a stopped reader would not heed.
+TEST(DecoderProcesses, ClosingEndsTheReadersLeftIdleAtOnceStoppedOrNot)
+{
+    test::coreApplication();
+    std::optional<DecoderProcesses> decoder(std::in_place, QStringLiteral(NEMI_DECODER_MODULE));
+    const Result<MovieCodecHandle> codec = decoder->source()();
+    ASSERT_TRUE(codec);
+    {
+        // Three movies open at once: three readers, left idle as they close.
+        std::vector<std::unique_ptr<MovieReader>> open;
+        for (int i = 0; i < 3; ++i) {
+            auto reader = (*codec)->open(kMovie, {});
+            ASSERT_TRUE(reader);
+            open.push_back(std::move(*reader));
+        }
+    }
+    const std::set<qint64> idle = readers();
+    ASSERT_EQ(idle.size(), 3U);
+    ::kill(static_cast<pid_t>(*idle.begin()), SIGSTOP);
+
+    decoder->close();
+    EXPECT_EQ(readersRunning(), 0) << "ended as the pool closed";
+    decoder.reset();
+    EXPECT_EQ(zombies(), 0);
 }
 
 // A reader let go ends by itself once idle; it is collected as it ends, not

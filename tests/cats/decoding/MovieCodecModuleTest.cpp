@@ -116,7 +116,7 @@ TEST(MovieCodecModule, EachFailureIsLoggedOnceNamingTheFileAndWhy)
     } cases[] = {
         {missing, cannot + missing + QStringLiteral(": cannot open shared object file")},
         {libcPath, cannot + libcPath + QStringLiteral(": it has no entry point nemi_movie_codec")},
-        {old, cannot + old + QStringLiteral(": it does not speak version 1 of the codec")},
+        {old, cannot + old + QStringLiteral(": it does not speak version %1 of the codec").arg(kMovieCodecVersion)},
         {QStringLiteral("nemi-decoder.so"), cannot + QStringLiteral("\"nemi-decoder.so\" is not an absolute path")},
     };
     ManualTimers timers;

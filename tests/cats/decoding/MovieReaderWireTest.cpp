@@ -10,9 +10,11 @@ namespace {
 
 TEST(MovieReaderWire, RequestsAndRepliesComeBackAsSent)
 {
-    for (const Request& request : {Request{Op::open, QStringLiteral("/cats/ünder/idle-sit.mov"), DecodeLimits{512, 30, 1 << 20}},
-             Request{Op::next, {}, {}}, Request{Op::length, QStringLiteral("/a.mp4"), {}}, Request{Op::letGo, {}, {}},
-             Request{Op::hold, {}, {}}}) {
+    for (const Request& request :
+        {Request{Op::open, QStringLiteral("/cats/ünder/idle-sit.mov"), DecodeLimits{512, 30, 1 << 20}, {}},
+            Request{Op::next, {}, {}, FrameTarget{{96, 72}, true}}, Request{Op::next, {}, {}, {}},
+            Request{Op::length, QStringLiteral("/a.mp4"), {}, {}}, Request{Op::letGo, {}, {}, {}},
+            Request{Op::hold, {}, {}, {}}}) {
         EXPECT_EQ(decodeRequest(encode(request)), request);
     }
 
@@ -66,7 +68,7 @@ TEST(MovieReaderWire, AFrameFromPaddedRowsIsSentAsItsPixelsAlone)
 // Bytes that are not a whole message are refused, not half read.
 TEST(MovieReaderWire, RefusesWhatIsNotOneWholeMessage)
 {
-    const QByteArray open = encode(Request{Op::open, QStringLiteral("/a.mov"), {}});
+    const QByteArray open = encode(Request{Op::open, QStringLiteral("/a.mov"), {}, {}});
     QByteArray unknownOp = open;
     unknownOp[0] = 9;
     for (const QByteArray& bytes : {open.chopped(1), open + 'x', unknownOp, QByteArray()}) {

@@ -77,4 +77,16 @@ inline QString inBox(int x, int y, int w, int h)
     return QStringLiteral("between(X,%1,%2)*between(Y,%3,%4)").arg(x).arg(x + w - 1).arg(y).arg(y + h - 1);
 }
 
+// A stacked H.264 movie of w × h made by `movies`: the colour (200, 100, 50)
+// on top and, below, a matte that is white in the box (50, 50, 100, 100) of
+// the colour half.
+inline QString stackedMovie(TestMovies& movies, const QString& name, int w, int h)
+{
+    const QString matte = QStringLiteral("if(%1,255,0)").arg(inBox(50, 50 + h / 2, 100, 100));
+    const auto channel = [&](int top) { return QStringLiteral("if(lt(Y,%1),%2,%3)").arg(h / 2).arg(top).arg(matte); };
+    return movies.make(name, rgbaGraph(w, h, 10, 0.2, channel(200), channel(100), channel(50), QStringLiteral("255")),
+        {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-qp"), QStringLiteral("0"),
+            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
+}
+
 } // namespace nemi::test

@@ -23,7 +23,11 @@ public:
         size = value;
     }
     void setReleaseMode(ReleaseMode mode) override { releaseMode = mode; }
-    void reloadCat() override { ++reloads; }
+    void reloadCat(Reloaded reloaded) override
+    {
+        ++reloads;
+        lastReload = std::move(reloaded);
+    }
     void setAgent(std::optional<AnimationName> pose, bool ranHere) override { agent.emplace_back(pose, ranHere); }
     void cancelStrike(StrikeOutcome outcome) override { strikesEnded.push_back(outcome); }
     std::vector<CatTrick> tricks() const override { return knownTricks; }
@@ -50,6 +54,8 @@ public:
     std::vector<CatSize> sizesSet;
     std::optional<ReleaseMode> releaseMode;
     int reloads = 0;
+    // The last reload's answer, for the test to give.
+    Reloaded lastReload;
     // The tricks the cat knows, and whether it could do them right now.
     std::vector<CatTrick> knownTricks;
     bool canPerformNow = true;

@@ -12,7 +12,6 @@ public:
     {
         return std::unexpected(MovieFault::noReader);
     }
-    std::unique_ptr<BgraConverter> converter(const DecodeLimits&) const override { return nullptr; }
     std::optional<double> length(const QString&) const override { return std::nullopt; }
 };
 

@@ -11,6 +11,11 @@ namespace nemi {
 
 std::vector<OwnChild> ownChildren()
 {
+    return childrenOf(::getpid());
+}
+
+std::vector<OwnChild> childrenOf(qint64 parent)
+{
     std::vector<OwnChild> children;
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -26,7 +31,7 @@ std::vector<OwnChild> ownChildren()
             continue;
         }
         const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        if (fields.size() > 1 && fields[1].toLongLong() == ::getpid()) {
+        if (fields.size() > 1 && fields[1].toLongLong() == parent) {
             children.push_back({pid.toLongLong(), line.mid(open + 1, close - open - 1), fields[0]});
         }
     }

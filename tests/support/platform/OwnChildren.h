@@ -18,5 +18,7 @@ struct OwnChild {
 };
 
 std::vector<OwnChild> ownChildren();
+// The same of another process of this user's.
+std::vector<OwnChild> childrenOf(qint64 parent);
 
 } // namespace nemi

@@ -9,6 +9,7 @@
 #include "support/platform/PrivateHome.h"
 #include "support/platform/PrivateSessionBus.h"
 #include "support/program/LogRedaction.h"
+#include "support/program/TestBounds.h"
 #include "support/service/MemoryTokenStore.h"
 #include "support/service/StandInService.h"
 
@@ -41,11 +42,8 @@ protected:
     ~ProgramTest() override;
     void SetUp() override;
 
-    // What the check of a made cat's clips may take, as it is kept and again
-    // as it goes on the desktop: every clip's first frame read through a
-    // movie reader, which the sanitizers' build on a loaded machine
-    // stretches to many seconds.
-    static constexpr int clipsCheckedMs = 60000;
+    // What the check of a made cat's clips may take (bounds::clipsChecked).
+    static constexpr int clipsCheckedMs = static_cast<int>(bounds::clipsChecked.count());
 
     // What the session bus may start on demand: nothing, unless a suite needs
     // more (the AT-SPI bus for computer use).

@@ -95,6 +95,24 @@ inline constexpr double megabyteAnswerMostGrowthMB = forBuild(220.0, 640.0);
 // doubles what the many small blocks of laid-out text take.
 inline constexpr double longAnswerMostGrowthMB = forBuild(50.0, 100.0);
 
+// What the check of a made cat's clips may take, as it is kept and again as
+// it goes on the desktop: each clip the cat needs decoded whole through a
+// movie reader, every other clip's first frame. The built-in cat's 42 clips
+// read in 0.8-1.6 s in a plain build, and 8-14 s under the sanitizers on a
+// loaded machine.
+inline constexpr std::chrono::milliseconds clipsChecked = forBuild<std::chrono::milliseconds>(60s, 180s);
+
+// What a resting loop of 1999 frames of 2048 × 2048 may take to settle once
+// adopted: its check gives up on it after 30 s, and a plain build may read
+// it within that time, and then draws it too.
+inline constexpr std::chrono::milliseconds slowLoopSettled = 240s;
+
+// How long the program may take to quit while its movie readers are
+// stopped: each is ended at once rather than told to go and given a second.
+// Read under the sanitizers with 2 to 5 stopped readers: 0.3-0.9 s on a
+// machine loaded 15 to 29 on 8 cores (before: 3.3 s with 3, a second each).
+inline constexpr std::chrono::milliseconds quitWithStoppedReaders = forBuild(1000ms, 1500ms);
+
 } // namespace bounds
 
 } // namespace nemi::test

@@ -25,6 +25,7 @@ public:
     struct Call {
         QString name;
         double scale = 0;
+        std::optional<double> frameWidth;
         QThread* thread = nullptr;
     };
 
@@ -115,11 +116,12 @@ public:
     }
 
 private:
-    std::function<DecodeResult(const Clip&, double)> decode() const
+    std::function<DecodeResult(const Clip&, const DecodeScale&)> decode() const
     {
-        return [state = m_state](const Clip& clip, double scale) -> DecodeResult {
+        return [state = m_state](const Clip& clip, const DecodeScale& asked) -> DecodeResult {
+            const double scale = asked.scale;
             std::unique_lock guard(state->lock);
-            state->calls.push_back({clip.name, scale, QThread::currentThread()});
+            state->calls.push_back({clip.name, scale, asked.frameWidth, QThread::currentThread()});
             state->changed.wait(guard, [&] {
                 const auto it = state->held.find(clip.name);
                 return it == state->held.end() || (it->second && *it->second != scale) || state->closing;
@@ -131,6 +133,9 @@ private:
             }
             FakeDecode fake{clip};
             fake.scale = scale;
+            fake.frameWidth = asked.frameWidth;
+            fake.mostHeight = asked.mostHeight;
+            fake.mostPerMoviePixel = asked.mostPerMoviePixel;
             if (auto it = state->shapes.find(clip.name); it != state->shapes.end()) {
                 it->second(fake);
             }

@@ -207,9 +207,10 @@ TEST_F(CatsTabTest, WhileAMadeCatsClipsAreCheckedItsPillIsBusyAndItsCardSaysItIs
 }
 
 // A cat the studio fetched and could not install (from its link, which
-// opens this tab) is said here in a toast while the tab is on screen; the
-// Create tab says it otherwise.
-TEST_F(CatsTabTest, ACatTheStudioCouldNotInstallIsSaidInAToastWhileTheTabIsOnScreen)
+// opens this tab) is said here in a toast while the tab is on screen, and
+// as soon as it is shown when the refusal came first (the window the link
+// opened was not up yet); the Create tab says it once the person went there.
+TEST_F(CatsTabTest, ACatTheStudioCouldNotInstallIsSaidInAToastOnceTheTabIsOnScreen)
 {
     threeCats();
     auto shown = tab();
@@ -221,8 +222,31 @@ TEST_F(CatsTabTest, ACatTheStudioCouldNotInstallIsSaidInAToastWhileTheTabIsOnScr
     const QUuid said = harness.toastCenter.current()->id;
 
     shown->hide();
+    const QString again = CatCopy::filesOverlap(tabText("Mochi"));
+    Q_EMIT harness.studio.notInstalled(again);
+    EXPECT_EQ(harness.toastCenter.current()->id, said) << "nothing said while the tab is not on screen";
+    shown->show();
+    EXPECT_EQ(harness.shownToast(), again) << "said once the tab is shown";
+    const QUuid saidAgain = harness.toastCenter.current()->id;
+    shown->hide();
+    shown->show();
+    EXPECT_EQ(harness.toastCenter.current()->id, saidAgain) << "said once";
+
+    // Said before the tab was made.
+    shown.reset();
     Q_EMIT harness.studio.notInstalled(sentence);
-    EXPECT_EQ(harness.toastCenter.current()->id, said) << "nothing said over another tab";
+    auto made = tab();
+    EXPECT_NE(harness.toastCenter.current()->id, saidAgain);
+    EXPECT_EQ(harness.shownToast(), sentence);
+
+    // The person went to another tab: the Create tab's notice says it.
+    const QUuid last = harness.toastCenter.current()->id;
+    made->hide();
+    Q_EMIT harness.studio.notInstalled(again);
+    harness.model->setTab(HomeTab::create);
+    harness.model->setTab(HomeTab::cats);
+    made->show();
+    EXPECT_EQ(harness.toastCenter.current()->id, last);
 }
 
 TEST_F(CatsTabTest, KeepDeletesNothingAndDeleteMovesThePreviewOffTheCatWithAToast)

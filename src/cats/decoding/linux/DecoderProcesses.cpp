@@ -10,10 +10,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <expected>
+#include <future>
 #include <mutex>
+#include <pthread.h>
 #include <sys/socket.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -131,9 +136,74 @@ std::expected<Reply, ReaderFault> askReader(
 
 } // namespace
 
+// Starts the readers, every one from this thread, which lives as long as the
+// pool: a reader asks the system to end it when the thread that started it
+// ends (so that it ends with the program however the program ends, stopped
+// or not), and the threads that ask for movies come and go.
+class ReaderStarts {
+public:
+    ReaderStarts()
+        : thread_([this] { run(); })
+    {
+    }
+    ReaderStarts(const ReaderStarts&) = delete;
+    ReaderStarts& operator=(const ReaderStarts&) = delete;
+    ~ReaderStarts()
+    {
+        {
+            const std::lock_guard held(lock_);
+            stopping_ = true;
+        }
+        asked_.notify_one();
+        thread_.join();
+    }
+
+    // Null when it cannot be started. Any thread.
+    std::unique_ptr<HelperProcess> start(const QString& program, const QStringList& arguments)
+    {
+        Start started([&program, &arguments] { return HelperProcess::start(program, arguments); });
+        std::future<std::unique_ptr<HelperProcess>> done = started.get_future();
+        {
+            const std::lock_guard held(lock_);
+            starts_.push_back(std::move(started));
+        }
+        asked_.notify_one();
+        return done.get();
+    }
+
+private:
+    using Start = std::packaged_task<std::unique_ptr<HelperProcess>()>;
+
+    void run()
+    {
+        pthread_setname_np(pthread_self(), "nemi-readers");
+        for (;;) {
+            Start next;
+            {
+                std::unique_lock held(lock_);
+                asked_.wait(held, [this] { return stopping_ || !starts_.empty(); });
+                if (starts_.empty()) {
+                    return;
+                }
+                next = std::move(starts_.front());
+                starts_.pop_front();
+            }
+            next();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable asked_;
+    std::deque<Start> starts_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 // The readers left idle, the handles held and whether readers are given up;
 // shared with every reader and handle, which may outlive the DecoderProcesses.
 struct DecoderProcesses::Pool {
+    // Declared first, so that it goes last, after every reader it started.
+    ReaderStarts starts;
     QString reader;
     QString module;
     Patience patience;
@@ -166,23 +236,44 @@ struct DecoderProcesses::Pool {
     // Under the lock: the reader is asked nothing more.
     void takeBack(const HelperProcess* done) { std::erase(working, done); }
 
-    // Every movie asked from now on fails at once, and every reader at work
-    // is cut off, so that its asker is answered at once, hung reader or not.
+    // Every movie asked from now on fails at once, every reader at work is
+    // cut off, so that its asker is answered at once, hung reader or not,
+    // and every reader left idle is ended at once: one that is stopped
+    // would not end when told, nor within the second it would be given.
     void close()
     {
-        const std::lock_guard held(lock);
-        closing = true;
-        down = true;
-        owner = nullptr;
-        for (const HelperProcess* atWork : working) {
-            ::shutdown(atWork->socket(), SHUT_RDWR);
+        std::vector<std::unique_ptr<HelperProcess>> idleNow;
+        {
+            const std::lock_guard held(lock);
+            closing = true;
+            down = true;
+            owner = nullptr;
+            for (const HelperProcess* atWork : working) {
+                ::shutdown(atWork->socket(), SHUT_RDWR);
+            }
+            idleNow = std::move(idle);
+            idle.clear();
+        }
+        endAtOnce(idleNow);
+    }
+
+    // Ends the readers side by side: a process takes a while to end (its
+    // memory mapped goes with it), a stopped one no less.
+    static void endAtOnce(const std::vector<std::unique_ptr<HelperProcess>>& readers)
+    {
+        std::vector<std::thread> ending;
+        for (const auto& reader : readers) {
+            ending.emplace_back([&reader] { reader->kill(); });
+        }
+        for (std::thread& thread : ending) {
+            thread.join();
         }
     }
 
     // Tells a reader left idle; one that ended meanwhile is let go at take().
     static void tell(const HelperProcess& idleReader, Op op)
     {
-        SocketFrames::send(idleReader.socket(), moviereader::encode(Request{op, {}, {}}));
+        SocketFrames::send(idleReader.socket(), moviereader::encode(Request{op, {}, {}, {}}));
     }
 
     // A running reader for one movie, `reused` when it was left idle by an
@@ -209,7 +300,7 @@ struct DecoderProcesses::Pool {
             }
         }
         reused = false;
-        std::unique_ptr<HelperProcess> started = HelperProcess::start(reader, {module});
+        std::unique_ptr<HelperProcess> started = starts.start(reader, {module});
         const std::lock_guard held(lock);
         if (!started) {
             if (!std::exchange(warned, true)) {
@@ -254,14 +345,20 @@ struct DecoderProcesses::Pool {
         }
     }
 
-    // The movie is done with; its reader, if sound, waits for the next.
+    // The movie is done with; its reader, if sound, waits for the next,
+    // unless the pool is closed.
     void give(std::unique_ptr<HelperProcess> done)
     {
         if (!done) {
             return;
         }
-        const std::lock_guard held(lock);
+        std::unique_lock held(lock);
         takeBack(done.get());
+        if (closing) {
+            held.unlock();
+            done->kill();
+            return;
+        }
         if (holds == 0) {
             // Read under a handle already let go: it must not wait for ever.
             tell(*done, Op::letGo);
@@ -291,6 +388,8 @@ struct DecoderProcesses::Pool {
             nextWait = patience.firstRetry;
             sayAndWait(why);
         }
+        // Given up with it: ended at once, not each told and waited for.
+        endAtOnce(others);
     }
 
     // Under the lock: says why readers are given up, and has a new one
@@ -310,7 +409,7 @@ struct DecoderProcesses::Pool {
     // reader answers (the length of no movie).
     void tryANewReader()
     {
-        std::unique_ptr<HelperProcess> tried = HelperProcess::start(reader, {module});
+        std::unique_ptr<HelperProcess> tried = starts.start(reader, {module});
         {
             const std::lock_guard held(lock);
             if (tried && !lend(*tried)) {
@@ -319,7 +418,7 @@ struct DecoderProcesses::Pool {
             }
         }
         const std::expected<Reply, ReaderFault> reply = tried
-            ? askReader(*tried, Request{Op::length, {}, {}}, patience)
+            ? askReader(*tried, Request{Op::length, {}, {}, {}}, patience)
             : std::unexpected(ReaderFault::ended);
         {
             const std::lock_guard held(lock);
@@ -401,6 +500,40 @@ private:
     Reply reply_;
 };
 
+// The reader converted the frame; this hands out its pixels, kept while the
+// next frame is read, as a converter's buffer is. The pixels are shared with
+// the frame, not copied.
+class ReadConverter final : public BgraConverter {
+public:
+    explicit ReadConverter(FrameTarget target)
+        : target_(target)
+    {
+    }
+
+    Result<std::optional<BgraView>, MovieFault> convert(const MovieFrame& frame) override
+    {
+        const auto* read = dynamic_cast<const ReadFrame*>(&frame);
+        if (!read || read->reply().answer == Answer::noPixels) {
+            return std::nullopt;
+        }
+        const Reply& reply = read->reply();
+        if (reply.answer == Answer::fault) {
+            return std::unexpected(reply.fault);
+        }
+        if (reply.width != target_.size.width || reply.height != target_.size.height) {
+            // Read for another converter of the same movie.
+            return std::nullopt;
+        }
+        pixels_ = reply.pixels;
+        return BgraView{reinterpret_cast<const std::uint8_t*>(pixels_.constData()), reply.width, reply.height,
+            std::ptrdiff_t{reply.width} * 4};
+    }
+
+private:
+    FrameTarget target_;
+    QByteArray pixels_;
+};
+
 class ProcessReader final : public MovieReader {
 public:
     ProcessReader(std::shared_ptr<DecoderProcesses::Pool> pool, std::unique_ptr<HelperProcess> reader, MovieTrack track)
@@ -413,12 +546,20 @@ public:
 
     const MovieTrack& track() const override { return track_; }
 
+    std::unique_ptr<BgraConverter> converter(const FrameTarget& target) override
+    {
+        // The reader is told it with each frame asked for.
+        target_ = target;
+        return std::make_unique<ReadConverter>(target);
+    }
+
     std::unique_ptr<MovieFrame> nextFrame() override
     {
         if (!reader_) {
             return nullptr;
         }
-        std::expected<Reply, ReaderFault> reply = askReader(*reader_, Request{Op::next, {}, {}}, pool_->patience);
+        std::expected<Reply, ReaderFault> reply =
+            askReader(*reader_, Request{Op::next, {}, {}, target_}, pool_->patience);
         if (!reply) {
             // A reader that failed mid-movie: the movie is not read, not short.
             pool_->broke(std::move(reader_), reply.error());
@@ -437,38 +578,9 @@ private:
     std::shared_ptr<DecoderProcesses::Pool> pool_;
     std::unique_ptr<HelperProcess> reader_;
     MovieTrack track_;
-};
-
-// The reader converted the frame; this keeps its pixels in a buffer of its
-// own that the next frame reuses, as a converter does.
-class ReadConverter final : public BgraConverter {
-public:
-    explicit ReadConverter(DecodeLimits limits)
-        : limits_(limits)
-    {
-    }
-
-    Result<std::optional<MutableBgraView>, MovieFault> convert(const MovieFrame& frame) override
-    {
-        const auto* read = dynamic_cast<const ReadFrame*>(&frame);
-        if (!read || read->reply().answer == Answer::noPixels) {
-            return std::nullopt;
-        }
-        const Reply& reply = read->reply();
-        if (reply.answer == Answer::fault) {
-            return std::unexpected(reply.fault);
-        }
-        if (reply.width > limits_.maxFrameSide || reply.height > limits_.maxFrameSide) {
-            return std::unexpected(MovieFault::framesTooLarge);
-        }
-        buffer_.resize(static_cast<std::size_t>(reply.pixels.size()));
-        std::memcpy(buffer_.data(), reply.pixels.constData(), buffer_.size());
-        return MutableBgraView{buffer_.data(), reply.width, reply.height, std::ptrdiff_t{reply.width} * 4};
-    }
-
-private:
-    DecodeLimits limits_;
-    std::vector<std::uint8_t> buffer_;
+    // What the frames asked for are converted for; none (no pixels) until
+    // a converter is asked for.
+    FrameTarget target_;
 };
 
 class ProcessCodec final : public MovieCodec {
@@ -480,7 +592,7 @@ public:
 
     Result<std::unique_ptr<MovieReader>, MovieFault> open(const QString& path, const DecodeLimits& limits) const override
     {
-        auto begun = pool_->begin(Request{Op::open, path, limits});
+        auto begun = pool_->begin(Request{Op::open, path, limits, {}});
         if (!begun) {
             return std::unexpected(begun.error());
         }
@@ -492,14 +604,9 @@ public:
         return std::make_unique<ProcessReader>(pool_, std::move(reader), reply.track);
     }
 
-    std::unique_ptr<BgraConverter> converter(const DecodeLimits& limits) const override
-    {
-        return std::make_unique<ReadConverter>(limits);
-    }
-
     std::optional<double> length(const QString& path) const override
     {
-        auto begun = pool_->begin(Request{Op::length, path, {}});
+        auto begun = pool_->begin(Request{Op::length, path, {}, {}});
         if (!begun) {
             return std::nullopt;
         }

@@ -28,7 +28,8 @@ QByteArray encode(const Request& request)
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     WireStream::prepare(stream);
     stream << static_cast<quint8>(request.op) << request.path << qint32(request.limits.maxFrameSide)
-           << qint32(request.limits.maxFrames) << qint64(request.limits.maxDecodedBytes);
+           << qint32(request.limits.maxFrames) << qint64(request.limits.maxDecodedBytes)
+           << qint32(request.target.size.width) << qint32(request.target.size.height) << request.target.stacked;
     return bytes;
 }
 
@@ -90,12 +91,15 @@ std::optional<Request> decodeRequest(QByteArrayView bytes)
     qint32 side = 0;
     qint32 frames = 0;
     qint64 decoded = 0;
-    stream >> op >> request.path >> side >> frames >> decoded;
+    qint32 targetWidth = 0;
+    qint32 targetHeight = 0;
+    stream >> op >> request.path >> side >> frames >> decoded >> targetWidth >> targetHeight >> request.target.stacked;
     if (!WireStream::readWholly(stream) || op == 0 || op > lastOp) {
         return std::nullopt;
     }
     request.op = static_cast<Op>(op);
     request.limits = DecodeLimits{side, frames, decoded};
+    request.target.size = {targetWidth, targetHeight};
     return request;
 }
 

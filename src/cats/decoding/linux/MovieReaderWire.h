@@ -30,7 +30,8 @@ inline constexpr std::uint32_t maxFrame = 4096u * 4096u * 4u + 256u;
 
 enum class Op : std::uint8_t {
     open = 1, // the movie at `path`, within `limits`
-    next,     // the open movie's next frame, converted
+    next,     // the open movie's next frame, converted for `target`; read and
+              // passed over when the target has no pixels
     length,   // the seconds of the movie at `path`
     letGo,    // not answered: end unless asked something within idleExit
     hold,     // not answered: wait for the next request however long it takes
@@ -40,13 +41,14 @@ struct Request {
     Op op = Op::open;
     QString path;
     DecodeLimits limits;
+    FrameTarget target;
 
     bool operator==(const Request&) const = default;
 };
 
 enum class Answer : std::uint8_t {
     track = 1, // opened: its track
-    frame,     // the next frame, straight-alpha BGRA rows of width × 4 bytes
+    frame,     // the next frame, the target's premultiplied BGRA rows of width × 4 bytes
     noPixels,  // a frame without pixels, or one that cannot be converted
     end,       // no frame is left
     fault,     // why the movie or the frame cannot be read

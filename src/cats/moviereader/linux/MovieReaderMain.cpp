@@ -6,12 +6,15 @@
 // runs here rather than in the program, which could not unload all of it
 // again.
 //
-// What a reader holds beyond FFmpeg's own frames for the movie is one
-// converted frame and the message that carries it, 64 MB each at the largest
-// side (DecodeLimits, 4096 × 4096). FFmpeg decodes large frames on slice
-// threads, which share one frame, so a 40-frame loop of that side peaks near
-// 300 MB in ProRes 4444 (1.4 GB with a frame per thread) and 230 MB in
-// QuickTime Animation; the built-in cat's clips take some 40 MB
+// The reader scales each frame to the size the program draws it at, which
+// the program tells it with each request for a frame: the program holds only
+// pictures of that size, whatever the movie's. What a reader holds beyond
+// FFmpeg's own frames for the movie is one converted frame at the movie's
+// size, 64 MB at the largest side (DecodeLimits, 4096 × 4096), and the
+// picture it is scaled to with the message that carries it, each at most the
+// size asked for. FFmpeg decodes large frames on slice threads, which share
+// one frame, so a 40-frame loop of that side peaks near 230 MB in ProRes 4444
+// and 170 MB in QuickTime Animation; the built-in cat's clips take some 40 MB
 // (bench/MovieReaderMemoryBench.cpp).
 
 #include "cats/decoding/MovieCodecModule.h"
@@ -19,8 +22,13 @@
 #include "platform/linux/HelperProcess.h"
 #include "platform/linux/SocketFrames.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <optional>
+
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,11 +62,28 @@ Reply fault(MovieFault why)
     return reply;
 }
 
+// Has the system end this reader the moment the program goes, however it
+// goes (SIGTERM at log-out, SIGKILL, a crash), even while the reader is
+// stopped, which no closed socket could tell: false when the program went
+// before this was asked, leaving the reader to another parent. The program
+// made the socket pair, so its peer is the program.
+bool endsWithTheProgram(int socket)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0
+        || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+        return false;
+    }
+    return ::getppid() == peer.pid;
+}
+
 // Answers the program's requests until it closes the socket, sends what is
 // not a request, or lets this reader go and then asks nothing for a while.
 void serve(int socket, const MovieCodec& codec)
 {
     std::unique_ptr<BgraConverter> converter;
+    FrameTarget converting;
     std::unique_ptr<MovieReader> reader;
     // When to end unless asked something; none while the program holds the
     // reader, which it does from the start.
@@ -85,7 +110,6 @@ void serve(int socket, const MovieCodec& codec)
                 break;
             }
             reader = std::move(*opened);
-            converter = codec.converter(request->limits);
             reply = answer(Answer::track);
             reply.track = reader->track();
             break;
@@ -99,6 +123,14 @@ void serve(int socket, const MovieCodec& codec)
                 reader.reset();
                 reply = answer(Answer::end);
                 break;
+            }
+            if (request->target.size.width < 1 || request->target.size.height < 1) {
+                reply = answer(Answer::noPixels);
+                break;
+            }
+            if (!converter || request->target != converting) {
+                converter = reader->converter(request->target);
+                converting = request->target;
             }
             const auto converted = converter->convert(*next);
             // The decoded frame goes before its message is made.
@@ -137,6 +169,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const int socket = *inherited;
+    if (!endsWithTheProgram(socket)) {
+        return 4;
+    }
 
     NoTimers timers;
     MovieCodecModule module(QString::fromLocal8Bit(argv[2]), timers);

@@ -149,7 +149,9 @@ TEST_F(CreateTabProgramTest, AnotherAccountSeesNothingOfTheFirstOnesFinishedCat)
     ready.chop(1);
     service->script(get, QStringLiteral("/v1/cats/jobs"), {200, R"({"jobs":[)" + ready + R"(,"catId":"whiskers"}]})"});
     const QString profile = QStringLiteral("/packs/whiskers/cat.json");
-    service->script(get, profile, {200, R"({"id":"whiskers","name":"Whiskers","source":"generated"})", "application/json"});
+    // Built on the built-in cat, whose clips it plays.
+    service->script(get, profile,
+        {200, R"({"id":"whiskers","name":"Whiskers","source":"generated","base":"vantel-cat"})", "application/json"});
     const QJsonObject record{{QStringLiteral("id"), QStringLiteral("whiskers")}, {QStringLiteral("name"), QStringLiteral("Whiskers")},
         {QStringLiteral("createdAt"), QStringLiteral("2026-01-02T03:04:05Z")},
         {QStringLiteral("files"),
