@@ -95,6 +95,12 @@ inline constexpr double megabyteAnswerMostGrowthMB = forBuild(220.0, 640.0);
 // doubles what the many small blocks of laid-out text take.
 inline constexpr double longAnswerMostGrowthMB = forBuild(50.0, 100.0);
 
+// What a message over the agent socket's limit may grow the program by while
+// the service pours it in: the socket holds no more than the limit (8 MiB, as
+// bytes of one frame, or as the characters of the frames so far and the
+// bytes of the one at hand) before it refuses it.
+inline constexpr double refusedMessageMostGrowthMB = forBuild(50.0, 50.0);
+
 } // namespace bounds
 
 } // namespace nemi::test
