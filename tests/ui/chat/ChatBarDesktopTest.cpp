@@ -5,12 +5,16 @@
 #include "platform/linux/X11ClickMonitor.h"
 #include "platform/linux/X11Input.h"
 #include "platform/linux/X11WindowShaper.h"
+#include "ui/chat/ChatBarCardFrame.h"
 #include "ui/chat/ChatBarPanel.h"
 #include "ui/chat/ChatBarState.h"
 #include "ui/chat/ChatBarSurface.h"
 #include "ui/chat/ChatBarView.h"
+#include "ui/chat/FittingScroll.h"
+#include "ui/chat/TranscriptView.h"
 #include "ui/design/NemiPillField.h"
 
+#include "support/design/PixelProbe.h"
 #include "support/design/StillPicture.h"
 #include "support/overlay/ClickTarget.h"
 #include "support/overlay/CompositingManager.h"
@@ -23,6 +27,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWindow>
 
 #include <X11/Xlib.h>
@@ -286,6 +291,107 @@ TEST_F(ChatBarDesktopTest, TheBarSpringsInAndOutWithAndWithoutACompositorAndNoth
             chat->advance(96ms);
             EXPECT_EQ(blackInside(screenNow(QStringLiteral("closing"))), 0);
             chat->advance(bar().hideDelay());
+        }
+    }
+}
+
+// A long answer scrolled part way in the card, over a person's white
+// application, with and without a compositor, light and dark: what its
+// text changes on the screen lies inside the card and short of the card's
+// top and bottom edges by its margin (a line cut there is cut at the
+// margin, not at the rounded edge), and nothing of the transcript, its
+// scroll bar included, shows outside the paper.
+TEST_F(ChatBarDesktopTest, AScrolledAnswerShowsOnlyInsideTheCardShortOfItsEdges)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    test::ClickTarget below(screen.adjusted(0, 0, 0, -1));
+    below.setWindowFlag(Qt::FramelessWindowHint);
+    below.paintWhite();
+    below.show();
+    ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
+    const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
+    QString answer;
+    for (int line = 1; line <= 40; ++line) {
+        answer += QStringLiteral("Line %1 of a long answer, which the card scrolls.\n\n").arg(line);
+    }
+    for (const bool composited : {false, true}) {
+        std::unique_ptr<test::CompositingManager> manager;
+        if (composited) {
+            if (!test::nameReachesServer(display())) {
+                GTEST_SKIP() << "The display's name reaches another X server here; a compositor started by name "
+                                "would composite that one.";
+            }
+            auto started = test::CompositingManager::start(display());
+            ASSERT_TRUE(started.has_value()) << started.error().message.toStdString();
+            manager = std::move(*started);
+        }
+        for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+            const QString name = QStringLiteral("chatbar-scrolled-")
+                + (composited ? QStringLiteral("composited") : QStringLiteral("uncomposited"))
+                + (scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+            SCOPED_TRACE(name.toStdString());
+            makeChat();
+            chat->compositor.setRunning(composited);
+            chat->design.system.set(scheme);
+            open();
+            ChatBarSurface& surface = bar().view()->surface();
+            bar().state().setExpanded(true);
+            ChatBarSnapshot snapshot = surface.snapshot();
+            snapshot.rows = {ChatBarRow{.id = QStringLiteral("m1"), .text = QStringLiteral("Tell me a long story")},
+                ChatBarRow{.id = QStringLiteral("m2"), .role = ChatBarRow::Role::nemi, .text = answer}};
+            surface.setSnapshot(snapshot);
+            chat->advance(2s);
+            ASSERT_NE(surface.scroller(), nullptr);
+            QScrollBar& scroll = *surface.scroller()->verticalScrollBar();
+            ASSERT_GT(scroll.maximum(), 200) << "the answer scrolls";
+            // Part way, a line cut at the card's top.
+            scroll.setValue(scroll.maximum() / 2 + 7);
+            const QRect panel = bar().panel()->geometry();
+            const auto screenNow = [&] {
+                QImage shot;
+                test::processEventsUntilStill([&] {
+                    bar().panel()->repaint();
+                    XSync(display(), False);
+                    shot = test::grabScreen(display(), panel);
+                    return shot;
+                });
+                return shot;
+            };
+            const QImage shown = screenNow();
+            if (!folder.isEmpty()) {
+                shown.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+            }
+            surface.transcript()->hide();
+            const QImage withoutText = screenNow();
+            surface.scroller()->hide();
+            const QImage withoutTranscript = screenNow();
+            surface.scroller()->show();
+            surface.transcript()->show();
+
+            // Where each may show: the text inside the card short of its top
+            // and bottom by the margin, the scroll bar on the paper (less its
+            // anti-aliased edge).
+            const QRect card = *surface.cardRect();
+            const int margin = TranscriptView::paddingY;
+            const QRegion paper = ChatBarCardFrame::shape(card.adjusted(1, 1, -1, -1));
+            const QRegion textRoom = paper & QRegion(card.adjusted(0, margin, 0, -margin));
+            // Above the bar, whose caret blinks between the pictures.
+            const auto outside = [&](const QImage& without, const QRegion& room) {
+                int count = 0;
+                for (int y = 0; y < surface.barRect().top(); ++y) {
+                    for (int x = 0; x < shown.width(); ++x) {
+                        if (!test::closeTo(shown.pixelColor(x, y), without.pixelColor(x, y), 8)
+                            && !room.contains(QPoint(x, y))) {
+                            ++count;
+                        }
+                    }
+                }
+                return count;
+            };
+            EXPECT_GT(outside(withoutText, QRegion()), 500) << "the text shows";
+            EXPECT_EQ(outside(withoutText, textRoom), 0) << "text past the card's margin";
+            EXPECT_EQ(outside(withoutTranscript, paper), 0) << "the transcript beyond the paper";
+            closeFully();
         }
     }
 }
