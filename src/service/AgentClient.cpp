@@ -114,7 +114,8 @@ void AgentClient::open()
             m_refused = true;
         }
         // Qt closes the link with this code when a message goes over the
-        // limits set above; nothing of it was handed on.
+        // limits set above; nothing of it was handed on. A service that
+        // closes with it itself is met as rarely, which does it no harm.
         const QString reason = socket->closeReason();
         if (socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
             drop(generation, reason, true);

@@ -107,7 +107,10 @@ TEST_F(AgentLinkProgramTest, ACallUnderTheLimitIsAnsweredWhileTheGuiKeepsTimeAnd
     EXPECT_EQ(codeOf(QStringLiteral("call-after")), QStringLiteral("ok"));
     EXPECT_LE(watch.worstLateness(), test::bounds::guiMostLate);
 
+    // Timed from here: the stand-in's own writing of 9 MB, in this process,
+    // is no work of the program's.
     agent->sendText(over);
+    const test::GuiTimerWatch refusing;
     ASSERT_TRUE(processEventsUntil([&] { return !app.agentClient().isConnected(); }, 30000));
     QElapsedTimer closed;
     closed.start();
@@ -123,7 +126,7 @@ TEST_F(AgentLinkProgramTest, ACallUnderTheLimitIsAnsweredWhileTheGuiKeepsTimeAnd
                       return line.startsWith(u"Nemi refused a message over 8388608 bytes from the service");
                   }),
         1);
-    EXPECT_LE(watch.worstLateness(), test::bounds::guiMostLate);
+    EXPECT_LE(refusing.worstLateness(), test::bounds::guiMostLate);
 }
 
 // A service that breaks the rules: a message over the limit as one frame
