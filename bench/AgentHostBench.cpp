@@ -10,7 +10,7 @@
 #include "core/agent/CallLedger.h"
 #include "platform/QtTimers.h"
 #include "service/AgentClient.h"
-#include "service/FrameReader.h"
+#include "service/MessageReader.h"
 #include "core/protocol/ProtocolCodec.h"
 #include "core/protocol/ServerMessage.h"
 #include "support/agent/ScriptedApproval.h"
@@ -177,7 +177,7 @@ public:
                 if (throughTheReader) {
                     m_reader.read(0, frame);
                 } else {
-                    handle(ProtocolCodec::decodeServerFrame(frame));
+                    handle(ProtocolCodec::decodeServerMessage(frame));
                 }
             }
             // The timer fires once more after the last answer, so a stall
@@ -195,7 +195,7 @@ public:
     }
 
 private:
-    void handle(const FrameReader::Reading& reading) { m_host.handle(std::get<ToolCall>(reading->payload)); }
+    void handle(const MessageReader::Reading& reading) { m_host.handle(std::get<ToolCall>(reading->payload)); }
 
     Frames m_frames;
     std::size_t m_answered = 0;
@@ -208,8 +208,8 @@ private:
         m_answered += std::holds_alternative<ToolResult>(message.payload) ? 1 : 0;
         return true;
     })};
-    FrameReader m_reader{AgentClient::deliveryBudget, m_clock,
-        [this](std::uint64_t, const FrameReader::Reading& reading) { handle(reading); }};
+    MessageReader m_reader{AgentClient::deliveryBudget, m_clock,
+        [this](std::uint64_t, const MessageReader::Reading& reading) { handle(reading); }};
 };
 
 // A call of 7.9 MB: 440,000 argument values, each 18 bytes of the frame.
@@ -252,7 +252,7 @@ BENCHMARK_CAPTURE(frames, fiveThousandCallsThroughTheReader, fiveThousandCalls, 
 // call, for the large call above.
 void readingTheLargeCallsArguments(benchmark::State& state)
 {
-    const auto message = ProtocolCodec::decodeServerFrame(largeCall(0).front());
+    const auto message = ProtocolCodec::decodeServerMessage(largeCall(0).front());
     const ToolCall& call = std::get<ToolCall>(message->payload);
     const ArgsRedactor redactor(QStringLiteral("salt"));
     CallLedger ledger(CallLedger::standardCapacity, CallLedger::standardOutboxLimit,

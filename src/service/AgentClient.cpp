@@ -24,7 +24,7 @@ AgentClient::AgentClient(NemiAPI api, Timers& timers, QObject* parent)
     , m_api(std::move(api))
     , m_timers(timers)
     , m_reader(deliveryBudget, timers,
-          [this](std::uint64_t generation, const FrameReader::Reading& reading) { read(generation, reading); })
+          [this](std::uint64_t generation, const MessageReader::Reading& reading) { read(generation, reading); })
 {
 }
 
@@ -54,6 +54,7 @@ void AgentClient::connect()
         return;
     }
     m_retries = 0;
+    m_refusals = 0;
     open();
 }
 
@@ -90,6 +91,11 @@ void AgentClient::open()
 
     const std::uint64_t generation = m_generation;
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // Without these Qt holds a frame of up to 2 GiB, and a message of frames
+    // that never ends without bound, before any of it reaches the reader.
+    // Both count the bytes of the frames, as the limit does.
+    m_socket->setMaxAllowedIncomingFrameSize(ProtocolCodec::maxMessageBytes);
+    m_socket->setMaxAllowedIncomingMessageSize(ProtocolCodec::maxMessageBytes);
     QObject::connect(m_socket, &QWebSocket::connected, this, [this, generation] { opened(generation); });
     QObject::connect(m_socket, &QWebSocket::textMessageReceived, this,
         [this, generation](const QString& text) { received(generation, text); });
@@ -107,8 +113,15 @@ void AgentClient::open()
         if (socket->closeCode() == signInCloseCode || socket->closeReason() == QLatin1String("sign in first")) {
             m_refused = true;
         }
-        // A socket that never opened has no close of the service's to tell.
+        // Qt closes the link with this code when a message goes over the
+        // limits set above; nothing of it was handed on. A service that
+        // closes with it itself is met as rarely, which does it no harm.
         const QString reason = socket->closeReason();
+        if (socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
+            drop(generation, reason, true);
+            return;
+        }
+        // A socket that never opened has no close of the service's to tell.
         drop(generation,
             !m_connected && socket->error() != QAbstractSocket::UnknownSocketError
                 ? socket->errorString()
@@ -163,15 +176,15 @@ void AgentClient::received(std::uint64_t generation, const QString& text)
     m_reader.read(generation, text);
 }
 
-void AgentClient::read(std::uint64_t generation, const FrameReader::Reading& reading)
+void AgentClient::read(std::uint64_t generation, const MessageReader::Reading& reading)
 {
-    // A frame that is not a message is skipped; the link stays up.
+    // A text that is not a message is skipped; the link stays up.
     if (!reading) {
         if (reading.error().kind == ProtocolError::Kind::tooLarge) {
             qCWarning(serviceLog).noquote() << QStringLiteral(
-                "Nemi refused a frame of %1 bytes from the service: it reads none over %2 bytes. The link stays.")
+                "Nemi refused a message of %1 bytes from the service: it reads none over %2 bytes. The link stays.")
                                                    .arg(reading.error().detail)
-                                                   .arg(ProtocolCodec::maxFrameBytes);
+                                                   .arg(ProtocolCodec::maxMessageBytes);
         }
         return;
     }
@@ -267,25 +280,39 @@ void AgentClient::handOverUnconfirmed()
     }
 }
 
-void AgentClient::drop(std::uint64_t generation, const QString& why)
+void AgentClient::drop(std::uint64_t generation, const QString& why, bool refused)
 {
     if (generation != m_generation) {
         return;
     }
     ++m_generation;
-    // The first failure of an outage is one a person meets; the tries after
-    // it are the reopen's own business.
-    const QString line = (m_connected ? QStringLiteral("Nemi lost its link to the service: ")
-                                      : QStringLiteral("Nemi can't reach the service: "))
-        + why;
-    if (m_refused) {
-        qCDebug(serviceLog).noquote() << line << "(the service asks to sign in first)";
-    } else if (m_retries == 0) {
-        qCWarning(serviceLog).noquote() << line;
+    ++m_retries;
+    m_refusals = refused ? m_refusals + 1 : 0;
+    // A service that sends an over-large message again on every link is
+    // met less and less often, however long each link stood.
+    const std::chrono::milliseconds delay = reopenDelay(refused ? m_refusals : m_retries);
+    if (refused) {
+        qCWarning(serviceLog).noquote()
+            << QStringLiteral("Nemi refused a message over %1 bytes from the service: it reads none that large, so "
+                              "the link closed (\"%2\"). It opens again in %3 s.")
+                   .arg(ProtocolCodec::maxMessageBytes)
+                   .arg(why)
+                   .arg(std::chrono::duration<double>(delay).count());
     } else {
-        qCDebug(serviceLog).noquote() << line << "(again)";
+        // The first failure of an outage is one a person meets; the tries
+        // after it are the reopen's own business.
+        const QString line = (m_connected ? QStringLiteral("Nemi lost its link to the service: ")
+                                          : QStringLiteral("Nemi can't reach the service: "))
+            + why;
+        if (m_refused) {
+            qCDebug(serviceLog).noquote() << line << "(the service asks to sign in first)";
+        } else if (m_retries == 1) {
+            qCWarning(serviceLog).noquote() << line;
+        } else {
+            qCDebug(serviceLog).noquote() << line << "(again)";
+        }
     }
-    const bool refused = m_refused;
+    const bool signInRefused = m_refused;
     m_refused = false;
     m_connected = false;
     m_connecting = false;
@@ -294,18 +321,17 @@ void AgentClient::drop(std::uint64_t generation, const QString& why)
     if (m_delegate) {
         m_delegate->agentClientDidDisconnect(*this);
     }
-    if (refused) {
+    if (signInRefused) {
         m_stopped = true;
         if (m_delegate) {
             m_delegate->agentClientNeedsSignIn(*this);
         }
     }
-    if (refused || m_stopped) {
+    if (signInRefused || m_stopped) {
         return;
     }
-    ++m_retries;
     const std::uint64_t dropped = m_generation;
-    m_reopen = m_timers.schedule(reopenDelay(m_retries), [this, dropped] {
+    m_reopen = m_timers.schedule(delay, [this, dropped] {
         m_reopen.reset();
         if (!m_stopped && m_generation == dropped) {
             open();

@@ -2,7 +2,7 @@
 
 #include "core/protocol/ToolResult.h"
 #include "service/AgentTransport.h"
-#include "service/FrameReader.h"
+#include "service/MessageReader.h"
 #include "service/NemiAPI.h"
 #include "platform/Timers.h"
 
@@ -26,13 +26,20 @@ namespace nemi {
 // counts as delivered only once the pong of that ping (or a later one) comes
 // back; the results still unconfirmed when a socket goes are handed to the
 // delegate as failed sends, so a result may arrive twice but is never lost.
-// Frames are read off the GUI thread (FrameReader) and handed to the
-// delegate in the order they came, a few per turn of the event loop; a frame
-// over ProtocolCodec::maxFrameBytes is refused with a line in the log, and
-// the link stays. A drop does not lose the frames that came before it: they
-// still reach the delegate, after its news of the drop. Lives on the GUI
-// thread. Every socket belongs to one generation; events of an older
-// generation are ignored.
+// Messages are read off the GUI thread (MessageReader) and handed to the
+// delegate in the order they came, a few per turn of the event loop. A
+// message over ProtocolCodec::maxMessageBytes is refused with a line in the
+// log and none of it reaches the delegate: the socket itself refuses one
+// whose frames say so before it holds them, and closes the link, which
+// reopens after the back-off above counted over such refusals in a row
+// (an open in between does not start it again, so a service that repeats
+// the message is not met at once each time); one that passes the socket's
+// count (which counts the characters taken so far and the bytes of the
+// frame at hand) but is over in UTF-8 is refused unread, and the link
+// stays. A drop does not lose the messages that came before it: they still
+// reach the delegate, after its news of the drop. Lives on the GUI thread.
+// Every socket belongs to one generation; events of an older generation
+// are ignored.
 class AgentClient final : public QObject, public AgentTransport {
     Q_OBJECT
 
@@ -72,9 +79,11 @@ private:
     void open();
     void opened(std::uint64_t generation);
     void received(std::uint64_t generation, const QString& text);
-    void read(std::uint64_t generation, const FrameReader::Reading& reading);
-    // The socket of that generation went, for the reason given (said in the log).
-    void drop(std::uint64_t generation, const QString& why);
+    void read(std::uint64_t generation, const MessageReader::Reading& reading);
+    // The socket of that generation went, for the reason given (said in the
+    // log); `refused`: it went because this side refused a message over the
+    // limit, which the line says instead.
+    void drop(std::uint64_t generation, const QString& why, bool refused = false);
     void ping();
     // Writes one ping on the open socket and arms the pong deadline.
     void writePing();
@@ -93,6 +102,8 @@ private:
     bool m_stopped = true;
     bool m_refused = false;
     int m_retries = 0;
+    // Links closed in a row by a refused message, since the last connect().
+    int m_refusals = 0;
     std::uint64_t m_generation = 0;
     QWebSocket* m_socket = nullptr;
     // Per socket: pings written and pongs read, and the results written with
@@ -109,7 +120,7 @@ private:
     std::optional<Timers::Token> m_pongDeadline;
     std::optional<Timers::Token> m_openDeadline;
     std::optional<Timers::Token> m_reopen;
-    FrameReader m_reader; // last: its thread ends before the rest goes
+    MessageReader m_reader; // last: its thread ends before the rest goes
 };
 
 } // namespace nemi

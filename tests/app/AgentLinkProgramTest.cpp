@@ -1,6 +1,7 @@
-// What the service sends must never freeze the program: a frame over the
-// size the agent socket reads is refused while the link carries on, and a
-// flood of tool calls is answered while the GUI thread keeps its time.
+// What the service sends must never freeze the program or fill its memory: a
+// message over the size the agent socket reads is refused before it is held,
+// the link opening again later each time the service repeats it, and a flood
+// of tool calls is answered while the GUI thread keeps its time.
 
 #include "app/LiveApp.h"
 #include "core/protocol/ProtocolCodec.h"
@@ -9,8 +10,10 @@
 #include "support/program/GuiTimerWatch.h"
 #include "support/program/ProgramTest.h"
 #include "support/program/TestBounds.h"
+#include "support/service/ServiceTap.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -34,17 +37,23 @@ protected:
             .arg(id);
     }
 
-    // The ids of the "tool.result" frames the service has had, in order;
-    // each frame is read once, so that asking often costs the GUI thread
-    // next to nothing.
+    // The ids of the "tool.result" frames the service has had, in order,
+    // over every link; each frame is read once, so that asking often costs
+    // the GUI thread next to nothing.
     const std::vector<QString>& answered()
     {
-        const std::vector<QString>& received = agent->latest().received;
-        for (; read_ < received.size(); ++read_) {
-            if (received[read_].contains(u"\"tool.result\"")) {
-                const QJsonObject result = QJsonDocument::fromJson(received[read_].toUtf8()).object();
-                answered_.push_back(result.value(u"id").toString());
-                codes_[answered_.back()] = result.value(u"code").toString();
+        const auto& connections = agent->connections();
+        for (; link_ < connections.size(); ++link_, read_ = 0) {
+            const std::vector<QString>& received = connections[link_]->received;
+            for (; read_ < received.size(); ++read_) {
+                if (received[read_].contains(u"\"tool.result\"")) {
+                    const QJsonObject result = QJsonDocument::fromJson(received[read_].toUtf8()).object();
+                    answered_.push_back(result.value(u"id").toString());
+                    codes_[answered_.back()] = result.value(u"code").toString();
+                }
+            }
+            if (link_ + 1 == connections.size()) {
+                break;
             }
         }
         return answered_;
@@ -58,16 +67,18 @@ protected:
     }
 
 private:
+    std::size_t link_ = 0;
     std::size_t read_ = 0;
     std::vector<QString> answered_;
     std::map<QString, QString> codes_;
 };
 
-// A call of 9 MB, half a million argument values, is over the limit: it is
-// refused unread with a line in the log and never answered. One of 7.9 MB is
-// read off the GUI thread and answered at once without its arguments being
-// read; the link stays open and answers the call after both, in order.
-TEST_F(AgentLinkProgramTest, AFrameOverTheLimitIsRefusedAndOneUnderItAnsweredWhileTheGuiKeepsTime)
+// A call of 7.9 MB is read off the GUI thread and answered at once without
+// its arguments being read, and the call after it in its turn. One of 9 MB,
+// half a million argument values, is over the limit: it is refused unread
+// with a line in the log and never answered; the link closes and opens again
+// a second later, and the call on the new link is answered.
+TEST_F(AgentLinkProgramTest, ACallUnderTheLimitIsAnsweredWhileTheGuiKeepsTimeAndOneOverItClosesTheLinkUnread)
 {
     ASSERT_TRUE(QDir::home().mkpath(QStringLiteral("Empty")));
     const std::unique_ptr<LiveApp> launched = launchConnected(QStringLiteral("tok-big"));
@@ -83,26 +94,112 @@ TEST_F(AgentLinkProgramTest, AFrameOverTheLimitIsRefusedAndOneUnderItAnsweredWhi
         return QStringLiteral(R"({"v":1,"type":"tool.call","id":"%1","tool":"read_file","args":{%2"x":0},"risk":"t0"})")
             .arg(id, args);
     };
-    const QString over = readCall(QStringLiteral("call-over"), 500000);
     const QString under = readCall(QStringLiteral("call-under"), 440000);
-    ASSERT_GT(over.toUtf8().size(), ProtocolCodec::maxFrameBytes);
-    ASSERT_LT(under.toUtf8().size(), ProtocolCodec::maxFrameBytes);
-    agent->sendText(over);
+    const QString over = readCall(QStringLiteral("call-over"), 500000);
+    ASSERT_LT(under.toUtf8().size(), ProtocolCodec::maxMessageBytes);
+    ASSERT_GT(over.toUtf8().size(), ProtocolCodec::maxMessageBytes);
     agent->sendText(under);
     agent->sendText(listCall(QStringLiteral("call-after")));
     const test::GuiTimerWatch watch;
     ASSERT_TRUE(processEventsUntil([&] { return answered().size() >= 2; }, 60000)) << answered().size() << " answered";
-
     EXPECT_EQ(answered(), (std::vector<QString>{QStringLiteral("call-under"), QStringLiteral("call-after")}));
     EXPECT_EQ(codeOf(QStringLiteral("call-under")), QStringLiteral("invalid_args"));
     EXPECT_EQ(codeOf(QStringLiteral("call-after")), QStringLiteral("ok"));
     EXPECT_LE(watch.worstLateness(), test::bounds::guiMostLate);
+
+    // Timed from here: the stand-in's own writing of 9 MB, in this process,
+    // is no work of the program's.
+    agent->sendText(over);
+    const test::GuiTimerWatch refusing;
+    ASSERT_TRUE(processEventsUntil([&] { return !app.agentClient().isConnected(); }, 30000));
+    QElapsedTimer closed;
+    closed.start();
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return agent->connections().size() == 2 && app.agentClient().isConnected(); }, 10000));
+    EXPECT_GE(closed.elapsed(), 900) << "opened again after its second";
+    agent->sendText(listCall(QStringLiteral("call-new")));
+    ASSERT_TRUE(processEventsUntil([&] { return answered().size() >= 3; }, 10000));
+    EXPECT_EQ(answered().back(), QStringLiteral("call-new"));
     const std::vector<QString> lines = logRedaction.lines("nemi.service");
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                  [](const QString& line) { return line.startsWith(u"Nemi refused a frame of "); }),
+                  [](const QString& line) {
+                      return line.startsWith(u"Nemi refused a message over 8388608 bytes from the service");
+                  }),
         1);
-    EXPECT_TRUE(app.agentClient().isConnected());
-    EXPECT_EQ(agent->connections().size(), 1u) << "the link was kept";
+    EXPECT_LE(refusing.worstLateness(), test::bounds::guiMostLate);
+}
+
+// A service that breaks the rules: a message over the limit as one frame
+// that says it holds 2,000,000,000 bytes, and as frames of 64 KiB that never
+// end. The socket refuses each before it holds more than the limit: the
+// program's memory stays where it was, the GUI thread keeps its time, a line
+// says so, and the link opens again, later the second time (the refusals
+// come in a row), and carries calls as before.
+TEST_F(AgentLinkProgramTest, AMessageOverTheLimitInOneFrameOrInFramesThatNeverEndIsRefusedBeforeItIsHeld)
+{
+    ASSERT_TRUE(QDir::home().mkpath(QStringLiteral("Empty")));
+    ServiceTap tap(service->baseURL());
+    useService(tap.baseURL());
+    const std::unique_ptr<LiveApp> launched = launchConnected(QStringLiteral("tok-huge"));
+    ASSERT_TRUE(launched);
+    LiveApp& app = *launched;
+    ASSERT_TRUE(processEventsUntil([&] { return tap.hasAgentLink(); }));
+
+    constexpr qint64 chunk = 64 * 1024;
+    const QByteArray letters(chunk, 'a');
+    const struct {
+        const char* name;
+        ServiceTap::Bytes next;
+        qint64 reopensAfterMs;
+    } shapes[] = {
+        {"one frame of 2,000,000,000 bytes",
+            [&](qint64 written) {
+                return written == 0 ? ServiceTap::frameHead(1, true, 2'000'000'000) + letters : letters;
+            },
+            1000},
+        {"frames that never end",
+            [&](qint64 written) { return ServiceTap::frameHead(written == 0 ? 1 : 0, false, chunk) + letters; }, 2000},
+    };
+    // What a program that held the message would have grown by, and more.
+    constexpr qint64 most = 256 * 1024 * 1024;
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const std::size_t connections = agent->connections().size();
+        const long long before = test::residentBytes();
+        long long peak = before;
+        QElapsedTimer sampled;
+        sampled.start();
+        const test::GuiTimerWatch watch;
+        tap.pour(shape.next, most);
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                if (sampled.hasExpired(100)) {
+                    peak = std::max(peak, test::residentBytes());
+                    sampled.restart();
+                }
+                return !tap.pouring();
+            },
+            60000));
+        QElapsedTimer closed;
+        closed.start();
+        peak = std::max(peak, test::residentBytes());
+        EXPECT_LT(tap.poured(), most / 4) << "the program stopped reading";
+        EXPECT_LE(double(peak - before) / (1024.0 * 1024.0), test::bounds::refusedMessageMostGrowthMB);
+        EXPECT_LE(watch.worstLateness(), test::bounds::guiMostLate);
+        const std::vector<QString> lines = logRedaction.lines("nemi.service");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(lines.back().startsWith(u"Nemi refused a message over 8388608 bytes from the service"))
+            << lines.back().toStdString();
+
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return agent->connections().size() > connections && app.agentClient().isConnected(); }, 20000));
+        EXPECT_GE(closed.elapsed(), shape.reopensAfterMs - 100) << "opened again after the back-off";
+        ASSERT_TRUE(processEventsUntil([&] { return tap.hasAgentLink(); }));
+    }
+    agent->sendText(listCall(QStringLiteral("call-after")));
+    ASSERT_TRUE(processEventsUntil([&] { return !answered().empty(); }, 10000));
+    EXPECT_EQ(answered(), std::vector<QString>{QStringLiteral("call-after")});
+    EXPECT_EQ(codeOf(QStringLiteral("call-after")), QStringLiteral("ok"));
 }
 
 // 5000 calls at once: each answered exactly once, in the order they came,

@@ -306,29 +306,89 @@ TEST_F(AgentClientTest, TenThousandMessagesArriveOnceAndInOrder)
     }
 }
 
-// A frame over the limit is left unread with one line in the log, and the
-// link stays: the frames after it, a large one read off the GUI thread
-// first, arrive in the order they were sent.
-TEST_F(AgentClientTest, AFrameOverTheLimitIsRefusedWithALogLineAndTheFramesAfterItStillArriveInOrder)
+// A message over the limit in UTF-8 that Qt lets through (it counts the
+// characters taken so far and the bytes of the frame at hand, and two-byte
+// letters are one character each) is left unread with one line in the log,
+// and the link stays: the messages after it, a large one read off the GUI
+// thread first, arrive in the order they were sent.
+TEST_F(AgentClientTest, AMessageOverTheLimitOnlyInUTF8IsRefusedWithALogLineAndTheMessagesAfterItStillArriveInOrder)
 {
     openLink();
     const test::LogCapture log;
     const QString head = QStringLiteral(R"({"v":1,"type":"agent.message","task":"t","delta":")");
     const QString tail = QStringLiteral(R"("})");
-    const auto answerPiece = [&](qsizetype bytes) { return head + QString(bytes - head.size() - tail.size(), u'a') + tail; };
-    socket.sendText(answerPiece(ProtocolCodec::maxFrameBytes + 1));
-    socket.sendText(answerPiece(1024 * 1024));
+    // The service's socket cuts a message into frames of 512 KiB, which an
+    // even head keeps between the two-byte letters.
+    ASSERT_EQ(head.size() % 2, 0);
+    const qsizetype letters = (ProtocolCodec::maxMessageBytes - head.size() - tail.size()) / 2 + 1;
+    socket.sendText(head + QString(letters, QChar(0xE9)) + tail);
+    socket.sendText(head + QString(1024 * 1024 - head.size() - tail.size(), u'a') + tail);
     socket.sendText(QStringLiteral(R"({"v":1,"type":"agent.state","task":"t","state":"working","label":""})"));
-    ASSERT_TRUE(waitForEvent(QStringLiteral("receive agent.state"))) << "the link stopped at the refused frame";
+    ASSERT_TRUE(waitForEvent(QStringLiteral("receive agent.state"))) << "the link stopped at the refused message";
     EXPECT_EQ(delegate.events, (std::vector<QString>{QStringLiteral("connect"), QStringLiteral("receive agent.message"),
                                    QStringLiteral("receive agent.state")}));
     EXPECT_EQ(std::get<ServerMessage::AgentMessage>(delegate.messages[0].payload).delta->size(),
         1024 * 1024 - head.size() - tail.size());
     EXPECT_EQ(log.lines("nemi.service"),
-        std::vector<QString>{QStringLiteral("Nemi refused a frame of 8388609 bytes from the service: it reads none "
+        std::vector<QString>{QStringLiteral("Nemi refused a message of 8388610 bytes from the service: it reads none "
                                             "over 8388608 bytes. The link stays.")});
     EXPECT_TRUE(client.isConnected());
     EXPECT_EQ(socket.connections().size(), 1u);
+}
+
+// A message over the limit, in one frame or in the service's frames of
+// 512 KiB, is refused by the socket before it holds it: nothing reaches the
+// delegate, the link closes with a line in the log and opens again after the
+// back-off. A service that sends it again on every link is met after 1, 2,
+// then 4 s, though each link opened; a drop of another kind starts the count
+// again.
+TEST_F(AgentClientTest, AMessageOverTheLimitClosesTheLinkUnreadAndAServiceThatRepeatsItIsMetLessAndLessOften)
+{
+    const QString over = QStringLiteral(R"({"v":1,"type":"agent.message","task":"t","delta":"%1"})")
+                             .arg(QString(ProtocolCodec::maxMessageBytes, u'a'));
+    const struct {
+        const char* name;
+        qint64 frameBytes;
+        const char* reason;
+    } shapes[] = {
+        {"one frame", 2 * ProtocolCodec::maxMessageBytes, "Maximum framesize exceeded."},
+        {"frames of 512 KiB", 512 * 1024, "Received message is too big."},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        delegate.events.clear();
+        openLink(socket.connections().size());
+        const test::LogCapture log;
+        long refusals = 0;
+        for (const int wait : {1, 2, 4}) {
+            const std::size_t connections = socket.connections().size();
+            socket.latest().socket->setOutgoingFrameSize(quint64(shape.frameBytes));
+            socket.sendText(over);
+            ASSERT_TRUE(waitForEvent(QStringLiteral("disconnect"), ++refusals)) << wait;
+            EXPECT_EQ(log.lines("nemi.service").back(),
+                QStringLiteral("Nemi refused a message over 8388608 bytes from the service: it reads none that "
+                               "large, so the link closed (\"%1\"). It opens again in %2 s.")
+                    .arg(QLatin1String(shape.reason))
+                    .arg(wait));
+            timers.advance(std::chrono::seconds(wait) - 1ms);
+            spinFor(50);
+            EXPECT_EQ(socket.connections().size(), connections) << "not met before " << wait << " s";
+            timers.advance(1ms);
+            ASSERT_TRUE(socket.waitForConnections(connections + 1)) << wait;
+            ASSERT_TRUE(spinUntil([&] { return client.isConnected(); })) << wait;
+        }
+        EXPECT_EQ(delegate.count(QStringLiteral("receive agent.message")), 0);
+        EXPECT_EQ(delegate.count(QStringLiteral("connect")), 4);
+
+        // The link carries on, and a drop of another kind waits one second.
+        socket.sendText(QStringLiteral(R"({"v":1,"type":"agent.state","task":"t","state":"working","label":""})"));
+        ASSERT_TRUE(waitForEvent(QStringLiteral("receive agent.state")));
+        socket.close(1011);
+        ASSERT_TRUE(waitForEvent(QStringLiteral("disconnect"), 4));
+        EXPECT_EQ(timers.nextDelay(), 1000ms);
+        timers.advance(1s);
+        ASSERT_TRUE(spinUntil([&] { return client.isConnected(); }));
+    }
 }
 
 } // namespace

@@ -94,14 +94,14 @@ Result<ServerMessage, ProtocolError> ProtocolCodec::decodeServer(const QByteArra
     return ServerMessage::read(envelope->type, envelope->payload);
 }
 
-Result<ServerMessage, ProtocolError> ProtocolCodec::decodeServerFrame(QStringView frame)
+Result<ServerMessage, ProtocolError> ProtocolCodec::decodeServerMessage(QStringView message)
 {
-    // No UTF-8 form is made of a refused frame: one far over the limit
+    // No UTF-8 form is made of a refused message: one far over the limit
     // would cost that much memory again only to be thrown away.
-    if (const qsizetype bytes = utf8Size(frame); bytes > maxFrameBytes) {
+    if (const qsizetype bytes = utf8Size(message); bytes > maxMessageBytes) {
         return std::unexpected(ProtocolError{ProtocolError::Kind::tooLarge, QString::number(bytes)});
     }
-    return decodeServer(frame.toUtf8());
+    return decodeServer(message.toUtf8());
 }
 
 Result<ClientMessage, ProtocolError> ProtocolCodec::decodeClient(const QByteArray& bytes)

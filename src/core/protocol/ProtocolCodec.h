@@ -14,17 +14,17 @@ namespace nemi {
 struct ClientMessage;
 struct ServerMessage;
 
-// Why a frame could not be read as a message.
+// Why a text the socket received could not be read as a message.
 struct ProtocolError {
     enum class Kind {
         unknownType, // a client message of a type this side does not send
         missingType, // no "type", or one that is not a JSON string
         malformed, // not JSON, or not a JSON object
-        tooLarge, // a frame over the size the socket reads, left unread
+        tooLarge, // a message over the size the socket reads, left unread
     };
 
     Kind kind;
-    QString detail; // the type text, what the JSON reader said, or the frame's size in bytes
+    QString detail; // the type text, what the JSON reader said, or the message's size in bytes
 
     bool operator==(const ProtocolError&) const = default;
 };
@@ -42,16 +42,17 @@ public:
     // side does not know is kept as an unknown message, never an error.
     static Result<ServerMessage, ProtocolError> decodeServer(const QByteArray& bytes);
 
-    // The largest text frame of the agent socket that is read, in bytes of
-    // UTF-8. Reading one takes the JSON reader a time and a memory that grow
-    // with its size; the largest the service sends, an answer piece of a
+    // The largest text message of the agent socket that is read, in bytes
+    // of UTF-8; the socket refuses larger ones before it holds them.
+    // Reading one takes the JSON reader a time and a memory that grow with
+    // its size; the largest the service sends, an answer piece of a
     // megabyte, takes 6 MB and its envelope even with every byte of its text
     // written as a six-byte \u escape.
-    static constexpr qsizetype maxFrameBytes = 8 * 1024 * 1024;
+    static constexpr qsizetype maxMessageBytes = 8 * 1024 * 1024;
 
-    // One text frame of the agent socket: decodeServer, but a frame over
-    // maxFrameBytes is refused (tooLarge) before any of it is read.
-    static Result<ServerMessage, ProtocolError> decodeServerFrame(QStringView frame);
+    // One text message of the agent socket: decodeServer, but a message over
+    // maxMessageBytes is refused (tooLarge) before any of it is read.
+    static Result<ServerMessage, ProtocolError> decodeServerMessage(QStringView message);
 
     // The mirror of encode, for tests and tools.
     static Result<ClientMessage, ProtocolError> decodeClient(const QByteArray& bytes);

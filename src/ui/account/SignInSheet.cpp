@@ -8,8 +8,11 @@
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiScroll.h"
 
+#include <QEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +39,7 @@ SignInSheet::SignInSheet(AppModel& model, const DesignContext& design, bool firs
     , model_(model)
 {
     setWindowModality(Qt::WindowModal);
-    setFixedSize(sheetSize);
+    setFixedWidth(sheetWidth);
     NemiBackground::behind(design, *this, false);
 
     notNow_ = new NemiPillButton(design, NemiPillButtonStyle{.role = NemiPillRole::text, .size = NemiPillSize::small}, this);
@@ -45,13 +48,13 @@ SignInSheet::SignInSheet(AppModel& model, const DesignContext& design, bool firs
     connect(notNow_, &QAbstractButton::clicked, this, &SignInSheet::dismiss);
     placeNotNow();
     // The form scrolls below "Not now", never under it.
-    const int band
-        = notNow_->y() + static_cast<int>(std::ceil(notNow_->visualRect().bottom())) + notNowGap;
+    band_ = notNow_->y() + static_cast<int>(std::ceil(notNow_->visualRect().bottom())) + notNowGap;
 
-    auto* page = new QWidget;
+    page_ = new QWidget;
+    QWidget* page = page_;
     auto* pageLayout = new QVBoxLayout(page);
     // Moved in by the room the form keeps around what it draws.
-    const QMargins inset(32, std::max(0, 40 - band), 32, 24);
+    const QMargins inset(32, std::max(0, 40 - band_), 32, 24);
     view_ = new SignInView(model, design,
         SignInView::Options{
             .style = SignInView::Style::standard,
@@ -71,9 +74,11 @@ SignInSheet::SignInSheet(AppModel& model, const DesignContext& design, bool firs
     // what the sheet shows.
     connect(view_, &SignInView::noticeShown, scroll, [this, scroll] { view_->bringNoticeIntoSight(*scroll); });
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, band, 0, 0);
+    layout->setContentsMargins(0, band_, 0, 0);
     layout->addWidget(scroll);
     notNow_->raise();
+    page->installEventFilter(this);
+    fitToForm();
 
     setWindowTitle(titleOf(view_->form().mode));
     connect(view_, &SignInView::modeChanged, this, [this] { setWindowTitle(titleOf(view_->form().mode)); });
@@ -89,6 +94,55 @@ void SignInSheet::dismiss()
 {
     if (isVisible()) {
         reject();
+    }
+}
+
+bool SignInSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == page_ && event->type() == QEvent::LayoutRequest) {
+        fitToForm();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void SignInSheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // On its screen now.
+    fitToForm();
+}
+
+void SignInSheet::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    // Framed by the window manager, or on another screen.
+    fitToForm();
+}
+
+void SignInSheet::fitToForm()
+{
+    const QScreen* shownOn = screen();
+    const QRect room = shownOn ? shownOn->availableGeometry() : QRect();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const int most = room.isEmpty() ? QWIDGETSIZE_MAX : room.height() - frame.top() - frame.bottom();
+    const auto wanted = [this] { return band_ + page_->heightForWidth(sheetWidth); };
+    // A screen too short for the whole form gets it compact, for as long as
+    // the sheet is open; the sheet then fits the compact form afresh.
+    const bool compacting = !view_->isCompact() && wanted() > most;
+    if (compacting) {
+        view_->setCompact(true);
+    }
+    const int height = std::min(std::max(wanted(), compacting ? 0 : minimumHeight()), most);
+    if (height == minimumHeight() && height == maximumHeight()) {
+        return;
+    }
+    setFixedHeight(height);
+    // Grown past the screen's bottom: up by as much, as far as its top.
+    if (isVisible() && !room.isEmpty()) {
+        const int past = frameGeometry().bottom() - room.bottom();
+        if (past > 0) {
+            move(x(), std::max(room.top() + frame.top(), y() - past));
+        }
     }
 }
 

@@ -23,6 +23,9 @@ namespace nemi {
 namespace {
 
 constexpr int maxWidth = 420;
+// Between the groups of the standard style and of the embedded one.
+constexpr int standardSpacing = 20;
+constexpr int embeddedSpacing = 12;
 // Below a notice scrolled into sight.
 constexpr int noticeMargin = 24;
 
@@ -106,7 +109,7 @@ SignInView::SignInView(AppModel& model, const DesignContext& design, Options opt
     , options_(std::move(options))
 {
     const bool standard = options_.style == Style::standard;
-    auto* column = new VisualColumnLayout(standard ? 20 : 12, maxWidth, this);
+    auto* column = new VisualColumnLayout(standard ? standardSpacing : embeddedSpacing, maxWidth, this);
     column->setGroupSpacing(headerGroup, 8, 8);
     column->setGroupSpacing(fieldGroup, 12);
     column->setGroupSpacing(buttonGroup, 12);
@@ -222,6 +225,17 @@ void SignInView::buildButtons(VisualColumnLayout& column)
         standard ? NemiPillSize::large : NemiPillSize::regular, true, this);
     connect(mode_, &QAbstractButton::clicked, this, &SignInView::switchMode);
     column.addRow(mode_, buttonGroup, VisualColumnLayout::Fill::width, roomOf(mode_));
+}
+
+void SignInView::setCompact(bool compact)
+{
+    if (compact == compact_ || options_.style != Style::standard) {
+        return;
+    }
+    compact_ = compact;
+    mark_->setVisible(!compact);
+    layout()->setSpacing(compact ? embeddedSpacing : standardSpacing);
+    updateGeometry();
 }
 
 QMargins SignInView::room() const

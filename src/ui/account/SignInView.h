@@ -39,7 +39,9 @@ class VisualColumnLayout;
 // that its tab was closed, so a "Cancel" beside it ends the wait.
 //
 // The standard style, in the sheet, has a header with the brand mark; the
-// embedded style, in the onboarding card, is compact and has none.
+// embedded style, in the onboarding card, is compact and has none. A
+// standard form made compact, for a screen too short for it whole, leaves
+// the mark out and sets its rows as close as the embedded style does.
 // Autofocus and refocus run on the design's timers and end with the view.
 // Everything typed lives as long as the view. GUI thread only.
 class SignInView final : public QWidget {
@@ -92,6 +94,10 @@ public:
     // The room the view keeps around what it draws, for its controls'
     // shadows and rings: a host insets it so much less.
     QMargins room() const;
+    // Leaves out the mark and draws the rows closer, or brings them back.
+    void setCompact(bool compact);
+    bool isCompact() const { return compact_; }
+
     // Where the name field and the notice are going.
     bool showsName() const;
     bool showsNotice() const;
@@ -158,6 +164,7 @@ private:
     std::unique_ptr<EntranceMotion> noticeMotion_;
     std::unique_ptr<EntranceMotion> keyringMotion_;
 
+    bool compact_ = false;
     bool shownOnce_ = false;
     std::optional<Timers::Token> autofocus_;
     std::optional<Timers::Token> refocus_;

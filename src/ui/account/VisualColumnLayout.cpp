@@ -35,6 +35,12 @@ void VisualColumnLayout::setGroupSpacing(int group, int spacing, int paddingBelo
     invalidate();
 }
 
+void VisualColumnLayout::setSpacing(int spacing)
+{
+    spacing_ = spacing;
+    invalidate();
+}
+
 QMargins VisualColumnLayout::reach() const
 {
     QMargins most;
@@ -90,8 +96,7 @@ QSize VisualColumnLayout::sizeHint() const
 QSize VisualColumnLayout::minimumSize() const
 {
     const QMargins margins = contentsMargins();
-    const int width = std::min(maxWidth_, 240) + margins.left() + margins.right();
-    return {width, heightForWidth(width)};
+    return {std::min(maxWidth_, 240) + margins.left() + margins.right(), sizeHint().height()};
 }
 
 int VisualColumnLayout::heightForWidth(int width) const

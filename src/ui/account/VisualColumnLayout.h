@@ -16,7 +16,10 @@ namespace nemi {
 // its natural width), and the gaps are measured between drawings: rows of
 // one group stand the group's spacing apart, groups the column's spacing
 // plus what the upper group asks below itself. Hidden rows take no room.
-// The column is at most maxWidth wide, centred in what it is given.
+// The column is at most maxWidth wide, centred in what it is given; its
+// least height is the one it takes at that width (narrower, it asks more
+// through heightForWidth), so that a host that scrolls it, which takes the
+// least height as a floor, makes it no taller than its rows.
 class VisualColumnLayout final : public QLayout {
     Q_OBJECT
 
@@ -36,6 +39,10 @@ public:
     // keeps the rows' shadows and rings inside the widget, which would cut
     // them off at its edges.
     QMargins reach() const;
+
+    // The gap between groups.
+    int spacing() const override { return spacing_; }
+    void setSpacing(int spacing) override;
 
     void addItem(QLayoutItem* item) override;
     int count() const override;

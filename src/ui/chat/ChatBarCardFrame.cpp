@@ -14,10 +14,13 @@
 #include "ui/design/NemiChip.h"
 #include "ui/design/NemiFlowLayout.h"
 #include "ui/design/NemiPillButton.h"
+#include "ui/design/ShapePaths.h"
 
 #include <QLayout>
 #include <QPainter>
+#include <QScrollBar>
 
+#include <algorithm>
 #include <utility>
 
 namespace nemi {
@@ -72,6 +75,9 @@ void ChatBarCardFrame::setRows(
         transcript_ = new TranscriptView(design_);
         scroller_ = new FittingScroll(design_, transcript_, parts_);
         connect(transcript_, &TranscriptView::grew, scroller_, &FittingScroll::grown);
+        QScrollBar* bar = scroller_->verticalScrollBar();
+        connect(bar, &QScrollBar::valueChanged, this, &ChatBarCardFrame::clipText);
+        connect(bar, &QScrollBar::rangeChanged, this, &ChatBarCardFrame::clipText);
         drag_->alsoFrom(*scroller_->viewport());
         scroller_->show();
     }
@@ -139,6 +145,11 @@ void ChatBarCardFrame::setCopy(std::optional<bool> copied)
     copyButton_->setAccessibleName(*copied ? QStringLiteral("Copied") : QStringLiteral("Copy reply"));
 }
 
+QRegion ChatBarCardFrame::shape(const QRect& card)
+{
+    return chatBarRegionOf(pillPath(cardShape(NemiCardKind::row), card));
+}
+
 int ChatBarCardFrame::restingHeight(int width) const
 {
     int height = 0;
@@ -160,6 +171,9 @@ void ChatBarCardFrame::place(const QRect& card, int restingHeight)
     const QMargins reach = chatBarShadowReach(design_.scheme());
     setGeometry(card.marginsAdded(reach));
     parts_->setGeometry(QRect(QPoint(reach.left(), reach.top()), card.size()));
+    // Without it the text and the scroll bar would show in the paper's
+    // corners, over what is behind the card.
+    parts_->setMask(shape(QRect(QPoint(), card.size())));
     drag_->setGeometry(QRect(QPoint(), card.size()));
     // The parts stand on the card's bottom at their resting places; while
     // the card is shorter its top edge cuts them.
@@ -169,6 +183,7 @@ void ChatBarCardFrame::place(const QRect& card, int restingHeight)
         const int height = scroller_->fittingHeight(width);
         scroller_->setGeometry(0, y, width, height);
         scroller_->refit();
+        clipText();
         y += height;
     }
     if (chipBox_) {
@@ -182,6 +197,25 @@ void ChatBarCardFrame::place(const QRect& card, int restingHeight)
         const QSize frame = copyButton_->frameSizeHint();
         chatBarPlaceButton(*copyButton_, QPoint(cardFramePaddingX + frame.width(), y + frame.height()));
     }
+}
+
+void ChatBarCardFrame::clipText()
+{
+    QWidget* viewport = scroller_->viewport();
+    const QScrollBar* bar = scroller_->verticalScrollBar();
+    // The card's top edge and bottom edge, in the viewport.
+    const int cardTop = -viewport->mapTo(parts_, QPoint()).y();
+    const int cardBottom = cardTop + parts_->height();
+    const int margin = TranscriptView::paddingY;
+    const int top = std::max(0, bar->value() > bar->minimum() || cardTop > 0 ? cardTop + margin : cardTop);
+    const int bottom = std::min(viewport->height(), bar->value() < bar->maximum() ? cardBottom - margin : cardBottom);
+    if (top == 0 && bottom == viewport->height()) {
+        viewport->clearMask();
+        return;
+    }
+    // An empty mask would be no mask: a card too short for any text keeps
+    // a pixel outside the viewport only.
+    viewport->setMask(bottom > top ? QRegion(0, top, viewport->width(), bottom - top) : QRegion(-1, -1, 1, 1));
 }
 
 void ChatBarCardFrame::paintEvent(QPaintEvent*)

@@ -5,6 +5,7 @@
 #include "core/chat/ChatToolChips.h"
 
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -25,7 +26,11 @@ class TranscriptView;
 // transcript, the tool chips and the copy button for the last reply, which
 // go with it. Dragging its empty parts or the transcript's background moves
 // the panel. While the card springs to a new height its parts stand at
-// their resting places on its bottom edge, cut by its top. Main thread only.
+// their resting places on its bottom edge, cut by its top. What stands on
+// it is cut to the paper's shape, and the transcript's text keeps the
+// card's margin from its edges wherever more text lies beyond them
+// (scrolled away, or below the top of a card still springing): a line cut
+// there is cut at the margin, never at the rounded edge. Main thread only.
 class ChatBarCardFrame final : public QWidget {
     Q_OBJECT
 
@@ -40,6 +45,9 @@ public:
     void setChips(const std::vector<ChatToolChip>& chips, bool animated);
     // The copy button, "Copied" for a while after a click; none: no reply to copy.
     void setCopy(std::optional<bool> copied);
+
+    // The paper's shape, for a card of that rectangle.
+    static QRegion shape(const QRect& card);
 
     // How tall it is at rest, `width` wide.
     int restingHeight(int width) const;
@@ -56,6 +64,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Cuts the transcript's text at the card's margin where more lies beyond.
+    void clipText();
+
     const DesignContext& design_;
     // What stands on the paper, cut to it.
     QWidget* parts_;

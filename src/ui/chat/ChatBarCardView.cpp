@@ -1,7 +1,6 @@
 #include "ui/chat/ChatBarCardView.h"
 
 #include "core/chat/ChatBarTranscript.h"
-#include "core/design/NemiCardStyle.h"
 #include "core/design/NemiMotion.h"
 #include "ui/chat/ChatBarCardFrame.h"
 #include "ui/chat/ChatBarGeometry.h"
@@ -9,7 +8,6 @@
 #include "ui/design/DesignContext.h"
 #include "ui/design/EntranceMotion.h"
 #include "ui/design/MotionValue.h"
-#include "ui/design/ShapePaths.h"
 
 #include <QWidget>
 
@@ -108,7 +106,7 @@ bool ChatBarCardView::isMoving() const
 
 QRegion ChatBarCardView::region() const
 {
-    return rect_ ? chatBarRegionOf(pillPath(cardShape(NemiCardKind::row), *rect_)) : QRegion();
+    return rect_ ? ChatBarCardFrame::shape(*rect_) : QRegion();
 }
 
 void ChatBarCardView::copyReply()

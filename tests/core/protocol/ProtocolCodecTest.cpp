@@ -97,19 +97,19 @@ TEST(ProtocolCodec, FramesWithoutATextTypeOrNotObjectsFail)
     EXPECT_EQ(unknown.error(), (ProtocolError{ProtocolError::Kind::unknownType, QStringLiteral("agent.state")}));
 }
 
-// The limit counts the frame's UTF-8 bytes, whatever characters fill it: a
-// frame of two-byte letters is over it at half as many characters.
-TEST(ProtocolCodec, AFrameOverTheLimitIsRefusedUnreadWithItsSizeInUTF8)
+// The limit counts the message's UTF-8 bytes, whatever characters fill it: a
+// message of two-byte letters is over it at half as many characters.
+TEST(ProtocolCodec, AMessageOverTheLimitIsRefusedUnreadWithItsSizeInUTF8)
 {
     const QString head = QStringLiteral(R"({"v":1,"type":"agent.message","task":"t","delta":")");
     const QString tail = QStringLiteral(R"("})");
     const qsizetype envelope = head.size() + tail.size();
-    const QString atTheLimit = head + QString(ProtocolCodec::maxFrameBytes - envelope, u'a') + tail;
-    const auto read = ProtocolCodec::decodeServerFrame(atTheLimit);
+    const QString atTheLimit = head + QString(ProtocolCodec::maxMessageBytes - envelope, u'a') + tail;
+    const auto read = ProtocolCodec::decodeServerMessage(atTheLimit);
     ASSERT_TRUE(read.has_value());
     const auto* message = std::get_if<ServerMessage::AgentMessage>(&read->payload);
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->delta->size(), ProtocolCodec::maxFrameBytes - envelope);
+    EXPECT_EQ(message->delta->size(), ProtocolCodec::maxMessageBytes - envelope);
 
     const struct {
         QString filler;
@@ -122,8 +122,8 @@ TEST(ProtocolCodec, AFrameOverTheLimitIsRefusedUnreadWithItsSizeInUTF8)
         {QString(QChar(0xD83D)), 3}, // a surrogate alone, written as a replacement character
     };
     for (const auto& f : fillers) {
-        const qsizetype count = (ProtocolCodec::maxFrameBytes - envelope) / f.bytes + 1;
-        const auto over = ProtocolCodec::decodeServerFrame(head + f.filler.repeated(count) + tail);
+        const qsizetype count = (ProtocolCodec::maxMessageBytes - envelope) / f.bytes + 1;
+        const auto over = ProtocolCodec::decodeServerMessage(head + f.filler.repeated(count) + tail);
         ASSERT_FALSE(over.has_value()) << f.bytes;
         EXPECT_EQ(over.error(),
             (ProtocolError{ProtocolError::Kind::tooLarge, QString::number(envelope + count * f.bytes)}))

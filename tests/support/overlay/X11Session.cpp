@@ -36,11 +36,11 @@ char* appArgv[] = {appName, nullptr};
 
 } // namespace
 
-Result<X11Session*> X11Session::shared()
+Result<X11Session*> X11Session::shared(QSize screen)
 {
     auto& slot = sessionSlot();
     if (!slot) {
-        auto xvfb = XvfbDisplay::start();
+        auto xvfb = XvfbDisplay::start(screen.width(), screen.height());
         if (!xvfb) {
             return std::unexpected(xvfb.error());
         }
@@ -84,7 +84,7 @@ Display* X11Session::display() const
 
 void X11Test::SetUp()
 {
-    auto session = X11Session::shared();
+    auto session = X11Session::shared(screenSize());
     ASSERT_TRUE(session.has_value()) << session.error().message.toStdString();
     session_ = *session;
     ASSERT_NE(display(), nullptr) << "Qt did not open the private X display.";

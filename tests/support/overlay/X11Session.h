@@ -4,6 +4,7 @@
 #include "support/platform/PrivateSessionBus.h"
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -28,8 +29,9 @@ namespace nemi::test {
 // for the display through dbus-launch, and that one outlives the test.
 class X11Session {
 public:
-    // The running session, or the reason it could not be started.
-    static Result<X11Session*> shared();
+    // The running session, or the reason it could not be started. The
+    // screen's size counts for the first call only, which starts the server.
+    static Result<X11Session*> shared(QSize screen = {1920, 1080});
 
     // Qt's own Xlib connection to the private server.
     Display* display() const;
@@ -54,6 +56,10 @@ std::vector<std::string> environmentOnDisplay(
 class X11Test : public ::testing::Test {
 protected:
     void SetUp() override;
+
+    // The private server's screen. A suite that asks for another runs each
+    // case in a process of its own, as the first case starts the server.
+    virtual QSize screenSize() const { return {1920, 1080}; }
 
     X11Session& session() const { return *session_; }
     Display* display() const { return session_->display(); }

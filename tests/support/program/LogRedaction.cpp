@@ -39,6 +39,15 @@ bool holdsWord(const QString& line, const QString& secret)
     return false;
 }
 
+// What Qt's painting says when a widget or a picture is painted amiss.
+bool isPaintingWarning(QtMsgType type, const QString& message)
+{
+    static const char* const starts[] = {"QPainter", "QPaintDevice", "QPaintEngine", "QBackingStore", "QWidget::repaint",
+        "QWidget::paintEngine", "QPixmap::", "QImage::"};
+    return (type == QtWarningMsg || type == QtCriticalMsg)
+        && std::ranges::any_of(starts, [&](const char* start) { return message.startsWith(QLatin1String(start)); });
+}
+
 bool isPrintable(const QString& text)
 {
     return !text.isEmpty() && std::ranges::all_of(text, [](QChar c) { return c.isPrint(); });
@@ -68,7 +77,7 @@ void LogRedaction::keep(QtMsgType type, const QMessageLogContext& context, const
     LogRedaction* redaction = active();
     {
         const std::lock_guard lock(redaction->lock_);
-        redaction->lines_.push_back(Line{QByteArray(context.category), message});
+        redaction->lines_.push_back(Line{type, QByteArray(context.category), message});
     }
     if (redaction->previous_) {
         redaction->previous_(type, context, message);
@@ -119,11 +128,24 @@ std::vector<QString> LogRedaction::leaks()
     }
     std::vector<QString> found;
     const std::lock_guard lock(lock_);
-    for (const auto& [category, line] : lines_) {
+    for (const auto& [type, category, line] : lines_) {
         for (const QString& secret : secrets_) {
             if (holdsWord(line, secret)) {
                 found.push_back(QStringLiteral("\"%1\" in: %2").arg(secret, line));
             }
+        }
+    }
+    return found;
+}
+
+std::vector<QString> LogRedaction::takePaintingWarnings()
+{
+    std::vector<QString> found;
+    const std::lock_guard lock(lock_);
+    for (; paintingTaken_ < lines_.size(); ++paintingTaken_) {
+        const Line& line = lines_[paintingTaken_];
+        if (isPaintingWarning(line.type, line.message)) {
+            found.push_back(line.message);
         }
     }
     return found;

@@ -34,6 +34,9 @@ public:
     std::vector<QString> leaks();
     // The lines of one category ("nemi.cats") so far.
     std::vector<QString> lines(const char* category) const;
+    // Qt's warnings from painting ("QPainter::begin: A paint device can only
+    // be painted by one painter at a time.") since the last call.
+    std::vector<QString> takePaintingWarnings();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,10 +49,12 @@ private:
     bool watching_ = false;
     mutable std::mutex lock_; // guards lines_
     struct Line {
+        QtMsgType type;
         QByteArray category;
         QString message;
     };
     std::vector<Line> lines_;
+    std::size_t paintingTaken_ = 0; // the lines takePaintingWarnings() looked at
     std::vector<QString> secrets_;
     // The printable keys typed into each receiver since its last other key.
     std::map<QObject*, QString> runs_;

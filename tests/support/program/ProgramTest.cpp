@@ -36,6 +36,14 @@ ProgramTest::~ProgramTest()
     for (const QString& leak : logRedaction.leaks()) {
         ADD_FAILURE() << "The program's log holds what it must not: " << leak.toStdString();
     }
+    expectNothingPaintedAmiss();
+}
+
+void ProgramTest::expectNothingPaintedAmiss()
+{
+    for (const QString& warning : logRedaction.takePaintingWarnings()) {
+        ADD_FAILURE() << "Qt's painting warned: " << warning.toStdString();
+    }
 }
 
 void ProgramTest::SetUp()

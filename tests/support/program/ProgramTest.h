@@ -35,7 +35,9 @@ namespace nemi::test {
 // case needs a process of its own (the suite is named OWN_PROCESS); a case
 // that finds an application already made skips. No line the program logs in
 // a case, its debug lines included, may hold the case's token, a password it
-// names or a text typed into the program.
+// names or a text typed into the program; and Qt's painting may give no
+// warning (a widget painted by two painters at once, a painter's saved
+// states left unbalanced: what shows is a flicker or a part left unpainted).
 class ProgramTest : public X11Test {
 protected:
     ProgramTest();
@@ -91,6 +93,10 @@ protected:
     static ChatBarSurface& askInTheChatBar(LiveApp& app, const QString& words);
     // The password the cases sign in with, which no line may hold.
     static QString password() { return QStringLiteral("any password"); }
+
+    // Fails the case once for each warning Qt's painting gave since the last
+    // look; every case looks once more as it ends.
+    void expectNothingPaintedAmiss();
 
     // The whole screen, under $NEMI_SCREENSHOTS when that is set, once the
     // program's windows (the desktop cat's aside) are drawn and done moving.

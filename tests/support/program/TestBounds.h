@@ -113,6 +113,12 @@ inline constexpr std::chrono::milliseconds slowLoopSettled = 240s;
 // machine loaded 15 to 29 on 8 cores (before: 3.3 s with 3, a second each).
 inline constexpr std::chrono::milliseconds quitWithStoppedReaders = forBuild(1000ms, 1500ms);
 
+// What a message over the agent socket's limit may grow the program by while
+// the service pours it in: the socket holds no more than the limit (8 MiB, as
+// bytes of one frame, or as the characters of the frames so far and the
+// bytes of the one at hand) before it refuses it.
+inline constexpr double refusedMessageMostGrowthMB = forBuild(50.0, 50.0);
+
 } // namespace bounds
 
 } // namespace nemi::test

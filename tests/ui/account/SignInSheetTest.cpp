@@ -7,6 +7,7 @@
 #include "ui/account/StatusNoticePill.h"
 #include "ui/design/NemiBackground.h"
 #include "ui/design/NemiColors.h"
+#include "ui/design/NemiMark.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiPillField.h"
 #include "ui/design/NemiText.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -72,7 +74,7 @@ protected:
 TEST_F(SignInSheetTest, EscapeNotNowAndTheModelDismissItEachOpeningStartingAfresh)
 {
     SignInSheet& first = open();
-    EXPECT_EQ(first.size(), QSize(480, 600));
+    EXPECT_EQ(first.width(), SignInSheet::sheetWidth);
     EXPECT_EQ(first.windowModality(), Qt::WindowModal);
     EXPECT_EQ(first.parentWidget(), home.get());
     EXPECT_EQ(first.view().title()->text(), q("Welcome back"));
@@ -98,6 +100,66 @@ TEST_F(SignInSheetTest, EscapeNotNowAndTheModelDismissItEachOpeningStartingAfres
     // The sheet went and its dismissal changed nothing more.
     EXPECT_FALSE(model().showsSignIn());
     EXPECT_EQ(host->sheet(), nullptr);
+}
+
+// The sheet is 480 wide and as tall as its form: every button of either
+// mode shows whole without scrolling, and switching to a new account grows
+// the sheet by the name field rather than hiding Sign in below its edge;
+// the line under Sign in going does not shrink it. Made compact, as for a
+// screen 720 high, the form of either mode leaves room for a window's
+// title bar and a panel there.
+TEST_F(SignInSheetTest, TheSheetIsAsTallAsItsFormInBothModesWithEveryButtonInSight)
+{
+    SignInSheet& sheet = open();
+    SignInView& view = sheet.view();
+    settle(SignInView::autofocusDelay);
+    finishMotions();
+    const QScrollBar& scroll = *sheet.findChild<QScrollArea*>()->verticalScrollBar();
+    const auto inSight = [&](const NemiPillButton& button) {
+        const QRectF drawn = button.visualRect();
+        return sheet.rect().contains(
+            QRect(button.mapTo(&sheet, drawn.topLeft().toPoint()), drawn.size().toSize()));
+    };
+    const int signInHeight = sheet.height();
+    for (const bool create : {false, true}) {
+        SCOPED_TRACE(create ? "create account" : "sign in");
+        if (create) {
+            view.switchMode();
+            finishMotions();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        }
+        EXPECT_EQ(sheet.width(), 480);
+        EXPECT_EQ(scroll.maximum(), 0) << "nothing to scroll";
+        for (const NemiPillButton* button :
+            {&view.googleButton(), &view.primaryButton(), &view.modeButton(), &sheet.notNowButton()}) {
+            EXPECT_TRUE(inSight(*button)) << button->text().toStdString();
+        }
+        EXPECT_FALSE(view.isCompact()) << "the screen has room for it whole";
+        keepScreenshot(picture(sheet), create ? q("sign-in-sheet-fit-create") : q("sign-in-sheet-fit"));
+    }
+    EXPECT_GT(sheet.height(), signInHeight) << "grown by the name field";
+
+    // A form that may go loses the line under Sign in; the sheet stays.
+    const int grown = sheet.height();
+    type(view.emailField(), "mia@example.test");
+    type(view.passwordField(), "correct horse");
+    finishMotions();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_FALSE(view.primary().reasonLine().isVisible());
+    EXPECT_EQ(sheet.height(), grown);
+
+    for (const bool create : {true, false}) {
+        if (!create) {
+            view.switchMode();
+        }
+        view.setCompact(true);
+        finishMotions();
+        EXPECT_FALSE(view.mark()->isVisible());
+        sheet.findChild<QScrollArea*>()->widget()->layout()->invalidate();
+        const int band = sheet.findChild<QScrollArea*>()->y();
+        EXPECT_LE(band + sheet.findChild<QScrollArea*>()->widget()->heightForWidth(SignInSheet::sheetWidth), 720 - 60)
+            << (create ? "create account" : "sign in");
+    }
 }
 
 TEST_F(SignInSheetTest, ALogInFromTheSheetSignsInGreetsAndClosesIt)

@@ -5,12 +5,16 @@
 #include "platform/linux/X11ClickMonitor.h"
 #include "platform/linux/X11Input.h"
 #include "platform/linux/X11WindowShaper.h"
+#include "ui/chat/ChatBarCardFrame.h"
 #include "ui/chat/ChatBarPanel.h"
 #include "ui/chat/ChatBarState.h"
 #include "ui/chat/ChatBarSurface.h"
 #include "ui/chat/ChatBarView.h"
+#include "ui/chat/FittingScroll.h"
+#include "ui/chat/TranscriptView.h"
 #include "ui/design/NemiPillField.h"
 
+#include "support/design/PixelProbe.h"
 #include "support/design/StillPicture.h"
 #include "support/overlay/ClickTarget.h"
 #include "support/overlay/CompositingManager.h"
@@ -23,6 +27,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWindow>
 
 #include <X11/Xlib.h>
@@ -31,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -101,6 +107,45 @@ protected:
     QRect barOnScreen()
     {
         return bar().view()->surface().barRect().translated(bar().panel()->geometry().topLeft());
+    }
+
+    // Over a person's application, white all over, without a compositor and
+    // with one, light and dark: `each` runs once for each, with a name for
+    // its screenshots, on a chat bar made afresh. Skips the case where no
+    // compositor can be started for this display.
+    void onEveryDesktop(const QString& prefix, const std::function<void(const QString& name, bool composited)>& each)
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        test::ClickTarget below(screen.adjusted(0, 0, 0, -1));
+        below.setWindowFlag(Qt::FramelessWindowHint);
+        below.paintWhite();
+        below.show();
+        ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
+        for (const bool composited : {false, true}) {
+            std::unique_ptr<test::CompositingManager> manager;
+            if (composited) {
+                if (!test::nameReachesServer(display())) {
+                    GTEST_SKIP() << "The display's name reaches another X server here; a compositor started by name "
+                                    "would composite that one.";
+                }
+                auto started = test::CompositingManager::start(display());
+                ASSERT_TRUE(started.has_value()) << started.error().message.toStdString();
+                manager = std::move(*started);
+            }
+            for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+                const QString name = prefix
+                    + (composited ? QStringLiteral("composited") : QStringLiteral("uncomposited"))
+                    + (scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+                SCOPED_TRACE(name.toStdString());
+                makeChat();
+                chat->compositor.setRunning(composited);
+                chat->design.system.set(scheme);
+                each(name, composited);
+                if (HasFatalFailure()) {
+                    return;
+                }
+            }
+        }
     }
 
     X11WindowShaper shaper;
@@ -191,103 +236,154 @@ TEST_F(ChatBarDesktopTest, DraggingTheGripMovesThePanelAndTheSpotIsKeptForTheNex
 
 TEST_F(ChatBarDesktopTest, TheBarSpringsInAndOutWithAndWithoutACompositorAndNothingOfItShowsBlack)
 {
-    // A person's application below, white all over.
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    test::ClickTarget below(screen.adjusted(0, 0, 0, -1));
-    below.setWindowFlag(Qt::FramelessWindowHint);
-    below.paintWhite();
-    below.show();
-    ASSERT_TRUE(processEventsUntil([&] { return below.windowHandle()->isExposed(); }));
     const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
-    for (const bool composited : {false, true}) {
-        std::unique_ptr<test::CompositingManager> manager;
-        if (composited) {
-            if (!test::nameReachesServer(display())) {
-                GTEST_SKIP() << "The display's name reaches another X server here; a compositor started by name "
-                                "would composite that one.";
+    onEveryDesktop(QStringLiteral("chatbar-"), [&](const QString& name, bool composited) {
+        ChatBarSurface* surface = nullptr;
+        // The screen where the bar is drawn once the server has it all.
+        const auto screenNow = [&](const QString& moment) {
+            // Painted and sent now; the grab reads after it on the same connection.
+            bar().panel()->repaint();
+            XSync(display(), False);
+            const QRect panel = bar().panel()->geometry();
+            if (composited) {
+                // The compositor draws on its own time.
+                test::waitUntil([&] {
+                    return test::rootPixel(display(), panel.topLeft() + surface->barRect().center()) != Qt::white;
+                });
             }
-            auto started = test::CompositingManager::start(display());
-            ASSERT_TRUE(started.has_value()) << started.error().message.toStdString();
-            manager = std::move(*started);
-        }
-        for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-            const QString name = QStringLiteral("chatbar-")
-                + (composited ? QStringLiteral("composited") : QStringLiteral("uncomposited"))
-                + (scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
-            SCOPED_TRACE(name.toStdString());
-            makeChat();
-            chat->compositor.setRunning(composited);
-            chat->design.system.set(scheme);
-            ChatBarSurface* surface = nullptr;
-            // The screen where the bar is drawn once the server has it all.
-            const auto screenNow = [&](const QString& moment) {
-                // Painted and sent now; the grab reads after it on the same connection.
-                bar().panel()->repaint();
-                XSync(display(), False);
-                const QRect panel = bar().panel()->geometry();
-                if (composited) {
-                    // The compositor draws on its own time.
-                    test::waitUntil([&] {
-                        return test::rootPixel(display(), panel.topLeft() + surface->barRect().center()) != Qt::white;
-                    });
-                }
-                const QImage shot = test::grabScreen(display(), panel);
-                if (!folder.isEmpty()) {
-                    shot.save(QDir(folder).filePath(name + u'-' + moment + QStringLiteral(".png")));
-                }
-                return shot;
-            };
-            // Nothing drawn shows black, as clear pixels do on a screen no
-            // compositor blends: inside what the window shows, no patch is
-            // black (the caret, a black line, is no patch).
-            const auto blackInside = [&](const QImage& shot) {
-                int black = 0;
-                const QRegion drawn = surface->drawnRegion();
-                for (const QRect& rect : drawn) {
-                    for (int y = rect.top() + 2; y <= rect.bottom() - 2; ++y) {
-                        for (int x = rect.left() + 2; x <= rect.right() - 2; ++x) {
-                            if (drawn.contains(QRect(x - 2, y - 2, 5, 5)) && blackAround(shot, QPoint(x, y))) {
-                                ++black;
-                            }
+            const QImage shot = test::grabScreen(display(), panel);
+            if (!folder.isEmpty()) {
+                shot.save(QDir(folder).filePath(name + u'-' + moment + QStringLiteral(".png")));
+            }
+            return shot;
+        };
+        // Nothing drawn shows black, as clear pixels do on a screen no
+        // compositor blends: inside what the window shows, no patch is
+        // black (the caret, a black line, is no patch).
+        const auto blackInside = [&](const QImage& shot) {
+            int black = 0;
+            const QRegion drawn = surface->drawnRegion();
+            for (const QRect& rect : drawn) {
+                for (int y = rect.top() + 2; y <= rect.bottom() - 2; ++y) {
+                    for (int x = rect.left() + 2; x <= rect.right() - 2; ++x) {
+                        if (drawn.contains(QRect(x - 2, y - 2, 5, 5)) && blackAround(shot, QPoint(x, y))) {
+                            ++black;
                         }
                     }
                 }
-                return black;
-            };
-
-            bar().show(std::nullopt);
-            surface = &bar().view()->surface();
-            chat->advance(0ms);
-            ASSERT_TRUE(processEventsUntil([&] { return bar().panel()->windowHandle()->isExposed(); }));
-            chat->advance(64ms);
-            ASSERT_LT(surface->presence(), 1.0);
-            const QImage opening = screenNow(QStringLiteral("opening"));
-            EXPECT_EQ(blackInside(opening), 0);
-            EXPECT_LT(surface->drawnRegion().boundingRect().width(), surface->barRect().width())
-                << "what shows is the bar as drawn, scaled";
-            const QColor barMiddle = opening.pixelColor(surface->barRect().center());
-            if (composited) {
-                EXPECT_NE(barMiddle, QColor(Qt::white)) << "on its way in";
             }
+            return black;
+        };
 
-            chat->advance(2s);
-            bar().state().setExpanded(true);
-            ChatBarSnapshot snapshot = surface->snapshot();
-            snapshot.rows = {ChatBarRow{.id = QStringLiteral("m1"), .text = QStringLiteral("Tidy my desktop, please")},
-                ChatBarRow{.id = QStringLiteral("m2"), .role = ChatBarRow::Role::nemi,
-                    .text = QStringLiteral("I put nine files into a folder called Desktop, sorted by kind.")}};
-            surface->setSnapshot(snapshot);
-            chat->advance(64ms);
-            EXPECT_EQ(blackInside(screenNow(QStringLiteral("card-coming"))), 0);
-            chat->advance(2s);
-            EXPECT_EQ(blackInside(screenNow(QStringLiteral("at-rest"))), 0);
-
-            bar().hide();
-            chat->advance(96ms);
-            EXPECT_EQ(blackInside(screenNow(QStringLiteral("closing"))), 0);
-            chat->advance(bar().hideDelay());
+        bar().show(std::nullopt);
+        surface = &bar().view()->surface();
+        chat->advance(0ms);
+        ASSERT_TRUE(processEventsUntil([&] { return bar().panel()->windowHandle()->isExposed(); }));
+        chat->advance(64ms);
+        ASSERT_LT(surface->presence(), 1.0);
+        const QImage opening = screenNow(QStringLiteral("opening"));
+        EXPECT_EQ(blackInside(opening), 0);
+        EXPECT_LT(surface->drawnRegion().boundingRect().width(), surface->barRect().width())
+            << "what shows is the bar as drawn, scaled";
+        const QColor barMiddle = opening.pixelColor(surface->barRect().center());
+        if (composited) {
+            EXPECT_NE(barMiddle, QColor(Qt::white)) << "on its way in";
         }
+
+        chat->advance(2s);
+        bar().state().setExpanded(true);
+        ChatBarSnapshot snapshot = surface->snapshot();
+        snapshot.rows = {ChatBarRow{.id = QStringLiteral("m1"), .text = QStringLiteral("Tidy my desktop, please")},
+            ChatBarRow{.id = QStringLiteral("m2"),
+                .role = ChatBarRow::Role::nemi,
+                .text = QStringLiteral("I put nine files into a folder called Desktop, sorted by kind.")}};
+        surface->setSnapshot(snapshot);
+        chat->advance(64ms);
+        EXPECT_EQ(blackInside(screenNow(QStringLiteral("card-coming"))), 0);
+        chat->advance(2s);
+        EXPECT_EQ(blackInside(screenNow(QStringLiteral("at-rest"))), 0);
+
+        bar().hide();
+        chat->advance(96ms);
+        EXPECT_EQ(blackInside(screenNow(QStringLiteral("closing"))), 0);
+        chat->advance(bar().hideDelay());
+    });
+}
+
+// A long answer scrolled part way in the card, over a person's white
+// application, with and without a compositor, light and dark: what its
+// text changes on the screen lies inside the card and short of the card's
+// top and bottom edges by its margin (a line cut there is cut at the
+// margin, not at the rounded edge), and nothing of the transcript, its
+// scroll bar included, shows outside the paper.
+TEST_F(ChatBarDesktopTest, AScrolledAnswerShowsOnlyInsideTheCardShortOfItsEdges)
+{
+    const QString folder = qEnvironmentVariable("NEMI_SCREENSHOTS");
+    QString answer;
+    for (int line = 1; line <= 40; ++line) {
+        answer += QStringLiteral("Line %1 of a long answer, which the card scrolls.\n\n").arg(line);
     }
+    onEveryDesktop(QStringLiteral("chatbar-scrolled-"), [&](const QString& name, bool) {
+        open();
+        ChatBarSurface& surface = bar().view()->surface();
+        bar().state().setExpanded(true);
+        ChatBarSnapshot snapshot = surface.snapshot();
+        snapshot.rows = {ChatBarRow{.id = QStringLiteral("m1"), .text = QStringLiteral("Tell me a long story")},
+            ChatBarRow{.id = QStringLiteral("m2"), .role = ChatBarRow::Role::nemi, .text = answer}};
+        surface.setSnapshot(snapshot);
+        chat->advance(2s);
+        ASSERT_NE(surface.scroller(), nullptr);
+        QScrollBar& scroll = *surface.scroller()->verticalScrollBar();
+        ASSERT_GT(scroll.maximum(), 200) << "the answer scrolls";
+        // Part way, a line cut at the card's top.
+        scroll.setValue(scroll.maximum() / 2 + 7);
+        const QRect panel = bar().panel()->geometry();
+        const auto screenNow = [&] {
+            QImage shot;
+            test::processEventsUntilStill([&] {
+                bar().panel()->repaint();
+                XSync(display(), False);
+                shot = test::grabScreen(display(), panel);
+                return shot;
+            });
+            return shot;
+        };
+        const QImage shown = screenNow();
+        if (!folder.isEmpty()) {
+            shown.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        }
+        surface.transcript()->hide();
+        const QImage withoutText = screenNow();
+        surface.scroller()->hide();
+        const QImage withoutTranscript = screenNow();
+        surface.scroller()->show();
+        surface.transcript()->show();
+
+        // Where each may show: the text inside the card short of its top
+        // and bottom by the margin, the scroll bar on the paper (less its
+        // anti-aliased edge).
+        const QRect card = *surface.cardRect();
+        const int margin = TranscriptView::paddingY;
+        const QRegion paper = ChatBarCardFrame::shape(card.adjusted(1, 1, -1, -1));
+        const QRegion textRoom = paper & QRegion(card.adjusted(0, margin, 0, -margin));
+        // Above the bar, whose caret blinks between the pictures.
+        const auto outside = [&](const QImage& without, const QRegion& room) {
+            int count = 0;
+            for (int y = 0; y < surface.barRect().top(); ++y) {
+                for (int x = 0; x < shown.width(); ++x) {
+                    if (!test::closeTo(shown.pixelColor(x, y), without.pixelColor(x, y), 8)
+                        && !room.contains(QPoint(x, y))) {
+                        ++count;
+                    }
+                }
+            }
+            return count;
+        };
+        EXPECT_GT(outside(withoutText, QRegion()), 500) << "the text shows";
+        EXPECT_EQ(outside(withoutText, textRoom), 0) << "text past the card's margin";
+        EXPECT_EQ(outside(withoutTranscript, paper), 0) << "the transcript beyond the paper";
+        closeFully();
+    });
 }
 
 // Without a compositor the panel is cut to what it draws. While it grows,

@@ -456,7 +456,8 @@ TEST_F(HomeLayoutProgramTest, EveryPaneStepAndSheetShowsItsTextsAndKeepsItsButto
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Sign in to Nemi"));
     auditSheet(app, *sheet, QStringLiteral("sheet-sign-in"),
         {&form.googleButton(), &form.primaryButton(), &form.modeButton(), &sheet->notNowButton()});
-    EXPECT_NEAR(notchMoves(*sheet->findChild<QScrollArea*>()), notchOfLines(), notchOfLines() / 4);
+    // As tall as its form, on this screen: nothing to scroll.
+    EXPECT_EQ(sheet->findChild<QScrollArea*>()->verticalScrollBar()->maximum(), 0);
 
     form.emailField().setText(QStringLiteral("mia@example.com"));
     form.passwordField().setText(QStringLiteral("not the password"));

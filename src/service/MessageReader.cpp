@@ -1,4 +1,4 @@
-#include "service/FrameReader.h"
+#include "service/MessageReader.h"
 
 #include <pthread.h>
 
@@ -6,19 +6,19 @@
 
 namespace nemi {
 
-FrameReader::FrameReader(PacedQueue::Budget budget, const Timers& clock, Done done, QObject* parent)
+MessageReader::MessageReader(PacedQueue::Budget budget, const Timers& clock, Done done, QObject* parent)
     : QObject(parent)
     , m_done(std::move(done))
     , m_handing(budget, clock)
 {
 }
 
-FrameReader::~FrameReader()
+MessageReader::~MessageReader()
 {
     {
         const std::lock_guard lock(m_lock);
         m_stopping = true;
-        m_frames.clear();
+        m_arrived.clear();
     }
     m_workCame.notify_one();
     if (m_thread.joinable()) {
@@ -26,30 +26,30 @@ FrameReader::~FrameReader()
     }
 }
 
-void FrameReader::read(std::uint64_t tag, QString frame)
+void MessageReader::read(std::uint64_t tag, QString message)
 {
     {
         const std::lock_guard lock(m_lock);
-        m_frames.push_back(Frame{m_epoch, tag, std::move(frame)});
+        m_arrived.push_back(Arrived{m_epoch, tag, std::move(message)});
     }
     wake();
 }
 
-void FrameReader::wake()
+void MessageReader::wake()
 {
     if (!m_thread.joinable()) {
         m_thread = std::thread([this] { readOnThread(); });
-        pthread_setname_np(m_thread.native_handle(), "nemi-frames");
+        pthread_setname_np(m_thread.native_handle(), "nemi-messages");
         return;
     }
     m_workCame.notify_one();
 }
 
-void FrameReader::readOnThread()
+void MessageReader::readOnThread()
 {
     std::unique_lock lock(m_lock);
     for (;;) {
-        m_workCame.wait(lock, [this] { return m_stopping || !m_frames.empty() || !m_spent.empty(); });
+        m_workCame.wait(lock, [this] { return m_stopping || !m_arrived.empty() || !m_spent.empty(); });
         if (!m_spent.empty()) {
             std::vector<Reading> spent = std::exchange(m_spent, {});
             lock.unlock();
@@ -60,21 +60,21 @@ void FrameReader::readOnThread()
         if (m_stopping) {
             return;
         }
-        Frame frame = std::move(m_frames.front());
-        m_frames.pop_front();
+        Arrived message = std::move(m_arrived.front());
+        m_arrived.pop_front();
         lock.unlock();
-        const bool large = frame.text.size() > largeFrame;
-        Reading reading = ProtocolCodec::decodeServerFrame(frame.text);
-        frame.text.clear();
+        const bool large = message.text.size() > largeMessage;
+        Reading reading = ProtocolCodec::decodeServerMessage(message.text);
+        message.text.clear();
         lock.lock();
-        m_readings.push_back(Read{frame.epoch, frame.tag, large, std::move(reading)});
+        m_readings.push_back(Read{message.epoch, message.tag, large, std::move(reading)});
         if (!std::exchange(m_collectPosted, true)) {
-            QMetaObject::invokeMethod(this, &FrameReader::collect, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &MessageReader::collect, Qt::QueuedConnection);
         }
     }
 }
 
-void FrameReader::collect()
+void MessageReader::collect()
 {
     std::deque<Read> readings;
     {
@@ -91,7 +91,7 @@ void FrameReader::collect()
     }
 }
 
-void FrameReader::handBack(std::uint64_t tag, bool large, Reading reading)
+void MessageReader::handBack(std::uint64_t tag, bool large, Reading reading)
 {
     m_done(tag, reading);
     if (large) {
@@ -103,12 +103,12 @@ void FrameReader::handBack(std::uint64_t tag, bool large, Reading reading)
     }
 }
 
-void FrameReader::clear()
+void MessageReader::clear()
 {
     ++m_epoch;
     m_handing.clear();
     const std::lock_guard lock(m_lock);
-    m_frames.clear();
+    m_arrived.clear();
     m_readings.clear();
 }
 

@@ -1,4 +1,4 @@
-#include "service/FrameReader.h"
+#include "service/MessageReader.h"
 
 #include "support/platform/ManualTimers.h"
 #include "support/service/TestEventLoop.h"
@@ -11,30 +11,30 @@
 namespace nemi {
 namespace {
 
-class FrameReaderTest : public ::testing::Test {
+class MessageReaderTest : public ::testing::Test {
 protected:
-    FrameReaderTest() { testApplication(); }
+    MessageReaderTest() { testApplication(); }
 
-    // A frame of about `bytes`, read slowly for its size.
+    // A message of about `bytes`, read slowly for its size.
     static QString answerPiece(qsizetype bytes)
     {
         return QStringLiteral(R"({"type":"agent.message","task":"t","delta":"%1"})").arg(QString(bytes, u'a'));
     }
 
     ManualTimers clock;
-    std::vector<std::pair<std::uint64_t, FrameReader::Reading>> handed;
-    FrameReader reader{{4, std::chrono::milliseconds(10)}, clock,
-        [this](std::uint64_t tag, const FrameReader::Reading& reading) { handed.emplace_back(tag, reading); }};
+    std::vector<std::pair<std::uint64_t, MessageReader::Reading>> handed;
+    MessageReader reader{{4, std::chrono::milliseconds(10)}, clock,
+        [this](std::uint64_t tag, const MessageReader::Reading& reading) { handed.emplace_back(tag, reading); }};
 };
 
-// Each frame comes back with its tag in the order the frames came, a slow
-// large one first, what is not a message as what is wrong with it.
-TEST_F(FrameReaderTest, HandsEachReadingBackWithItsTagInTheOrderTheFramesCame)
+// Each message comes back with its tag in the order the messages came, a
+// slow large one first, what is not a message as what is wrong with it.
+TEST_F(MessageReaderTest, HandsEachReadingBackWithItsTagInTheOrderTheMessagesCame)
 {
     reader.read(1, answerPiece(2 * 1024 * 1024));
     reader.read(2, QStringLiteral("not json"));
     reader.read(2, QStringLiteral(R"({"type":"pong"})"));
-    reader.read(3, answerPiece(ProtocolCodec::maxFrameBytes));
+    reader.read(3, answerPiece(ProtocolCodec::maxMessageBytes));
     reader.read(3, QStringLiteral(R"({"type":"account.update"})"));
     EXPECT_TRUE(handed.empty()) << "read on the GUI thread";
     ASSERT_TRUE(spinUntil([&] { return handed.size() == 5; }, 20000));
@@ -52,9 +52,9 @@ TEST_F(FrameReaderTest, HandsEachReadingBackWithItsTagInTheOrderTheFramesCame)
     EXPECT_EQ(handed[4].second->type(), QStringLiteral("account.update"));
 }
 
-// What was taken before clear() never comes back, also a frame being read
-// as it is called; what is taken after it does.
-TEST_F(FrameReaderTest, FramesTakenBeforeAClearAreNeverHandedBack)
+// What was taken before clear() never comes back, also a message being
+// read as it is called; what is taken after it does.
+TEST_F(MessageReaderTest, MessagesTakenBeforeAClearAreNeverHandedBack)
 {
     reader.read(1, answerPiece(2 * 1024 * 1024));
     reader.read(1, QStringLiteral(R"({"type":"pong"})"));
