@@ -207,13 +207,24 @@ TEST_F(CatPackProgramTest, ACatWithAnActThatWillNotPlayIsAddedWithoutItAndALogLi
     app.catStore().adopt(QStringLiteral("mochi"), &app.catStore(), {}, {});
     ASSERT_TRUE(processEventsUntil([&] { return app.catStore().activeID() == u"mochi"; }, clipsCheckedMs));
     const OverlayManager& overlay = app.overlay();
+    // The cat is asked for the act (as a person's wave would), so that its
+    // renderer meets the clip now rather than whenever the cat next sits.
+    bool asked = false;
     ASSERT_TRUE(processEventsUntil(
         [&] {
-            const auto* cat = dynamic_cast<const ClipCatRenderer*>(overlay.cat());
-            return showsWholeCat(overlay) && cat->supply().failed().contains(QStringLiteral("act-sit-wave"));
+            auto* cat = dynamic_cast<ClipCatRenderer*>(overlay.cat());
+            if (!showsWholeCat(overlay) || !cat) {
+                return false;
+            }
+            if (cat->supply().failed().contains(QStringLiteral("act-sit-wave"))) {
+                return true;
+            }
+            asked = asked || cat->play(QStringLiteral("act-sit-wave"), std::nullopt, {});
+            return false;
         },
         clipsCheckedMs))
         << "the renderer leaves the act out and shows the cat";
+    EXPECT_TRUE(processEventsUntil([&] { return showsWholeCat(overlay); }, clipsCheckedMs));
     EXPECT_TRUE(overlay.catSlot().library()->directory().toLocalFile().contains(QLatin1String("/mochi")));
     EXPECT_EQ(std::ranges::count(logRedaction.lines("nemi.cats"), line), 1);
 }
