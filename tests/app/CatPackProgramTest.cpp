@@ -133,6 +133,15 @@ protected:
             {QStringLiteral("-c:v"), QStringLiteral("qtrle")}));
     }
 
+    // A short act in HEVC, which this decoder does not play; empty when
+    // ffmpeg fails.
+    QByteArray hevcAct()
+    {
+        return fileBytes(movies.make(QStringLiteral("wave.mp4"), QStringLiteral("color=c=gray:s=64x64:r=24:d=0.5"),
+            {QStringLiteral("-c:v"), QStringLiteral("libx265"), QStringLiteral("-x265-params"),
+                QStringLiteral("log-level=error")}));
+    }
+
     // The desktop shows the cat drawn from clips, whole.
     static bool showsWholeCat(const OverlayManager& overlay)
     {
@@ -185,10 +194,7 @@ TEST_F(CatPackProgramTest, ACatWhoseRestingLoopIsTooLongIsTurnedAwayAndTheDeskto
 // the cat goes on the desktop whole, the act left out by its renderer.
 TEST_F(CatPackProgramTest, ACatWithAnActThatWillNotPlayIsAddedWithoutItAndALogLine)
 {
-    const QByteArray hevc = fileBytes(movies.make(QStringLiteral("wave.mp4"),
-        QStringLiteral("color=c=gray:s=64x64:r=24:d=0.5"),
-        {QStringLiteral("-c:v"), QStringLiteral("libx265"), QStringLiteral("-x265-params"),
-            QStringLiteral("log-level=error")}));
+    const QByteArray hevc = hevcAct();
     ASSERT_FALSE(hevc.isEmpty()) << "ffmpeg";
     serveMochi(builtInClipsWith({{QStringLiteral("Clips/act-sit-wave.mp4"), hevc}}));
     const std::unique_ptr<LiveApp> launched = launchFetchingMochi();
@@ -379,10 +385,7 @@ TEST_F(CatPackProgramTest, CatsWithALyingLoopOrNothingToPlayAreTurnedAwayAsTheyA
 // built-in cat's clips drawn for it.
 TEST_F(CatPackProgramTest, ACatOverABaseWhoseOwnActWillNotPlayIsAddedWithoutItAndShown)
 {
-    const QByteArray hevc = fileBytes(movies.make(QStringLiteral("wave.mp4"),
-        QStringLiteral("color=c=gray:s=64x64:r=24:d=0.5"),
-        {QStringLiteral("-c:v"), QStringLiteral("libx265"), QStringLiteral("-x265-params"),
-            QStringLiteral("log-level=error")}));
+    const QByteArray hevc = hevcAct();
     ASSERT_FALSE(hevc.isEmpty()) << "ffmpeg";
     serveMochi(smallPack({{QStringLiteral("Clips/act-sit-wave.mp4"), hevc}},
         R"({"id":"mochi","name":"Mochi","source":"generated","base":"vantel-cat"})"));
