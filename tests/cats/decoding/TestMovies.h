@@ -41,7 +41,8 @@ public:
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
-private:
+    // Runs ffmpeg with these inputs and options into `name`; the empty string
+    // when it fails.
     QString run(const QString& name, const QStringList& inputAndOptions)
     {
         const QString path = m_dir.filePath(name);
@@ -55,6 +56,7 @@ private:
         return path;
     }
 
+private:
     QTemporaryDir m_dir;
 };
 

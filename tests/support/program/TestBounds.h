@@ -70,6 +70,39 @@ inline double residentMB()
     return static_cast<double>(residentBytes()) / (1024.0 * 1024.0);
 }
 
+// Starts the program's peak resident memory afresh from what it holds now
+// (freed blocks let go first, as for residentBytes()); false where the
+// system does not let it.
+inline bool resetPeakResident()
+{
+#if defined(NEMI_TEST_SANITIZED)
+    __sanitizer_purge_allocator();
+#endif
+    FILE* clearRefs = fopen("/proc/self/clear_refs", "w");
+    if (clearRefs == nullptr) {
+        return false;
+    }
+    const bool written = fputs("5", clearRefs) >= 0;
+    return fclose(clearRefs) == 0 && written;
+}
+
+// The program's peak resident memory since it started or since
+// resetPeakResident(), in MiB; -1 where it cannot be read.
+inline double peakResidentMB()
+{
+    double kib = -1;
+    if (FILE* status = fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (fgets(line, sizeof line, status) != nullptr) {
+            if (sscanf(line, "VmHWM: %lf kB", &kib) == 1) {
+                break;
+            }
+        }
+        fclose(status);
+    }
+    return kib < 0 ? -1 : kib / 1024.0;
+}
+
 namespace bounds {
 
 using namespace std::chrono_literals;
@@ -118,6 +151,17 @@ inline constexpr std::chrono::milliseconds quitWithStoppedReaders = forBuild(100
 // bytes of one frame, or as the characters of the frames so far and the
 // bytes of the one at hand) before it refuses it.
 inline constexpr double refusedMessageMostGrowthMB = forBuild(50.0, 50.0);
+
+// What adopting a cat whose resting loop has 40 frames of 4096 × 4096 may
+// raise the program's peak resident memory by: its readers send its frames at
+// the size the cat is drawn at (a few hundred pixels), so the program holds
+// the cat at that size, whatever its movie's. Read under the sanitizers, on a
+// machine loaded 10 to 13 on 8 cores: 275 MiB, most of it their quarantine of
+// freed blocks (256 MiB); frames at the movie's size (a cat whose picture is
+// all transparent, measured as a speck, is still decoded so) read 879 MiB.
+// The plain build was not measured: its bound is the sanitized reading less
+// the quarantine, with room.
+inline constexpr double largestFramesCatMostPeakGrowthMB = forBuild(150.0, 450.0);
 
 } // namespace bounds
 
