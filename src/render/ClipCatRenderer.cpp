@@ -170,7 +170,14 @@ void ClipCatRenderer::checkReady()
 void ClipCatRenderer::beginShowing(std::shared_ptr<const DecodedClip> decoded)
 {
     m_placement.measure(*decoded, PoseFootprint::of(*decoded, 0, m_playback.entryOf(decoded->clip)));
-    m_supply.setDecodeScale(m_placement.pointsPerSourcePixel() * m_views.backingScale());
+    // A cat stands well over a quarter of its frame's height in any pack a
+    // person makes. One measured shorter (a speck, a picture all but
+    // transparent) would have its frames decoded at its movie's own size,
+    // gigabytes for a large movie, to draw what hardly shows: no frame is
+    // decoded taller than four times the cat is drawn, which bounds a cat's
+    // memory by its drawn size.
+    const double drawnHeight = m_placement.standHeight() * m_views.backingScale();
+    m_supply.setDecodeScale(m_placement.pointsPerSourcePixel() * m_views.backingScale(), 4 * drawnHeight);
     m_placement.layOutStack(m_stack);
     m_views.reveal();
     m_supply.keepFirst(decoded, m_placement.sourceSize(), m_numbers.frameSize);

@@ -125,10 +125,17 @@ public:
 
     const Clip& restClip() const { return m_restClip; }
     double decodeScale() const { return m_decodeScale; }
-    void setDecodeScale(double scale) { m_decodeScale = scale; }
+    // The scale clips are decoded at, and the height no decoded frame
+    // passes whatever the scale.
+    void setDecodeScale(double scale, double mostHeight)
+    {
+        m_decodeScale = scale;
+        m_mostHeight = mostHeight;
+    }
     // The scale every clip after the first picture is decoded at: the decode
-    // scale, in the first picture's frame, no finer than the clip's movie.
-    DecodeScale clipScale() const { return {m_decodeScale, m_frameWidth, std::nullopt, 1}; }
+    // scale, in the first picture's frame, no finer than the clip's movie nor
+    // taller than the most height.
+    DecodeScale clipScale() const { return {m_decodeScale, m_frameWidth, m_mostHeight, 1}; }
     const DecodeCache& cache() const { return m_cache; }
     const std::set<QString>& failed() const { return m_failed; }
     // Changes whenever a clip joins or leaves `failed`.
@@ -154,6 +161,7 @@ private:
     LoadState m_loadState = LoadState::loading;
     QString m_loadFailure;
     double m_decodeScale = 1;
+    std::optional<double> m_mostHeight;
     // The scale the first picture was decoded at, the finest the resting
     // loop's movie gives (both in pixels of the cat's frame), and the width
     // of that frame.

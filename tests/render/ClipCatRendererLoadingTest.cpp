@@ -87,6 +87,26 @@ TEST_F(ClipCatRendererLoadingTest, ThePictureIsProvisionalUntilTheSharpDecodeArr
     EXPECT_EQ(cat.playback().playing()->pixelSize.width, 200);
 }
 
+// A resting loop of large frames whose cat measures as a speck (a picture all
+// but transparent) would be decoded sharp at its movie's own size: 2000 pixels
+// here, gigabytes for a 4096-pixel movie of many frames. No frame is decoded
+// taller than four times the cat is drawn.
+TEST_F(ClipCatRendererLoadingTest, ASpeckOfACatInLargeFramesIsDecodedNoTallerThanFourTimesItsDrawnHeight)
+{
+    for (const char* name : {"idle-sit", "tr-sit-to-stand", "idle-stand"}) {
+        fakes.shape(q(name), [](test::FakeDecode& f) {
+            f.sourceSize = {2000, 2000};
+            f.bounds = {1000, 1997, 2, 2};
+            f.footprint = {1000, 1998, 2, 1};
+        });
+    }
+    ClipCatRenderer& cat = make(pack(sitAndStand), 140);
+    ASSERT_TRUE(waitFor([&] { return cat.loadState() == LoadState::ready; }));
+    EXPECT_GT(fakes.callsFor(q("idle-sit")).back().scale, 1) << "the speck asks for more than its movie has";
+    EXPECT_LE(cat.playback().playing()->pixelSize.height, 4 * 140);
+    EXPECT_GT(cat.playback().playing()->pixelSize.height, 2 * 140) << "the quick picture was not the last";
+}
+
 TEST_F(ClipCatRendererLoadingTest, AFailedSharpDecodeKeepsTheQuickPictureAndIsNotAFailure)
 {
     // The sharp decode fails twice in a row.

@@ -43,7 +43,7 @@ protected:
     // arrives; it is final, decoded at the scale the cat is drawn at.
     void show(ClipSupply& clips)
     {
-        clips.setDecodeScale(0.25);
+        clips.setDecodeScale(0.25, 200);
         clips.keepFirst(*clips.decodeNow(clips.restClip(), 0.25), QSizeF(200, 200), std::nullopt);
         clips.beginShowing();
     }
