@@ -157,8 +157,9 @@ inline constexpr double refusedMessageMostGrowthMB = forBuild(50.0, 50.0);
 // the size the cat is drawn at (a few hundred pixels), so the program holds
 // the cat at that size, whatever its movie's. Read under the sanitizers, on a
 // machine loaded 10 to 13 on 8 cores: 275 MiB, most of it their quarantine of
-// freed blocks (256 MiB); frames at the movie's size (a cat whose picture is
-// all transparent, measured as a speck, is still decoded so) read 879 MiB.
+// freed blocks (256 MiB); frames at the movie's size (a cat all but
+// transparent, measured as a speck, before its decodes were bounded by four
+// times its drawn height) read 879 MiB.
 // The plain build was not measured: its bound is the sanitized reading less
 // the quarantine, with room.
 inline constexpr double largestFramesCatMostPeakGrowthMB = forBuild(150.0, 450.0);
