@@ -1,7 +1,7 @@
-#include "service/PacedQueue.h"
+#include "platform/PacedQueue.h"
 
+#include "support/platform/CoreApplication.h"
 #include "support/platform/ManualTimers.h"
-#include "support/service/TestEventLoop.h"
 
 #include <QCoreApplication>
 
@@ -33,7 +33,7 @@ std::vector<std::size_t> turns(const PacedQueue& queue, const std::vector<int>& 
 // and the order is the order of posting.
 TEST(PacedQueue, EachTurnRunsWorkInOrderUntilItsCountOrTimeIsSpent)
 {
-    testApplication();
+    test::coreApplication();
     ManualTimers clock;
     PacedQueue queue({4, 10ms}, clock);
     std::vector<int> ran;
@@ -57,7 +57,7 @@ TEST(PacedQueue, EachTurnRunsWorkInOrderUntilItsCountOrTimeIsSpent)
 
 TEST(PacedQueue, APieceThatClearsTheQueueEndsItsWork)
 {
-    testApplication();
+    test::coreApplication();
     ManualTimers clock;
     PacedQueue queue({8, 10ms}, clock);
     std::vector<int> ran;
@@ -67,9 +67,51 @@ TEST(PacedQueue, APieceThatClearsTheQueueEndsItsWork)
         queue.clear();
     });
     queue.post([&] { ran.push_back(3); });
-    EXPECT_TRUE(spinUntil([&] { return queue.waiting() == 0; }));
-    spinFor(20);
+    for (int turn = 0; turn < 5; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(queue.waiting(), 0U);
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
+
+// Work that asks to run at once does while its turn has budget left, and
+// counts against it; it does not while posted work waits, so the order of
+// asking is kept. The turn lasts until the event loop comes round, so work
+// asking after a turn's posted work has spent the budget waits too.
+TEST(PacedQueue, WorkRunAtOnceSharesItsTurnsBudgetWithThePostedWork)
+{
+    test::coreApplication();
+    ManualTimers clock;
+    PacedQueue queue({4, 10ms}, clock);
+    std::vector<int> ran;
+    const auto piece = [&](int id, int ms) {
+        return [&, id, ms] {
+            ran.push_back(id);
+            clock.advance(std::chrono::milliseconds(ms));
+        };
+    };
+    EXPECT_TRUE(queue.runNow(piece(1, 3)));
+    EXPECT_TRUE(queue.runNow(piece(2, 3)));
+    EXPECT_TRUE(queue.runNow(piece(3, 6)));
+    EXPECT_FALSE(queue.runNow(piece(4, 1))) << "12 ms spent in this turn";
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(queue.runNow(piece(4, 1))) << "a new turn";
+    queue.post(piece(5, 1));
+    EXPECT_FALSE(queue.runNow(piece(6, 1))) << "posted work waits";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4, 5}));
+
+    ran.clear();
+    for (int id = 0; id < 4; ++id) {
+        queue.post(piece(id, 1));
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ran.size(), 4U);
+    EXPECT_FALSE(queue.runNow(piece(9, 1))) << "four pieces ran in this turn already";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(queue.runNow(piece(9, 1)));
 }
 
 } // namespace
