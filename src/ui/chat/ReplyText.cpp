@@ -26,7 +26,7 @@ constexpr std::chrono::milliseconds blinkHalf{500};
 constexpr std::chrono::milliseconds stepBudget{16};
 // The text shown at a time within a step: about one paragraph part, so each
 // stretch lays out about as much as a streamed piece at most.
-constexpr qsizetype stepLength = ChatTextView::partLength;
+constexpr qsizetype stepLength = TextParts::partLength;
 
 // Code in a sunken, rounded well edged with the hairline, wrapped to its width.
 class CodeWell final : public CodeWellView {

@@ -247,7 +247,7 @@ TEST_F(ChatBarPixelTest, TheCaretFollowsTheLastProseBlockAndNeverCode)
 std::vector<QString> longParagraphPieces()
 {
     const QString whole = QStringLiteral("Some words, then **strong ones** and `code` and *more* words. ")
-                              .repeated(static_cast<int>(2 * ChatTextView::partLength / 60 + 4));
+                              .repeated(static_cast<int>(2 * TextParts::partLength / 60 + 4));
     std::vector<QString> pieces;
     for (qsizetype length = 700; length < whole.size(); length += 700) {
         pieces.push_back(whole.first(length));
@@ -326,8 +326,8 @@ TEST_F(ChatBarPixelTest, ALongParagraphIsShownInPartsYetCopiedAndMeasuredAsItsTe
     const ChatTextView::Look look = ReplyText::proseLook(chat.design.context);
     const QFontMetricsF metrics(look.font);
     const QString sentence = QStringLiteral("Words of a long paragraph that goes on and on. ");
-    const QString paragraph = sentence.repeated(static_cast<int>(3 * ChatTextView::partLength / sentence.size() + 1));
-    const double partWidth = metrics.horizontalAdvance(paragraph.first(ChatTextView::partLength));
+    const QString paragraph = sentence.repeated(static_cast<int>(3 * TextParts::partLength / sentence.size() + 1));
+    const double partWidth = metrics.horizontalAdvance(paragraph.first(TextParts::partLength));
     const struct {
         const char* name;
         QString text;
