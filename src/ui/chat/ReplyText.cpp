@@ -6,8 +6,8 @@
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiFonts.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -20,12 +20,8 @@ constexpr int blockSpacing = 8;
 constexpr int wellPadding = 12;
 constexpr double wellCorner = 16;
 constexpr std::chrono::milliseconds blinkHalf{500};
-// The most one turn of the event loop spends showing a text, past its first
-// stretch: a frame, so a huge piece never keeps the GUI thread from paints
-// and input.
-constexpr std::chrono::milliseconds stepBudget{16};
-// The text shown at a time within a step: about one paragraph part, so each
-// stretch lays out about as much as a streamed piece at most.
+// The text shown at a time: about a part of a text view, so each stretch
+// lays out about as much as a streamed piece at most.
 constexpr qsizetype stepLength = TextParts::partLength;
 
 // Code in a sunken, rounded well edged with the hairline, wrapped to its width.
@@ -106,14 +102,7 @@ ReplyText::ReplyText(const DesignContext& design, QWidget* parent, CodeWellMaker
     , makeWell_(std::move(makeWell))
     , prose_(proseLook(design))
     , code_(codeLook(design))
-    , stepping_(new QTimer(this))
 {
-    stepping_->setSingleShot(true);
-    stepping_->setInterval(0);
-    connect(stepping_, &QTimer::timeout, this, [this] {
-        showMore();
-        Q_EMIT grew();
-    });
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -178,40 +167,60 @@ bool ReplyText::setText(const QString& text, bool streaming)
     // What is shown and still holds stays: the text goes on from there.
     const qsizetype most = std::min(shownLength_, text.size());
     shownLength_ = std::mismatch(text_.begin(), text_.begin() + most, text.begin()).first - text_.begin();
+    unchanged_ = std::min(unchanged_, shownLength_);
     text_ = text;
     streaming_ = streaming;
-    showMore();
+    changed_ = true;
+    // A streamed piece shows in the turn it comes in, while that turn has
+    // budget left; a step already waiting shows it otherwise.
+    if (!stepPosted_) {
+        design_.pacer().runNow([this] { showMore(); });
+    }
+    scheduleStep();
     return true;
 }
 
 void ReplyText::showMore()
 {
-    QElapsedTimer spent;
-    spent.start();
-    do {
-        shownLength_ = std::min(text_.size(), shownLength_ + stepLength);
-        // Never half of a surrogate pair.
-        if (shownLength_ < text_.size() && text_[shownLength_ - 1].isHighSurrogate()) {
-            ++shownLength_;
-        }
-        showBlocks();
-    } while (shownLength_ < text_.size() && !spent.hasExpired(stepBudget.count()));
-    applyCaret();
-    layOut();
-    if (showsAll()) {
-        stepping_->stop();
-    } else {
-        stepping_->start();
+    changed_ = false;
+    shownLength_ = std::min(text_.size(), shownLength_ + stepLength);
+    // Never half of a surrogate pair.
+    if (shownLength_ < text_.size() && text_[shownLength_ - 1].isHighSurrogate()) {
+        ++shownLength_;
     }
+    const std::size_t first = showBlocks();
+    applyCaret();
+    layOutFrom(first);
 }
 
-void ReplyText::showBlocks()
+void ReplyText::scheduleStep()
 {
-    const std::vector<ChatBlock> parsed = cutting_.blocks(text_.first(shownLength_));
-    for (std::size_t index = 0; index < parsed.size(); ++index) {
+    if (stepPosted_ || showsAll()) {
+        return;
+    }
+    stepPosted_ = true;
+    design_.pacer().post([reply = QPointer<ReplyText>(this)] {
+        if (!reply) {
+            return;
+        }
+        reply->stepPosted_ = false;
+        reply->showMore();
+        Q_EMIT reply->grew();
+        reply->scheduleStep();
+    });
+}
+
+std::size_t ReplyText::showBlocks()
+{
+    const std::vector<ChatBlock> parsed = cutting_.blocks(QStringView(text_).first(shownLength_), unchanged_);
+    unchanged_ = shownLength_;
+    std::size_t first = parsed.size();
+    // The blocks the cut gave before are still what they were.
+    for (std::size_t index = cutting_.unchangedBlocks(); index < parsed.size(); ++index) {
         if (index < blocks_.size() && blocks_[index].source == parsed[index]) {
             continue;
         }
+        first = std::min(first, index);
         if (index < blocks_.size() && isProse(blocks_[index].source) == isProse(parsed[index])) {
             blocks_[index].source = parsed[index];
         } else {
@@ -228,6 +237,7 @@ void ReplyText::showBlocks()
         delete blocks_.back().view;
         blocks_.pop_back();
     }
+    return first;
 }
 
 ChatTextView* ReplyText::caretHolder() const
@@ -279,25 +289,43 @@ void ReplyText::scheduleBlink()
     });
 }
 
+int ReplyText::spacingAbove(std::size_t index) const
+{
+    const ChatBlock& source = blocks_[index].source;
+    const bool continues = std::visit([](const auto& block) { return block.continues; }, source);
+    // A section goes on from the one above as if they were one block.
+    return index == 0 || continues ? 0 : blockSpacing;
+}
+
 int ReplyText::heightForWidth(int width) const
 {
     int height = 0;
-    for (const Block& block : blocks_) {
-        height += heightOf(block, width);
-    }
-    if (!blocks_.empty()) {
-        height += blockSpacing * static_cast<int>(blocks_.size() - 1);
+    for (std::size_t index = 0; index < blocks_.size(); ++index) {
+        height += spacingAbove(index) + heightOf(blocks_[index], width);
     }
     return height;
 }
 
 void ReplyText::layOut()
 {
+    layOutFrom(0);
+}
+
+void ReplyText::layOutFrom(std::size_t first)
+{
     int y = 0;
-    for (const Block& block : blocks_) {
+    if (first > 0 && first <= blocks_.size()) {
+        const Block& above = blocks_[first - 1];
+        y = above.view->y() + heightOf(above, width());
+    } else {
+        first = 0;
+    }
+    for (std::size_t index = first; index < blocks_.size(); ++index) {
+        const Block& block = blocks_[index];
+        y += spacingAbove(index);
         const int height = heightOf(block, width());
         block.view->setGeometry(0, y, width(), height);
-        y += height + blockSpacing;
+        y += height;
     }
     updateGeometry();
 }

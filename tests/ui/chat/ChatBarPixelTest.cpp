@@ -569,7 +569,7 @@ TEST_F(ChatBarPixelTest, AHugePieceIsShownInStepsUntilTheWholeTextIsAndTheBarFol
     ASSERT_EQ(reply->shownText(), whole);
     EXPECT_GT(steps, 1);
     EXPECT_FALSE(shrank);
-    EXPECT_EQ(reply->blockCount(), ChatBlockStream().blocks(whole).size());
+    EXPECT_EQ(reply->blockCount(), ChatBlockStream().blocks(whole, 0).size());
     EXPECT_EQ(reply->caretHolder(), reply->blockView(reply->blockCount() - 1)) << "the caret ends the text";
     // The row is as tall as all of it, and the bar shows its end.
     EXPECT_EQ(row->height(), row->heightForWidth(row->width()));
@@ -586,7 +586,7 @@ TEST_F(ChatBarPixelTest, AHugePieceIsShownInStepsUntilTheWholeTextIsAndTheBarFol
     replaced.setText(other, false);
     showWhole(replaced);
     EXPECT_EQ(replaced.shownText(), other);
-    EXPECT_EQ(replaced.blockCount(), ChatBlockStream().blocks(other).size());
+    EXPECT_EQ(replaced.blockCount(), ChatBlockStream().blocks(other, 0).size());
     EXPECT_EQ(replaced.caretHolder(), nullptr);
 }
 
