@@ -1,6 +1,7 @@
 #include "ui/home/ChatTranscriptView.h"
 
 #include "platform/AccessibilitySettings.h"
+#include "ui/chat/ReplyText.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiScroll.h"
 #include "ui/home/DaySeparator.h"
@@ -110,6 +111,8 @@ void ChatTranscriptView::setRows(const std::vector<ChatRow>& rows, Context conte
             }
         }
     }
+    std::erase_if(measuring_,
+        [&](const auto& row) { return std::ranges::find(entries_, row.first, &Entry::id) == entries_.end(); });
     // Widgets of rows that went, or whose inputs changed, are made again.
     for (auto it = live_.begin(); it != live_.end();) {
         const auto found = std::ranges::find(entries_, it->first, &Entry::id);
@@ -154,20 +157,37 @@ void ChatTranscriptView::measure(Entry& entry)
         entry.height = TypingRow(design_).sizeHint().height();
     } else {
         MessageRow* row = messageRow(entry.id);
-        if (!row) {
+        const auto stepping = measuring_.find(entry.id);
+        if (!row && stepping != measuring_.end()) {
+            row = stepping->second.get();
+        } else if (!row) {
             if (!measurer_) {
                 measurer_ = std::make_unique<MessageRow>(design_, copy_, locale_);
                 watchGrowth(*measurer_);
             }
             row = measurer_.get();
-            row->resize(width, row->height());
             measurerHolds_ = entry.id;
+        }
+        if (row->parentWidget() != viewport()) {
+            row->resize(width, row->height());
         }
         row->setInputs(*entry.message);
         entry.height = row->heightForWidth(width);
         entry.length = entry.message->message.text.size();
         entry.streaming = entry.message->message.isStreaming;
         entry.tools = entry.message->message.tools.size();
+        // Still being shown: it keeps measuring this row, which a step
+        // measures again, until the whole text is shown; then it is the
+        // spare again.
+        const bool whole = !row->reply() || row->reply()->showsAll();
+        if (row == measurer_.get() && !whole) {
+            measuring_.emplace(entry.id, std::move(measurer_));
+            measurerHolds_.clear();
+        } else if (stepping != measuring_.end() && row == stepping->second.get() && whole) {
+            measurer_ = std::move(stepping->second);
+            measurerHolds_ = entry.id;
+            measuring_.erase(stepping);
+        }
     }
 }
 
@@ -182,7 +202,12 @@ QWidget* ChatTranscriptView::make(const Entry& entry)
         // The row just measured is laid out already: it is shown itself
         // rather than a new one laying the message out again.
         MessageRow* row = nullptr;
-        if (measurer_ && measurerHolds_ == entry.id) {
+        const auto stepping = measuring_.find(entry.id);
+        if (stepping != measuring_.end()) {
+            row = stepping->second.release();
+            measuring_.erase(stepping);
+            row->setParent(viewport());
+        } else if (measurer_ && measurerHolds_ == entry.id) {
             row = measurer_.release();
             row->setParent(viewport());
         } else {
