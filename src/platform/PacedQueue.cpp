@@ -48,12 +48,25 @@ bool PacedQueue::withinBudget() const
     return m_ran == 0 || (m_ran < m_budget.items && m_spent < m_budget.time);
 }
 
+bool PacedQueue::continueInTurn()
+{
+    if (!m_pieceBegan || m_ran >= m_budget.items || m_spent + (m_clock.now() - *m_pieceBegan) >= m_budget.time) {
+        return false;
+    }
+    ++m_ran;
+    return true;
+}
+
 void PacedQueue::run(const std::function<void()>& work)
 {
     ++m_ran;
-    const auto began = m_clock.now();
+    // A piece run within another counts within it.
+    const std::optional<std::chrono::steady_clock::time_point> outer = std::exchange(m_pieceBegan, m_clock.now());
     work();
-    m_spent += m_clock.now() - began;
+    if (!outer) {
+        m_spent += m_clock.now() - *m_pieceBegan;
+    }
+    m_pieceBegan = outer;
 }
 
 void PacedQueue::nextTurn()

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace nemi {
 
@@ -45,6 +46,11 @@ public:
     // Runs `work` now when this turn has budget left and nothing waits;
     // says whether it did.
     bool runNow(const std::function<void()>& work);
+    // Asked by the piece running now before it does another piece's worth
+    // of work itself, in place of posting it: whether the turn has budget
+    // left for it, which it then counts. Work that makes itself smaller
+    // pieces so does what follows each (a layout, a paint) once a turn.
+    bool continueInTurn();
     // Drops the work not run yet; a piece may call it.
     void clear();
 
@@ -68,6 +74,8 @@ private:
     // What the turn's pieces have taken so far, and how many ran.
     std::chrono::steady_clock::duration m_spent{};
     std::size_t m_ran = 0;
+    // When the piece running now began, while one runs.
+    std::optional<std::chrono::steady_clock::time_point> m_pieceBegan;
 };
 
 } // namespace nemi

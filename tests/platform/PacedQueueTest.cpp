@@ -114,5 +114,29 @@ TEST(PacedQueue, WorkRunAtOnceSharesItsTurnsBudgetWithThePostedWork)
     EXPECT_TRUE(queue.runNow(piece(9, 1)));
 }
 
+// A piece that would rather go on than post its rest does while the turn
+// has budget for another piece's worth, counted as a piece of its own.
+TEST(PacedQueue, APieceGoesOnInItsTurnWhileTheBudgetHasRoomForMore)
+{
+    test::coreApplication();
+    ManualTimers clock;
+    PacedQueue queue({4, 10ms}, clock);
+    EXPECT_FALSE(queue.continueInTurn()) << "no piece runs";
+    const auto unitsInATurn = [&](int ms) {
+        int units = 0;
+        queue.post([&] {
+            do {
+                ++units;
+                clock.advance(std::chrono::milliseconds(ms));
+            } while (queue.continueInTurn());
+        });
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return units;
+    };
+    EXPECT_EQ(unitsInATurn(1), 4) << "four pieces' worth";
+    EXPECT_EQ(unitsInATurn(4), 3) << "ten milliseconds' worth";
+}
+
 } // namespace
 } // namespace nemi
