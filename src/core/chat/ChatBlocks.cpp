@@ -70,6 +70,22 @@ void ChatBlockCutter::take(QStringView line)
     }
 }
 
+std::vector<ChatBlock> ChatBlockCutter::endedBy(QStringView lastLine) const
+{
+    // The open block's state alone: the blocks ended so far stay here.
+    ChatBlockCutter rest(sections_);
+    rest.prose_ = prose_;
+    rest.code_ = code_;
+    rest.language_ = language_;
+    rest.fenceOpen_ = fenceOpen_;
+    rest.continues_ = continues_;
+    rest.held_ = held_;
+    rest.midLine_ = midLine_;
+    rest.skippingLine_ = skippingLine_;
+    rest.take(lastLine);
+    return std::move(rest).finish();
+}
+
 void ChatBlockCutter::takePiece(QStringView piece)
 {
     if (skippingLine_) {
@@ -169,9 +185,11 @@ std::vector<ChatBlock> ChatBlockStream::blocks(QStringView text, qsizetype uncha
         cutter_.take(line);
         read_ = lineEnd + 1;
     }
-    ChatBlockCutter rest = cutter_;
-    rest.take(text.sliced(read_));
-    return std::move(rest).finish();
+    std::vector<ChatBlock> changed(cutter_.blocks().begin() + static_cast<std::ptrdiff_t>(unchanged_), cutter_.blocks().end());
+    for (ChatBlock& block : cutter_.endedBy(text.sliced(read_))) {
+        changed.push_back(std::move(block));
+    }
+    return changed;
 }
 
 SpannedText ProseStyler::style(const QString& text)

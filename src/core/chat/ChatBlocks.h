@@ -42,7 +42,7 @@ using ChatBlock = std::variant<ChatTextBlock, ChatCodeBlock>;
 // shown, styled or compared ever holds much more than a section.
 class ChatBlockCutter {
 public:
-    static constexpr qsizetype sectionLength = 16 * 1024;
+    static constexpr qsizetype sectionLength = 8 * 1024;
 
     explicit ChatBlockCutter(bool sections = false) : sections_(sections) {}
 
@@ -53,6 +53,9 @@ public:
     const std::vector<ChatBlock>& blocks() const { return blocks_; }
     // The blocks, the last one closed at the end of the text.
     std::vector<ChatBlock> finish() &&;
+    // The blocks that the text's last line (what follows the lines taken)
+    // and its end add to those ended so far, which it leaves as they are.
+    std::vector<ChatBlock> endedBy(QStringView lastLine) const;
 
 private:
     void add(QStringView line);
@@ -82,8 +85,10 @@ private:
 // last; from the first character that is not, it is read afresh.
 class ChatBlockStream {
 public:
+    // The blocks of the text from the first that may have changed on: the
+    // blocks before it are those given the time before.
     std::vector<ChatBlock> blocks(QStringView text, qsizetype unchanged);
-    // How many of the blocks given last are those given the time before.
+    // How many blocks, from the first, are those given the time before.
     std::size_t unchangedBlocks() const { return unchanged_; }
 
 private:

@@ -1,5 +1,7 @@
 #include "ui/chat/ChatTextView.h"
 
+#include "ui/design/ShownPart.h"
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -63,6 +65,10 @@ std::vector<ShownLine> linesOf(const QTextLayout& layout)
     return lines;
 }
 
+// How many parts at the end of the text keep their shaped lines once laid
+// out: about a window's height of text.
+constexpr std::size_t keptAtEnd = 3;
+
 // Where the first line that may look different begins, if known: lines that
 // end before the first changed character and start and end where they did
 // are drawn as before.
@@ -76,22 +82,6 @@ std::optional<double> firstChangedLineTop(const std::vector<ShownLine>& before, 
         }
     }
     return std::nullopt;
-}
-
-// What of a widget its ancestors leave on screen, in its own coordinates;
-// nothing while it is hidden.
-QRect shownRect(const QWidget& widget)
-{
-    if (!widget.isVisible()) {
-        return {};
-    }
-    QRect shown = widget.rect();
-    QPoint offset;
-    for (const QWidget* at = &widget; !at->isWindow() && at->parentWidget(); at = at->parentWidget()) {
-        offset += at->pos();
-        shown &= at->parentWidget()->rect().translated(-offset);
-    }
-    return shown;
 }
 
 } // namespace
@@ -210,9 +200,10 @@ void ChatTextView::rebuild(bool restyled)
     const qsizetype kept = restyled ? 0 : keptLength();
     const std::size_t first = cuts_.cut(text_.text, kept);
     const std::vector<TextPart>& ranges = cuts_.parts();
-    // The lines of the first part that changes, as painted.
+    // The lines of the last part, where a streamed piece lands, as painted.
     std::vector<ShownLine> linesBefore;
-    if (!restyled && first < parts_.size() && parts_[first].layout && heights_.width == width()) {
+    const bool lastChanged = first + 1 == parts_.size() && first + 1 == ranges.size();
+    if (!restyled && lastChanged && parts_[first].layout && heights_.width == width()) {
         linesBefore = linesOf(*parts_[first].layout);
     }
     for (auto at = shaped_.lower_bound(first); at != shaped_.end();) {
@@ -233,13 +224,18 @@ void ChatTextView::rebuild(bool restyled)
     if (!isVisible()) {
         return;
     }
-    // A streamed piece mostly changes the last line or two: what is above
-    // them is left as painted.
-    bottomsAt(width());
-    double top = topOf(first);
-    if (!linesBefore.empty()) {
-        const std::vector<ShownLine> after = linesOf(shapedLayout(first));
-        top += firstChangedLineTop(linesBefore, after, kept - ranges[first].start).value_or(0);
+    // What is above the first changed part is left as painted, and, when
+    // a streamed piece changed the last part, what is above the first line
+    // in it that may look different. Nothing is laid out for it that a
+    // paint would not lay out: a view not yet measured is painted whole.
+    const std::vector<double>& bottoms = heights_.bottoms;
+    double top = 0;
+    if (heights_.width == width() && first <= bottoms.size()) {
+        top = first == 0 ? 0 : bottoms[first - 1];
+        if (!linesBefore.empty()) {
+            const std::vector<ShownLine> after = linesOf(shapedLayout(first));
+            top += firstChangedLineTop(linesBefore, after, kept - ranges[first].start).value_or(0);
+        }
     }
     const int from = static_cast<int>(std::floor(top));
     update(QRect(0, from, width(), std::max(0, height() - from)));
@@ -285,20 +281,26 @@ std::unique_ptr<QTextLayout> ChatTextView::layOut(std::size_t index, int width, 
     return layout;
 }
 
+void ChatTextView::followWidth() const
+{
+    if (heights_.width == width()) {
+        return;
+    }
+    // The view was resized: a width measured before may be the new one, and
+    // no kept layout is at the new width.
+    std::swap(heights_, other_);
+    if (heights_.width != width()) {
+        heights_ = {width(), {}};
+    }
+    for (const std::size_t index : shaped_) {
+        parts_[index].layout.reset();
+    }
+    shaped_.clear();
+}
+
 const std::vector<double>& ChatTextView::bottomsAt(int width) const
 {
-    if (heights_.width != this->width()) {
-        // The view was resized: a width measured before may be the new one,
-        // and no kept layout is at the new width.
-        std::swap(heights_, other_);
-        if (heights_.width != this->width()) {
-            heights_ = {this->width(), {}};
-        }
-        for (const std::size_t index : shaped_) {
-            parts_[index].layout.reset();
-        }
-        shaped_.clear();
-    }
+    followWidth();
     const bool atViewWidth = width == heights_.width;
     if (!atViewWidth && other_.width != width) {
         other_ = {width, {}};
@@ -308,8 +310,10 @@ const std::vector<double>& ChatTextView::bottomsAt(int width) const
         std::unique_ptr<QTextLayout> made;
         const QTextLayout* layout = atViewWidth ? parts_[index].layout.get() : nullptr;
         if (!layout) {
-            // The last part is where the text goes on: it keeps its glyphs.
-            const bool keep = atViewWidth && index + 1 == parts_.size();
+            // The last parts are where the text goes on, and what a chat
+            // at its bottom shows: they keep their glyphs, until a paint
+            // finds them out of view.
+            const bool keep = atViewWidth && index + keptAtEnd >= parts_.size();
             made = layOut(index, width, keep);
             layout = made.get();
             if (keep) {
@@ -338,7 +342,7 @@ std::size_t ChatTextView::partAt(double y) const
 
 QTextLayout& ChatTextView::shapedLayout(std::size_t index) const
 {
-    bottomsAt(width());
+    followWidth();
     if (!parts_[index].layout) {
         parts_[index].layout = layOut(index, width(), true);
         shaped_.insert(index);
@@ -358,6 +362,14 @@ void ChatTextView::keepOnly(const QRect& inView) const
         parts_[index].layout.reset();
         at = shaped_.erase(at);
     }
+}
+
+void ChatTextView::letGoOfShapes()
+{
+    for (const std::size_t index : shaped_) {
+        parts_[index].layout.reset();
+    }
+    shaped_.clear();
 }
 
 int ChatTextView::heightForWidth(int width) const
@@ -501,13 +513,13 @@ void ChatTextView::paintEvent(QPaintEvent* event)
         }
         shapedLayout(index).draw(&painter, QPointF(0, topOf(index)), selection, exposed);
     }
-    keepOnly(shownRect(*this));
+    keepOnly(shownPart(*this));
 }
 
 void ChatTextView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    bottomsAt(width());
+    followWidth();
 }
 
 void ChatTextView::mousePressEvent(QMouseEvent* event)

@@ -84,6 +84,9 @@ public:
 
     // How many parts keep their shaped lines now.
     std::size_t shapedParts() const { return shaped_.size(); }
+    // Lets go of every part's shaped lines, for a view out of sight: they
+    // are shaped again if it is painted.
+    void letGoOfShapes();
 
     // The caret: a space and U+258D.
     static const QString caretText;
@@ -121,6 +124,8 @@ private:
     QList<QTextLayout::FormatRange> formatsOf(const TextPart& range, bool last) const;
     // The part laid out at a width; its glyphs kept when asked.
     std::unique_ptr<QTextLayout> layOut(std::size_t index, int width, bool keep) const;
+    // Keeps what was measured at the view's width when it changes.
+    void followWidth() const;
     // The parts' bottoms at a width, every part measured.
     const std::vector<double>& bottomsAt(int width) const;
     double topOf(std::size_t index) const;

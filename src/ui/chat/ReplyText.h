@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace nemi {
@@ -58,6 +59,9 @@ public:
     static ChatTextView::Look codeLook(const DesignContext& design);
 
     int heightForWidth(int width) const override;
+    // The width the blocks take unwrapped: the widest prose, or the widest
+    // well with its room.
+    int naturalWidth() const;
 
 Q_SIGNALS:
     // More of the text was shown in a later turn of the event loop: the
@@ -66,6 +70,7 @@ Q_SIGNALS:
 
 protected:
     void layOut() override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // Places the blocks from this one on.
@@ -84,8 +89,9 @@ private:
     Block make(const ChatBlock& source);
     void fill(Block& block);
     static int heightOf(const Block& block, int width);
-    // Shows a stretch more of the text.
-    void showMore();
+    // Shows more of the text: a stretch, and, going on, more while the
+    // turn has room.
+    void showMore(bool goingOn);
     // Shows more in a later turn, unless the whole text is shown.
     void scheduleStep();
     // Brings the blocks to the shown start of the text; the first block
@@ -93,6 +99,8 @@ private:
     std::size_t showBlocks();
     // The space above a block.
     int spacingAbove(std::size_t index) const;
+    // What is kept of the blocks from this one on no longer holds.
+    void changedFrom(std::size_t index);
     void applyCaret();
     void scheduleBlink();
 
@@ -109,6 +117,17 @@ private:
     ChatBlockStream cutting_;
     ProseStyler styling_;
     std::vector<Block> blocks_;
+    // The blocks that may keep shaped lines: those changed or painted since
+    // a paint last found them out of sight.
+    std::set<std::size_t> shaping_;
+    // The block holding the caret, if any: the last, when it is prose.
+    std::optional<std::size_t> caretAt_;
+    // Each block's bottom at the width asked last, and the widest block up
+    // to each, so far: a change keeps what is before its first block.
+    int laidOutWidth_ = -1;
+    mutable int bottomsWidth_ = -1;
+    mutable std::vector<int> bottoms_;
+    mutable std::vector<int> widest_;
     ChatTextView::Look prose_;
     ChatTextView::Look code_;
     std::optional<Timers::Token> blink_;

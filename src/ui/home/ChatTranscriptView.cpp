@@ -6,11 +6,11 @@
 #include "ui/design/NemiScroll.h"
 #include "ui/home/DaySeparator.h"
 
-#include <QPointer>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace nemi {
 
@@ -228,23 +228,27 @@ QWidget* ChatTranscriptView::make(const Entry& entry)
 void ChatTranscriptView::watchGrowth(MessageRow& row)
 {
     // The row's height is measured again; a chat that was at its bottom
-    // follows the text down. Queued: placing the rows may let go of this
-    // one, which must not happen while it is still saying it grew.
-    connect(&row, &MessageRow::grew, this, [this, grown = QPointer<MessageRow>(&row)] {
-        if (!grown) {
-            return;
-        }
-        const auto found = std::ranges::find(entries_, grown->inputs().message.id, &Entry::id);
+    // follows the text down. In a later turn, once for all the rows that
+    // grew meanwhile: placing the rows may let go of this one, which must
+    // not happen while it is still saying it grew.
+    connect(&row, &MessageRow::grew, this, [this, &row] {
+        const auto found = std::ranges::find(entries_, row.inputs().message.id, &Entry::id);
         if (found == entries_.end()) {
             return;
         }
-        const bool following = atBottom();
         found->height = -1;
-        place();
-        if (following) {
-            scrollToBottom(false);
+        if (std::exchange(placeQueued_, true)) {
+            return;
         }
-    }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] {
+            placeQueued_ = false;
+            const bool following = atBottom();
+            place();
+            if (following) {
+                scrollToBottom(false);
+            }
+        }, Qt::QueuedConnection);
+    });
 }
 
 void ChatTranscriptView::place()

@@ -110,6 +110,8 @@ private:
     QString measurerHolds_;
     // The rows without widgets whose text is still shown in steps, by id.
     std::map<QString, std::unique_ptr<MessageRow>> measuring_;
+    // Rows grew: they are measured and placed again in a later turn.
+    bool placeQueued_ = false;
     int measuredWidth_ = -1;
     int contentHeight_ = 0;
     int measured_ = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace nemi {
@@ -22,6 +23,17 @@ qsizetype commonStart(const QString& one, const QString& other)
 {
     const qsizetype most = std::min(one.size(), other.size());
     return std::mismatch(one.begin(), one.begin() + most, other.begin()).first - one.begin();
+}
+
+// All of a stream's blocks of a text: those it kept from the text before,
+// which `held` has, and those it gives now.
+const std::vector<ChatBlock>& allBlocks(
+    ChatBlockStream& stream, std::vector<ChatBlock>& held, QStringView text, qsizetype unchanged)
+{
+    std::vector<ChatBlock> changed = stream.blocks(text, unchanged);
+    held.resize(stream.unchangedBlocks());
+    std::ranges::move(changed, std::back_inserter(held));
+    return held;
 }
 
 // A block's text, and whether it goes on from the one before.
@@ -87,12 +99,13 @@ TEST(ChatBlocks, AStreamedMessageIsCutAndStyledAsTheWholeTextAtEveryStep)
     };
     for (const QString& message : messages) {
         ChatBlockStream cutting;
+        std::vector<ChatBlock> held;
         ProseStyler styling;
         QString last;
         const auto step = [&](const QString& text) {
             const qsizetype unchanged = commonStart(last, text);
             last = text;
-            ASSERT_EQ(cutting.blocks(text, unchanged), ChatBlocks::parse(text)) << text.toStdString();
+            ASSERT_EQ(allBlocks(cutting, held, text, unchanged), ChatBlocks::parse(text)) << text.toStdString();
             ASSERT_EQ(styling.style(text), ChatBlocks::attributed(text)) << text.toStdString();
         };
         for (qsizetype length = 0; length <= message.size(); ++length) {
@@ -151,12 +164,13 @@ TEST(ChatBlocks, AStreamedLongBlockComesInSectionsThatReadAsTheWholeBlock)
         EXPECT_EQ(at, c.whole.size());
 
         ChatBlockStream cutting;
+        std::vector<ChatBlock> held;
         qsizetype given = 0;
         for (qsizetype length = 0; length < c.message.size(); length += 700) {
-            cutting.blocks(QStringView(c.message).first(length), given);
+            allBlocks(cutting, held, QStringView(c.message).first(length), given);
             given = length;
         }
-        EXPECT_EQ(cutting.blocks(c.message, given), whole);
+        EXPECT_EQ(allBlocks(cutting, held, c.message, given), whole);
         EXPECT_GT(cutting.unchangedBlocks(), 0U) << "the sections read before are kept";
     }
 }
