@@ -172,7 +172,11 @@ bool ReplyText::setText(const QString& text, bool streaming)
     }
     // What is shown and still holds stays: the text goes on from there.
     const qsizetype most = std::min(shownLength_, text.size());
-    shownLength_ = std::mismatch(text_.begin(), text_.begin() + most, text.begin()).first - text_.begin();
+    // A streamed piece leaves all that was shown: one compare of it in a
+    // piece, the character-wise search only where an edit changed it.
+    shownLength_ = QStringView(text).first(most) == QStringView(text_).first(most)
+        ? most
+        : std::mismatch(text_.begin(), text_.begin() + most, text.begin()).first - text_.begin();
     unchanged_ = std::min(unchanged_, shownLength_);
     text_ = text;
     streaming_ = streaming;
