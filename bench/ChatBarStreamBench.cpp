@@ -98,12 +98,7 @@ void answerAtRestInChat(benchmark::State& state)
     while (!lastReply(chat).showsAll()) {
         QCoreApplication::processEvents();
     }
-    bench::shareWhileRunning(std::chrono::seconds(1));
-    double share = 0;
-    for (auto _ : state) {
-        share = bench::shareWhileRunning(std::chrono::seconds(10));
-    }
-    state.counters["GUI %"] = 100 * share;
+    bench::reportShareAtRest(state);
 }
 BENCHMARK(answerAtRestInChat)->Arg(2)->Arg(34)->Arg(1024)->ArgName("KB")->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -126,12 +126,7 @@ void answerAtRestInPane(benchmark::State& state)
     while (!answerShown(*pane, store)) {
         QCoreApplication::processEvents();
     }
-    bench::shareWhileRunning(std::chrono::seconds(1));
-    double share = 0;
-    for (auto _ : state) {
-        share = bench::shareWhileRunning(std::chrono::seconds(10));
-    }
-    state.counters["GUI %"] = 100 * share;
+    bench::reportShareAtRest(state);
 }
 BENCHMARK(answerAtRestInPane)->Arg(2)->Arg(34)->Arg(1024)->ArgName("KB")->Unit(benchmark::kMillisecond)->Iterations(1);
 

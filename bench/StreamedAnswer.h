@@ -80,6 +80,18 @@ inline double shareWhileRunning(std::chrono::milliseconds duration)
     return (threadCpuSeconds() - before) / wall;
 }
 
+// Once what is shown has settled, the share of a processor the GUI thread
+// uses over ten seconds at rest.
+inline void reportShareAtRest(benchmark::State& state)
+{
+    shareWhileRunning(std::chrono::seconds(1));
+    double share = 0;
+    for (auto _ : state) {
+        share = shareWhileRunning(std::chrono::seconds(10));
+    }
+    state.counters["GUI %"] = 100 * share;
+}
+
 // Streams an answer a piece every `interval`, as a model writes one, and
 // reports the share of a processor the GUI thread used over the first and
 // the last tenth of the pieces and how much later the end costs than the
