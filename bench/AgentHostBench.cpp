@@ -208,7 +208,7 @@ private:
         m_answered += std::holds_alternative<ToolResult>(message.payload) ? 1 : 0;
         return true;
     })};
-    MessageReader m_reader{AgentClient::deliveryBudget, m_clock,
+    MessageReader m_reader{PacedQueue::turnBudget, m_clock,
         [this](std::uint64_t, const MessageReader::Reading& reading) { handle(reading); }};
 };
 

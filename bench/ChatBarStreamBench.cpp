@@ -5,7 +5,8 @@
 // chat of 500 messages against one of 6 (the rows the bar shows): the time
 // must not grow with the chat. Then whole answers of 2 KB to 256 KB streamed
 // in pieces of about forty words, whose last pieces must cost about what the
-// first did, and one answer of 1 MB in a single piece.
+// first did, one answer of 1 MB in a single piece, and answers left on
+// screen at rest, which must cost what a short one does.
 #include "ui/chat/ChatBarPanel.h"
 #include "ui/chat/ChatBarState.h"
 #include "ui/chat/ChatBarSurface.h"
@@ -54,6 +55,7 @@ const ReplyText& lastReply(test::ChatBarHarness& chat)
 void answerIntoChat(benchmark::State& state, const std::vector<QString>& pieces)
 {
     test::ChatBarHarness chat;
+    chat.design.timers.followRealTime();
     ConversationStore& store = chat.chats;
     const QString conversation = QStringLiteral("c1");
     store.setCurrentConversationID(conversation);
@@ -80,9 +82,30 @@ void onePieceIntoChat(benchmark::State& state)
 }
 BENCHMARK(onePieceIntoChat)->Arg(1024)->ArgName("KB")->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A finished answer of this length left open in the bar: the share of a
+// processor the GUI thread uses over ten seconds at rest.
+void answerAtRestInChat(benchmark::State& state)
+{
+    test::ChatBarHarness chat;
+    chat.design.timers.followRealTime();
+    ConversationStore& store = chat.chats;
+    const QString conversation = QStringLiteral("c1");
+    store.setCurrentConversationID(conversation);
+    store.taskStarted(QStringLiteral("now"), QStringLiteral("Why does the release build fail?"), conversation);
+    store.agentMessage(QStringLiteral("now"), bench::longAnswer(state.range(0) * 1024), std::nullopt);
+    store.taskDone(QStringLiteral("now"), conversation);
+    openBar(chat);
+    while (!lastReply(chat).showsAll()) {
+        QCoreApplication::processEvents();
+    }
+    bench::reportShareAtRest(state);
+}
+BENCHMARK(answerAtRestInChat)->Arg(2)->Arg(34)->Arg(1024)->ArgName("KB")->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void tokenIntoChat(benchmark::State& state)
 {
     test::ChatBarHarness chat;
+    chat.design.timers.followRealTime();
     ConversationStore& store = chat.chats;
     const QString conversation = QStringLiteral("c1");
     // Each earlier task leaves a prompt and its answer.

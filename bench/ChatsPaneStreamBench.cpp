@@ -1,12 +1,17 @@
 // One streamed piece of an answer, from the chat store to the Chats pane's
-// painted pixels: the store names the changed message, the transcript lays
-// out and measures again only that row, scrolls to the bottom, and the event
-// loop paints what that made dirty into the shown pane's backing store, as on
-// screen. A chat of 500 messages against one of 6: the time must not grow
-// with the chat. Then whole answers of 2 KB to 256 KB streamed in pieces of
-// about forty words, whose last pieces must cost about what the first did,
-// one answer of 1 MB in a single piece, and the pane shown on a chat whose
-// answer is long against one whose answer is short.
+// painted pixels, with the pane in the home window as a person sees it:
+// beside the sidebar, over the backdrop that drifts (and repaints) four times
+// a second while the window is active. The store names the changed message,
+// the transcript lays out and measures again only that row, scrolls to the
+// bottom, and the event loop paints what that made dirty into the window's
+// backing store. A chat of 500 messages against one of 6: the time must not
+// grow with the chat. Then whole answers of 2 KB to 256 KB streamed in pieces
+// of about forty words, whose last pieces must cost about what the first
+// did, the same 256 KB at a model's pace, whose share of the GUI thread at
+// the end must be about that at its start, one answer of 1 MB in a single
+// piece, answers left on screen at rest, which must cost what a short one
+// does, and the pane shown on a chat whose answer is long against one whose
+// answer is short.
 #include "ui/chat/ChatTextView.h"
 #include "ui/chat/ReplyText.h"
 #include "ui/home/ChatTranscriptView.h"
@@ -36,23 +41,44 @@ void showPane(ChatsDetail& pane)
     QCoreApplication::processEvents();
 }
 
-void answerIntoPane(benchmark::State& state, const std::vector<QString>& pieces)
+// The pane in the active home window on a chat whose answer has begun; null,
+// with the bench stopped, if the window did not come up with its backdrop
+// drifting.
+ChatsDetail* paneOnAnswer(benchmark::State& state, test::ChatsPaneHarness& chat)
 {
-    test::ChatsPaneHarness chat;
     chat.harness.signIn(QStringLiteral("ada@example.org"));
     ConversationStore& store = chat.chats;
     const QString conversation = QStringLiteral("c1");
     store.setCurrentConversationID(conversation);
     store.taskStarted(QStringLiteral("now"), QStringLiteral("Why does the release build fail?"), conversation);
     store.agentMessage(QStringLiteral("now"), std::nullopt, QStringLiteral("Here "));
-    ChatsDetail& pane = chat.pane();
-    showPane(pane);
+    ChatsDetail* pane = chat.paneInHome();
+    if (!pane) {
+        state.SkipWithError("the home window did not come up active, its backdrop drifting");
+    }
+    return pane;
+}
+
+// Whether the answer's row shows the whole of its text, or is out of view.
+bool answerShown(const ChatsDetail& pane, const ConversationStore& store)
+{
+    MessageRow* row = pane.transcript().messageRow(store.currentMessageList().back().id);
+    return !row || !row->reply() || row->reply()->showsAll();
+}
+
+void answerIntoPane(benchmark::State& state, const std::vector<QString>& pieces)
+{
+    test::ChatsPaneHarness chat;
+    chat.design.timers.followRealTime();
+    ChatsDetail* shown = paneOnAnswer(state, chat);
+    if (!shown) {
+        return;
+    }
+    ChatsDetail& pane = *shown;
+    ConversationStore& store = chat.chats;
     bench::streamAnswer(state, pieces,
         [&](const QString& piece) { store.agentMessage(QStringLiteral("now"), std::nullopt, piece); },
-        [&] {
-            MessageRow* row = pane.transcript().messageRow(store.currentMessageList().back().id);
-            return !row || !row->reply() || row->reply()->showsAll();
-        });
+        [&] { return answerShown(pane, store); });
     MessageRow* row = pane.transcript().messageRow(store.currentMessageList().back().id);
     if (!row || !row->reply() || !row->reply()->shownText().trimmed().endsWith(pieces.back().trimmed())) {
         state.SkipWithError("the answer's end is not shown");
@@ -65,11 +91,44 @@ void streamedAnswerIntoPane(benchmark::State& state)
 }
 BENCHMARK(streamedAnswerIntoPane)->Arg(2)->Arg(32)->Arg(256)->ArgName("KB")->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void pacedAnswerIntoPane(benchmark::State& state)
+{
+    test::ChatsPaneHarness chat;
+    chat.design.timers.followRealTime();
+    if (!paneOnAnswer(state, chat)) {
+        return;
+    }
+    bench::paceAnswer(state, bench::answerPieces(state.range(0) * 1024), std::chrono::milliseconds(20),
+        [&](const QString& piece) { chat.chats.agentMessage(QStringLiteral("now"), std::nullopt, piece); });
+}
+BENCHMARK(pacedAnswerIntoPane)->Arg(256)->ArgName("KB")->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void onePieceIntoPane(benchmark::State& state)
 {
     answerIntoPane(state, {bench::longAnswer(state.range(0) * 1024)});
 }
-BENCHMARK(onePieceIntoPane)->Arg(1024)->ArgName("KB")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(onePieceIntoPane)->Arg(1024)->Arg(8192)->ArgName("KB")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A finished answer of this length left on screen in the active home window:
+// the share of a processor the GUI thread uses over ten seconds at rest,
+// while the backdrop drifts behind it.
+void answerAtRestInPane(benchmark::State& state)
+{
+    test::ChatsPaneHarness chat;
+    chat.design.timers.followRealTime();
+    ChatsDetail* pane = paneOnAnswer(state, chat);
+    if (!pane) {
+        return;
+    }
+    ConversationStore& store = chat.chats;
+    store.agentMessage(QStringLiteral("now"), bench::longAnswer(state.range(0) * 1024), std::nullopt);
+    store.taskDone(QStringLiteral("now"), QStringLiteral("c1"));
+    while (!answerShown(*pane, store)) {
+        QCoreApplication::processEvents();
+    }
+    bench::reportShareAtRest(state);
+}
+BENCHMARK(answerAtRestInPane)->Arg(2)->Arg(34)->Arg(1024)->ArgName("KB")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The pane shown on a chat whose finished answer is this long: the time to
 // its first paint, and to the turn that exposed it (a reply shown in steps
@@ -77,6 +136,7 @@ BENCHMARK(onePieceIntoPane)->Arg(1024)->ArgName("KB")->Unit(benchmark::kMillisec
 void openPaneOnAnswer(benchmark::State& state)
 {
     test::ChatsPaneHarness chat;
+    chat.design.timers.followRealTime();
     chat.harness.signIn(QStringLiteral("ada@example.org"));
     ConversationStore& store = chat.chats;
     const QString conversation = QStringLiteral("c1");
@@ -103,6 +163,7 @@ BENCHMARK(openPaneOnAnswer)->Arg(2)->Arg(256)->ArgName("KB")->Unit(benchmark::kM
 void tokenIntoPane(benchmark::State& state)
 {
     test::ChatsPaneHarness chat;
+    chat.design.timers.followRealTime();
     chat.harness.signIn(QStringLiteral("ada@example.org"));
     ConversationStore& store = chat.chats;
     const QString conversation = QStringLiteral("c1");
@@ -117,8 +178,12 @@ void tokenIntoPane(benchmark::State& state)
     store.taskStarted(QStringLiteral("now"), QStringLiteral("And now?"), conversation);
     store.agentMessage(QStringLiteral("now"), std::nullopt, QStringLiteral("Here "));
 
-    ChatsDetail& pane = chat.pane();
-    showPane(pane);
+    ChatsDetail* shown = chat.paneInHome();
+    if (!shown) {
+        state.SkipWithError("the home window did not come up active, its backdrop drifting");
+        return;
+    }
+    ChatsDetail& pane = *shown;
     pane.transcript().takeMeasured();
 
     // The answer's text, where each piece must show.

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QString>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +57,72 @@ inline double residentMB()
     long resident = 0;
     statm >> size >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The processor time the calling thread (the GUI thread) has used, in seconds.
+inline double threadCpuSeconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
+// Runs the event loop for a while, waiting for events as the program does,
+// and says what share of a processor the GUI thread used meanwhile.
+inline double shareWhileRunning(std::chrono::milliseconds duration)
+{
+    const double before = threadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return (threadCpuSeconds() - before) / wall;
+}
+
+// Once what is shown has settled, the share of a processor the GUI thread
+// uses over ten seconds at rest.
+inline void reportShareAtRest(benchmark::State& state)
+{
+    shareWhileRunning(std::chrono::seconds(1));
+    double share = 0;
+    for (auto _ : state) {
+        share = shareWhileRunning(std::chrono::seconds(10));
+    }
+    state.counters["GUI %"] = 100 * share;
+}
+
+// Streams an answer a piece every `interval`, as a model writes one, and
+// reports the share of a processor the GUI thread used over the first and
+// the last tenth of the pieces and how much later the end costs than the
+// start: a piece must cost what it brings, however much came before.
+inline void paceAnswer(benchmark::State& state, const std::vector<QString>& pieces, std::chrono::milliseconds interval,
+    const std::function<void(const QString&)>& give)
+{
+    const std::size_t tenth = std::max<std::size_t>(1, pieces.size() / 10);
+    double startShare = 0;
+    double endShare = 0;
+    for (auto _ : state) {
+        double cpu = 0;
+        auto began = std::chrono::steady_clock::now();
+        for (std::size_t index = 0; index < pieces.size(); ++index) {
+            if (index == 0 || index == pieces.size() - tenth) {
+                cpu = threadCpuSeconds();
+                began = std::chrono::steady_clock::now();
+            }
+            give(pieces[index]);
+            QEventLoop loop;
+            QTimer::singleShot(interval, &loop, &QEventLoop::quit);
+            loop.exec();
+            if (index + 1 == tenth || index + 1 == pieces.size()) {
+                const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+                (index + 1 == tenth ? startShare : endShare) = (threadCpuSeconds() - cpu) / wall;
+            }
+        }
+    }
+    state.counters["start %"] = 100 * startShare;
+    state.counters["end %"] = 100 * endShare;
+    state.counters["end/start"] = startShare > 0 ? endShare / startShare : 0;
 }
 
 // Streams an answer piece by piece, each one given to the chat and the event

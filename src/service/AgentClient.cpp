@@ -23,7 +23,7 @@ AgentClient::AgentClient(NemiAPI api, Timers& timers, QObject* parent)
     : QObject(parent)
     , m_api(std::move(api))
     , m_timers(timers)
-    , m_reader(deliveryBudget, timers,
+    , m_reader(PacedQueue::turnBudget, timers,
           [this](std::uint64_t generation, const MessageReader::Reading& reading) { read(generation, reading); })
 {
 }

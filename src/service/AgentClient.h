@@ -50,11 +50,6 @@ public:
     // A connect() during an open younger than this leaves that open alone.
     static constexpr std::chrono::seconds openPatience{20};
     static constexpr std::chrono::seconds maxReopenDelay{15};
-    // What the delegate is handed in one turn of the event loop. A tool call
-    // is a few hundred microseconds of work on the GUI thread (decided,
-    // logged, perhaps answered), some of it waiting on the X server and the
-    // session bus; a turn of 4 ms leaves the loop time for the cat's frames.
-    static constexpr PacedQueue::Budget deliveryBudget{16, std::chrono::milliseconds(4)};
 
     AgentClient(NemiAPI api, Timers& timers, QObject* parent = nullptr);
     ~AgentClient() override;

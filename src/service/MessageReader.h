@@ -2,7 +2,7 @@
 
 #include "core/protocol/ProtocolCodec.h"
 #include "core/protocol/ServerMessage.h"
-#include "service/PacedQueue.h"
+#include "platform/PacedQueue.h"
 
 #include <QObject>
 #include <QString>

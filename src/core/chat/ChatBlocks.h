@@ -15,6 +15,9 @@ namespace nemi {
 // A run of prose, trimmed and never empty.
 struct ChatTextBlock {
     QString text;
+    // It goes on from the block before, a section of the same prose: only
+    // its start and the last section's end are trimmed.
+    bool continues = false;
 
     bool operator==(const ChatTextBlock&) const = default;
 };
@@ -24,42 +27,75 @@ struct ChatCodeBlock {
     // What follows the opening fence's backticks, or none.
     std::optional<QString> language;
     QString body;
+    // It goes on from the block before, a section of the same code.
+    bool continues = false;
 
     bool operator==(const ChatCodeBlock&) const = default;
 };
 
 using ChatBlock = std::variant<ChatTextBlock, ChatCodeBlock>;
 
-// Reads a message line by line into prose and code blocks.
+// Reads a message line by line into prose and code blocks. Asked to, it
+// cuts long blocks into sections: a block that holds `sectionLength`
+// characters ends at its next line break, and a line longer than a section
+// comes in pieces (`takePiece`), each ending a section, so that no block
+// shown, styled or compared ever holds much more than a section.
 class ChatBlockCutter {
 public:
+    static constexpr qsizetype sectionLength = 8 * 1024;
+
+    explicit ChatBlockCutter(bool sections = false) : sections_(sections) {}
+
     void take(QStringView line);
+    // The start of a line that goes on past it, which ends a section.
+    void takePiece(QStringView piece);
+    // The blocks ended so far.
+    const std::vector<ChatBlock>& blocks() const { return blocks_; }
     // The blocks, the last one closed at the end of the text.
     std::vector<ChatBlock> finish() &&;
+    // The blocks that the text's last line (what follows the lines taken)
+    // and its end add to those ended so far, which it leaves as they are.
+    std::vector<ChatBlock> endedBy(QStringView lastLine) const;
 
 private:
+    void add(QStringView line);
     void closeFence();
     void flushProse();
+    void closeSection();
 
+    bool sections_;
     std::vector<ChatBlock> blocks_;
     QStringList prose_;
     QStringList code_;
     std::optional<QString> language_;
     bool fenceOpen_ = false;
+    // The open block goes on from a section before it.
+    bool continues_ = false;
+    qsizetype held_ = 0;
+    // What comes next goes on in a line begun before.
+    bool midLine_ = false;
+    // The rest of a fence line that came in pieces, which says nothing.
+    bool skippingLine_ = false;
 };
 
-// Cuts a message into blocks as it streams in: each complete line is read
-// once, so a piece costs the lines it brings and the last block, not the
-// whole message. A text that does not go on from the last one is read afresh.
+// Cuts a message into blocks as it streams in, in sections (see
+// ChatBlockCutter): each complete line and each complete section of a long
+// line is read once, so a piece costs what it brings and the last block, not
+// the whole message. The caller tells how much of the text is the text given
+// last; from the first character that is not, it is read afresh.
 class ChatBlockStream {
 public:
-    std::vector<ChatBlock> blocks(const QString& text);
+    // The blocks of the text from the first that may have changed on: the
+    // blocks before it are those given the time before.
+    std::vector<ChatBlock> blocks(QStringView text, qsizetype unchanged);
+    // How many blocks, from the first, are those given the time before.
+    std::size_t unchangedBlocks() const { return unchanged_; }
 
 private:
-    ChatBlockCutter cutter_;
-    QString source_;
-    // Where the first line not yet read begins.
+    ChatBlockCutter cutter_{true};
+    // Where the first character not yet read is.
     qsizetype read_ = 0;
+    std::size_t unchanged_ = 0;
 };
 
 // Styles prose as it streams in: the paragraphs before the last are styled

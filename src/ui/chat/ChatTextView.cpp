@@ -1,20 +1,19 @@
 #include "ui/chat/ChatTextView.h"
 
-#include <QAbstractTextDocumentLayout>
+#include "ui/design/ShownPart.h"
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextLayout>
+#include <QTextLine>
 #include <QUrl>
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 namespace nemi {
 
@@ -47,8 +46,8 @@ void applyStyle(QTextCharFormat& format, const StyledSpan& span, const ChatTextV
     }
 }
 
-// The lines of the paragraph holding a position, as laid out now: where each
-// starts in the document, how long it is and where its top is.
+// A part's lines as laid out: where each starts in the part, how long it is
+// and where its top is.
 struct ShownLine {
     int start = 0;
     int length = 0;
@@ -56,21 +55,19 @@ struct ShownLine {
     bool operator==(const ShownLine&) const = default;
 };
 
-std::vector<ShownLine> linesAround(const QTextDocument& document, int position)
+std::vector<ShownLine> linesOf(const QTextLayout& layout)
 {
-    const QTextBlock block = document.findBlock(position);
-    const QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
-    if (!layout) {
-        return {};
-    }
-    const double top = document.documentLayout()->blockBoundingRect(block).top();
     std::vector<ShownLine> lines;
-    for (int index = 0; index < layout->lineCount(); ++index) {
-        const QTextLine line = layout->lineAt(index);
-        lines.push_back({block.position() + line.textStart(), line.textLength(), top + line.y()});
+    for (int index = 0; index < layout.lineCount(); ++index) {
+        const QTextLine line = layout.lineAt(index);
+        lines.push_back({line.textStart(), line.textLength(), line.y()});
     }
     return lines;
 }
+
+// How many parts at the end of the text keep their shaped lines once laid
+// out: about a window's height of text.
+constexpr std::size_t keptAtEnd = 3;
 
 // Where the first line that may look different begins, if known: lines that
 // end before the first changed character and start and end where they did
@@ -87,25 +84,22 @@ std::optional<double> firstChangedLineTop(const std::vector<ShownLine>& before, 
     return std::nullopt;
 }
 
-// Wide enough for any paragraph's unwrapped line, and within what a
-// layout's fixed-point widths hold.
-constexpr double unboundedWidth = 8e6;
-
 } // namespace
 
 const QString ChatTextView::caretText = QStringLiteral(" \u258D");
 
 ChatTextView::ChatTextView(QWidget* parent) : QWidget(parent)
 {
-    document_.setDocumentMargin(0);
-    document_.setUndoRedoEnabled(false);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred, QSizePolicy::Label));
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    rebuild(true);
 }
+
+ChatTextView::~ChatTextView() = default;
 
 bool ChatTextView::setContent(const SpannedText& text, const Look& look)
 {
@@ -152,10 +146,11 @@ void ChatTextView::setSelectable(bool selectable)
     }
 }
 
-qsizetype ChatTextView::keptLength(const QString& shown) const
+qsizetype ChatTextView::keptLength() const
 {
-    const qsizetype most = std::min(shown_.size(), shown.size());
-    qsizetype kept = std::mismatch(shown_.begin(), shown_.begin() + most, shown.begin()).first - shown_.begin();
+    const QString& text = text_.text;
+    const qsizetype most = std::min(shown_.size(), text.size());
+    qsizetype kept = std::mismatch(shown_.begin(), shown_.begin() + most, text.begin()).first - shown_.begin();
     // Spans are ordered by start, so past the first one that changed none
     // that starts earlier can differ: the text before the earliest start
     // among the rest is styled as before.
@@ -167,210 +162,229 @@ qsizetype ChatTextView::keptLength(const QString& shown) const
     for (auto span = freshRest; span != spans.end(); ++span) {
         kept = std::min(kept, span->start);
     }
-    if (caretColor_ != shownCaret_) {
-        kept = std::min(kept, text_.text.size());
-    }
     kept = std::max<qsizetype>(kept, 0);
     // Never keep half of a surrogate pair.
-    if (kept > 0 && shown[kept - 1].isHighSurrogate()) {
+    if (kept > 0 && text[kept - 1].isHighSurrogate()) {
         --kept;
     }
     return kept;
 }
 
-std::vector<ChatTextView::Run> ChatTextView::runsFrom(qsizetype from) const
+QList<QTextLayout::FormatRange> ChatTextView::formatsOf(const TextPart& range, bool last) const
 {
-    QTextCharFormat base;
-    base.setFont(look_.font);
-    base.setForeground(look_.ink);
-
-    // Spans nest: each piece between two span edges takes the formats of
-    // every span over it, the outer one first. Only the spans that reach
-    // past the position matter.
-    const qsizetype length = text_.text.size();
-    std::vector<const StyledSpan*> over;
-    std::set<qsizetype> edges{from, length};
+    QList<QTextLayout::FormatRange> formats;
+    // Spans nest, the outer one first: the layout merges the formats of
+    // every span over a character in that order.
     for (const StyledSpan& span : text_.spans) {
-        const qsizetype start = std::clamp<qsizetype>(span.start, 0, length);
-        const qsizetype end = std::clamp<qsizetype>(span.start + span.length, 0, length);
-        if (end > from) {
-            over.push_back(&span);
-            edges.insert(std::max(start, from));
-            edges.insert(end);
+        if (span.start >= range.end) {
+            break;
+        }
+        const qsizetype from = std::max(span.start, range.start);
+        const qsizetype to = std::min(span.start + span.length, range.end);
+        if (to > from) {
+            QTextCharFormat format;
+            applyStyle(format, span, look_);
+            formats.append({static_cast<int>(from - range.start), static_cast<int>(to - from), format});
         }
     }
-    std::vector<Run> runs;
-    for (auto edge = edges.begin(); std::next(edge) != edges.end(); ++edge) {
-        const qsizetype start = *edge;
-        const qsizetype end = *std::next(edge);
-        QTextCharFormat format = base;
-        for (const StyledSpan* span : over) {
-            if (span->start <= start && end <= span->start + span->length) {
-                applyStyle(format, *span, look_);
-            }
-        }
-        runs.push_back({end, format});
-    }
-    if (caretColor_) {
-        QTextCharFormat caret = base;
+    if (last && caretColor_) {
+        QTextCharFormat caret;
         caret.setForeground(*caretColor_);
-        runs.push_back({length + caretText.size(), caret});
+        formats.append({static_cast<int>(range.end - range.start), static_cast<int>(caretText.size()), caret});
     }
-    return runs;
-}
-
-void ChatTextView::cutParts(const QString& shown, qsizetype from)
-{
-    std::erase_if(partBreaks_, [from](qsizetype at) { return at >= from; });
-    // Where the part holding the position began: after the last line break
-    // or part break before it.
-    const qsizetype lastBreak = partBreaks_.empty() ? -1 : partBreaks_.back();
-    qsizetype partStart = lastBreak + 1;
-    if (from > partStart) {
-        const qsizetype newline = QStringView(shown).sliced(partStart, from - partStart).lastIndexOf(u'\n');
-        if (newline >= 0) {
-            partStart += newline + 1;
-        }
-    }
-    // The caret's space never breaks.
-    const qsizetype end = text_.text.size();
-    for (qsizetype at = from; at < end; ++at) {
-        const QChar c = shown[at];
-        if (c == u'\n') {
-            partStart = at + 1;
-        } else if (c == u' ' && at - partStart >= partLength) {
-            partBreaks_.push_back(at);
-            partStart = at + 1;
-        }
-    }
+    return formats;
 }
 
 void ChatTextView::rebuild(bool restyled)
 {
-    const QString shown = caretColor_ ? text_.text + caretText : text_.text;
-    // The document folds "\r\n" into one paragraph break, so with a '\r' its
-    // positions are not the text's: such text is filled afresh.
-    const bool afresh = restyled || shown.contains(u'\r') || shown_.contains(u'\r');
-    if (afresh) {
-        document_.clear();
-        document_.setDefaultFont(look_.font);
-        paragraphWidths_.clear();
+    const qsizetype kept = restyled ? 0 : keptLength();
+    const std::size_t first = cuts_.cut(text_.text, kept);
+    const std::vector<TextPart>& ranges = cuts_.parts();
+    // The lines of the last part, where a streamed piece lands, as painted.
+    std::vector<ShownLine> linesBefore;
+    const bool lastChanged = first + 1 == parts_.size() && first + 1 == ranges.size();
+    if (!restyled && lastChanged && parts_[first].layout && heights_.width == width()) {
+        linesBefore = linesOf(*parts_[first].layout);
     }
-    QTextCursor cursor(&document_);
-    const qsizetype kept = afresh ? 0 : keptLength(shown);
-    const std::vector<Run> fresh = runsFrom(kept);
-    cutParts(shown, kept);
-    const bool sameWidth = document_.textWidth() == width();
-    const std::vector<ShownLine> linesBefore =
-        afresh || !sameWidth ? std::vector<ShownLine>() : linesAround(document_, static_cast<int>(kept));
-    // The paragraphs before the changed one keep their measured widths.
-    const int firstChanged = document_.findBlock(static_cast<int>(kept)).blockNumber();
-    if (firstChanged >= 0 && static_cast<std::size_t>(firstChanged) < paragraphWidths_.size()) {
-        paragraphWidths_.resize(static_cast<std::size_t>(firstChanged));
+    for (auto at = shaped_.lower_bound(first); at != shaped_.end();) {
+        parts_[*at].layout.reset();
+        at = shaped_.erase(at);
     }
-    // The new text, its part breaks as paragraph breaks: one character for
-    // one, so the document's positions stay the text's.
-    QString added = shown.sliced(kept);
-    for (auto at = std::ranges::lower_bound(partBreaks_, kept); at != partBreaks_.end(); ++at) {
-        added[*at - kept] = u'\n';
+    parts_.resize(first);
+    parts_.resize(ranges.size());
+    for (std::size_t index = first; index < ranges.size(); ++index) {
+        parts_[index].formats = formatsOf(ranges[index], index + 1 == ranges.size());
     }
-    // One edit, so the document is laid out once, not once per run.
-    cursor.beginEditBlock();
-    if (afresh) {
-        QTextBlockFormat block;
-        if (look_.lineSpacing > 0) {
-            block.setLineHeight(look_.lineSpacing, QTextBlockFormat::LineDistanceHeight);
-        }
-        cursor.setBlockFormat(block);
-    } else {
-        cursor.setPosition(static_cast<int>(kept));
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
+    for (Heights* heights : {&heights_, &other_}) {
+        heights->bottoms.resize(std::min(heights->bottoms.size(), first));
     }
-    qsizetype from = kept;
-    for (const Run& run : fresh) {
-        if (from < run.end) {
-            cursor.insertText(QStringView(added).sliced(from - kept, run.end - from).toString(), run.format);
-        }
-        from = run.end;
-    }
-    // The last paragraph, where streamed pieces land, keeps its shaped
-    // glyphs: measuring it, placing the caret and painting it reuse them
-    // instead of shaping it again each time. The ones above let theirs go,
-    // so memory follows the text, not its glyphs.
-    const QTextBlock last = document_.lastBlock();
-    for (QTextBlock block = document_.findBlock(static_cast<int>(kept)).previous(); block.isValid() && block != last;
-         block = block.next()) {
-        block.layout()->setCacheEnabled(false);
-    }
-    last.layout()->setCacheEnabled(true);
-    cursor.endEditBlock();
-    shown_ = shown;
+    shown_ = text_.text;
     shownSpans_ = text_.spans;
-    shownCaret_ = caretColor_;
-    measured_.reset();
-    fitWidth(width());
     updateGeometry();
-    // A streamed piece mostly changes the last line or two: what is above
-    // them is left as painted.
-    const std::optional<double> changedTop = linesBefore.empty()
-        ? std::nullopt
-        : firstChangedLineTop(linesBefore, linesAround(document_, static_cast<int>(kept)), kept);
-    const int top = static_cast<int>(std::floor(changedTop.value_or(0)));
-    update(QRect(0, top, width(), std::max(0, height() - top)));
+    if (!isVisible()) {
+        return;
+    }
+    // What is above the first changed part is left as painted, and, when
+    // a streamed piece changed the last part, what is above the first line
+    // in it that may look different. Nothing is laid out for it that a
+    // paint would not lay out: a view not yet measured is painted whole.
+    const std::vector<double>& bottoms = heights_.bottoms;
+    double top = 0;
+    if (heights_.width == width() && first <= bottoms.size()) {
+        top = first == 0 ? 0 : bottoms[first - 1];
+        if (!linesBefore.empty()) {
+            const std::vector<ShownLine> after = linesOf(shapedLayout(first));
+            top += firstChangedLineTop(linesBefore, after, kept - ranges[first].start).value_or(0);
+        }
+    }
+    const int from = static_cast<int>(std::floor(top));
+    update(QRect(0, from, width(), std::max(0, height() - from)));
 }
 
-void ChatTextView::fitWidth(int width) const
+std::unique_ptr<QTextLayout> ChatTextView::layOut(std::size_t index, int width, bool keep) const
 {
-    if (document_.textWidth() != width) {
-        document_.setTextWidth(width);
+    const std::vector<TextPart>& ranges = cuts_.parts();
+    const bool last = index + 1 == ranges.size();
+    QString shown = TextParts::shown(text_.text, ranges[index]);
+    if (last && caretColor_) {
+        shown += caretText;
     }
+    auto layout = std::make_unique<QTextLayout>(shown, look_.font);
+    layout->setFormats(parts_[index].formats);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Right to left text starts at the right, as a paragraph of its own.
+    const bool rightToLeft = shown.isRightToLeft();
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(keep);
+    layout->beginLayout();
+    double y = 0;
+    // The layout sums the unwrapped widths of its lines as it lays them
+    // out: a line the part's own line breaks end is as wide as what was
+    // added since the one before.
+    double widest = 0;
+    double before = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(std::max(1, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height() + look_.lineSpacing;
+        const int end = line.textStart() + line.textLength();
+        if (end > 0 && shown[end - 1] == QChar::LineSeparator) {
+            widest = std::max(widest, layout->maximumWidth() - before);
+            before = layout->maximumWidth();
+        }
+    }
+    layout->endLayout();
+    parts_[index].naturalWidth = std::max(widest, layout->maximumWidth() - before);
+    return layout;
+}
+
+void ChatTextView::followWidth() const
+{
+    if (heights_.width == width()) {
+        return;
+    }
+    // The view was resized: a width measured before may be the new one, and
+    // no kept layout is at the new width.
+    std::swap(heights_, other_);
+    if (heights_.width != width()) {
+        heights_ = {width(), {}};
+    }
+    for (const std::size_t index : shaped_) {
+        parts_[index].layout.reset();
+    }
+    shaped_.clear();
+}
+
+const std::vector<double>& ChatTextView::bottomsAt(int width) const
+{
+    followWidth();
+    const bool atViewWidth = width == heights_.width;
+    if (!atViewWidth && other_.width != width) {
+        other_ = {width, {}};
+    }
+    Heights& heights = atViewWidth ? heights_ : other_;
+    for (std::size_t index = heights.bottoms.size(); index < parts_.size(); ++index) {
+        std::unique_ptr<QTextLayout> made;
+        const QTextLayout* layout = atViewWidth ? parts_[index].layout.get() : nullptr;
+        if (!layout) {
+            // The last parts are where the text goes on, and what a chat
+            // at its bottom shows: they keep their glyphs, until a paint
+            // finds them out of view.
+            const bool keep = atViewWidth && index + keptAtEnd >= parts_.size();
+            made = layOut(index, width, keep);
+            layout = made.get();
+            if (keep) {
+                parts_[index].layout = std::move(made);
+                shaped_.insert(index);
+            }
+        }
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        const double bottom = last.y() + last.height() + look_.lineSpacing;
+        heights.bottoms.push_back((index == 0 ? 0 : heights.bottoms.back()) + bottom);
+    }
+    return heights.bottoms;
+}
+
+double ChatTextView::topOf(std::size_t index) const
+{
+    return index == 0 ? 0 : bottomsAt(width())[index - 1];
+}
+
+std::size_t ChatTextView::partAt(double y) const
+{
+    const std::vector<double>& bottoms = bottomsAt(width());
+    const auto found = std::ranges::upper_bound(bottoms, y);
+    return std::min(static_cast<std::size_t>(found - bottoms.begin()), bottoms.size() - 1);
+}
+
+QTextLayout& ChatTextView::shapedLayout(std::size_t index) const
+{
+    followWidth();
+    if (!parts_[index].layout) {
+        parts_[index].layout = layOut(index, width(), true);
+        shaped_.insert(index);
+    }
+    return *parts_[index].layout;
+}
+
+void ChatTextView::keepOnly(const QRect& inView) const
+{
+    for (auto at = shaped_.begin(); at != shaped_.end();) {
+        const std::size_t index = *at;
+        const bool shown = topOf(index) <= inView.bottom() && bottomsAt(width())[index] > inView.top() && !inView.isEmpty();
+        if (shown || index + 1 == parts_.size()) {
+            ++at;
+            continue;
+        }
+        parts_[index].layout.reset();
+        at = shaped_.erase(at);
+    }
+}
+
+void ChatTextView::letGoOfShapes()
+{
+    for (const std::size_t index : shaped_) {
+        parts_[index].layout.reset();
+    }
+    shaped_.clear();
 }
 
 int ChatTextView::heightForWidth(int width) const
 {
-    // A hidden view gets its resize event only as it shows: the document
-    // follows its width from here too.
-    fitWidth(this->width());
-    if (width == document_.textWidth()) {
-        return static_cast<int>(std::ceil(document_.size().height()));
-    }
-    // Another width lays every paragraph out twice, there and back: once
-    // per change of the text is enough.
-    if (!measured_ || measured_->first != width) {
-        fitWidth(width);
-        measured_ = {width, static_cast<int>(std::ceil(document_.size().height()))};
-        fitWidth(this->width());
-    }
-    return measured_->second;
+    return static_cast<int>(std::ceil(bottomsAt(std::max(1, width)).back()));
 }
 
 int ChatTextView::naturalWidth() const
 {
-    QTextBlock block = document_.findBlockByNumber(static_cast<int>(paragraphWidths_.size()));
-    for (; block.isValid(); block = block.next()) {
-        // Shaped on its own, unwrapped, with its characters' formats.
-        QList<QTextLayout::FormatRange> formats;
-        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-            const QTextFragment piece = fragment.fragment();
-            formats.append({piece.position() - block.position(), piece.length(), piece.charFormat()});
-        }
-        QTextLayout layout(block.text(), document_.defaultFont());
-        layout.setFormats(formats);
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        double widest = 0;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(unboundedWidth);
-            widest = std::max(widest, line.naturalTextWidth());
-        }
-        layout.endLayout();
-        paragraphWidths_.push_back(widest);
+    bottomsAt(width());
+    double widest = 0;
+    for (const Part& part : parts_) {
+        widest = std::max(widest, part.naturalWidth);
     }
-    const auto widest = std::ranges::max_element(paragraphWidths_);
-    return widest == paragraphWidths_.end() ? 0 : static_cast<int>(std::ceil(*widest));
+    return static_cast<int>(std::ceil(widest));
 }
 
 QSize ChatTextView::sizeHint() const
@@ -384,23 +398,17 @@ std::optional<QRectF> ChatTextView::caretRect() const
     if (!caretColor_) {
         return std::nullopt;
     }
-    fitWidth(width());
-    // The caret's glyph is the document's last character.
-    const int position = static_cast<int>(text_.text.size() + caretText.size() - 1);
-    const QTextBlock block = document_.findBlock(position);
-    const QTextLayout* layout = block.layout();
-    if (!layout) {
-        return std::nullopt;
-    }
-    const int inBlock = position - block.position();
-    const QTextLine line = layout->lineForTextPosition(inBlock);
+    const std::size_t last = parts_.size() - 1;
+    const QTextLayout& layout = shapedLayout(last);
+    // The caret's glyph is the last character.
+    const int position = static_cast<int>(layout.text().size() - 1);
+    const QTextLine line = layout.lineForTextPosition(position);
     if (!line.isValid()) {
         return std::nullopt;
     }
-    const QRectF box = document_.documentLayout()->blockBoundingRect(block);
-    const double left = line.cursorToX(inBlock);
-    const double right = line.cursorToX(inBlock + 1);
-    return QRectF(box.left() + left, box.top() + line.y(), right - left, line.height());
+    const double left = line.cursorToX(position);
+    const double right = line.cursorToX(position + 1);
+    return QRectF(left, topOf(last) + line.y(), right - left, line.height());
 }
 
 QString ChatTextView::selectedText() const
@@ -408,30 +416,64 @@ QString ChatTextView::selectedText() const
     if (anchor_ < 0 || anchor_ == cursor_) {
         return {};
     }
-    if (!shown_.contains(u'\r')) {
-        // The document's positions are the text's; the spaces shown as
-        // line breaks stay spaces.
-        const qsizetype from = std::min(anchor_, cursor_);
-        const qsizetype to = std::min<qsizetype>(std::max(anchor_, cursor_), text_.text.size());
-        return text_.text.sliced(from, std::max<qsizetype>(0, to - from));
-    }
-    QTextCursor selection(&document_);
-    selection.setPosition(anchor_);
-    selection.setPosition(cursor_, QTextCursor::KeepAnchor);
-    // Paragraph separators become line breaks.
-    return selection.selectedText().replace(QChar::ParagraphSeparator, u'\n');
+    // Positions are the text's: the spaces and line breaks the parts were
+    // cut at come as they are written.
+    const qsizetype from = std::min(anchor_, cursor_);
+    const qsizetype to = std::min<qsizetype>(std::max(anchor_, cursor_), text_.text.size());
+    return text_.text.sliced(from, std::max<qsizetype>(0, to - from));
 }
 
 std::optional<QString> ChatTextView::linkAt(QPointF point) const
 {
-    const QString target = document_.documentLayout()->anchorAt(point);
-    return target.isEmpty() ? std::nullopt : std::optional(target);
+    const std::vector<double>& bottoms = bottomsAt(width());
+    if (point.y() < 0 || point.y() >= bottoms.back()) {
+        return std::nullopt;
+    }
+    const std::size_t index = partAt(point.y());
+    const QTextLayout& layout = shapedLayout(index);
+    const double y = point.y() - topOf(index);
+    for (int number = 0; number < layout.lineCount(); ++number) {
+        const QTextLine line = layout.lineAt(number);
+        if (y < line.y() || y >= line.y() + line.height()) {
+            continue;
+        }
+        if (!line.naturalTextRect().contains(point.x(), y)) {
+            return std::nullopt;
+        }
+        const TextPart& range = cuts_.parts()[index];
+        const qsizetype at = range.start + line.xToCursor(point.x(), QTextLine::CursorOnCharacter);
+        if (at >= range.end) {
+            return std::nullopt;
+        }
+        for (const StyledSpan& span : text_.spans) {
+            if (span.start > at) {
+                break;
+            }
+            if (span.style == StyledSpan::Style::link && at < span.start + span.length) {
+                return span.target;
+            }
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 int ChatTextView::positionAt(QPointF point) const
 {
-    const int position = document_.documentLayout()->hitTest(point, Qt::FuzzyHit);
-    return std::clamp(position, 0, static_cast<int>(text_.text.size()));
+    const std::size_t index = partAt(point.y());
+    const QTextLayout& layout = shapedLayout(index);
+    const double y = point.y() - topOf(index);
+    QTextLine line = layout.lineAt(layout.lineCount() - 1);
+    for (int number = 0; number < layout.lineCount(); ++number) {
+        const QTextLine at = layout.lineAt(number);
+        if (y < at.y() + at.height() + look_.lineSpacing) {
+            line = at;
+            break;
+        }
+    }
+    const TextPart& range = cuts_.parts()[index];
+    const qsizetype inPart = std::clamp<qsizetype>(line.xToCursor(point.x()), 0, range.end - range.start);
+    return static_cast<int>(range.start + inPart);
 }
 
 void ChatTextView::open(const QString& target) const
@@ -442,32 +484,42 @@ void ChatTextView::open(const QString& target) const
     }
 }
 
-void ChatTextView::paintEvent(QPaintEvent*)
+void ChatTextView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, look_.ink);
-    if (anchor_ >= 0 && anchor_ != cursor_) {
-        QAbstractTextDocumentLayout::Selection selection;
-        selection.cursor = QTextCursor(&document_);
-        selection.cursor.setPosition(anchor_);
-        selection.cursor.setPosition(cursor_, QTextCursor::KeepAnchor);
-        selection.format.setBackground(look_.selection);
-        selection.format.setForeground(look_.selectedInk);
-        context.selections.append(selection);
-    }
+    painter.setPen(look_.ink);
+    const QRect exposed = event->rect();
     if (!caretVisible_) {
         if (const std::optional<QRectF> caret = caretRect()) {
-            painter.setClipRegion(QRegion(rect()).subtracted(QRegion(caret->toAlignedRect())));
+            painter.setClipRegion(event->region().subtracted(QRegion(caret->toAlignedRect())));
         }
     }
-    document_.documentLayout()->draw(&painter, context);
+    const bool selects = anchor_ >= 0 && anchor_ != cursor_;
+    const qsizetype from = std::min(anchor_, cursor_);
+    const qsizetype to = std::max(anchor_, cursor_);
+    const std::vector<double>& bottoms = bottomsAt(width());
+    for (std::size_t index = partAt(exposed.top()); index < bottoms.size() && topOf(index) <= exposed.bottom();
+         ++index) {
+        QList<QTextLayout::FormatRange> selection;
+        const TextPart& range = cuts_.parts()[index];
+        // Past the part's end, the selection takes in the break after it.
+        const qsizetype start = std::max(from, range.start);
+        const qsizetype end = std::min(to, range.next);
+        if (selects && end > start) {
+            QTextCharFormat format;
+            format.setBackground(look_.selection);
+            format.setForeground(look_.selectedInk);
+            selection.append({static_cast<int>(start - range.start), static_cast<int>(end - start), format});
+        }
+        shapedLayout(index).draw(&painter, QPointF(0, topOf(index)), selection, exposed);
+    }
+    keepOnly(shownPart(*this));
 }
 
 void ChatTextView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    fitWidth(width());
+    followWidth();
 }
 
 void ChatTextView::mousePressEvent(QMouseEvent* event)

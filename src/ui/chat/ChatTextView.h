@@ -1,15 +1,16 @@
 #pragma once
 
 #include "core/chat/InlineMarkdown.h"
+#include "core/text/TextParts.h"
 
 #include <QColor>
 #include <QFont>
-#include <QTextCharFormat>
-#include <QTextDocument>
+#include <QTextLayout>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
-#include <utility>
+#include <set>
 #include <vector>
 
 namespace nemi {
@@ -21,6 +22,17 @@ namespace nemi {
 // opens it: the address is checked again then (http, https or mailto) and
 // handed to the desktop's opener; nothing else ever opens one. Used by the
 // chat bar and the Chats tab.
+//
+// The text is laid out in parts (`TextParts`), each on its own, so that what
+// a change or a paint costs follows the parts it touches, not the whole
+// text: a change lays out again only the parts from the first changed
+// character or format on, and a paint draws only the parts in the exposed
+// area. The parts in view, and the last one (where streamed pieces land),
+// keep their shaped lines, so painting them again shapes nothing; the rest
+// keep only their heights and widths, so memory follows the text and what is
+// on screen, not the glyphs of the whole text. Positions are the text's own:
+// copying gives its characters as they are, the spaces and line breaks the
+// parts were cut at included.
 class ChatTextView final : public QWidget {
     Q_OBJECT
 
@@ -40,6 +52,7 @@ public:
     };
 
     explicit ChatTextView(QWidget* parent = nullptr);
+    ~ChatTextView() override;
 
     // Lays the text out again only when something in it changed; says whether
     // it did.
@@ -63,19 +76,20 @@ public:
     // The link's address under a point of the view, if any.
     std::optional<QString> linkAt(QPointF point) const;
 
-    // The width the text takes unwrapped (its longest line). Each paragraph's
-    // is kept, so a change measures only the paragraphs from it on.
+    // The width the text takes unwrapped (its widest part's longest line).
     int naturalWidth() const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
+    // How many parts keep their shaped lines now.
+    std::size_t shapedParts() const { return shaped_.size(); }
+    // Lets go of every part's shaped lines, for a view out of sight: they
+    // are shaped again if it is painted.
+    void letGoOfShapes();
+
     // The caret: a space and U+258D.
     static const QString caretText;
-    // A paragraph longer than this is shown in parts: the first space past
-    // each such stretch starts a new line, so no single layout, and no
-    // streamed piece landing in it, ever shapes more than about this much.
-    static constexpr qsizetype partLength = 2000;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -86,27 +100,41 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // A stretch of the document's text in one format.
-    struct Run {
-        qsizetype end = 0;
-        QTextCharFormat format;
+    struct Part {
+        // The spans over the part, and the caret on the last one.
+        QList<QTextLayout::FormatRange> formats;
+        // Unwrapped; negative until the part is first laid out.
+        double naturalWidth = -1;
+        // Laid out at the view's width, keeping its glyphs: while the part
+        // is in view or the last.
+        std::unique_ptr<QTextLayout> layout;
+    };
+    // The parts' bottoms at one width, measured in order so far.
+    struct Heights {
+        int width = -1;
+        std::vector<double> bottoms;
     };
 
-    // Brings the document to the text, spans and caret: a new look fills it
-    // afresh; otherwise only what follows the first character whose text or
-    // format changed is replaced, so a streamed piece re-lays only the
-    // paragraph it lands in, not the ones before it.
+    // Brings the parts to the text, spans and caret from the first
+    // character whose text or format changed, and repaints from the first
+    // line that may look different.
     void rebuild(bool restyled);
-    // How much of what the document holds the text, spans and caret keep.
-    qsizetype keptLength(const QString& shown) const;
-    // The runs of the text from a position on, caret included.
-    std::vector<Run> runsFrom(qsizetype from) const;
-    // Where the spaces that start a paragraph's next part are, from a
-    // position on: a part runs from a line break or the last such space.
-    void cutParts(const QString& shown, qsizetype from);
-    // Lays the document out at the width, unless it already is: setting it
-    // re-lays every paragraph.
-    void fitWidth(int width) const;
+    // How much of what the parts show the text, spans and caret keep.
+    qsizetype keptLength() const;
+    QList<QTextLayout::FormatRange> formatsOf(const TextPart& range, bool last) const;
+    // The part laid out at a width; its glyphs kept when asked.
+    std::unique_ptr<QTextLayout> layOut(std::size_t index, int width, bool keep) const;
+    // Keeps what was measured at the view's width when it changes.
+    void followWidth() const;
+    // The parts' bottoms at a width, every part measured.
+    const std::vector<double>& bottomsAt(int width) const;
+    double topOf(std::size_t index) const;
+    // The part at a height of the view (the first or last past the ends).
+    std::size_t partAt(double y) const;
+    // The part's layout at the view's width, kept from now on.
+    QTextLayout& shapedLayout(std::size_t index) const;
+    // Lets go of the shaped lines of the parts outside the view.
+    void keepOnly(const QRect& inView) const;
     int positionAt(QPointF point) const;
     void open(const QString& target) const;
 
@@ -115,17 +143,16 @@ private:
     std::optional<QColor> caretColor_;
     bool caretVisible_ = true;
     bool selectable_ = true;
-    mutable QTextDocument document_;
-    // What the document holds: its text, caret included, with the spans and
-    // caret it was styled with, and the spaces shown as line breaks.
+    // What the parts show: the text and spans they were made for.
     QString shown_;
     std::vector<StyledSpan> shownSpans_;
-    std::optional<QColor> shownCaret_;
-    std::vector<qsizetype> partBreaks_;
-    // The unwrapped width of each paragraph measured so far, in order.
-    mutable std::vector<double> paragraphWidths_;
-    // The height at a width other than the view's, until the text changes.
-    mutable std::optional<std::pair<int, int>> measured_;
+    TextParts cuts_;
+    mutable std::vector<Part> parts_;
+    // At the view's width, and at one other width asked last.
+    mutable Heights heights_;
+    mutable Heights other_;
+    // The parts whose layouts are kept.
+    mutable std::set<std::size_t> shaped_;
     int anchor_ = -1;
     int cursor_ = -1;
     std::optional<QString> pressedLink_;

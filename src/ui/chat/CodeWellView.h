@@ -22,6 +22,8 @@ public:
     virtual ChatTextView* text() const = 0;
     // A new block, or the same block grown; lays the well out again.
     virtual void setCode(const std::optional<QString>& language, const QString& body, const ChatTextView::Look& look) = 0;
+    // The code's width on one line each, with the well's own room.
+    virtual int naturalWidth() const = 0;
 
     bool hasHeightForWidth() const override { return true; }
 };

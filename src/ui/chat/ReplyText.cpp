@@ -5,9 +5,10 @@
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiFonts.h"
+#include "ui/design/ShownPart.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -20,13 +21,10 @@ constexpr int blockSpacing = 8;
 constexpr int wellPadding = 12;
 constexpr double wellCorner = 16;
 constexpr std::chrono::milliseconds blinkHalf{500};
-// The most one turn of the event loop spends showing a text, past its first
-// stretch: a frame, so a huge piece never keeps the GUI thread from paints
-// and input.
-constexpr std::chrono::milliseconds stepBudget{16};
-// The text shown at a time within a step: about one paragraph part, so each
-// stretch lays out about as much as a streamed piece at most.
-constexpr qsizetype stepLength = ChatTextView::partLength;
+// The text shown at a time: a couple of parts of a text view, so a stretch
+// lays out a few milliseconds' worth, and the part it leaves half laid out
+// is a small share of it.
+constexpr qsizetype stepLength = 2 * TextParts::partLength;
 
 // Code in a sunken, rounded well edged with the hairline, wrapped to its width.
 class CodeWell final : public CodeWellView {
@@ -41,6 +39,7 @@ public:
     {
         text_->setContent(SpannedText{body, {}}, look);
     }
+    int naturalWidth() const override { return text_->naturalWidth() + 2 * wellPadding; }
 
     int heightForWidth(int width) const override
     {
@@ -106,14 +105,7 @@ ReplyText::ReplyText(const DesignContext& design, QWidget* parent, CodeWellMaker
     , makeWell_(std::move(makeWell))
     , prose_(proseLook(design))
     , code_(codeLook(design))
-    , stepping_(new QTimer(this))
 {
-    stepping_->setSingleShot(true);
-    stepping_->setInterval(0);
-    connect(stepping_, &QTimer::timeout, this, [this] {
-        showMore();
-        Q_EMIT grew();
-    });
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -123,8 +115,9 @@ ReplyText::ReplyText(const DesignContext& design, QWidget* parent, CodeWellMaker
         for (Block& block : blocks_) {
             fill(block);
         }
+        changedFrom(0);
         applyCaret();
-        layOut();
+        layOutFrom(0);
     });
 }
 
@@ -146,6 +139,8 @@ ReplyText::Block ReplyText::make(const ChatBlock& source)
         block.text = well->text();
         block.view = well;
     }
+    // As wide as it will be: its text is then laid out at that width only.
+    block.view->resize(width(), block.view->height());
     block.view->show();
     return block;
 }
@@ -177,84 +172,121 @@ bool ReplyText::setText(const QString& text, bool streaming)
     }
     // What is shown and still holds stays: the text goes on from there.
     const qsizetype most = std::min(shownLength_, text.size());
-    shownLength_ = std::mismatch(text_.begin(), text_.begin() + most, text.begin()).first - text_.begin();
+    // A streamed piece leaves all that was shown: one compare of it in a
+    // piece, the character-wise search only where an edit changed it.
+    shownLength_ = QStringView(text).first(most) == QStringView(text_).first(most)
+        ? most
+        : std::mismatch(text_.begin(), text_.begin() + most, text.begin()).first - text_.begin();
+    unchanged_ = std::min(unchanged_, shownLength_);
     text_ = text;
     streaming_ = streaming;
-    showMore();
+    changed_ = true;
+    // A streamed piece shows in the turn it comes in, while that turn has
+    // budget left; a step already waiting shows it otherwise.
+    if (!stepPosted_) {
+        design_.pacer().runNow([this] { showMore(false); });
+    }
+    scheduleStep();
     return true;
 }
 
-void ReplyText::showMore()
+void ReplyText::showMore(bool goingOn)
 {
-    QElapsedTimer spent;
-    spent.start();
+    changed_ = false;
+    // The blocks are laid out once the turn's stretches are shown.
+    std::size_t first = blocks_.size();
     do {
         shownLength_ = std::min(text_.size(), shownLength_ + stepLength);
         // Never half of a surrogate pair.
         if (shownLength_ < text_.size() && text_[shownLength_ - 1].isHighSurrogate()) {
             ++shownLength_;
         }
-        showBlocks();
-    } while (shownLength_ < text_.size() && !spent.hasExpired(stepBudget.count()));
+        first = std::min(first, showBlocks());
+    } while (goingOn && !showsAll() && design_.pacer().continueInTurn());
+    changedFrom(first);
     applyCaret();
-    layOut();
-    if (showsAll()) {
-        stepping_->stop();
-    } else {
-        stepping_->start();
-    }
+    layOutFrom(first);
 }
 
-void ReplyText::showBlocks()
+void ReplyText::scheduleStep()
 {
-    const std::vector<ChatBlock> parsed = cutting_.blocks(text_.first(shownLength_));
-    for (std::size_t index = 0; index < parsed.size(); ++index) {
-        if (index < blocks_.size() && blocks_[index].source == parsed[index]) {
+    if (stepPosted_ || showsAll()) {
+        return;
+    }
+    stepPosted_ = true;
+    design_.pacer().post([reply = QPointer<ReplyText>(this)] {
+        if (!reply) {
+            return;
+        }
+        reply->stepPosted_ = false;
+        reply->showMore(true);
+        Q_EMIT reply->grew();
+        reply->scheduleStep();
+    });
+}
+
+std::size_t ReplyText::showBlocks()
+{
+    // The blocks before the first the cut gives are what they were.
+    const std::vector<ChatBlock> changed = cutting_.blocks(QStringView(text_).first(shownLength_), unchanged_);
+    unchanged_ = shownLength_;
+    const std::size_t from = cutting_.unchangedBlocks();
+    const std::size_t count = from + changed.size();
+    std::size_t first = count;
+    for (std::size_t index = from; index < count; ++index) {
+        const ChatBlock& source = changed[index - from];
+        if (index < blocks_.size() && blocks_[index].source == source) {
             continue;
         }
-        if (index < blocks_.size() && isProse(blocks_[index].source) == isProse(parsed[index])) {
-            blocks_[index].source = parsed[index];
+        first = std::min(first, index);
+        if (index < blocks_.size() && isProse(blocks_[index].source) == isProse(source)) {
+            blocks_[index].source = source;
         } else {
             if (index < blocks_.size()) {
                 delete blocks_[index].view;
-                blocks_[index] = make(parsed[index]);
+                blocks_[index] = make(source);
             } else {
-                blocks_.push_back(make(parsed[index]));
+                blocks_.push_back(make(source));
             }
         }
         fill(blocks_[index]);
+        shaping_.insert(index);
     }
-    while (blocks_.size() > parsed.size()) {
+    while (blocks_.size() > count) {
         delete blocks_.back().view;
         blocks_.pop_back();
     }
+    return first;
 }
 
 ChatTextView* ReplyText::caretHolder() const
 {
-    for (const Block& block : blocks_) {
-        if (block.text->hasCaret()) {
-            return block.text;
-        }
-    }
-    return nullptr;
+    return caretAt_ && *caretAt_ < blocks_.size() ? blocks_[*caretAt_].text : nullptr;
 }
 
 void ReplyText::applyCaret()
 {
     const bool reduced = design_.accessibility().reducesMotion();
     const std::optional<QColor> caret = toQColor(NemiPalette::brandText, design_.scheme());
-    for (std::size_t index = 0; index < blocks_.size(); ++index) {
-        Block& block = blocks_[index];
-        const bool holds = streaming_ && index + 1 == blocks_.size() && isProse(block.source);
-        if (holds != block.text->hasCaret()) {
-            block.measuredWidth = -1;
+    const bool holds = streaming_ && !blocks_.empty() && isProse(blocks_.back().source);
+    const std::optional<std::size_t> holder = holds ? std::optional(blocks_.size() - 1) : std::nullopt;
+    // The block that held it before, if it is still there, and the new one.
+    for (const std::optional<std::size_t> index : {caretAt_, holder}) {
+        if (!index || *index >= blocks_.size()) {
+            continue;
         }
-        block.text->setCaret(holds ? caret : std::nullopt);
+        Block& block = blocks_[*index];
+        const bool holding = index == holder;
+        if (holding != block.text->hasCaret()) {
+            block.measuredWidth = -1;
+            changedFrom(*index);
+        }
+        block.text->setCaret(holding ? caret : std::nullopt);
         // A blinking caret keeps the text from being selected; a steady one does not.
-        block.text->setSelectable(!holds || reduced);
+        block.text->setSelectable(!holding || reduced);
         block.text->setCaretVisible(true);
     }
+    caretAt_ = holder;
     if (caretHolder() && !reduced) {
         scheduleBlink();
     } else if (blink_) {
@@ -279,25 +311,88 @@ void ReplyText::scheduleBlink()
     });
 }
 
+int ReplyText::spacingAbove(std::size_t index) const
+{
+    const ChatBlock& source = blocks_[index].source;
+    const bool continues = std::visit([](const auto& block) { return block.continues; }, source);
+    // A section goes on from the one above as if they were one block.
+    return index == 0 || continues ? 0 : blockSpacing;
+}
+
+void ReplyText::paintEvent(QPaintEvent*)
+{
+    // The blocks out of sight let go of their shaped lines, but the last,
+    // where the text goes on; those in sight keep theirs, and are asked
+    // again at the next paint.
+    heightForWidth(width());
+    const QRect shown = shownPart(*this);
+    for (auto at = shaping_.begin(); at != shaping_.end();) {
+        const std::size_t index = *at;
+        const int top = index == 0 ? 0 : bottoms_[index - 1];
+        const bool inSight = index < blocks_.size() && top <= shown.bottom() && bottoms_[index] > shown.top();
+        if (inSight || index + 1 == blocks_.size()) {
+            ++at;
+            continue;
+        }
+        if (index < blocks_.size()) {
+            blocks_[index].text->letGoOfShapes();
+        }
+        at = shaping_.erase(at);
+    }
+    const auto first = std::ranges::upper_bound(bottoms_, shown.top()) - bottoms_.begin();
+    for (auto index = static_cast<std::size_t>(first); index < blocks_.size() && !shown.isEmpty(); ++index) {
+        if ((index == 0 ? 0 : bottoms_[index - 1]) > shown.bottom()) {
+            break;
+        }
+        shaping_.insert(index);
+    }
+}
+
+void ReplyText::changedFrom(std::size_t index)
+{
+    bottoms_.resize(std::min(bottoms_.size(), index));
+    widest_.resize(std::min(widest_.size(), index));
+}
+
 int ReplyText::heightForWidth(int width) const
 {
-    int height = 0;
-    for (const Block& block : blocks_) {
-        height += heightOf(block, width);
+    if (width != bottomsWidth_) {
+        bottomsWidth_ = width;
+        bottoms_.clear();
     }
-    if (!blocks_.empty()) {
-        height += blockSpacing * static_cast<int>(blocks_.size() - 1);
+    for (std::size_t index = bottoms_.size(); index < blocks_.size(); ++index) {
+        bottoms_.push_back((index == 0 ? 0 : bottoms_.back()) + spacingAbove(index) + heightOf(blocks_[index], width));
     }
-    return height;
+    return bottoms_.empty() ? 0 : bottoms_.back();
+}
+
+int ReplyText::naturalWidth() const
+{
+    for (std::size_t index = widest_.size(); index < blocks_.size(); ++index) {
+        const Block& block = blocks_[index];
+        const int width = isProse(block.source) ? block.text->naturalWidth() + 1
+                                                : static_cast<const CodeWellView*>(block.view)->naturalWidth();
+        widest_.push_back(std::max(index == 0 ? 1 : widest_.back(), width));
+    }
+    return widest_.empty() ? 1 : widest_.back();
 }
 
 void ReplyText::layOut()
 {
-    int y = 0;
-    for (const Block& block : blocks_) {
-        const int height = heightOf(block, width());
-        block.view->setGeometry(0, y, width(), height);
-        y += height + blockSpacing;
+    // Only a new width moves the blocks: each change of the text lays out
+    // the blocks it changed, and a new height moves none.
+    if (width() != laidOutWidth_) {
+        layOutFrom(0);
+    }
+}
+
+void ReplyText::layOutFrom(std::size_t first)
+{
+    laidOutWidth_ = width();
+    heightForWidth(width());
+    for (std::size_t index = first; index < blocks_.size(); ++index) {
+        const int top = (index == 0 ? 0 : bottoms_[index - 1]) + spacingAbove(index);
+        blocks_[index].view->setGeometry(0, top, width(), bottoms_[index] - top);
     }
     updateGeometry();
 }

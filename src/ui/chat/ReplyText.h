@@ -7,10 +7,10 @@
 #include "ui/chat/ChatTextView.h"
 #include "ui/chat/CodeWellView.h"
 
-#include <QTimer>
 #include <QWidget>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace nemi {
@@ -24,12 +24,14 @@ class DesignContext;
 // (steady under reduced motion, when the text stays selectable). A new text
 // that goes on from the last is cut and styled only from its last block's
 // last paragraph, and lays out again only the blocks that changed, so a
-// streamed piece costs about what it brought, not the whole answer. A text
-// that brings more than a turn of the event loop can lay out is shown in
-// steps: each turn adds a bounded stretch to what is shown, as if it had
-// been streamed, until the whole text is; grew() tells the row after each
-// step, so a huge piece never holds the GUI thread. Used by the chat bar and
-// the Chats tab.
+// streamed piece costs about what it brought, not the whole answer; a long
+// block is cut into sections (`ChatBlockCutter`), shown one under the other
+// as if they were one. The text is shown in steps on the design's
+// `PacedQueue`: a stretch at a time, the first in the turn it comes in when
+// that turn has budget left, the rest in later turns as the budget allows,
+// as if it had been streamed, until the whole text is; grew() tells the row
+// after each later step, so neither a huge piece nor many texts at once hold
+// the GUI thread. Used by the chat bar and the Chats tab.
 class ReplyText final : public FlowingWidget {
     Q_OBJECT
 
@@ -44,7 +46,7 @@ public:
     // What is laid out and shown so far: the text, or its start while the
     // rest is still being shown in steps.
     QString shownText() const { return text_.first(shownLength_); }
-    bool showsAll() const { return shownLength_ == text_.size(); }
+    bool showsAll() const { return !changed_ && shownLength_ == text_.size(); }
 
     // The prose view that shows the caret, if any.
     ChatTextView* caretHolder() const;
@@ -57,6 +59,9 @@ public:
     static ChatTextView::Look codeLook(const DesignContext& design);
 
     int heightForWidth(int width) const override;
+    // The width the blocks take unwrapped: the widest prose, or the widest
+    // well with its room.
+    int naturalWidth() const;
 
 Q_SIGNALS:
     // More of the text was shown in a later turn of the event loop: the
@@ -65,8 +70,11 @@ Q_SIGNALS:
 
 protected:
     void layOut() override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Places the blocks from this one on.
+    void layOutFrom(std::size_t first);
     struct Block {
         ChatBlock source;
         // The prose view itself, or the well around the code's text.
@@ -81,10 +89,18 @@ private:
     Block make(const ChatBlock& source);
     void fill(Block& block);
     static int heightOf(const Block& block, int width);
-    // Shows more of the text, about as much as a turn can lay out.
-    void showMore();
-    // Brings the blocks to the shown start of the text.
-    void showBlocks();
+    // Shows more of the text: a stretch, and, going on, more while the
+    // turn has room.
+    void showMore(bool goingOn);
+    // Shows more in a later turn, unless the whole text is shown.
+    void scheduleStep();
+    // Brings the blocks to the shown start of the text; the first block
+    // whose view changed.
+    std::size_t showBlocks();
+    // The space above a block.
+    int spacingAbove(std::size_t index) const;
+    // What is kept of the blocks from this one on no longer holds.
+    void changedFrom(std::size_t index);
     void applyCaret();
     void scheduleBlink();
 
@@ -92,13 +108,28 @@ private:
     CodeWellMaker makeWell_;
     QString text_;
     qsizetype shownLength_ = 0;
+    // How much of what the blocks were last cut from the text still holds.
+    qsizetype unchanged_ = 0;
+    bool stepPosted_ = false;
+    // The text changed since the blocks were last brought to it.
+    bool changed_ = false;
     bool streaming_ = false;
     ChatBlockStream cutting_;
     ProseStyler styling_;
     std::vector<Block> blocks_;
+    // The blocks that may keep shaped lines: those changed or painted since
+    // a paint last found them out of sight.
+    std::set<std::size_t> shaping_;
+    // The block holding the caret, if any: the last, when it is prose.
+    std::optional<std::size_t> caretAt_;
+    // Each block's bottom at the width asked last, and the widest block up
+    // to each, so far: a change keeps what is before its first block.
+    int laidOutWidth_ = -1;
+    mutable int bottomsWidth_ = -1;
+    mutable std::vector<int> bottoms_;
+    mutable std::vector<int> widest_;
     ChatTextView::Look prose_;
     ChatTextView::Look code_;
-    QTimer* stepping_;
     std::optional<Timers::Token> blink_;
 };
 

@@ -16,6 +16,7 @@ DesignContext::DesignContext(
     , haptics_(haptics)
     , timers_(timers)
     , surfaces_(&timers)
+    , pacer_(PacedQueue::turnBudget, timers)
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/design/ColorScheme.h"
+#include "platform/PacedQueue.h"
 #include "ui/design/FocusRings.h"
 #include "ui/design/NemiMarkCache.h"
 #include "ui/design/SurfaceCache.h"
@@ -17,8 +18,10 @@ class Timers;
 // What every view of the design system draws with: the scheme, the
 // person's accessibility settings, tactile feedback, the clock and timers
 // its indicators and toasts run on, the surfaces and marks painted so far,
-// and which focus shows its ring. Start-up makes one, once the application
-// exists, and hands it to the windows.
+// which focus shows its ring, and the one queue that spreads the views'
+// large work (long texts laid out in steps) over turns of the event loop.
+// Start-up makes one, once the application exists, and hands it to the
+// windows.
 class DesignContext {
 public:
     DesignContext(Appearance& appearance, const AccessibilitySettings& accessibility, NemiHaptics& haptics, Timers& timers);
@@ -32,6 +35,7 @@ public:
     Timers& timers() const { return timers_; }
     SurfaceCache& surfaces() const { return surfaces_; }
     NemiMarkCache& marks() const { return marks_; }
+    PacedQueue& pacer() const { return pacer_; }
 
     // Seconds on the monotonic clock that every indicator reads, so that all
     // of them move in step.
@@ -48,6 +52,7 @@ private:
     Timers& timers_;
     mutable SurfaceCache surfaces_;
     mutable NemiMarkCache marks_;
+    mutable PacedQueue pacer_;
     FocusRings focusRings_;
 };
 

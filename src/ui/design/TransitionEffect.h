@@ -8,10 +8,12 @@ namespace nemi {
 
 // Draws a widget and everything in it faded, scaled about its centre (or
 // another point of its own) and shifted down, for views that come and go
-// with a motion.
+// with a motion. Only what its window can show of the widget is drawn, so a
+// row as tall as a long answer costs what the window shows of it.
 class TransitionEffect final : public QGraphicsEffect {
 public:
-    using QGraphicsEffect::QGraphicsEffect;
+    // The effect of the widget it is given to, which owns it.
+    explicit TransitionEffect(QWidget* target);
 
     void setState(double opacity, double scale, double offsetY);
     // Where it scales about, in the widget's coordinates; none: its centre.
@@ -27,6 +29,7 @@ private:
     double scale_ = 1;
     double offsetY_ = 0;
     std::optional<QPointF> anchor_;
+    QWidget* target_;
 };
 
 } // namespace nemi

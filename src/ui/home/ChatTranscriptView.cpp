@@ -1,15 +1,16 @@
 #include "ui/home/ChatTranscriptView.h"
 
 #include "platform/AccessibilitySettings.h"
+#include "ui/chat/ReplyText.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiScroll.h"
 #include "ui/home/DaySeparator.h"
 
-#include <QPointer>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace nemi {
 
@@ -110,6 +111,8 @@ void ChatTranscriptView::setRows(const std::vector<ChatRow>& rows, Context conte
             }
         }
     }
+    std::erase_if(measuring_,
+        [&](const auto& row) { return std::ranges::find(entries_, row.first, &Entry::id) == entries_.end(); });
     // Widgets of rows that went, or whose inputs changed, are made again.
     for (auto it = live_.begin(); it != live_.end();) {
         const auto found = std::ranges::find(entries_, it->first, &Entry::id);
@@ -154,20 +157,37 @@ void ChatTranscriptView::measure(Entry& entry)
         entry.height = TypingRow(design_).sizeHint().height();
     } else {
         MessageRow* row = messageRow(entry.id);
-        if (!row) {
+        const auto stepping = measuring_.find(entry.id);
+        if (!row && stepping != measuring_.end()) {
+            row = stepping->second.get();
+        } else if (!row) {
             if (!measurer_) {
                 measurer_ = std::make_unique<MessageRow>(design_, copy_, locale_);
                 watchGrowth(*measurer_);
             }
             row = measurer_.get();
-            row->resize(width, row->height());
             measurerHolds_ = entry.id;
+        }
+        if (row->parentWidget() != viewport()) {
+            row->resize(width, row->height());
         }
         row->setInputs(*entry.message);
         entry.height = row->heightForWidth(width);
         entry.length = entry.message->message.text.size();
         entry.streaming = entry.message->message.isStreaming;
         entry.tools = entry.message->message.tools.size();
+        // Still being shown: it keeps measuring this row, which a step
+        // measures again, until the whole text is shown; then it is the
+        // spare again.
+        const bool whole = !row->reply() || row->reply()->showsAll();
+        if (row == measurer_.get() && !whole) {
+            measuring_.emplace(entry.id, std::move(measurer_));
+            measurerHolds_.clear();
+        } else if (stepping != measuring_.end() && row == stepping->second.get() && whole) {
+            measurer_ = std::move(stepping->second);
+            measurerHolds_ = entry.id;
+            measuring_.erase(stepping);
+        }
     }
 }
 
@@ -182,7 +202,12 @@ QWidget* ChatTranscriptView::make(const Entry& entry)
         // The row just measured is laid out already: it is shown itself
         // rather than a new one laying the message out again.
         MessageRow* row = nullptr;
-        if (measurer_ && measurerHolds_ == entry.id) {
+        const auto stepping = measuring_.find(entry.id);
+        if (stepping != measuring_.end()) {
+            row = stepping->second.release();
+            measuring_.erase(stepping);
+            row->setParent(viewport());
+        } else if (measurer_ && measurerHolds_ == entry.id) {
             row = measurer_.release();
             row->setParent(viewport());
         } else {
@@ -203,23 +228,27 @@ QWidget* ChatTranscriptView::make(const Entry& entry)
 void ChatTranscriptView::watchGrowth(MessageRow& row)
 {
     // The row's height is measured again; a chat that was at its bottom
-    // follows the text down. Queued: placing the rows may let go of this
-    // one, which must not happen while it is still saying it grew.
-    connect(&row, &MessageRow::grew, this, [this, grown = QPointer<MessageRow>(&row)] {
-        if (!grown) {
-            return;
-        }
-        const auto found = std::ranges::find(entries_, grown->inputs().message.id, &Entry::id);
+    // follows the text down. In a later turn, once for all the rows that
+    // grew meanwhile: placing the rows may let go of this one, which must
+    // not happen while it is still saying it grew.
+    connect(&row, &MessageRow::grew, this, [this, &row] {
+        const auto found = std::ranges::find(entries_, row.inputs().message.id, &Entry::id);
         if (found == entries_.end()) {
             return;
         }
-        const bool following = atBottom();
         found->height = -1;
-        place();
-        if (following) {
-            scrollToBottom(false);
+        if (std::exchange(placeQueued_, true)) {
+            return;
         }
-    }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] {
+            placeQueued_ = false;
+            const bool following = atBottom();
+            place();
+            if (following) {
+                scrollToBottom(false);
+            }
+        }, Qt::QueuedConnection);
+    });
 }
 
 void ChatTranscriptView::place()

@@ -23,7 +23,10 @@ class DesignContext;
 // have widgets; every row's height is kept by its id and text length at the
 // width last laid out, so a streamed piece measures only its own row. A row
 // coming into view right after it was measured is shown as measured, not
-// laid out a second time. Every
+// laid out a second time. A row out of view whose text is still shown in
+// steps keeps the row that measures it until the whole text is, and is
+// measured again at each step, so a chat of long answers opens in turns
+// that keep the GUI thread free and ends up measured whole. Every
 // change scrolls to the bottom: a new row with a short spring (at once
 // under reduced motion), a grown one at once. A message that comes while
 // the transcript is on screen appears with that spring as it comes into
@@ -105,6 +108,10 @@ private:
     // Measures rows that have no widget; the row it last measured.
     std::unique_ptr<MessageRow> measurer_;
     QString measurerHolds_;
+    // The rows without widgets whose text is still shown in steps, by id.
+    std::map<QString, std::unique_ptr<MessageRow>> measuring_;
+    // Rows grew: they are measured and placed again in a later turn.
+    bool placeQueued_ = false;
     int measuredWidth_ = -1;
     int contentHeight_ = 0;
     int measured_ = 0;

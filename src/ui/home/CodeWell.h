@@ -33,8 +33,7 @@ public:
     NemiText* label() const { return label_; }
     NemiPillButton* copyButton() const { return copy_; }
     QScrollArea* scroller() const { return scroller_; }
-    // The code's width on one line each, with its padding.
-    int naturalWidth() const;
+    int naturalWidth() const override;
     int heightForWidth(int width) const override;
 
 protected:

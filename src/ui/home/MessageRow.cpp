@@ -31,20 +31,6 @@ namespace {
 
 const QString userRole = QStringLiteral("user");
 
-int naturalReplyWidth(const ReplyText& reply)
-{
-    int widest = 1;
-    for (std::size_t index = 0; index < reply.blockCount(); ++index) {
-        QWidget* view = reply.blockView(index);
-        if (const auto* well = qobject_cast<CodeWell*>(view)) {
-            widest = std::max(widest, well->naturalWidth());
-        } else if (const auto* prose = qobject_cast<ChatTextView*>(view)) {
-            widest = std::max(widest, prose->naturalWidth() + 1);
-        }
-    }
-    return widest;
-}
-
 } // namespace
 
 MessageRow::MessageRow(const DesignContext& design, Copy copy, QLocale locale, QWidget* parent)
@@ -267,7 +253,7 @@ int MessageRow::bubbleWidth(int column) const
     const int room = copy_ ? column - copy_->sizeHint().width() - copyGap : column;
     const QMargins margins = bubble_->layout()->contentsMargins();
     const int extra = margins.left() + margins.right();
-    const int natural = userText_ ? userText_->naturalWidth() + 1 : naturalReplyWidth(*reply_);
+    const int natural = userText_ ? userText_->naturalWidth() + 1 : reply_->naturalWidth();
     return std::max(extra + 1, std::min(natural + extra, room));
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace nemi {
 namespace {
 
@@ -13,6 +17,33 @@ ChatBlock prose(const char* text)
 ChatBlock code(std::optional<QString> language, const char* body)
 {
     return ChatCodeBlock{std::move(language), QString::fromUtf8(body)};
+}
+
+qsizetype commonStart(const QString& one, const QString& other)
+{
+    const qsizetype most = std::min(one.size(), other.size());
+    return std::mismatch(one.begin(), one.begin() + most, other.begin()).first - one.begin();
+}
+
+// All of a stream's blocks of a text: those it kept from the text before,
+// which `held` has, and those it gives now.
+const std::vector<ChatBlock>& allBlocks(
+    ChatBlockStream& stream, std::vector<ChatBlock>& held, QStringView text, qsizetype unchanged)
+{
+    std::vector<ChatBlock> changed = stream.blocks(text, unchanged);
+    held.resize(stream.unchangedBlocks());
+    std::ranges::move(changed, std::back_inserter(held));
+    return held;
+}
+
+// A block's text, and whether it goes on from the one before.
+std::pair<QString, bool> sectionOf(const ChatBlock& block)
+{
+    if (const auto* prose = std::get_if<ChatTextBlock>(&block)) {
+        return {prose->text, prose->continues};
+    }
+    const auto& fenced = std::get<ChatCodeBlock>(block);
+    return {fenced.body, fenced.continues};
 }
 
 TEST(ChatBlocks, CutsAMessageIntoProseAndFencedCode)
@@ -68,9 +99,13 @@ TEST(ChatBlocks, AStreamedMessageIsCutAndStyledAsTheWholeTextAtEveryStep)
     };
     for (const QString& message : messages) {
         ChatBlockStream cutting;
+        std::vector<ChatBlock> held;
         ProseStyler styling;
+        QString last;
         const auto step = [&](const QString& text) {
-            ASSERT_EQ(cutting.blocks(text), ChatBlocks::parse(text)) << text.toStdString();
+            const qsizetype unchanged = commonStart(last, text);
+            last = text;
+            ASSERT_EQ(allBlocks(cutting, held, text, unchanged), ChatBlocks::parse(text)) << text.toStdString();
             ASSERT_EQ(styling.style(text), ChatBlocks::attributed(text)) << text.toStdString();
         };
         for (qsizetype length = 0; length <= message.size(); ++length) {
@@ -79,6 +114,64 @@ TEST(ChatBlocks, AStreamedMessageIsCutAndStyledAsTheWholeTextAtEveryStep)
         step(message.first(message.size() / 3));
         step(message);
         step(QStringLiteral("Something else **entirely**"));
+    }
+}
+
+// A long block streams in sections of about a section's length, one under
+// the other: prose, a paragraph with no line break, a run with no space
+// (cut where it has come to, never inside a character), a run of line
+// breaks and code. Read together they are the block's text, less the line
+// breaks and spaces they were cut at; streamed in pieces they are what the
+// whole text gives, and each section but the first goes on from the one
+// before.
+TEST(ChatBlocks, AStreamedLongBlockComesInSectionsThatReadAsTheWholeBlock)
+{
+    const qsizetype section = ChatBlockCutter::sectionLength;
+    const QString words = QStringLiteral("a few words of a long paragraph, ").repeated(static_cast<int>(3 * section / 33));
+    const QString run = QStringLiteral("x\u0301\U0001F600").repeated(static_cast<int>(section));
+    const QString lines = QStringLiteral("Start") + QString(3 * section, u'\n') + QStringLiteral("End");
+    const QString codeLines = QStringLiteral("echo one line of code\n").repeated(static_cast<int>(2 * section / 22));
+    const struct {
+        const char* name;
+        QString message;
+        // The block's text as a whole.
+        QString whole;
+    } cases[] = {
+        {"paragraphs", (words.trimmed() + QStringLiteral("\n\n")).repeated(2).trimmed(),
+            (words.trimmed() + QStringLiteral("\n\n")).repeated(2).trimmed()},
+        {"one paragraph", words.trimmed(), words.trimmed()},
+        {"a run with no space", run, run},
+        {"a run of line breaks", lines, lines},
+        {"code", QStringLiteral("```sh\n") + codeLines + QStringLiteral("```"), codeLines.chopped(1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ChatBlock> whole = ChatBlockStream().blocks(c.message, 0);
+        ASSERT_GT(whole.size(), 1U);
+        qsizetype at = 0;
+        for (std::size_t index = 0; index < whole.size(); ++index) {
+            const auto [text, continues] = sectionOf(whole[index]);
+            EXPECT_EQ(continues, index > 0);
+            EXPECT_LE(text.size(), 3 * section);
+            EXPECT_FALSE(text.front().isLowSurrogate() || text.front().isMark()) << "a character is split";
+            // After the line break or space it was cut at, if any.
+            const QStringView rest = QStringView(c.whole).sliced(at);
+            const bool cutAtBreak = index > 0 && (rest.startsWith(u'\n') || rest.startsWith(u' '))
+                && rest.sliced(1).startsWith(text);
+            ASSERT_TRUE(cutAtBreak || rest.startsWith(text)) << "section " << index;
+            at += (cutAtBreak ? 1 : 0) + text.size();
+        }
+        EXPECT_EQ(at, c.whole.size());
+
+        ChatBlockStream cutting;
+        std::vector<ChatBlock> held;
+        qsizetype given = 0;
+        for (qsizetype length = 0; length < c.message.size(); length += 700) {
+            allBlocks(cutting, held, QStringView(c.message).first(length), given);
+            given = length;
+        }
+        EXPECT_EQ(allBlocks(cutting, held, c.message, given), whole);
+        EXPECT_GT(cutting.unchangedBlocks(), 0U) << "the sections read before are kept";
     }
 }
 

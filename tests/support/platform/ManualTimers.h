@@ -28,7 +28,15 @@ public:
         }
     }
 
-    std::chrono::steady_clock::time_point now() const override { return m_now; }
+    std::chrono::steady_clock::time_point now() const override
+    {
+        return m_followedSince ? m_now + (std::chrono::steady_clock::now() - *m_followedSince) : m_now;
+    }
+
+    // The clock also moves as real time passes, for benches that time real
+    // work (the GUI thread's pacing reads it); the work still runs only when
+    // advanced.
+    void followRealTime() { m_followedSince = std::chrono::steady_clock::now(); }
 
     // Moves time on, running what falls due in order of time, then of scheduling.
     void advance(std::chrono::milliseconds by)
@@ -58,6 +66,7 @@ public:
 private:
     std::chrono::steady_clock::time_point m_now{std::chrono::hours(1)};
     Token m_next = 1;
+    std::optional<std::chrono::steady_clock::time_point> m_followedSince;
     std::map<std::pair<std::chrono::steady_clock::time_point, Token>, std::function<void()>> m_work;
 };
 

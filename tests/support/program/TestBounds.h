@@ -120,8 +120,9 @@ inline constexpr std::chrono::milliseconds onePieceMostLate = forBuild(250ms, 60
 // What the program may grow by with a 1 MB answer shown in the Chats tab: the
 // text is held a few times over (the service's message, the chat's store,
 // the shown text and its layout). A plain build read 145-160 MB; the
-// sanitizers' build shadows what is in use and gives each block red zones.
-inline constexpr double megabyteAnswerMostGrowthMB = forBuild(220.0, 640.0);
+// sanitizers' build, which shadows what is in use and gives each block red
+// zones, read 183-193 MB streamed and 248-258 MB in one piece.
+inline constexpr double megabyteAnswerMostGrowthMB = forBuild(220.0, 400.0);
 
 // What a 32 KB answer, shown and then left open for a minute, may leave the
 // program grown by. A release build read 3-4 MB; the sanitizers' build about
@@ -163,6 +164,28 @@ inline constexpr double refusedMessageMostGrowthMB = forBuild(50.0, 50.0);
 // The plain build was not measured: its bound is the sanitized reading less
 // the quarantine, with room.
 inline constexpr double largestFramesCatMostPeakGrowthMB = forBuild(150.0, 450.0);
+
+// How long a quarter of a megabyte with no spaces, or of line breaks, may
+// take to show whole. Read under the sanitizers: 3.6 s (no spaces, in
+// pieces of 2 KB) and 2.0 s (line breaks, one piece); the plain build is
+// bounded by what a person would still call prompt.
+inline constexpr std::chrono::milliseconds anyTextShownWithin = forBuild(10000ms, 30000ms);
+
+// How long one paragraph of eight megabytes in one piece may take to show
+// whole: about ten seconds in a plain build. Read under the sanitizers:
+// 35 s; the room is for a loaded two-core machine.
+inline constexpr std::chrono::milliseconds eightMegabytesShownWithin = forBuild(20000ms, 120000ms);
+
+// What the GUI thread may use over half a minute at rest with a megabyte
+// answer shown, in the active home window's Chats tab (its backdrop
+// repainting four times a second) or in the chat bar. Read under the
+// sanitizers: 2.4 s in the Chats tab (2.3 s with a short answer), 1.1 s in
+// the chat bar (1.0 s with a short answer).
+inline constexpr std::chrono::milliseconds restingGuiMostTime = forBuild(1500ms, 4000ms);
+
+// How much more than with a short answer that may be. Read under the
+// sanitizers: 130 ms in the Chats tab, 110 ms in the chat bar.
+inline constexpr std::chrono::milliseconds restingLongOverShort = forBuild(300ms, 900ms);
 
 } // namespace bounds
 

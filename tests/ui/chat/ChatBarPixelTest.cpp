@@ -247,7 +247,7 @@ TEST_F(ChatBarPixelTest, TheCaretFollowsTheLastProseBlockAndNeverCode)
 std::vector<QString> longParagraphPieces()
 {
     const QString whole = QStringLiteral("Some words, then **strong ones** and `code` and *more* words. ")
-                              .repeated(static_cast<int>(2 * ChatTextView::partLength / 60 + 4));
+                              .repeated(static_cast<int>(2 * TextParts::partLength / 60 + 4));
     std::vector<QString> pieces;
     for (qsizetype length = 700; length < whole.size(); length += 700) {
         pieces.push_back(whole.first(length));
@@ -326,8 +326,8 @@ TEST_F(ChatBarPixelTest, ALongParagraphIsShownInPartsYetCopiedAndMeasuredAsItsTe
     const ChatTextView::Look look = ReplyText::proseLook(chat.design.context);
     const QFontMetricsF metrics(look.font);
     const QString sentence = QStringLiteral("Words of a long paragraph that goes on and on. ");
-    const QString paragraph = sentence.repeated(static_cast<int>(3 * ChatTextView::partLength / sentence.size() + 1));
-    const double partWidth = metrics.horizontalAdvance(paragraph.first(ChatTextView::partLength));
+    const QString paragraph = sentence.repeated(static_cast<int>(3 * TextParts::partLength / sentence.size() + 1));
+    const double partWidth = metrics.horizontalAdvance(paragraph.first(TextParts::partLength));
     const struct {
         const char* name;
         QString text;
@@ -569,7 +569,7 @@ TEST_F(ChatBarPixelTest, AHugePieceIsShownInStepsUntilTheWholeTextIsAndTheBarFol
     ASSERT_EQ(reply->shownText(), whole);
     EXPECT_GT(steps, 1);
     EXPECT_FALSE(shrank);
-    EXPECT_EQ(reply->blockCount(), ChatBlockStream().blocks(whole).size());
+    EXPECT_EQ(reply->blockCount(), ChatBlockStream().blocks(whole, 0).size());
     EXPECT_EQ(reply->caretHolder(), reply->blockView(reply->blockCount() - 1)) << "the caret ends the text";
     // The row is as tall as all of it, and the bar shows its end.
     EXPECT_EQ(row->height(), row->heightForWidth(row->width()));
@@ -586,7 +586,7 @@ TEST_F(ChatBarPixelTest, AHugePieceIsShownInStepsUntilTheWholeTextIsAndTheBarFol
     replaced.setText(other, false);
     showWhole(replaced);
     EXPECT_EQ(replaced.shownText(), other);
-    EXPECT_EQ(replaced.blockCount(), ChatBlockStream().blocks(other).size());
+    EXPECT_EQ(replaced.blockCount(), ChatBlockStream().blocks(other, 0).size());
     EXPECT_EQ(replaced.caretHolder(), nullptr);
 }
 

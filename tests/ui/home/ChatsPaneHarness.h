@@ -3,15 +3,21 @@
 #include "app/LiveConversationStore.h"
 #include "cats/ClipPackLoader.h"
 #include "chat/ConversationStore.h"
+#include "ui/design/NemiBackground.h"
 #include "ui/home/ChatsDetail.h"
+#include "ui/home/HomeView.h"
 
 #include "support/app/ModelHarness.h"
 #include "support/cats/FakeClipDurationReader.h"
 #include "support/design/TestDesign.h"
 #include "support/platform/RecordingAnnouncer.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 
@@ -39,20 +45,61 @@ struct ChatsPaneHarness {
     ChatsDetail& pane()
     {
         if (!detail) {
-            detail = std::make_unique<ChatsDetail>(ChatsDetail::Parts{
-                .model = *harness.model,
-                .conversations = chats,
-                .store = *harness.store,
-                .clips = clips,
-                .design = design.context,
-                .announcer = announcer,
-                .makeStage = makeStage,
-                .now = [] { return today(); },
-                .locale = QLocale(QLocale::English, QLocale::UnitedStates),
-            });
+            detail = std::make_unique<ChatsDetail>(parts());
             detail->resize(900, 700);
         }
         return *detail;
+    }
+
+    // The pane as the home window shows it: beside the sidebar, under the
+    // toolbar, over the backdrop, in a window of 1080 by 720 points that is
+    // shown and active, so the backdrop drifts as a person sees it; null if
+    // the window did not come up so within a few seconds.
+    ChatsDetail* paneInHome()
+    {
+        if (!homeWindow) {
+            harness.model->setShowsOnboarding(false);
+            harness.model->setTab(HomeTab::chats);
+            homeWindow = std::make_unique<QWidget>();
+            auto* box = new QVBoxLayout(homeWindow.get());
+            box->setContentsMargins(0, 0, 0, 0);
+            box->addWidget(new HomeView(
+                HomeView::Parts{
+                    .model = *harness.model,
+                    .conversations = chats,
+                    .toasts = harness.toastCenter,
+                    .design = design.context,
+                    .panes = {.chats = [this](QWidget* parent) { return new ChatsDetail(parts(), parent); }},
+                },
+                homeWindow.get()));
+            homeWindow->resize(1080, 720);
+            homeWindow->show();
+            QApplication::setActiveWindow(homeWindow.get());
+        }
+        const NemiBackground* backdrop = nullptr;
+        for (const NemiBackground* found : homeWindow->findChildren<NemiBackground*>()) {
+            backdrop = found->drawsBlobs() ? found : backdrop;
+        }
+        const QDeadlineTimer deadline(5000);
+        while (!(homeWindow->windowHandle()->isExposed() && backdrop && backdrop->isDrifting()) && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return backdrop && backdrop->isDrifting() ? homeWindow->findChild<ChatsDetail*>() : nullptr;
+    }
+
+    ChatsDetail::Parts parts()
+    {
+        return {
+            .model = *harness.model,
+            .conversations = chats,
+            .store = *harness.store,
+            .clips = clips,
+            .design = design.context,
+            .announcer = announcer,
+            .makeStage = makeStage,
+            .now = [] { return today(); },
+            .locale = QLocale(QLocale::English, QLocale::UnitedStates),
+        };
     }
 
     // Noon of a fixed day, in UTC.
@@ -74,6 +121,7 @@ struct ChatsPaneHarness {
     CatStageFactory makeStage;
     RecordingAnnouncer announcer;
     std::unique_ptr<ChatsDetail> detail;
+    std::unique_ptr<QWidget> homeWindow;
 };
 
 } // namespace nemi::test
