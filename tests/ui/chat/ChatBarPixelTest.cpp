@@ -343,6 +343,10 @@ TEST_F(ChatBarPixelTest, ALongParagraphIsShownInPartsYetCopiedAndMeasuredAsItsTe
             metrics.horizontalAdvance(sentence.repeated(10).trimmed())},
         // A part ends at the first space past its length, a word later at most.
         {"a paragraph of four parts", paragraph, 4, 0.98 * partWidth, 1.02 * partWidth + 12 * metrics.maxWidth()},
+        // The line breaks shown between parts are not the answer's own, which
+        // may be a carriage return and a line feed.
+        {"four parts after a carriage return", QStringLiteral("Short\r\n") + paragraph, 5, 0.98 * partWidth,
+            1.02 * partWidth + 12 * metrics.maxWidth()},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
