@@ -303,7 +303,7 @@ void AgentSession::agentClientNeedsSignIn(AgentTransport&)
 void AgentSession::agentClientDidReceive(AgentTransport&, const ServerMessage& message)
 {
     if (const std::optional<QString> task = taskOf(message); task && isCurrent(*task)) {
-        m_runLink.settled();
+        m_runLink.heard();
     }
     std::visit(
         [&](const auto& payload) {

@@ -19,10 +19,12 @@ void RunLinkWatch::linkWent(bool running)
     // at the next opening.
     stopWaiting();
     m_held = m_held || running;
+    m_down = true;
 }
 
 void RunLinkWatch::linkBack()
 {
+    m_down = false;
     if (!m_held || m_wait) {
         return;
     }
@@ -33,6 +35,13 @@ void RunLinkWatch::linkBack()
             m_onGiveUp();
         }
     });
+}
+
+void RunLinkWatch::heard()
+{
+    if (!m_down) {
+        settled();
+    }
 }
 
 void RunLinkWatch::settled()

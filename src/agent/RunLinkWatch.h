@@ -31,8 +31,12 @@ public:
     void linkWent(bool running);
     // The link opened again.
     void linkBack();
-    // A frame came for the running task (the service carries it on), or the
-    // task ended, whichever way: nothing is held any more.
+    // A message came for the running task. Read while the link is down, it
+    // came on the link that went (a piece still on its way to the session)
+    // and says nothing of whether the service carries the task on; read
+    // once the link is back, the service does, and nothing is held any more.
+    void heard();
+    // The task ended, whichever way: nothing is held any more.
     void settled();
 
 private:
@@ -41,6 +45,7 @@ private:
     Timers& m_timers;
     std::function<void()> m_onGiveUp;
     bool m_held = false;
+    bool m_down = false;
     std::optional<Timers::Token> m_wait;
 };
 

@@ -269,6 +269,21 @@ TEST_F(AgentSessionTest, ATaskTheServiceDoesNotCarryOnAfterTheLinkCameBackEndsAs
     EXPECT_TRUE(takeEvents().empty());
 }
 
+// Pieces the dropped link brought are still read after it went: they say
+// nothing of the service carrying the task on, and the task ends in time.
+TEST_F(AgentSessionTest, APieceOfTheLinkThatWentDoesNotKeepTheTaskRunning)
+{
+    AgentTransport& link = transport;
+    const QString task = session.start(QStringLiteral("go"), std::nullopt);
+    receive(ServerMessage::AgentMessage{task, std::nullopt, QStringLiteral("Half")});
+    link.delegate()->agentClientDidDisconnect(link);
+    receive(ServerMessage::AgentMessage{task, std::nullopt, QStringLiteral(" and more")});
+    link.delegate()->agentClientDidConnect(link);
+    timers.advance(RunLinkWatch::carryOnWithin);
+    EXPECT_FALSE(session.currentTask());
+    EXPECT_EQ(takeEvents().back(), u"state confused"_s);
+}
+
 TEST_F(AgentSessionTest, ServiceEventsReachTheHostAndTheCallbacks)
 {
     const QString task = session.start(QStringLiteral("go"), std::nullopt);
