@@ -52,14 +52,21 @@ const ReplyText& lastReply(test::ChatBarHarness& chat)
     return *chat.bar().view()->surface().transcript()->rowViews().back()->reply();
 }
 
+// The task "now" started in the current chat "c1", on a clock that follows
+// real time.
+ConversationStore& startTask(test::ChatBarHarness& chat)
+{
+    chat.design.timers.followRealTime();
+    ConversationStore& store = chat.chats;
+    store.setCurrentConversationID(QStringLiteral("c1"));
+    store.taskStarted(QStringLiteral("now"), QStringLiteral("Why does the release build fail?"), QStringLiteral("c1"));
+    return store;
+}
+
 void answerIntoChat(benchmark::State& state, const std::vector<QString>& pieces)
 {
     test::ChatBarHarness chat;
-    chat.design.timers.followRealTime();
-    ConversationStore& store = chat.chats;
-    const QString conversation = QStringLiteral("c1");
-    store.setCurrentConversationID(conversation);
-    store.taskStarted(QStringLiteral("now"), QStringLiteral("Why does the release build fail?"), conversation);
+    ConversationStore& store = startTask(chat);
     store.agentMessage(QStringLiteral("now"), std::nullopt, QStringLiteral("Here "));
     openBar(chat);
     bench::streamAnswer(state, pieces,
@@ -87,13 +94,9 @@ BENCHMARK(onePieceIntoChat)->Arg(1024)->ArgName("KB")->Unit(benchmark::kMillisec
 void answerAtRestInChat(benchmark::State& state)
 {
     test::ChatBarHarness chat;
-    chat.design.timers.followRealTime();
-    ConversationStore& store = chat.chats;
-    const QString conversation = QStringLiteral("c1");
-    store.setCurrentConversationID(conversation);
-    store.taskStarted(QStringLiteral("now"), QStringLiteral("Why does the release build fail?"), conversation);
+    ConversationStore& store = startTask(chat);
     store.agentMessage(QStringLiteral("now"), bench::longAnswer(state.range(0) * 1024), std::nullopt);
-    store.taskDone(QStringLiteral("now"), conversation);
+    store.taskDone(QStringLiteral("now"), QStringLiteral("c1"));
     openBar(chat);
     while (!lastReply(chat).showsAll()) {
         QCoreApplication::processEvents();
