@@ -71,7 +71,10 @@ TEST(MovieReaderWire, RefusesWhatIsNotOneWholeMessage)
     const QByteArray open = encode(Request{Op::open, QStringLiteral("/a.mov"), {}, {}});
     QByteArray unknownOp = open;
     unknownOp[0] = 9;
-    for (const QByteArray& bytes : {open.chopped(1), open + 'x', unknownOp, QByteArray()}) {
+    // The stacked flag, the last byte, is 0 or 1.
+    QByteArray flagOfTwo = open;
+    flagOfTwo[flagOfTwo.size() - 1] = 2;
+    for (const QByteArray& bytes : {open.chopped(1), open + 'x', unknownOp, flagOfTwo, QByteArray()}) {
         EXPECT_FALSE(decodeRequest(bytes)) << bytes.toHex().toStdString();
     }
 
