@@ -87,31 +87,29 @@ MEMCHECK_RUN := scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/
   '$(MEMCHECK_FILTER)' build/memcheck $(MEMCHECK_SUITES)
 
 # Many tests wait on X, timers and animations, so the tests leave much of the
-# processors idle: the memcheck tree and the fuzzers are configured and built
-# beside them, at the lowest priority so that they take only that idle time
-# and the tests' timing is kept. Their output is held back until the tests end
-# so that nothing interleaves; their stage lines say that they ran beside the
-# tests (their wall time is part of the tests'). Then the memcheck run and the
-# fuzzers' smoke run go side by side (Valgrind's processes and one fuzzer at
-# a time). Both run even when a test failed; `make test` fails when the
-# tests, a build, the memcheck run or a fuzzer failed. scripts/run-tests runs
-# once more the tests whose process LeakSanitizer's own tracer crashed as it
-# ended (a fault of the sanitizer under load, not a leak report), and only
-# those.
+# processors idle: the memcheck tree and the fuzzers are configured, built
+# and run beside them, at the lowest priority so that they take only that
+# idle time and the tests' timing is kept (one fuzzer at a time; a fuzzer's
+# smoke run is timed, so a starved one tries fewer inputs). Their output is
+# held back until the tests end so that nothing interleaves; their stage lines
+# say that they ran beside the tests. All run even when a test failed;
+# `make test` fails when the tests, a build, the memcheck run or a fuzzer
+# failed. scripts/run-tests runs once more the tests whose process
+# LeakSanitizer's own tracer crashed as it ended (a fault of the sanitizer
+# under load, not a leak report), and only those.
 test: debug
 	@{ scripts/stage "memcheck configure (beside the tests)" nice -n 19 $(MEMCHECK_CONFIGURE) && \
-	  scripts/stage "memcheck build (beside the tests)" nice -n 19 $(MEMCHECK_BUILD); } \
-	  >build/memcheck-build.log 2>&1 & memcheck=$$!; \
+	  scripts/stage "memcheck build (beside the tests)" nice -n 19 $(MEMCHECK_BUILD) && \
+	  scripts/stage "memcheck run (beside the tests)" nice -n 19 $(MEMCHECK_RUN); } \
+	  >build/memcheck.log 2>&1 & memcheck=$$!; \
 	{ scripts/stage "fuzz configure (beside the tests)" nice -n 19 $(FUZZ_CONFIGURE) && \
-	  scripts/stage "fuzz build (beside the tests)" nice -n 19 $(FUZZ_BUILD); } \
-	  >build/fuzz-build.log 2>&1 & fuzz=$$!; \
+	  scripts/stage "fuzz build (beside the tests)" nice -n 19 $(FUZZ_BUILD) && \
+	  scripts/stage "fuzz smoke run (beside the tests)" nice -n 19 scripts/fuzz $(FUZZ_SMOKE_SECONDS) build/fuzz $(FUZZERS); } \
+	  >build/fuzz.log 2>&1 & fuzz=$$!; \
 	scripts/stage tests env $(TEST_ENV) scripts/run-tests build/debug $(JOBS); tests=$$?; \
-	wait $$memcheck; built=$$?; cat build/memcheck-build.log; \
-	if [ $$built -eq 0 ]; then scripts/stage "memcheck run" $(MEMCHECK_RUN) >build/memcheck-run.log 2>&1 & memrun=$$!; fi; \
-	wait $$fuzz; fuzzbuilt=$$?; cat build/fuzz-build.log; \
-	fuzzed=1; [ $$fuzzbuilt -ne 0 ] || { scripts/stage "fuzz smoke run" scripts/fuzz $(FUZZ_SMOKE_SECONDS) build/fuzz $(FUZZERS); fuzzed=$$?; }; \
-	ran=1; [ $$built -ne 0 ] || { wait $$memrun; ran=$$?; cat build/memcheck-run.log; }; \
-	[ $$tests -eq 0 ] && [ $$built -eq 0 ] && [ $$ran -eq 0 ] && [ $$fuzzbuilt -eq 0 ] && [ $$fuzzed -eq 0 ]
+	wait $$memcheck; checked=$$?; cat build/memcheck.log; \
+	wait $$fuzz; fuzzed=$$?; cat build/fuzz.log; \
+	[ $$tests -eq 0 ] && [ $$checked -eq 0 ] && [ $$fuzzed -eq 0 ]
 
 memcheck: bootstrap
 	$(STAGE) "memcheck configure" $(MEMCHECK_CONFIGURE)
