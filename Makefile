@@ -1,6 +1,7 @@
 # make run   - install what is missing, build the program (release), start Nemi
-# make test  - install what is missing, build with sanitizers, run every test,
-#              then the memcheck step and, beside it, a short run of each fuzzer
+# make test  - install what is missing, build with sanitizers, run every test
+#              with the memcheck step and a short run of each fuzzer beside
+#              them, then the tests that time the GUI thread, alone
 # make memcheck - build without sanitizers the test programs that call into C
 #              libraries, and run them under Valgrind
 # make bench - install what is missing, build a release with the benchmarks, run them
@@ -42,8 +43,8 @@ MEMCHECK_FILTER := -PackArtTest.*:PoseCurveTest.*:BuiltInCatTest.*:DesktopBuiltI
 
 # Each stage of `make test` ends with one line giving its wall time
 # (scripts/stage): bootstrap, configure, compile, tests, memcheck configure,
-# memcheck build, fuzz configure, fuzz build (these four beside the tests),
-# memcheck run and fuzz smoke run (these two side by side).
+# memcheck build, memcheck run, fuzz configure, fuzz build, fuzz smoke run
+# (these six beside the tests), timed tests (alone).
 STAGE := @scripts/stage
 
 bootstrap:
@@ -89,14 +90,17 @@ MEMCHECK_RUN := scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/
 # Many tests wait on X, timers and animations, so the tests leave much of the
 # processors idle: the memcheck tree and the fuzzers are configured, built
 # and run beside them, at the lowest priority so that they take only that
-# idle time and the tests' timing is kept (one fuzzer at a time; a fuzzer's
-# smoke run is timed, so a starved one tries fewer inputs). Their output is
-# held back until the tests end so that nothing interleaves; their stage lines
-# say that they ran beside the tests. All run even when a test failed;
-# `make test` fails when the tests, a build, the memcheck run or a fuzzer
-# failed. scripts/run-tests runs once more the tests whose process
-# LeakSanitizer's own tracer crashed as it ended (a fault of the sanitizer
-# under load, not a leak report), and only those.
+# idle time (one fuzzer at a time; a fuzzer's smoke run is timed, so a
+# starved one tries fewer inputs). Their output is held back until the tests
+# end so that nothing interleaves; their stage lines say that they ran
+# beside the tests. The tests labelled "timed", which time the GUI thread,
+# run last, once all of that has ended: even at the lowest priority, a
+# compiler beside them makes the GUI thread's same work two to three times
+# slower. All run even when a test failed; `make test` fails when the tests,
+# a build, the memcheck run or a fuzzer failed. scripts/run-tests runs once
+# more the tests whose process LeakSanitizer's own tracer crashed as it
+# ended (a fault of the sanitizer under load, not a leak report), and only
+# those.
 test: debug
 	@{ scripts/stage "memcheck configure (beside the tests)" nice -n 19 $(MEMCHECK_CONFIGURE) && \
 	  scripts/stage "memcheck build (beside the tests)" nice -n 19 $(MEMCHECK_BUILD) && \
@@ -106,10 +110,11 @@ test: debug
 	  scripts/stage "fuzz build (beside the tests)" nice -n 19 $(FUZZ_BUILD) && \
 	  scripts/stage "fuzz smoke run (beside the tests)" nice -n 19 scripts/fuzz $(FUZZ_SMOKE_SECONDS) build/fuzz $(FUZZERS); } \
 	  >build/fuzz.log 2>&1 & fuzz=$$!; \
-	scripts/stage tests env $(TEST_ENV) scripts/run-tests build/debug $(JOBS); tests=$$?; \
+	scripts/stage tests env $(TEST_ENV) scripts/run-tests build/debug $(JOBS) -LE '^timed$$'; tests=$$?; \
 	wait $$memcheck; checked=$$?; cat build/memcheck.log; \
 	wait $$fuzz; fuzzed=$$?; cat build/fuzz.log; \
-	[ $$tests -eq 0 ] && [ $$checked -eq 0 ] && [ $$fuzzed -eq 0 ]
+	scripts/stage "timed tests (alone)" env $(TEST_ENV) scripts/run-tests build/debug 1 -L '^timed$$'; timed=$$?; \
+	[ $$tests -eq 0 ] && [ $$timed -eq 0 ] && [ $$checked -eq 0 ] && [ $$fuzzed -eq 0 ]
 
 memcheck: bootstrap
 	$(STAGE) "memcheck configure" $(MEMCHECK_CONFIGURE)

@@ -175,9 +175,11 @@ macro(_nemi_test_group script_var name filter ms environment)
 endmacro()
 
 # Appends to `script_var` that the test `name`, of `suite`, runs with no other
-# test beside it when the suite is TIMED.
+# test beside it when the suite is TIMED; it is also labelled "timed", so
+# that `make test` can run these after everything else has ended.
 macro(_nemi_timed script_var name suite)
   if("${suite}" IN_LIST ARG_TIMED)
-    string(APPEND ${script_var} "set_tests_properties([==[${name}]==] PROPERTIES RUN_SERIAL TRUE)\n")
+    string(APPEND ${script_var} "set_tests_properties([==[${name}]==] PROPERTIES RUN_SERIAL TRUE"
+      " LABELS [==[${ARG_TARGET};timed]==])\n")
   endif()
 endmacro()
