@@ -30,6 +30,8 @@
 #include <csignal>
 #include <cstdint>
 
+#include <sys/syscall.h>
+
 namespace nemi {
 namespace {
 
@@ -159,6 +161,25 @@ protected:
         }
         const QByteArray line = stat.readAll();
         return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+    }
+
+    // Whether the process waits on its socket for the program's next
+    // request: a reader there is past its start, where it asked the system
+    // to end it with the program.
+    static bool waitsForARequest(qint64 pid)
+    {
+        QFile call(QStringLiteral("/proc/%1/syscall").arg(pid));
+        if (!call.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        bool read = false;
+        const long number = call.readAll().split(' ').value(0).toLong(&read);
+#ifdef SYS_poll
+        if (read && number == SYS_poll) {
+            return true;
+        }
+#endif
+        return read && (number == SYS_recvfrom || number == SYS_ppoll);
     }
 
     // This process's threads whose name begins so.
@@ -391,12 +412,13 @@ TEST_F(MovieReaderProgramTest, AReaderDoesNotOutliveAProgramEndedBySigterm)
     nemi.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     nemi.start();
     ASSERT_TRUE(nemi.waitForStarted());
-    // The desktop cat's first clips are read as the program starts.
+    // The desktop cat's first clips are read as the program starts; the
+    // reader is stopped once it serves them, not while it is starting.
     std::vector<OwnChild> readers;
     ASSERT_TRUE(processEventsUntil(
         [&] {
             readers = readersOf(nemi.processId());
-            return !readers.empty();
+            return !readers.empty() && waitsForARequest(readers.front().pid);
         },
         60000))
         << "no reader started; Nemi said: " << nemi.readAllStandardError().toStdString();
