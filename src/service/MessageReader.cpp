@@ -83,42 +83,21 @@ void MessageReader::collect()
         m_collectPosted = false;
     }
     for (Read& read : readings) {
-        if (read.epoch != m_epoch || (!m_waiting.empty() && joined(m_waiting.back(), read))) {
-            continue;
+        if (read.epoch == m_epoch) {
+            m_handing.post([this, tag = read.tag, large = read.large, reading = std::move(read.reading)]() mutable {
+                handBack(tag, large, std::move(reading));
+            });
         }
-        m_waiting.push_back(std::move(read));
-        m_handing.post([this] { handBack(); });
     }
 }
 
-bool MessageReader::joined(Read& into, Read& next)
+void MessageReader::handBack(std::uint64_t tag, bool large, Reading reading)
 {
-    if (into.tag != next.tag || !into.reading || !next.reading) {
-        return false;
-    }
-    auto* first = std::get_if<ServerMessage::AgentMessage>(&into.reading->payload);
-    const auto* then = std::get_if<ServerMessage::AgentMessage>(&next.reading->payload);
-    // A whole text replaces what came before it, so only pieces join.
-    // Up to a large message's size, so that the turn that takes a joined
-    // piece is no longer than one that takes a message of the service's.
-    if (!first || !then || first->task != then->task || first->text || then->text || !first->delta
-        || !then->delta || first->delta->size() + then->delta->size() > largeMessage) {
-        return false;
-    }
-    *first->delta += *then->delta;
-    into.large = into.large || next.large;
-    return true;
-}
-
-void MessageReader::handBack()
-{
-    Read read = std::move(m_waiting.front());
-    m_waiting.pop_front();
-    m_done(read.tag, read.reading);
-    if (read.large) {
+    m_done(tag, reading);
+    if (large) {
         {
             const std::lock_guard lock(m_lock);
-            m_spent.push_back(std::move(read.reading));
+            m_spent.push_back(std::move(reading));
         }
         wake();
     }
@@ -128,7 +107,6 @@ void MessageReader::clear()
 {
     ++m_epoch;
     m_handing.clear();
-    m_waiting.clear();
     const std::lock_guard lock(m_lock);
     m_arrived.clear();
     m_readings.clear();

@@ -28,14 +28,6 @@ namespace nemi {
 // message goes back to the thread to be freed: freeing hundreds of
 // thousands of values takes tens of milliseconds too. The thread starts
 // with the first message.
-//
-// While readings wait to be handed back, a piece of an answer (a delta)
-// that goes on from the piece before it, for the same task on the same
-// link, joins it up to a large message's size: what the program does with
-// a piece (the answer so far copied, the shown text laid out) is then done
-// once for many pieces of a flood rather than once per piece, so an answer
-// streamed faster than the GUI thread shows it costs that thread what the
-// pieces brought, not a copy of the answer per piece.
 class MessageReader final : public QObject {
 public:
     using Reading = Result<ServerMessage, ProtocolError>;
@@ -69,17 +61,12 @@ private:
     void readOnThread();
     // On the GUI thread: the readings come over to be handed back.
     void collect();
-    // Hands back the first reading waiting.
-    void handBack();
-    // Joins `next` to `into` when it is a piece that goes on from it.
-    static bool joined(Read& into, Read& next);
+    void handBack(std::uint64_t tag, bool large, Reading reading);
     // Starts the thread, or wakes it.
     void wake();
 
     Done m_done;
     PacedQueue m_handing;
-    // Read, and posted to m_handing one piece of work each, in order.
-    std::deque<Read> m_waiting;
     // Raised by clear(): readings of an older epoch are dropped.
     std::uint64_t m_epoch = 0;
 

@@ -5,16 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace nemi {
 namespace {
-
-using namespace Qt::StringLiterals;
 
 class MessageReaderTest : public ::testing::Test {
 protected:
@@ -55,49 +50,6 @@ TEST_F(MessageReaderTest, HandsEachReadingBackWithItsTagInTheOrderTheMessagesCam
     EXPECT_EQ(handed[2].second->type(), QStringLiteral("pong"));
     EXPECT_EQ(handed[3].second.error().kind, ProtocolError::Kind::tooLarge);
     EXPECT_EQ(handed[4].second->type(), QStringLiteral("account.update"));
-}
-
-// Pieces that wait together are handed back as one, as long as each goes
-// on from the one before it (the same task's pieces on the same link, with
-// no whole text or other message between them) and the joined piece is no
-// larger than a large message. What is handed back adds up to what came,
-// in order.
-TEST_F(MessageReaderTest, PiecesOfAnAnswerThatWaitTogetherAreHandedBackAsOne)
-{
-    const auto piece = [](const char* task, const char* delta) {
-        return QStringLiteral(R"({"type":"agent.message","task":"%1","delta":"%2"})")
-            .arg(QLatin1String(task), QLatin1String(delta));
-    };
-    reader.read(1, piece("t", "a"));
-    reader.read(1, piece("t", "b"));
-    reader.read(1, piece("t", "c"));
-    reader.read(1, piece("u", "d"));
-    reader.read(2, piece("u", "e"));
-    reader.read(2, QStringLiteral(R"({"type":"agent.message","task":"u","text":"whole"})"));
-    reader.read(2, piece("u", "f"));
-    reader.read(2, QStringLiteral(R"({"type":"pong"})"));
-    reader.read(2, piece("u", "g"));
-    reader.read(2, piece("u", "h"));
-    const qsizetype half = MessageReader::largeMessage / 2 + 1;
-    reader.read(2, answerPiece(half));
-    reader.read(2, answerPiece(half));
-    // Read on the thread while this one is busy, as in a flood.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(spinUntil([&] { return handed.size() >= 9; }, 20000));
-    spinFor(50);
-    ASSERT_EQ(handed.size(), 9u);
-
-    std::vector<std::tuple<std::uint64_t, QString, QString>> back;
-    for (const auto& [tag, reading] : handed) {
-        ASSERT_TRUE(reading.has_value());
-        const auto* message = std::get_if<ServerMessage::AgentMessage>(&reading->payload);
-        back.emplace_back(tag, message ? message->task : reading->type(),
-            message ? message->text.value_or(message->delta.value_or(QString())) : QString());
-    }
-    using Back = std::tuple<std::uint64_t, QString, QString>;
-    EXPECT_EQ(back, (std::vector<Back>{{1, u"t"_s, u"abc"_s}, {1, u"u"_s, u"d"_s}, {2, u"u"_s, u"e"_s},
-                        {2, u"u"_s, u"whole"_s}, {2, u"u"_s, u"f"_s}, {2, u"pong"_s, QString()},
-                        {2, u"u"_s, u"gh"_s}, {2, u"t"_s, QString(half, u'a')}, {2, u"t"_s, QString(half, u'a')}}));
 }
 
 // What was taken before clear() never comes back, also a message being
