@@ -8,10 +8,12 @@
 // grow with the chat. Then whole answers of 2 KB to 256 KB streamed in pieces
 // of about forty words, whose last pieces must cost about what the first
 // did, the same 256 KB at a model's pace, whose share of the GUI thread at
-// the end must be about that at its start, one answer of 1 MB in a single
-// piece, answers left on screen at rest, which must cost what a short one
+// the end must be about that at its start, answers whose pieces all come at
+// once through the socket's reader, one answer of 1 MB in a single piece, answers left on screen at rest, which must cost what a short one
 // does, and the pane shown on a chat whose answer is long against one whose
 // answer is short.
+#include "platform/QtTimers.h"
+#include "service/MessageReader.h"
 #include "ui/chat/ChatTextView.h"
 #include "ui/chat/ReplyText.h"
 #include "ui/home/ChatTranscriptView.h"
@@ -24,12 +26,16 @@
 #include "ui/home/ChatsPaneHarness.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 namespace nemi {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 // Shows the pane and waits for it on screen.
 void showPane(ChatsDetail& pane)
@@ -108,6 +114,55 @@ void onePieceIntoPane(benchmark::State& state)
     answerIntoPane(state, {bench::longAnswer(state.range(0) * 1024)});
 }
 BENCHMARK(onePieceIntoPane)->Arg(1024)->Arg(8192)->ArgName("KB")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// An answer whose pieces of 2 KB all come at once, as from a service that
+// writes faster than the program shows: each frame read off the GUI thread
+// and handed back to the chat's store as the agent socket's are. The time
+// until the whole answer is shown, the longest turn of the event loop
+// meanwhile, and how many pieces the store was handed.
+void floodIntoPane(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    test::ChatsPaneHarness chat;
+    chat.design.timers.followRealTime();
+    ChatsDetail* pane = paneOnAnswer(state, chat);
+    if (!pane) {
+        return;
+    }
+    ConversationStore& store = chat.chats;
+    std::size_t handed = 0;
+    QtTimers clock;
+    MessageReader reader(PacedQueue::turnBudget, clock, [&](std::uint64_t, const MessageReader::Reading& reading) {
+        const auto& message = std::get<ServerMessage::AgentMessage>(reading->payload);
+        ++handed;
+        store.agentMessage(message.task, message.text, message.delta);
+    });
+    const std::vector<QString> pieces = bench::answerPieces(state.range(0) * 1024, 2048);
+    const qsizetype whole = store.currentMessageList().back().text.size() + state.range(0) * 1024;
+    const auto since = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    double longest = 0;
+    double shown = 0;
+    for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
+        for (const QString& piece : pieces) {
+            const QJsonObject frame{{u"v"_s, 1}, {u"type"_s, u"agent.message"_s}, {u"task"_s, u"now"_s}, {u"delta"_s, piece}};
+            reader.read(0, QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+        }
+        while (store.currentMessageList().back().text.size() < whole || !answerShown(*pane, store)) {
+            const Clock::time_point turn = Clock::now();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, since(turn));
+        }
+        shown = since(begin);
+    }
+    state.counters["pieces"] = static_cast<double>(pieces.size());
+    state.counters["handed"] = static_cast<double>(handed);
+    state.counters["longest ms"] = longest;
+    state.counters["shown ms"] = shown;
+}
+BENCHMARK(floodIntoPane)->Arg(256)->Arg(1024)->ArgName("KB")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A finished answer of this length left on screen in the active home window:
 // the share of a processor the GUI thread uses over ten seconds at rest,
