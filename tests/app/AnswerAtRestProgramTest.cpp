@@ -29,8 +29,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace nemi {
 namespace {
@@ -70,7 +73,7 @@ protected:
 
     // The GUI thread's processor time over half a minute at rest, once the
     // last paints are over.
-    std::chrono::milliseconds restingTime(const char* what)
+    std::chrono::milliseconds restingTime(const std::string& what)
     {
         test::processorTimeAtRest(2s);
         const std::chrono::milliseconds used = test::processorTimeAtRest(30s);
@@ -79,8 +82,24 @@ protected:
         return used;
     }
 
-    void expectNearShort(std::chrono::milliseconds atShort, std::chrono::milliseconds atLong)
+    // A short answer asked for where `ask` asks and read at rest, then a
+    // megabyte: at rest, the megabyte costs about what the short answer did.
+    // `where` names the place in the figures; `settled` holds before each
+    // reading when given.
+    void expectLongCostsWhatShortDoes(const std::function<std::optional<test::ServiceTask>(const QString&)>& ask,
+        const std::function<QString()>& shown, const std::string& where, const std::function<bool()>& settled = {})
     {
+        const std::optional<test::ServiceTask> first = ask(QStringLiteral("Why does the release build fail?"));
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(answerWith(*first, shortAnswer, shown)) << "the short answer was not shown whole";
+        ASSERT_TRUE(!settled || settled());
+        const std::chrono::milliseconds atShort = restingTime("short answer in " + where);
+
+        const std::optional<test::ServiceTask> second = ask(QStringLiteral("And in more detail?"));
+        ASSERT_TRUE(second);
+        ASSERT_TRUE(answerWith(*second, longAnswer, shown)) << "the megabyte was not shown whole";
+        ASSERT_TRUE(!settled || settled());
+        const std::chrono::milliseconds atLong = restingTime("a megabyte in " + where);
         EXPECT_LE(atLong, test::bounds::restingGuiMostTime);
         EXPECT_LE(atLong, atShort + test::bounds::restingLongOverShort)
             << "a megabyte at rest costs more than a short answer";
@@ -119,17 +138,7 @@ TEST_F(AnswerAtRestProgramTest, AMegabyteAtRestInTheChatsTabCostsWhatAShortAnswe
         MessageRow* row = messages.empty() ? nullptr : chats->transcript().messageRow(messages.back().id);
         return row && row->reply() && row->reply()->showsAll() ? row->reply()->text() : QString();
     };
-
-    const std::optional<test::ServiceTask> first = ask(QStringLiteral("Why does the release build fail?"));
-    ASSERT_TRUE(first);
-    ASSERT_TRUE(answerWith(*first, shortAnswer, shown)) << "the short answer was not shown whole";
-    const std::chrono::milliseconds atShort = restingTime("short answer in the Chats tab");
-
-    const std::optional<test::ServiceTask> second = ask(QStringLiteral("And in more detail?"));
-    ASSERT_TRUE(second);
-    ASSERT_TRUE(answerWith(*second, longAnswer, shown)) << "the megabyte was not shown whole";
-    ASSERT_TRUE(backdrop->isDrifting());
-    expectNearShort(atShort, restingTime("a megabyte in the Chats tab"));
+    expectLongCostsWhatShortDoes(ask, shown, "the Chats tab", [&] { return backdrop->isDrifting(); });
 }
 
 TEST_F(AnswerAtRestProgramTest, AMegabyteAtRestInTheChatBarCostsWhatAShortAnswerDoes)
@@ -146,16 +155,7 @@ TEST_F(AnswerAtRestProgramTest, AMegabyteAtRestInTheChatBarCostsWhatAShortAnswer
         ReplyText* reply = rows.empty() ? nullptr : rows.back()->reply();
         return reply && reply->showsAll() ? reply->text() : QString();
     };
-
-    const std::optional<test::ServiceTask> first = ask(QStringLiteral("Why does the release build fail?"));
-    ASSERT_TRUE(first);
-    ASSERT_TRUE(answerWith(*first, shortAnswer, shown)) << "the short answer was not shown whole";
-    const std::chrono::milliseconds atShort = restingTime("short answer in the chat bar");
-
-    const std::optional<test::ServiceTask> second = ask(QStringLiteral("And in more detail?"));
-    ASSERT_TRUE(second);
-    ASSERT_TRUE(answerWith(*second, longAnswer, shown)) << "the megabyte was not shown whole";
-    expectNearShort(atShort, restingTime("a megabyte in the chat bar"));
+    expectLongCostsWhatShortDoes(ask, shown, "the chat bar");
 }
 
 } // namespace
