@@ -47,11 +47,12 @@ void showPane(ChatsDetail& pane)
     QCoreApplication::processEvents();
 }
 
-// The pane in the active home window on a chat whose answer has begun; null,
-// with the bench stopped, if the window did not come up with its backdrop
-// drifting.
+// The pane in the active home window on a chat whose answer has begun, its
+// clock moving with real time; null, with the bench stopped, if the window
+// did not come up with its backdrop drifting.
 ChatsDetail* paneOnAnswer(benchmark::State& state, test::ChatsPaneHarness& chat)
 {
+    chat.design.timers.followRealTime();
     chat.harness.signIn(QStringLiteral("ada@example.org"));
     ConversationStore& store = chat.chats;
     const QString conversation = QStringLiteral("c1");
@@ -75,7 +76,6 @@ bool answerShown(const ChatsDetail& pane, const ConversationStore& store)
 void answerIntoPane(benchmark::State& state, const std::vector<QString>& pieces)
 {
     test::ChatsPaneHarness chat;
-    chat.design.timers.followRealTime();
     ChatsDetail* shown = paneOnAnswer(state, chat);
     if (!shown) {
         return;
@@ -100,7 +100,6 @@ BENCHMARK(streamedAnswerIntoPane)->Arg(2)->Arg(32)->Arg(256)->ArgName("KB")->Uni
 void pacedAnswerIntoPane(benchmark::State& state)
 {
     test::ChatsPaneHarness chat;
-    chat.design.timers.followRealTime();
     if (!paneOnAnswer(state, chat)) {
         return;
     }
@@ -124,7 +123,6 @@ void floodIntoPane(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     test::ChatsPaneHarness chat;
-    chat.design.timers.followRealTime();
     ChatsDetail* pane = paneOnAnswer(state, chat);
     if (!pane) {
         return;
@@ -170,7 +168,6 @@ BENCHMARK(floodIntoPane)->Arg(256)->Arg(1024)->ArgName("KB")->Unit(benchmark::kM
 void answerAtRestInPane(benchmark::State& state)
 {
     test::ChatsPaneHarness chat;
-    chat.design.timers.followRealTime();
     ChatsDetail* pane = paneOnAnswer(state, chat);
     if (!pane) {
         return;
