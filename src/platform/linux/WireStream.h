@@ -18,4 +18,18 @@ inline bool readWholly(const QDataStream& stream)
     return stream.status() == QDataStream::Ok && stream.atEnd();
 }
 
+// Reads a flag: one byte, 0 or 1. Any other byte leaves the stream corrupt,
+// so that a message reads only as the very bytes it is written as (Qt's own
+// bool would read any byte but 0 as true).
+inline QDataStream& readFlag(QDataStream& stream, bool& flag)
+{
+    quint8 byte = 0;
+    stream >> byte;
+    if (byte > 1) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+    }
+    flag = byte == 1;
+    return stream;
+}
+
 } // namespace nemi::WireStream

@@ -91,7 +91,14 @@ TEST(MovieReaderWire, RefusesWhatIsNotOneWholeMessage)
     unknownFault[1] = 40;
     QByteArray unknownAnswer = good;
     unknownAnswer[0] = 0;
-    for (const QByteArray& bytes : {good.chopped(1), good + 'x', unknownFault, unknownAnswer, QByteArray()}) {
+    // The length's flag, the byte after the answer, is 0 or 1.
+    Reply length;
+    length.answer = Answer::length;
+    length.seconds = 2.5;
+    QByteArray lengthFlagOfTwo = encode(length);
+    lengthFlagOfTwo[1] = 2;
+    for (const QByteArray& bytes :
+        {good.chopped(1), good + 'x', unknownFault, unknownAnswer, lengthFlagOfTwo, QByteArray()}) {
         EXPECT_FALSE(decodeReply(bytes)) << bytes.toHex().toStdString();
     }
 }

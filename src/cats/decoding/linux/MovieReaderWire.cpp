@@ -93,14 +93,11 @@ std::optional<Request> decodeRequest(QByteArrayView bytes)
     qint64 decoded = 0;
     qint32 targetWidth = 0;
     qint32 targetHeight = 0;
-    // A flag is one byte, 0 or 1: a request reads as the very bytes it is
-    // written as.
-    quint8 stacked = 0;
-    stream >> op >> request.path >> side >> frames >> decoded >> targetWidth >> targetHeight >> stacked;
-    if (!WireStream::readWholly(stream) || op == 0 || op > lastOp || stacked > 1) {
+    stream >> op >> request.path >> side >> frames >> decoded >> targetWidth >> targetHeight;
+    WireStream::readFlag(stream, request.target.stacked);
+    if (!WireStream::readWholly(stream) || op == 0 || op > lastOp) {
         return std::nullopt;
     }
-    request.target.stacked = stacked == 1;
     request.op = static_cast<Op>(op);
     request.limits = DecodeLimits{side, frames, decoded};
     request.target.size = {targetWidth, targetHeight};
@@ -168,7 +165,7 @@ std::optional<Reply> decodeReply(QByteArrayView bytes)
     case Answer::length: {
         bool known = false;
         double seconds = 0;
-        stream >> known >> seconds;
+        WireStream::readFlag(stream, known) >> seconds;
         if (known) {
             reply.seconds = seconds;
         }
