@@ -9,9 +9,10 @@
 // of about forty words, whose last pieces must cost about what the first
 // did, the same 256 KB at a model's pace, whose share of the GUI thread at
 // the end must be about that at its start, answers whose pieces all come at
-// once through the socket's reader, one answer of 1 MB in a single piece, answers left on screen at rest, which must cost what a short one
-// does, and the pane shown on a chat whose answer is long against one whose
-// answer is short.
+// once through the socket's reader, one answer of 1 MB in a single piece,
+// answers left on screen at rest, which must cost what a short one does, and
+// the pane shown on a chat whose answer is long against one whose answer is
+// short.
 #include "platform/QtTimers.h"
 #include "service/MessageReader.h"
 #include "ui/chat/ChatTextView.h"
@@ -117,8 +118,8 @@ BENCHMARK(onePieceIntoPane)->Arg(1024)->Arg(8192)->ArgName("KB")->Unit(benchmark
 // An answer whose pieces of 2 KB all come at once, as from a service that
 // writes faster than the program shows: each frame read off the GUI thread
 // and handed back to the chat's store as the agent socket's are. The time
-// until the whole answer is shown, the longest turn of the event loop
-// meanwhile, and how many pieces the store was handed.
+// until the whole answer is shown and the longest turn of the event loop
+// meanwhile.
 void floodIntoPane(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
@@ -128,11 +129,9 @@ void floodIntoPane(benchmark::State& state)
         return;
     }
     ConversationStore& store = chat.chats;
-    std::size_t handed = 0;
     QtTimers clock;
     MessageReader reader(PacedQueue::turnBudget, clock, [&](std::uint64_t, const MessageReader::Reading& reading) {
         const auto& message = std::get<ServerMessage::AgentMessage>(reading->payload);
-        ++handed;
         store.agentMessage(message.task, message.text, message.delta);
     });
     const std::vector<QString> pieces = bench::answerPieces(state.range(0) * 1024, 2048);
@@ -145,7 +144,8 @@ void floodIntoPane(benchmark::State& state)
     for (auto _ : state) {
         const Clock::time_point begin = Clock::now();
         for (const QString& piece : pieces) {
-            const QJsonObject frame{{u"v"_s, 1}, {u"type"_s, u"agent.message"_s}, {u"task"_s, u"now"_s}, {u"delta"_s, piece}};
+            const QJsonObject frame{{u"v"_s, ProtocolCodec::version}, {u"type"_s, u"agent.message"_s},
+                {u"task"_s, u"now"_s}, {u"delta"_s, piece}};
             reader.read(0, QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
         }
         while (store.currentMessageList().back().text.size() < whole || !answerShown(*pane, store)) {
@@ -156,7 +156,6 @@ void floodIntoPane(benchmark::State& state)
         shown = since(begin);
     }
     state.counters["pieces"] = static_cast<double>(pieces.size());
-    state.counters["handed"] = static_cast<double>(handed);
     state.counters["longest ms"] = longest;
     state.counters["shown ms"] = shown;
 }
