@@ -101,6 +101,7 @@ MEMCHECK_RUN := scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/
 # more the tests whose process LeakSanitizer's own tracer crashed as it
 # ended (a fault of the sanitizer under load, not a leak report), and only
 # those.
+TIMED_LABEL := '^timed$$'
 test: debug
 	@{ scripts/stage "memcheck configure (beside the tests)" nice -n 19 $(MEMCHECK_CONFIGURE) && \
 	  scripts/stage "memcheck build (beside the tests)" nice -n 19 $(MEMCHECK_BUILD) && \
@@ -110,10 +111,10 @@ test: debug
 	  scripts/stage "fuzz build (beside the tests)" nice -n 19 $(FUZZ_BUILD) && \
 	  scripts/stage "fuzz smoke run (beside the tests)" nice -n 19 scripts/fuzz $(FUZZ_SMOKE_SECONDS) build/fuzz $(FUZZERS); } \
 	  >build/fuzz.log 2>&1 & fuzz=$$!; \
-	scripts/stage tests env $(TEST_ENV) scripts/run-tests build/debug $(JOBS) -LE '^timed$$'; tests=$$?; \
+	scripts/stage tests env $(TEST_ENV) scripts/run-tests build/debug $(JOBS) -LE $(TIMED_LABEL); tests=$$?; \
 	wait $$memcheck; checked=$$?; cat build/memcheck.log; \
 	wait $$fuzz; fuzzed=$$?; cat build/fuzz.log; \
-	scripts/stage "timed tests (alone)" env $(TEST_ENV) scripts/run-tests build/debug 1 -L '^timed$$'; timed=$$?; \
+	scripts/stage "timed tests (alone)" env $(TEST_ENV) scripts/run-tests build/debug 1 -L $(TIMED_LABEL); timed=$$?; \
 	[ $$tests -eq 0 ] && [ $$timed -eq 0 ] && [ $$checked -eq 0 ] && [ $$fuzzed -eq 0 ]
 
 memcheck: bootstrap
