@@ -59,6 +59,18 @@ protected:
         return answered_;
     }
 
+    // The ids of the "tool.result" frames that one link carried, in order.
+    std::vector<QString> answeredOn(std::size_t link) const
+    {
+        std::vector<QString> ids;
+        for (const QString& frame : agent->connections().at(link)->received) {
+            if (frame.contains(u"\"tool.result\"")) {
+                ids.push_back(QJsonDocument::fromJson(frame.toUtf8()).object().value(u"id").toString());
+            }
+        }
+        return ids;
+    }
+
     // The outcome of the call answered under that id.
     QString codeOf(const QString& id)
     {
@@ -118,8 +130,19 @@ TEST_F(AgentLinkProgramTest, ACallUnderTheLimitIsAnsweredWhileTheGuiKeepsTimeAnd
         [&] { return agent->connections().size() == 2 && app.agentClient().isConnected(); }, 10000));
     EXPECT_GE(closed.elapsed(), 900) << "opened again after its second";
     agent->sendText(listCall(QStringLiteral("call-new")));
-    ASSERT_TRUE(processEventsUntil([&] { return answered().size() >= 3; }, 10000));
-    EXPECT_EQ(answered().back(), QStringLiteral("call-new"));
+    ASSERT_TRUE(processEventsUntil([&] { return std::ranges::count(answered(), QStringLiteral("call-new")) > 0; }, 10000));
+    // The new call is answered on the new link. A result the old link took
+    // but never confirmed (call-after's, when the refusal closed the link
+    // before its ping's pong was read) is sent once more on the new link,
+    // as the program promises; nothing else is answered twice and nothing
+    // never.
+    const std::vector<QString> onNewLink = answeredOn(1);
+    EXPECT_EQ(std::ranges::count(onNewLink, QStringLiteral("call-new")), 1);
+    for (const QString& id : onNewLink) {
+        EXPECT_TRUE(id == QStringLiteral("call-new") || id == QStringLiteral("call-after")) << id.toStdString();
+    }
+    EXPECT_EQ(std::ranges::count(answered(), QStringLiteral("call-under")), 1);
+    EXPECT_EQ(codeOf(QStringLiteral("call-new")), QStringLiteral("ok"));
     const std::vector<QString> lines = logRedaction.lines("nemi.service");
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                   [](const QString& line) {
