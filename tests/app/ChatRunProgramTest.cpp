@@ -16,13 +16,17 @@
 #include "ui/design/NemiPillField.h"
 
 #include "support/program/ProgramTest.h"
+#include "support/program/ServiceTask.h"
+#include "support/program/TestBounds.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace nemi {
@@ -73,6 +77,22 @@ protected:
         return reply && reply->text().startsWith(u"Oslo, part 1.") ? reply : nullptr;
     }
 
+    // Whether the stand-in running now has sent the answer's end.
+    bool answered() const
+    {
+        return std::any_of(said.begin(), said.end(), [](const QString& line) { return line.endsWith(u" done"); });
+    }
+
+    // The GUI thread's processor time over a while at rest, said in the
+    // figures under `what`.
+    std::chrono::milliseconds restingTime(const std::string& what, std::chrono::milliseconds duration)
+    {
+        const std::chrono::milliseconds used = test::processorTimeAtRest(duration);
+        std::cout << what << ": the GUI thread used " << used.count() << " ms in " << duration.count() / 1000 << " s\n";
+        RecordProperty(what, std::to_string(used.count()));
+        return used;
+    }
+
     // How often the question reached the stand-in running now.
     std::ptrdiff_t asked() const
     {
@@ -118,11 +138,50 @@ TEST_F(ChatRunProgramTest, ARunWhoseLinkDroppedMidAnswerEndsWithRetryWhenTheServ
 
     surface.notice()->actionButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return asked() == 1; })) << "Retry did not ask again";
-    EXPECT_TRUE(processEventsUntil([&] {
-        return std::any_of(said.begin(), said.end(), [](const QString& line) { return line.endsWith(u" done"); });
-    })) << "the answer never came to its end";
+    EXPECT_TRUE(processEventsUntil([&] { return answered(); })) << "the answer never came to its end";
     // The wait is the check: a second asking would come within it.
     EXPECT_FALSE(processEventsUntil([&] { return asked() > 1; }, 500)) << "asked once";
+}
+
+// The same, for cases that time the GUI thread: they run alone.
+class ChatCardCostProgramTest : public ChatRunProgramTest {};
+
+// A dozen one-line pieces fill a fresh bar's card to its full height, its
+// scroll bar showing: the card settles as each piece comes, so the GUI thread
+// spends little while the answer streams and nothing once it is whole.
+TEST_F(ChatCardCostProgramTest, ADozenPiecesThatFillTheCardCostTheGuiThreadLittle)
+{
+    const std::unique_ptr<LiveApp> launched = launchApp();
+    LiveApp& app = *launched;
+    ChatBarSurface& surface = ask(app);
+    const std::chrono::milliseconds used = restingTime("a dozen pieces into the card", 20s);
+    EXPECT_TRUE(answered()) << "the answer never came to its end";
+    ASSERT_NE(answer(surface), nullptr);
+    EXPECT_TRUE(answer(surface)->text().endsWith(u"Oslo, part 12.")) << "not shown whole";
+    EXPECT_LE(used, test::bounds::filledCardGuiMostTime);
+}
+
+// A cut answer under the notice that Nemi cannot be reached costs the GUI
+// thread at rest what a whole answer does: the card is as tall and its
+// scroll bar shows in both.
+TEST_F(ChatCardCostProgramTest, ACutAnswerUnderTheNoticeCostsAtRestWhatAWholeAnswerDoes)
+{
+    const std::unique_ptr<LiveApp> launched = launchApp();
+    LiveApp& app = *launched;
+    ChatBarSurface& surface = ask(app);
+    ASSERT_TRUE(processEventsUntil([&] { return answered() && !app.model().agentBusy(); }, 20000))
+        << "the answer never came to its end";
+    test::processorTimeAtRest(2s);
+    const std::chrono::milliseconds whole = restingTime("a whole answer at rest", 20s);
+
+    askInTheChatBar(app, question);
+    ASSERT_TRUE(processEventsUntil([&] { return asked() == 2 && answer(surface) && answer(surface)->caretHolder(); }))
+        << "the second answer never streamed in";
+    scriptedService.reset();
+    ASSERT_TRUE(processEventsUntil([&] { return surface.notice() != nullptr; })) << "the bar said nothing";
+    test::processorTimeAtRest(2s);
+    const std::chrono::milliseconds cut = restingTime("a cut answer under the notice at rest", 20s);
+    EXPECT_LE(cut, whole + test::bounds::restingLongOverShort) << "the notice under a cut answer costs more at rest";
 }
 
 // Stop in the middle of the answer: what came stays, without the caret.

@@ -18,7 +18,7 @@
 #include "ui/design/NemiFonts.h"
 #include "ui/design/NemiMark.h"
 #include "ui/design/NemiPillButton.h"
-#include "ui/design/NemiScroll.h"
+#include "ui/design/OverlayScrollBar.h"
 #include "ui/design/NemiText.h"
 #include "ui/design/ShapePaths.h"
 #include "ui/design/SymbolCatalog.h"
@@ -366,7 +366,7 @@ void ApprovalCardView::buildDetails(QWidget& body)
     text->setAutoFillBackground(false);
     scroll->setWidget(text);
     // A thin bar in the card's colours.
-    NemiScroll::followScheme(design_, *scroll->verticalScrollBar(), QMargins(0, 8, 2, 8));
+    new OverlayScrollBar(design_, *scroll, QMargins(0, 8, 2, 8));
     well->addWidget(scroll);
     detailsReveal_ = new RevealBox(design_, detailsBox_, 8, details);
     connect(detailsReveal_, &RevealBox::presenceChanged, this, [this](double presence) {

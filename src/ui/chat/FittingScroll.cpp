@@ -1,6 +1,7 @@
 #include "ui/chat/FittingScroll.h"
 
 #include "ui/design/NemiScroll.h"
+#include "ui/design/OverlayScrollBar.h"
 
 #include <QScrollBar>
 
@@ -14,11 +15,12 @@ FittingScroll::FittingScroll(const DesignContext& design, QWidget* content, QWid
 {
     NemiScroll::clear(*this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(false);
     setWidget(content);
     content->setAutoFillBackground(false);
-    NemiScroll::followScheme(design, *verticalScrollBar(), QMargins(0, 2, 2, 2));
+    // Over the transcript's own margin: the content is laid out at one
+    // width whether the bar shows or not.
+    new OverlayScrollBar(design, *this, NemiScroll::barMargins);
 }
 
 void FittingScroll::setMaxHeight(double height)

@@ -6,6 +6,7 @@
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiFonts.h"
+#include "ui/design/OverlayScrollBar.h"
 
 #include <QFontMetricsF>
 #include <QEvent>
@@ -65,8 +66,7 @@ QScrollArea* NemiScroll::around(const DesignContext& design, QWidget* page, QWid
     // on its page, which it scrolls into sight as they take the focus.
     area->setFocusPolicy(Qt::NoFocus);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    followScheme(design, *area->verticalScrollBar(), barMargins);
+    new OverlayScrollBar(design, *area, barMargins);
     area->setWidgetResizable(true);
     area->setWidget(page);
     // After setWidget, which sets a step of its own: a twentieth of the page.

@@ -19,8 +19,8 @@ struct NemiScroll {
 
     // A new area that scrolls the page up and down, the page as wide as the
     // area: no frame, no fill of its own or of the page, and the design's
-    // thin bar while the page is taller than the area, so a person sees that
-    // more is below. A wheel's notch moves it a few lines. The keyboard
+    // thin bar over the page's right edge while the page is taller than the
+    // area (`OverlayScrollBar`), so a person sees that more is below. A wheel's notch moves it a few lines. The keyboard
     // passes through it to the controls on the page.
     static QScrollArea* around(const DesignContext& design, QWidget* page, QWidget* parent = nullptr);
     // Keeps an area no taller than its page: in a column that gives it the

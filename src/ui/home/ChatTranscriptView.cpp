@@ -4,6 +4,7 @@
 #include "ui/chat/ReplyText.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiScroll.h"
+#include "ui/design/OverlayScrollBar.h"
 #include "ui/home/DaySeparator.h"
 
 #include <QScrollBar>
@@ -24,8 +25,7 @@ ChatTranscriptView::ChatTranscriptView(const DesignContext& design, MessageRow::
     setFrameShape(QFrame::NoFrame);
     // A bar while the chat is taller than the pane, so a long one does not
     // look as if it held only its last exchange; a notch moves it lines.
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    NemiScroll::followScheme(design, *verticalScrollBar(), NemiScroll::barMargins);
+    new OverlayScrollBar(design, *this, NemiScroll::barMargins);
     verticalScrollBar()->setSingleStep(NemiScroll::lineStep(design));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);

@@ -2,6 +2,7 @@
 
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiText.h"
+#include "ui/design/OverlayScrollBar.h"
 
 #include <QAbstractScrollArea>
 #include <QGraphicsOpacityEffect>
@@ -190,7 +191,10 @@ QString LayoutAudit::outOfReach(QWidget& control)
     if (!area) {
         return hidden + QStringLiteral(", and nothing scrolls it into view");
     }
-    QScrollBar* bar = area->verticalScrollBar();
+    // The bar a person sees: the design's stands over the page, the area's
+    // own only keeps its range.
+    QScrollBar* shown = OverlayScrollBar::of(*area);
+    QScrollBar* bar = shown ? shown : area->verticalScrollBar();
     if (!bar->isVisibleTo(control.window()) || bar->maximum() == 0) {
         return hidden + QStringLiteral(", and its scroll area shows no bar");
     }

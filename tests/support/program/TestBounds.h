@@ -183,6 +183,13 @@ inline constexpr std::chrono::milliseconds eightMegabytesShownWithin = forBuild(
 // the chat bar (1.0 s with a short answer).
 inline constexpr std::chrono::milliseconds restingGuiMostTime = forBuild(1500ms, 4000ms);
 
+// What the GUI thread may use over the 20 s in which a dozen one-line
+// pieces, a quarter of a second apart, fill a fresh chat bar's card to its
+// full height and the card then rests. A release build read 0.74 s before
+// the card's scroll area could be made to swing between showing its bar
+// and not (which took a whole core from then on).
+inline constexpr std::chrono::milliseconds filledCardGuiMostTime = forBuild(2000ms, 5000ms);
+
 // How much more than with a short answer that may be. Read under the
 // sanitizers: 130 ms in the Chats tab, 110 ms in the chat bar.
 inline constexpr std::chrono::milliseconds restingLongOverShort = forBuild(300ms, 900ms);

@@ -3,6 +3,7 @@
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiFonts.h"
 #include "ui/design/NemiScroll.h"
+#include "ui/design/OverlayScrollBar.h"
 
 #include "support/design/DesignApplication.h"
 #include "support/design/PixelProbe.h"
@@ -15,6 +16,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace nemi {
 namespace {
@@ -47,8 +50,11 @@ TEST_F(NemiScrollTest, AnAreaShowsTheBackdropThroughItselfAndItsPageAndScrollsOn
     EXPECT_EQ(page->width(), area->viewport()->width()) << "the page is as wide as the area";
     EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     // The page is taller than the area: its thin bar says so.
-    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
-    EXPECT_LE(area->verticalScrollBar()->width(), 8);
+    QScrollBar* bar = OverlayScrollBar::of(*area);
+    ASSERT_NE(bar, nullptr);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_LE(bar->width(), 10);
     const QImage shot = backdrop.grab().toImage();
     for (const QPointF at : {QPointF(5, 5), QPointF(150, 100), QPointF(280, 195)}) {
         EXPECT_TRUE(test::closeTo(test::pixelAt(shot, at * shot.devicePixelRatio()), QColor(200, 30, 90), 1)) << at.x();
@@ -59,7 +65,66 @@ TEST_F(NemiScrollTest, AnAreaShowsTheBackdropThroughItselfAndItsPageAndScrollsOn
     // A page that fits shows no bar.
     page->setMinimumHeight(100);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(bar->isVisible());
+}
+
+// A page whose height follows its width: taller when narrower. Its bar
+// stands over its edge, so the page is as wide as the area whether the bar
+// shows or not, and what decided the bar holds once it shows or goes.
+class WrappingPage final : public QWidget {
+public:
+    explicit WrappingPage(int tallAtFullWidth) : tall_(tallAtFullWidth)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    void setTall(int tall)
+    {
+        tall_ = tall;
+        updateGeometry();
+    }
+    bool hasHeightForWidth() const override { return true; }
+    // A line more for every 8 pixels short of the area's 300.
+    int heightForWidth(int width) const override { return tall_ + std::max(0, 300 - width) / 8 * 20; }
+    QSize sizeHint() const override { return {300, heightForWidth(300)}; }
+
+private:
+    int tall_;
+};
+
+TEST_F(NemiScrollTest, APageWhoseHeightFollowsItsWidthKeepsItsWidthWhetherTheBarShowsOrNot)
+{
+    QWidget backdrop;
+    backdrop.resize(300, 200);
+    auto* page = new WrappingPage(200);
+    QScrollArea* area = NemiScroll::around(design.context, page, &backdrop);
+    area->setGeometry(backdrop.rect());
+    backdrop.show();
+    QScrollBar* bar = OverlayScrollBar::of(*area);
+    ASSERT_NE(bar, nullptr);
+    for (int turn = 0; turn < 10; ++turn) {
+        QCoreApplication::sendPostedEvents();
+    }
+    int changes = 0;
+    const struct {
+        int tall;
+        bool scrolls;
+    } cases[] = {{200, false}, {260, true}, {200, false}, {201, true}, {120, false}};
+    for (const auto& shape : cases) {
+        const bool before = bar->isVisible();
+        page->setTall(shape.tall);
+        for (int turn = 0; turn < 10; ++turn) {
+            QCoreApplication::sendPostedEvents();
+        }
+        changes += bar->isVisible() != before;
+        EXPECT_EQ(bar->isVisible(), shape.scrolls) << shape.tall;
+        EXPECT_EQ(page->width(), 300) << shape.tall;
+        EXPECT_EQ(area->viewport()->width(), 300) << shape.tall;
+        EXPECT_EQ(page->height(), std::max(200, shape.tall)) << shape.tall;
+    }
+    EXPECT_EQ(changes, 4);
 }
 
 TEST_F(NemiScrollTest, ANotchOfTheWheelMovesLinesOfTextWhateverThePagesHeight)

@@ -33,6 +33,7 @@
 #include "ui/design/NemiText.h"
 #include "ui/design/NemiToast.h"
 #include "ui/design/NemiToastHost.h"
+#include "ui/design/OverlayScrollBar.h"
 #include "ui/design/TransitionEffect.h"
 #include "ui/home/ChatTranscriptView.h"
 #include "ui/home/ChatsDetail.h"
@@ -353,7 +354,8 @@ TEST_F(HomeLayoutProgramTest, EveryPaneStepAndSheetShowsItsTextsAndKeepsItsButto
     });
     // A long chat shows that more is above, and a notch reads a few lines
     // on, not a few pixels.
-    EXPECT_TRUE(chats()->transcript().verticalScrollBar()->isVisible());
+    ASSERT_NE(OverlayScrollBar::of(chats()->transcript()), nullptr);
+    EXPECT_TRUE(OverlayScrollBar::of(chats()->transcript())->isVisible());
     EXPECT_NEAR(notchMoves(chats()->transcript()), notchOfLines(), notchOfLines() / 4);
     window->findChild<HomeView*>()->toolbarButton()->click();
     ASSERT_TRUE(processEventsUntil([&] { return chats()->content() == ChatsPane::Content::welcome; }));
