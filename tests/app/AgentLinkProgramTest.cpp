@@ -130,7 +130,8 @@ TEST_F(AgentLinkProgramTest, ACallUnderTheLimitIsAnsweredWhileTheGuiKeepsTimeAnd
         [&] { return agent->connections().size() == 2 && app.agentClient().isConnected(); }, 10000));
     EXPECT_GE(closed.elapsed(), 900) << "opened again after its second";
     agent->sendText(listCall(QStringLiteral("call-new")));
-    ASSERT_TRUE(processEventsUntil([&] { return std::ranges::count(answered(), QStringLiteral("call-new")) > 0; }, 10000));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return std::ranges::count(answered(), QStringLiteral("call-new")) > 0; }, 10000));
     // The new call is answered on the new link. A result the old link took
     // but never confirmed (call-after's, when the refusal closed the link
     // before its ping's pong was read) is sent once more on the new link,
@@ -188,6 +189,7 @@ TEST_F(AgentLinkProgramTest, AMessageOverTheLimitInOneFrameOrInFramesThatNeverEn
     for (const auto& shape : shapes) {
         SCOPED_TRACE(shape.name);
         const std::size_t connections = agent->connections().size();
+        const std::size_t linesBefore = logRedaction.lines("nemi.service").size();
         const long long before = test::residentBytes();
         long long peak = before;
         QElapsedTimer sampled;
@@ -209,10 +211,15 @@ TEST_F(AgentLinkProgramTest, AMessageOverTheLimitInOneFrameOrInFramesThatNeverEn
         EXPECT_LT(tap.poured(), most / 4) << "the program stopped reading";
         EXPECT_LE(double(peak - before) / (1024.0 * 1024.0), test::bounds::refusedMessageMostGrowthMB);
         EXPECT_LE(watch.worstLateness(), test::bounds::guiMostLate);
+        // Other lines of the service (a request of the program's refused)
+        // may come after it.
         const std::vector<QString> lines = logRedaction.lines("nemi.service");
-        ASSERT_FALSE(lines.empty());
-        EXPECT_TRUE(lines.back().startsWith(u"Nemi refused a message over 8388608 bytes from the service"))
-            << lines.back().toStdString();
+        EXPECT_EQ(
+            std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(std::min(linesBefore, lines.size())), lines.end(),
+                [](const QString& line) {
+                    return line.startsWith(u"Nemi refused a message over 8388608 bytes from the service");
+                }),
+            1);
 
         ASSERT_TRUE(processEventsUntil(
             [&] { return agent->connections().size() > connections && app.agentClient().isConnected(); }, 20000));

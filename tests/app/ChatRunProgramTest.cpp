@@ -144,7 +144,7 @@ TEST_F(ChatRunProgramTest, ARunWhoseLinkDroppedMidAnswerEndsWithRetryWhenTheServ
 }
 
 // The same, for cases that time the GUI thread: they run alone.
-class ChatCardCostProgramTest : public ChatRunProgramTest {};
+class ChatCardCostProgramTest : public ChatRunProgramTest { };
 
 // A dozen one-line pieces fill a fresh bar's card to its full height, its
 // scroll bar showing: the card settles as each piece comes, so the GUI thread

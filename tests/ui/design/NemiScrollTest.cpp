@@ -74,7 +74,8 @@ TEST_F(NemiScrollTest, AnAreaShowsTheBackdropThroughItselfAndItsPageAndScrollsOn
 // shows or not, and what decided the bar holds once it shows or goes.
 class WrappingPage final : public QWidget {
 public:
-    explicit WrappingPage(int tallAtFullWidth) : tall_(tallAtFullWidth)
+    explicit WrappingPage(int tallAtFullWidth)
+        : tall_(tallAtFullWidth)
     {
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
