@@ -415,27 +415,32 @@ TEST_F(ApprovalPanelTest, ApproveTakesNoClickWhileOrJustAfterAnotherProgramsWind
         EXPECT_EQ(decisions, approved) << "1.5 s after the card stands uncovered";
     }
 
-    // A window that passes clicks through, left over Approve.
-    ApprovalPanel& panel = ask(QStringLiteral("high"), false);
-    const QRect approveOnScreen(
-        controller->card()->approveButton().mapToGlobal(QPoint(0, 0)), controller->card()->approveButton().size());
-    const unsigned long clear = others.create(approveOnScreen.adjusted(-10, -10, 10, 10), {.overrideRedirect = true});
-    XShapeCombineRectangles(others.display(), clear, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
-    XSync(others.display(), False);
-    letItBeRead();
-    design.timers.advance(std::chrono::milliseconds(1500));
-    clickApprove();
-    EXPECT_TRUE(decisions.empty()) << "the click passed through a window over Approve";
-    EXPECT_EQ(controller->state()->clickNotice(), ApprovalHold::noticeText());
-    // Beside Approve it covers nothing of it.
-    XMoveWindow(others.display(), clear, approveOnScreen.right() + 20, approveOnScreen.top());
-    XSync(others.display(), False);
-    EXPECT_TRUE(panel.holdsApproval()) << "it has only just gone";
-    design.timers.advance(std::chrono::milliseconds(1500));
-    clickApprove();
-    EXPECT_EQ(decisions, approved) << "once it lies beside Approve";
-    others.destroy(clear);
-    XSync(others.display(), False);
+    // A window that passes clicks through, left over Approve: on a
+    // high-risk card, and on the card that asks to use the computer.
+    for (const bool computer : {false, true}) {
+        SCOPED_TRACE(computer ? "the computer-use card" : "a high-risk card");
+        ApprovalPanel& panel = ask(computer ? QStringLiteral("low") : QStringLiteral("high"), computer);
+        const QRect approveOnScreen(
+            controller->card()->approveButton().mapToGlobal(QPoint(0, 0)), controller->card()->approveButton().size());
+        const unsigned long clear
+            = others.create(approveOnScreen.adjusted(-10, -10, 10, 10), {.overrideRedirect = true});
+        XShapeCombineRectangles(others.display(), clear, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+        XSync(others.display(), False);
+        letItBeRead();
+        design.timers.advance(std::chrono::milliseconds(1500));
+        clickApprove();
+        EXPECT_TRUE(decisions.empty()) << "the click passed through a window over Approve";
+        EXPECT_EQ(controller->state()->clickNotice(), ApprovalHold::noticeText());
+        // Beside Approve it covers nothing of it.
+        XMoveWindow(others.display(), clear, approveOnScreen.right() + 20, approveOnScreen.top());
+        XSync(others.display(), False);
+        EXPECT_TRUE(panel.holdsApproval()) << "it has only just gone";
+        design.timers.advance(std::chrono::milliseconds(1500));
+        clickApprove();
+        EXPECT_EQ(decisions, approved) << "once it lies beside Approve";
+        others.destroy(clear);
+        XSync(others.display(), False);
+    }
 
     // The program's own window over the card, taking no clicks, as the
     // cat's overlay lies over everything.
