@@ -50,7 +50,9 @@ struct ProcessProgram {
 // readings of the
 // desktop: looking into a process's open files costs a few microseconds a
 // file, and a browser holds hundreds (a reading of 50 windows of five
-// processes with 770 open files took 2.7 ms instead of 0.1). A process is
+// processes with 770 open files took 2.7 ms instead of 0.1), its helper
+// processes as many again (the five with four children of 100 files each:
+// 12 ms where the five alone took 2.5). A process is
 // looked into again once the number of pseudo-terminals on the system has
 // changed since (/proc/sys/kernel/pty/nr: one was opened or closed anywhere,
 // which every new terminal, tab or shell buffer does), or once it runs
