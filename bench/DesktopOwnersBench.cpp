@@ -8,8 +8,14 @@
 // replies and the hop to the GUI thread, and the reading of what each
 // window's process is: the windows belong in turn to five processes that
 // hold 20, 50, 100, 200 and 400 open files, as a desktop's apps do (a
-// browser holds hundreds).
+// browser holds hundreds), each with four child processes of 100 open files
+// (a browser's or an editor's helpers). What a process holds is remembered
+// between readings until a pseudo-terminal opens or closes anywhere;
+// BM_TerminalRule is the looking into the five apps that such a change
+// costs the next reading: arg 0 each app's process alone (the rule before
+// the processes below it counted), arg 1 the process and its children.
 
+#include "platform/linux/ProcessProgram.h"
 #include "platform/linux/X11DesktopInspection.h"
 #include "system/SystemDesktop.h"
 
@@ -41,6 +47,11 @@ constexpr int windowCount = 50;
 
 // How many files each app's process holds open.
 constexpr std::array<int, 5> openFiles{20, 50, 100, 200, 400};
+// Each app's children, and the files each of them holds open.
+constexpr int childrenPerApp = 4;
+constexpr int childOpenFiles = 100;
+
+std::vector<pid_t> apps;
 
 std::shared_ptr<X11DesktopInspection> inspection;
 std::unique_ptr<test::ForeignWindows> others;
@@ -103,9 +114,27 @@ void BM_OwnersOfOnePoint(benchmark::State& state)
     }
 }
 
+void BM_TerminalRule(benchmark::State& state)
+{
+    const bool tree = state.range(0) != 0;
+    for (auto _ : state) {
+        int held = 0;
+        for (const pid_t app : apps) {
+            const auto pid = static_cast<std::int32_t>(app);
+            held += tree ? ProcessProgram::treeHoldsTerminalMaster(pid) : ProcessProgram::holdsTerminalMaster(pid);
+        }
+        benchmark::DoNotOptimize(held);
+        if (held != 0) {
+            state.SkipWithError("An app holds a terminal.");
+            return;
+        }
+    }
+}
+
 BENCHMARK(BM_WindowList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowsUnderOnePoint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OwnersOfOnePoint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TerminalRule)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -116,22 +145,34 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", xvfb.error().message.toLocal8Bit().constData());
         return 1;
     }
-    // The apps' processes, each holding its files open until it is ended.
-    std::vector<pid_t> apps;
+    // The apps' processes, each holding its files open until it is ended,
+    // with their children, each a group ended at once.
+    const auto holdOpen = [](int files) {
+        for (int i = 0; i < files; ++i) {
+            ::open("/dev/null", O_RDONLY);
+        }
+    };
     for (const int files : openFiles) {
         const pid_t process = ::fork();
         if (process == 0) {
-            for (int i = 0; i < files; ++i) {
-                ::open("/dev/null", O_RDONLY);
+            ::setpgid(0, 0);
+            for (int child = 0; child < childrenPerApp; ++child) {
+                if (::fork() == 0) {
+                    holdOpen(childOpenFiles);
+                    ::pause();
+                    ::_exit(0);
+                }
             }
+            holdOpen(files);
             ::pause();
             ::_exit(0);
         }
+        ::setpgid(process, process);
         apps.push_back(process);
     }
-    const auto endApps = qScopeGuard([&apps] {
+    const auto endApps = qScopeGuard([] {
         for (const pid_t process : apps) {
-            ::kill(process, SIGKILL);
+            ::kill(-process, SIGKILL);
             ::waitpid(process, nullptr, 0);
         }
     });

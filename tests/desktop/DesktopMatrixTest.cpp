@@ -27,6 +27,7 @@
 #include "support/overlay/BlackFrames.h"
 #include "support/overlay/ClickTarget.h"
 #include "support/overlay/CompositingManager.h"
+#include "support/overlay/ForeignWindows.h"
 #include "support/overlay/ScreenGrab.h"
 #include "support/overlay/WindowManager.h"
 #include "support/overlay/X11Probe.h"
@@ -64,6 +65,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
 #include <chrono>
@@ -390,6 +392,87 @@ TEST_P(DesktopMatrixTest, ClicksReachTheWindowsBelowTheCatAndTheCardAndNothingIs
     X11Probe::click(display(), QPoint(1260, 1040));
     EXPECT_TRUE(processEventsUntil([&] { return below->presses == presses + 1; }))
         << "a click beside the cat still passes, " << presses << " before";
+}
+
+// On every desktop, over the program's own overlay with the cat in it: a
+// card's Approve takes no person's click meant for another program's window
+// that lay over it. An unmanaged window over the whole card, taken away
+// (unmapped, as a notification timing out is) while the pointer rests on
+// Approve: the click 50 ms later is refused with the card's notice, and one
+// 1.5 s after the card stands uncovered approves. A window that passes
+// clicks through (an empty input region) left over Approve: the click is
+// refused, however long it lay there.
+TEST_P(DesktopMatrixTest, ACardTakesNoClickMeantForAnotherProgramsWindowOverIt)
+{
+    MemorySettingsStore settings;
+    test::OverlayDefaults defaults;
+    OverlayManager overlay(defaults.fill({}), settings);
+    ASSERT_TRUE(processEventsUntil([&] { return test::rootPixel(display(), QPoint(960, 1075)) == orange; }));
+    test::ForeignWindows others(session().displayName().toUtf8());
+    ASSERT_TRUE(others.isOpen());
+    makeCards();
+    std::vector<QString> decisions;
+    const auto askHigh = [&]() -> ApprovalCardView& {
+        decisions.clear();
+        controller->onDecision = [&](const QString& decision) { decisions.push_back(decision); };
+        controller->ask(QStringLiteral("trash_file path=~/Documents/notes.txt"), QStringLiteral("high"), false, 60);
+        design.timers.advance(std::chrono::milliseconds(300));
+        ApprovalCardView& card = *controller->card();
+        EXPECT_TRUE(processEventsUntil([&] { return card.window()->windowHandle()->isExposed(); }));
+        design.timers.advance(ApprovalHold::span);
+        return card;
+    };
+    const auto refused = [&] {
+        return processEventsUntil([&] {
+            return controller->state() && controller->state()->clickNotice() == ApprovalHold::noticeText();
+        });
+    };
+
+    ApprovalCardView& card = askHigh();
+    const QPoint approve = card.approveButton().mapToGlobal(card.approveButton().rect().center());
+    X11Probe::movePointer(display(), approve);
+    const unsigned long cover = others.create(card.window()->frameGeometry(), {.overrideRedirect = true});
+    // Grey, as a notification's window might be.
+    XSetWindowBackground(others.display(), cover, 0x555555);
+    XClearWindow(others.display(), cover);
+    XSync(others.display(), False);
+    keepShot(QStringLiteral("card-covered"));
+    XUnmapWindow(others.display(), cover);
+    XSync(others.display(), False);
+    design.timers.advance(std::chrono::milliseconds(50));
+    X11Probe::click(display(), approve);
+    EXPECT_TRUE(refused()) << "the click 50 ms after the cover went";
+    EXPECT_TRUE(decisions.empty());
+    design.timers.advance(std::chrono::milliseconds(300));
+    keepShot(QStringLiteral("card-refused-light"));
+    design.system.set(ColorScheme::dark);
+    keepShot(QStringLiteral("card-refused-dark"));
+    design.system.set(ColorScheme::light);
+    design.timers.advance(std::chrono::milliseconds(1500));
+    click(card.approveButton());
+    EXPECT_TRUE(processEventsUntil([&] { return !decisions.empty(); })) << "1.5 s after it stands uncovered";
+    EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("approve")});
+    others.destroy(cover);
+
+    ApprovalCardView& next = askHigh();
+    const QRect approveOnScreen(next.approveButton().mapToGlobal(QPoint(0, 0)), next.approveButton().size());
+    const unsigned long clear = others.create(approveOnScreen.adjusted(-10, -10, 10, 10), {.overrideRedirect = true});
+    XShapeCombineRectangles(others.display(), clear, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    XSync(others.display(), False);
+    design.timers.advance(std::chrono::milliseconds(1500));
+    click(next.approveButton());
+    EXPECT_TRUE(refused()) << "the click passed through a window over Approve";
+    EXPECT_TRUE(decisions.empty());
+    others.destroy(clear);
+    XSync(others.display(), False);
+    // The card reads the stack at the answer: the window has only just gone.
+    EXPECT_TRUE(static_cast<ApprovalPanel*>(next.window())->holdsApproval());
+    design.timers.advance(std::chrono::milliseconds(1500));
+    click(next.approveButton());
+    EXPECT_TRUE(processEventsUntil([&] { return !decisions.empty(); })) << "once nothing lies over it";
+    EXPECT_EQ(decisions, std::vector<QString>{QStringLiteral("approve")});
+    design.timers.advance(std::chrono::seconds(2));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Without a compositor every window of ours is cut to what it draws: when a

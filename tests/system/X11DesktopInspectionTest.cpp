@@ -14,6 +14,7 @@
 #include "support/overlay/LeftBehindWindow.h"
 #include "support/overlay/X11Probe.h"
 #include "support/overlay/X11Session.h"
+#include "support/platform/PtyTree.h"
 #include "support/platform/ChildProcess.h"
 
 #include <QWidget>
@@ -254,6 +255,39 @@ TEST_F(X11DesktopInspectionTest, ATerminalThatCallsItselfABrowserIsATerminal)
         EXPECT_EQ(desktop->appName(*owner), c.name);
         EXPECT_EQ(desktop->frontmost(), owner) << "in front, the same";
     }
+}
+
+// An editor whose terminal panel runs its shell in a child process (the
+// panel's pty host) is a terminal while the panel is open, at a point and in
+// front alike, and no longer once it is closed; the window is the editor's
+// (its process the top of the tree), never the child's.
+TEST_F(X11DesktopInspectionTest, AnEditorWhoseChildHoldsATerminalIsATerminalWhileItDoes)
+{
+    test::PtyTree editor(1);
+    ASSERT_GT(editor.top(), 0);
+    test::ForeignWindows foreign(session().displayName().toLocal8Bit());
+    const unsigned long window = foreign.create(
+        {300, 300, 400, 300}, {.pid = static_cast<std::uint32_t>(editor.top()), .className = "Code"});
+    XSync(foreign.display(), False);
+    const GlobalPoint inside{500, 450};
+    const auto judged = [&] {
+        const std::optional<AppContext> owner = desktop->owners({inside}).front();
+        return owner ? AppRules::kind(owner->bundleID) : std::nullopt;
+    };
+    EXPECT_NE(judged(), AppKind::terminal) << "no panel open";
+    EXPECT_TRUE(desktop->owners({inside}).front()) << "the editor's window is there";
+
+    ASSERT_TRUE(editor.tell('o'));
+    EXPECT_EQ(judged(), AppKind::terminal) << "the panel opened";
+    const std::optional<AppContext> owner = desktop->owners({inside}).front();
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->pid, editor.top());
+    EXPECT_EQ(desktop->appName(*owner), QStringLiteral("nemi_system_tests (terminal)"));
+    foreign.focus(window);
+    EXPECT_EQ(desktop->frontmost(), owner) << "in front, the same";
+
+    ASSERT_TRUE(editor.tell('c'));
+    EXPECT_NE(judged(), AppKind::terminal) << "the panel closed";
 }
 
 TEST_F(X11DesktopInspectionTest, TheDesktopWindowsOwnerIsTheProcessThatDrawsTheIcons)

@@ -9,6 +9,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -40,6 +43,93 @@ std::optional<QByteArray> terminalCount()
 QByteArray procPath(std::int32_t pid, const char* entry)
 {
     return QByteArrayLiteral("/proc/") + QByteArray::number(pid) + '/' + entry;
+}
+
+// The whole of a small file of /proc, relative to a folder; nothing when it
+// cannot be opened (errno tells why).
+std::optional<QByteArray> procFile(int folder, const char* path)
+{
+    const int file = ::openat(folder, path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return std::nullopt;
+    }
+    QByteArray text;
+    char chunk[512];
+    ssize_t length = 0;
+    while ((length = ::read(file, chunk, sizeof chunk)) > 0) {
+        text.append(chunk, length);
+    }
+    ::close(file);
+    return text;
+}
+
+void appendNumbers(const QByteArray& text, std::vector<std::int32_t>& into)
+{
+    for (const QByteArray& word : text.split(' ')) {
+        bool ok = false;
+        const int number = word.trimmed().toInt(&ok);
+        if (ok && number > 0) {
+            into.push_back(number);
+        }
+    }
+}
+
+// The processes whose parent is the process, as each of its threads
+// started them (a child is listed under the thread that forked it); nothing
+// when the kernel keeps no such lists.
+std::optional<std::vector<std::int32_t>> listedChildren(std::int32_t pid)
+{
+    std::vector<std::int32_t> children;
+    DIR* tasks = ::opendir(procPath(pid, "task").constData());
+    if (!tasks) {
+        return children; // ended, or out of reach
+    }
+    bool listed = true;
+    while (const dirent* task = ::readdir(tasks)) {
+        if (task->d_name[0] == '.') {
+            continue;
+        }
+        const QByteArray path = QByteArray(task->d_name) + "/children";
+        if (const std::optional<QByteArray> text = procFile(::dirfd(tasks), path.constData())) {
+            appendNumbers(*text, children);
+        } else if (errno == ENOENT && ::faccessat(::dirfd(tasks), task->d_name, F_OK, 0) == 0) {
+            listed = false; // the thread is there, its list is not
+            break;
+        }
+    }
+    ::closedir(tasks);
+    return listed ? std::optional(std::move(children)) : std::nullopt;
+}
+
+// Each process's parent, from every /proc/PID/stat: what the children are
+// read from where the kernel keeps no lists of them.
+std::unordered_multimap<std::int32_t, std::int32_t> parentsOfAll()
+{
+    std::unordered_multimap<std::int32_t, std::int32_t> children;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) {
+        return children;
+    }
+    while (const dirent* entry = ::readdir(proc)) {
+        bool ok = false;
+        const int pid = QByteArray(entry->d_name).toInt(&ok);
+        if (!ok || pid <= 0) {
+            continue;
+        }
+        const QByteArray path = QByteArray(entry->d_name) + "/stat";
+        const std::optional<QByteArray> stat = procFile(::dirfd(proc), path.constData());
+        // "PID (name) STATE PPID ...", the name may hold anything.
+        const qsizetype named = stat ? stat->lastIndexOf(')') : -1;
+        if (named < 0) {
+            continue;
+        }
+        const QList<QByteArray> fields = stat->mid(named + 2).split(' ');
+        if (fields.size() > 1) {
+            children.emplace(fields[1].toInt(), pid);
+        }
+    }
+    ::closedir(proc);
+    return children;
 }
 
 } // namespace
@@ -98,6 +188,38 @@ bool ProcessProgram::holdsTerminalMaster(std::int32_t pid)
     return holds;
 }
 
+bool ProcessProgram::treeHoldsTerminalMaster(std::int32_t pid)
+{
+    std::vector<std::int32_t> next{pid};
+    std::unordered_set<std::int32_t> seen;
+    std::optional<std::unordered_multimap<std::int32_t, std::int32_t>> parents;
+    while (!next.empty()) {
+        const std::int32_t process = next.back();
+        next.pop_back();
+        if (!seen.insert(process).second) {
+            continue;
+        }
+        if (seen.size() > mostInTree) {
+            return true;
+        }
+        if (holdsTerminalMaster(process)) {
+            return true;
+        }
+        if (!parents) {
+            if (std::optional<std::vector<std::int32_t>> children = listedChildren(process)) {
+                next.insert(next.end(), children->begin(), children->end());
+                continue;
+            }
+            parents = parentsOfAll();
+        }
+        const auto [first, last] = parents->equal_range(process);
+        for (auto child = first; child != last; ++child) {
+            next.push_back(child->second);
+        }
+    }
+    return false;
+}
+
 void TerminalMasters::beginReading()
 {
     const std::optional<QByteArray> count = terminalCount();
@@ -119,7 +241,7 @@ bool TerminalMasters::held(std::int32_t pid, const QString& program)
     }
     // Looked into outside the lock: two readings may look at once, and the
     // later one is kept.
-    const bool holds = ProcessProgram::holdsTerminalMaster(pid);
+    const bool holds = ProcessProgram::treeHoldsTerminalMaster(pid);
     const std::lock_guard lock(mutex_);
     known_[pid] = Known{program, holds};
     return holds;

@@ -38,10 +38,11 @@ using xcb::reply;
 // Kate, Geany, the JetBrains IDEs), file managers with a terminal panel
 // opened (Dolphin, a Nautilus extension), package tools that show their
 // installer's terminal (Synaptic), and scripts driving a program through a
-// pty (expect). A program whose shell runs in another process of its own
-// (Visual Studio Code's pty host) is not caught by it. What a process holds
-// is remembered between readings until a pseudo-terminal is opened or closed
-// anywhere (TerminalMasters).
+// pty (expect). The processes below it count as its own: a program whose
+// shell runs in another process of its own (Visual Studio Code's pty host,
+// a child) is a terminal while that process holds the terminal (the panel is
+// open). What a process holds is remembered between readings until a
+// pseudo-terminal is opened or closed anywhere (TerminalMasters).
 struct ProcessFacts {
     bool runs = false;
     std::optional<QString> terminal;

@@ -31,12 +31,13 @@ class Replies;
 //   _NET_WM_PID, else from the process the server says made the window
 //   (X-Resource), and its app id from WM_CLASS through AppIdAliases, or as
 //   a terminal's when the process does a terminal's work (its executable is
-//   a terminal program, or it holds a pseudo-terminal's master side),
-//   whatever its windows say. A window (or the app in front) whose process
-//   no longer runs has neither: another process holds it now, and which
-//   cannot be told. Only the processes behind the windows read are looked
-//   into, each once a reading, their open files only when TerminalMasters
-//   does not know them.
+//   a terminal program, or it or a process below it holds a
+//   pseudo-terminal's master side), whatever its windows say. A window (or
+//   the app in front) whose process no longer runs has neither: another
+//   process holds it now, and which cannot be told. Only the processes
+//   behind the windows read (and those below them) are looked into, each
+//   once a reading, their open files only when TerminalMasters does not
+//   know them.
 // - The app in front owns _NET_ACTIVE_WINDOW, or without a window manager
 //   the input focus. Activation asks the window manager through
 //   _NET_ACTIVE_WINDOW when it offers that, else raises and focuses the

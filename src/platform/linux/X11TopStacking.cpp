@@ -117,11 +117,23 @@ void X11TopStacking::drain()
     for (bool took = true; took;) {
         took = false;
         bool check = false;
+        // Events the server made after it read the stack are taken after
+        // its reply, as they came: another program's menu destroyed just
+        // after the reading is still in the stack, and forgotten first it
+        // would pass for a managed window above ours.
+        std::vector<xcb::Reply<xcb_generic_event_t>> later;
         while (xcb::Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
             took = true;
-            check = mayCover(*event, unmanaged_) || check;
+            if (stackAsked_ && event->full_sequence >= *stackAsked_) {
+                later.push_back(std::move(event));
+            } else {
+                check = mayCover(*event, unmanaged_) || check;
+            }
         }
         took = takeStack() || took;
+        for (const xcb::Reply<xcb_generic_event_t>& event : later) {
+            check = mayCover(*event, unmanaged_) || check;
+        }
         while (xcb::Reply<xcb_generic_event_t> event{xcb_poll_for_queued_event(connection_)}) {
             took = true;
             check = mayCover(*event, unmanaged_) || check;

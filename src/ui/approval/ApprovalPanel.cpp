@@ -8,6 +8,7 @@
 #include "platform/Compositor.h"
 #include "platform/WindowShaper.h"
 #include "platform/linux/X11ConfigureWatch.h"
+#include "platform/linux/X11CoverWatch.h"
 #include "platform/linux/X11EveryWorkspace.h"
 #include "ui/approval/ApprovalCardView.h"
 #include "ui/design/DesignContext.h"
@@ -83,6 +84,12 @@ ApprovalPanel::ApprovalPanel(const DesignContext& design, WindowShaper& shaper, 
     }
     // Its window moved, resized or restacked by anyone else.
     configureWatch_ = std::make_unique<X11ConfigureWatch>(winId(), [this] { approveMoved(); });
+    // Another program's window that lay over Approve went: what was under
+    // the pointer a moment ago was not the card.
+    coverWatch_ = X11CoverWatch::open(winId(), [this] { approveMoved(); });
+    if (coverWatch_) {
+        coverWatch_->setArea(approveArea());
+    }
 }
 
 ApprovalPanel::~ApprovalPanel()
@@ -153,9 +160,23 @@ void ApprovalPanel::takeKeyboard()
     configureWatch_->madeOwnChange();
 }
 
+QRect ApprovalPanel::approveArea() const
+{
+    const NemiPillButton& approve = paper_->approveButton();
+    const QRectF at(approve.mapTo(this, QPoint(0, 0)), approve.size());
+    const double scale = devicePixelRatioF();
+    return QRectF(at.topLeft() * scale, at.size() * scale).toAlignedRect();
+}
+
 bool ApprovalPanel::holdsApproval() const
 {
-    return approveHold_.holds(design_.timers().now());
+    // Read first: a cover that went just before the answer restarts the hold.
+    bool covered = false;
+    if (coverWatch_) {
+        coverWatch_->setArea(approveArea());
+        covered = coverWatch_->covered();
+    }
+    return covered || approveHold_.holds(design_.timers().now());
 }
 
 bool ApprovalPanel::eventFilter(QObject* watched, QEvent* event)
@@ -166,6 +187,9 @@ bool ApprovalPanel::eventFilter(QObject* watched, QEvent* event)
         if (at != approveAt_) {
             approveAt_ = at;
             approveMoved();
+            if (coverWatch_) {
+                coverWatch_->setArea(approveArea());
+            }
         }
     }
     return NemiKeyPanel::eventFilter(watched, event);

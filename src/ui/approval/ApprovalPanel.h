@@ -22,6 +22,7 @@ class Compositor;
 class DesignContext;
 class WindowShaper;
 class X11ConfigureWatch;
+class X11CoverWatch;
 
 // The floating panel of one approval card: above other windows, never
 // activated when it appears, and taking the keyboard once clicked or asked.
@@ -36,7 +37,11 @@ class X11ConfigureWatch;
 // the panel in its own configure events that anyone else moved, resized or
 // restacked its window (a window manager, another program moving the card
 // under a resting pointer, the card raised back above a window that covered
-// it).
+// it). Another program's window over Approve holds it too: the hold starts
+// again when one that lay over it goes (taken away as the pointer reaches
+// Approve, a notification timing out under the pointer), and Approve takes
+// nothing while one lies there at the moment of the answer, even one that
+// passes clicks through (X11CoverWatch).
 class ApprovalPanel final : public NemiKeyPanel {
     Q_OBJECT
 
@@ -67,7 +72,8 @@ public:
     void closeNow();
     // Coming in or going out.
     bool isMoving() const { return motion_.isRunning() || hold_.has_value(); }
-    // Whether Approve takes no answer yet, on the design's clock.
+    // Whether Approve takes no answer yet, on the design's clock: it has not
+    // stood a moment in view, or another program's window lies over it.
     bool holdsApproval() const;
     // Raises the panel and gives it the keyboard, as the person asked for
     // it (the menu's Review request): a change of stacking of the person's
@@ -88,6 +94,8 @@ private:
     void place(QPoint at);
     // Approve came to a new place on the screen: its hold starts again.
     void approveMoved();
+    // Where Approve stands in the panel's window, in its pixels.
+    QRect approveArea() const;
     // The panel was moved or shown by its own doing: Approve moved with it,
     // and what the server reports of that is not another's.
     void changedItself();
@@ -108,6 +116,8 @@ private:
     // The server's word that another moved, resized or restacked the
     // panel's window.
     std::unique_ptr<X11ConfigureWatch> configureWatch_;
+    // Other programs' windows over Approve; none off X11.
+    std::unique_ptr<X11CoverWatch> coverWatch_;
 };
 
 // The controller's window over a panel: the panel goes when this does,

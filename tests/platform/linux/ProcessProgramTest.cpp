@@ -1,5 +1,7 @@
 #include "platform/linux/ProcessProgram.h"
 
+#include "support/platform/PtyTree.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -169,6 +171,36 @@ TEST(TerminalMastersTest, AProcessThatOpensOrClosesATerminalOrRunsAnotherProgram
     // Within one reading, as after an exec of a program that opens one.
     ASSERT_TRUE(child.tell('o'));
     EXPECT_TRUE(masters.held(child.pid(), QStringLiteral("xterm-copy"))) << "another program, looked into again";
+}
+
+// A program whose terminal runs in a process of its own below it (an
+// editor's terminal panel, whose pty host is a child or further down) holds
+// it as much as one that opens it itself, and only while the panel is open.
+// Looked at through TerminalMasters as a reading of the desktop does: a
+// panel that opens or closes is seen at the next reading.
+TEST(TerminalMastersTest, AProcessWhoseChildOrGrandchildHoldsATerminalIsATerminalWhileItDoes)
+{
+    const QString program = QStringLiteral("nemi_platform_tests");
+    for (const int depth : {0, 1, 2}) {
+        SCOPED_TRACE(depth);
+        test::PtyTree tree(depth);
+        ASSERT_GT(tree.top(), 0);
+        TerminalMasters masters;
+        masters.beginReading();
+        EXPECT_FALSE(masters.held(tree.top(), program)) << "no panel yet";
+
+        ASSERT_TRUE(tree.tell('o'));
+        EXPECT_TRUE(ProcessProgram::treeHoldsTerminalMaster(tree.top()));
+        EXPECT_EQ(ProcessProgram::holdsTerminalMaster(tree.top()), depth == 0) << "the top process alone";
+        masters.beginReading();
+        EXPECT_TRUE(masters.held(tree.top(), program)) << "the panel opened";
+
+        ASSERT_TRUE(tree.tell('c'));
+        EXPECT_FALSE(ProcessProgram::treeHoldsTerminalMaster(tree.top()));
+        masters.beginReading();
+        EXPECT_FALSE(masters.held(tree.top(), program)) << "the panel closed";
+    }
+    EXPECT_FALSE(ProcessProgram::treeHoldsTerminalMaster(0));
 }
 
 } // namespace

@@ -40,6 +40,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
@@ -361,6 +362,99 @@ TEST_F(ApprovalPanelTest, ApproveTakesNothingUntilTheCardHasStoodAMomentNorJustA
     letItBeRead();
     chord({controlKey, returnKey});
     EXPECT_EQ(decisions, approved);
+}
+
+// Approve counts a person's click only when no other program's window has
+// lain over it in the last second. A window over the whole card, taken away
+// as the pointer rests on Approve (unmapped as a notification timing out
+// is, destroyed, moved off), makes a click 50 ms later approve nothing: the
+// card says why and waits; the same click 1.5 s after the card stands
+// uncovered approves. A window that passes clicks through (an empty input
+// region) lying over Approve has the click refused however long it has lain
+// there. The program's own windows over the card (the cat's overlay, a
+// toast) are no cover.
+TEST_F(ApprovalPanelTest, ApproveTakesNoClickWhileOrJustAfterAnotherProgramsWindowLayOverIt)
+{
+    test::ForeignWindows others(session().displayName().toUtf8());
+    ASSERT_TRUE(others.isOpen());
+    const std::vector<QString> approved{QStringLiteral("approve")};
+    const auto approveCentre = [&] {
+        NemiPillButton& approve = controller->card()->approveButton();
+        return approve.mapToGlobal(approve.visualRect().center().toPoint());
+    };
+    // A person's click at once, the pointer resting where it is.
+    const auto clickAtOnce = [&] {
+        const int before = seen->buttons;
+        X11Probe::click(display(), approveCentre());
+        EXPECT_TRUE(processEventsUntil([&] { return seen->buttons > before; }));
+    };
+
+    const struct {
+        const char* what;
+        std::function<void(unsigned long)> takeAway;
+    } goings[] = {
+        {"unmapped", [&](unsigned long window) { XUnmapWindow(others.display(), window); }},
+        {"destroyed", [&](unsigned long window) { others.destroy(window); }},
+        {"moved off", [&](unsigned long window) { XMoveWindow(others.display(), window, 0, 0); }},
+    };
+    for (const auto& going : goings) {
+        SCOPED_TRACE(going.what);
+        ApprovalPanel& panel = ask(QStringLiteral("high"), false);
+        letItBeRead();
+        X11Probe::movePointer(display(), approveCentre());
+        const unsigned long cover = others.create(panel.frameGeometry(), {.overrideRedirect = true});
+        XSync(others.display(), False);
+        going.takeAway(cover);
+        XSync(others.display(), False);
+        design.timers.advance(std::chrono::milliseconds(50));
+        clickAtOnce();
+        EXPECT_TRUE(decisions.empty()) << "a click meant for the window that lay there";
+        EXPECT_EQ(controller->state()->clickNotice(), ApprovalHold::noticeText());
+        design.timers.advance(std::chrono::milliseconds(1500));
+        clickApprove();
+        EXPECT_EQ(decisions, approved) << "1.5 s after the card stands uncovered";
+    }
+
+    // A window that passes clicks through, left over Approve: on a
+    // high-risk card, and on the card that asks to use the computer.
+    for (const bool computer : {false, true}) {
+        SCOPED_TRACE(computer ? "the computer-use card" : "a high-risk card");
+        ApprovalPanel& panel = ask(computer ? QStringLiteral("low") : QStringLiteral("high"), computer);
+        const QRect approveOnScreen(
+            controller->card()->approveButton().mapToGlobal(QPoint(0, 0)), controller->card()->approveButton().size());
+        const unsigned long clear
+            = others.create(approveOnScreen.adjusted(-10, -10, 10, 10), {.overrideRedirect = true});
+        XShapeCombineRectangles(others.display(), clear, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+        XSync(others.display(), False);
+        letItBeRead();
+        design.timers.advance(std::chrono::milliseconds(1500));
+        clickApprove();
+        EXPECT_TRUE(decisions.empty()) << "the click passed through a window over Approve";
+        EXPECT_EQ(controller->state()->clickNotice(), ApprovalHold::noticeText());
+        // Beside Approve it covers nothing of it.
+        XMoveWindow(others.display(), clear, approveOnScreen.right() + 20, approveOnScreen.top());
+        XSync(others.display(), False);
+        EXPECT_TRUE(panel.holdsApproval()) << "it has only just gone";
+        design.timers.advance(std::chrono::milliseconds(1500));
+        clickApprove();
+        EXPECT_EQ(decisions, approved) << "once it lies beside Approve";
+        others.destroy(clear);
+        XSync(others.display(), False);
+    }
+
+    // The program's own window over the card, taking no clicks, as the
+    // cat's overlay lies over everything.
+    ask(QStringLiteral("high"), false);
+    QWidget own;
+    own.setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput);
+    own.setGeometry(controller->card()->window()->frameGeometry());
+    own.show();
+    own.raise();
+    ASSERT_TRUE(processEventsUntil([&] { return own.windowHandle()->isExposed(); }));
+    XSync(display(), False);
+    letItBeRead();
+    clickApprove();
+    EXPECT_EQ(decisions, approved) << "our own window is no cover";
 }
 
 // A person's click on the card, while another program's window had the

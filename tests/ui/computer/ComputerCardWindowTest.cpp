@@ -36,6 +36,7 @@
 #include <functional>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,47 @@ TEST_F(ComputerCardWindowTest, ACardAnotherProgramMovesResizesOrRestacksHoldsApp
         answers.clear();
     }
     other.destroy(beside);
+}
+
+// Another program's window over the card holds Approve as it holds the
+// approval card's: one taken away under the person's resting pointer has
+// the click 50 ms later refused, one that passes clicks through left over
+// Approve has every click refused; once nothing lies there, a moment later,
+// a click approves.
+TEST_F(ComputerCardWindowTest, AWindowOverApproveOrJustTakenAwayFromItHoldsApprove)
+{
+    test::ForeignWindows other(session().displayName().toLocal8Bit());
+    ASSERT_TRUE(other.isOpen());
+    ApprovalPanel& panel = show(cardOf(ComputerCard::Kind::commit));
+    ComputerCardView& view = *controller->view();
+    design.timers.advance(ApprovalHold::span);
+    const QPoint approve = centreOf(view.approveButton());
+    X11Probe::movePointer(display(), approve);
+    const unsigned long cover = other.create(panel.frameGeometry(), {.overrideRedirect = true});
+    XSync(other.display(), False);
+    other.destroy(cover);
+    XSync(other.display(), False);
+    design.timers.advance(std::chrono::milliseconds(50));
+    actAsAPerson();
+    const int before = seen->buttons;
+    X11Probe::click(display(), approve);
+    EXPECT_TRUE(processEventsUntil([&] { return seen->buttons > before; }));
+    EXPECT_TRUE(answers.empty()) << "a click meant for the window taken away";
+    EXPECT_EQ(view.notice()->text(), ApprovalHold::noticeText());
+
+    const QPoint now = centreOf(view.approveButton());
+    const unsigned long clear = other.create(QRect(now - QPoint(20, 20), QSize(40, 40)), {.overrideRedirect = true});
+    XShapeCombineRectangles(other.display(), clear, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    XSync(other.display(), False);
+    design.timers.advance(std::chrono::milliseconds(1500));
+    click(now);
+    EXPECT_TRUE(answers.empty()) << "the click passed through a window over Approve";
+    other.destroy(clear);
+    XSync(other.display(), False);
+    EXPECT_TRUE(panel.holdsApproval()) << "it has only just gone";
+    design.timers.advance(std::chrono::milliseconds(1500));
+    click(centreOf(view.approveButton()));
+    EXPECT_EQ(answers, std::vector{CardAnswer::approve});
 }
 
 // The chat bar had the keyboard when the person clicked the card: once the
