@@ -1,10 +1,11 @@
 # make run   - install what is missing, build the program (release), start Nemi
 # make test  - install what is missing, build with sanitizers, run every test
-#              with the plain build, the memcheck step and a short run of each
-#              fuzzer beside them, then the program tests in the plain build,
-#              then the tests that time the GUI thread, alone, in both builds
-# make memcheck - build optimized without sanitizers the test programs that
-#              call into C libraries, and run them under Valgrind
+#              with the release tree's build, the memcheck step and a short run
+#              of each fuzzer beside them, then the program tests in the
+#              release tree, then the tests that time the GUI thread, alone, in
+#              both trees
+# make memcheck - build without sanitizers the test programs that call into C
+#              libraries, and run them under Valgrind
 # make bench - install what is missing, build a release with the benchmarks, run them
 # make standin - build and start nemi-standin, a stand-in for the Nemi service
 #              on 127.0.0.1:8787, answering chat from STANDIN_SCRIPT
@@ -30,25 +31,23 @@ FUZZERS := server_message computer_action chat_text host_rules tool_policy key_c
 # asked.
 TEST_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1 UBSAN_OPTIONS=print_stacktrace=1
 
-# The plain tree: a release build, with line tables and without
-# sanitizers. A person runs a build like it, and its timing is not the
-# sanitizers': a layout that never settled, and so kept the GUI thread busy,
-# showed in its program tests and not in the sanitizer build's. The program
-# tests run in it too, and Valgrind runs in it the suites that call into C
-# libraries. Line tables are all Valgrind's stacks need.
+# The plain tree: a release build with line tables, without sanitizers, of
+# the test program that holds the program tests. These start the program in
+# the test's process and time what a person meets (answers streamed into the
+# chat bar and the Chats tab, the link, the cats); a person runs a release,
+# and its timing is not the sanitizers': a layout that never settled, and so
+# kept the GUI thread busy, showed in the program tests of a release build
+# and not in the sanitizer build's. The home window's and the Cats tab's
+# program tests lay panes out and click them, timing nothing: their run in
+# the sanitizer tree is enough.
 PLAIN_CONFIGURE := cmake -S . -B build/plain $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="-O3 -g1 -DNDEBUG" $(CI_FLAGS)
-# The test program that holds the program tests, which start the program
-# itself in the test's process and time what a person meets (answers
-# streamed into the chat bar and the Chats tab, the link, the cats). The home
-# window's and the Cats tab's program tests lay panes out and click them,
-# timing nothing: the sanitizer tree's run of them is enough.
-PROGRAM_SUITES := nemi_app_tests
+PLAIN_BUILD := cmake --build build/plain -j $(JOBS) --target nemi_app_tests
 PROGRAM_TESTS := 'ProgramTest'
 
 # Test programs whose tests call into FFmpeg, libvpx, Qt's image codecs and
 # X. ASan cannot see what those uninstrumented libraries write out of bounds,
-# so these also run under Valgrind, in the plain tree. Left out,
+# so these also run under Valgrind, in a build without sanitizers. Left out,
 # to keep CI short: the suites that call none of them (the built-in cat's
 # drawing and its pose curves), and the built-in cat's own renderer suites,
 # which go through the same decoder, scaler and X calls as the clip suites
@@ -60,9 +59,10 @@ MEMCHECK_FILTER := -PackArtTest.*:PoseCurveTest.*:BuiltInCatTest.*:DesktopBuiltI
 
 # Each stage of `make test` ends with one line giving its wall time
 # (scripts/stage): bootstrap, configure, compile, tests, plain configure,
-# plain build, memcheck run, fuzz configure, fuzz build, fuzz smoke run
-# (these six beside the tests), program tests (plain), timed tests (alone),
-# timed program tests (plain, alone).
+# plain build, memcheck configure, memcheck build, memcheck run, fuzz
+# configure, fuzz build, fuzz smoke run (these eight beside the tests),
+# program tests (plain), timed tests (alone), timed program tests (plain,
+# alone).
 STAGE := @scripts/stage
 
 bootstrap:
@@ -95,50 +95,59 @@ FUZZ_CONFIGURE := cmake -S . -B build/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWi
   -DNEMI_FUZZ=ON -DNEMI_TESTS=OFF -DNEMI_BENCH=OFF
 FUZZ_BUILD := cmake --build build/fuzz -j $(JOBS) $(addprefix --target nemi_fuzz_,$(FUZZERS))
 
-# The filter leaves out the suites that draw the built-in cat.
-PLAIN_BUILD := cmake --build build/plain -j $(JOBS) $(addprefix --target ,$(MEMCHECK_SUITES) nemi_memcheck_preload $(PROGRAM_SUITES))
-MEMCHECK_RUN := scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/plain/tests/libnemi_memcheck_preload.so \
-  '$(MEMCHECK_FILTER)' build/plain $(MEMCHECK_SUITES)
+# Line tables are all Valgrind's stacks need. Unoptimized, because compiling
+# is most of this step's time: the libraries Valgrind watches come optimized
+# from Debian, and our own code runs briefly here. The filter leaves out the
+# suites that open the built-in cat, so it is not drawn.
+MEMCHECK_CONFIGURE := cmake -S . -B build/memcheck $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DNEMI_DRAW_CAT_FOR_TESTS=OFF $(CI_FLAGS)
+MEMCHECK_BUILD := cmake --build build/memcheck -j $(JOBS) $(addprefix --target ,$(MEMCHECK_SUITES) nemi_memcheck_preload)
+MEMCHECK_RUN := scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/memcheck/tests/libnemi_memcheck_preload.so \
+  '$(MEMCHECK_FILTER)' build/memcheck $(MEMCHECK_SUITES)
 
 # Many tests wait on X, timers and animations, so the tests leave much of the
-# processors idle: the plain tree (with its memcheck run) and the fuzzers are
+# processors idle: the plain tree, the memcheck tree and the fuzzers are
 # configured, built and run beside them, at the lowest priority so that they
 # take only that idle time (one fuzzer at a time; a fuzzer's smoke run is
 # timed, so a starved one tries fewer inputs). Their output is held back
 # until the tests end so that nothing interleaves; their stage lines say that
-# they ran beside the tests. Then the plain tree's program tests run, once
-# nothing is built beside them. The tests labelled "timed", which time the GUI
-# thread, run last, alone, in the sanitizer tree and then the plain one: even
-# at the lowest priority, a compiler beside them makes the GUI thread's same
-# work two to three times slower. All run even when a test failed; `make
-# test` fails when any tests, a build, the memcheck run or a fuzzer failed.
+# they ran beside the tests. The plain tree's program tests run once all of
+# that has ended. The tests labelled "timed", which time the GUI thread, run
+# last, alone, in the sanitizer tree and then in the plain one: even at the
+# lowest priority, a compiler beside them makes the GUI thread's same work
+# two to three times slower. All run even when a test failed; `make test`
+# fails when any tests, a build, the memcheck run or a fuzzer failed.
 # scripts/run-tests runs once more the tests whose process LeakSanitizer's
 # own tracer crashed as it ended (a fault of the sanitizer under load, not a
 # leak report), and only those.
 TIMED_LABEL := '^timed$$'
 test: debug
 	@{ scripts/stage "plain configure (beside the tests)" nice -n 19 $(PLAIN_CONFIGURE) && \
-	  scripts/stage "plain build (beside the tests)" nice -n 19 $(PLAIN_BUILD) && \
-	  scripts/stage "memcheck run (beside the tests)" nice -n 19 $(MEMCHECK_RUN); } \
+	  scripts/stage "plain build (beside the tests)" nice -n 19 $(PLAIN_BUILD); } \
 	  >build/plain.log 2>&1 & plain=$$!; \
+	{ scripts/stage "memcheck configure (beside the tests)" nice -n 19 $(MEMCHECK_CONFIGURE) && \
+	  scripts/stage "memcheck build (beside the tests)" nice -n 19 $(MEMCHECK_BUILD) && \
+	  scripts/stage "memcheck run (beside the tests)" nice -n 19 $(MEMCHECK_RUN); } \
+	  >build/memcheck.log 2>&1 & memcheck=$$!; \
 	{ scripts/stage "fuzz configure (beside the tests)" nice -n 19 $(FUZZ_CONFIGURE) && \
 	  scripts/stage "fuzz build (beside the tests)" nice -n 19 $(FUZZ_BUILD) && \
 	  scripts/stage "fuzz smoke run (beside the tests)" nice -n 19 scripts/fuzz $(FUZZ_SMOKE_SECONDS) build/fuzz $(FUZZERS); } \
 	  >build/fuzz.log 2>&1 & fuzz=$$!; \
 	scripts/stage tests env $(TEST_ENV) scripts/run-tests build/debug $(JOBS) -LE $(TIMED_LABEL); tests=$$?; \
-	wait $$plain; checked=$$?; cat build/plain.log; \
+	wait $$plain; built=$$?; cat build/plain.log; \
+	wait $$memcheck; checked=$$?; cat build/memcheck.log; \
 	wait $$fuzz; fuzzed=$$?; cat build/fuzz.log; \
 	scripts/stage "program tests (plain)" scripts/run-tests build/plain $(JOBS) --no-tests=error \
 	  -R $(PROGRAM_TESTS) -LE $(TIMED_LABEL); programs=$$?; \
 	scripts/stage "timed tests (alone)" env $(TEST_ENV) scripts/run-tests build/debug 1 -L $(TIMED_LABEL); timed=$$?; \
 	scripts/stage "timed program tests (plain, alone)" scripts/run-tests build/plain 1 --no-tests=error \
 	  -R $(PROGRAM_TESTS) -L $(TIMED_LABEL); plainTimed=$$?; \
-	[ $$tests -eq 0 ] && [ $$timed -eq 0 ] && [ $$checked -eq 0 ] && [ $$fuzzed -eq 0 ] && [ $$programs -eq 0 ] \
-	  && [ $$plainTimed -eq 0 ]
+	[ $$tests -eq 0 ] && [ $$timed -eq 0 ] && [ $$built -eq 0 ] && [ $$checked -eq 0 ] && [ $$fuzzed -eq 0 ] \
+	  && [ $$programs -eq 0 ] && [ $$plainTimed -eq 0 ]
 
 memcheck: bootstrap
-	$(STAGE) "plain configure" $(PLAIN_CONFIGURE)
-	$(STAGE) "plain build" $(PLAIN_BUILD)
+	$(STAGE) "memcheck configure" $(MEMCHECK_CONFIGURE)
+	$(STAGE) "memcheck build" $(MEMCHECK_BUILD)
 	$(STAGE) "memcheck run" $(MEMCHECK_RUN)
 
 bench: release
