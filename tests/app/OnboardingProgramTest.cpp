@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <type_traits>
 
 namespace nemi {
 namespace {
@@ -63,6 +64,13 @@ protected:
             qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), this->session().displayName());
         ASSERT_TRUE(prompts.has_value()) << prompts.error().message.toStdString();
         this->tokensInKeyring = true;
+    }
+
+    // A screenshot's name, which says on which desktop it was taken.
+    static QString screenshotName(const QString& what)
+    {
+        const bool openbox = std::is_base_of_v<test::OpenboxProgramTest, Desktop>;
+        return QStringLiteral("program-onboarding-") + (openbox ? QStringLiteral("openbox-") : QString()) + what;
     }
 
     // A click in the middle of the button, through the X server, as a
@@ -108,6 +116,7 @@ protected:
             ASSERT_TRUE(this->processEventsUntil([&] { return test::KeyringPrompt::keyboardIsHeld(display); }));
             ASSERT_TRUE(this->processEventsUntil([&] { return form.showsKeyringWait(); }, 20000));
             this->processEventsUntil([] { return false; }, 1000);
+            this->keepInBothSchemes(app, screenshotName(QStringLiteral("keyring-asks")));
             test::KeyringPrompt::chooseNewPassword(display, QStringLiteral("new keyring password"));
         } else {
             ASSERT_TRUE(this->processEventsUntil([&] { return form.showsKeyringWait(); }, 20000));
@@ -121,6 +130,9 @@ protected:
         ASSERT_TRUE(this->processEventsUntil([&] { return !flow->stepArea().isMoving(); }));
         this->processEventsUntil([] { return false; }, 500);
         EXPECT_NE(qobject_cast<MeetCatStep*>(flow->stepArea().step()), nullptr);
+        if (keyring == Keyring::firstTime) {
+            this->keepInBothSchemes(app, screenshotName(QStringLiteral("keyring-answered")));
+        }
     }
 };
 
