@@ -14,17 +14,13 @@
 #include "ui/home/HomeWindowController.h"
 
 #include "support/platform/PrivateKeyring.h"
+#include "support/program/KeyringPrompt.h"
 #include "support/program/ProgramTest.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -37,43 +33,6 @@ namespace nemi {
 namespace {
 
 const QString email = QStringLiteral("mia@example.test");
-
-// The keyring's prompter window on the display, once it shows; 0 before.
-unsigned long promptWindow(Display* display)
-{
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    unsigned long found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        return 0;
-    }
-    for (unsigned int index = 0; index < count && !found; ++index) {
-        XWindowAttributes attributes;
-        XClassHint hint{};
-        if (!XGetWindowAttributes(display, children[index], &attributes) || attributes.map_state != IsViewable
-            || attributes.width < 100 || !XGetClassHint(display, children[index], &hint)) {
-            continue;
-        }
-        if (hint.res_name && std::string_view(hint.res_name) == "gcr-prompter") {
-            found = children[index];
-        }
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-    }
-    XFree(children);
-    return found;
-}
-
-// Escape, as a person dismisses the prompt: the prompter holds the keyboard.
-void pressEscape(Display* display)
-{
-    const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
-    XTestFakeKeyEvent(display, escape, True, CurrentTime);
-    XTestFakeKeyEvent(display, escape, False, CurrentTime);
-    XFlush(display);
-}
 
 class SignInProgramTest : public test::ProgramTest {
 protected:
@@ -202,7 +161,8 @@ TEST_F(SignInProgramTest, AKeyringWhosePromptIsDismissedFailsTheSignInAndTheForm
     LiveApp& app = *launched;
     SignInView* view = signInFromTheSheet(app);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(processEventsUntil([&] { return promptWindow(display()) != 0; }, 30000)) << "the keyring never asked";
+    ASSERT_TRUE(processEventsUntil([&] { return test::KeyringPrompt::window(display()) != 0; }, 30000))
+        << "the keyring never asked";
     ASSERT_TRUE(processEventsUntil([&] { return view->showsKeyringWait(); }));
     EXPECT_EQ(view->keyringNotice().text(), SignInView::waitingForKeyringText());
     keepInBothSchemes(app, QStringLiteral("program-sign-in-keyring-waiting"));
@@ -210,11 +170,11 @@ TEST_F(SignInProgramTest, AKeyringWhosePromptIsDismissedFailsTheSignInAndTheForm
     EXPECT_FALSE(processEventsUntil([&] { return !view->busy().has_value(); }, 1000))
         << "still waiting while the prompt is up";
 
-    pressEscape(display());
+    test::KeyringPrompt::dismiss(display());
     EXPECT_EQ(failureOnceEnded(*view), ServiceFailure::keyringLocked().message);
     EXPECT_FALSE(view->showsKeyringWait());
     EXPECT_FALSE(app.model().signedIn());
-    EXPECT_TRUE(processEventsUntil([&] { return promptWindow(display()) == 0; }));
+    EXPECT_TRUE(processEventsUntil([&] { return test::KeyringPrompt::window(display()) == 0; }));
     keepInBothSchemes(app, QStringLiteral("program-sign-in-keyring-locked"));
 }
 

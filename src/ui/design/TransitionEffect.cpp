@@ -31,7 +31,7 @@ void TransitionEffect::draw(QPainter* painter)
     // (within an effect's drawing, the widget draws without the effect); a
     // widget drawn off screen is drawn whole.
     const QRect shown = target_->isVisible() ? shownPart(*target_) : target_->rect();
-    if (shown.isEmpty()) {
+    if (shown.isEmpty() || opacity_ <= 0) {
         return;
     }
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;

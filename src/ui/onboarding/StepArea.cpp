@@ -3,10 +3,10 @@
 #include "platform/AccessibilitySettings.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiScroll.h"
+#include "ui/design/TransitionEffect.h"
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QGraphicsOpacityEffect>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -15,14 +15,20 @@ namespace nemi {
 
 namespace {
 
+// Faded through a picture of the page at every opacity. Qt's own opacity
+// effect draws the page straight onto the window once it is opaque (the
+// leaving page's first frame, the arriving one while the spring carries it
+// past its place), keeping its painter open on the window meanwhile; a part
+// of the page that moves by an effect of its own (the sign-in form's notices)
+// then gets a painter Qt cannot begin, and is left undrawn.
 void setOpacity(QWidget& page, double opacity)
 {
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(page.graphicsEffect());
+    auto* effect = dynamic_cast<TransitionEffect*>(page.graphicsEffect());
     if (!effect) {
-        effect = new QGraphicsOpacityEffect(&page);
+        effect = new TransitionEffect(&page);
         page.setGraphicsEffect(effect);
     }
-    effect->setOpacity(std::clamp(opacity, 0.0, 1.0));
+    effect->setState(std::clamp(opacity, 0.0, 1.0), 1, 0);
 }
 
 } // namespace
@@ -90,7 +96,7 @@ void StepArea::moveTo(QWidget* view, Move move)
 
 double StepArea::arrivingOpacity() const
 {
-    const auto* effect = page_ ? qobject_cast<QGraphicsOpacityEffect*>(page_->graphicsEffect()) : nullptr;
+    const auto* effect = page_ ? dynamic_cast<const TransitionEffect*>(page_->graphicsEffect()) : nullptr;
     return effect ? effect->opacity() : 1.0;
 }
 

@@ -6,6 +6,7 @@
 #include "ui/onboarding/OnboardingFlow.h"
 
 #include "ui/account/SignInView.h"
+#include "ui/account/StatusNoticePill.h"
 #include "ui/design/NemiColors.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiPillField.h"
@@ -19,6 +20,7 @@
 #include "support/design/DesignApplication.h"
 #include "support/design/PixelProbe.h"
 #include "support/design/TestDesign.h"
+#include "support/platform/LogCapture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -214,6 +216,52 @@ TEST_F(OnboardingFlowTest, ASignInTheKeyringDidNotKeepStaysOnTheSignInStepSaying
     EXPECT_EQ(current(), Step::signIn);
     EXPECT_EQ(form.failure(), ServiceFailure::keyringLocked().message);
     EXPECT_FALSE(h->model->signedIn());
+}
+
+// As a person meets it on a desktop where nothing unlocked a keyring: the
+// form waits while the keyring asks for a new keyring's password, and its
+// answer moves the card on as the wait notice goes. Every frame of the move
+// is painted without a word from Qt's painting, the first (the old step still
+// whole) showing the notice as it was.
+TEST_F(OnboardingFlowTest, TheKeyringsAnswerMovesTheCardOnWithTheWaitNoticeDrawnAtEveryFrame)
+{
+    make();
+    press(Qt::Key_Return);
+    ASSERT_EQ(current(), Step::signIn);
+    auto* step = qobject_cast<SignInStep*>(flow->stepArea().step());
+    ASSERT_TRUE(step);
+    SignInView& form = step->form();
+    h->service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"),
+        {200, R"({"token":"tok-onboarding","user":{"id":"u1"}})"});
+    h->service.script(QStringLiteral("GET"), QStringLiteral("/v1/me"),
+        {200, R"({"user":{"id":"u1","email":"mia@example.test"}})"});
+    h->tokens.holdsSaves = true;
+    QTest::keyClicks(form.emailField().editor(), QStringLiteral("mia@example.test"));
+    QTest::keyClicks(form.passwordField().editor(), QStringLiteral("correct horse"));
+    form.submit();
+    ASSERT_TRUE(spinUntil([&] { return form.showsKeyringWait(); }));
+    // The person answers the keyring's window; the notice has come in.
+    settle();
+    const QWidget& notice = form.keyringNotice();
+    const QRect noticeRect(notice.mapTo(flow.get(), QPoint()), notice.size());
+    const QImage waiting = flow->grab().toImage();
+
+    const test::LogCapture log;
+    h->tokens.answerHeldSave();
+    ASSERT_TRUE(spinUntil([&] { return current() == Step::meetCat; }));
+    ASSERT_TRUE(flow->stepArea().isMoving());
+    EXPECT_FALSE(form.showsKeyringWait()) << "the notice goes as the card moves on";
+    // The clock has not moved: the move's first frame.
+    flow->repaint();
+    const QImage first = flow->grab().toImage();
+    EXPECT_TRUE(first.copy(noticeRect) == waiting.copy(noticeRect)) << "the notice is drawn as it was";
+    for (int frame = 0; flow->stepArea().isMoving() && frame < 200; ++frame) {
+        design.timers.advance(16ms);
+        flow->repaint();
+    }
+    EXPECT_FALSE(flow->stepArea().isMoving());
+    const std::vector<QString> said = log.lines();
+    EXPECT_EQ(QStringList(said.begin(), said.end()).join(u'\n').toStdString(), "") << "what Qt said while painting";
 }
 
 TEST_F(OnboardingFlowTest, TheMeetStepAsksForAStageOfTheActiveCatByName)
