@@ -293,9 +293,11 @@ TEST_F(CatPackProgramTest, AnAdoptedCatTakesThePlaceOfTheCatShownOnlyOnceItIsDra
 }
 
 // A resting loop of 1999 frames of 2048 × 2048, each within the limits,
-// that takes long to decode: while it is read, the cat shown stays, and
-// either the check turns the cat away for its time (with the sentence) or
-// the new cat comes once drawn. There is no moment without a cat.
+// that takes long to decode and whose frames, at the size the cat's first
+// picture is decoded, pass the renderer's bytes bound: while it is read,
+// the cat shown stays, and the check turns the cat away (with the sentence)
+// for its size, or for its time where the frames come slowly. The renderer
+// never gets a cat it would refuse, and there is no moment without a cat.
 TEST_F(CatPackProgramTest, ASlowRestingLoopLeavesTheCatShownUntilItPlaysOrIsTurnedAway)
 {
     const QByteArray slow = fileBytes(movies.make(QStringLiteral("slow.mov"),
@@ -323,13 +325,11 @@ TEST_F(CatPackProgramTest, ASlowRestingLoopLeavesTheCatShownUntilItPlaysOrIsTurn
         static_cast<int>(std::chrono::milliseconds(test::bounds::slowLoopSettled).count()));
     ASSERT_TRUE(watched.done) << "neither turned away nor shown";
     EXPECT_EQ(watched.longestEmpty, std::chrono::steady_clock::duration::zero());
-    if (refused()) {
-        EXPECT_TRUE(logged(QStringLiteral(
-            "The cat \"mochi\" was not installed: Clips/idle-sit.mov: The clip takes longer than 30 s to decode.")));
-        EXPECT_EQ(app.catStore().activeID(), desktopCat);
-    } else {
-        EXPECT_EQ(app.catStore().activeID(), u"mochi");
-    }
+    ASSERT_TRUE(refused()) << "shown, which its size forbids";
+    const QString line = QStringLiteral("The cat \"mochi\" was not installed: Clips/idle-sit.mov: ");
+    EXPECT_TRUE(logged(line + QStringLiteral("The clip is too large to decode."))
+        || logged(line + QStringLiteral("The clip takes longer than 30 s to decode.")));
+    EXPECT_EQ(app.catStore().activeID(), desktopCat);
 }
 
 // Packs that give nothing the renderer could show are turned away as they

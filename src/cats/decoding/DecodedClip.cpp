@@ -197,6 +197,12 @@ bool DecodedClip::isStacked(const MovieTrack& track)
     return track.codec == "h264" && size.width > 0 && size.height == 2 * size.width;
 }
 
+PixelSize DecodedClip::pictureSizeOf(const MovieTrack& track)
+{
+    const PixelSize size = track.displayedSize;
+    return {size.width, isStacked(track) ? size.height / 2 : size.height};
+}
+
 Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec& codec, const Clip& clip,
                                                                const DecodeScale& scale, const DecodeLimits& limits)
 {
@@ -212,13 +218,11 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
 
     auto decoded = std::make_shared<DecodedClip>();
     decoded->clip = clip;
-    decoded->movieSize = {track.displayedSize.width,
-                       stacked ? track.displayedSize.height / 2 : track.displayedSize.height};
+    decoded->movieSize = pictureSizeOf(track);
     const auto sizes = scale.sizesOf(decoded->movieSize, limits.maxFrameSide);
     NEMI_TRY(sizes);
     decoded->sourceSize = sizes->frame;
     decoded->pixelSize = sizes->pixels;
-    const std::int64_t frameBytes = std::int64_t{decoded->pixelSize.width} * decoded->pixelSize.height * 4;
 
     // The reader scales each frame to the decoded size where it decodes it.
     // A frame equal to the one before it (a held pose) is not measured
@@ -248,8 +252,8 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
         if (read >= limits.maxFrames) {
             return failure(QStringLiteral("The clip has too many frames."));
         }
-        if ((read + 1) * frameBytes > limits.maxDecodedBytes) {
-            return failure(QStringLiteral("The clip is too large to decode."));
+        if (!limits.holds(read + 1, decoded->pixelSize)) {
+            return failure(DecodeLimits::tooLarge());
         }
         ++read;
         auto converted = converters[fed % converters.size()]->convert(*frame);

@@ -53,6 +53,8 @@ struct DecodedClip {
 
     // Stacked movies are H.264 whose displayed height is exactly twice its width.
     static bool isStacked(const MovieTrack& track);
+    // One frame's picture in the movie's pixels: a stacked movie's colour half.
+    static PixelSize pictureSizeOf(const MovieTrack& track);
 
     // The frames as plain buffers, valid while this clip lives.
     DecodedFrames pixels() const;
