@@ -204,7 +204,7 @@ PixelSize DecodedClip::pictureSizeOf(const MovieTrack& track)
 }
 
 Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec& codec, const Clip& clip,
-                                                               const DecodeScale& scale, const DecodeLimits& limits)
+    const DecodeScale& scale, const DecodeLimits& limits, const std::atomic<bool>& stop)
 {
     if (!clip.url.isLocalFile()) {
         return failure(describe(MovieFault::cannotOpen));
@@ -249,6 +249,9 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
     std::size_t fed = 0;
     std::int64_t read = 0;
     while (std::unique_ptr<MovieFrame> frame = (*reader)->nextFrame()) {
+        if (stop) {
+            return failure(QStringLiteral("The decode was stopped."));
+        }
         if (read >= limits.maxFrames) {
             return failure(QStringLiteral("The clip has too many frames."));
         }
