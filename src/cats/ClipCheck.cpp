@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <set>
 
@@ -32,12 +33,34 @@ Unplayable fault(MovieFault fault)
     return {describe(fault), fault == MovieFault::noReader};
 }
 
+// A cat's frame is about as wide as it is tall: a cat sitting, standing
+// or walking is at most about twice as wide as tall or tall as wide, with
+// room round it. Every clip is drawn into the cat's frame at one scale, so a
+// clip the cat needs whose sides are further apart than this would draw
+// the cat as a sliver, or in a window many times the screen's height or
+// width. Why such a movie is not a cat's; nothing for one that may be.
+constexpr int kMostSideRatio = 4;
+
+std::optional<QString> unshapely(PixelSize picture)
+{
+    const std::int64_t wide = picture.width;
+    const std::int64_t high = picture.height;
+    if (wide <= kMostSideRatio * high && high <= kMostSideRatio * wide) {
+        return std::nullopt;
+    }
+    return QStringLiteral("The clip's frame is %1 × %2 pixels; a cat's frame may be at most %3 times as wide as tall "
+                          "or as tall as wide, or the cat would not fit the screen.")
+        .arg(picture.width)
+        .arg(picture.height)
+        .arg(kMostSideRatio);
+}
+
 // Why the renderer would not play the movie, with its own limits: its
 // container tells of frames beyond them (too many, too large), a codec it
 // does not decode, or it gives no first frame; read whole, it holds more
 // frames than may be decoded, whatever the container said, or takes longer
 // than `deadline`, or its frames at the `whole` scale pass the decoded-bytes
-// bound. Nothing when it would play.
+// bound, or their shape is not a cat's. Nothing when it would play.
 std::optional<Unplayable> unplayable(const MovieCodec& codec, const QString& path, std::optional<DecodeScale> whole,
     std::chrono::milliseconds deadline, const std::atomic<bool>& stop)
 {
@@ -51,7 +74,11 @@ std::optional<Unplayable> unplayable(const MovieCodec& codec, const QString& pat
     // decodes them.
     PixelSize counted;
     if (whole) {
-        const auto sizes = whole->sizesOf(DecodedClip::pictureSizeOf((*reader)->track()), limits.maxFrameSide);
+        const PixelSize picture = DecodedClip::pictureSizeOf((*reader)->track());
+        if (const std::optional<QString> why = unshapely(picture)) {
+            return Unplayable{*why};
+        }
+        const auto sizes = whole->sizesOf(picture, limits.maxFrameSide);
         if (!sizes) {
             return Unplayable{sizes.error().message};
         }

@@ -379,6 +379,53 @@ TEST_F(CatPackProgramTest, CatsWithALyingLoopOrNothingToPlayAreTurnedAwayAsTheyA
     }
 }
 
+// Resting loops within the decoder's 4096-pixel limit whose sides lie far
+// apart, 16 × 4096 and 4096 × 16, would draw the cat as a sliver in a
+// window many times the screen: each is turned away as it is fetched, with
+// the sentence where the link took the person and a line that says why,
+// and the cat shown stays on the desktop all the while.
+TEST_F(CatPackProgramTest, RestingLoopsOfExtremeShapeAreTurnedAwayAndTheCatShownStays)
+{
+    const struct {
+        const char* size;
+        const char* told;
+    } cases[] = {{"16x4096", "16 × 4096"}, {"4096x16", "4096 × 16"}};
+    std::unique_ptr<LiveApp> launched;
+    std::optional<QUuid> lastToast;
+    for (const auto& c : cases) {
+        const QByteArray loop = fileBytes(movies.make(QStringLiteral("shape-%1.mov").arg(QLatin1String(c.size)),
+            QStringLiteral("color=c=gray:s=%1:r=24:d=1.67").arg(QLatin1String(c.size)),
+            {QStringLiteral("-frames:v"), QStringLiteral("40"), QStringLiteral("-c:v"), QStringLiteral("qtrle")}));
+        ASSERT_FALSE(loop.isEmpty()) << "ffmpeg";
+        serveMochi(smallPack({{QStringLiteral("Clips/idle-sit.mov"), loop}}));
+        if (launched) {
+            launched->shell().open(QString::fromLatin1(mochiLink));
+        } else {
+            launched = launchFetchingMochi();
+            ASSERT_TRUE(processEventsUntil([&] { return showsWholeCat(launched->overlay()); }, clipsCheckedMs));
+        }
+        LiveApp& app = *launched;
+        const QString desktopCat = app.catStore().activeID();
+        const Watched watched = watchDesktop(app.overlay(),
+            [&] {
+                const auto& toast = app.toastCenter().current();
+                return toast && toast->id != lastToast && toast->text == CatCopy::notAdded(QStringLiteral("Mochi"));
+            },
+            clipsCheckedMs);
+        ASSERT_TRUE(watched.done) << c.size;
+        lastToast = app.toastCenter().current()->id;
+        EXPECT_EQ(watched.longestEmpty, std::chrono::steady_clock::duration::zero()) << c.size;
+        EXPECT_TRUE(logged(QStringLiteral("The cat \"mochi\" was not installed: Clips/idle-sit.mov: The clip's frame "
+                                          "is %1 pixels; a cat's frame may be at most 4 times as wide as tall or as "
+                                          "tall as wide, or the cat would not fit the screen.")
+                               .arg(QString::fromUtf8(c.told))))
+            << c.size;
+        EXPECT_FALSE(app.catStore().cat(QStringLiteral("mochi"))) << c.size;
+        EXPECT_EQ(app.catStore().activeID(), desktopCat) << c.size;
+        EXPECT_TRUE(showsWholeCat(app.overlay())) << c.size;
+    }
+}
+
 // A cat made by hand over the built-in cat whose only clip of its own is an
 // act in HEVC (the docs' own example of a clip that may fail): it is added
 // without that act, one line says so, and it goes on the desktop, the

@@ -287,6 +287,42 @@ TEST_F(ClipCheckTest, NeededClipsAreCountedAtTheSizeTheCatsFirstPictureIsDecoded
     }
 }
 
+// Every clip is drawn into the cat's frame: a needed clip whose sides are
+// more than four times apart, though within the decoder's limits, would
+// draw the cat as a sliver or in a window larger than the screen, so the
+// cat is refused with why. An act is not judged by its shape.
+TEST_F(ClipCheckTest, ANeededClipWhoseSidesAreFarApartRefusesTheCat)
+{
+    test::TestMovies movies;
+    const auto made = [&](const QString& size) {
+        const QByteArray bytes = bytesOf(movies.make(q("shape-") + size + q(".mov"),
+            q("color=c=gray:s=") + size + q(":r=10:d=0.3"), {q("-c:v"), q("qtrle")}));
+        EXPECT_FALSE(bytes.isEmpty()) << "ffmpeg: " << size.toStdString();
+        return bytes;
+    };
+    const QByteArray good = bytesOf(kGoodMovie);
+    const QString why = q(": The clip's frame is %1 pixels; a cat's frame may be at most 4 times as wide as tall or as "
+                          "tall as wide, or the cat would not fit the screen.");
+    const struct {
+        const char* what;
+        std::vector<std::pair<QString, QByteArray>> clips;
+        std::optional<QString> refused;
+    } cases[] = {
+        {"a resting loop tall and narrow", {{q("idle-sit.mov"), made(q("16x4096"))}},
+            q("Clips/idle-sit.mov") + why.arg(q("16 × 4096"))},
+        {"a resting loop wide and low", {{q("idle-sit.mov"), made(q("4096x16"))}},
+            q("Clips/idle-sit.mov") + why.arg(q("4096 × 16"))},
+        {"a gait loop a little too wide", {{q("idle-sit.mp4"), good}, {q("loop-walk.mov"), made(q("324x80"))}},
+            q("Clips/loop-walk.mov") + why.arg(q("324 × 80"))},
+        {"a resting loop four times as tall as wide", {{q("idle-sit.mov"), made(q("64x256"))}}, std::nullopt},
+        {"an act wide and low", {{q("idle-sit.mp4"), good}, {q("act-sit-wave.mov"), made(q("4096x16"))}},
+            std::nullopt},
+    };
+    for (const auto& c : cases) {
+        expectVerdict(readCat(catWith(c.clips)), c.refused, {}, c.what);
+    }
+}
+
 TEST_F(ClipCheckTest, MoviesThatCannotBeReadForWantOfADecoderFail)
 {
     const MovieCodecSource none = [] {
