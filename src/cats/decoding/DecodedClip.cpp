@@ -4,6 +4,7 @@
 #include "core/frames/RestMeasure.h"
 
 #include <QRect>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,13 @@ bool samePixels(BgraView a, BgraView b)
         }
     }
     return true;
+}
+
+// A stored frame turned `turn` degrees clockwise.
+QImage upright(BgraView stored, int turn)
+{
+    const QImage picture(stored.bytes, stored.width, stored.height, stored.rowBytes, QImage::Format_ARGB32_Premultiplied);
+    return picture.transformed(QTransform().rotate(turn)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // The grid of the coarse picture kept of every frame to find still frames.
@@ -231,12 +239,22 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
     // reads its frame from the converter that turned it. With one converter
     // more than lanes, the one that converts the next distinct frame is free:
     // its previous frame went to the lane whose result was taken last.
-    const FrameTarget target{decoded->pixelSize, stacked};
+    // The reader converts each frame as the movie stores it; it is turned
+    // upright here, as the track's display matrix asks.
+    const int turn = track.rotation;
+    if (turn != 0 && stacked) {
+        return failure(QStringLiteral("A clip with its matte below can't be turned."));
+    }
+    const PixelSize stored
+        = turn % 180 == 0 ? decoded->pixelSize : PixelSize{decoded->pixelSize.height, decoded->pixelSize.width};
+    const FrameTarget target{stored, stacked};
     const std::size_t laneTotal = laneCount(decoded->pixelSize);
     std::vector<std::unique_ptr<BgraConverter>> converters;
     for (std::size_t i = 0; i <= laneTotal; ++i) {
         converters.push_back((*reader)->converter(target));
     }
+    // Per converter, its latest frame turned upright, living as long.
+    std::vector<QImage> turned(converters.size());
     // The threads are declared after the converters so that they finish
     // their frames and stop before those go, and the futures after the
     // threads. Distinct frame d goes to lane d mod n; a lane's previous
@@ -259,14 +277,22 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
             return failure(DecodeLimits::tooLarge());
         }
         ++read;
-        auto converted = converters[fed % converters.size()]->convert(*frame);
+        const std::size_t slot = fed % converters.size();
+        auto converted = converters[slot]->convert(*frame);
         if (!converted) {
             return failure(describe(converted.error()));
         }
         if (!*converted) {
             continue;
         }
-        const BgraView view = **converted;
+        BgraView view = **converted;
+        if (turn != 0) {
+            turned[slot] = upright(view, turn);
+            if (turned[slot].isNull()) {
+                return failure(describe(MovieFault::noMemory));
+            }
+            view = viewOf(turned[slot]);
+        }
         if (previous && samePixels(*previous, view)) {
             order.push_back(fed - 1);
             continue;

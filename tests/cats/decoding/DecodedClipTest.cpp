@@ -528,6 +528,44 @@ TEST(DecodedClip, OversizeMoviesAreRefusedCleanly)
     EXPECT_TRUE(DecodedClip::decode(*test::builtMovieCodec(), clipOf(box), 1, DecodeLimits{.maxDecodedBytes = 36864}));
 }
 
+// A movie is drawn as it is meant to be seen: turned upright as its track's
+// display matrix asks, its pixels made square by its sample aspect. A red
+// bar down the left quarter of a 64 × 32 frame lies along the bottom of the
+// 32 × 64 frame turned a quarter anticlockwise; over the left half of a
+// 32 × 32 frame of pixels twice as wide as tall, it covers the left half of
+// 64 × 32.
+TEST(DecodedClip, AMovieIsTurnedUprightAndItsPixelsMadeSquare)
+{
+    TestMovies movies;
+    const QString bar = rgbaGraph(64, 32, 10, 0.3, QStringLiteral("255"), QStringLiteral("0"), QStringLiteral("0"),
+        QStringLiteral("if(lt(X,16),255,0)"));
+    const QString stored = movies.make(QStringLiteral("bar.mov"), bar, args("-c:v qtrle"));
+    const QString turned = movies.remux(QStringLiteral("turned.mov"), stored, args("-metadata:s:v:0 rotate=90"));
+    const QString wide = movies.make(QStringLiteral("wide.mov"),
+        rgbaGraph(32, 32, 10, 0.3, QStringLiteral("255"), QStringLiteral("0"), QStringLiteral("0"),
+            QStringLiteral("if(lt(X,16),255,0)")) + QStringLiteral(",setsar=2"),
+        args("-c:v qtrle"));
+    ASSERT_FALSE(stored.isEmpty() || turned.isEmpty() || wide.isEmpty()) << "ffmpeg";
+    const struct {
+        const char* what;
+        QString movie;
+        PixelSize size;
+        PixelRect bar;
+    } cases[] = {
+        {"as stored", stored, {64, 32}, {0, 0, 16, 32}},
+        {"turned", turned, {32, 64}, {0, 48, 32, 16}},
+        {"pixels twice as wide", wide, {64, 32}, {0, 0, 32, 32}},
+    };
+    for (const auto& c : cases) {
+        const auto clip = decoded(c.movie);
+        ASSERT_TRUE(clip) << c.what;
+        EXPECT_EQ(clip->pixelSize, c.size) << c.what;
+        EXPECT_EQ(clip->sourceSize, c.size) << c.what;
+        ASSERT_FALSE(clip->bounds.empty()) << c.what;
+        EXPECT_EQ(clip->bounds.front(), c.bar) << c.what;
+    }
+}
+
 // The decoder of this build, counting the frames its readers give and
 // setting `stop` once `stopAt` are read: whoever asked for the clip let it go.
 class StoppingCodec final : public MovieCodec {
