@@ -44,11 +44,6 @@ PLAIN_CONFIGURE := cmake -S . -B build/plain $(GENERATOR) -DCMAKE_BUILD_TYPE=Rel
   -DCMAKE_CXX_FLAGS_RELEASE="-O3 -g1 -DNDEBUG" $(CI_FLAGS)
 PLAIN_BUILD := cmake --build build/plain -j $(JOBS) --target nemi_app_tests
 PROGRAM_TESTS := 'ProgramTest'
-# Left out of the plain tree's run until the clip check refuses what the
-# renderer's decoded-bytes limit would: a slow resting loop that the check's
-# deadline lets through in a release build is adopted and then refused by the
-# renderer, so the case fails there most runs. The sanitizer tree runs it.
-PLAIN_KNOWN_FAULTS := '^CatPackProgramTest\.ASlowRestingLoopLeavesTheCatShownUntilItPlaysOrIsTurnedAway$$'
 
 # Test programs whose tests call into FFmpeg, libvpx, Qt's image codecs and
 # X. ASan cannot see what those uninstrumented libraries write out of bounds,
@@ -143,7 +138,7 @@ test: debug
 	wait $$memcheck; checked=$$?; cat build/memcheck.log; \
 	wait $$fuzz; fuzzed=$$?; cat build/fuzz.log; \
 	scripts/stage "program tests (plain)" scripts/run-tests build/plain $(JOBS) --no-tests=error \
-	  -R $(PROGRAM_TESTS) -E $(PLAIN_KNOWN_FAULTS) -LE $(TIMED_LABEL); programs=$$?; \
+	  -R $(PROGRAM_TESTS) -LE $(TIMED_LABEL); programs=$$?; \
 	scripts/stage "timed tests (alone)" env $(TEST_ENV) scripts/run-tests build/debug 1 -L $(TIMED_LABEL); timed=$$?; \
 	scripts/stage "timed program tests (plain, alone)" scripts/run-tests build/plain 1 --no-tests=error \
 	  -R $(PROGRAM_TESTS) -L $(TIMED_LABEL); plainTimed=$$?; \

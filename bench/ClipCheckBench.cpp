@@ -20,7 +20,8 @@ void BM_ClipCheckBuiltInCat(benchmark::State& state)
     const CatClipLayers cat{QDir(QStringLiteral(NEMI_BUILT_IN_CLIPS "/..")).absolutePath(), std::nullopt, {}};
     for (auto _ : state) {
         DecoderProcesses readers(QStringLiteral(NEMI_DECODER_MODULE));
-        const ClipsRead read = ClipCheck::read(readers.source(), cat, DecoderProcesses::patient.working);
+        // The regular size on a dense screen.
+        const ClipsRead read = ClipCheck::read(readers.source(), cat, DecoderProcesses::patient.working, 264);
         if (!read || !read->isEmpty()) {
             state.SkipWithError("the built-in cat did not pass its check");
             return;

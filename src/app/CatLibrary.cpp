@@ -1,7 +1,14 @@
 #include "app/CatLibrary.h"
 
 #include "cats/decoding/MovieCodecModule.h"
+#include "core/frames/SpritePlacement.h"
+#include "core/pet/CatSize.h"
 #include "render/ClipDecoder.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <vector>
 
 namespace nemi {
 
@@ -21,6 +28,15 @@ CatLibrary::CatLibrary(const Parts& parts)
         durations_.forgetFailures();
         pictures_.readMissedAgain();
     });
+}
+
+double CatLibrary::largestDrawnHeight()
+{
+    std::vector<double> scales;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        scales.push_back(screen->devicePixelRatio());
+    }
+    return height(CatSize::xlarge) * SpritePlacement::decodeScale(scales, 1);
 }
 
 ClipDecoder CatLibrary::clipDecoder()

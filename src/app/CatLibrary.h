@@ -58,11 +58,15 @@ public:
     const LiveCatEnvironment& liveCats() const { return liveCats_; }
 
 private:
+    // A cat may be made its largest size and moved to the densest screen
+    // after it is installed.
+    static double largestDrawnHeight();
+
     DecoderProcesses decoder_;
     // A needed clip may take as long to decode whole as a reader that keeps
     // working may take over one answer; a based cat is judged over its
     // bases' clips too.
-    ClipCheck clipCheck_{decoder_.source(), DecoderProcesses::patient.working,
+    ClipCheck clipCheck_{decoder_.source(), DecoderProcesses::patient.working, &CatLibrary::largestDrawnHeight,
         [this](const QString& base) { return store_.clipLayers(base, 1); }};
     NetworkCatDownloader downloader_;
     CatStore store_;

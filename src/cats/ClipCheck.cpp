@@ -3,6 +3,7 @@
 #include "cats/CatProfile.h"
 #include "cats/CatStore.h"
 #include "cats/ClipPackLoader.h"
+#include "cats/decoding/DecodedClip.h"
 #include "core/clips/KeptClips.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <set>
 
@@ -31,12 +33,35 @@ Unplayable fault(MovieFault fault)
     return {describe(fault), fault == MovieFault::noReader};
 }
 
+// A cat's frame is about as wide as it is tall: a cat sitting, standing
+// or walking is at most about twice as wide as tall or tall as wide, with
+// room round it. Every clip is drawn into the cat's frame at one scale, so a
+// clip the cat needs whose sides are further apart than this would draw
+// the cat as a sliver, or in a window many times the screen's height or
+// width. Why such a movie is not a cat's; nothing for one that may be.
+constexpr int kMostSideRatio = 4;
+
+std::optional<QString> unshapely(PixelSize picture)
+{
+    const std::int64_t wide = picture.width;
+    const std::int64_t high = picture.height;
+    if (wide <= kMostSideRatio * high && high <= kMostSideRatio * wide) {
+        return std::nullopt;
+    }
+    return QStringLiteral("The clip's frame is %1 × %2 pixels; a cat's frame may be at most %3 times as wide as tall "
+                          "or as tall as wide, or the cat would not fit the screen.")
+        .arg(picture.width)
+        .arg(picture.height)
+        .arg(kMostSideRatio);
+}
+
 // Why the renderer would not play the movie, with its own limits: its
 // container tells of frames beyond them (too many, too large), a codec it
 // does not decode, or it gives no first frame; read whole, it holds more
 // frames than may be decoded, whatever the container said, or takes longer
-// than `deadline`. Nothing when it would play.
-std::optional<Unplayable> unplayable(const MovieCodec& codec, const QString& path, bool whole,
+// than `deadline`, or its frames at the `whole` scale pass the decoded-bytes
+// bound, or their shape is not a cat's. Nothing when it would play.
+std::optional<Unplayable> unplayable(const MovieCodec& codec, const QString& path, std::optional<DecodeScale> whole,
     std::chrono::milliseconds deadline, const std::atomic<bool>& stop)
 {
     const DecodeLimits limits;
@@ -44,6 +69,20 @@ std::optional<Unplayable> unplayable(const MovieCodec& codec, const QString& pat
     auto reader = codec.open(path, limits);
     if (!reader) {
         return fault(reader.error());
+    }
+    // The size a whole clip's frames are counted at, as the renderer
+    // decodes them.
+    PixelSize counted;
+    if (whole) {
+        const PixelSize picture = DecodedClip::pictureSizeOf((*reader)->track());
+        if (const std::optional<QString> why = unshapely(picture)) {
+            return Unplayable{*why};
+        }
+        const auto sizes = whole->sizesOf(picture, limits.maxFrameSide);
+        if (!sizes) {
+            return Unplayable{sizes.error().message};
+        }
+        counted = sizes->pixels;
     }
     // Only whether each frame decodes and converts is asked: its smallest
     // picture will do, which the reader scales to and sends at little cost.
@@ -60,6 +99,9 @@ std::optional<Unplayable> unplayable(const MovieCodec& codec, const QString& pat
         }
         if (frames > limits.maxFrames) {
             return fault(MovieFault::tooManyFrames);
+        }
+        if (!limits.holds(frames, counted)) {
+            return Unplayable{DecodeLimits::tooLarge()};
         }
         if (Clock::now() - start > deadline) {
             return Unplayable{QStringLiteral("The clip takes longer than %1 s to decode.")
@@ -99,9 +141,11 @@ QString nothingToPlay(const CatClipLayers& cat, bool hasMovies)
 
 } // namespace
 
-ClipCheck::ClipCheck(MovieCodecSource codecs, std::chrono::milliseconds deadline, BaseClips baseClips, QObject* parent)
+ClipCheck::ClipCheck(MovieCodecSource codecs, std::chrono::milliseconds deadline, DrawnHeight drawnHeight,
+    BaseClips baseClips, QObject* parent)
     : QObject(parent)
     , codecs_(std::move(codecs))
+    , drawnHeight_(std::move(drawnHeight))
     , baseClips_(std::move(baseClips))
     , deadline_(deadline)
 {
@@ -137,8 +181,8 @@ void ClipCheck::check(const QString& catFolder, const QObject* context, Done don
     ClipFiles files = ClipFiles::of(catFolder, layers.baseClips);
     thread_.start([this, layers = std::move(layers), files = std::move(files),
                       context = QPointer<const QObject>(context), done = std::move(done), codecs = codecs_,
-                      deadline = deadline_, stopping = stopping_]() mutable {
-        ClipsRead read = ClipCheck::read(codecs, layers, deadline, *stopping);
+                      deadline = deadline_, drawnHeight = drawnHeight_(), stopping = stopping_]() mutable {
+        ClipsRead read = ClipCheck::read(codecs, layers, deadline, drawnHeight, *stopping);
         // This object outlives the thread's work, and a call queued to it is
         // dropped once it goes.
         QMetaObject::invokeMethod(
@@ -160,7 +204,7 @@ std::optional<ClipsRead> ClipCheck::passedBefore(const QString& catFolder) const
 }
 
 ClipsRead ClipCheck::read(const MovieCodecSource& codecs, const CatClipLayers& cat, std::chrono::milliseconds deadline,
-    const std::atomic<bool>& stop)
+    double drawnHeight, const std::atomic<bool>& stop)
 {
     const QString clips = CatStore::kClipsFolder;
     const QDir own(QDir(cat.catFolder).filePath(clips));
@@ -190,9 +234,13 @@ ClipsRead ClipCheck::read(const MovieCodecSource& codecs, const CatClipLayers& c
     // The needed movies first, so that a cat turned away is told soonest.
     std::stable_partition(movies.begin(), movies.end(), isNeeded);
     QStringList leftOut;
+    // Every needed clip is counted at the resting loop's first picture:
+    // for a cat that stands more than half its frame, no decode of its
+    // clips is larger.
+    const DecodeScale counted = DecodeScale::firstPicture(library->manifest().frameSize, drawnHeight);
     for (const QString& movie : movies) {
-        const std::optional<Unplayable> unplayed
-            = unplayable(**codec, own.filePath(movie), isNeeded(movie), deadline, stop);
+        const std::optional<Unplayable> unplayed = unplayable(**codec, own.filePath(movie),
+            isNeeded(movie) ? std::optional(counted) : std::nullopt, deadline, stop);
         if (stop) {
             return std::unexpected(ClipsUnread{QStringLiteral("The check was stopped.")});
         }

@@ -34,8 +34,10 @@ struct CatClipLayers {
 // container's frame count and size, its codec); the ones the cat needs
 // (KeptClips: its resting loop, gaits, physical states, ...) are decoded
 // whole, counting the frames they hold, whatever the container says, and
-// must end within the renderer's frame limit and within `deadline`; the
-// others must give their first frame. A pack whose movies are text, cut
+// must end within the renderer's frame limit and within `deadline`, their
+// frames within its bytes bound at the size of the cat's first picture
+// (DecodeScale::firstPicture) where it is drawn largest; the others must
+// give their first frame. A pack whose movies are text, cut
 // short, too long, too slow or of a kind the decoder cannot read would
 // otherwise be installed and adopted, and the desktop would show the
 // placeholder box in place of the cat that was there. A needed clip that
@@ -58,10 +60,13 @@ public:
     // The "Clips" folders of an installed cat and of its bases, deepest
     // first; none for a cat that is not installed. GUI thread.
     using BaseClips = std::function<std::vector<QUrl>(const QString& id)>;
+    // The most device pixels a cat may stand tall here: its largest size on
+    // the densest screen. GUI thread.
+    using DrawnHeight = std::function<double()>;
 
     // deadline: how long a needed clip may take to decode whole.
-    ClipCheck(MovieCodecSource codecs, std::chrono::milliseconds deadline, BaseClips baseClips = {},
-        QObject* parent = nullptr);
+    ClipCheck(MovieCodecSource codecs, std::chrono::milliseconds deadline, DrawnHeight drawnHeight,
+        BaseClips baseClips = {}, QObject* parent = nullptr);
     // Waits for the check still running, which stops after its movie; its
     // answer is dropped.
     ~ClipCheck() override;
@@ -78,12 +83,13 @@ public:
 
     // The same on the calling thread; `stop` ends it before the next movie.
     static ClipsRead read(const MovieCodecSource& codecs, const CatClipLayers& cat, std::chrono::milliseconds deadline,
-        const std::atomic<bool>& stop = std::atomic<bool>{false});
+        double drawnHeight, const std::atomic<bool>& stop = std::atomic<bool>{false});
 
 private:
     CatClipLayers layersOf(const QString& catFolder) const;
 
     const MovieCodecSource codecs_;
+    const DrawnHeight drawnHeight_;
     const BaseClips baseClips_;
     const std::chrono::milliseconds deadline_;
     PassedClipChecks passed_;

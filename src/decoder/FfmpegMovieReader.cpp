@@ -10,6 +10,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -72,6 +73,23 @@ int rotation(const AVStream& stream)
     }
     const long quarters = std::lround(angle / 90.0) % 4;
     return static_cast<int>((quarters + 4) % 4) * 90;
+}
+
+// The coded frame as it is meant to be seen: pixels that are not square
+// (a sample aspect other than 1, the container's before the codec's) are
+// widened or narrowed to square ones, which the frames are scaled to.
+PixelSize squarePixels(const AVStream& stream, PixelSize coded)
+{
+    const AVRational told
+        = stream.sample_aspect_ratio.num > 0 ? stream.sample_aspect_ratio : stream.codecpar->sample_aspect_ratio;
+    if (told.num <= 0 || told.den <= 0) {
+        return coded;
+    }
+    // Bounded to stay a whole number; a side beyond the decoder's limits is
+    // refused where it is decoded.
+    constexpr double widest = 1 << 20;
+    const double width = std::clamp(std::round(coded.width * av_q2d(told)), 1.0, widest);
+    return {static_cast<int>(width), coded.height};
 }
 
 double frameRate(const AVStream& stream)
@@ -219,7 +237,7 @@ Result<std::unique_ptr<MovieReader>, MovieFault> FfmpegMovieReader::open(const Q
     }
 
     const int turn = rotation(*stream);
-    const PixelSize coded{parameters.width, parameters.height};
+    const PixelSize coded = squarePixels(*stream, {parameters.width, parameters.height});
     state->track = MovieTrack{avcodec_get_name(parameters.codec_id),
                               turn % 180 == 0 ? coded : PixelSize{coded.height, coded.width}, turn,
                               frameRate(*stream), colourTag(parameters)};

@@ -20,7 +20,6 @@ namespace nemi {
 
 namespace {
 
-constexpr double quickScale = 0.25;
 constexpr double defaultStandHeight = 112;
 
 double systemRoll()
@@ -130,12 +129,7 @@ ClipCatRenderer::~ClipCatRenderer() = default;
 
 DecodeScale ClipCatRenderer::firstScale() const
 {
-    // A cat stands at most as tall as its frame, and most stand more than
-    // half as tall: a frame decoded twice the cat's height is about as sharp
-    // as the cat is drawn, and never more than twice. So the quick picture
-    // of a large movie is not decoded larger than the cat, and is often
-    // final already.
-    return {quickScale, m_numbers.frameSize, 2 * m_placement.standHeight() * m_views.backingScale(), 1};
+    return DecodeScale::firstPicture(m_numbers.frameSize, m_placement.standHeight() * m_views.backingScale());
 }
 
 void ClipCatRenderer::firstArrived(DecodeResult decoded)

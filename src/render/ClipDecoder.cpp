@@ -6,10 +6,10 @@ namespace nemi {
 
 ClipDecoder movieDecoder(MovieCodecSource codecs, std::function<bool()> givenUp)
 {
-    return {[codecs](const Clip& clip, const DecodeScale& scale) -> DecodeResult {
+    return {[codecs](const Clip& clip, const DecodeScale& scale, const std::atomic<bool>& stop) -> DecodeResult {
                 const auto codec = codecs();
                 NEMI_TRY(codec);
-                return DecodedClip::decode(**codec, clip, scale);
+                return DecodedClip::decode(**codec, clip, scale, DecodeLimits{}, stop);
             },
         [codecs]() -> std::shared_ptr<const void> {
             auto codec = codecs();
@@ -18,10 +18,11 @@ ClipDecoder movieDecoder(MovieCodecSource codecs, std::function<bool()> givenUp)
         std::move(givenUp)};
 }
 
-DecodeResult decodeTwice(const ClipDecoder& decoder, const Clip& clip, const DecodeScale& scale)
+DecodeResult decodeTwice(
+    const ClipDecoder& decoder, const Clip& clip, const DecodeScale& scale, const std::atomic<bool>& stop)
 {
-    auto decoded = decoder.decode(clip, scale);
-    return decoded ? decoded : decoder.decode(clip, scale);
+    auto decoded = decoder.decode(clip, scale, stop);
+    return decoded || stop ? decoded : decoder.decode(clip, scale, stop);
 }
 
 QString decodeFailure(const Clip& clip, const Error& error)

@@ -4,6 +4,7 @@
 #include "core/Result.h"
 #include "core/clips/Clip.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -15,9 +16,10 @@ using DecodeResult = Result<std::shared_ptr<const DecodedClip>>;
 // Decodes clips at a scale (DecodeScale: decoded pixels per pixel of the
 // cat's frame, which a movie of another size is scaled to).
 struct ClipDecoder {
-    // Decodes one clip. Called on the decode thread, so it must not touch
+    // Decodes one clip, ending early once `stop` is set (whoever asked no
+    // longer wants it). Called on the decode thread, so it must not touch
     // shared state.
-    std::function<DecodeResult(const Clip& clip, const DecodeScale& scale)> decode;
+    std::function<DecodeResult(const Clip& clip, const DecodeScale& scale, const std::atomic<bool>& stop)> decode;
     // A token that keeps what decodes ready for the next clip while it
     // lives (a movie reader running, the decoder module loaded), which
     // whoever still has clips to load holds between them; unset when a
@@ -33,9 +35,10 @@ struct ClipDecoder {
 // each decode and by each token that keeps it ready; `givenUp` as above.
 ClipDecoder movieDecoder(MovieCodecSource codecs, std::function<bool()> givenUp = {});
 
-// Decodes the clip, asking once more when the first try fails; the second
-// failure when both fail.
-DecodeResult decodeTwice(const ClipDecoder& decoder, const Clip& clip, const DecodeScale& scale);
+// Decodes the clip, asking once more when the first try fails and it was
+// not stopped; the second failure when both fail.
+DecodeResult decodeTwice(const ClipDecoder& decoder, const Clip& clip, const DecodeScale& scale,
+    const std::atomic<bool>& stop = std::atomic<bool>{false});
 
 // The line that tells a pack's maker a clip failed: the movie's full path
 // (the pack folder and the file) and the reason.

@@ -29,9 +29,10 @@ int wholePixels(double value)
 }
 
 // A clip as the supply keeps it: its pictures packed until it plays.
-DecodeResult decodePacked(const ClipDecoder& decoder, const Clip& clip, const DecodeScale& scale)
+DecodeResult decodePacked(const ClipDecoder& decoder, const Clip& clip, const DecodeScale& scale,
+    const std::atomic<bool>& stop = std::atomic<bool>{false})
 {
-    DecodeResult decoded = decodeTwice(decoder, clip, scale);
+    DecodeResult decoded = decodeTwice(decoder, clip, scale, stop);
     if (decoded) {
         decoded = (*decoded)->packed();
         // The whole pictures just let go were the largest blocks on the
@@ -57,8 +58,8 @@ void ClipSupply::decodeFirst(const DecodeScale& scale)
     m_firstUnderWay = true;
     keepDecoderWhileLoading();
     QObject* context = m_context.get();
-    m_decodeQueue.submit([decoder = m_decoder, clip = m_restClip, scale, context, this] {
-        auto decoded = decodePacked(decoder, clip, scale);
+    m_decodeQueue.submit([decoder = m_decoder, clip = m_restClip, scale, context, stop = m_stop, this] {
+        auto decoded = decodePacked(decoder, clip, scale, *stop);
         QMetaObject::invokeMethod(
             context, [this, decoded] {
                 m_firstUnderWay = false;
@@ -90,8 +91,8 @@ void ClipSupply::request(const Clip& clip, bool pin)
     m_decoding.insert(clip.name);
     keepDecoderWhileLoading();
     QObject* context = m_context.get();
-    m_decodeQueue.submit([decoder = m_decoder, clip, scale = clipScale(), pin, context, this] {
-        auto decoded = decodePacked(decoder, clip, scale);
+    m_decodeQueue.submit([decoder = m_decoder, clip, scale = clipScale(), pin, context, stop = m_stop, this] {
+        auto decoded = decodePacked(decoder, clip, scale, *stop);
         // The queue's thread is stopped before the context goes, so the
         // context is alive here; a posted result dies with it.
         QMetaObject::invokeMethod(
@@ -335,6 +336,10 @@ void ClipSupply::checkConsistency(const DecodedClip& clip, std::optional<double>
 void ClipSupply::detach()
 {
     m_detached = true;
+    // Nothing it decodes is wanted now: the decode under way ends at its
+    // next frame, and its movie reader with it, rather than reading a large
+    // clip whole beside the cat that took this one's place.
+    m_stop->store(true);
     m_cache.clear();
     keepDecoderWhileLoading();
 }

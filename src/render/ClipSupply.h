@@ -187,6 +187,8 @@ private:
     bool m_firstUnderWay = false;
     bool m_keepsRestLife = false;
     ClipDecoder m_decoder;
+    // Set once detached; shared with the decodes queued.
+    const std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<const void> m_keptReady;
     // Guards results posted from the decode thread: they are dropped once
     // the supply is gone. The queue, declared after it, stops its thread first.

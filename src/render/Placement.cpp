@@ -7,6 +7,7 @@
 #include "render/ClipFrameFacts.h"
 #include "render/PackNumbers.h"
 #include "render/PoseFootprint.h"
+#include "render/RenderLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,7 @@ void Placement::measure(const DecodedClip& rest, std::optional<QRectF> footprint
         bottoms.push_back(b.bottom());
         midXs.push_back(b.x + b.width / 2.0);
     }
-    const double floor = m_numbers.floorY.value_or(k * PoseFootprint::median(bottoms));
+    const double measuredFloor = k * PoseFootprint::median(bottoms);
 
     std::vector<double> tops;
     for (const int f : rest.restFrames) {
@@ -62,6 +63,8 @@ void Placement::measure(const DecodedClip& rest, std::optional<QRectF> footprint
         }
     }
     const double head = k * PoseFootprint::median(tops);
+    m_floorY = usableFloor(head, measuredFloor, rest.sourceSize.height);
+    const double floor = m_floorY.value_or(measuredFloor);
 
     double anchorX = k * PoseFootprint::median(midXs);
     if (m_numbers.anchorX) {
@@ -94,11 +97,35 @@ void Placement::refine(const DecodedClip& clip, std::optional<QRectF> footprint)
     } else if (auto centre = BodyCentroid::median(clip.pixels(), clip.restFrames, 9)) {
         x = centre->x;
     }
-    const double y = m_numbers.floorY.value_or(r * PoseFootprint::median(bottoms));
+    const double y = m_floorY.value_or(r * PoseFootprint::median(bottoms));
     m_anchor = QPointF(x, y);
     if (footprint) {
         m_restFootprint = footprint;
     }
+}
+
+std::optional<double> Placement::usableFloor(double head, double feet, double frameHeight) const
+{
+    if (!m_numbers.floorY) {
+        return std::nullopt;
+    }
+    // The floor line is where the feet rest. One above the middle of the
+    // cat the resting loop shows, or beyond its frame, was meant for clips
+    // of another frame: the cat would be drawn as tall as the stand height
+    // from its head to that line, several times its size, in every pose.
+    const double floor = *m_numbers.floorY;
+    const double middle = (head + feet) / 2;
+    if (floor > middle && floor <= frameHeight) {
+        return floor;
+    }
+    qCWarning(renderLog).noquote() << QStringLiteral(
+        "Nemi: the pack's floorY (%1) is not used: it lies outside the resting loop's cat (from its middle at %2 "
+        "to the frame's bottom at %3); the feet are measured at %4.")
+                                          .arg(floor)
+                                          .arg(middle)
+                                          .arg(frameHeight)
+                                          .arg(feet);
+    return std::nullopt;
 }
 
 QSizeF Placement::viewSize() const

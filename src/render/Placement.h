@@ -88,6 +88,10 @@ public:
 
 private:
     bool hasSides() const;
+    // The pack's floor line when it lies on the resting loop's cat, whose
+    // head and measured feet are given with its frame's height, in source
+    // pixels; said once when it does not.
+    std::optional<double> usableFloor(double head, double feet, double frameHeight) const;
 
     const ClipLibrary& m_library;
     const PackNumbers& m_numbers;
@@ -95,6 +99,8 @@ private:
     const QSizeF m_shadowSize;
     double m_pointsPerSourcePixel = 1;
     QPointF m_anchor;
+    // The pack's floor line, when usable.
+    std::optional<double> m_floorY;
     QSizeF m_sourceSize{1, 1};
     std::optional<QRectF> m_restFootprint;
     // The shadow's width and shift, easing towards the footprint.

@@ -293,9 +293,11 @@ TEST_F(CatPackProgramTest, AnAdoptedCatTakesThePlaceOfTheCatShownOnlyOnceItIsDra
 }
 
 // A resting loop of 1999 frames of 2048 × 2048, each within the limits,
-// that takes long to decode: while it is read, the cat shown stays, and
-// either the check turns the cat away for its time (with the sentence) or
-// the new cat comes once drawn. There is no moment without a cat.
+// that takes long to decode and whose frames, at the size the cat's first
+// picture is decoded, pass the renderer's bytes bound: while it is read,
+// the cat shown stays, and the check turns the cat away (with the sentence)
+// for its size, or for its time where the frames come slowly. The renderer
+// never gets a cat it would refuse, and there is no moment without a cat.
 TEST_F(CatPackProgramTest, ASlowRestingLoopLeavesTheCatShownUntilItPlaysOrIsTurnedAway)
 {
     const QByteArray slow = fileBytes(movies.make(QStringLiteral("slow.mov"),
@@ -323,13 +325,11 @@ TEST_F(CatPackProgramTest, ASlowRestingLoopLeavesTheCatShownUntilItPlaysOrIsTurn
         static_cast<int>(std::chrono::milliseconds(test::bounds::slowLoopSettled).count()));
     ASSERT_TRUE(watched.done) << "neither turned away nor shown";
     EXPECT_EQ(watched.longestEmpty, std::chrono::steady_clock::duration::zero());
-    if (refused()) {
-        EXPECT_TRUE(logged(QStringLiteral(
-            "The cat \"mochi\" was not installed: Clips/idle-sit.mov: The clip takes longer than 30 s to decode.")));
-        EXPECT_EQ(app.catStore().activeID(), desktopCat);
-    } else {
-        EXPECT_EQ(app.catStore().activeID(), u"mochi");
-    }
+    ASSERT_TRUE(refused()) << "shown, which its size forbids";
+    const QString line = QStringLiteral("The cat \"mochi\" was not installed: Clips/idle-sit.mov: ");
+    EXPECT_TRUE(logged(line + QStringLiteral("The clip is too large to decode."))
+        || logged(line + QStringLiteral("The clip takes longer than 30 s to decode.")));
+    EXPECT_EQ(app.catStore().activeID(), desktopCat);
 }
 
 // Packs that give nothing the renderer could show are turned away as they
@@ -376,6 +376,53 @@ TEST_F(CatPackProgramTest, CatsWithALyingLoopOrNothingToPlayAreTurnedAwayAsTheyA
         EXPECT_FALSE(app.catStore().cat(QStringLiteral("mochi"))) << c.what;
         EXPECT_EQ(app.catStore().activeID(), desktopCat) << c.what;
         EXPECT_TRUE(processEventsUntil([&] { return showsWholeCat(app.overlay()); }, clipsCheckedMs)) << c.what;
+    }
+}
+
+// Resting loops within the decoder's 4096-pixel limit whose sides lie far
+// apart, 16 × 4096 and 4096 × 16, would draw the cat as a sliver in a
+// window many times the screen: each is turned away as it is fetched, with
+// the sentence where the link took the person and a line that says why,
+// and the cat shown stays on the desktop all the while.
+TEST_F(CatPackProgramTest, RestingLoopsOfExtremeShapeAreTurnedAwayAndTheCatShownStays)
+{
+    const struct {
+        const char* size;
+        const char* told;
+    } cases[] = {{"16x4096", "16 × 4096"}, {"4096x16", "4096 × 16"}};
+    std::unique_ptr<LiveApp> launched;
+    std::optional<QUuid> lastToast;
+    for (const auto& c : cases) {
+        const QByteArray loop = fileBytes(movies.make(QStringLiteral("shape-%1.mov").arg(QLatin1String(c.size)),
+            QStringLiteral("color=c=gray:s=%1:r=24:d=1.67").arg(QLatin1String(c.size)),
+            {QStringLiteral("-frames:v"), QStringLiteral("40"), QStringLiteral("-c:v"), QStringLiteral("qtrle")}));
+        ASSERT_FALSE(loop.isEmpty()) << "ffmpeg";
+        serveMochi(smallPack({{QStringLiteral("Clips/idle-sit.mov"), loop}}));
+        if (launched) {
+            launched->shell().open(QString::fromLatin1(mochiLink));
+        } else {
+            launched = launchFetchingMochi();
+            ASSERT_TRUE(processEventsUntil([&] { return showsWholeCat(launched->overlay()); }, clipsCheckedMs));
+        }
+        LiveApp& app = *launched;
+        const QString desktopCat = app.catStore().activeID();
+        const Watched watched = watchDesktop(app.overlay(),
+            [&] {
+                const auto& toast = app.toastCenter().current();
+                return toast && toast->id != lastToast && toast->text == CatCopy::notAdded(QStringLiteral("Mochi"));
+            },
+            clipsCheckedMs);
+        ASSERT_TRUE(watched.done) << c.size;
+        lastToast = app.toastCenter().current()->id;
+        EXPECT_EQ(watched.longestEmpty, std::chrono::steady_clock::duration::zero()) << c.size;
+        EXPECT_TRUE(logged(QStringLiteral("The cat \"mochi\" was not installed: Clips/idle-sit.mov: The clip's frame "
+                                          "is %1 pixels; a cat's frame may be at most 4 times as wide as tall or as "
+                                          "tall as wide, or the cat would not fit the screen.")
+                               .arg(QString::fromUtf8(c.told))))
+            << c.size;
+        EXPECT_FALSE(app.catStore().cat(QStringLiteral("mochi"))) << c.size;
+        EXPECT_EQ(app.catStore().activeID(), desktopCat) << c.size;
+        EXPECT_TRUE(showsWholeCat(app.overlay())) << c.size;
     }
 }
 

@@ -104,15 +104,18 @@ private:
 
 // Room enough for any clip of these tests, on any machine.
 constexpr std::chrono::milliseconds kAmpleDeadline{60000};
+// A cat of the regular size on a plain screen, in device pixels.
+constexpr double kDrawnHeight = 132;
 
 class ClipCheckTest : public ::testing::Test {
 protected:
     // Reads the cat folder's clips, over these base clips.
     static ClipsRead readCat(const QString& folder, std::optional<QString> base = std::nullopt,
         std::vector<QUrl> baseClips = {}, const MovieCodecSource& codecs = test::builtMovieCodecs(),
-        std::chrono::milliseconds deadline = kAmpleDeadline)
+        std::chrono::milliseconds deadline = kAmpleDeadline, double drawnHeight = kDrawnHeight)
     {
-        return ClipCheck::read(codecs, CatClipLayers{folder, std::move(base), std::move(baseClips)}, deadline);
+        return ClipCheck::read(
+            codecs, CatClipLayers{folder, std::move(base), std::move(baseClips)}, deadline, drawnHeight);
     }
 
     // The cat was refused for that reason, or passed leaving out those clips.
@@ -243,6 +246,83 @@ TEST_F(ClipCheckTest, TheClipsTheCatNeedsMustPlayWithinTheRenderersLimitsAndItsO
     }
 }
 
+// The renderer decodes a cat's resting loop whole at its first picture's
+// size, twice the height the cat is drawn and at most its movie's, and
+// turns away a clip whose frames pass its bytes bound there. The check
+// counts every needed clip at that size where the cat is drawn: 520 frames
+// of 512x512 (a pack frame four times the movie, so a quarter of the frame
+// is the whole movie) pass the bound for a cat drawn large enough to
+// decode them whole, and are a fifth of it for a cat drawn small. An act is
+// not decoded whole, so it is not counted.
+TEST_F(ClipCheckTest, NeededClipsAreCountedAtTheSizeTheCatsFirstPictureIsDecoded)
+{
+    test::TestMovies movies;
+    const QByteArray large = bytesOf(movies.make(q("large.mov"), q("color=c=gray:s=512x512:r=100:d=5.2"),
+        {q("-frames:v"), q("520"), q("-c:v"), q("qtrle")}));
+    ASSERT_FALSE(large.isEmpty()) << "ffmpeg";
+    const QByteArray good = bytesOf(kGoodMovie);
+    const QByteArray manifest = R"({"frameSize": 2048})";
+    const struct {
+        const char* what;
+        std::vector<std::pair<QString, QByteArray>> clips;
+        double drawnHeight;
+        std::optional<QString> refused;
+    } cases[] = {
+        {"a resting loop drawn large", {{q("clips.json"), manifest}, {q("idle-sit.mov"), large}}, 512,
+            q("Clips/idle-sit.mov: The clip is too large to decode.")},
+        {"a gait loop drawn large",
+            {{q("clips.json"), manifest}, {q("idle-sit.mp4"), good}, {q("loop-walk.mov"), large}}, 512,
+            q("Clips/loop-walk.mov: The clip is too large to decode.")},
+        {"the resting loop drawn small", {{q("clips.json"), manifest}, {q("idle-sit.mov"), large}}, 100,
+            std::nullopt},
+        {"the movie's own frame", {{q("idle-sit.mov"), large}}, 512, std::nullopt},
+        {"an act drawn large",
+            {{q("clips.json"), manifest}, {q("idle-sit.mp4"), good}, {q("act-sit-wave.mov"), large}}, 512,
+            std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const ClipsRead read
+            = readCat(catWith(c.clips), std::nullopt, {}, test::builtMovieCodecs(), kAmpleDeadline, c.drawnHeight);
+        expectVerdict(read, c.refused, {}, c.what);
+    }
+}
+
+// Every clip is drawn into the cat's frame: a needed clip whose sides are
+// more than four times apart, though within the decoder's limits, would
+// draw the cat as a sliver or in a window larger than the screen, so the
+// cat is refused with why. An act is not judged by its shape.
+TEST_F(ClipCheckTest, ANeededClipWhoseSidesAreFarApartRefusesTheCat)
+{
+    test::TestMovies movies;
+    const auto made = [&](const QString& size) {
+        const QByteArray bytes = bytesOf(movies.make(q("shape-") + size + q(".mov"),
+            q("color=c=gray:s=") + size + q(":r=10:d=0.3"), {q("-c:v"), q("qtrle")}));
+        EXPECT_FALSE(bytes.isEmpty()) << "ffmpeg: " << size.toStdString();
+        return bytes;
+    };
+    const QByteArray good = bytesOf(kGoodMovie);
+    const QString why = q(": The clip's frame is %1 pixels; a cat's frame may be at most 4 times as wide as tall or as "
+                          "tall as wide, or the cat would not fit the screen.");
+    const struct {
+        const char* what;
+        std::vector<std::pair<QString, QByteArray>> clips;
+        std::optional<QString> refused;
+    } cases[] = {
+        {"a resting loop tall and narrow", {{q("idle-sit.mov"), made(q("16x4096"))}},
+            q("Clips/idle-sit.mov") + why.arg(q("16 × 4096"))},
+        {"a resting loop wide and low", {{q("idle-sit.mov"), made(q("4096x16"))}},
+            q("Clips/idle-sit.mov") + why.arg(q("4096 × 16"))},
+        {"a gait loop a little too wide", {{q("idle-sit.mp4"), good}, {q("loop-walk.mov"), made(q("324x80"))}},
+            q("Clips/loop-walk.mov") + why.arg(q("324 × 80"))},
+        {"a resting loop four times as tall as wide", {{q("idle-sit.mov"), made(q("64x256"))}}, std::nullopt},
+        {"an act wide and low", {{q("idle-sit.mp4"), good}, {q("act-sit-wave.mov"), made(q("4096x16"))}},
+            std::nullopt},
+    };
+    for (const auto& c : cases) {
+        expectVerdict(readCat(catWith(c.clips)), c.refused, {}, c.what);
+    }
+}
+
 TEST_F(ClipCheckTest, MoviesThatCannotBeReadForWantOfADecoderFail)
 {
     const MovieCodecSource none = [] {
@@ -270,7 +350,7 @@ TEST_F(ClipCheckTest, AMovieNoReaderAnswersForFailsAsTheReadersNotThePacks)
 // asked; an asker that went meanwhile hears nothing.
 TEST_F(ClipCheckTest, AnswersTheThreadThatAskedUnlessTheAskerWent)
 {
-    ClipCheck check(test::builtMovieCodecs(), kAmpleDeadline);
+    ClipCheck check(test::builtMovieCodecs(), kAmpleDeadline, [] { return kDrawnHeight; });
     const QString readable = catWith({{q("idle-sit.mp4"), bytesOf(kGoodMovie)}});
     const QString unreadable = catWith({{q("idle-sit.mov"), "text"}});
     std::vector<std::pair<bool, bool>> answers; // read, on the asking thread
@@ -360,7 +440,7 @@ TEST_F(ClipCheckTest, ABasedCatsPassedCheckHoldsOnlyWhileItsBaseStays)
     const QByteArray good = bytesOf(kGoodMovie);
     const QUrl base = QUrl::fromLocalFile(QDir(catWith({{q("idle-sit.mp4"), good}})).filePath(q("Clips")));
     bool installed = true;
-    ClipCheck check(test::builtMovieCodecs(), kAmpleDeadline, [&](const QString& id) {
+    ClipCheck check(test::builtMovieCodecs(), kAmpleDeadline, [] { return kDrawnHeight; }, [&](const QString& id) {
         return installed && id == u"tabby" ? std::vector<QUrl>{base} : std::vector<QUrl>{};
     });
     const QString pip = catWith({{q("act-sit-wave.mp4"), good}});

@@ -181,7 +181,7 @@ protected:
             return std::make_shared<const test::ReadersDownCodec>();
         }
         return test::builtMovieCodecs()();
-    }, std::chrono::minutes(1)};
+    }, std::chrono::minutes(1), [] { return 132.0; }};
     NetworkCatDownloader downloader{network, DownloadLimits{}, &check};
     CatStore store{QUrl::fromLocalFile(bundle()), QUrl::fromLocalFile(user()), settings, downloader};
     FakeClipDurationReader durations;

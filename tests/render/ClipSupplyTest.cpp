@@ -58,6 +58,26 @@ protected:
     std::vector<QString> arrived;
 };
 
+// A supply let go (its cat replaced) ends the decode under way at once,
+// and its movie reader with it, rather than reading the clip whole beside
+// the newer cat's: the decode is not asked for again, and the work is over
+// for whoever waits on it.
+TEST_F(ClipSupplyTest, ASupplyLetGoEndsTheDecodeUnderWay)
+{
+    ClipSupply& clips = make(pack(test::sitAndStand, "{}"));
+    show(clips);
+    fakes.hold(q("idle-stand"));
+    clips.prefetch(test::loopClip(q("idle-stand"), q("stand")));
+    ASSERT_TRUE(waitFor([&] { return fakes.callsFor(q("idle-stand")).size() == 1; }));
+    bool ended = false;
+    clips.detach();
+    clips.whenDecodesEnd([&] { ended = true; });
+    ASSERT_TRUE(waitFor([&] { return ended; })) << "the held decode was not stopped";
+    EXPECT_EQ(fakes.stopped(), std::vector<QString>{q("idle-stand")});
+    EXPECT_EQ(fakes.callsFor(q("idle-stand")).size(), 1U) << "a stopped decode is not tried twice";
+    EXPECT_TRUE(arrived.empty());
+}
+
 TEST_F(ClipSupplyTest, AClipIsAskedForOnlyWhileShowingAndNeverOnceAtHandUnderWayOrFailed)
 {
     ClipSupply& clips = make(pack(test::sitAndStand, "{}"));

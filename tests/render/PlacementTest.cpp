@@ -4,6 +4,7 @@
 #include "render/CatLayerStack.h"
 #include "render/ClipFrameFacts.h"
 #include "render/PackNumbers.h"
+#include "support/platform/LogCapture.h"
 #include "support/render/RendererHarness.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,38 @@ TEST_F(PlacementTest, TheRestingLoopSetsTheAnchorTheScaleAndTheView)
     placement.showMirrored(true);
     EXPECT_EQ(placement.anchorInView(), QPointF(120, 20)) << "mirrored about the view's middle";
     EXPECT_EQ(placement.shadowSize(), QSizeF(0.64 * 140, 0.125 * 140));
+}
+
+// A pack's floor line is taken where it lies on the resting loop's cat,
+// below its middle and within its frame; elsewhere (a line meant for clips
+// of another frame) it would draw the cat several times its size, so the
+// measured feet stand in, with one line that says so.
+TEST(PlacementFloorLine, AFloorLineOffTheRestingLoopsCatIsNotUsedAndSaidOnce)
+{
+    const struct {
+        double floorY;
+        double expected; // the anchor's height taken
+    } cases[] = {
+        {170, 170}, // on the cat's legs
+        {200, 200}, // the frame's bottom
+        {100, 180}, // above the cat's middle (110)
+        {30, 180},  // above its head
+        {201, 180}, // below the frame
+        {-400, 180},
+    };
+    for (const auto& c : cases) {
+        const ClipLibrary library = pack({"idle-stand"}, QStringLiteral(R"({"floorY": %1})").arg(c.floorY).toUtf8().constData());
+        const PackNumbers numbers = PackNumbers::of(library);
+        const auto rest = test::FakeDecode{test::loopClip(q("idle-stand"), q("stand"))}.make();
+        Placement placement{library, numbers, 140};
+        const test::LogCapture log;
+        placement.measure(*rest, std::nullopt);
+        placement.refine(*rest, std::nullopt);
+        EXPECT_EQ(placement.anchor().y(), c.expected) << c.floorY;
+        EXPECT_DOUBLE_EQ(placement.pointsPerSourcePixel(), 140 / (c.expected - 40)) << c.floorY;
+        const std::vector<QString> said = log.lines("nemi.render");
+        EXPECT_EQ(said.size(), c.expected == c.floorY ? 0U : 1U) << c.floorY;
+    }
 }
 
 TEST_F(PlacementTest, TheViewSitsOnWholeDevicePixelsOnlyWhileTheCatStandsStill)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/frames/PixelGeometry.h"
+
+#include <QString>
+
 #include <cstdint>
 
 namespace nemi {
@@ -13,6 +17,14 @@ struct DecodeLimits {
     std::int64_t maxDecodedBytes = 512LL * 1024 * 1024; // scaled frames held at once
 
     bool operator==(const DecodeLimits&) const = default;
+
+    // Whether `frames` frames decoded at `size` stay within the bytes bound.
+    bool holds(std::int64_t frames, PixelSize size) const
+    {
+        return frames * (std::int64_t{size.width} * size.height * 4) <= maxDecodedBytes;
+    }
+    // Why a clip beyond the bytes bound is not decoded.
+    static QString tooLarge() { return QStringLiteral("The clip is too large to decode."); }
 };
 
 } // namespace nemi

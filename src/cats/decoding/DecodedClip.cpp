@@ -4,6 +4,7 @@
 #include "core/frames/RestMeasure.h"
 
 #include <QRect>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,13 @@ bool samePixels(BgraView a, BgraView b)
         }
     }
     return true;
+}
+
+// A stored frame turned `turn` degrees clockwise.
+QImage upright(BgraView stored, int turn)
+{
+    const QImage picture(stored.bytes, stored.width, stored.height, stored.rowBytes, QImage::Format_ARGB32_Premultiplied);
+    return picture.transformed(QTransform().rotate(turn)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // The grid of the coarse picture kept of every frame to find still frames.
@@ -197,8 +205,14 @@ bool DecodedClip::isStacked(const MovieTrack& track)
     return track.codec == "h264" && size.width > 0 && size.height == 2 * size.width;
 }
 
+PixelSize DecodedClip::pictureSizeOf(const MovieTrack& track)
+{
+    const PixelSize size = track.displayedSize;
+    return {size.width, isStacked(track) ? size.height / 2 : size.height};
+}
+
 Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec& codec, const Clip& clip,
-                                                               const DecodeScale& scale, const DecodeLimits& limits)
+    const DecodeScale& scale, const DecodeLimits& limits, const std::atomic<bool>& stop)
 {
     if (!clip.url.isLocalFile()) {
         return failure(describe(MovieFault::cannotOpen));
@@ -212,13 +226,11 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
 
     auto decoded = std::make_shared<DecodedClip>();
     decoded->clip = clip;
-    decoded->movieSize = {track.displayedSize.width,
-                       stacked ? track.displayedSize.height / 2 : track.displayedSize.height};
+    decoded->movieSize = pictureSizeOf(track);
     const auto sizes = scale.sizesOf(decoded->movieSize, limits.maxFrameSide);
     NEMI_TRY(sizes);
     decoded->sourceSize = sizes->frame;
     decoded->pixelSize = sizes->pixels;
-    const std::int64_t frameBytes = std::int64_t{decoded->pixelSize.width} * decoded->pixelSize.height * 4;
 
     // The reader scales each frame to the decoded size where it decodes it.
     // A frame equal to the one before it (a held pose) is not measured
@@ -227,12 +239,22 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
     // reads its frame from the converter that turned it. With one converter
     // more than lanes, the one that converts the next distinct frame is free:
     // its previous frame went to the lane whose result was taken last.
-    const FrameTarget target{decoded->pixelSize, stacked};
+    // The reader converts each frame as the movie stores it; it is turned
+    // upright here, as the track's display matrix asks.
+    const int turn = track.rotation;
+    if (turn != 0 && stacked) {
+        return failure(QStringLiteral("A clip with its matte below can't be turned."));
+    }
+    const PixelSize stored
+        = turn % 180 == 0 ? decoded->pixelSize : PixelSize{decoded->pixelSize.height, decoded->pixelSize.width};
+    const FrameTarget target{stored, stacked};
     const std::size_t laneTotal = laneCount(decoded->pixelSize);
     std::vector<std::unique_ptr<BgraConverter>> converters;
     for (std::size_t i = 0; i <= laneTotal; ++i) {
         converters.push_back((*reader)->converter(target));
     }
+    // Per converter, its latest frame turned upright, living as long.
+    std::vector<QImage> turned(converters.size());
     // The threads are declared after the converters so that they finish
     // their frames and stop before those go, and the futures after the
     // threads. Distinct frame d goes to lane d mod n; a lane's previous
@@ -245,21 +267,32 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
     std::size_t fed = 0;
     std::int64_t read = 0;
     while (std::unique_ptr<MovieFrame> frame = (*reader)->nextFrame()) {
+        if (stop) {
+            return failure(QStringLiteral("The decode was stopped."));
+        }
         if (read >= limits.maxFrames) {
             return failure(QStringLiteral("The clip has too many frames."));
         }
-        if ((read + 1) * frameBytes > limits.maxDecodedBytes) {
-            return failure(QStringLiteral("The clip is too large to decode."));
+        if (!limits.holds(read + 1, decoded->pixelSize)) {
+            return failure(DecodeLimits::tooLarge());
         }
         ++read;
-        auto converted = converters[fed % converters.size()]->convert(*frame);
+        const std::size_t slot = fed % converters.size();
+        auto converted = converters[slot]->convert(*frame);
         if (!converted) {
             return failure(describe(converted.error()));
         }
         if (!*converted) {
             continue;
         }
-        const BgraView view = **converted;
+        BgraView view = **converted;
+        if (turn != 0) {
+            turned[slot] = upright(view, turn);
+            if (turned[slot].isNull()) {
+                return failure(describe(MovieFault::noMemory));
+            }
+            view = viewOf(turned[slot]);
+        }
         if (previous && samePixels(*previous, view)) {
             order.push_back(fed - 1);
             continue;

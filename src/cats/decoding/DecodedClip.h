@@ -13,6 +13,7 @@
 #include <QRegion>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -43,9 +44,10 @@ struct DecodedClip {
 
     // Decodes the clip's movie at `scale`, its frames scaled by the reader.
     // Fails when the movie cannot be read, yields no frame, or goes beyond
-    // `limits`.
+    // `limits`, and once `stop` is set, at the next frame: its reader ends.
     static Result<std::shared_ptr<const DecodedClip>> decode(const MovieCodec& codec, const Clip& clip,
-                                                             const DecodeScale& scale, const DecodeLimits& limits = {});
+        const DecodeScale& scale, const DecodeLimits& limits = {},
+        const std::atomic<bool>& stop = std::atomic<bool>{false});
 
     // The same clip with its pictures packed, as a renderer keeps the clips
     // it holds at hand (FramePictures).
@@ -53,6 +55,8 @@ struct DecodedClip {
 
     // Stacked movies are H.264 whose displayed height is exactly twice its width.
     static bool isStacked(const MovieTrack& track);
+    // One frame's picture in the movie's pixels: a stacked movie's colour half.
+    static PixelSize pictureSizeOf(const MovieTrack& track);
 
     // The frames as plain buffers, valid while this clip lives.
     DecodedFrames pixels() const;

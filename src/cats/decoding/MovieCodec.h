@@ -45,7 +45,7 @@ QString describe(MovieFault fault);
 // What a movie's first video track says about itself.
 struct MovieTrack {
     std::string codec;        // FFmpeg's short codec name, "h264", "prores", ...
-    PixelSize displayedSize;  // coded size, turned by the track's rotation
+    PixelSize displayedSize;  // coded size in square pixels, turned by the track's rotation
     int rotation = 0;         // degrees clockwise, 0, 90, 180 or 270, that show the frames upright
     double frameRate = 0;     // nominal frames per second; 0 when unknown
     std::string colourTag;    // matrix/primaries/transfer, "-" for each one unstated

@@ -26,6 +26,16 @@ Result<int> wholePixels(double length, int maxSide)
 
 } // namespace
 
+DecodeScale DecodeScale::firstPicture(std::optional<double> frameWidth, double drawnHeight)
+{
+    constexpr double quickScale = 0.25;
+    // A pack's frame of no usable width is its movie's.
+    if (frameWidth && !(std::isfinite(*frameWidth) && *frameWidth > 0)) {
+        frameWidth.reset();
+    }
+    return {quickScale, frameWidth, 2 * drawnHeight, 1};
+}
+
 Result<DecodeScale::Sizes> DecodeScale::sizesOf(PixelSize movie, int maxSide) const
 {
     // The cat's pixels per pixel of the movie.

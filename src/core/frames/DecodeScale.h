@@ -47,6 +47,16 @@ struct DecodeScale {
 
     bool operator==(const DecodeScale&) const = default;
 
+    // The first quick picture of a cat's resting loop, for a cat whose frame
+    // is `frameWidth` wide (none: its movie's) and who stands
+    // `drawnHeight` device pixels tall. A cat stands at most as tall as its
+    // frame, and most stand more than half as tall: a frame decoded twice
+    // the cat's height is about as sharp as the cat is drawn, and never
+    // more than twice. So the quick picture of a large movie is not decoded
+    // larger than the cat, and is often final already. What a cat's clips
+    // cost is judged at this size before the cat is installed.
+    static DecodeScale firstPicture(std::optional<double> frameWidth, double drawnHeight);
+
     // The sizes for a movie frame of `movie`; each side at least one pixel.
     // Fails for a scale that is not finite and for a decoded side beyond
     // `maxSide`.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -525,6 +526,104 @@ TEST(DecodedClip, OversizeMoviesAreRefusedCleanly)
     ASSERT_FALSE(tooHeavy);
     EXPECT_EQ(tooHeavy.error().message, QStringLiteral("The clip is too large to decode."));
     EXPECT_TRUE(DecodedClip::decode(*test::builtMovieCodec(), clipOf(box), 1, DecodeLimits{.maxDecodedBytes = 36864}));
+}
+
+// A movie is drawn as it is meant to be seen: turned upright as its track's
+// display matrix asks, its pixels made square by its sample aspect. A red
+// bar down the left quarter of a 64 × 32 frame lies along the bottom of the
+// 32 × 64 frame turned a quarter anticlockwise; over the left half of a
+// 32 × 32 frame of pixels twice as wide as tall, it covers the left half of
+// 64 × 32.
+TEST(DecodedClip, AMovieIsTurnedUprightAndItsPixelsMadeSquare)
+{
+    TestMovies movies;
+    const QString bar = rgbaGraph(64, 32, 10, 0.3, QStringLiteral("255"), QStringLiteral("0"), QStringLiteral("0"),
+        QStringLiteral("if(lt(X,16),255,0)"));
+    const QString stored = movies.make(QStringLiteral("bar.mov"), bar, args("-c:v qtrle"));
+    const QString turned = movies.remux(QStringLiteral("turned.mov"), stored, args("-metadata:s:v:0 rotate=90"));
+    const QString wide = movies.make(QStringLiteral("wide.mov"),
+        rgbaGraph(32, 32, 10, 0.3, QStringLiteral("255"), QStringLiteral("0"), QStringLiteral("0"),
+            QStringLiteral("if(lt(X,16),255,0)")) + QStringLiteral(",setsar=2"),
+        args("-c:v qtrle"));
+    ASSERT_FALSE(stored.isEmpty() || turned.isEmpty() || wide.isEmpty()) << "ffmpeg";
+    const struct {
+        const char* what;
+        QString movie;
+        PixelSize size;
+        PixelRect bar;
+    } cases[] = {
+        {"as stored", stored, {64, 32}, {0, 0, 16, 32}},
+        {"turned", turned, {32, 64}, {0, 48, 32, 16}},
+        {"pixels twice as wide", wide, {64, 32}, {0, 0, 32, 32}},
+    };
+    for (const auto& c : cases) {
+        const auto clip = decoded(c.movie);
+        ASSERT_TRUE(clip) << c.what;
+        EXPECT_EQ(clip->pixelSize, c.size) << c.what;
+        EXPECT_EQ(clip->sourceSize, c.size) << c.what;
+        ASSERT_FALSE(clip->bounds.empty()) << c.what;
+        EXPECT_EQ(clip->bounds.front(), c.bar) << c.what;
+    }
+}
+
+// The decoder of this build, counting the frames its readers give and
+// setting `stop` once `stopAt` are read: whoever asked for the clip let it go.
+class StoppingCodec final : public MovieCodec {
+public:
+    StoppingCodec(std::atomic<bool>& stop, int stopAt) : stop_(stop), stopAt_(stopAt) {}
+
+    Result<std::unique_ptr<MovieReader>, MovieFault> open(const QString& path, const DecodeLimits& limits) const override
+    {
+        auto reader = codec_->open(path, limits);
+        if (!reader) {
+            return std::unexpected(reader.error());
+        }
+        return std::make_unique<Reader>(std::move(*reader), *this);
+    }
+    std::optional<double> length(const QString& path) const override { return codec_->length(path); }
+
+    int read() const { return read_; }
+
+private:
+    class Reader final : public MovieReader {
+    public:
+        Reader(std::unique_ptr<MovieReader> reader, const StoppingCodec& codec) : reader_(std::move(reader)), codec_(codec) {}
+        const MovieTrack& track() const override { return reader_->track(); }
+        std::unique_ptr<BgraConverter> converter(const FrameTarget& target) override { return reader_->converter(target); }
+        std::unique_ptr<MovieFrame> nextFrame() override
+        {
+            auto frame = reader_->nextFrame();
+            if (frame && ++codec_.read_ == codec_.stopAt_) {
+                codec_.stop_ = true;
+            }
+            return frame;
+        }
+
+    private:
+        std::unique_ptr<MovieReader> reader_;
+        const StoppingCodec& codec_;
+    };
+
+    const MovieCodecHandle codec_ = test::builtMovieCodec();
+    std::atomic<bool>& stop_;
+    const int stopAt_;
+    mutable int read_ = 0;
+};
+
+// A decode let go ends at its next frame, its reader with it, rather than
+// reading the movie whole for no one.
+TEST(DecodedClip, ADecodeStoppedEndsAtItsNextFrame)
+{
+    TestMovies movies;
+    const QString movie
+        = movies.make(QStringLiteral("long.mov"), QStringLiteral("color=c=red:s=64x48:r=10:d=3"), args("-c:v qtrle"));
+    ASSERT_FALSE(movie.isEmpty());
+    std::atomic<bool> stop{false};
+    const StoppingCodec codec(stop, 3);
+    const auto stopped = DecodedClip::decode(codec, clipOf(movie), 1, DecodeLimits{}, stop);
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.error().message, QStringLiteral("The decode was stopped."));
+    EXPECT_EQ(codec.read(), 3) << "of 30";
 }
 
 TEST(DecodedClip, WhatIsNotAReadableMovieFails)

@@ -5,6 +5,8 @@
 
 #include <QThread>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -82,6 +84,13 @@ public:
         return found;
     }
 
+    // The clips whose decodes were stopped, in order.
+    std::vector<QString> stopped() const
+    {
+        std::lock_guard guard(m_state->lock);
+        return m_state->stopped;
+    }
+
     // The tokens that keep the decoder ready, alive now.
     int keptReady() const
     {
@@ -116,16 +125,24 @@ public:
     }
 
 private:
-    std::function<DecodeResult(const Clip&, const DecodeScale&)> decode() const
+    std::function<DecodeResult(const Clip&, const DecodeScale&, const std::atomic<bool>&)> decode() const
     {
-        return [state = m_state](const Clip& clip, const DecodeScale& asked) -> DecodeResult {
+        return [state = m_state](
+                   const Clip& clip, const DecodeScale& asked, const std::atomic<bool>& stop) -> DecodeResult {
             const double scale = asked.scale;
             std::unique_lock guard(state->lock);
             state->calls.push_back({clip.name, scale, asked.frameWidth, QThread::currentThread()});
-            state->changed.wait(guard, [&] {
+            // A held decode also ends once stopped, which nothing notifies:
+            // it looks again now and then, as a reader does between frames.
+            while (!state->changed.wait_for(guard, std::chrono::milliseconds(5), [&] {
                 const auto it = state->held.find(clip.name);
-                return it == state->held.end() || (it->second && *it->second != scale) || state->closing;
-            });
+                return it == state->held.end() || (it->second && *it->second != scale) || state->closing || stop;
+            })) {
+            }
+            if (stop) {
+                state->stopped.push_back(clip.name);
+                return failure(QStringLiteral("The decode was stopped."));
+            }
             if (auto it = state->failures.find(clip.name); it != state->failures.end() && it->second.first > 0
                 && (!it->second.second || *it->second.second == scale)) {
                 --it->second.first;
@@ -150,6 +167,7 @@ private:
         std::map<QString, std::pair<int, std::optional<double>>> failures;
         std::map<QString, std::optional<double>> held;
         std::vector<Call> calls;
+        std::vector<QString> stopped;
         int keptReady = 0;
         bool givenUp = false;
         bool closing = false;
