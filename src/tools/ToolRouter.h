@@ -115,6 +115,9 @@ public:
     // On the executor queue; `done` runs exactly once, now or later from
     // another thread.
     void run(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done);
+    // What the policy let the call do, for the file tools to ask again of
+    // the real paths as they act; none when the policy did not judge it.
+    static std::optional<SafeTools::Approval> approvalOf(const ToolInvocation& invocation);
     // Whether a call of the tool can run here now.
     bool supports(const QString& tool) const;
     // Whether `run` hands the call to computer use, which judges it on the

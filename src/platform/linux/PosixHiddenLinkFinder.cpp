@@ -97,25 +97,49 @@ std::vector<HiddenLink> PosixHiddenLinkFinder::find(const std::vector<LinkFolder
 {
     std::vector<HiddenLink> links;
     ChainReader chains;
-    for (const LinkFolder& folder : folders) {
-        const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(QFile::encodeName(folder.path).constData()), &::closedir);
+    QSet<QString> read;
+    // Reads one folder's entries for links, and gives the folders it holds.
+    const auto readFolder = [&](const QString& path, bool dotEntriesOnly) {
+        QStringList inside;
+        if (read.contains(path)) {
+            return inside;
+        }
+        read.insert(path);
+        const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(QFile::encodeName(path).constData()), &::closedir);
         if (!entries) {
-            continue;
+            return inside;
         }
         while (const dirent* entry = ::readdir(entries.get())) {
             const std::string_view name(entry->d_name);
-            if (name == "." || name == ".." || (folder.dotEntriesOnly && !name.starts_with('.'))) {
+            if (name == "." || name == ".." || (dotEntriesOnly && !name.starts_with('.'))) {
                 continue;
             }
-            const QString path = folder.path + u'/' + QFile::decodeName(entry->d_name);
-            if (entry->d_type == DT_UNKNOWN ? PosixFiles::typeOf(path) != PosixFiles::ItemType::link
-                                             : entry->d_type != DT_LNK) {
-                continue;
-            }
-            if (QStringList leadsTo = chains.from(path); !leadsTo.isEmpty()) {
-                links.push_back({path, std::move(leadsTo)});
+            const QString item = path + u'/' + QFile::decodeName(entry->d_name);
+            const PosixFiles::ItemType type = entry->d_type == DT_UNKNOWN ? PosixFiles::typeOf(item)
+                : entry->d_type == DT_LNK                                 ? PosixFiles::ItemType::link
+                : entry->d_type == DT_DIR                                 ? PosixFiles::ItemType::folder
+                                                                          : PosixFiles::ItemType::file;
+            if (type == PosixFiles::ItemType::folder) {
+                inside.append(item);
+            } else if (type == PosixFiles::ItemType::link) {
+                if (QStringList leadsTo = chains.from(item); !leadsTo.isEmpty()) {
+                    links.push_back({item, std::move(leadsTo)});
+                }
             }
         }
+        return inside;
+    };
+    // The folders given first, then one level below those that descend, so
+    // a folder given to be descended is read as given.
+    QStringList below;
+    for (const LinkFolder& folder : folders) {
+        const QStringList inside = readFolder(folder.path, folder.dotEntriesOnly);
+        if (folder.descend) {
+            below += inside;
+        }
+    }
+    for (const QString& folder : below) {
+        readFolder(folder, false);
     }
     return links;
 }

@@ -5,7 +5,8 @@
 namespace nemi {
 
 // Reads each folder's entries with readdir, whose entry types tell links
-// apart without a further call, and follows each link hop by hop with
+// and folders apart without a further call (those of a descending folder
+// read one level further), each folder once, and follows each link hop by hop with
 // readlink, at most 40 hops (the kernel's own limit) and never round a
 // circle. Each hop is given as the link names it (relative to the link's
 // folder) and again with the links of its folders resolved, so a change

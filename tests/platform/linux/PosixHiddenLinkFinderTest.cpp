@@ -93,6 +93,26 @@ TEST_F(PosixHiddenLinkFinderTest, FollowsEveryLinkOfTheHiddenPlacesToItsEnd)
     EXPECT_TRUE(found({{at(u"missing"_s), false}}).empty()) << "a folder that is not there";
 }
 
+// A folder given to descend is read one level further: links inside the
+// hidden folders (~/.ssh/authorized_keys, ~/.config/nvim/init.lua) are found
+// then, and not two levels down; a folder given twice is read once.
+TEST_F(PosixHiddenLinkFinderTest, ADescendingFolderIsReadOneLevelFurther)
+{
+    file(u"dotfiles/ssh/authorized_keys"_s);
+    file(u"dotfiles/nvim/init.lua"_s);
+    link(u"../dotfiles/ssh/authorized_keys"_s, u".ssh/authorized_keys"_s);
+    link(at(u"dotfiles/nvim/init.lua"_s), u".config/nvim/init.lua"_s);
+    link(at(u"dotfiles/nvim/init.lua"_s), u".config/nvim/lua/deep.lua"_s);
+    link(at(u"dotfiles/nvim/init.lua"_s), u"Documents/notes/x"_s);
+
+    const std::vector<HiddenLink> inside{
+        {at(u".config/nvim/init.lua"_s), {at(u"dotfiles/nvim/init.lua"_s)}},
+        {at(u".ssh/authorized_keys"_s), {at(u"dotfiles/ssh/authorized_keys"_s)}},
+    };
+    EXPECT_EQ(found({{home, true, true}, {at(u".config"_s), false, true}, {at(u".config"_s), false, true}}), inside);
+    EXPECT_TRUE(found({{home, true, false}, {at(u".config"_s), false, false}}).empty());
+}
+
 // ".." in a link is read from where the link's folder lies on disk: with
 // ~/.config itself a link into ~/dotfiles, "../nvim" leads to
 // ~/dotfiles/nvim, though its text says ~/nvim.
