@@ -436,8 +436,8 @@ TEST_F(SafeToolsFilesTest, AFolderSwappedForALinkAfterTheDecisionIsRefusedAtTheR
     };
     const JSONObject copy = args({{u"from", u"~/Downloads/x.desktop"_s}, {u"to", u"~/stuff/x.desktop"_s}});
     const SafeTools::Approval copied = approve(u"copy_file", copy);
-    const JSONObject folder = args({{u"path", u"~/stuff/more"_s}});
-    const SafeTools::Approval made = approve(u"make_folder", folder);
+    const JSONObject more = args({{u"path", u"~/stuff/more"_s}});
+    const SafeTools::Approval made = approve(u"make_folder", more);
     const JSONObject keys = args({{u"from", u"~/Downloads/x.desktop"_s}, {u"to", u"~/stuff/authorized_keys"_s}});
     const SafeTools::Approval moved = approve(u"move_file", keys);
 
@@ -448,7 +448,7 @@ TEST_F(SafeToolsFilesTest, AFolderSwappedForALinkAfterTheDecisionIsRefusedAtTheR
     const QString runs = u" What is put there runs by itself: at login, in a new shell or from the app menu."_s;
     EXPECT_EQ(judged.run(u"copy_file"_s, copy, PolicyEngine::defaultBlocklist(), &copied),
         ToolReply::refused(ToolOutcome::blocked, u"This changes ~/.config/autostart/x.desktop."_s + runs + notDone));
-    EXPECT_EQ(judged.run(u"make_folder"_s, folder, PolicyEngine::defaultBlocklist(), &made),
+    EXPECT_EQ(judged.run(u"make_folder"_s, more, PolicyEngine::defaultBlocklist(), &made),
         ToolReply::refused(ToolOutcome::blocked, u"This changes ~/.config/autostart/more."_s + runs + notDone));
     QFile::remove(at(u"stuff"_s));
     link(at(u".ssh"_s), at(u"stuff"_s));

@@ -750,7 +750,7 @@ TEST(PolicyEngine, EveryPlaceTheTablesNameIsJudgedThroughItsLinksAtEveryLevel)
     const auto read = [](const char* path) {
         return Call{.tool = u"read_file"_s, .args = policyArgs({{"path", jsonText(path)}})};
     };
-    const QString runs = u" What is put there runs by itself: at login, in a new shell or from the app menu."_s;
+    const QString byItself = u" What is put there runs by itself: at login, in a new shell or from the app menu."_s;
     const struct {
         const char* name;
         Call call;
@@ -763,32 +763,32 @@ TEST(PolicyEngine, EveryPlaceTheTablesNameIsJudgedThroughItsLinksAtEveryLevel)
         {"a script in fish's linked conf.d", copied("~/dotfiles/fish/conf.d/payload.fish"),
             everyTime(u"This changes ~/dotfiles/fish/conf.d/payload.fish in ~/dotfiles/fish/conf.d, where "
                       u"~/.config/fish/conf.d leads by a link."_s
-                + runs)},
+                + byItself)},
         {"a service in the linked user units", copied("~/dotfiles/systemd/payload.service"),
             everyTime(u"This changes ~/dotfiles/systemd/payload.service in ~/dotfiles/systemd, where "
                       u"~/.config/systemd/user leads by a link."_s
-                + runs)},
+                + byItself)},
         {"nvim's linked init file", copied("~/dotfiles/nvim/init.lua"),
-            everyTime(u"This changes ~/dotfiles/nvim/init.lua, where ~/.config/nvim/init.lua leads by a link."_s + runs)},
+            everyTime(u"This changes ~/dotfiles/nvim/init.lua, where ~/.config/nvim/init.lua leads by a link."_s + byItself)},
         {"a linked autostart entry trashed",
             {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/projects/notes/notes.desktop")}})},
             everyTime(u"This changes ~/projects/notes/notes.desktop, where ~/.config/autostart/notes.desktop leads by "
                       u"a link."_s
-                + runs)},
+                + byItself)},
         {"a linked app-menu entry replaced", copied("~/projects/notes/menu.desktop"),
             everyTime(u"This changes ~/projects/notes/menu.desktop, where ~/.local/share/applications/notes.desktop "
                       u"leads by a link."_s
-                + runs)},
+                + byItself)},
         {"the folder that holds a linked autostart entry moved",
             {.tool = u"move_file"_s, .args = policyArgs({{"from", jsonText("~/projects/notes")}, {"to", jsonText("~/old")}})},
             everyTime(u"This changes ~/projects/notes, which holds ~/projects/notes/notes.desktop, where "
                       u"~/.config/autostart/notes.desktop leads by a link."_s
-                + runs)},
+                + byItself)},
         {"the netrc read where it lies", read("~/dotfiles/netrc"),
             everyTime(u".netrc holds credentials or private data. ~/.netrc leads to ~/dotfiles/netrc by a link."_s)},
         {"gh's token read where it lies", read("~/dotfiles/gh/hosts.yml"),
             everyTime(u".config/gh holds credentials or private data. ~/.config/gh leads to ~/dotfiles/gh by a link."_s)},
-        {"a gpg key read where it lies", read("~/dotfiles/gnupg/private-keys-v1.d/a.key"),
+        {"a gpg key read where it lies", read("~/dotfiles/gnupg/pubring.kbx"),
             refused(u".gnupg holds private keys or credentials, so the cat will not open it. ~/.gnupg leads to "
                     u"~/dotfiles/gnupg by a link."_s)},
         {"a gpg file copied out of where the folder lies",
