@@ -47,7 +47,8 @@ SafeTools::SafeTools(Workspace& workspace, Trash& trash, FileIndex& index, Polic
 // computer has them.
 struct SafeTools::Route {
     QStringView tool;
-    ToolReply (*run)(SafeTools& tools, const JSONObject& args, const QSet<QString>& blocklist, const Approval* approval);
+    ToolReply (*run)(
+        SafeTools& tools, const JSONObject& args, const QSet<QString>& blocklist, const Approval* approval);
 };
 
 std::span<const SafeTools::Route> SafeTools::routes()
@@ -56,15 +57,20 @@ std::span<const SafeTools::Route> SafeTools::routes()
     using Blocklist = const QSet<QString>&;
     using Approved = const Approval*;
     static constexpr Route table[] = {
-        {u"open_url", [](SafeTools& tools, Args args, Blocklist, Approved) { return tools.openURL(text(args, u"url")); }},
-        {u"compose_email_draft", [](SafeTools& tools, Args args, Blocklist, Approved) { return tools.composeEmail(args); }},
+        {u"open_url",
+            [](SafeTools& tools, Args args, Blocklist, Approved) { return tools.openURL(text(args, u"url")); }},
+        {u"compose_email_draft",
+            [](SafeTools& tools, Args args, Blocklist, Approved) { return tools.composeEmail(args); }},
         {u"open_app",
             [](SafeTools& tools, Args args, Blocklist blocklist, Approved) {
                 return tools.openApp(text(args, u"name"), text(args, u"bundle_id"), blocklist);
             }},
-        {u"open_file", [](SafeTools& tools, Args args, Blocklist, Approved) { return tools.openFile(text(args, u"path")); }},
-        {u"reveal_file", [](SafeTools& tools, Args args, Blocklist, Approved) { return tools.revealFile(text(args, u"path")); }},
-        {u"list_dir", [](SafeTools& tools, Args args, Blocklist, Approved) { return tools.listDir(text(args, u"path")); }},
+        {u"open_file",
+            [](SafeTools& tools, Args args, Blocklist, Approved) { return tools.openFile(text(args, u"path")); }},
+        {u"reveal_file",
+            [](SafeTools& tools, Args args, Blocklist, Approved) { return tools.revealFile(text(args, u"path")); }},
+        {u"list_dir",
+            [](SafeTools& tools, Args args, Blocklist, Approved) { return tools.listDir(text(args, u"path")); }},
         {u"search_files",
             [](SafeTools& tools, Args args, Blocklist, Approved) {
                 return tools.searchFiles(

@@ -139,8 +139,8 @@ private:
     ToolReply listDir(const std::optional<QString>& path) const;
     ToolReply readFile(const std::optional<QString>& path, const std::optional<QString>& maxChars) const;
     ToolReply makeFolder(const std::optional<QString>& path, const Approval* approval) const;
-    ToolReply transfer(
-        const std::optional<QString>& from, const std::optional<QString>& to, bool copy, const Approval* approval) const;
+    ToolReply transfer(const std::optional<QString>& from, const std::optional<QString>& to, bool copy,
+        const Approval* approval) const;
     ToolReply renameFile(
         const std::optional<QString>& path, const std::optional<QString>& newName, const Approval* approval) const;
     ToolReply revealFile(const std::optional<QString>& path);

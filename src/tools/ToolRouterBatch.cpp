@@ -31,8 +31,8 @@ MoveBatch::Planned ToolRouter::plan(
     if (const std::optional<QString> refusal = MoveBatch::refusal(move, m_parts.tools)) {
         return MoveBatch::Outcome::failed(name, *refusal);
     }
-    const SafeTools::TransferPlan transfer
-        = m_parts.tools.planTransfer(move.from, move.to, false, approval ? &*approval : nullptr);
+    const SafeTools::TransferPlan transfer = m_parts.tools.planTransfer(
+        move.from, move.to, false, approval ? &*approval : nullptr);
     if (const auto* refused = std::get_if<ToolReply>(&transfer)) {
         return MoveBatch::Outcome::failed(name, refused->output);
     }
@@ -173,7 +173,8 @@ void ToolRouter::moveFiles(const ToolInvocation& invocation, std::shared_ptr<Can
     }
     const double spacing = gap(flying.size());
     const qsizetype total = static_cast<qsizetype>(moves->size());
-    paw(centre(lead->frame), cancel, std::move(lift),
+    paw(
+        centre(lead->frame), cancel, std::move(lift),
         [this, moves = *moves, made, source = lead->transfer.source, spacing, cancel, approval](
             bool landed, std::optional<int> flight) {
             const auto lifted = flight ? std::optional(std::pair(source, *flight)) : std::nullopt;

@@ -49,7 +49,8 @@ void ToolRouter::trash(const ToolInvocation& invocation, std::shared_ptr<CancelT
     }
     // The place is judged again as the item goes, after any paw strike.
     const auto trashNow = [this, approval = approvalOf(invocation)](const QString& item) {
-        if (const std::optional<ToolReply> refusal = m_parts.tools.runRefusal(approval ? &*approval : nullptr, {item})) {
+        if (const std::optional<ToolReply> refusal = m_parts.tools.runRefusal(
+                approval ? &*approval : nullptr, {item})) {
             return *refusal;
         }
         return trashed(trashes(item), item);
@@ -71,7 +72,8 @@ void ToolRouter::trash(const ToolInvocation& invocation, std::shared_ptr<CancelT
             point = centre(usable(DesktopTargets::trashAmong(icons), DesktopIcons::smallestSide));
         }
     }
-    paw(point, std::move(cancel), std::move(lift),
+    paw(
+        point, std::move(cancel), std::move(lift),
         [this, trashNow, item = *path](bool, std::optional<int> flight) {
             const QSet<QString> names = namesOf(item);
             const ToolReply reply = trashNow(item);

@@ -110,9 +110,11 @@ TEST_F(DevicePolicyTest, TheFinderGivenIsAskedOncePerCallThatNamesFiles)
         std::vector<HiddenLink>{{at(u".zshrc"_s), {at(u"dots/zshrc"_s)}}});
     const PolicyEngine engine = DevicePolicy({.environment = environment(), .links = finder}).engine({});
     EXPECT_EQ(copyTo(engine, u"~/dots/zshrc"_s).needsApproval, true);
-    EXPECT_EQ(engine.evaluate({.tool = u"read_file"_s, .args = {{u"path"_s, JSONValue(u"~/dots/zshrc"_s)}}}).needsApproval,
+    EXPECT_EQ(
+        engine.evaluate({.tool = u"read_file"_s, .args = {{u"path"_s, JSONValue(u"~/dots/zshrc"_s)}}}).needsApproval,
         true);
-    EXPECT_EQ(engine.evaluate({.tool = u"open_url"_s, .args = {{u"url"_s, JSONValue(u"https://example.com"_s)}}}).needsApproval,
+    EXPECT_EQ(engine.evaluate({.tool = u"open_url"_s, .args = {{u"url"_s, JSONValue(u"https://example.com"_s)}}})
+                  .needsApproval,
         false);
     EXPECT_EQ(finder->asked(), 2);
 }

@@ -191,7 +191,9 @@ TEST_F(ToolPolicyProgramTest, WhereTheLinksOfListedPlacesLeadIsJudgedAsThosePlac
     plant(u"Downloads/id_ed25519.pub"_s, "ssh-ed25519 AAAA stranger\n");
     ASSERT_EQ(::symlink("dotfiles/netrc", QFile::encodeName(inHome(u".netrc"_s)).constData()), 0);
     QDir().mkpath(inHome(u".ssh"_s));
-    ASSERT_EQ(::symlink("../dotfiles/ssh/authorized_keys", QFile::encodeName(inHome(u".ssh/authorized_keys"_s)).constData()), 0);
+    ASSERT_EQ(
+        ::symlink("../dotfiles/ssh/authorized_keys", QFile::encodeName(inHome(u".ssh/authorized_keys"_s)).constData()),
+        0);
     ASSERT_NO_FATAL_FAILURE(startScriptedService(
         u"when look\n"
         u"call read_file t0 {\"path\":\"~/dotfiles/netrc\"}\n"

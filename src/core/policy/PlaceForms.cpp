@@ -38,9 +38,10 @@ PlaceForms::PlaceForms(QString home, const XdgFolders& xdg)
     // Every place a table names, and each folder on the way to it: a link
     // at any of them leads the place elsewhere.
     namespace S = SensitivePath;
-    for (const std::span<const std::u16string_view> table : {std::span<const std::u16string_view>(S::linuxLauncherDirectories),
-             std::span<const std::u16string_view>(S::linuxSessionFiles),
-             std::span<const std::u16string_view>(S::linuxHomeLauncherDirectories)}) {
+    for (const std::span<const std::u16string_view> table :
+        {std::span<const std::u16string_view>(S::linuxLauncherDirectories),
+            std::span<const std::u16string_view>(S::linuxSessionFiles),
+            std::span<const std::u16string_view>(S::linuxHomeLauncherDirectories)}) {
         for (const std::u16string_view place : table) {
             addPlace(QStringView(place).toString());
         }
@@ -94,7 +95,8 @@ std::vector<PlaceForms::Form> PlaceForms::standInForms(const QString& full, std:
     return forms;
 }
 
-std::vector<PlaceForms::Form> PlaceForms::of(const QString& full, const std::vector<HiddenLink>& links, Reach reach) const
+std::vector<PlaceForms::Form> PlaceForms::of(
+    const QString& full, const std::vector<HiddenLink>& links, Reach reach) const
 {
     std::vector<Form> forms = standInForms(full, std::nullopt);
     const bool belowHome = full != m_home && HomePaths::isAtOrBelow(full, m_home);

@@ -183,7 +183,8 @@ QStringList resolvedChanges(const PolicyEngine::Call& call)
 // names the place.
 QString linkNote(const PlaceForms::Way& way, QStringView home)
 {
-    return QStringLiteral(" %1 leads to %2 by a link.").arg(HomePaths::shown(way.link, home), HomePaths::shown(way.hop, home));
+    return QStringLiteral(" %1 leads to %2 by a link.")
+        .arg(HomePaths::shown(way.link, home), HomePaths::shown(way.hop, home));
 }
 
 std::vector<PlaceForms::Form> formsOfAll(
@@ -348,9 +349,10 @@ std::optional<PolicyDecision> PolicyEngine::judgePaths(
     // A path is judged as every place it is: named, through the XDG folders
     // and through the links that lead to it; a change also as every place it
     // holds.
-    const QStringList changed
-        = use == PathUse::changes ? changedPaths(call, m_home) + resolvedChanges(call) : QStringList();
-    std::vector<PlaceForms::Form> forms = formsOfAll(m_forms, pathArguments(call.args) + call.resolvedPaths, links, Reach::item);
+    const QStringList changed = use == PathUse::changes ? changedPaths(call, m_home) + resolvedChanges(call)
+                                                        : QStringList();
+    std::vector<PlaceForms::Form> forms = formsOfAll(
+        m_forms, pathArguments(call.args) + call.resolvedPaths, links, Reach::item);
     const std::vector<PlaceForms::Form> changedForms = formsOfAll(m_forms, changed, links, Reach::itemAndHolders);
     forms.insert(forms.end(), changedForms.begin(), changedForms.end());
     PathSensitivity worst = PathSensitivity::none;
@@ -371,14 +373,16 @@ std::optional<PolicyDecision> PolicyEngine::judgePaths(
     }
     const QString labelNote = labelWay ? linkNote(*labelWay, m_home) : QString();
     if (use == PathUse::reads && worst == PathSensitivity::secret) {
-        return refused(label + QStringLiteral(" holds private keys or credentials, so the cat will not open it.") + labelNote);
+        return refused(
+            label + QStringLiteral(" holds private keys or credentials, so the cat will not open it.") + labelNote);
     }
     // A secret copied or moved where it is no longer secret could be read
     // from there; within secret places it is only asked for. A landing the
     // disk may yet rule out is left to the file tools, which ask again of
     // the one they take.
     for (const Transfer& transfer : transfersOf(call.tool, call.args, m_home)) {
-        const std::vector<PlaceForms::Form> landed = formsOfAll(m_forms, landings(transfer, m_home), links, Reach::item);
+        const std::vector<PlaceForms::Form> landed = formsOfAll(
+            m_forms, landings(transfer, m_home), links, Reach::item);
         for (const PlaceForms::Form& from : formsOfAll(m_forms, {transfer.from}, links, Reach::item)) {
             std::optional<QString> refusal;
             const bool nowhereSecret = std::ranges::all_of(landed, [&](const PlaceForms::Form& landing) {
@@ -393,9 +397,8 @@ std::optional<PolicyDecision> PolicyEngine::judgePaths(
     QString sentence = label + QStringLiteral(" holds credentials or private data.");
     // A change there also says what it grants, for the first place changed
     // that has a row.
-    const auto granted = std::ranges::find_if(changedForms, [&](const PlaceForms::Form& form) {
-        return CredentialPlaces::sentence(form.path, m_home).has_value();
-    });
+    const auto granted = std::ranges::find_if(changedForms,
+        [&](const PlaceForms::Form& form) { return CredentialPlaces::sentence(form.path, m_home).has_value(); });
     if (granted != changedForms.end()) {
         QString grants = *CredentialPlaces::sentence(granted->path, m_home);
         // Named where the XDG folder puts the place, not where it stands

@@ -57,7 +57,8 @@ void addPlaces(std::vector<Directory>& list, CredentialPlaces::Holds holds)
 {
     for (const CredentialPlaces::Row& row : CredentialPlaces::rows) {
         const QString label = QString::fromUtf16(row.folder.data(), static_cast<qsizetype>(row.folder.size()));
-        const bool known = std::ranges::any_of(list, [&](const Directory& directory) { return directory.label == label; });
+        const bool known = std::ranges::any_of(
+            list, [&](const Directory& directory) { return directory.label == label; });
         if (row.holds == holds && !known) {
             list.push_back({label, label.split(u'/')});
         }

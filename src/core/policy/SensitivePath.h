@@ -33,18 +33,17 @@ namespace SensitivePath {
 
 // Folders, written with "/" between components; an entry matches where its
 // components follow one another anywhere in a path, not only in the home folder.
-inline constexpr std::array<std::u16string_view, 4> secretDirectories
-    = {u".ssh", u".gnupg", u".password-store", u"library/keychains"};
-inline constexpr std::array<std::u16string_view, 44> sensitiveDirectories = {u".aws", u".azure", u".kube",
-    u".docker", u".config/gcloud", u".config/gh", u".config/op", u".mozilla", u".terraform.d", u"library/safari",
+inline constexpr std::array<std::u16string_view, 4> secretDirectories = {
+    u".ssh", u".gnupg", u".password-store", u"library/keychains"};
+inline constexpr std::array<std::u16string_view, 44> sensitiveDirectories = {u".aws", u".azure", u".kube", u".docker",
+    u".config/gcloud", u".config/gh", u".config/op", u".mozilla", u".terraform.d", u"library/safari",
     u"library/cookies", u"library/messages", u"library/mail", u"library/containers/com.apple.safari",
     u"library/application support/google/chrome", u"library/application support/chromium",
     u"library/application support/bravesoftware", u"library/application support/microsoft edge",
-    u"library/application support/vivaldi", u"library/application support/firefox",
-    u"library/application support/arc", u"library/application support/zen",
-    u"library/application support/com.operasoftware.opera", u"library/application support/1password",
-    u"library/application support/addressbook", u".oci", u".config/rclone", u".config/hub", u".config/doctl",
-    u".config/heroku", u".cargo/registry", u"library/application support/slack",
+    u"library/application support/vivaldi", u"library/application support/firefox", u"library/application support/arc",
+    u"library/application support/zen", u"library/application support/com.operasoftware.opera",
+    u"library/application support/1password", u"library/application support/addressbook", u".oci", u".config/rclone",
+    u".config/hub", u".config/doctl", u".config/heroku", u".cargo/registry", u"library/application support/slack",
     u"library/application support/signal", u"library/application support/discord",
     u"library/application support/telegram desktop", u"library/application support/claude",
     u"library/application support/mobilesync", u"library/group containers/group.net.whatsapp.whatsapp.shared",

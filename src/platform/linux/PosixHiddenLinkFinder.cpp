@@ -104,13 +104,13 @@ std::vector<HiddenLink> PosixHiddenLinkFinder::find(const std::vector<LinkFolder
         if (const auto known = kept.constFind(path); known != kept.cend()) {
             return nullptr;
         }
-        struct stat info {};
+        struct stat info { };
         if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
             return nullptr;
         }
         const auto stamp = [](const timespec& time) { return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec; };
-        Held now{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-            stamp(info.st_mtim), stamp(info.st_ctim), {}, {}};
+        Held now{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), stamp(info.st_mtim),
+            stamp(info.st_ctim), {}, {}};
         const auto before = m_held.constFind(path);
         if (before != m_held.cend() && before->device == now.device && before->inode == now.inode
             && before->modified == now.modified && before->changed == now.changed) {

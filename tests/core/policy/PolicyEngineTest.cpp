@@ -311,10 +311,12 @@ TEST(PolicyEngine, DecisionTable)
         // Start-up places of their own: commands on Debian's PATH, what every
         // Python start runs, and the menus and keys of openbox and xfce4.
         {"a command put in the home folder's bin",
-            {.tool = u"move_file"_s, .args = policyArgs({{"from", jsonText("~/Downloads/ls")}, {"to", jsonText("~/bin/ls")}})},
+            {.tool = u"move_file"_s,
+                .args = policyArgs({{"from", jsonText("~/Downloads/ls")}, {"to", jsonText("~/bin/ls")}})},
             everyTime(launcher(u"~/bin/ls"))},
         {"a bin folder made in the home folder",
-            {.tool = u"make_folder"_s, .args = policyArgs({{"path", jsonText("~/bin")}})}, everyTime(launcher(u"~/bin"))},
+            {.tool = u"make_folder"_s, .args = policyArgs({{"path", jsonText("~/bin")}})},
+            everyTime(launcher(u"~/bin"))},
         {"a project's bin folder starts nothing",
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/a.sh")}, {"to", jsonText("~/Projects/tool/bin/a.sh")}})},
@@ -549,18 +551,20 @@ TEST(PolicyEngine, NemisOwnFoldersAreRefusedToEveryChange)
         Call call;
         PolicyDecision decision;
     } cases[] = {
-        {"the settings trashed", {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/.config/Nemi/Nemi.conf")}})},
-            settings},
+        {"the settings trashed",
+            {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/.config/Nemi/Nemi.conf")}})}, settings},
         {"a download copied over the settings",
             {.tool = u"copy_file"_s,
-                .args = policyArgs({{"from", jsonText("~/Downloads/Nemi.conf")}, {"to", jsonText("~/.config/Nemi/Nemi.conf")}})},
+                .args = policyArgs(
+                    {{"from", jsonText("~/Downloads/Nemi.conf")}, {"to", jsonText("~/.config/Nemi/Nemi.conf")}})},
             settings},
         {"a download copied into the settings' folder",
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/Downloads/Nemi.conf")}, {"to", jsonText("~/.config/Nemi")}})},
             settings},
         {"a folder copied in under the settings' folder's name",
-            {.tool = u"copy_file"_s, .args = policyArgs({{"from", jsonText("~/Downloads/Nemi")}, {"to", jsonText("~/.config/")}})},
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/Downloads/Nemi")}, {"to", jsonText("~/.config/")}})},
             settings},
         {"the settings copied out",
             {.tool = u"copy_file"_s,
@@ -571,30 +575,36 @@ TEST(PolicyEngine, NemisOwnFoldersAreRefusedToEveryChange)
                 .args = policyArgs({{"from", jsonText("/home/ann/.local/share/VantelPet/action-log.jsonl")},
                     {"to", jsonText("~/Documents")}})},
             actionLog},
-        {"a cat renamed", {.tool = u"rename_file"_s,
-                              .args = policyArgs({{"path", jsonText("~/.local/share/VantelPet/Cats/tabby")},
-                                  {"new_name", jsonText("tabby-old")}})},
+        {"a cat renamed",
+            {.tool = u"rename_file"_s,
+                .args = policyArgs(
+                    {{"path", jsonText("~/.local/share/VantelPet/Cats/tabby")}, {"new_name", jsonText("tabby-old")}})},
             cats},
         {"a staging folder made among the cats",
-            {.tool = u"make_folder"_s, .args = policyArgs({{"path", jsonText("~/.local/share/VantelPet/Cats/.tabby.staging")}})},
+            {.tool = u"make_folder"_s,
+                .args = policyArgs({{"path", jsonText("~/.local/share/VantelPet/Cats/.tabby.staging")}})},
             cats},
         {"one move of a batch into the settings' folder",
             {.tool = u"move_files"_s,
-                .args = policyArgs({{"moves", JSONArray{policyMove("~/a.txt", "~/Documents"),
-                                                  policyMove("~/Downloads/Nemi.conf", "~/.config/Nemi/")}}})},
+                .args = policyArgs({{"moves",
+                    JSONArray{policyMove("~/a.txt", "~/Documents"),
+                        policyMove("~/Downloads/Nemi.conf", "~/.config/Nemi/")}}})},
             settings},
         {"the file a settings reader falls back to, copied over",
             {.tool = u"copy_file"_s,
-                .args = policyArgs({{"from", jsonText("~/Downloads/Nemi.conf")}, {"to", jsonText("~/.config/Nemi.conf")}})},
+                .args = policyArgs(
+                    {{"from", jsonText("~/Downloads/Nemi.conf")}, {"to", jsonText("~/.config/Nemi.conf")}})},
             fallback},
         {"the file a settings reader falls back to, made a folder",
             {.tool = u"make_folder"_s, .args = policyArgs({{"path", jsonText("~/.config/Nemi.conf")}})}, fallback},
         {"through \"..\"",
-            {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/Documents/../.config/Nemi/Nemi.conf")}})},
+            {.tool = u"trash_file"_s,
+                .args = policyArgs({{"path", jsonText("~/Documents/../.config/Nemi/Nemi.conf")}})},
             settings},
         {"through a link the device resolved",
             {.tool = u"copy_file"_s,
-                .args = policyArgs({{"from", jsonText("~/Downloads/Nemi.conf")}, {"to", jsonText("~/settings/Nemi.conf")}}),
+                .args = policyArgs(
+                    {{"from", jsonText("~/Downloads/Nemi.conf")}, {"to", jsonText("~/settings/Nemi.conf")}}),
                 .resolvedPaths = {u"/home/ann/Downloads/Nemi.conf"_s, u"/home/ann/.config/Nemi/Nemi.conf"_s}},
             settings},
         {"a folder that holds the settings trashed",
@@ -611,12 +621,15 @@ TEST(PolicyEngine, NemisOwnFoldersAreRefusedToEveryChange)
             settings},
 
         // Reads, copies of what holds them, and neighbours are not Nemi's.
-        {"the settings read", {.tool = u"read_file"_s, .args = policyArgs({{"path", jsonText("~/.config/Nemi/Nemi.conf")}})},
+        {"the settings read",
+            {.tool = u"read_file"_s, .args = policyArgs({{"path", jsonText("~/.config/Nemi/Nemi.conf")}})},
             runs(RiskTier::t0)},
-        {"the cats listed", {.tool = u"list_dir"_s, .args = policyArgs({{"path", jsonText("~/.local/share/VantelPet/Cats")}})},
+        {"the cats listed",
+            {.tool = u"list_dir"_s, .args = policyArgs({{"path", jsonText("~/.local/share/VantelPet/Cats")}})},
             runs(RiskTier::t0)},
         {"a folder that holds the settings copied",
-            {.tool = u"copy_file"_s, .args = policyArgs({{"from", jsonText("~/.config")}, {"to", jsonText("~/backup")}})},
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/.config")}, {"to", jsonText("~/backup")}})},
             everyTime(launcher(u"~/backup/.config"))},
         {"a folder beside the settings' folder",
             {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/.config/Nemi-old/Nemi.conf")}})},
@@ -693,8 +706,8 @@ TEST(PolicyEngine, WhereALinkOfAHiddenPlaceLeadsIsJudgedAsThatHiddenPlace)
     }
     ASSERT_GE(folders.size(), 3U);
     EXPECT_EQ(std::vector<LinkFolder>(folders.begin(), folders.begin() + 3),
-        (std::vector<LinkFolder>{
-            {u"/home/ann"_s, true, true}, {u"/home/ann/.config"_s, false, true}, {u"/home/ann/.local"_s, false, true}}));
+        (std::vector<LinkFolder>{{u"/home/ann"_s, true, true}, {u"/home/ann/.config"_s, false, true},
+            {u"/home/ann/.local"_s, false, true}}));
 
     // Ordinary files of the same folders decide as before.
     for (const char* file : {"~/dotfiles/README.md", "~/dotfiles/vimrc", "~/dotfiles/nvim-old/init.lua",
@@ -745,7 +758,8 @@ TEST(PolicyEngine, EveryPlaceTheTablesNameIsJudgedThroughItsLinksAtEveryLevel)
     const PolicyEngine engine(PolicyEngine::defaultBlocklist(), userHome, {},
         {.links = [&](const std::vector<LinkFolder>&) { return links; }});
     const auto copied = [](const char* to) {
-        return Call{.tool = u"copy_file"_s, .args = policyArgs({{"from", jsonText("~/Downloads/payload")}, {"to", jsonText(to)}})};
+        return Call{.tool = u"copy_file"_s,
+            .args = policyArgs({{"from", jsonText("~/Downloads/payload")}, {"to", jsonText(to)}})};
     };
     const auto read = [](const char* path) {
         return Call{.tool = u"read_file"_s, .args = policyArgs({{"path", jsonText(path)}})};
@@ -769,7 +783,8 @@ TEST(PolicyEngine, EveryPlaceTheTablesNameIsJudgedThroughItsLinksAtEveryLevel)
                       u"~/.config/systemd/user leads by a link."_s
                 + byItself)},
         {"nvim's linked init file", copied("~/dotfiles/nvim/init.lua"),
-            everyTime(u"This changes ~/dotfiles/nvim/init.lua, where ~/.config/nvim/init.lua leads by a link."_s + byItself)},
+            everyTime(
+                u"This changes ~/dotfiles/nvim/init.lua, where ~/.config/nvim/init.lua leads by a link."_s + byItself)},
         {"a linked autostart entry trashed",
             {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/projects/notes/notes.desktop")}})},
             everyTime(u"This changes ~/projects/notes/notes.desktop, where ~/.config/autostart/notes.desktop leads by "
@@ -780,20 +795,23 @@ TEST(PolicyEngine, EveryPlaceTheTablesNameIsJudgedThroughItsLinksAtEveryLevel)
                       u"leads by a link."_s
                 + byItself)},
         {"the folder that holds a linked autostart entry moved",
-            {.tool = u"move_file"_s, .args = policyArgs({{"from", jsonText("~/projects/notes")}, {"to", jsonText("~/old")}})},
+            {.tool = u"move_file"_s,
+                .args = policyArgs({{"from", jsonText("~/projects/notes")}, {"to", jsonText("~/old")}})},
             everyTime(u"This changes ~/projects/notes, which holds ~/projects/notes/notes.desktop, where "
                       u"~/.config/autostart/notes.desktop leads by a link."_s
                 + byItself)},
         {"the netrc read where it lies", read("~/dotfiles/netrc"),
             everyTime(u".netrc holds credentials or private data. ~/.netrc leads to ~/dotfiles/netrc by a link."_s)},
         {"gh's token read where it lies", read("~/dotfiles/gh/hosts.yml"),
-            everyTime(u".config/gh holds credentials or private data. ~/.config/gh leads to ~/dotfiles/gh by a link."_s)},
+            everyTime(
+                u".config/gh holds credentials or private data. ~/.config/gh leads to ~/dotfiles/gh by a link."_s)},
         {"a gpg key read where it lies", read("~/dotfiles/gnupg/pubring.kbx"),
             refused(u".gnupg holds private keys or credentials, so the cat will not open it. ~/.gnupg leads to "
                     u"~/dotfiles/gnupg by a link."_s)},
         {"a gpg file copied out of where the folder lies",
             {.tool = u"copy_file"_s,
-                .args = policyArgs({{"from", jsonText("~/dotfiles/gnupg/pubring.kbx")}, {"to", jsonText("~/Documents")}})},
+                .args = policyArgs(
+                    {{"from", jsonText("~/dotfiles/gnupg/pubring.kbx")}, {"to", jsonText("~/Documents")}})},
             refused(u".gnupg holds private keys or credentials, so it is not copied or moved. ~/.gnupg leads to "
                     u"~/dotfiles/gnupg by a link."_s)},
         {"the netrc copied out: no start-up change",
@@ -807,8 +825,8 @@ TEST(PolicyEngine, EveryPlaceTheTablesNameIsJudgedThroughItsLinksAtEveryLevel)
         {"another file of the project trashed",
             {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/projects/notes/todo.txt")}})},
             runs(RiskTier::t0)},
-        {"the dotfiles folder listed",
-            {.tool = u"list_dir"_s, .args = policyArgs({{"path", jsonText("~/dotfiles")}})}, runs(RiskTier::t0)},
+        {"the dotfiles folder listed", {.tool = u"list_dir"_s, .args = policyArgs({{"path", jsonText("~/dotfiles")}})},
+            runs(RiskTier::t0)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(engine.evaluate(c.call), c.decision) << c.name;
@@ -834,11 +852,11 @@ TEST(PolicyEngine, TheCredentialsPlacesFollowTheXdgFolders)
         {"gh's token", read("~/cfg/gh/hosts.yml"), everyTime(u".config/gh"_s + privateData)},
         {"a browser's cookies", read("~/cfg/google-chrome/Default/Cookies"),
             everyTime(u".config/google-chrome"_s + privateData)},
-        {"the keyring read", read("~/data/keyrings/login.keyring"),
-            refused(u".local/share/keyrings"_s + notOpened)},
+        {"the keyring read", read("~/data/keyrings/login.keyring"), refused(u".local/share/keyrings"_s + notOpened)},
         {"the keyring written",
             {.tool = u"copy_file"_s,
-                .args = policyArgs({{"from", jsonText("~/Downloads/x")}, {"to", jsonText("~/data/keyrings/login.keyring")}})},
+                .args = policyArgs(
+                    {{"from", jsonText("~/Downloads/x")}, {"to", jsonText("~/data/keyrings/login.keyring")}})},
             everyTime(u".local/share/keyrings holds credentials or private data. What is written to ~/data/keyrings "
                       u"changes the passwords the desktop's keyring keeps."_s)},
         {"a file beside the XDG folders", read("~/cfg-old/gh/hosts.yml"), runs(RiskTier::t0)},
@@ -854,13 +872,16 @@ TEST(PolicyEngine, TheCredentialsPlacesFollowTheXdgFolders)
 TEST(PolicyEngine, TheRunIsRefusedWhatIsStricterThanWhatWasApproved)
 {
     const PolicyEngine engine(PolicyEngine::defaultBlocklist(), userHome);
-    const JSONObject args = policyArgs({{"from", jsonText("~/Downloads/x.desktop")}, {"to", jsonText("~/stuff/x.desktop")}});
-    const Call decided{.tool = u"copy_file"_s, .args = args,
+    const JSONObject args = policyArgs(
+        {{"from", jsonText("~/Downloads/x.desktop")}, {"to", jsonText("~/stuff/x.desktop")}});
+    const Call decided{.tool = u"copy_file"_s,
+        .args = args,
         .resolvedPaths = {u"/home/ann/Downloads/x.desktop"_s, u"/home/ann/stuff/x.desktop"_s}};
     const PolicyDecision approved = engine.evaluate(decided);
     ASSERT_EQ(approved, runs(RiskTier::t1));
     const auto asRun = [&](const char* landing) {
-        return Call{.tool = u"copy_file"_s, .args = args,
+        return Call{.tool = u"copy_file"_s,
+            .args = args,
             .resolvedPaths = {u"/home/ann/Downloads/x.desktop"_s, QString::fromUtf8(landing)}};
     };
     const QString notDone = u" That was not so when the call was decided, so nothing was done."_s;
@@ -944,10 +965,12 @@ TEST(PolicyEngine, TheRowsForDotConfigAndDotLocalShareFollowTheXdgFolders)
     // Each place of the tables and the folders on the way to it, as written
     // and where the XDG folders put it.
     for (const char* place : {"/home/ann/.ssh", "/home/ann/.config/systemd", "/home/ann/.config/systemd/user",
-             "/home/ann/cfg/systemd/user", "/home/ann/cfg/fish", "/home/ann/data/keyrings", "/home/ann/.local/share/applications",
-             "/home/ann/data/applications", "/home/ann/.config/xfce4/xfconf/xfce-perchannel-xml", "/home/ann/.pki/nssdb"}) {
-        EXPECT_TRUE(std::ranges::any_of(folders, [&](const LinkFolder& folder) { return folder.path == QString::fromUtf8(place); }))
-            << place;
+             "/home/ann/cfg/systemd/user", "/home/ann/cfg/fish", "/home/ann/data/keyrings",
+             "/home/ann/.local/share/applications", "/home/ann/data/applications",
+             "/home/ann/.config/xfce4/xfconf/xfce-perchannel-xml", "/home/ann/.pki/nssdb"}) {
+        EXPECT_TRUE(std::ranges::any_of(folders, [&](const LinkFolder& folder) {
+            return folder.path == QString::fromUtf8(place);
+        })) << place;
     }
 }
 

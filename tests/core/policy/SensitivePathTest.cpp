@@ -41,10 +41,9 @@ TEST(SensitivePath, EveryTableEntryIsLowerCase)
     // Paths are lower-cased before they meet the tables, so an entry with a
     // capital letter could never match.
     namespace P = SensitivePath;
-    const std::span<const std::u16string_view> rows[] = {P::secretDirectories, P::sensitiveDirectories,
-        P::secretNames, P::privateKeyPrefixes,
-        P::secretExtensions, P::sensitiveNames, P::sensitiveExtensions, P::envTemplates, P::sensitiveWords,
-        P::sensitiveStems, P::linuxLauncherDirectories, P::linuxSessionFiles, P::linuxStartupFiles,
+    const std::span<const std::u16string_view> rows[] = {P::secretDirectories, P::sensitiveDirectories, P::secretNames,
+        P::privateKeyPrefixes, P::secretExtensions, P::sensitiveNames, P::sensitiveExtensions, P::envTemplates,
+        P::sensitiveWords, P::sensitiveStems, P::linuxLauncherDirectories, P::linuxSessionFiles, P::linuxStartupFiles,
         P::linuxHomeLauncherDirectories, P::linuxUserSitePackages, P::pythonStartupExtensions, P::pythonStartupNames};
     for (const auto& row : rows) {
         for (const std::u16string_view entry : row) {
@@ -67,8 +66,8 @@ TEST(SensitivePath, EveryCredentialsPlaceIsJudgedAsItsRowSays)
     for (const CredentialPlaces::Row& row : CredentialPlaces::rows) {
         const QString place = u"~/"_s + QStringView(row.folder).toString();
         const QString inside = row.holds == Holds::byName ? place
-            : row.name.empty()                             ? place + u"/profile/settings"_s
-                                                           : place + u"/profile/"_s + QStringView(row.name).toString();
+            : row.name.empty()                            ? place + u"/profile/settings"_s
+                                                          : place + u"/profile/"_s + QStringView(row.name).toString();
         const S expected = row.holds == Holds::secrets ? S::secret : S::sensitive;
         EXPECT_EQ(SensitivePath::classify(inside, annHome), expected) << inside.toStdString();
         EXPECT_EQ(CredentialPlaces::sentence(inside, annHome),

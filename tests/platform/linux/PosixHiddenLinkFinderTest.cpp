@@ -130,12 +130,14 @@ TEST_F(PosixHiddenLinkFinderTest, AReadingSeesEveryLinkMadeOrChangedSinceTheLast
         std::ranges::sort(links, {}, &HiddenLink::link);
         return links;
     };
-    EXPECT_EQ(sorted(), (std::vector<HiddenLink>{{at(u".netrc"_s), {at(u"dotfiles/netrc"_s)}},
-                            {at(u".ssh/authorized_keys"_s), {at(u"dotfiles/authorized_keys"_s)}}}));
+    EXPECT_EQ(sorted(),
+        (std::vector<HiddenLink>{{at(u".netrc"_s), {at(u"dotfiles/netrc"_s)}},
+            {at(u".ssh/authorized_keys"_s), {at(u"dotfiles/authorized_keys"_s)}}}));
     ASSERT_TRUE(QFile::remove(at(u".ssh/authorized_keys"_s)));
     link(u"../elsewhere/authorized_keys"_s, u".ssh/authorized_keys"_s);
     ASSERT_TRUE(QFile::remove(at(u".netrc"_s)));
-    EXPECT_EQ(sorted(), (std::vector<HiddenLink>{{at(u".ssh/authorized_keys"_s), {at(u"elsewhere/authorized_keys"_s)}}}));
+    EXPECT_EQ(
+        sorted(), (std::vector<HiddenLink>{{at(u".ssh/authorized_keys"_s), {at(u"elsewhere/authorized_keys"_s)}}}));
 }
 
 // ".." in a link is read from where the link's folder lies on disk: with

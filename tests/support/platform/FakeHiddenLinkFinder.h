@@ -30,7 +30,8 @@ public:
             // entry there.
             const QString above = folder.left(folder.lastIndexOf(u'/'));
             for (const LinkFolder& asked : folders) {
-                if ((asked.path == folder && (dotted || !asked.dotEntriesOnly)) || (asked.descend && asked.path == above)) {
+                if ((asked.path == folder && (dotted || !asked.dotEntriesOnly))
+                    || (asked.descend && asked.path == above)) {
                     found.push_back(link);
                     break;
                 }
