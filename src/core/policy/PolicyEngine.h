@@ -4,9 +4,9 @@
 #include "core/policy/HiddenPlaces.h"
 #include "core/policy/OwnFolders.h"
 #include "core/policy/PlaceForms.h"
-#include "core/policy/PolicyDecision.h"
 #include "core/policy/XdgFolders.h"
 #include "core/protocol/JSONValue.h"
+#include "core/tools/PolicyDecision.h"
 #include "core/tools/RiskTier.h"
 
 #include <QSet>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/policy/PolicyDecision.h"
 #include "core/protocol/ComputerAction.h"
 #include "core/protocol/ToolCall.h"
+#include "core/tools/PolicyDecision.h"
 #include "core/tools/RiskTier.h"
 
 #include <QString>

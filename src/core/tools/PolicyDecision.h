@@ -8,7 +8,8 @@
 
 namespace nemi {
 
-// The verdict on one device tool call.
+// The tool policy's verdict on one device tool call, which a decided call
+// carries to the tools that run it.
 struct PolicyDecision {
     RiskTier tier = RiskTier::t0;
     // False: the call is refused and never runs.
