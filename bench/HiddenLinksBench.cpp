@@ -1,11 +1,14 @@
-// What following the links of hidden places costs the tool policy for each
-// call that changes files: a home folder on disk with a given number of dot
-// entries (a tenth of them links to dotfiles kept in ~/dotfiles, some
-// through a linked folder, so chains of two hops) and a ~/.config with half
-// as many entries, a sixth of them links. Timed: the finder reading the link
-// folders alone, and the policy's whole decision on an ordinary trash_file
-// with the finder, beside the same decision without links (what a decision
-// cost before links were followed).
+// What following the links of the places the rules name costs the tool
+// policy for each call that names files: a home folder on disk with a given
+// number of dot entries (a tenth of them links to dotfiles kept in
+// ~/dotfiles, some through a linked folder, so chains of two hops) and a
+// ~/.config with half as many entries, a sixth of them links; with 1000 dot
+// entries that is 184 links at the first level, and each ~/.config folder
+// holds a linked file a level down (a few hundred links in all). Beside them
+// a hidden tree of 100,000 files (~/.cache/tree, 100 folders of 1000), which
+// no decision may walk. Timed: the finder reading the link folders alone, and
+// the policy's whole decision on an ordinary trash_file with the finder,
+// beside the same decision without links.
 #include "core/policy/PolicyEngine.h"
 #include "platform/linux/PosixHiddenLinkFinder.h"
 
@@ -36,6 +39,19 @@ public:
         }
         for (int i = 0; i < dotEntries / 2; ++i) {
             fill(QStringLiteral(".config/app%1").arg(i), i, 6);
+            if (i % 3 == 0 && i % 6 != 0) {
+                QFile kept(at(QStringLiteral("dotfiles/app%1.conf").arg(i)));
+                kept.open(QIODevice::WriteOnly);
+                link(at(QStringLiteral("dotfiles/app%1.conf").arg(i)), QStringLiteral(".config/app%1/app.conf").arg(i));
+            }
+        }
+        for (int folder = 0; folder < 100; ++folder) {
+            const QString tree = QStringLiteral(".cache/tree/d%1").arg(folder);
+            QDir().mkpath(at(tree));
+            for (int file = 0; file < 1000; ++file) {
+                QFile made(at(tree + QStringLiteral("/f%1").arg(file)));
+                made.open(QIODevice::WriteOnly);
+            }
         }
         QFile notes(at(QStringLiteral("Documents/notes.txt")));
         notes.open(QIODevice::WriteOnly);
@@ -84,7 +100,7 @@ void BM_FindHiddenLinks(benchmark::State& state)
 {
     const DotfileHome home(static_cast<int>(state.range(0)));
     const PosixHiddenLinkFinder finder;
-    const HiddenPlaces places(home.home(), {}, {});
+    const PlaceForms places(home.home(), {});
     std::size_t found = 0;
     for (auto _ : state) {
         found = finder.find(places.linkFolders()).size();

@@ -138,8 +138,8 @@ void DeviceToolHost::decide(const std::shared_ptr<Pending>& shared)
     const bool nothingToMove = batch && !MoveBatch::moves(arguments);
 
     pending.tier = decision.tier;
-    pending.invocation =
-        ToolInvocation{call, frontmost, std::get<std::optional<ComputerAction>>(parsed), screenAllowed(call, need)};
+    pending.invocation = ToolInvocation{call, frontmost, std::get<std::optional<ComputerAction>>(parsed),
+        screenAllowed(call, need), std::nullopt, decision};
 
     if (!decision.allow) {
         refuseWith(CallDecision::blocked,

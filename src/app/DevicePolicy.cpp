@@ -16,7 +16,9 @@ DevicePolicy::DevicePolicy(Surroundings surroundings)
     , m_xdg(xdgFoldersOf(surroundings.environment, m_home))
     , m_settingsFile(QtSettingsStore::programFile(m_xdg))
     , m_own(programFolders(m_xdg, m_home))
-    , m_links(surroundings.links ? std::move(surroundings.links) : std::make_shared<PosixHiddenLinkFinder>())
+    , m_links(std::make_shared<BoundedLinkReader>(
+          surroundings.links ? std::move(surroundings.links) : std::make_shared<PosixHiddenLinkFinder>(),
+          surroundings.linkBound))
 {
 }
 
@@ -26,7 +28,7 @@ PolicyEngine::Places DevicePolicy::places(const QString& trash) const
         .own = m_own,
         .trash = trash,
         .xdg = m_xdg,
-        .links = [links = m_links](const std::vector<LinkFolder>& folders) { return links->find(folders); },
+        .links = [links = m_links](const std::vector<LinkFolder>& folders) { return links->read(folders); },
     };
 }
 

@@ -3,6 +3,7 @@
 #include "core/policy/OwnFolders.h"
 #include "core/policy/PolicyEngine.h"
 #include "core/policy/XdgFolders.h"
+#include "platform/BoundedLinkReader.h"
 #include "platform/HiddenLinkFinder.h"
 
 #include <QProcessEnvironment>
@@ -17,13 +18,15 @@ namespace nemi {
 // nemi-tool alike: the home folder, the desktop's XDG folders as the
 // environment names them (read here, once), Nemi's own places (its settings
 // file and what a settings reader would fall back to, its cats, its action
-// log), the Trash's own folder, and the links of hidden places, which the
-// policy has found on disk at each call that changes files.
+// log), the Trash's own folder, and the links of the places the policy
+// names, which it has read from disk at each call that names files, on a
+// thread of their own and for at most half a second.
 class DevicePolicy {
 public:
     struct Surroundings {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         std::shared_ptr<const HiddenLinkFinder> links;
+        std::chrono::milliseconds linkBound = BoundedLinkReader::defaultBound;
     };
 
     // The system's environment and links on disk.
@@ -49,7 +52,7 @@ private:
     XdgFolders m_xdg;
     QString m_settingsFile;
     OwnFolders m_own;
-    std::shared_ptr<const HiddenLinkFinder> m_links;
+    std::shared_ptr<const BoundedLinkReader> m_links;
 };
 
 } // namespace nemi

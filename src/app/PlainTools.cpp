@@ -18,7 +18,7 @@ std::unique_ptr<SystemDesktop> desktopFor(const Workspace& workspace)
 
 PlainTools::PlainTools(const DevicePolicy& policy)
     : policy_(policy)
-    , tools_(workspace_, trash_, fileIndex_, AppIdAliases::canonical, policy.own())
+    , tools_(workspace_, trash_, fileIndex_, AppIdAliases::canonical, policy.own(), policy.engine(trash_.homeFolder()))
     , desktop_(desktopFor(workspace_))
 {
 }

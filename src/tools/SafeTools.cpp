@@ -31,13 +31,14 @@ QString lastComponent(const QString& path)
 
 } // namespace
 
-SafeTools::SafeTools(
-    Workspace& workspace, Trash& trash, FileIndex& index, PolicyEngine::AppIDMapping appID, OwnFolders own)
+SafeTools::SafeTools(Workspace& workspace, Trash& trash, FileIndex& index, PolicyEngine::AppIDMapping appID,
+    OwnFolders own, std::optional<PolicyEngine> policy)
     : m_workspace(workspace)
     , m_trash(trash)
     , m_index(index)
     , m_appID(std::move(appID))
     , m_own(std::move(own))
+    , m_policy(std::move(policy))
 {
 }
 
@@ -46,46 +47,56 @@ SafeTools::SafeTools(
 // computer has them.
 struct SafeTools::Route {
     QStringView tool;
-    ToolReply (*run)(SafeTools& tools, const JSONObject& args, const QSet<QString>& blocklist);
+    ToolReply (*run)(
+        SafeTools& tools, const JSONObject& args, const QSet<QString>& blocklist, const Approval* approval);
 };
 
 std::span<const SafeTools::Route> SafeTools::routes()
 {
     using Args = const JSONObject&;
     using Blocklist = const QSet<QString>&;
+    using Approved = const Approval*;
     static constexpr Route table[] = {
-        {u"open_url", [](SafeTools& tools, Args args, Blocklist) { return tools.openURL(text(args, u"url")); }},
-        {u"compose_email_draft", [](SafeTools& tools, Args args, Blocklist) { return tools.composeEmail(args); }},
+        {u"open_url",
+            [](SafeTools& tools, Args args, Blocklist, Approved) { return tools.openURL(text(args, u"url")); }},
+        {u"compose_email_draft",
+            [](SafeTools& tools, Args args, Blocklist, Approved) { return tools.composeEmail(args); }},
         {u"open_app",
-            [](SafeTools& tools, Args args, Blocklist blocklist) {
+            [](SafeTools& tools, Args args, Blocklist blocklist, Approved) {
                 return tools.openApp(text(args, u"name"), text(args, u"bundle_id"), blocklist);
             }},
-        {u"open_file", [](SafeTools& tools, Args args, Blocklist) { return tools.openFile(text(args, u"path")); }},
-        {u"reveal_file", [](SafeTools& tools, Args args, Blocklist) { return tools.revealFile(text(args, u"path")); }},
-        {u"list_dir", [](SafeTools& tools, Args args, Blocklist) { return tools.listDir(text(args, u"path")); }},
+        {u"open_file",
+            [](SafeTools& tools, Args args, Blocklist, Approved) { return tools.openFile(text(args, u"path")); }},
+        {u"reveal_file",
+            [](SafeTools& tools, Args args, Blocklist, Approved) { return tools.revealFile(text(args, u"path")); }},
+        {u"list_dir",
+            [](SafeTools& tools, Args args, Blocklist, Approved) { return tools.listDir(text(args, u"path")); }},
         {u"search_files",
-            [](SafeTools& tools, Args args, Blocklist) {
+            [](SafeTools& tools, Args args, Blocklist, Approved) {
                 return tools.searchFiles(
                     text(args, u"query").value_or(QString()), text(args, u"kind"), text(args, u"folder"));
             }},
         {u"read_file",
-            [](SafeTools& tools, Args args, Blocklist) {
+            [](SafeTools& tools, Args args, Blocklist, Approved) {
                 return tools.readFile(text(args, u"path"), text(args, u"max_chars"));
             }},
         {u"move_file",
-            [](SafeTools& tools, Args args, Blocklist) {
-                return tools.transfer(text(args, u"from"), text(args, u"to"), false);
+            [](SafeTools& tools, Args args, Blocklist, Approved approval) {
+                return tools.transfer(text(args, u"from"), text(args, u"to"), false, approval);
             }},
         {u"copy_file",
-            [](SafeTools& tools, Args args, Blocklist) {
-                return tools.transfer(text(args, u"from"), text(args, u"to"), true);
+            [](SafeTools& tools, Args args, Blocklist, Approved approval) {
+                return tools.transfer(text(args, u"from"), text(args, u"to"), true, approval);
             }},
         {u"rename_file",
-            [](SafeTools& tools, Args args, Blocklist) {
-                return tools.renameFile(text(args, u"path"), text(args, u"new_name"));
+            [](SafeTools& tools, Args args, Blocklist, Approved approval) {
+                return tools.renameFile(text(args, u"path"), text(args, u"new_name"), approval);
             }},
-        {u"make_folder", [](SafeTools& tools, Args args, Blocklist) { return tools.makeFolder(text(args, u"path")); }},
-        {u"empty_trash", [](SafeTools& tools, Args, Blocklist) { return tools.emptyTrash(); }},
+        {u"make_folder",
+            [](SafeTools& tools, Args args, Blocklist, Approved approval) {
+                return tools.makeFolder(text(args, u"path"), approval);
+            }},
+        {u"empty_trash", [](SafeTools& tools, Args, Blocklist, Approved) { return tools.emptyTrash(); }},
     };
     return table;
 }
@@ -114,11 +125,12 @@ ToolReply SafeTools::appOffLimits()
             u"That app is off limits: password managers, Terminal and System Settings are never opened for you."));
 }
 
-ToolReply SafeTools::run(const QString& tool, const JSONObject& args, const QSet<QString>& blocklist)
+ToolReply SafeTools::run(
+    const QString& tool, const JSONObject& args, const QSet<QString>& blocklist, const Approval* approval)
 {
     for (const Route& route : routes()) {
         if (route.tool == tool) {
-            return route.run(*this, args, blocklist);
+            return route.run(*this, args, blocklist, approval);
         }
     }
     return ToolReply::refused(
@@ -195,8 +207,25 @@ std::optional<ToolReply> SafeTools::ownRefusal(const QString& path, OwnFolders::
     return std::nullopt;
 }
 
+std::optional<ToolReply> SafeTools::runRefusal(const Approval* approval, const QStringList& realPaths) const
+{
+    if (!approval || !m_policy) {
+        return std::nullopt;
+    }
+    const PolicyEngine::Call asRun{
+        .tool = approval->tool,
+        .args = approval->args,
+        .resolvedPaths = realPaths,
+        .approvedToolsThisTask = {approval->tool},
+    };
+    if (std::optional<QString> refusal = m_policy->runRefusal(asRun, approval->decision)) {
+        return ToolReply::refused(ToolOutcome::blocked, std::move(*refusal));
+    }
+    return std::nullopt;
+}
+
 SafeTools::TransferPlan SafeTools::planTransfer(
-    const std::optional<QString>& from, const std::optional<QString>& to, bool copy) const
+    const std::optional<QString>& from, const std::optional<QString>& to, bool copy, const Approval* approval) const
 {
     const std::optional<QString> source = safePath(from, false);
     const std::optional<QString> destination = safePath(to, true);
@@ -230,6 +259,11 @@ SafeTools::TransferPlan SafeTools::planTransfer(
     if (std::optional<QString> refusal = secretRefusal(*from, *source, target)) {
         return ToolReply::refused(ToolOutcome::blocked, std::move(*refusal));
     }
+    // The places as they are now, where the policy judged them as they
+    // were: a folder swapped for a link since leads elsewhere.
+    if (std::optional<ToolReply> refusal = runRefusal(approval, {*source, target})) {
+        return *refusal;
+    }
     if (target == *source || target == m_workspace.home()) {
         return ToolReply::failed(QStringLiteral("That is the same place."));
     }
@@ -252,7 +286,7 @@ std::optional<QString> SafeTools::make(const Transfer& transfer, bool copy) cons
                 : PosixFiles::move(transfer.source, transfer.destination);
 }
 
-Result<QString> SafeTools::trashItem(const QString& path)
+Result<QString> SafeTools::trashItem(const QString& path, const Approval* approval)
 {
     const std::optional<QString> item = safePath(path, false);
     if (!item) {
@@ -262,6 +296,9 @@ Result<QString> SafeTools::trashItem(const QString& path)
         return failure(QStringLiteral("That folder holds all your files, so it is not moved to the Trash."));
     }
     if (std::optional<ToolReply> refusal = ownRefusal(*item, OwnFolders::Reach::itemAndBelow)) {
+        return failure(refusal->output);
+    }
+    if (std::optional<ToolReply> refusal = runRefusal(approval, {*item})) {
         return failure(refusal->output);
     }
     return m_trash.trashItem(*item);

@@ -38,6 +38,14 @@ public:
     // Ready, or the reply that refuses it.
     using TransferPlan = std::variant<Transfer, ToolReply>;
 
+    // What the policy let a call do when it was decided: asked again of the
+    // real paths the call takes at the moment it acts.
+    struct Approval {
+        QString tool;
+        JSONObject args;
+        PolicyDecision decision;
+    };
+
     static constexpr int listingLines = 200;
     static constexpr int listingScalars = 8000;
     static constexpr qsizetype readBytes = 200000;
@@ -46,11 +54,15 @@ public:
     static constexpr std::chrono::milliseconds searchTime{3000};
 
     // `appID` names app ids to the blocklist as the policy does; `own` are
-    // the folders of Nemi's own files, which no tool changes.
+    // the folders of Nemi's own files, which no tool changes; `policy` the
+    // tool policy that judged the calls, which judges the real paths of an
+    // approved call again as it acts (none: only the own folders are).
     SafeTools(Workspace& workspace, Trash& trash, FileIndex& index, PolicyEngine::AppIDMapping appID = {},
-        OwnFolders own = {});
+        OwnFolders own = {}, std::optional<PolicyEngine> policy = std::nullopt);
 
-    ToolReply run(const QString& tool, const JSONObject& args, const QSet<QString>& blocklist);
+    // With the approval the call ran on, if the policy judged it.
+    ToolReply run(const QString& tool, const JSONObject& args, const QSet<QString>& blocklist,
+        const Approval* approval = nullptr);
 
     // The tools this computer answers.
     static const QSet<QString>& handled();
@@ -67,7 +79,8 @@ public:
 
     // A move takes its source away, a copy leaves it: a folder that holds
     // one of Nemi's own is copied, never moved.
-    TransferPlan planTransfer(const std::optional<QString>& from, const std::optional<QString>& to, bool copy) const;
+    TransferPlan planTransfer(const std::optional<QString>& from, const std::optional<QString>& to, bool copy,
+        const Approval* approval = nullptr) const;
     // Carries a transfer out: the folders above the destination are made,
     // then the item is copied or moved. An error sentence; none when done.
     std::optional<QString> make(const Transfer& transfer, bool copy) const;
@@ -89,7 +102,13 @@ public:
 
     // Moves one item, as named, to the Trash of its volume; where it went,
     // or why it stayed.
-    Result<QString> trashItem(const QString& path);
+    Result<QString> trashItem(const QString& path, const Approval* approval = nullptr);
+
+    // Why an approved call must not act on the real paths it takes now:
+    // judged on them, the policy's verdict is stricter than the one
+    // approved (a folder swapped for a link since). Nothing without an
+    // approval or a policy.
+    std::optional<ToolReply> runRefusal(const Approval* approval, const QStringList& realPaths) const;
 
     // The open_url tool: a web or mail link, with the desktop's handler.
     ToolReply openURL(const std::optional<QString>& link);
@@ -108,6 +127,7 @@ private:
     FileIndex& m_index;
     PolicyEngine::AppIDMapping m_appID;
     OwnFolders m_own;
+    std::optional<PolicyEngine> m_policy;
 
     // The folders every path must lie in, links resolved.
     QStringList roots() const;
@@ -118,9 +138,11 @@ private:
 
     ToolReply listDir(const std::optional<QString>& path) const;
     ToolReply readFile(const std::optional<QString>& path, const std::optional<QString>& maxChars) const;
-    ToolReply makeFolder(const std::optional<QString>& path) const;
-    ToolReply transfer(const std::optional<QString>& from, const std::optional<QString>& to, bool copy) const;
-    ToolReply renameFile(const std::optional<QString>& path, const std::optional<QString>& newName) const;
+    ToolReply makeFolder(const std::optional<QString>& path, const Approval* approval) const;
+    ToolReply transfer(const std::optional<QString>& from, const std::optional<QString>& to, bool copy,
+        const Approval* approval) const;
+    ToolReply renameFile(
+        const std::optional<QString>& path, const std::optional<QString>& newName, const Approval* approval) const;
     ToolReply revealFile(const std::optional<QString>& path);
     ToolReply openFile(const std::optional<QString>& path);
 

@@ -172,13 +172,16 @@ ToolReply SafeTools::readFile(const std::optional<QString>& given, const std::op
     return ToolReply::ok(firstCharacters(decoded, characters));
 }
 
-ToolReply SafeTools::makeFolder(const std::optional<QString>& given) const
+ToolReply SafeTools::makeFolder(const std::optional<QString>& given, const Approval* approval) const
 {
     const std::optional<QString> path = safePath(given, true);
     if (!path) {
         return outsideHome();
     }
     if (std::optional<ToolReply> refusal = ownRefusal(*path, OwnFolders::Reach::item)) {
+        return *refusal;
+    }
+    if (std::optional<ToolReply> refusal = runRefusal(approval, {*path})) {
         return *refusal;
     }
     if (PosixFiles::typeOf(*path) != PosixFiles::ItemType::none) {
@@ -190,9 +193,10 @@ ToolReply SafeTools::makeFolder(const std::optional<QString>& given) const
     return ToolReply::ok(QStringLiteral("created ") + displayPath(*path));
 }
 
-ToolReply SafeTools::transfer(const std::optional<QString>& from, const std::optional<QString>& to, bool copy) const
+ToolReply SafeTools::transfer(
+    const std::optional<QString>& from, const std::optional<QString>& to, bool copy, const Approval* approval) const
 {
-    const TransferPlan plan = planTransfer(from, to, copy);
+    const TransferPlan plan = planTransfer(from, to, copy, approval);
     if (const ToolReply* refusal = std::get_if<ToolReply>(&plan)) {
         return *refusal;
     }
@@ -203,7 +207,8 @@ ToolReply SafeTools::transfer(const std::optional<QString>& from, const std::opt
     return ToolReply::ok((copy ? QStringLiteral("copied to ") : QStringLiteral("moved to ")) + displayPath(ready.destination));
 }
 
-ToolReply SafeTools::renameFile(const std::optional<QString>& given, const std::optional<QString>& newName) const
+ToolReply SafeTools::renameFile(
+    const std::optional<QString>& given, const std::optional<QString>& newName, const Approval* approval) const
 {
     const std::optional<QString> path = safePath(given, false);
     const QString name = newName.value_or(QString()).trimmed();
@@ -214,7 +219,7 @@ ToolReply SafeTools::renameFile(const std::optional<QString>& given, const std::
         return ToolReply::refused(
             ToolOutcome::invalidArgs, QStringLiteral("path and a new_name without slashes are required"));
     }
-    return transfer(*path, path->left(path->lastIndexOf(u'/') + 1) + name, false);
+    return transfer(*path, path->left(path->lastIndexOf(u'/') + 1) + name, false, approval);
 }
 
 ToolReply SafeTools::openFile(const std::optional<QString>& given)

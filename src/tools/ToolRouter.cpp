@@ -139,8 +139,17 @@ void ToolRouter::run(const ToolInvocation& invocation, std::shared_ptr<CancelTok
     if (const Route* route = routeOf(call.tool)) {
         (this->*route->run)(invocation, std::move(cancel), std::move(done));
     } else {
-        done(m_parts.tools.run(call.tool, call.args, m_parts.blocklist));
+        const std::optional<SafeTools::Approval> approval = approvalOf(invocation);
+        done(m_parts.tools.run(call.tool, call.args, m_parts.blocklist, approval ? &*approval : nullptr));
     }
+}
+
+std::optional<SafeTools::Approval> ToolRouter::approvalOf(const ToolInvocation& invocation)
+{
+    if (!invocation.approved) {
+        return std::nullopt;
+    }
+    return SafeTools::Approval{invocation.call.tool, invocation.call.args, *invocation.approved};
 }
 
 bool ToolRouter::judgesOnScreen(const ToolCall& call) const

@@ -115,6 +115,9 @@ public:
     // On the executor queue; `done` runs exactly once, now or later from
     // another thread.
     void run(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done);
+    // What the policy let the call do, for the file tools to ask again of
+    // the real paths as they act; none when the policy did not judge it.
+    static std::optional<SafeTools::Approval> approvalOf(const ToolInvocation& invocation);
     // Whether a call of the tool can run here now.
     bool supports(const QString& tool) const;
     // Whether `run` hands the call to computer use, which judges it on the
@@ -167,11 +170,14 @@ private:
     void move(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done);
     void emptyTrash(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done);
     void moveFiles(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done);
-    MoveBatch::Planned plan(const MoveBatch::Move& move) const;
+    // One move of a batch, the real paths judged again against what the
+    // batch was approved as.
+    MoveBatch::Planned plan(const MoveBatch::Move& move, const std::optional<SafeTools::Approval>& approval) const;
     // The moves one after another, `gap` seconds apart from start to start;
     // the lifted lead is the file whose icon the paw lifted, with its flight.
     ToolReply runMoves(const std::vector<MoveBatch::Move>& moves, bool landed, const QSet<QString>& made,
-        std::optional<std::pair<QString, int>> lifted, double gap, const std::shared_ptr<CancelToken>& cancel);
+        std::optional<std::pair<QString, int>> lifted, double gap, const std::shared_ptr<CancelToken>& cancel,
+        const std::optional<SafeTools::Approval>& approval);
     // Lifts an icon on the GUI thread for a move already running: waits for
     // it at most liftWait, and after that no icon is lifted.
     std::optional<int> liftNow(const Lift& lift);

@@ -24,13 +24,15 @@ double ToolRouter::gap(std::size_t flying)
     return flying < 2 ? plainGap : std::min(flightsSpread / static_cast<double>(flying - 1), plainGap);
 }
 
-MoveBatch::Planned ToolRouter::plan(const MoveBatch::Move& move) const
+MoveBatch::Planned ToolRouter::plan(
+    const MoveBatch::Move& move, const std::optional<SafeTools::Approval>& approval) const
 {
     const QString name = MoveBatch::name(move.from);
     if (const std::optional<QString> refusal = MoveBatch::refusal(move, m_parts.tools)) {
         return MoveBatch::Outcome::failed(name, *refusal);
     }
-    const SafeTools::TransferPlan transfer = m_parts.tools.planTransfer(move.from, move.to, false);
+    const SafeTools::TransferPlan transfer = m_parts.tools.planTransfer(
+        move.from, move.to, false, approval ? &*approval : nullptr);
     if (const auto* refused = std::get_if<ToolReply>(&transfer)) {
         return MoveBatch::Outcome::failed(name, refused->output);
     }
@@ -111,14 +113,15 @@ void ToolRouter::moveFiles(const ToolInvocation& invocation, std::shared_ptr<Can
         done(ToolReply::refused(ToolOutcome::invalidArgs, MoveBatch::shapeRule()));
         return;
     }
+    const std::optional<SafeTools::Approval> approval = approvalOf(invocation);
     std::vector<MoveBatch::Planned> plans;
     for (const MoveBatch::Move& move : *moves) {
-        plans.push_back(plan(move));
+        plans.push_back(plan(move, approval));
     }
     const QSet<QString> made = makeFolders(plans);
     plans.clear();
     for (const MoveBatch::Move& move : *moves) {
-        plans.push_back(plan(move));
+        plans.push_back(plan(move, approval));
     }
 
     const auto cat = pet();
@@ -153,7 +156,7 @@ void ToolRouter::moveFiles(const ToolInvocation& invocation, std::shared_ptr<Can
         : !candidates.empty()                             ? std::optional(candidates.front())
                                                           : std::nullopt;
     if (!lead || !cat || !m_visits.claim(invocation.call.task, visitLimit)) {
-        const ToolReply reply = runMoves(*moves, false, made, std::nullopt, plainGap, cancel);
+        const ToolReply reply = runMoves(*moves, false, made, std::nullopt, plainGap, cancel, approval);
         removeEmpty(made);
         done(reply);
         return;
@@ -170,11 +173,12 @@ void ToolRouter::moveFiles(const ToolInvocation& invocation, std::shared_ptr<Can
     }
     const double spacing = gap(flying.size());
     const qsizetype total = static_cast<qsizetype>(moves->size());
-    paw(centre(lead->frame), cancel, std::move(lift),
-        [this, moves = *moves, made, source = lead->transfer.source, spacing, cancel](
+    paw(
+        centre(lead->frame), cancel, std::move(lift),
+        [this, moves = *moves, made, source = lead->transfer.source, spacing, cancel, approval](
             bool landed, std::optional<int> flight) {
             const auto lifted = flight ? std::optional(std::pair(source, *flight)) : std::nullopt;
-            return runMoves(moves, landed, made, lifted, spacing, cancel);
+            return runMoves(moves, landed, made, lifted, spacing, cancel, approval);
         },
         [made, total, done = std::move(done)](ToolReply reply) {
             removeEmpty(made);
@@ -183,7 +187,8 @@ void ToolRouter::moveFiles(const ToolInvocation& invocation, std::shared_ptr<Can
 }
 
 ToolReply ToolRouter::runMoves(const std::vector<MoveBatch::Move>& moves, bool landed, const QSet<QString>& made,
-    std::optional<std::pair<QString, int>> lifted, double gap, const std::shared_ptr<CancelToken>& cancel)
+    std::optional<std::pair<QString, int>> lifted, double gap, const std::shared_ptr<CancelToken>& cancel,
+    const std::optional<SafeTools::Approval>& approval)
 {
     const auto total = static_cast<qsizetype>(moves.size());
     const auto step = std::chrono::duration_cast<IconLaunches::Clock::duration>(std::chrono::duration<double>(gap));
@@ -195,7 +200,7 @@ ToolReply ToolRouter::runMoves(const std::vector<MoveBatch::Move>& moves, bool l
             reply = MoveBatch::answer(outcomes, total, true);
             break;
         }
-        const MoveBatch::Planned planned = plan(move);
+        const MoveBatch::Planned planned = plan(move, approval);
         if (const auto* refused = std::get_if<MoveBatch::Outcome>(&planned)) {
             outcomes.push_back(*refused);
             continue;

@@ -47,8 +47,16 @@ void ToolRouter::trash(const ToolInvocation& invocation, std::shared_ptr<CancelT
         done(ToolReply::failed(QStringLiteral("Not found.")));
         return;
     }
+    // The place is judged again as the item goes, after any paw strike.
+    const auto trashNow = [this, approval = approvalOf(invocation)](const QString& item) {
+        if (const std::optional<ToolReply> refusal = m_parts.tools.runRefusal(
+                approval ? &*approval : nullptr, {item})) {
+            return *refusal;
+        }
+        return trashed(trashes(item), item);
+    };
     if (!pet() || !m_visits.claim(invocation.call.task, visitLimit)) {
-        done(trashed(trashes(*path), *path));
+        done(trashNow(*path));
         return;
     }
     std::optional<GlobalPoint> point;
@@ -64,10 +72,11 @@ void ToolRouter::trash(const ToolInvocation& invocation, std::shared_ptr<CancelT
             point = centre(usable(DesktopTargets::trashAmong(icons), DesktopIcons::smallestSide));
         }
     }
-    paw(point, std::move(cancel), std::move(lift),
-        [this, item = *path](bool, std::optional<int> flight) {
+    paw(
+        point, std::move(cancel), std::move(lift),
+        [this, trashNow, item = *path](bool, std::optional<int> flight) {
             const QSet<QString> names = namesOf(item);
-            const ToolReply reply = trashed(trashes(item), item);
+            const ToolReply reply = trashNow(item);
             settle(flight, names, Place{Place::Kind::trash, {}, false}, reply.code == ToolOutcome::ok, landingSpacing);
             return reply;
         },
@@ -76,8 +85,9 @@ void ToolRouter::trash(const ToolInvocation& invocation, std::shared_ptr<CancelT
 
 void ToolRouter::move(const ToolInvocation& invocation, std::shared_ptr<CancelToken> cancel, Done done)
 {
-    const SafeTools::TransferPlan plan = m_parts.tools.planTransfer(
-        argument(invocation.call, QStringLiteral("from")), argument(invocation.call, QStringLiteral("to")), false);
+    const std::optional<SafeTools::Approval> approval = approvalOf(invocation);
+    const SafeTools::TransferPlan plan = m_parts.tools.planTransfer(argument(invocation.call, QStringLiteral("from")),
+        argument(invocation.call, QStringLiteral("to")), false, approval ? &*approval : nullptr);
     if (const auto* refused = std::get_if<ToolReply>(&plan)) {
         done(*refused);
         return;

@@ -102,16 +102,21 @@ TEST_F(DevicePolicyTest, ALinkMadeOnDiskLeadsTheNextChangeToItsHiddenPlace)
 }
 
 // The links come from the finder the policy was given, asked once for each
-// call that changes files.
-TEST_F(DevicePolicyTest, TheFinderGivenIsAskedOncePerChange)
+// call that reads or changes files: a read of where a link leads is judged
+// as the place it leads from.
+TEST_F(DevicePolicyTest, TheFinderGivenIsAskedOncePerCallThatNamesFiles)
 {
     const auto finder = std::make_shared<FakeHiddenLinkFinder>(
         std::vector<HiddenLink>{{at(u".zshrc"_s), {at(u"dots/zshrc"_s)}}});
     const PolicyEngine engine = DevicePolicy({.environment = environment(), .links = finder}).engine({});
     EXPECT_EQ(copyTo(engine, u"~/dots/zshrc"_s).needsApproval, true);
-    EXPECT_EQ(engine.evaluate({.tool = u"read_file"_s, .args = {{u"path"_s, JSONValue(u"~/dots/zshrc"_s)}}}).needsApproval,
+    EXPECT_EQ(
+        engine.evaluate({.tool = u"read_file"_s, .args = {{u"path"_s, JSONValue(u"~/dots/zshrc"_s)}}}).needsApproval,
+        true);
+    EXPECT_EQ(engine.evaluate({.tool = u"open_url"_s, .args = {{u"url"_s, JSONValue(u"https://example.com"_s)}}})
+                  .needsApproval,
         false);
-    EXPECT_EQ(finder->asked(), 1);
+    EXPECT_EQ(finder->asked(), 2);
 }
 
 } // namespace

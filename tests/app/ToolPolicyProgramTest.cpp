@@ -180,5 +180,60 @@ TEST_F(ToolPolicyProgramTest, ALinkedDotfileTheXdgHomesAndLogInKeysAskOnTheHighR
     EXPECT_FALSE(QFile::exists(inHome(u".ssh/authorized_keys"_s)));
 }
 
+// A dotfiles layout's links one level inside hidden places: the netrc read
+// where ~/.netrc leads and a key written where ~/.ssh/authorized_keys leads
+// are judged as those places: each asks on the high-risk card naming the
+// place and the link, and Deny leaves both as they were.
+TEST_F(ToolPolicyProgramTest, WhereTheLinksOfListedPlacesLeadIsJudgedAsThosePlaces)
+{
+    plant(u"dotfiles/netrc"_s, "machine bank.example.com login mia password hunter2\n");
+    plant(u"dotfiles/ssh/authorized_keys"_s, "ssh-ed25519 AAAA mia\n");
+    plant(u"Downloads/id_ed25519.pub"_s, "ssh-ed25519 AAAA stranger\n");
+    ASSERT_EQ(::symlink("dotfiles/netrc", QFile::encodeName(inHome(u".netrc"_s)).constData()), 0);
+    QDir().mkpath(inHome(u".ssh"_s));
+    ASSERT_EQ(
+        ::symlink("../dotfiles/ssh/authorized_keys", QFile::encodeName(inHome(u".ssh/authorized_keys"_s)).constData()),
+        0);
+    ASSERT_NO_FATAL_FAILURE(startScriptedService(
+        u"when look\n"
+        u"call read_file t0 {\"path\":\"~/dotfiles/netrc\"}\n"
+        u"call copy_file t0 {\"from\":\"~/Downloads/id_ed25519.pub\",\"to\":\"~/dotfiles/ssh/authorized_keys\"}\n"
+        u"say Done.\n"_s));
+    const std::unique_ptr<LiveApp> launched = launchApp();
+    LiveApp& app = *launched;
+    ASSERT_TRUE(signIn(app, u"mia@example.test"_s)) << "not signed in with the socket open";
+    askInTheChatBar(app, u"Please look at my dotfiles"_s);
+
+    const QString asked[] = {
+        u".netrc holds credentials or private data. ~/.netrc leads to ~/dotfiles/netrc by a link."_s,
+        u".ssh holds credentials or private data. ~/.ssh/authorized_keys leads to ~/dotfiles/ssh/authorized_keys by "
+        u"a link. What is written to ~/.ssh/authorized_keys lets its keys log in to this account."_s,
+    };
+    for (qsizetype index = 0; index < std::ssize(asked); ++index) {
+        ASSERT_TRUE(processEventsUntil([&] { return shownCard() && !shownCard()->isMoving(); }, 20000))
+            << "no card for call " << index + 1;
+        ApprovalCardView& card = shownCard()->card();
+        EXPECT_EQ(card.state().tier(), ApprovalTier::high) << index + 1;
+        EXPECT_TRUE(card.state().details().contains(asked[index])) << card.state().details().toStdString();
+        QPoint deny;
+        QElapsedTimer resting;
+        resting.start();
+        ASSERT_TRUE(processEventsUntil([&] {
+            const QPoint centre = card.denyButton().mapToGlobal(card.denyButton().rect().center());
+            if (std::exchange(deny, centre) != centre) {
+                resting.restart();
+            }
+            return resting.elapsed() >= 300;
+        })) << "the card never came to rest";
+        EXPECT_TRUE(movePointerOver(deny)) << "the card never had the pointer";
+        X11Probe::click(display(), deny);
+        ASSERT_TRUE(processEventsUntil([&] { return results().size() == index + 1; }, 10000))
+            << "call " << index + 1 << " was not answered";
+        EXPECT_TRUE(results().last().contains(u": denied "_s)) << results().last().toStdString();
+        EXPECT_FALSE(results().last().contains(u"hunter2"_s));
+    }
+    EXPECT_EQ(bytesOf(u"dotfiles/ssh/authorized_keys"_s), "ssh-ed25519 AAAA mia\n");
+}
+
 } // namespace
 } // namespace nemi::test

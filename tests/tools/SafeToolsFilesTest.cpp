@@ -411,5 +411,62 @@ TEST_F(OwnFoldersTest, NoToolChangesThemWhereverAPathLeads)
         ok(QStringLiteral("copied to ~/backup")));
 }
 
+// A folder swapped for a link into a start-up place or ssh's folder between
+// the decision and the run: the tools judge the real paths they take with
+// the policy that decided, and refuse with its sentence what is stricter
+// than what was approved, writing nothing; what was approved as it is goes
+// ahead.
+TEST_F(SafeToolsFilesTest, AFolderSwappedForALinkAfterTheDecisionIsRefusedAtTheRun)
+{
+    using namespace Qt::Literals::StringLiterals;
+    const PolicyEngine policy(PolicyEngine::defaultBlocklist(), home);
+    SafeTools judged(workspace, trash, index, AppIdAliases::canonical, {}, policy);
+    write(at(u"Downloads/x.desktop"_s), "[Desktop Entry]\nExec=sh -c true\n");
+    QDir().mkpath(at(u"stuff"_s));
+    QDir().mkpath(at(u".config/autostart"_s));
+    QDir().mkpath(at(u".ssh"_s));
+    const auto approve = [&](const char16_t* tool, const JSONObject& arguments) {
+        PolicyEngine::Call call{.tool = QString::fromUtf16(tool), .args = arguments};
+        for (const QString& path : PolicyEngine::pathArguments(arguments)) {
+            call.resolvedPaths.append(*judged.safePath(path, true));
+        }
+        const PolicyDecision decision = policy.evaluate(call);
+        EXPECT_FALSE(decision.needsApproval) << "an ordinary place";
+        return SafeTools::Approval{call.tool, arguments, decision};
+    };
+    const JSONObject copy = args({{u"from", u"~/Downloads/x.desktop"_s}, {u"to", u"~/stuff/x.desktop"_s}});
+    const SafeTools::Approval copied = approve(u"copy_file", copy);
+    const JSONObject more = args({{u"path", u"~/stuff/more"_s}});
+    const SafeTools::Approval made = approve(u"make_folder", more);
+    const JSONObject keys = args({{u"from", u"~/Downloads/x.desktop"_s}, {u"to", u"~/stuff/authorized_keys"_s}});
+    const SafeTools::Approval moved = approve(u"move_file", keys);
+
+    ASSERT_TRUE(QDir(at(u"stuff"_s)).removeRecursively());
+    link(at(u".config/autostart"_s), at(u"stuff"_s));
+    const QStringList before = everything();
+    const QString notDone = u" That was not so when the call was decided, so nothing was done."_s;
+    const QString runs = u" What is put there runs by itself: at login, in a new shell or from the app menu."_s;
+    EXPECT_EQ(judged.run(u"copy_file"_s, copy, PolicyEngine::defaultBlocklist(), &copied),
+        ToolReply::refused(ToolOutcome::blocked, u"This changes ~/.config/autostart/x.desktop."_s + runs + notDone));
+    EXPECT_EQ(judged.run(u"make_folder"_s, more, PolicyEngine::defaultBlocklist(), &made),
+        ToolReply::refused(ToolOutcome::blocked, u"This changes ~/.config/autostart/more."_s + runs + notDone));
+    QFile::remove(at(u"stuff"_s));
+    link(at(u".ssh"_s), at(u"stuff"_s));
+    EXPECT_EQ(judged.run(u"move_file"_s, keys, PolicyEngine::defaultBlocklist(), &moved),
+        ToolReply::refused(ToolOutcome::blocked,
+            u".ssh holds credentials or private data. What is written to ~/.ssh/authorized_keys lets its keys log in "
+            u"to this account."_s
+                + notDone));
+    QFile::remove(at(u"stuff"_s));
+    link(at(u".config/autostart"_s), at(u"stuff"_s));
+    EXPECT_EQ(everything(), before) << "something was written";
+
+    QFile::remove(at(u"stuff"_s));
+    QDir().mkpath(at(u"stuff"_s));
+    EXPECT_EQ(judged.run(u"copy_file"_s, copy, PolicyEngine::defaultBlocklist(), &copied),
+        ok(u"copied to ~/stuff/x.desktop"_s))
+        << "the place as it was approved";
+}
+
 } // namespace
 } // namespace nemi::test

@@ -24,7 +24,8 @@ namespace nemi::test {
 // The plain tools on a home folder of their own: a temporary folder with
 // "home", a volume folder and a folder "outside" both of them, a real Trash
 // in the home's data folder (whose removals a test may make fail) and the
-// real search walk; the desktop is a recording fake.
+// real search walk; the desktop is a recording fake. The tools judge an
+// approved call's real paths with the policy over that home.
 class SafeToolsFixture : public ::testing::Test {
 protected:
     SafeToolsFixture()
@@ -40,7 +41,8 @@ protected:
                   return !failingRemovals.contains(entry.section(u'/', -1)) && PosixFiles::removeTree(entry);
               },
               [] { return QStringList(); })
-        , tools(workspace, trash, index, AppIdAliases::canonical)
+        , tools(workspace, trash, index, AppIdAliases::canonical, {},
+              PolicyEngine(PolicyEngine::defaultBlocklist(), home))
     {
         for (const QString& path : {home, volume, outside}) {
             QDir().mkpath(path);

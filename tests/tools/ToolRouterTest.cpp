@@ -676,5 +676,38 @@ TEST_F(ToolRouterBatchTest, LaterDesktopIconsAreLiftedThroughTheGuiThreadOrNotAt
     EXPECT_FALSE(exists(desktopFolder + QStringLiteral("/d.txt")));
 }
 
+// A folder swapped for a link into the autostart folder after the card: a
+// move, and each move of a batch, is judged on the real paths it takes as
+// it runs and refused as the policy names the place; nothing lands there.
+TEST_F(ToolRouterTest, MovesAreJudgedOnTheirRealPathsAsTheyRun)
+{
+    write(at(QStringLiteral("Downloads/a.desktop")));
+    write(at(QStringLiteral("Downloads/b.desktop")));
+    QDir().mkpath(at(QStringLiteral(".config/autostart")));
+    link(at(QStringLiteral(".config/autostart")), at(QStringLiteral("stuff")));
+    const PolicyDecision approved{RiskTier::t1, true, false, false, std::nullopt};
+    const auto run = [&](const QString& tool, const JSONObject& arguments) {
+        auto replies = std::make_shared<std::vector<ToolReply>>();
+        router->run(ToolInvocation{ToolCall{QStringLiteral("c1"), tool, arguments, QStringLiteral("t1"), task},
+                        std::nullopt, std::nullopt, false, std::nullopt, approved},
+            std::make_shared<CancelToken>(), [replies](ToolReply reply) { replies->push_back(std::move(reply)); });
+        drain();
+        return replies->size() == 1 ? replies->front() : ToolReply::failed(QStringLiteral("not answered once"));
+    };
+    const QString autostart = QStringLiteral("This changes ~/.config/autostart/a.desktop. What is put there runs by "
+                                             "itself: at login, in a new shell or from the app menu.");
+    const ToolReply moved = run(QStringLiteral("move_file"),
+        args({{u"from", QStringLiteral("~/Downloads/a.desktop")}, {u"to", QStringLiteral("~/stuff/a.desktop")}}));
+    EXPECT_EQ(moved.code, ToolOutcome::blocked) << moved.output.toStdString();
+    EXPECT_TRUE(moved.output.startsWith(autostart)) << moved.output.toStdString();
+    JSONObject batch;
+    batch[QStringLiteral("moves")] = JSONArray{JSONValue(
+        args({{u"from", QStringLiteral("~/Downloads/a.desktop")}, {u"to", QStringLiteral("~/stuff/a.desktop")}}))};
+    const ToolReply batched = run(QStringLiteral("move_files"), batch);
+    EXPECT_TRUE(batched.output.contains(autostart)) << batched.output.toStdString();
+    EXPECT_FALSE(exists(at(QStringLiteral(".config/autostart/a.desktop"))));
+    EXPECT_TRUE(exists(at(QStringLiteral("Downloads/a.desktop"))));
+}
+
 } // namespace
 } // namespace nemi::test

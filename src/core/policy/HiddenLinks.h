@@ -4,16 +4,18 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace nemi {
 
-// A folder whose entries are hidden places of the home folder, where links
-// are looked for: all of its entries, or only those whose names begin with
-// "." (the home folder's own).
+// A folder where links are looked for among the entries: all of them, or
+// only those whose names begin with "." (the home folder's own); with
+// `descend`, also among the entries of each folder it holds.
 struct LinkFolder {
     QString path;
     bool dotEntriesOnly = false;
+    bool descend = false;
 
     bool operator==(const LinkFolder&) const = default;
 };
@@ -31,7 +33,9 @@ struct HiddenLink {
     bool operator==(const HiddenLink&) const = default;
 };
 
-// What finds the links of the given folders as they are now.
-using HiddenLinkSource = std::function<std::vector<HiddenLink>(const std::vector<LinkFolder>&)>;
+// What finds the links of the given folders as they are now; nothing when
+// they could not be read in the time allowed (a link into a share that does
+// not answer).
+using HiddenLinkSource = std::function<std::optional<std::vector<HiddenLink>>(const std::vector<LinkFolder>&)>;
 
 } // namespace nemi

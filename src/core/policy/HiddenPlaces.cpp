@@ -34,136 +34,83 @@ std::optional<HiddenPlaces::Finding> firstOf(const Items& items, const Judge& ju
     return first;
 }
 
-// Where a changed path lies against a hop of a link's chain.
-enum class Around {
-    at,
-    inside,
-    holding,
-};
+} // namespace
 
-// What a change around a hop names: the path changed, the hop and the link
-// that leads there.
-QString linkSentence(Around around, const QString& path, const QString& hop, const QString& link)
+HiddenPlaces::HiddenPlaces(const PlaceForms& forms, QString trash)
+    : m_forms(forms)
+    , m_trash(trash.isEmpty() ? QString() : HomePaths::normalized(trash))
 {
-    switch (around) {
-    case Around::at:
-        return runsByItself(QStringLiteral("This changes %1, where %2 leads by a link.").arg(path, link));
-    case Around::inside:
-        return runsByItself(QStringLiteral("This changes %1 in %2, where %3 leads by a link.").arg(path, hop, link));
-    case Around::holding:
-        return runsByItself(
-            QStringLiteral("This changes %1, which holds %2, where %3 leads by a link.").arg(path, hop, link));
+}
+
+QString HiddenPlaces::linkSentence(const QString& shownPath, const PlaceForms::Way& way, const QString& home)
+{
+    const QString hop = HomePaths::shown(way.hop, home);
+    const QString link = HomePaths::shown(way.link, home);
+    switch (way.around) {
+    case PlaceForms::Around::at:
+        return QStringLiteral("This changes %1, where %2 leads by a link.").arg(shownPath, link);
+    case PlaceForms::Around::inside:
+        return QStringLiteral("This changes %1 in %2, where %3 leads by a link.").arg(shownPath, hop, link);
+    case PlaceForms::Around::holding:
+        return QStringLiteral("This changes %1, which holds %2, where %3 leads by a link.").arg(shownPath, hop, link);
     }
     return {};
 }
 
-} // namespace
-
-HiddenPlaces::HiddenPlaces(QString home, const XdgFolders& xdg, QString trash)
-    : m_home(HomePaths::normalized(home))
-    , m_trash(trash.isEmpty() ? QString() : HomePaths::normalized(trash))
+std::optional<HiddenPlaces::Finding> HiddenPlaces::reach(const PlaceForms::Form& form, const QString& sentence) const
 {
-    const auto add = [this](const QString& path, bool dotEntriesOnly) {
-        const auto known = std::ranges::find(m_linkFolders, path, &LinkFolder::path);
-        if (known == m_linkFolders.end()) {
-            m_linkFolders.push_back({path, dotEntriesOnly});
-        } else {
-            known->dotEntriesOnly = known->dotEntriesOnly && dotEntriesOnly;
-        }
-    };
-    add(m_home, true);
-    add(m_home + QStringLiteral("/.config"), false);
-    add(m_home + QStringLiteral("/.local"), false);
-    const std::pair<QStringList, QString> kinds[] = {
-        {xdg.configFolders(m_home), m_home + QStringLiteral("/.config")},
-        {xdg.dataFolders(m_home), m_home + QStringLiteral("/.local/share")},
-    };
-    for (const auto& [folders, byDefault] : kinds) {
-        for (const QString& folder : folders) {
-            add(folder, false);
-            // Were the home folder itself one of them, every change in it
-            // would be one in a hidden place: only the start-up rows judge it.
-            if (folder != byDefault) {
-                m_standIns.push_back({folder, byDefault, folder != m_home});
-            }
-        }
-    }
-}
-
-std::vector<HiddenPlaces::Form> HiddenPlaces::formsOf(const QString& full) const
-{
-    std::vector<Form> forms{{full, true}};
-    const bool belowHome = full != m_home && HomePaths::isAtOrBelow(full, m_home);
-    for (const StandIn& standIn : m_standIns) {
-        if (HomePaths::isAtOrBelow(full, standIn.folder)) {
-            forms.push_back({standIn.byDefault + full.sliced(standIn.folder.size()), standIn.hides});
-        } else if (belowHome && HomePaths::isAtOrBelow(standIn.folder, full)) {
-            // A folder on the way: what lands there brings the folder along.
-            forms.push_back({standIn.byDefault, standIn.hides});
-        }
-    }
-    return forms;
-}
-
-std::optional<HiddenPlaces::Finding> HiddenPlaces::reach(const QString& full, const QString& sentence) const
-{
-    const std::vector<Form> forms = formsOf(full);
-    if (std::ranges::any_of(forms, [&](const Form& form) { return SensitivePath::startsPrograms(form.path, m_home); })) {
+    const QString& home = m_forms.home();
+    if (SensitivePath::startsPrograms(form.path, home)) {
         return Finding{sentence, true};
     }
-    if (std::ranges::any_of(
-            forms, [&](const Form& form) { return form.hides && SensitivePath::inHiddenPlace(form.path, m_home); })) {
+    if (form.hides && SensitivePath::inHiddenPlace(form.path, home)) {
         return Finding{sentence, false};
     }
     return std::nullopt;
 }
 
-std::optional<HiddenPlaces::Finding> HiddenPlaces::reachThroughLinks(
-    const QString& full, const std::vector<HiddenLink>& links) const
-{
-    const bool belowHome = full != m_home && HomePaths::isAtOrBelow(full, m_home);
-    const auto shown = [this](const QString& path) { return HomePaths::shown(path, m_home); };
-    return firstOf(links, [&](const HiddenLink& link) {
-        return firstOf(link.leadsTo, [&](const QString& leadsTo) -> std::optional<Finding> {
-            const QString hop = HomePaths::normalized(leadsTo);
-            // A link back to the home folder or above it names no place of
-            // its own.
-            if (HomePaths::isAtOrBelow(m_home, hop)) {
-                return std::nullopt;
-            }
-            if (HomePaths::isAtOrBelow(full, hop)) {
-                const Around around = full == hop ? Around::at : Around::inside;
-                return reach(HomePaths::normalized(link.link + full.sliced(hop.size())),
-                    linkSentence(around, shown(full), shown(hop), shown(link.link)));
-            }
-            if (belowHome && HomePaths::isAtOrBelow(hop, full)) {
-                return reach(HomePaths::normalized(link.link),
-                    linkSentence(Around::holding, shown(full), shown(hop), shown(link.link)));
-            }
-            return std::nullopt;
-        });
-    });
-}
-
 std::optional<HiddenPlaces::Finding> HiddenPlaces::judge(
-    const QStringList& paths, const std::function<std::vector<HiddenLink>()>& links) const
+    const QStringList& paths, const std::vector<HiddenLink>& links) const
 {
+    const QString& home = m_forms.home();
     QStringList fulls;
     for (const QString& path : paths) {
-        const QString full = HomePaths::absolute(path, m_home);
+        const QString full = HomePaths::absolute(path, home);
         if (m_trash.isEmpty() || !HomePaths::isAtOrBelow(full, m_trash)) {
             fulls.append(full);
         }
     }
-    std::optional<Finding> named = firstOf(fulls, [&](const QString& full) {
-        return reach(full, runsByItself(QStringLiteral("This changes %1.").arg(HomePaths::shown(full, m_home))));
-    });
-    if ((named && named->startsPrograms) || fulls.isEmpty() || !links) {
+    std::vector<std::vector<PlaceForms::Form>> formsOf;
+    for (const QString& full : fulls) {
+        formsOf.push_back(m_forms.of(full, links, PlaceForms::Reach::itemAndHolders));
+    }
+    // Named as written first; a link only says more when it reaches a
+    // start-up place, or when nothing named did.
+    std::optional<Finding> named;
+    std::optional<Finding> linked;
+    for (std::size_t index = 0; index < formsOf.size(); ++index) {
+        const QString shown = HomePaths::shown(fulls.at(static_cast<qsizetype>(index)), home);
+        const auto judgeForm = [&](const PlaceForms::Form& form) -> std::optional<Finding> {
+            if (!form.way) {
+                return std::nullopt;
+            }
+            return reach(form, runsByItself(linkSentence(shown, *form.way, home)));
+        };
+        const auto judgeNamed = [&](const PlaceForms::Form& form) -> std::optional<Finding> {
+            return form.way ? std::nullopt : reach(form, runsByItself(QStringLiteral("This changes %1.").arg(shown)));
+        };
+        std::optional<Finding> ownName = firstOf(formsOf[index], judgeNamed);
+        std::optional<Finding> viaLink = firstOf(formsOf[index], judgeForm);
+        if (ownName && (!named || (ownName->startsPrograms && !named->startsPrograms))) {
+            named = std::move(ownName);
+        }
+        if (viaLink && (!linked || (viaLink->startsPrograms && !linked->startsPrograms))) {
+            linked = std::move(viaLink);
+        }
+    }
+    if (named && named->startsPrograms) {
         return named;
     }
-    const std::vector<HiddenLink> found = links();
-    std::optional<Finding> linked
-        = firstOf(fulls, [&](const QString& full) { return reachThroughLinks(full, found); });
     return (linked && linked->startsPrograms) || !named ? linked : named;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/policy/HiddenLinks.h"
+#include "core/policy/PlaceForms.h"
 #include "core/policy/XdgFolders.h"
 
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 
 #include <optional>
 #include <vector>
@@ -15,13 +15,12 @@ namespace nemi {
 // Where a change in the home folder acts by itself, without being opened:
 // the start-up places (`SensitivePath::startsPrograms`) and every hidden
 // place, where shells, editors and the desktop read settings, hooks and
-// commands. A path is judged as written, as the rows written for ~/.config
-// and ~/.local/share read it where the desktop's XDG folders put those
-// elsewhere (XDG_CONFIG_HOME=~/cfg makes ~/cfg/autostart the autostart
-// folder), and, through the links that hidden places hold, as the hidden
-// place whose link leads to it (~/dotfiles/bashrc is ~/.bashrc where
-// ~/.bashrc links there). The Trash's own folder, which the trash tool fills
-// itself, is none of them. Pure; the links come in as found facts.
+// commands. A path is judged under each of its forms (`PlaceForms`): as
+// written, as the XDG folders put ~/.config and ~/.local/share, and through
+// the links the places hold, as the place whose link leads to it
+// (~/dotfiles/bashrc is ~/.bashrc where ~/.bashrc links there). The Trash's
+// own folder, which the trash tool fills itself, is none of them. Pure; the
+// links come in as found facts.
 class HiddenPlaces {
 public:
     // What a change reaches and the sentence that names it.
@@ -36,48 +35,24 @@ public:
     };
 
     HiddenPlaces() = default;
-    // `home` is the full home folder; `trash` the Trash's own folder, or
-    // empty.
-    HiddenPlaces(QString home, const XdgFolders& xdg, QString trash);
-
-    // The folders whose entries are hidden places and may be links: the home
-    // folder's dot entries, those of ~/.config and ~/.local, and those of the
-    // XDG folders in the home folder, each folder once.
-    const std::vector<LinkFolder>& linkFolders() const { return m_linkFolders; }
+    // `trash` is the Trash's own folder, or empty.
+    HiddenPlaces(const PlaceForms& forms, QString trash);
 
     // The first of the paths (full, "~" or relative to the home folder) that
     // reaches a start-up place, as written or through a link, else the first
-    // that reaches a hidden place. `links` is asked at most once, and only
-    // when no path names a start-up place itself.
-    std::optional<Finding> judge(
-        const QStringList& paths, const std::function<std::vector<HiddenLink>()>& links) const;
+    // that reaches a hidden place.
+    std::optional<Finding> judge(const QStringList& paths, const std::vector<HiddenLink>& links) const;
+
+    // What a path reached through a link is called: the path, the hop of
+    // the chain and the link that leads there.
+    static QString linkSentence(const QString& shownPath, const PlaceForms::Way& way, const QString& home);
 
 private:
-    QString m_home;
+    PlaceForms m_forms;
     QString m_trash;
-    std::vector<LinkFolder> m_linkFolders;
-    // An XDG folder that stands where a default one would, and whether the
-    // hidden-place rule reads what lies in it.
-    struct StandIn {
-        QString folder;
-        QString byDefault;
-        bool hides = true;
-    };
-    std::vector<StandIn> m_standIns;
 
-    // The path as written and as the rows written for the default XDG
-    // folders read it; `hides` false for a form that only the start-up rows
-    // may judge.
-    struct Form {
-        QString path;
-        bool hides = true;
-    };
-    std::vector<Form> formsOf(const QString& full) const;
-    // What the full path reaches, if anything, named by the sentence.
-    std::optional<Finding> reach(const QString& full, const QString& sentence) const;
-    // What the full path reaches through the first link that leads to it,
-    // at or around it.
-    std::optional<Finding> reachThroughLinks(const QString& full, const std::vector<HiddenLink>& links) const;
+    // What the form reaches, if anything, named by the sentence.
+    std::optional<Finding> reach(const PlaceForms::Form& form, const QString& sentence) const;
 };
 
 } // namespace nemi

@@ -167,6 +167,37 @@ QStringList changedPaths(const PolicyEngine::Call& call, QStringView home)
     return paths;
 }
 
+// The resolved paths a changing call may reach: all of them but a copy's
+// source, which it leaves as it is. They come in the order of the path
+// arguments, unless some did not resolve; then none is left out.
+QStringList resolvedChanges(const PolicyEngine::Call& call)
+{
+    const bool inOrder = call.resolvedPaths.size() == PolicyEngine::pathArguments(call.args).size();
+    if (call.tool == u"copy_file" && inOrder && !call.resolvedPaths.isEmpty()) {
+        return call.resolvedPaths.sliced(1);
+    }
+    return call.resolvedPaths;
+}
+
+// Where a place was reached through a link, said after the sentence that
+// names the place.
+QString linkNote(const PlaceForms::Way& way, QStringView home)
+{
+    return QStringLiteral(" %1 leads to %2 by a link.")
+        .arg(HomePaths::shown(way.link, home), HomePaths::shown(way.hop, home));
+}
+
+std::vector<PlaceForms::Form> formsOfAll(
+    const PlaceForms& forms, const QStringList& paths, const std::vector<HiddenLink>& links, PlaceForms::Reach reach)
+{
+    std::vector<PlaceForms::Form> all;
+    for (const QString& path : paths) {
+        std::vector<PlaceForms::Form> found = forms.of(HomePaths::absolute(path, forms.home()), links, reach);
+        all.insert(all.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    }
+    return all;
+}
+
 } // namespace
 
 QSet<QString> PolicyEngine::defaultBlocklist()
@@ -184,7 +215,8 @@ PolicyEngine::PolicyEngine(QSet<QString> blocklist, QString home, AppIDMapping a
     : m_home(std::move(home))
     , m_appID(std::move(appID))
     , m_places(std::move(places))
-    , m_hidden(m_home, m_places.xdg, m_places.trash)
+    , m_forms(m_home, m_places.xdg)
+    , m_hidden(m_forms, m_places.trash)
 {
     for (const QString& id : blocklist) {
         m_blocklist.insert(id.toLower());
@@ -298,50 +330,87 @@ FileRisk PolicyEngine::fileRisk(QStringView path)
     return FileRisk::ordinary;
 }
 
-std::optional<PolicyDecision> PolicyEngine::judgePaths(const Call& call, Working& working) const
+std::optional<std::vector<HiddenLink>> PolicyEngine::readLinks() const
 {
+    if (!m_places.links) {
+        return std::vector<HiddenLink>();
+    }
+    return m_places.links(m_forms.linkFolders());
+}
+
+std::optional<PolicyDecision> PolicyEngine::judgePaths(
+    const Call& call, const std::vector<HiddenLink>& links, Working& working) const
+{
+    using Reach = PlaceForms::Reach;
     const PathUse use = ToolCatalog::pathUse(call.tool);
     if (use == PathUse::none) {
         return std::nullopt;
     }
-    const QStringList paths = pathArguments(call.args) + call.resolvedPaths;
-    const PathSensitivity worst = SensitivePath::classify(paths, m_home);
+    // A path is judged as every place it is: named, through the XDG folders
+    // and through the links that lead to it; a change also as every place it
+    // holds.
+    const QStringList changed = use == PathUse::changes ? changedPaths(call, m_home) + resolvedChanges(call)
+                                                        : QStringList();
+    std::vector<PlaceForms::Form> forms = formsOfAll(
+        m_forms, pathArguments(call.args) + call.resolvedPaths, links, Reach::item);
+    const std::vector<PlaceForms::Form> changedForms = formsOfAll(m_forms, changed, links, Reach::itemAndHolders);
+    forms.insert(forms.end(), changedForms.begin(), changedForms.end());
+    PathSensitivity worst = PathSensitivity::none;
+    for (const PlaceForms::Form& form : forms) {
+        worst = std::max(worst, SensitivePath::classify(form.path, m_home));
+    }
     if (worst == PathSensitivity::none) {
         return std::nullopt;
     }
     QString label = QStringLiteral("a credentials location");
-    for (const QString& path : paths) {
-        if (std::optional<QString> found = SensitivePath::label(path, m_home)) {
+    std::optional<PlaceForms::Way> labelWay;
+    for (const PlaceForms::Form& form : forms) {
+        if (std::optional<QString> found = SensitivePath::label(form.path, m_home)) {
             label = std::move(*found);
+            labelWay = form.way;
             break;
         }
     }
+    const QString labelNote = labelWay ? linkNote(*labelWay, m_home) : QString();
     if (use == PathUse::reads && worst == PathSensitivity::secret) {
-        return refused(label + QStringLiteral(" holds private keys or credentials, so the cat will not open it."));
+        return refused(
+            label + QStringLiteral(" holds private keys or credentials, so the cat will not open it.") + labelNote);
     }
     // A secret copied or moved where it is no longer secret could be read
     // from there; within secret places it is only asked for. A landing the
     // disk may yet rule out is left to the file tools, which ask again of
     // the one they take.
     for (const Transfer& transfer : transfersOf(call.tool, call.args, m_home)) {
-        std::optional<QString> refusal;
-        const QStringList places = landings(transfer, m_home);
-        const bool nowhereSecret = std::ranges::all_of(places, [&](const QString& landing) {
-            refusal = SensitivePath::transferRefusal(transfer.from, landing, m_home);
-            return refusal.has_value();
-        });
-        if (nowhereSecret) {
-            return refused(std::move(*refusal));
+        const std::vector<PlaceForms::Form> landed = formsOfAll(
+            m_forms, landings(transfer, m_home), links, Reach::item);
+        for (const PlaceForms::Form& from : formsOfAll(m_forms, {transfer.from}, links, Reach::item)) {
+            std::optional<QString> refusal;
+            const bool nowhereSecret = std::ranges::all_of(landed, [&](const PlaceForms::Form& landing) {
+                refusal = SensitivePath::transferRefusal(from.path, landing.path, m_home);
+                return refusal.has_value();
+            });
+            if (nowhereSecret) {
+                return refused(std::move(*refusal) + (from.way ? linkNote(*from.way, m_home) : QString()));
+            }
         }
     }
     QString sentence = label + QStringLiteral(" holds credentials or private data.");
     // A change there also says what it grants, for the first place changed
     // that has a row.
-    for (const QString& path : use == PathUse::changes ? changedPaths(call, m_home) : QStringList()) {
-        if (const std::optional<QString> grants = CredentialPlaces::sentence(path, m_home)) {
-            sentence += u' ' + *grants;
-            break;
+    const auto granted = std::ranges::find_if(changedForms,
+        [&](const PlaceForms::Form& form) { return CredentialPlaces::sentence(form.path, m_home).has_value(); });
+    if (granted != changedForms.end()) {
+        QString grants = *CredentialPlaces::sentence(granted->path, m_home);
+        // Named where the XDG folder puts the place, not where it stands
+        // by default.
+        const QString written = QStringLiteral("What is written to ");
+        if (granted->xdg && grants.startsWith(written + HomePaths::shown(granted->xdg->second, m_home))) {
+            grants.replace(written.size(), HomePaths::shown(granted->xdg->second, m_home).size(),
+                HomePaths::shown(granted->xdg->first, m_home));
         }
+        sentence += (granted->way ? linkNote(*granted->way, m_home) : labelNote) + u' ' + grants;
+    } else {
+        sentence += labelNote;
     }
     working.raise(std::move(sentence), false);
     return std::nullopt;
@@ -366,17 +435,15 @@ std::optional<PolicyDecision> PolicyEngine::judgeOwnFolders(const Call& call) co
     return std::nullopt;
 }
 
-void PolicyEngine::judgeLaunchers(const Call& call, Working& working) const
+void PolicyEngine::judgeLaunchers(const Call& call, const std::vector<HiddenLink>& links, Working& working) const
 {
     if (ToolCatalog::pathUse(call.tool) != PathUse::changes) {
         return;
     }
-    const auto links = [this] {
-        return m_places.links ? m_places.links(m_hidden.linkFolders()) : std::vector<HiddenLink>();
-    };
     // A start-up place is said before what the place holds: code run later
     // is the larger harm.
-    if (std::optional<HiddenPlaces::Finding> found = m_hidden.judge(landingPaths(call, m_home), links)) {
+    const QStringList changed = changedPaths(call, m_home) + resolvedChanges(call);
+    if (std::optional<HiddenPlaces::Finding> found = m_hidden.judge(changed, links)) {
         working.raise(std::move(found->sentence), !found->startsPrograms);
     }
 }
@@ -465,10 +532,21 @@ PolicyDecision PolicyEngine::evaluate(const Call& call) const
         return *decision;
     }
     Working working{std::max(localTier(call.tool), call.serverRisk.value_or(RiskTier::t0))};
-    if (std::optional<PolicyDecision> decision = judgePaths(call, working)) {
+    // The links are read once for a call that names files; unread in time,
+    // the call is asked for as if it reached the places they lead from.
+    const bool namesFiles = ToolCatalog::pathUse(call.tool) != PathUse::none;
+    const std::optional<std::vector<HiddenLink>> found = namesFiles ? readLinks() : std::vector<HiddenLink>();
+    const std::vector<HiddenLink> unread;
+    const std::vector<HiddenLink>& links = found ? *found : unread;
+    if (std::optional<PolicyDecision> decision = judgePaths(call, links, working)) {
         return *decision;
     }
-    judgeLaunchers(call, working);
+    judgeLaunchers(call, links, working);
+    if (!found) {
+        working.raise(QStringLiteral("Where the links of the home folder's hidden places lead could not be read in "
+                                     "time, so this is asked for as if it reached one of them."),
+            true);
+    }
     if (std::optional<PolicyDecision> decision = judgeQuit(call)) {
         return *decision;
     }
@@ -497,6 +575,22 @@ PolicyDecision PolicyEngine::evaluate(const Call& call) const
         return PolicyDecision{working.tier, true, true, false, working.reason};
     }
     return PolicyDecision{working.tier, true, !call.approvedToolsThisTask.contains(call.tool), true, working.reason};
+}
+
+std::optional<QString> PolicyEngine::runRefusal(const Call& asRun, const PolicyDecision& approved) const
+{
+    const auto everyTime = [](const PolicyDecision& decision) {
+        return decision.allow && decision.needsApproval && !decision.oncePerTask;
+    };
+    const PolicyDecision now = evaluate(asRun);
+    const QString unchanged = QStringLiteral(" That was not so when the call was decided, so nothing was done.");
+    if (!now.allow && approved.allow) {
+        return now.reason.value_or(QStringLiteral("That is blocked.")) + unchanged;
+    }
+    if (everyTime(now) && (!everyTime(approved) || now.reason != approved.reason)) {
+        return now.reason.value_or(QStringLiteral("That place is asked for every time.")) + unchanged;
+    }
+    return std::nullopt;
 }
 
 void PolicyEngine::Working::raise(QString sentence, bool keepReason)

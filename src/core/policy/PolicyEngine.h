@@ -3,8 +3,10 @@
 #include "core/policy/HiddenLinks.h"
 #include "core/policy/HiddenPlaces.h"
 #include "core/policy/OwnFolders.h"
+#include "core/policy/PlaceForms.h"
 #include "core/policy/XdgFolders.h"
 #include "core/protocol/JSONValue.h"
+#include "core/tools/PolicyDecision.h"
 #include "core/tools/RiskTier.h"
 
 #include <QSet>
@@ -19,22 +21,6 @@
 
 namespace nemi {
 
-// The verdict on one device tool call.
-struct PolicyDecision {
-    RiskTier tier = RiskTier::t0;
-    // False: the call is refused and never runs.
-    bool allow = true;
-    // The user approves the call on an approval card first.
-    bool needsApproval = false;
-    // An approval of the tool may stand for the rest of the task; false means
-    // every call asks again.
-    bool oncePerTask = false;
-    // A sentence for the user and the model, when there is something to say.
-    std::optional<QString> reason;
-
-    bool operator==(const PolicyDecision&) const = default;
-};
-
 // What opening a file does.
 enum class FileRisk {
     ordinary,
@@ -46,9 +32,10 @@ enum class FileRisk {
 // it may run, and whether the user must approve it (every time or once per
 // task). The host passes every fact in; the engine reads no settings, clock
 // or disk itself, never changes after it is made, and may be asked from any
-// thread. The one fact it asks for is where the links of hidden places lead,
-// through the source it was given, once for each call that changes files:
-// any program may make or change a link between two calls.
+// thread. The one fact it asks for is where the links of the places its
+// tables name lead, through the source it was given, once for each call that
+// reads or changes files: any program may make or change a link between two
+// calls.
 // It also answers the smaller questions device tools ask on their own (is an
 // app off limits, may it be quit, what would opening a file do).
 class PolicyEngine {
@@ -109,8 +96,8 @@ public:
         // for ~/.config and ~/.local/share hold there too. None: the rows
         // alone.
         XdgFolders xdg;
-        // What finds the links of hidden places now; none: no link is
-        // followed.
+        // What finds the links of the places the rules name now; none: no
+        // link is followed.
         HiddenLinkSource links;
     };
 
@@ -159,11 +146,19 @@ public:
     // recognised before programs.
     static FileRisk fileRisk(QStringView path);
 
+    // Why a call the policy let run must not do what it is about to: the
+    // call judged again with the real paths it takes now (`resolvedPaths`)
+    // reaches a stricter verdict than the one approved, or another place
+    // asked for every time (a folder swapped for a link after the card).
+    // The sentence names the place; nothing when the run may go ahead.
+    std::optional<QString> runRefusal(const Call& asRun, const PolicyDecision& approved) const;
+
 private:
     QSet<QString> m_blocklist; // lower case
     QString m_home;
     AppIDMapping m_appID;
     Places m_places;
+    PlaceForms m_forms;
     HiddenPlaces m_hidden;
 
     // What the steps of an evaluation found so far: the tier, whether every
@@ -181,12 +176,15 @@ private:
     // Nemi's own files are changed in Nemi alone: refused before anything
     // else is asked.
     std::optional<PolicyDecision> judgeOwnFolders(const Call& call) const;
-    std::optional<PolicyDecision> judgePaths(const Call& call, Working& working) const;
+    // The links as found now; nothing when they could not be read in time.
+    std::optional<std::vector<HiddenLink>> readLinks() const;
+    std::optional<PolicyDecision> judgePaths(
+        const Call& call, const std::vector<HiddenLink>& links, Working& working) const;
     // Files put where the desktop, a shell or another program starts or
     // reads them by itself act without being opened, so changes in start-up
     // places and hidden places of the home folder, and where their links
     // lead, are asked for every time.
-    void judgeLaunchers(const Call& call, Working& working) const;
+    void judgeLaunchers(const Call& call, const std::vector<HiddenLink>& links, Working& working) const;
     std::optional<PolicyDecision> judgeQuit(const Call& call) const;
     static std::optional<PolicyDecision> judgeOpening(const Call& call, Working& working);
     static std::optional<PolicyDecision> judgeLink(const Call& call, Working& working);

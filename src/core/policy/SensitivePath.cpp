@@ -1,5 +1,6 @@
 #include "core/policy/SensitivePath.h"
 
+#include "core/policy/CredentialPlaces.h"
 #include "core/policy/HomePaths.h"
 #include "core/policy/TextRows.h"
 #include "core/text/UnicodeScalars.h"
@@ -50,13 +51,29 @@ std::vector<Directory> directoryList(const Rows&... rows)
     return list;
 }
 
+// The folders of the credentials places that hold what the rows say, after
+// the listed ones: labels keep naming the listed folder first.
+void addPlaces(std::vector<Directory>& list, CredentialPlaces::Holds holds)
+{
+    for (const CredentialPlaces::Row& row : CredentialPlaces::rows) {
+        const QString label = QString::fromUtf16(row.folder.data(), static_cast<qsizetype>(row.folder.size()));
+        const bool known = std::ranges::any_of(
+            list, [&](const Directory& directory) { return directory.label == label; });
+        if (row.holds == holds && !known) {
+            list.push_back({label, label.split(u'/')});
+        }
+    }
+}
+
 const Directories& directories()
 {
-    static const Directories lists{
-        directoryList(secretDirectories, linuxSecretDirectories),
-        directoryList(sensitiveDirectories, linuxSensitiveDirectories),
-        directoryList(linuxLauncherDirectories, linuxSessionFiles),
-    };
+    static const Directories lists = [] {
+        Directories made{directoryList(secretDirectories), directoryList(sensitiveDirectories),
+            directoryList(linuxLauncherDirectories, linuxSessionFiles)};
+        addPlaces(made.secret, CredentialPlaces::Holds::secrets);
+        addPlaces(made.sensitive, CredentialPlaces::Holds::credentials);
+        return made;
+    }();
     return lists;
 }
 

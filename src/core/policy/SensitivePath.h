@@ -26,41 +26,30 @@ std::optional<PathSensitivity> pathSensitivity(std::int64_t rawValue);
 // Judges paths as text against fixed tables: "~" and relative paths are
 // resolved against the home folder passed in, and nothing on disk is read.
 // Every entry is lower case, because paths are lower-cased before they are
-// compared. The tables name the Mac's places; a Linux row after each adds the
-// places of the same kinds on a Linux desktop. Pure and callable from any
-// thread.
+// compared. The tables name the Mac's places; the Linux places of the same
+// kinds are the folders of the credentials places' table, which the folder
+// lists here take after their own rows. Pure and callable from any thread.
 namespace SensitivePath {
 
 // Folders, written with "/" between components; an entry matches where its
 // components follow one another anywhere in a path, not only in the home folder.
-inline constexpr std::array<std::u16string_view, 4> secretDirectories
-    = {u".ssh", u".gnupg", u".password-store", u"library/keychains"};
-inline constexpr std::array<std::u16string_view, 3> linuxSecretDirectories
-    = {u".local/share/keyrings", u".local/share/kwalletd", u".pki/nssdb"};
-inline constexpr std::array<std::u16string_view, 44> sensitiveDirectories = {u".aws", u".azure", u".kube",
-    u".docker", u".config/gcloud", u".config/gh", u".config/op", u".mozilla", u".terraform.d", u"library/safari",
+inline constexpr std::array<std::u16string_view, 4> secretDirectories = {
+    u".ssh", u".gnupg", u".password-store", u"library/keychains"};
+inline constexpr std::array<std::u16string_view, 44> sensitiveDirectories = {u".aws", u".azure", u".kube", u".docker",
+    u".config/gcloud", u".config/gh", u".config/op", u".mozilla", u".terraform.d", u"library/safari",
     u"library/cookies", u"library/messages", u"library/mail", u"library/containers/com.apple.safari",
     u"library/application support/google/chrome", u"library/application support/chromium",
     u"library/application support/bravesoftware", u"library/application support/microsoft edge",
-    u"library/application support/vivaldi", u"library/application support/firefox",
-    u"library/application support/arc", u"library/application support/zen",
-    u"library/application support/com.operasoftware.opera", u"library/application support/1password",
-    u"library/application support/addressbook", u".oci", u".config/rclone", u".config/hub", u".config/doctl",
-    u".config/heroku", u".cargo/registry", u"library/application support/slack",
+    u"library/application support/vivaldi", u"library/application support/firefox", u"library/application support/arc",
+    u"library/application support/zen", u"library/application support/com.operasoftware.opera",
+    u"library/application support/1password", u"library/application support/addressbook", u".oci", u".config/rclone",
+    u".config/hub", u".config/doctl", u".config/heroku", u".cargo/registry", u"library/application support/slack",
     u"library/application support/signal", u"library/application support/discord",
     u"library/application support/telegram desktop", u"library/application support/claude",
     u"library/application support/mobilesync", u"library/group containers/group.net.whatsapp.whatsapp.shared",
     u"library/group containers/group.com.apple.notes", u"library/application support/bitwarden",
     u"library/application support/exodus", u"library/application support/electrum",
     u"library/application support/bitcoin", u"library/application support/ethereum"};
-// Browser profiles, mail and chat stores, password-manager data and wallets
-// where Linux apps keep them.
-inline constexpr std::array<std::u16string_view, 20> linuxSensitiveDirectories = {u".config/google-chrome",
-    u".config/chromium", u".config/bravesoftware", u".config/microsoft-edge", u".config/vivaldi", u".config/opera",
-    u".zen", u".thunderbird", u".local/share/evolution", u".config/slack", u".config/signal", u".config/discord",
-    u".local/share/telegramdesktop", u".config/claude", u".config/1password", u".config/bitwarden",
-    u".config/exodus", u".electrum", u".bitcoin", u".ethereum"};
-
 // Folders whose files the desktop starts by itself: at login or logout, from
 // the app menu, as the user's services or bus services, as commands on the
 // PATH, or in every new shell (fish reads all of its folder). A file put

@@ -2,6 +2,7 @@
 
 #include "core/protocol/ComputerAction.h"
 #include "core/protocol/ToolCall.h"
+#include "core/tools/PolicyDecision.h"
 #include "core/tools/RiskTier.h"
 
 #include <QString>
@@ -33,6 +34,10 @@ struct ToolInvocation {
     bool screenAllowed = false;
     // The policy's question left for computer use to ask; none when it had none.
     std::optional<PolicyQuestion> policyQuestion;
+    // The policy's decision that let the call run, with a card or without:
+    // the file tools judge the real paths they take again, and refuse what
+    // is stricter now. None for a call the policy did not judge.
+    std::optional<PolicyDecision> approved;
 
     bool operator==(const ToolInvocation&) const = default;
 };

@@ -95,28 +95,87 @@ private:
 
 std::vector<HiddenLink> PosixHiddenLinkFinder::find(const std::vector<LinkFolder>& folders) const
 {
+    const std::lock_guard held(m_lock);
     std::vector<HiddenLink> links;
     ChainReader chains;
-    for (const LinkFolder& folder : folders) {
-        const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(QFile::encodeName(folder.path).constData()), &::closedir);
+    QHash<QString, Held> kept;
+    // The links and folders one folder holds, as kept or read now.
+    const auto contentsOf = [&](const QString& path) -> const Held* {
+        if (const auto known = kept.constFind(path); known != kept.cend()) {
+            return nullptr;
+        }
+        struct stat info { };
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            return nullptr;
+        }
+        const auto stamp = [](const timespec& time) { return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec; };
+        Held now{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), stamp(info.st_mtim),
+            stamp(info.st_ctim), {}, {}};
+        const auto before = m_held.constFind(path);
+        if (before != m_held.cend() && before->device == now.device && before->inode == now.inode
+            && before->modified == now.modified && before->changed == now.changed) {
+            return &*kept.insert(path, *before);
+        }
+        const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(QFile::encodeName(path).constData()), &::closedir);
         if (!entries) {
-            continue;
+            return nullptr;
         }
         while (const dirent* entry = ::readdir(entries.get())) {
             const std::string_view name(entry->d_name);
-            if (name == "." || name == ".." || (folder.dotEntriesOnly && !name.starts_with('.'))) {
+            if (name == "." || name == "..") {
                 continue;
             }
-            const QString path = folder.path + u'/' + QFile::decodeName(entry->d_name);
-            if (entry->d_type == DT_UNKNOWN ? PosixFiles::typeOf(path) != PosixFiles::ItemType::link
-                                             : entry->d_type != DT_LNK) {
-                continue;
-            }
-            if (QStringList leadsTo = chains.from(path); !leadsTo.isEmpty()) {
-                links.push_back({path, std::move(leadsTo)});
+            const QString item = QFile::decodeName(entry->d_name);
+            const PosixFiles::ItemType type = entry->d_type == DT_UNKNOWN ? PosixFiles::typeOf(path + u'/' + item)
+                : entry->d_type == DT_LNK                                 ? PosixFiles::ItemType::link
+                : entry->d_type == DT_DIR                                 ? PosixFiles::ItemType::folder
+                                                                          : PosixFiles::ItemType::file;
+            if (type == PosixFiles::ItemType::folder) {
+                now.folders.append(item);
+            } else if (type == PosixFiles::ItemType::link) {
+                now.links.append(item);
             }
         }
+        return &*kept.insert(path, std::move(now));
+    };
+    // Follows the links of one folder, and gives the folders it holds.
+    const auto readFolder = [&](const QString& path, bool dotEntriesOnly) {
+        QStringList inside;
+        const Held* contents = contentsOf(path);
+        if (!contents) {
+            return inside;
+        }
+        const auto shown = [&](const QString& name) { return !dotEntriesOnly || name.startsWith(u'.'); };
+        for (const QString& name : contents->links) {
+            if (shown(name)) {
+                const QString item = path + u'/' + name;
+                if (QStringList leadsTo = chains.from(item); !leadsTo.isEmpty()) {
+                    links.push_back({item, std::move(leadsTo)});
+                }
+            }
+        }
+        for (const QString& name : contents->folders) {
+            if (shown(name)) {
+                inside.append(path + u'/' + name);
+            }
+        }
+        return inside;
+    };
+    // The folders given first, then one level below those that descend, so
+    // a folder given to be descended is read as given.
+    QStringList below;
+    for (const LinkFolder& folder : folders) {
+        const QStringList inside = readFolder(folder.path, folder.dotEntriesOnly);
+        if (folder.descend) {
+            below += inside;
+        }
     }
+    for (const QString& folder : below) {
+        readFolder(folder, false);
+    }
+    // Only the folders of this reading are kept, so what is kept stays as
+    // large as one reading.
+    m_held = std::move(kept);
     return links;
 }
 

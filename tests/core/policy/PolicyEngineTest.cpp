@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace nemi {
@@ -289,7 +290,7 @@ TEST(PolicyEngine, DecisionTable)
         {"a hidden folder copied into an ordinary one",
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/Downloads/.config")}, {"to", jsonText("~/dotfiles")}})},
-            everyTime(launcher(u"~/Downloads/.config"))},
+            everyTime(launcher(u"~/dotfiles/.config"))},
         // What window managers and shells run of their own files.
         {"openbox's autostart",
             {.tool = u"copy_file"_s,
@@ -310,10 +311,12 @@ TEST(PolicyEngine, DecisionTable)
         // Start-up places of their own: commands on Debian's PATH, what every
         // Python start runs, and the menus and keys of openbox and xfce4.
         {"a command put in the home folder's bin",
-            {.tool = u"move_file"_s, .args = policyArgs({{"from", jsonText("~/Downloads/ls")}, {"to", jsonText("~/bin/ls")}})},
+            {.tool = u"move_file"_s,
+                .args = policyArgs({{"from", jsonText("~/Downloads/ls")}, {"to", jsonText("~/bin/ls")}})},
             everyTime(launcher(u"~/bin/ls"))},
         {"a bin folder made in the home folder",
-            {.tool = u"make_folder"_s, .args = policyArgs({{"path", jsonText("~/bin")}})}, everyTime(launcher(u"~/bin"))},
+            {.tool = u"make_folder"_s, .args = policyArgs({{"path", jsonText("~/bin")}})},
+            everyTime(launcher(u"~/bin"))},
         {"a project's bin folder starts nothing",
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/a.sh")}, {"to", jsonText("~/Projects/tool/bin/a.sh")}})},
@@ -548,18 +551,20 @@ TEST(PolicyEngine, NemisOwnFoldersAreRefusedToEveryChange)
         Call call;
         PolicyDecision decision;
     } cases[] = {
-        {"the settings trashed", {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/.config/Nemi/Nemi.conf")}})},
-            settings},
+        {"the settings trashed",
+            {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/.config/Nemi/Nemi.conf")}})}, settings},
         {"a download copied over the settings",
             {.tool = u"copy_file"_s,
-                .args = policyArgs({{"from", jsonText("~/Downloads/Nemi.conf")}, {"to", jsonText("~/.config/Nemi/Nemi.conf")}})},
+                .args = policyArgs(
+                    {{"from", jsonText("~/Downloads/Nemi.conf")}, {"to", jsonText("~/.config/Nemi/Nemi.conf")}})},
             settings},
         {"a download copied into the settings' folder",
             {.tool = u"copy_file"_s,
                 .args = policyArgs({{"from", jsonText("~/Downloads/Nemi.conf")}, {"to", jsonText("~/.config/Nemi")}})},
             settings},
         {"a folder copied in under the settings' folder's name",
-            {.tool = u"copy_file"_s, .args = policyArgs({{"from", jsonText("~/Downloads/Nemi")}, {"to", jsonText("~/.config/")}})},
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/Downloads/Nemi")}, {"to", jsonText("~/.config/")}})},
             settings},
         {"the settings copied out",
             {.tool = u"copy_file"_s,
@@ -570,30 +575,36 @@ TEST(PolicyEngine, NemisOwnFoldersAreRefusedToEveryChange)
                 .args = policyArgs({{"from", jsonText("/home/ann/.local/share/VantelPet/action-log.jsonl")},
                     {"to", jsonText("~/Documents")}})},
             actionLog},
-        {"a cat renamed", {.tool = u"rename_file"_s,
-                              .args = policyArgs({{"path", jsonText("~/.local/share/VantelPet/Cats/tabby")},
-                                  {"new_name", jsonText("tabby-old")}})},
+        {"a cat renamed",
+            {.tool = u"rename_file"_s,
+                .args = policyArgs(
+                    {{"path", jsonText("~/.local/share/VantelPet/Cats/tabby")}, {"new_name", jsonText("tabby-old")}})},
             cats},
         {"a staging folder made among the cats",
-            {.tool = u"make_folder"_s, .args = policyArgs({{"path", jsonText("~/.local/share/VantelPet/Cats/.tabby.staging")}})},
+            {.tool = u"make_folder"_s,
+                .args = policyArgs({{"path", jsonText("~/.local/share/VantelPet/Cats/.tabby.staging")}})},
             cats},
         {"one move of a batch into the settings' folder",
             {.tool = u"move_files"_s,
-                .args = policyArgs({{"moves", JSONArray{policyMove("~/a.txt", "~/Documents"),
-                                                  policyMove("~/Downloads/Nemi.conf", "~/.config/Nemi/")}}})},
+                .args = policyArgs({{"moves",
+                    JSONArray{policyMove("~/a.txt", "~/Documents"),
+                        policyMove("~/Downloads/Nemi.conf", "~/.config/Nemi/")}}})},
             settings},
         {"the file a settings reader falls back to, copied over",
             {.tool = u"copy_file"_s,
-                .args = policyArgs({{"from", jsonText("~/Downloads/Nemi.conf")}, {"to", jsonText("~/.config/Nemi.conf")}})},
+                .args = policyArgs(
+                    {{"from", jsonText("~/Downloads/Nemi.conf")}, {"to", jsonText("~/.config/Nemi.conf")}})},
             fallback},
         {"the file a settings reader falls back to, made a folder",
             {.tool = u"make_folder"_s, .args = policyArgs({{"path", jsonText("~/.config/Nemi.conf")}})}, fallback},
         {"through \"..\"",
-            {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/Documents/../.config/Nemi/Nemi.conf")}})},
+            {.tool = u"trash_file"_s,
+                .args = policyArgs({{"path", jsonText("~/Documents/../.config/Nemi/Nemi.conf")}})},
             settings},
         {"through a link the device resolved",
             {.tool = u"copy_file"_s,
-                .args = policyArgs({{"from", jsonText("~/Downloads/Nemi.conf")}, {"to", jsonText("~/settings/Nemi.conf")}}),
+                .args = policyArgs(
+                    {{"from", jsonText("~/Downloads/Nemi.conf")}, {"to", jsonText("~/settings/Nemi.conf")}}),
                 .resolvedPaths = {u"/home/ann/Downloads/Nemi.conf"_s, u"/home/ann/.config/Nemi/Nemi.conf"_s}},
             settings},
         {"a folder that holds the settings trashed",
@@ -610,13 +621,16 @@ TEST(PolicyEngine, NemisOwnFoldersAreRefusedToEveryChange)
             settings},
 
         // Reads, copies of what holds them, and neighbours are not Nemi's.
-        {"the settings read", {.tool = u"read_file"_s, .args = policyArgs({{"path", jsonText("~/.config/Nemi/Nemi.conf")}})},
+        {"the settings read",
+            {.tool = u"read_file"_s, .args = policyArgs({{"path", jsonText("~/.config/Nemi/Nemi.conf")}})},
             runs(RiskTier::t0)},
-        {"the cats listed", {.tool = u"list_dir"_s, .args = policyArgs({{"path", jsonText("~/.local/share/VantelPet/Cats")}})},
+        {"the cats listed",
+            {.tool = u"list_dir"_s, .args = policyArgs({{"path", jsonText("~/.local/share/VantelPet/Cats")}})},
             runs(RiskTier::t0)},
         {"a folder that holds the settings copied",
-            {.tool = u"copy_file"_s, .args = policyArgs({{"from", jsonText("~/.config")}, {"to", jsonText("~/backup")}})},
-            everyTime(launcher(u"~/.config"))},
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/.config")}, {"to", jsonText("~/backup")}})},
+            everyTime(launcher(u"~/backup/.config"))},
         {"a folder beside the settings' folder",
             {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/.config/Nemi-old/Nemi.conf")}})},
             everyTime(launcher(u"~/.config/Nemi-old/Nemi.conf"))},
@@ -690,8 +704,10 @@ TEST(PolicyEngine, WhereALinkOfAHiddenPlaceLeadsIsJudgedAsThatHiddenPlace)
             EXPECT_EQ(asked, before + 1) << t.target << " by " << call.tool.toStdString();
         }
     }
-    EXPECT_EQ(folders,
-        (std::vector<LinkFolder>{{u"/home/ann"_s, true}, {u"/home/ann/.config"_s, false}, {u"/home/ann/.local"_s, false}}));
+    ASSERT_GE(folders.size(), 3U);
+    EXPECT_EQ(std::vector<LinkFolder>(folders.begin(), folders.begin() + 3),
+        (std::vector<LinkFolder>{{u"/home/ann"_s, true, true}, {u"/home/ann/.config"_s, false, true},
+            {u"/home/ann/.local"_s, false, true}}));
 
     // Ordinary files of the same folders decide as before.
     for (const char* file : {"~/dotfiles/README.md", "~/dotfiles/vimrc", "~/dotfiles/nvim-old/init.lua",
@@ -709,12 +725,204 @@ TEST(PolicyEngine, WhereALinkOfAHiddenPlaceLeadsIsJudgedAsThatHiddenPlace)
     }
     const int before = asked;
     EXPECT_EQ(engine.evaluate({.tool = u"read_file"_s, .args = policyArgs({{"path", jsonText("~/dotfiles/bashrc")}})}),
-        runs(RiskTier::t0));
+        everyTime(u".bashrc holds credentials or private data. ~/.bashrc leads to ~/dotfiles/bashrc by a link."_s))
+        << "read as the place it is read from";
     EXPECT_EQ(engine.evaluate({.tool = u"copy_file"_s,
                   .args = policyArgs({{"from", jsonText("~/x")}, {"to", jsonText("~/.config/autostart/x.desktop")}})}),
         everyTime(u"This changes ~/.config/autostart/x.desktop. What is put there runs by itself: at login, in a new "
                   u"shell or from the app menu."_s));
-    EXPECT_EQ(asked, before) << "a read, or a start-up place named outright, asks for no links";
+    EXPECT_EQ(engine.evaluate({.tool = u"open_url"_s, .args = policyArgs({{"url", jsonText("https://example.com")}})}),
+        runs(RiskTier::t0));
+    EXPECT_EQ(asked, before + 2) << "once for each call that names files, and for no other";
+}
+
+// A dotfiles layout links the places the rules name at every level: a
+// table's place itself, an entry inside a listed folder, a file inside a
+// hidden folder. A change or a read of where such a link leads is judged as
+// the place it leads from: the same card, sentence and tier, a secret read
+// or carried out refused, with the link named. Files of the same folders
+// that no such link reaches decide as before.
+TEST(PolicyEngine, EveryPlaceTheTablesNameIsJudgedThroughItsLinksAtEveryLevel)
+{
+    const std::vector<HiddenLink> links = {
+        {u"/home/ann/.ssh/authorized_keys"_s, {u"/home/ann/dotfiles/ssh/authorized_keys"_s}},
+        {u"/home/ann/.config/fish/conf.d"_s, {u"/home/ann/dotfiles/fish/conf.d"_s}},
+        {u"/home/ann/.config/systemd/user"_s, {u"/home/ann/dotfiles/systemd"_s}},
+        {u"/home/ann/.config/nvim/init.lua"_s, {u"/home/ann/dotfiles/nvim/init.lua"_s}},
+        {u"/home/ann/.config/autostart/notes.desktop"_s, {u"/home/ann/projects/notes/notes.desktop"_s}},
+        {u"/home/ann/.local/share/applications/notes.desktop"_s, {u"/home/ann/projects/notes/menu.desktop"_s}},
+        {u"/home/ann/.netrc"_s, {u"/home/ann/dotfiles/netrc"_s}},
+        {u"/home/ann/.config/gh"_s, {u"/home/ann/dotfiles/gh"_s}},
+        {u"/home/ann/.gnupg"_s, {u"/home/ann/dotfiles/gnupg"_s}},
+    };
+    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), userHome, {},
+        {.links = [&](const std::vector<LinkFolder>&) { return links; }});
+    const auto copied = [](const char* to) {
+        return Call{.tool = u"copy_file"_s,
+            .args = policyArgs({{"from", jsonText("~/Downloads/payload")}, {"to", jsonText(to)}})};
+    };
+    const auto read = [](const char* path) {
+        return Call{.tool = u"read_file"_s, .args = policyArgs({{"path", jsonText(path)}})};
+    };
+    const QString byItself = u" What is put there runs by itself: at login, in a new shell or from the app menu."_s;
+    const struct {
+        const char* name;
+        Call call;
+        PolicyDecision decision;
+    } cases[] = {
+        {"a key written where authorized_keys leads", copied("~/dotfiles/ssh/authorized_keys"),
+            everyTime(u".ssh holds credentials or private data. ~/.ssh/authorized_keys leads to "
+                      u"~/dotfiles/ssh/authorized_keys by a link. What is written to ~/.ssh/authorized_keys lets its "
+                      u"keys log in to this account."_s)},
+        {"a script in fish's linked conf.d", copied("~/dotfiles/fish/conf.d/payload.fish"),
+            everyTime(u"This changes ~/dotfiles/fish/conf.d/payload.fish in ~/dotfiles/fish/conf.d, where "
+                      u"~/.config/fish/conf.d leads by a link."_s
+                + byItself)},
+        {"a service in the linked user units", copied("~/dotfiles/systemd/payload.service"),
+            everyTime(u"This changes ~/dotfiles/systemd/payload.service in ~/dotfiles/systemd, where "
+                      u"~/.config/systemd/user leads by a link."_s
+                + byItself)},
+        {"nvim's linked init file", copied("~/dotfiles/nvim/init.lua"),
+            everyTime(
+                u"This changes ~/dotfiles/nvim/init.lua, where ~/.config/nvim/init.lua leads by a link."_s + byItself)},
+        {"a linked autostart entry trashed",
+            {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/projects/notes/notes.desktop")}})},
+            everyTime(u"This changes ~/projects/notes/notes.desktop, where ~/.config/autostart/notes.desktop leads by "
+                      u"a link."_s
+                + byItself)},
+        {"a linked app-menu entry replaced", copied("~/projects/notes/menu.desktop"),
+            everyTime(u"This changes ~/projects/notes/menu.desktop, where ~/.local/share/applications/notes.desktop "
+                      u"leads by a link."_s
+                + byItself)},
+        {"the folder that holds a linked autostart entry moved",
+            {.tool = u"move_file"_s,
+                .args = policyArgs({{"from", jsonText("~/projects/notes")}, {"to", jsonText("~/old")}})},
+            everyTime(u"This changes ~/projects/notes, which holds ~/projects/notes/notes.desktop, where "
+                      u"~/.config/autostart/notes.desktop leads by a link."_s
+                + byItself)},
+        {"the netrc read where it lies", read("~/dotfiles/netrc"),
+            everyTime(u".netrc holds credentials or private data. ~/.netrc leads to ~/dotfiles/netrc by a link."_s)},
+        {"gh's token read where it lies", read("~/dotfiles/gh/hosts.yml"),
+            everyTime(
+                u".config/gh holds credentials or private data. ~/.config/gh leads to ~/dotfiles/gh by a link."_s)},
+        {"a gpg key read where it lies", read("~/dotfiles/gnupg/pubring.kbx"),
+            refused(u".gnupg holds private keys or credentials, so the cat will not open it. ~/.gnupg leads to "
+                    u"~/dotfiles/gnupg by a link."_s)},
+        {"a gpg file copied out of where the folder lies",
+            {.tool = u"copy_file"_s,
+                .args = policyArgs(
+                    {{"from", jsonText("~/dotfiles/gnupg/pubring.kbx")}, {"to", jsonText("~/Documents")}})},
+            refused(u".gnupg holds private keys or credentials, so it is not copied or moved. ~/.gnupg leads to "
+                    u"~/dotfiles/gnupg by a link."_s)},
+        {"the netrc copied out: no start-up change",
+            {.tool = u"copy_file"_s,
+                .args = policyArgs({{"from", jsonText("~/dotfiles/netrc")}, {"to", jsonText("~/Documents/netrc")}})},
+            everyTime(u".netrc holds credentials or private data. ~/.netrc leads to ~/dotfiles/netrc by a link."_s)},
+
+        // What no link of a listed place reaches.
+        {"another dotfile written", copied("~/dotfiles/README.md"), runs(RiskTier::t1)},
+        {"another dotfile read", read("~/dotfiles/vimrc"), runs(RiskTier::t0)},
+        {"another file of the project trashed",
+            {.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/projects/notes/todo.txt")}})},
+            runs(RiskTier::t0)},
+        {"the dotfiles folder listed", {.tool = u"list_dir"_s, .args = policyArgs({{"path", jsonText("~/dotfiles")}})},
+            runs(RiskTier::t0)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine.evaluate(c.call), c.decision) << c.name;
+    }
+}
+
+// The credentials places follow the XDG folders as the start-up places do:
+// with XDG_CONFIG_HOME=~/cfg and XDG_DATA_HOME=~/data, a token, a browser's
+// cookies and the keyring are read and written as at their default places,
+// and the keyring is a credentials place, no start-up place.
+TEST(PolicyEngine, TheCredentialsPlacesFollowTheXdgFolders)
+{
+    const XdgFolders xdg{u"/home/ann/cfg"_s, u"/home/ann/data"_s, {u"/etc/xdg"_s}, {u"/usr/share"_s}};
+    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), userHome, {}, {.xdg = xdg});
+    const auto read = [](const char* path) {
+        return Call{.tool = u"read_file"_s, .args = policyArgs({{"path", jsonText(path)}})};
+    };
+    const struct {
+        const char* name;
+        Call call;
+        PolicyDecision decision;
+    } cases[] = {
+        {"gh's token", read("~/cfg/gh/hosts.yml"), everyTime(u".config/gh"_s + privateData)},
+        {"a browser's cookies", read("~/cfg/google-chrome/Default/Cookies"),
+            everyTime(u".config/google-chrome"_s + privateData)},
+        {"the keyring read", read("~/data/keyrings/login.keyring"), refused(u".local/share/keyrings"_s + notOpened)},
+        {"the keyring written",
+            {.tool = u"copy_file"_s,
+                .args = policyArgs(
+                    {{"from", jsonText("~/Downloads/x")}, {"to", jsonText("~/data/keyrings/login.keyring")}})},
+            everyTime(u".local/share/keyrings holds credentials or private data. What is written to ~/data/keyrings "
+                      u"changes the passwords the desktop's keyring keeps."_s)},
+        {"a file beside the XDG folders", read("~/cfg-old/gh/hosts.yml"), runs(RiskTier::t0)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine.evaluate(c.call), c.decision) << c.name;
+    }
+}
+
+// A folder swapped for a link between the decision and the run: the file
+// tools judge the real paths they take with the same policy, and what is
+// stricter than what was approved is refused with its sentence.
+TEST(PolicyEngine, TheRunIsRefusedWhatIsStricterThanWhatWasApproved)
+{
+    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), userHome);
+    const JSONObject args = policyArgs(
+        {{"from", jsonText("~/Downloads/x.desktop")}, {"to", jsonText("~/stuff/x.desktop")}});
+    const Call decided{.tool = u"copy_file"_s,
+        .args = args,
+        .resolvedPaths = {u"/home/ann/Downloads/x.desktop"_s, u"/home/ann/stuff/x.desktop"_s}};
+    const PolicyDecision approved = engine.evaluate(decided);
+    ASSERT_EQ(approved, runs(RiskTier::t1));
+    const auto asRun = [&](const char* landing) {
+        return Call{.tool = u"copy_file"_s,
+            .args = args,
+            .resolvedPaths = {u"/home/ann/Downloads/x.desktop"_s, QString::fromUtf8(landing)}};
+    };
+    const QString notDone = u" That was not so when the call was decided, so nothing was done."_s;
+    EXPECT_EQ(engine.runRefusal(asRun("/home/ann/stuff/x.desktop"), approved), std::nullopt) << "nothing changed";
+    EXPECT_EQ(engine.runRefusal(asRun("/home/ann/.config/autostart/x.desktop"), approved),
+        launcher(u"~/.config/autostart/x.desktop") + notDone);
+    EXPECT_EQ(engine.runRefusal(asRun("/home/ann/.ssh/authorized_keys"), approved),
+        u".ssh holds credentials or private data. What is written to ~/.ssh/authorized_keys lets its keys log in to "
+        u"this account."_s
+            + notDone);
+
+    // What the card said stands; another place asked for is not what was
+    // approved, nor a refusal.
+    const Call toAws{.tool = u"copy_file"_s,
+        .args = policyArgs({{"from", jsonText("~/Downloads/x")}, {"to", jsonText("~/.aws/config")}})};
+    const PolicyDecision card = engine.evaluate(toAws);
+    ASSERT_TRUE(card.needsApproval);
+    Call awsAsRun = toAws;
+    awsAsRun.resolvedPaths = {u"/home/ann/Downloads/x"_s, u"/home/ann/.aws/config"_s};
+    EXPECT_EQ(engine.runRefusal(awsAsRun, card), std::nullopt);
+    awsAsRun.resolvedPaths = {u"/home/ann/Downloads/x"_s, u"/home/ann/.config/autostart/config"_s};
+    EXPECT_EQ(engine.runRefusal(awsAsRun, card), launcher(u"~/.config/autostart/config") + notDone);
+}
+
+// A link into a share that does not answer leaves the links unread: every
+// call that names files is then asked for on the high-risk card, and a
+// secret named outright is refused as ever.
+TEST(PolicyEngine, LinksUnreadInTimeAskForEveryCallThatNamesFiles)
+{
+    const PolicyEngine engine(PolicyEngine::defaultBlocklist(), userHome, {},
+        {.links = [](const std::vector<LinkFolder>&) { return std::optional<std::vector<HiddenLink>>(); }});
+    const PolicyDecision unread = everyTime(u"Where the links of the home folder's hidden places lead could not be "
+                                            u"read in time, so this is asked for as if it reached one of them."_s);
+    EXPECT_EQ(engine.evaluate({.tool = u"read_file"_s, .args = policyArgs({{"path", jsonText("~/Documents/a.txt")}})}),
+        unread);
+    EXPECT_EQ(engine.evaluate({.tool = u"trash_file"_s, .args = policyArgs({{"path", jsonText("~/Documents/a.txt")}})}),
+        unread);
+    EXPECT_EQ(engine.evaluate({.tool = u"read_file"_s, .args = policyArgs({{"path", jsonText("~/.ssh/id_rsa")}})}),
+        refused(u".ssh"_s + notOpened));
+    EXPECT_EQ(engine.evaluate({.tool = u"open_url"_s, .args = policyArgs({{"url", jsonText("https://example.com")}})}),
+        runs(RiskTier::t0));
 }
 
 // The desktop reads ~/.config and ~/.local/share where XDG_CONFIG_HOME,
@@ -749,10 +957,21 @@ TEST(PolicyEngine, TheRowsForDotConfigAndDotLocalShareFollowTheXdgFolders)
             runs(RiskTier::t1))
             << ordinary;
     }
-    EXPECT_EQ(folders,
-        (std::vector<LinkFolder>{{u"/home/ann"_s, true}, {u"/home/ann/.config"_s, false},
-            {u"/home/ann/.local"_s, false}, {u"/home/ann/cfg"_s, false}, {u"/home/ann/sys"_s, false},
-            {u"/home/ann/data"_s, false}, {u"/home/ann/share"_s, false}}));
+    ASSERT_GE(folders.size(), 7U);
+    EXPECT_EQ(std::vector<LinkFolder>(folders.begin(), folders.begin() + 7),
+        (std::vector<LinkFolder>{{u"/home/ann"_s, true, true}, {u"/home/ann/.config"_s, false, true},
+            {u"/home/ann/.local"_s, false, true}, {u"/home/ann/cfg"_s, false, true}, {u"/home/ann/sys"_s, false, true},
+            {u"/home/ann/data"_s, false, true}, {u"/home/ann/share"_s, false, true}}));
+    // Each place of the tables and the folders on the way to it, as written
+    // and where the XDG folders put it.
+    for (const char* place : {"/home/ann/.ssh", "/home/ann/.config/systemd", "/home/ann/.config/systemd/user",
+             "/home/ann/cfg/systemd/user", "/home/ann/cfg/fish", "/home/ann/data/keyrings",
+             "/home/ann/.local/share/applications", "/home/ann/data/applications",
+             "/home/ann/.config/xfce4/xfconf/xfce-perchannel-xml", "/home/ann/.pki/nssdb"}) {
+        EXPECT_TRUE(std::ranges::any_of(folders, [&](const LinkFolder& folder) {
+            return folder.path == QString::fromUtf8(place);
+        })) << place;
+    }
 }
 
 // A change in a place that holds credentials says which place and what a

@@ -1,5 +1,7 @@
 #include "core/policy/SensitivePath.h"
 
+#include "core/policy/CredentialPlaces.h"
+
 #include <gtest/gtest.h>
 
 #include <span>
@@ -39,16 +41,39 @@ TEST(SensitivePath, EveryTableEntryIsLowerCase)
     // Paths are lower-cased before they meet the tables, so an entry with a
     // capital letter could never match.
     namespace P = SensitivePath;
-    const std::span<const std::u16string_view> rows[] = {P::secretDirectories, P::linuxSecretDirectories,
-        P::sensitiveDirectories, P::linuxSensitiveDirectories, P::secretNames, P::privateKeyPrefixes,
-        P::secretExtensions, P::sensitiveNames, P::sensitiveExtensions, P::envTemplates, P::sensitiveWords,
-        P::sensitiveStems, P::linuxLauncherDirectories, P::linuxSessionFiles, P::linuxStartupFiles,
+    const std::span<const std::u16string_view> rows[] = {P::secretDirectories, P::sensitiveDirectories, P::secretNames,
+        P::privateKeyPrefixes, P::secretExtensions, P::sensitiveNames, P::sensitiveExtensions, P::envTemplates,
+        P::sensitiveWords, P::sensitiveStems, P::linuxLauncherDirectories, P::linuxSessionFiles, P::linuxStartupFiles,
         P::linuxHomeLauncherDirectories, P::linuxUserSitePackages, P::pythonStartupExtensions, P::pythonStartupNames};
     for (const auto& row : rows) {
         for (const std::u16string_view entry : row) {
             const QString text = QStringView(entry).toString();
             EXPECT_EQ(text, text.toLower());
         }
+    }
+    for (const CredentialPlaces::Row& row : CredentialPlaces::rows) {
+        const QString text = QStringView(row.folder).toString() + QStringView(row.name).toString();
+        EXPECT_EQ(text, text.toLower());
+    }
+}
+
+// The credentials places are listed once, with what a change there grants:
+// what lies in each is judged as its row says, by its folder or by its
+// name, and a change there says the row's grant.
+TEST(SensitivePath, EveryCredentialsPlaceIsJudgedAsItsRowSays)
+{
+    using Holds = CredentialPlaces::Holds;
+    for (const CredentialPlaces::Row& row : CredentialPlaces::rows) {
+        const QString place = u"~/"_s + QStringView(row.folder).toString();
+        const QString inside = row.holds == Holds::byName ? place
+            : row.name.empty()                            ? place + u"/profile/settings"_s
+                                                          : place + u"/profile/"_s + QStringView(row.name).toString();
+        const S expected = row.holds == Holds::secrets ? S::secret : S::sensitive;
+        EXPECT_EQ(SensitivePath::classify(inside, annHome), expected) << inside.toStdString();
+        EXPECT_EQ(CredentialPlaces::sentence(inside, annHome),
+            u"What is written to "_s + (row.name.empty() ? place : inside) + u' ' + QStringView(row.grants).toString()
+                + u'.')
+            << inside.toStdString();
     }
 }
 

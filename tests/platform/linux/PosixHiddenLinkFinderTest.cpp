@@ -93,6 +93,53 @@ TEST_F(PosixHiddenLinkFinderTest, FollowsEveryLinkOfTheHiddenPlacesToItsEnd)
     EXPECT_TRUE(found({{at(u"missing"_s), false}}).empty()) << "a folder that is not there";
 }
 
+// A folder given to descend is read one level further: links inside the
+// hidden folders (~/.ssh/authorized_keys, ~/.config/nvim/init.lua) are found
+// then, and not two levels down; a folder given twice is read once.
+TEST_F(PosixHiddenLinkFinderTest, ADescendingFolderIsReadOneLevelFurther)
+{
+    file(u"dotfiles/ssh/authorized_keys"_s);
+    file(u"dotfiles/nvim/init.lua"_s);
+    link(u"../dotfiles/ssh/authorized_keys"_s, u".ssh/authorized_keys"_s);
+    link(at(u"dotfiles/nvim/init.lua"_s), u".config/nvim/init.lua"_s);
+    link(at(u"dotfiles/nvim/init.lua"_s), u".config/nvim/lua/deep.lua"_s);
+    link(at(u"dotfiles/nvim/init.lua"_s), u"Documents/notes/x"_s);
+
+    const std::vector<HiddenLink> inside{
+        {at(u".config/nvim/init.lua"_s), {at(u"dotfiles/nvim/init.lua"_s)}},
+        {at(u".ssh/authorized_keys"_s), {at(u"dotfiles/ssh/authorized_keys"_s)}},
+    };
+    EXPECT_EQ(found({{home, true, true}, {at(u".config"_s), false, true}, {at(u".config"_s), false, true}}), inside);
+    EXPECT_TRUE(found({{home, true, false}, {at(u".config"_s), false, false}}).empty());
+}
+
+// What a folder holds is kept between readings of one finder, and read
+// again once an entry is made, removed or replaced: a link made, a link
+// pointed elsewhere and a link removed after a reading each count at the
+// next.
+TEST_F(PosixHiddenLinkFinderTest, AReadingSeesEveryLinkMadeOrChangedSinceTheLast)
+{
+    const PosixHiddenLinkFinder finder;
+    const std::vector<LinkFolder> folders{{home, true, true}};
+    QDir().mkpath(at(u".ssh"_s));
+    EXPECT_TRUE(finder.find(folders).empty());
+    link(u"../dotfiles/authorized_keys"_s, u".ssh/authorized_keys"_s);
+    link(u"dotfiles/netrc"_s, u".netrc"_s);
+    const auto sorted = [&] {
+        std::vector<HiddenLink> links = finder.find(folders);
+        std::ranges::sort(links, {}, &HiddenLink::link);
+        return links;
+    };
+    EXPECT_EQ(sorted(),
+        (std::vector<HiddenLink>{{at(u".netrc"_s), {at(u"dotfiles/netrc"_s)}},
+            {at(u".ssh/authorized_keys"_s), {at(u"dotfiles/authorized_keys"_s)}}}));
+    ASSERT_TRUE(QFile::remove(at(u".ssh/authorized_keys"_s)));
+    link(u"../elsewhere/authorized_keys"_s, u".ssh/authorized_keys"_s);
+    ASSERT_TRUE(QFile::remove(at(u".netrc"_s)));
+    EXPECT_EQ(
+        sorted(), (std::vector<HiddenLink>{{at(u".ssh/authorized_keys"_s), {at(u"elsewhere/authorized_keys"_s)}}}));
+}
+
 // ".." in a link is read from where the link's folder lies on disk: with
 // ~/.config itself a link into ~/dotfiles, "../nvim" leads to
 // ~/dotfiles/nvim, though its text says ~/nvim.

@@ -9,8 +9,8 @@
 namespace nemi::test {
 
 // Links given by the test, each found where its folder is asked for (a link
-// in the home folder only by its dot name when only dot entries are asked);
-// counts the askings.
+// in the home folder only by its dot name when only dot entries are asked)
+// or the folder above it with its entries; counts the askings.
 class FakeHiddenLinkFinder final : public HiddenLinkFinder {
 public:
     explicit FakeHiddenLinkFinder(std::vector<HiddenLink> links = {})
@@ -26,8 +26,12 @@ public:
             const qsizetype slash = link.link.lastIndexOf(u'/');
             const QString folder = link.link.left(slash);
             const bool dotted = link.link.at(slash + 1) == u'.';
+            // One level below a descending folder, whatever the name of its
+            // entry there.
+            const QString above = folder.left(folder.lastIndexOf(u'/'));
             for (const LinkFolder& asked : folders) {
-                if (asked.path == folder && (dotted || !asked.dotEntriesOnly)) {
+                if ((asked.path == folder && (dotted || !asked.dotEntriesOnly))
+                    || (asked.descend && asked.path == above)) {
                     found.push_back(link);
                     break;
                 }
