@@ -1,10 +1,10 @@
 # make run   - install what is missing, build the program (release), start Nemi
 # make test  - install what is missing, build with sanitizers, run every test
-#              with the release tree's build, the memcheck step and a short run
+#              with the release tree's build and memcheck run and a short run
 #              of each fuzzer beside them, then the program tests in the
 #              release tree, then the tests that time the GUI thread, alone, in
 #              both trees
-# make memcheck - build without sanitizers the test programs that call into C
+# make memcheck - build in the release tree the test programs that call into C
 #              libraries, and run them under Valgrind
 # make bench - install what is missing, build a release with the benchmarks, run them
 # make standin - build and start nemi-standin, a stand-in for the Nemi service
@@ -31,8 +31,21 @@ FUZZERS := server_message computer_action chat_text host_rules tool_policy key_c
 # asked.
 TEST_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1 UBSAN_OPTIONS=print_stacktrace=1
 
+# Test programs whose tests call into FFmpeg, libvpx, Qt's image codecs and
+# X. ASan cannot see what those uninstrumented libraries write out of bounds,
+# so these also run under Valgrind, in the plain tree. Left out,
+# to keep CI short: the suites that call none of them (the built-in cat's
+# drawing and its pose curves), and the built-in cat's own renderer suites,
+# which go through the same decoder, scaler and X calls as the clip suites
+# that run here but spend minutes of Valgrind time drawing the cat.
+MEMCHECK_SUITES := nemi_cats_tests nemi_render_tests nemi_catgen_tests
+MEMCHECK_FILTER := -PackArtTest.*:PoseCurveTest.*:BuiltInCatTest.*:DesktopBuiltInCatTest.*
+
 # The plain tree: a release build with line tables, without sanitizers, of
-# the test program that holds the program tests. These start the program in
+# the test program that holds the program tests and of the test programs that
+# run under Valgrind (one tree without sanitizers, not two: the second one's
+# compile took 650 processor seconds, five minutes of a two-processor
+# machine). These start the program in
 # the test's process and time what a person meets (answers streamed into the
 # chat bar and the Chats tab, the link, the cats); a person runs a release,
 # and its timing is not the sanitizers': a layout that never settled, and so
@@ -42,27 +55,16 @@ TEST_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_
 # the sanitizer tree is enough.
 PLAIN_CONFIGURE := cmake -S . -B build/plain $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="-O3 -g1 -DNDEBUG" $(CI_FLAGS)
-PLAIN_BUILD := cmake --build build/plain -j $(JOBS) --target nemi_app_tests
+PLAIN_BUILD := cmake --build build/plain -j $(JOBS) $(addprefix --target ,nemi_app_tests $(MEMCHECK_SUITES) nemi_memcheck_preload)
 PROGRAM_TESTS := 'ProgramTest'
-
-# Test programs whose tests call into FFmpeg, libvpx, Qt's image codecs and
-# X. ASan cannot see what those uninstrumented libraries write out of bounds,
-# so these also run under Valgrind, in a build without sanitizers. Left out,
-# to keep CI short: the suites that call none of them (the built-in cat's
-# drawing and its pose curves), and the built-in cat's own renderer suites,
-# which go through the same decoder, scaler and X calls as the clip suites
-# that run here but spend minutes of Valgrind time drawing the cat.
-MEMCHECK_SUITES := nemi_cats_tests nemi_render_tests nemi_catgen_tests
-MEMCHECK_FILTER := -PackArtTest.*:PoseCurveTest.*:BuiltInCatTest.*:DesktopBuiltInCatTest.*
 
 .PHONY: bootstrap configure-release run standin test memcheck bench fuzz release debug clean
 
 # Each stage of `make test` ends with one line giving its wall time
 # (scripts/stage): bootstrap, configure, compile, tests, plain configure,
-# plain build, memcheck configure, memcheck build, memcheck run, fuzz
-# configure, fuzz build, fuzz smoke run (these eight beside the tests),
-# program tests (plain), timed tests (alone), timed program tests (plain,
-# alone).
+# plain build, memcheck run, fuzz configure, fuzz build, fuzz smoke run
+# (these six beside the tests), program tests (plain), timed tests (alone),
+# timed program tests (plain, alone).
 STAGE := @scripts/stage
 
 bootstrap:
@@ -90,23 +92,19 @@ standin: configure-release
 
 # The fuzzers with clang: only their targets are built, the core library and
 # the few files of the helpers' messages, not the program (a third of a GB a
-# compiler, a fraction of the memcheck build's).
+# compiler). Line tables are all a fuzzer's stacks need; -O1 is what
+# libFuzzer's own guide builds with, and compiles in less time than -O2.
 FUZZ_CONFIGURE := cmake -S . -B build/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 \
-  -DNEMI_FUZZ=ON -DNEMI_TESTS=OFF -DNEMI_BENCH=OFF
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DNEMI_FUZZ=ON -DNEMI_TESTS=OFF -DNEMI_BENCH=OFF
 FUZZ_BUILD := cmake --build build/fuzz -j $(JOBS) $(addprefix --target nemi_fuzz_,$(FUZZERS))
 
-# Line tables are all Valgrind's stacks need. Unoptimized, because compiling
-# is most of this step's time: the libraries Valgrind watches come optimized
-# from Debian, and our own code runs briefly here. The filter leaves out the
-# suites that open the built-in cat, so it is not drawn.
-MEMCHECK_CONFIGURE := cmake -S . -B build/memcheck $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DNEMI_DRAW_CAT_FOR_TESTS=OFF $(CI_FLAGS)
-MEMCHECK_BUILD := cmake --build build/memcheck -j $(JOBS) $(addprefix --target ,$(MEMCHECK_SUITES) nemi_memcheck_preload)
-MEMCHECK_RUN := scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/memcheck/tests/libnemi_memcheck_preload.so \
-  '$(MEMCHECK_FILTER)' build/memcheck $(MEMCHECK_SUITES)
+# The filter leaves out the suites that open the built-in cat, so its
+# renderer is not run under Valgrind.
+MEMCHECK_RUN := scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/plain/tests/libnemi_memcheck_preload.so \
+  '$(MEMCHECK_FILTER)' build/plain $(MEMCHECK_SUITES)
 
 # Many tests wait on X, timers and animations, so the tests leave much of the
-# processors idle: the plain tree, the memcheck tree and the fuzzers are
+# processors idle: the plain tree (and its memcheck run) and the fuzzers are
 # configured, built and run beside them, at the lowest priority so that they
 # take only that idle time (one fuzzer at a time; a fuzzer's smoke run is
 # timed, so a starved one tries fewer inputs). Their output is held back
@@ -123,31 +121,27 @@ MEMCHECK_RUN := scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/
 TIMED_LABEL := '^timed$$'
 test: debug
 	@{ scripts/stage "plain configure (beside the tests)" nice -n 19 $(PLAIN_CONFIGURE) && \
-	  scripts/stage "plain build (beside the tests)" nice -n 19 $(PLAIN_BUILD); } \
-	  >build/plain.log 2>&1 & plain=$$!; \
-	{ scripts/stage "memcheck configure (beside the tests)" nice -n 19 $(MEMCHECK_CONFIGURE) && \
-	  scripts/stage "memcheck build (beside the tests)" nice -n 19 $(MEMCHECK_BUILD) && \
+	  scripts/stage "plain build (beside the tests)" nice -n 19 $(PLAIN_BUILD) && \
 	  scripts/stage "memcheck run (beside the tests)" nice -n 19 $(MEMCHECK_RUN); } \
-	  >build/memcheck.log 2>&1 & memcheck=$$!; \
+	  >build/plain.log 2>&1 & plain=$$!; \
 	{ scripts/stage "fuzz configure (beside the tests)" nice -n 19 $(FUZZ_CONFIGURE) && \
 	  scripts/stage "fuzz build (beside the tests)" nice -n 19 $(FUZZ_BUILD) && \
 	  scripts/stage "fuzz smoke run (beside the tests)" nice -n 19 scripts/fuzz $(FUZZ_SMOKE_SECONDS) build/fuzz $(FUZZERS); } \
 	  >build/fuzz.log 2>&1 & fuzz=$$!; \
 	scripts/stage tests env $(TEST_ENV) scripts/run-tests build/debug $(JOBS) -LE $(TIMED_LABEL); tests=$$?; \
 	wait $$plain; built=$$?; cat build/plain.log; \
-	wait $$memcheck; checked=$$?; cat build/memcheck.log; \
 	wait $$fuzz; fuzzed=$$?; cat build/fuzz.log; \
 	scripts/stage "program tests (plain)" scripts/run-tests build/plain $(JOBS) --no-tests=error \
 	  -R $(PROGRAM_TESTS) -LE $(TIMED_LABEL); programs=$$?; \
 	scripts/stage "timed tests (alone)" env $(TEST_ENV) scripts/run-tests build/debug 1 -L $(TIMED_LABEL); timed=$$?; \
 	scripts/stage "timed program tests (plain, alone)" scripts/run-tests build/plain 1 --no-tests=error \
 	  -R $(PROGRAM_TESTS) -L $(TIMED_LABEL); plainTimed=$$?; \
-	[ $$tests -eq 0 ] && [ $$timed -eq 0 ] && [ $$built -eq 0 ] && [ $$checked -eq 0 ] && [ $$fuzzed -eq 0 ] \
+	[ $$tests -eq 0 ] && [ $$timed -eq 0 ] && [ $$built -eq 0 ] && [ $$fuzzed -eq 0 ] \
 	  && [ $$programs -eq 0 ] && [ $$plainTimed -eq 0 ]
 
 memcheck: bootstrap
-	$(STAGE) "memcheck configure" $(MEMCHECK_CONFIGURE)
-	$(STAGE) "memcheck build" $(MEMCHECK_BUILD)
+	$(STAGE) "plain configure" $(PLAIN_CONFIGURE)
+	$(STAGE) "memcheck build" cmake --build build/plain -j $(JOBS) $(addprefix --target ,$(MEMCHECK_SUITES) nemi_memcheck_preload)
 	$(STAGE) "memcheck run" $(MEMCHECK_RUN)
 
 bench: release

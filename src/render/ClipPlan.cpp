@@ -14,11 +14,6 @@ bool ClipPlan::plans(const QString& clip) const
     return std::any_of(m_planner.steps.begin(), m_planner.steps.end(), [&clip](const Clip& step) { return step.name == clip; });
 }
 
-std::optional<RequestClass> ClipPlan::waitingClass() const
-{
-    return m_planner.steps.empty() ? std::nullopt : m_planner.requestClass;
-}
-
 void ClipPlan::replace(std::vector<Clip> steps, const ClipGoal& goal, RequestClass requestClass, double now)
 {
     m_planner.replace(std::move(steps), goal, requestClass, now);

@@ -43,8 +43,14 @@ public:
     const std::vector<Clip>& steps() const { return m_planner.steps; }
     bool planned() const { return !m_planner.steps.empty(); }
     bool plans(const QString& clip) const;
-    // The class of the request the steps wait for; none without steps.
-    std::optional<RequestClass> waitingClass() const;
+    // The class of the request the steps wait for; none without steps. Here,
+    // so that callers see it whole: returned through a register, the empty
+    // optional's unset bytes took part in the caller's comparison, which
+    // Valgrind reports as a jump on an uninitialised value.
+    std::optional<RequestClass> waitingClass() const
+    {
+        return m_planner.steps.empty() ? std::nullopt : std::optional(m_planner.requestClass);
+    }
 
     // A new plan; a plan swapped for another keeps waiting as long as it had.
     void replace(std::vector<Clip> steps, const ClipGoal& goal, RequestClass requestClass, double now);
