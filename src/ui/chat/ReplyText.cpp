@@ -198,7 +198,7 @@ void ReplyText::showMore(bool goingOn)
     do {
         shownLength_ = std::min(text_.size(), shownLength_ + stepLength);
         // Never half of a surrogate pair.
-        if (shownLength_ < text_.size() && text_[shownLength_ - 1].isHighSurrogate()) {
+        if (shownLength_ < text_.size() && text_.at(shownLength_ - 1).isHighSurrogate()) {
             ++shownLength_;
         }
         first = std::min(first, showBlocks());
