@@ -68,6 +68,27 @@ protected:
         }
         return nullptr;
     }
+
+    // A person's click on Deny once the card stops moving (and growing with
+    // its details), and the service told that call `index` was denied.
+    void denyOnceAtRest(ApprovalCardView& card, qsizetype index)
+    {
+        QPoint deny;
+        QElapsedTimer resting;
+        resting.start();
+        ASSERT_TRUE(processEventsUntil([&] {
+            const QPoint centre = card.denyButton().mapToGlobal(card.denyButton().rect().center());
+            if (std::exchange(deny, centre) != centre) {
+                resting.restart();
+            }
+            return resting.elapsed() >= 300;
+        })) << "the card never came to rest";
+        EXPECT_TRUE(movePointerOver(deny)) << "the card never had the pointer";
+        X11Probe::click(display(), deny);
+        ASSERT_TRUE(processEventsUntil([&] { return results().size() == index + 1; }, 10000))
+            << "call " << index + 1 << " was not answered";
+        EXPECT_TRUE(results().last().contains(u": denied "_s)) << results().last().toStdString();
+    }
 };
 
 // The organisation's "Nemi.conf" beside the program's settings folder,
@@ -157,22 +178,7 @@ TEST_F(ToolPolicyProgramTest, ALinkedDotfileTheXdgHomesAndLogInKeysAskOnTheHighR
             card.state().setDetailsOpen(true);
             keepInBothSchemes(app, index == 0 ? u"card-linked-dotfile"_s : u"card-login-keys"_s);
         }
-        // Where Deny rests once the card stops growing with its details.
-        QPoint deny;
-        QElapsedTimer resting;
-        resting.start();
-        ASSERT_TRUE(processEventsUntil([&] {
-            const QPoint centre = card.denyButton().mapToGlobal(card.denyButton().rect().center());
-            if (std::exchange(deny, centre) != centre) {
-                resting.restart();
-            }
-            return resting.elapsed() >= 300;
-        })) << "the card never came to rest";
-        EXPECT_TRUE(movePointerOver(deny)) << "the card never had the pointer";
-        X11Probe::click(display(), deny);
-        ASSERT_TRUE(processEventsUntil([&] { return results().size() == index + 1; }, 10000))
-            << "call " << index + 1 << " was not answered";
-        EXPECT_TRUE(results().last().contains(u": denied "_s)) << results().last().toStdString();
+        ASSERT_NO_FATAL_FAILURE(denyOnceAtRest(card, index));
     }
     EXPECT_EQ(bytesOf(u"dotfiles/bashrc"_s), "alias ll='ls -l'\n");
     EXPECT_FALSE(QFile::exists(inHome(u"config/autostart/x.desktop"_s)));
@@ -215,21 +221,7 @@ TEST_F(ToolPolicyProgramTest, WhereTheLinksOfListedPlacesLeadIsJudgedAsThosePlac
         ApprovalCardView& card = shownCard()->card();
         EXPECT_EQ(card.state().tier(), ApprovalTier::high) << index + 1;
         EXPECT_TRUE(card.state().details().contains(asked[index])) << card.state().details().toStdString();
-        QPoint deny;
-        QElapsedTimer resting;
-        resting.start();
-        ASSERT_TRUE(processEventsUntil([&] {
-            const QPoint centre = card.denyButton().mapToGlobal(card.denyButton().rect().center());
-            if (std::exchange(deny, centre) != centre) {
-                resting.restart();
-            }
-            return resting.elapsed() >= 300;
-        })) << "the card never came to rest";
-        EXPECT_TRUE(movePointerOver(deny)) << "the card never had the pointer";
-        X11Probe::click(display(), deny);
-        ASSERT_TRUE(processEventsUntil([&] { return results().size() == index + 1; }, 10000))
-            << "call " << index + 1 << " was not answered";
-        EXPECT_TRUE(results().last().contains(u": denied "_s)) << results().last().toStdString();
+        ASSERT_NO_FATAL_FAILURE(denyOnceAtRest(card, index));
         EXPECT_FALSE(results().last().contains(u"hunter2"_s));
     }
     EXPECT_EQ(bytesOf(u"dotfiles/ssh/authorized_keys"_s), "ssh-ed25519 AAAA mia\n");
