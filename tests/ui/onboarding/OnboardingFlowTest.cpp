@@ -80,6 +80,25 @@ protected:
         h->store->setActiveID(QString::fromUtf8(id));
     }
 
+    // The new card moved on from its first step: the sign-in step's form,
+    // or null when the card is not on it.
+    SignInView* signInStep()
+    {
+        make();
+        press(Qt::Key_Return);
+        auto* step = current() == Step::signIn ? qobject_cast<SignInStep*>(flow->stepArea().step()) : nullptr;
+        return step ? &step->form() : nullptr;
+    }
+
+    // The service takes mia's password and says whose its token is.
+    void serviceTakesThePassword()
+    {
+        h->service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"),
+            {200, R"({"token":"tok-onboarding","user":{"id":"u1"}})"});
+        h->service.script(QStringLiteral("GET"), QStringLiteral("/v1/me"),
+            {200, R"({"user":{"id":"u1","email":"mia@example.test"}})"});
+    }
+
     // What has happened so far of the endings, as one line.
     QString record() const
     {
@@ -154,13 +173,10 @@ TEST_F(OnboardingFlowTest, TheFirstStepOffersSkipAndMeetYourCatAndNoWayBack)
 
 TEST_F(OnboardingFlowTest, TheSignInStepLeavesReturnToItsFormAndMovesOnOnceSignedIn)
 {
-    make();
-    press(Qt::Key_Return);
-    ASSERT_EQ(current(), Step::signIn);
+    SignInView* const onStep = signInStep();
+    ASSERT_NE(onStep, nullptr);
+    SignInView& form = *onStep;
     EXPECT_EQ(footer(), (QStringList{QStringLiteral("Just look around"), QStringLiteral("Back")}));
-    auto* step = qobject_cast<SignInStep*>(flow->stepArea().step());
-    ASSERT_TRUE(step);
-    SignInView& form = step->form();
 
     press(Qt::Key_Escape);
     EXPECT_EQ(current(), Step::signIn) << "Escape is the form's here";
@@ -173,10 +189,7 @@ TEST_F(OnboardingFlowTest, TheSignInStepLeavesReturnToItsFormAndMovesOnOnceSigne
     EXPECT_EQ(current(), Step::signIn);
     EXPECT_TRUE(form.passwordField().editor()->hasFocus());
 
-    h->service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"),
-        {200, R"({"token":"tok-onboarding","user":{"id":"u1"}})"});
-    h->service.script(QStringLiteral("GET"), QStringLiteral("/v1/me"),
-        {200, R"({"user":{"id":"u1","email":"mia@example.test"}})"});
+    serviceTakesThePassword();
     QTest::keyClicks(form.passwordField().editor(), QStringLiteral("correct horse"));
     press(Qt::Key_Return, form.passwordField().editor());
     ASSERT_TRUE(spinUntil([&] { return current() == Step::meetCat; }));
@@ -197,16 +210,10 @@ TEST_F(OnboardingFlowTest, TheSignInStepLeavesReturnToItsFormAndMovesOnOnceSigne
 // prompt was dismissed): the card stays on the sign-in step, which says why.
 TEST_F(OnboardingFlowTest, ASignInTheKeyringDidNotKeepStaysOnTheSignInStepSayingWhy)
 {
-    make();
-    press(Qt::Key_Return);
-    ASSERT_EQ(current(), Step::signIn);
-    auto* step = qobject_cast<SignInStep*>(flow->stepArea().step());
-    ASSERT_TRUE(step);
-    SignInView& form = step->form();
-    h->service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"),
-        {200, R"({"token":"tok-onboarding","user":{"id":"u1"}})"});
-    h->service.script(QStringLiteral("GET"), QStringLiteral("/v1/me"),
-        {200, R"({"user":{"id":"u1","email":"mia@example.test"}})"});
+    SignInView* const onStep = signInStep();
+    ASSERT_NE(onStep, nullptr);
+    SignInView& form = *onStep;
+    serviceTakesThePassword();
     h->tokens.refusal = TokenSave::keyringLocked;
     QTest::keyClicks(form.emailField().editor(), QStringLiteral("mia@example.test"));
     QTest::keyClicks(form.passwordField().editor(), QStringLiteral("correct horse"));
@@ -225,16 +232,10 @@ TEST_F(OnboardingFlowTest, ASignInTheKeyringDidNotKeepStaysOnTheSignInStepSaying
 // whole) showing the notice as it was.
 TEST_F(OnboardingFlowTest, TheKeyringsAnswerMovesTheCardOnWithTheWaitNoticeDrawnAtEveryFrame)
 {
-    make();
-    press(Qt::Key_Return);
-    ASSERT_EQ(current(), Step::signIn);
-    auto* step = qobject_cast<SignInStep*>(flow->stepArea().step());
-    ASSERT_TRUE(step);
-    SignInView& form = step->form();
-    h->service.script(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"),
-        {200, R"({"token":"tok-onboarding","user":{"id":"u1"}})"});
-    h->service.script(QStringLiteral("GET"), QStringLiteral("/v1/me"),
-        {200, R"({"user":{"id":"u1","email":"mia@example.test"}})"});
+    SignInView* const onStep = signInStep();
+    ASSERT_NE(onStep, nullptr);
+    SignInView& form = *onStep;
+    serviceTakesThePassword();
     h->tokens.holdsSaves = true;
     QTest::keyClicks(form.emailField().editor(), QStringLiteral("mia@example.test"));
     QTest::keyClicks(form.passwordField().editor(), QStringLiteral("correct horse"));
