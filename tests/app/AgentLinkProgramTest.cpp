@@ -113,7 +113,8 @@ TEST_F(AgentLinkProgramTest, ACallUnderTheLimitIsAnsweredWhileTheGuiKeepsTimeAnd
     agent->sendText(under);
     agent->sendText(listCall(QStringLiteral("call-after")));
     const test::GuiTimerWatch watch;
-    ASSERT_TRUE(processEventsUntil([&] { return answered().size() >= 2; }, 60000)) << answered().size() << " answered";
+    ASSERT_TRUE(processEventsUntil([&] { return answered().size() >= 2; }, test::bounds::floodAnswered))
+        << answered().size() << " answered";
     EXPECT_EQ(answered(), (std::vector<QString>{QStringLiteral("call-under"), QStringLiteral("call-after")}));
     EXPECT_EQ(codeOf(QStringLiteral("call-under")), QStringLiteral("invalid_args"));
     EXPECT_EQ(codeOf(QStringLiteral("call-after")), QStringLiteral("ok"));
@@ -123,15 +124,15 @@ TEST_F(AgentLinkProgramTest, ACallUnderTheLimitIsAnsweredWhileTheGuiKeepsTimeAnd
     // is no work of the program's.
     agent->sendText(over);
     const test::GuiTimerWatch refusing;
-    ASSERT_TRUE(processEventsUntil([&] { return !app.agentClient().isConnected(); }, 30000));
+    ASSERT_TRUE(processEventsUntil([&] { return !app.agentClient().isConnected(); }, test::bounds::linkClosed));
     QElapsedTimer closed;
     closed.start();
     ASSERT_TRUE(processEventsUntil(
-        [&] { return agent->connections().size() == 2 && app.agentClient().isConnected(); }, 10000));
+        [&] { return agent->connections().size() == 2 && app.agentClient().isConnected(); }, test::bounds::linkUp));
     EXPECT_GE(closed.elapsed(), 900) << "opened again after its second";
     agent->sendText(listCall(QStringLiteral("call-new")));
-    ASSERT_TRUE(
-        processEventsUntil([&] { return std::ranges::count(answered(), QStringLiteral("call-new")) > 0; }, 10000));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return std::ranges::count(answered(), QStringLiteral("call-new")) > 0; }, test::bounds::callAnswered));
     // The new call is answered on the new link. A result the old link took
     // but never confirmed (call-after's, when the refusal closed the link
     // before its ping's pong was read) is sent once more on the new link,
@@ -204,7 +205,7 @@ TEST_F(AgentLinkProgramTest, AMessageOverTheLimitInOneFrameOrInFramesThatNeverEn
                 }
                 return !tap.pouring();
             },
-            60000));
+            test::bounds::floodAnswered));
         QElapsedTimer closed;
         closed.start();
         peak = std::max(peak, test::residentBytes());
@@ -222,12 +223,13 @@ TEST_F(AgentLinkProgramTest, AMessageOverTheLimitInOneFrameOrInFramesThatNeverEn
             1);
 
         ASSERT_TRUE(processEventsUntil(
-            [&] { return agent->connections().size() > connections && app.agentClient().isConnected(); }, 20000));
+            [&] { return agent->connections().size() > connections && app.agentClient().isConnected(); },
+            test::bounds::linkUp));
         EXPECT_GE(closed.elapsed(), shape.reopensAfterMs - 100) << "opened again after the back-off";
         ASSERT_TRUE(processEventsUntil([&] { return tap.hasAgentLink(); }));
     }
     agent->sendText(listCall(QStringLiteral("call-after")));
-    ASSERT_TRUE(processEventsUntil([&] { return !answered().empty(); }, 10000));
+    ASSERT_TRUE(processEventsUntil([&] { return !answered().empty(); }, test::bounds::callAnswered));
     EXPECT_EQ(answered(), std::vector<QString>{QStringLiteral("call-after")});
     EXPECT_EQ(codeOf(QStringLiteral("call-after")), QStringLiteral("ok"));
 }
@@ -247,7 +249,8 @@ TEST_F(AgentLinkProgramTest, FiveThousandCallsAtOnceAreEachAnsweredOnceInOrderWh
         agent->sendText(listCall(sent.back()));
     }
     const test::GuiTimerWatch watch;
-    ASSERT_TRUE(processEventsUntil([&] { return answered().size() >= std::size_t(calls); }, 120000))
+    ASSERT_TRUE(
+        processEventsUntil([&] { return answered().size() >= std::size_t(calls); }, test::bounds::floodAnswered))
         << answered().size() << " answered";
     // Any answer sent twice would come within this wait.
     processEventsUntil([] { return false; }, 300);

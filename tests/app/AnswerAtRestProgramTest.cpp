@@ -30,7 +30,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,7 +67,8 @@ protected:
         }
         task.whole(answer);
         task.done(conversation);
-        return processEventsUntil([&] { return shown() == answer && !launched_->model().agentBusy(); }, 180000);
+        return processEventsUntil(
+            [&] { return shown() == answer && !launched_->model().agentBusy(); }, test::bounds::megabyteShown);
     }
 
     // The GUI thread's processor time over half a minute at rest, once the
@@ -76,10 +76,7 @@ protected:
     std::chrono::milliseconds restingTime(const std::string& what)
     {
         test::processorTimeAtRest(2s);
-        const std::chrono::milliseconds used = test::processorTimeAtRest(30s);
-        std::cout << what << ": the GUI thread used " << used.count() << " ms in 30 s at rest\n";
-        RecordProperty(what, std::to_string(used.count()));
-        return used;
+        return test::restingTime(what, 30s);
     }
 
     // A short answer asked for where `ask` asks and read at rest, then a

@@ -24,9 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace nemi {
@@ -83,16 +81,6 @@ protected:
         return std::any_of(said.begin(), said.end(), [](const QString& line) { return line.endsWith(u" done"); });
     }
 
-    // The GUI thread's processor time over a while at rest, said in the
-    // figures under `what`.
-    std::chrono::milliseconds restingTime(const std::string& what, std::chrono::milliseconds duration)
-    {
-        const std::chrono::milliseconds used = test::processorTimeAtRest(duration);
-        std::cout << what << ": the GUI thread used " << used.count() << " ms in " << duration.count() / 1000 << " s\n";
-        RecordProperty(what, std::to_string(used.count()));
-        return used;
-    }
-
     // How often the question reached the stand-in running now.
     std::ptrdiff_t asked() const
     {
@@ -123,7 +111,7 @@ TEST_F(ChatRunProgramTest, ARunWhoseLinkDroppedMidAnswerEndsWithRetryWhenTheServ
     keepInBothSchemes(app, QStringLiteral("chat-bar-link-down"));
 
     ASSERT_NO_FATAL_FAILURE(startStandIn(port));
-    ASSERT_TRUE(processEventsUntil([&] { return app.agentClient().isConnected(); }, 20000))
+    ASSERT_TRUE(processEventsUntil([&] { return app.agentClient().isConnected(); }, test::bounds::linkUp))
         << "the link never came back";
     const auto endsWithRetry = [&] {
         return !app.model().agentBusy() && surface.notice() && !surface.notice()->notice().isSignIn();
@@ -154,7 +142,7 @@ TEST_F(ChatCardCostProgramTest, ADozenPiecesThatFillTheCardCostTheGuiThreadLittl
     const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
     ChatBarSurface& surface = ask(app);
-    const std::chrono::milliseconds used = restingTime("a dozen pieces into the card", 20s);
+    const std::chrono::milliseconds used = test::restingTime("a dozen pieces into the card", 20s);
     EXPECT_TRUE(answered()) << "the answer never came to its end";
     ASSERT_NE(answer(surface), nullptr);
     EXPECT_TRUE(answer(surface)->text().endsWith(u"Oslo, part 12.")) << "not shown whole";
@@ -169,10 +157,11 @@ TEST_F(ChatCardCostProgramTest, ACutAnswerUnderTheNoticeCostsAtRestWhatAWholeAns
     const std::unique_ptr<LiveApp> launched = launchApp();
     LiveApp& app = *launched;
     ChatBarSurface& surface = ask(app);
-    ASSERT_TRUE(processEventsUntil([&] { return answered() && !app.model().agentBusy(); }, 20000))
+    ASSERT_TRUE(
+        processEventsUntil([&] { return answered() && !app.model().agentBusy(); }, test::bounds::answerStreamed))
         << "the answer never came to its end";
     test::processorTimeAtRest(2s);
-    const std::chrono::milliseconds whole = restingTime("a whole answer at rest", 20s);
+    const std::chrono::milliseconds whole = test::restingTime("a whole answer at rest", 20s);
 
     askInTheChatBar(app, question);
     ASSERT_TRUE(processEventsUntil([&] { return asked() == 2 && answer(surface) && answer(surface)->caretHolder(); }))
@@ -180,7 +169,7 @@ TEST_F(ChatCardCostProgramTest, ACutAnswerUnderTheNoticeCostsAtRestWhatAWholeAns
     scriptedService.reset();
     ASSERT_TRUE(processEventsUntil([&] { return surface.notice() != nullptr; })) << "the bar said nothing";
     test::processorTimeAtRest(2s);
-    const std::chrono::milliseconds cut = restingTime("a cut answer under the notice at rest", 20s);
+    const std::chrono::milliseconds cut = test::restingTime("a cut answer under the notice at rest", 20s);
     EXPECT_LE(cut, whole + test::bounds::restingLongOverShort) << "the notice under a cut answer costs more at rest";
 }
 

@@ -15,14 +15,15 @@
 #include "support/overlay/WindowManager.h"
 #include "support/overlay/X11Probe.h"
 #include "support/platform/ChildProcess.h"
-#include "support/program/ProgramTest.h"
+#include "support/platform/FakeXTestWatch.h"
 #include "support/platform/PrivateSessionBus.h"
+#include "support/program/ProgramTest.h"
+#include "support/program/TestBounds.h"
 #include "support/service/StandInService.h"
 #include "system/SystemAXProbe.h"
 #include "tools/ActionLog.h"
 #include "ui/approval/ApprovalCardView.h"
 #include "ui/approval/ApprovalPanel.h"
-#include "support/platform/FakeXTestWatch.h"
 #include "ui/chat/ChatBarController.h"
 #include "ui/chat/ChatBarPanel.h"
 #include "ui/chat/ChatBarSurface.h"
@@ -297,7 +298,7 @@ protected:
                 }
                 return !resultsOf(id).empty();
             },
-            150000);
+            test::bounds::computerStepAnswered);
         if (!answered) {
             return std::nullopt;
         }
@@ -458,12 +459,14 @@ TEST_F(ComputerUseProgramTest, AClickAfterThePersonMovedThePointerWaitsForTheirR
         }
         return nullptr;
     };
-    ASSERT_TRUE(processEventsUntil([&] { return resume() != nullptr; }, 150000)) << "no Resume on the HUD";
+    ASSERT_TRUE(processEventsUntil([&] { return resume() != nullptr; }, test::bounds::computerStepAnswered))
+        << "no Resume on the HUD";
     EXPECT_TRUE(processEventsUntil([&] { return pausesOf(QStringLiteral("click-2")) == 1; }))
         << "the service never heard of the pause";
     // Clicked in the program: a click through XTest is not a person's.
     resume()->click();
-    ASSERT_TRUE(processEventsUntil([&] { return !resultsOf(QStringLiteral("click-2")).empty(); }, 30000))
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return !resultsOf(QStringLiteral("click-2")).empty(); }, test::bounds::computerStepAnswered))
         << "the paused click was never answered";
     const ToolResult resumed = resultsOf(QStringLiteral("click-2")).front();
     EXPECT_EQ(resumed.code, ToolOutcome::screenChanged) << resumed.output.toStdString();
@@ -486,7 +489,8 @@ TEST_F(ComputerUseProgramTest, AClickAfterThePersonMovedThePointerWaitsForTheirR
 TEST_F(ComputerUseProgramTest, EndingTheProgramWhileAStepWaitsForResumeLetsTheStepGoFirst)
 {
     ASSERT_NO_FATAL_FAILURE(clickAfterThePersonMovedThePointer());
-    ASSERT_TRUE(processEventsUntil([&] { return pausesOf(QStringLiteral("click-2")) == 1; }, 150000))
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return pausesOf(QStringLiteral("click-2")) == 1; }, test::bounds::computerStepAnswered))
         << "the step never paused for the person";
     const auto ending = std::chrono::steady_clock::now();
     app.reset();
@@ -513,11 +517,12 @@ TEST_F(ComputerUseProgramTest, WithComputerUseOffADeniedCardPressesNothing)
         }
         return nullptr;
     };
-    ASSERT_TRUE(processEventsUntil([&] { return shownCard() && !shownCard()->isMoving(); }, 20000))
+    ASSERT_TRUE(processEventsUntil([&] { return shownCard() && !shownCard()->isMoving(); }, test::bounds::cardShown))
         << "no card on the screen";
     clickThrough(shownCard()->card().denyButton());
 
-    ASSERT_TRUE(processEventsUntil([&] { return !resultsOf(QStringLiteral("click-1")).empty(); }, 20000))
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return !resultsOf(QStringLiteral("click-1")).empty(); }, test::bounds::computerStepAnswered))
         << "the click was never answered";
     const ToolResult denied = resultsOf(QStringLiteral("click-1")).front();
     EXPECT_FALSE(denied.ok);
@@ -655,14 +660,16 @@ TEST_F(ComputerUseFromTheChatBarTest, APersonsClickApprovesTheCardTheStepIsPress
     ASSERT_TRUE(shot && shot->ok) << (shot ? shot->output.toStdString() : "the screenshot was never answered");
 
     ask(QStringLiteral("click-1"), clickOnPage(deleteInPage));
-    ASSERT_TRUE(processEventsUntil([&] { return shownCard() != nullptr; }, 150000)) << "no card on the screen";
+    ASSERT_TRUE(processEventsUntil([&] { return shownCard() != nullptr; }, test::bounds::computerStepAnswered))
+        << "no card on the screen";
     keepScreenshot(QStringLiteral("computer-card"));
     // The person reads the card first: until then Approve takes nothing.
     ASSERT_TRUE(processEventsUntil(
         [&] { return shownCard() && !static_cast<ApprovalPanel*>(shownCard()->window())->holdsApproval(); }));
     clickThrough(shownCard()->approveButton());
 
-    ASSERT_TRUE(processEventsUntil([&] { return !resultsOf(QStringLiteral("click-1")).empty(); }, 150000))
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return !resultsOf(QStringLiteral("click-1")).empty(); }, test::bounds::computerStepAnswered))
         << "the approved click was never answered";
     const ToolResult pressed = resultsOf(QStringLiteral("click-1")).front();
     EXPECT_EQ(pressed.code, ToolOutcome::ok) << pressed.output.toStdString();
@@ -730,7 +737,7 @@ TEST_F(ComputerUseFromTheChatBarTest, EveryLoggedRowOfAClickIntoAnotherAppNamesT
             }
             return !resultsOf(QStringLiteral("click-1")).empty();
         },
-        150000))
+        test::bounds::computerStepAnswered))
         << "the click was never answered";
     EXPECT_EQ(resultsOf(QStringLiteral("click-1")).front().code, ToolOutcome::ok);
     ASSERT_FALSE(titles.isEmpty()) << "another app than the lease's asks";

@@ -27,6 +27,7 @@
 #include "support/overlay/XTray.h"
 #include "support/platform/FakeRelauncher.h"
 #include "support/program/ProgramTest.h"
+#include "support/program/TestBounds.h"
 #include "ui/chat/ChatBarController.h"
 #include "ui/chat/ChatBarState.h"
 #include "ui/chat/ChatBarSurface.h"
@@ -686,7 +687,7 @@ TEST_F(NemiProgramTest, AgainstTheStandInServiceAPersonSignsInChatsAndTheScripts
         return !messages.empty() && messages.back().role == u"assistant" && !messages.back().isStreaming
             && !app.session().currentTask().has_value();
     };
-    ASSERT_TRUE(processEventsUntil(answered, 10000)) << "the turn never ended";
+    ASSERT_TRUE(processEventsUntil(answered, test::bounds::callAnswered)) << "the turn never ended";
     EXPECT_EQ(app.conversations().currentMessages().back().text, QStringLiteral("Let me look.\n\nThat is all of it."));
     const auto result = std::find_if(said.begin(), said.end(),
         [](const QString& line) { return line.startsWith(u"result call-") && line.contains(u": ok"); });
@@ -726,7 +727,7 @@ TEST_F(NemiProgramTest, ARenameOutOfItsFolderIsAnsweredInvalidArgsWithoutACard)
         }
         return std::any_of(said.begin(), said.end(), [](const QString& line) { return line.startsWith(u"result call-"); });
     };
-    ASSERT_TRUE(processEventsUntil(answered, 10000)) << "the call was never answered";
+    ASSERT_TRUE(processEventsUntil(answered, test::bounds::callAnswered)) << "the call was never answered";
     EXPECT_FALSE(cardShown);
     const auto result = std::find_if(
         said.begin(), said.end(), [](const QString& line) { return line.startsWith(u"result call-"); });
@@ -779,7 +780,7 @@ TEST_F(NemiProgramTest, NemisOwnSettingsAreNeitherTrashedNorReplacedAndTheSwitch
                 [](const QString& line) { return line.startsWith(u"result call-"); });
             return found;
         };
-        ASSERT_TRUE(processEventsUntil([&] { return results().size() == 2; }, 10000))
+        ASSERT_TRUE(processEventsUntil([&] { return results().size() == 2; }, test::bounds::callAnswered))
             << "the calls were not both answered: " << results().join(u'|').toStdString();
         EXPECT_FALSE(cardShown) << "no card asked";
         for (const QString& result : results()) {
@@ -825,7 +826,7 @@ TEST_F(NemiProgramTest, TheTrayHeaderSaysTheServiceIsOutOfReachUntilItsSocketOpe
     }
 
     ASSERT_TRUE(sleeping.resumeListening());
-    EXPECT_TRUE(processEventsUntil([&] { return launched->agentClient().isConnected(); }, 20000))
+    EXPECT_TRUE(processEventsUntil([&] { return launched->agentClient().isConnected(); }, test::bounds::linkUp))
         << "the socket never opened once the service answered";
     EXPECT_TRUE(processEventsUntil([&] { return sentence() == u"Ready when you are."; })) << sentence().toStdString();
 }
@@ -889,7 +890,7 @@ TEST_F(NemiProgramTest, AComputerStepStartsItsTaskOnItsOwnAndAsksForANewSiteOnTh
             carded = carded || shown() != nullptr;
             return heard({u"tool.result", u"shot-1"});
         },
-        20000))
+        test::bounds::computerStepAnswered))
         << "the screenshot was not answered";
     EXPECT_TRUE(heard({u"tool.result", u"shot-1", u"\"ok\":true"}));
     EXPECT_FALSE(carded) << "the lease needed no card";
@@ -897,7 +898,8 @@ TEST_F(NemiProgramTest, AComputerStepStartsItsTaskOnItsOwnAndAsksForANewSiteOnTh
     EXPECT_TRUE(processEventsUntil([&] { return logged(u"shot-1") == u"auto"; })) << logged(u"shot-1").toStdString();
 
     call("open-1", "open_url", R"({"url":"https://example.org/"})");
-    ASSERT_TRUE(processEventsUntil([&] { return shown() != nullptr; }, 20000)) << "no card on the screen";
+    ASSERT_TRUE(processEventsUntil([&] { return shown() != nullptr; }, test::bounds::cardShown))
+        << "no card on the screen";
     ComputerCardView* view = shown();
     EXPECT_EQ(view->card().kind, ComputerCard::Kind::extend);
     EXPECT_TRUE(view->card().title.contains(u"example.org")) << view->card().title.toStdString();

@@ -20,6 +20,7 @@
 #include "support/platform/PrivateKeyring.h"
 #include "support/program/KeyringPrompt.h"
 #include "support/program/ProgramTest.h"
+#include "support/program/TestBounds.h"
 
 #include <QFile>
 #include <QImage>
@@ -111,20 +112,24 @@ protected:
             // Its window comes over the card and takes the keyboard; the
             // person reads it, and the form's notice, then answers it.
             Display* display = this->display();
-            ASSERT_TRUE(this->processEventsUntil([&] { return test::KeyringPrompt::window(display) != 0; }, 30000))
+            ASSERT_TRUE(this->processEventsUntil(
+                [&] { return test::KeyringPrompt::window(display) != 0; }, test::bounds::keyringAnswered))
                 << "the keyring never asked";
             ASSERT_TRUE(this->processEventsUntil([&] { return test::KeyringPrompt::keyboardIsHeld(display); }));
-            ASSERT_TRUE(this->processEventsUntil([&] { return form.showsKeyringWait(); }, 20000));
+            ASSERT_TRUE(
+                this->processEventsUntil([&] { return form.showsKeyringWait(); }, test::bounds::keyringAnswered));
             this->processEventsUntil([] { return false; }, 1000);
             this->keepInBothSchemes(app, screenshotName(QStringLiteral("keyring-asks")));
             test::KeyringPrompt::chooseNewPassword(display, QStringLiteral("new keyring password"));
         } else {
-            ASSERT_TRUE(this->processEventsUntil([&] { return form.showsKeyringWait(); }, 20000));
+            ASSERT_TRUE(
+                this->processEventsUntil([&] { return form.showsKeyringWait(); }, test::bounds::keyringAnswered));
             this->tokenStore.answerHeldSave();
         }
 
         ASSERT_TRUE(this->processEventsUntil(
-            [&] { return app.model().signedIn() && flow->progress().current() == OnboardingStep::meetCat; }, 20000))
+            [&] { return app.model().signedIn() && flow->progress().current() == OnboardingStep::meetCat; },
+            test::bounds::signInEnded))
             << "the card did not move on";
         // Every motion of the move over, and what it left painted.
         ASSERT_TRUE(this->processEventsUntil([&] { return !flow->stepArea().isMoving(); }));

@@ -16,6 +16,7 @@
 #include "support/platform/PrivateKeyring.h"
 #include "support/program/KeyringPrompt.h"
 #include "support/program/ProgramTest.h"
+#include "support/program/TestBounds.h"
 
 #include <QApplication>
 #include <QFile>
@@ -86,7 +87,8 @@ protected:
     // The failure the form ended with, once it ended.
     static std::optional<QString> failureOnceEnded(SignInView& view)
     {
-        EXPECT_TRUE(processEventsUntil([&] { return !view.busy(); }, 30000)) << "the sign-in never ended";
+        EXPECT_TRUE(processEventsUntil([&] { return !view.busy(); }, test::bounds::signInEnded))
+            << "the sign-in never ended";
         return view.failure();
     }
 
@@ -106,7 +108,8 @@ TEST_F(SignInProgramTest, ASignInKeptByTheKeyringOutlivesARestartOfTheProgram)
         ASSERT_FALSE(app.model().signedIn());
         SignInView* view = signInFromTheSheet(app);
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(processEventsUntil([&] { return app.model().signedIn() && app.model().email() == email; }, 20000))
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return app.model().signedIn() && app.model().email() == email; }, test::bounds::signInEnded))
             << "not signed in; the form says " << view->failure().value_or(QString()).toStdString()
             << "; the stand-in said " << QStringList(said.begin(), said.end()).join(u'|').toStdString();
     }
@@ -115,7 +118,7 @@ TEST_F(SignInProgramTest, ASignInKeptByTheKeyringOutlivesARestartOfTheProgram)
     lookup.start(QStringLiteral("secret-tool"),
         {QStringLiteral("lookup"), QStringLiteral("server"), QStringLiteral("com.nemi.store.session"),
             QStringLiteral("user"), QStringLiteral("session")});
-    ASSERT_TRUE(lookup.waitForFinished(20000));
+    ASSERT_TRUE(lookup.waitForFinished(int(test::bounds::keyringAnswered.count())));
     const QByteArray stored = QByteArray::fromBase64(lookup.readAllStandardOutput().trimmed());
     EXPECT_TRUE(stored.startsWith("standin-")) << stored.toStdString();
 
@@ -127,7 +130,7 @@ TEST_F(SignInProgramTest, ASignInKeptByTheKeyringOutlivesARestartOfTheProgram)
     nemi.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     nemi.start();
     ASSERT_TRUE(nemi.waitForStarted());
-    EXPECT_TRUE(processEventsUntil([&] { return profilesRead() > before; }, 30000))
+    EXPECT_TRUE(processEventsUntil([&] { return profilesRead() > before; }, test::bounds::signInEnded))
         << "the restarted program did not sign in; it said " << nemi.readAllStandardError().toStdString();
     nemi.terminate();
     nemi.waitForFinished();
@@ -161,7 +164,8 @@ TEST_F(SignInProgramTest, AKeyringWhosePromptIsDismissedFailsTheSignInAndTheForm
     LiveApp& app = *launched;
     SignInView* view = signInFromTheSheet(app);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(processEventsUntil([&] { return test::KeyringPrompt::window(display()) != 0; }, 30000))
+    ASSERT_TRUE(
+        processEventsUntil([&] { return test::KeyringPrompt::window(display()) != 0; }, test::bounds::keyringAnswered))
         << "the keyring never asked";
     ASSERT_TRUE(processEventsUntil([&] { return view->showsKeyringWait(); }));
     EXPECT_EQ(view->keyringNotice().text(), SignInView::waitingForKeyringText());

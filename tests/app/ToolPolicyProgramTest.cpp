@@ -8,6 +8,7 @@
 #include "core/agent/ApprovalCard.h"
 #include "support/overlay/X11Probe.h"
 #include "support/program/ProgramTest.h"
+#include "support/program/TestBounds.h"
 #include "ui/approval/ApprovalCardView.h"
 #include "ui/approval/ApprovalPanel.h"
 #include "ui/chat/ChatBarSurface.h"
@@ -85,7 +86,7 @@ protected:
         })) << "the card never came to rest";
         EXPECT_TRUE(movePointerOver(deny)) << "the card never had the pointer";
         X11Probe::click(display(), deny);
-        ASSERT_TRUE(processEventsUntil([&] { return results().size() == index + 1; }, 10000))
+        ASSERT_TRUE(processEventsUntil([&] { return results().size() == index + 1; }, test::bounds::callAnswered))
             << "call " << index + 1 << " was not answered";
         EXPECT_TRUE(results().last().contains(u": denied "_s)) << results().last().toStdString();
     }
@@ -112,10 +113,13 @@ TEST_F(ToolPolicyProgramTest, TheOrganisationsSettingsFileIsNeitherReadNorWritte
         ASSERT_TRUE(signIn(app, u"mia@example.test"_s)) << "not signed in with the socket open";
         ChatBarSurface& surface = askInTheChatBar(app, u"Please fix my settings"_s);
         bool cardShown = false;
-        ASSERT_TRUE(processEventsUntil([&] {
-            cardShown = cardShown || shownCard();
-            return results().size() == 2;
-        }, 10000)) << "the calls were not both answered: " << results().join(u'|').toStdString();
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                cardShown = cardShown || shownCard();
+                return results().size() == 2;
+            },
+            test::bounds::callAnswered))
+            << "the calls were not both answered: " << results().join(u'|').toStdString();
         EXPECT_FALSE(cardShown) << "a card asked";
         for (const QString& result : results()) {
             EXPECT_TRUE(result.contains(u": blocked ~/config/Nemi.conf holds Nemi's own settings, "_s)
@@ -169,7 +173,8 @@ TEST_F(ToolPolicyProgramTest, ALinkedDotfileTheXdgHomesAndLogInKeysAskOnTheHighR
         u"this account."_s,
     };
     for (qsizetype index = 0; index < std::ssize(asked); ++index) {
-        ASSERT_TRUE(processEventsUntil([&] { return shownCard() && !shownCard()->isMoving(); }, 20000))
+        ASSERT_TRUE(
+            processEventsUntil([&] { return shownCard() && !shownCard()->isMoving(); }, test::bounds::cardShown))
             << "no card for call " << index + 1;
         ApprovalCardView& card = shownCard()->card();
         EXPECT_EQ(card.state().tier(), ApprovalTier::high) << index + 1;
@@ -216,7 +221,8 @@ TEST_F(ToolPolicyProgramTest, WhereTheLinksOfListedPlacesLeadIsJudgedAsThosePlac
         u"a link. What is written to ~/.ssh/authorized_keys lets its keys log in to this account."_s,
     };
     for (qsizetype index = 0; index < std::ssize(asked); ++index) {
-        ASSERT_TRUE(processEventsUntil([&] { return shownCard() && !shownCard()->isMoving(); }, 20000))
+        ASSERT_TRUE(
+            processEventsUntil([&] { return shownCard() && !shownCard()->isMoving(); }, test::bounds::cardShown))
             << "no card for call " << index + 1;
         ApprovalCardView& card = shownCard()->card();
         EXPECT_EQ(card.state().tier(), ApprovalTier::high) << index + 1;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -66,6 +67,10 @@ protected:
 
     // Runs the event loop until cond holds or the time is up; says which.
     static bool processEventsUntil(const std::function<bool()>& cond, int timeoutMs = 10000);
+    static bool processEventsUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout)
+    {
+        return processEventsUntil(cond, static_cast<int>(timeout.count()));
+    }
 
     // Moves the pointer there through XTest, as a person's hand comes to
     // rest before a click; says whether the widget there heard it come.

@@ -8,8 +8,12 @@
 #include <QString>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <ctime>
+#include <iostream>
+#include <string>
 
 namespace nemi::test {
 
@@ -82,6 +86,16 @@ inline std::chrono::milliseconds processorTimeAtRest(std::chrono::milliseconds d
     QTimer::singleShot(duration, &loop, &QEventLoop::quit);
     loop.exec();
     return std::chrono::duration_cast<std::chrono::milliseconds>(threadProcessorTime() - before);
+}
+
+// The same, said in the test's output and its recorded figures under `what`,
+// so that a run's log shows what each reading was beside its bound.
+inline std::chrono::milliseconds restingTime(const std::string& what, std::chrono::milliseconds duration)
+{
+    const std::chrono::milliseconds used = processorTimeAtRest(duration);
+    std::cout << what << ": the GUI thread used " << used.count() << " ms in " << duration.count() / 1000 << " s\n";
+    ::testing::Test::RecordProperty(what, std::to_string(used.count()));
+    return used;
 }
 
 } // namespace nemi::test

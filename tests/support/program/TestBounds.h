@@ -194,6 +194,50 @@ inline constexpr std::chrono::milliseconds filledCardGuiMostTime = forBuild(2000
 // sanitizers: 130 ms in the Chats tab, 110 ms in the chat bar.
 inline constexpr std::chrono::milliseconds restingLongOverShort = forBuild(300ms, 900ms);
 
+// How long a test waits on the stand-in service, the keyring and the
+// program's answer to them before it fails. These time nothing: each is a
+// wait for what takes a second or two on a quiet machine, with room for the
+// sanitizers on a loaded two-core one, the same in both builds. Each kind of
+// wait has one bound, so that a test never waits longer than another for
+// the same thing.
+
+// The program's link to the stand-in comes up, or up again after a drop or
+// once the stand-in listens again.
+inline constexpr std::chrono::milliseconds linkUp = 20s;
+
+// The program closes the link on a message over its limit; the stand-in, in
+// the test's own process, writes the nine megabytes of it first.
+inline constexpr std::chrono::milliseconds linkClosed = 30s;
+
+// A tool call, or a turn of two or three, answered: a listing, a read, a
+// call denied on its card.
+inline constexpr std::chrono::milliseconds callAnswered = 10s;
+
+// An approval card on the screen and at rest; a short answer streamed to its
+// end.
+inline constexpr std::chrono::milliseconds cardShown = 20s;
+inline constexpr std::chrono::milliseconds answerStreamed = 20s;
+
+// A flood worked through: 5000 calls answered, a call of nearly the message
+// limit answered, an over-limit message poured until the program stops
+// reading it.
+inline constexpr std::chrono::milliseconds floodAnswered = 120s;
+
+// A step of computer use answered: the screen taken and read, the cards it
+// asks on, its input through XTest, or a paused step waiting for Resume.
+inline constexpr std::chrono::milliseconds computerStepAnswered = 150s;
+
+// A sign-in through the stand-in ended (the keyring's save included), or a
+// program started again signed in with the keyring's token.
+inline constexpr std::chrono::milliseconds signInEnded = 30s;
+
+// The keyring's own window asks for a new keyring's password, the form
+// shows that it waits on the keyring, or secret-tool answers a lookup.
+inline constexpr std::chrono::milliseconds keyringAnswered = 30s;
+
+// A megabyte answer streamed in pieces of 2 KB and shown whole.
+inline constexpr std::chrono::milliseconds megabyteShown = 180s;
+
 } // namespace bounds
 
 } // namespace nemi::test
