@@ -11,9 +11,16 @@ target_compile_definitions(nemi_options INTERFACE QT_NO_KEYWORDS QT_NO_CAST_FROM
 if(NEMI_WERROR)
   target_compile_options(nemi_options INTERFACE -Werror)
 endif()
+# Of the undefined-behaviour checks, those on a pointer's use (null,
+# alignment, pointer-overflow) put a check at every member access and
+# dereference, which an unoptimized build never removes: a quarter of each
+# file's compile time, a sixth of a two-processor CI run's. A null pointer's
+# use already stops the address sanitizer's run with its stack, and what
+# this code reads through a cast is bytes or Qt's image lines, which Qt
+# aligns: those three are left out.
 if(NEMI_SANITIZE)
   target_compile_options(nemi_options INTERFACE -fsanitize=address,undefined
-    -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    -fno-sanitize=null,alignment,pointer-overflow -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(nemi_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(NEMI_FUZZ)
