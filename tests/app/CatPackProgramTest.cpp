@@ -398,22 +398,32 @@ TEST_F(CatPackProgramTest, RestingLoopsOfExtremeShapeAreTurnedAwayAndTheCatShown
             {QStringLiteral("-frames:v"), QStringLiteral("40"), QStringLiteral("-c:v"), QStringLiteral("qtrle")}));
         ASSERT_FALSE(loop.isEmpty()) << "ffmpeg";
         serveMochi(smallPack({{QStringLiteral("Clips/idle-sit.mov"), loop}}));
+        // The refusal's toast, caught whenever it shows: on the first launch
+        // it may come and go while the built-in cat is still being read.
+        std::optional<QUuid> told;
+        const auto refusalTold = [&] {
+            const auto& toast = launched->toastCenter().current();
+            if (!told && toast && toast->id != lastToast && toast->text == CatCopy::notAdded(QStringLiteral("Mochi"))) {
+                told = toast->id;
+            }
+            return told.has_value();
+        };
         if (launched) {
             launched->shell().open(QString::fromLatin1(mochiLink));
         } else {
             launched = launchFetchingMochi();
-            ASSERT_TRUE(processEventsUntil([&] { return showsWholeCat(launched->overlay()); }, clipsCheckedMs));
+            ASSERT_TRUE(processEventsUntil(
+                [&] {
+                    refusalTold();
+                    return showsWholeCat(launched->overlay());
+                },
+                clipsCheckedMs));
         }
         LiveApp& app = *launched;
         const QString desktopCat = app.catStore().activeID();
-        const Watched watched = watchDesktop(app.overlay(),
-            [&] {
-                const auto& toast = app.toastCenter().current();
-                return toast && toast->id != lastToast && toast->text == CatCopy::notAdded(QStringLiteral("Mochi"));
-            },
-            clipsCheckedMs);
+        const Watched watched = watchDesktop(app.overlay(), refusalTold, clipsCheckedMs);
         ASSERT_TRUE(watched.done) << c.size;
-        lastToast = app.toastCenter().current()->id;
+        lastToast = told;
         EXPECT_EQ(watched.longestEmpty, std::chrono::steady_clock::duration::zero()) << c.size;
         EXPECT_TRUE(logged(QStringLiteral("The cat \"mochi\" was not installed: Clips/idle-sit.mov: The clip's frame "
                                           "is %1 pixels; a cat's frame may be at most 4 times as wide as tall or as "
