@@ -790,7 +790,7 @@ TEST_P(DesktopMatrixTest, TheProgramsCatAndChatBarOnThisDesktop)
     const std::unique_ptr<test::ChildProcess> xterm = std::move(*started);
     unsigned long terminal = 0;
     ASSERT_TRUE(processEventsUntil([&] { return (terminal = viewableClient(display(), "xterm")) != 0; }))
-        << "the xterm never showed";
+        << "the xterm never showed." << xterm->said();
     // Gives the terminal the keyboard, as a person's click on it in a task
     // bar does; with no window manager, the focus is set directly.
     const auto focusTerminal = [&] {

@@ -68,7 +68,7 @@ protected:
             shown = found == windows.end() ? std::nullopt : std::optional(*found);
             return shown.has_value();
         });
-        EXPECT_TRUE(shown) << args[0] << "'s window never came";
+        EXPECT_TRUE(shown) << args[0] << "'s window never came." << (*started)->said();
         return {std::move(*started), shown.value_or(WindowEntry{})};
     }
 
@@ -95,6 +95,7 @@ TEST_F(X11DesktopInspectionTest, OtherAppsOwnTheirWindowsAndComeToTheFrontWhenAc
     const std::vector<std::optional<AppContext>> owners
         = desktop->owners({centre(term), centre(clock), {1900, 1070}});
     ASSERT_EQ(owners.size(), 3u);
+    ASSERT_TRUE(owners[0] && owners[1]) << "the apps are activated through their windows' owners below";
     EXPECT_EQ(owners[0], (AppContext{AppIdAliases::bundleID(u"", u"XTerm"), termPID, std::nullopt}));
     EXPECT_EQ(owners[1], (AppContext{AppIdAliases::bundleID(u"", u"XClock"), clockPID, std::nullopt}));
     EXPECT_EQ(owners[2], std::nullopt) << "the bare root belongs to no app";
