@@ -253,8 +253,9 @@ std::unique_ptr<QTextLayout> ChatTextView::layOut(std::size_t index, int width, 
     layout->setFormats(parts_[index].formats);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    // Right to left text starts at the right, as a paragraph of its own.
-    const bool rightToLeft = shown.isRightToLeft();
+    // A part holds paragraphs of one direction: one that reads right to
+    // left starts at the right.
+    const bool rightToLeft = startsRightToLeft(shown);
     option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     option.setAlignment(rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     layout->setTextOption(option);
