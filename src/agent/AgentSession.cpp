@@ -146,6 +146,7 @@ QString AgentSession::start(const QString& prompt, const std::optional<QString>&
     m_finishedStatus.reset();
     m_client.setResumeTask(id);
     m_reply.clear();
+    m_answerBound.restart();
     reportReply(m_reply);
     setState(AnimationName::thinking);
     if (m_client.send(ClientMessage{ClientMessage::TaskStart{id, prompt, conversation}})) {
@@ -381,14 +382,22 @@ void AgentSession::received(const ServerMessage::AgentMessage& message)
         return;
     }
     news();
-    if (message.text) {
-        m_reply = *message.text;
-    } else if (message.delta) {
-        m_reply += *message.delta;
+    const std::optional<AnswerBound::Kept> kept = m_answerBound.take(m_reply, message.text, message.delta);
+    if (!kept) {
+        return;
+    }
+    if (kept->cut) {
+        qCWarning(agentLog).noquote() << "task" << message.task << "answered past" << AnswerBound::mostLength
+                                      << "characters: the answer is cut there and the rest is not kept";
+    }
+    if (kept->text) {
+        m_reply = *kept->text;
+    } else if (kept->delta) {
+        m_reply += *kept->delta;
     }
     reportReply(m_reply);
     if (onAgentMessage) {
-        onAgentMessage(message.task, message.text, message.delta);
+        onAgentMessage(message.task, kept->text, kept->delta);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "agent/ComputerSwitch.h"
 #include "agent/DeviceToolHost.h"
 #include "agent/RunLinkWatch.h"
+#include "core/chat/AnswerBound.h"
 #include "core/geometry/AnimationName.h"
 #include "core/protocol/ComputerStatus.h"
 #include "service/AgentTransport.h"
@@ -135,6 +136,7 @@ private:
     std::optional<QByteArray> m_linkAccount;
     std::optional<QString> m_finishedStatus;
     QString m_reply;
+    AnswerBound m_answerBound;
     bool m_lastEnabled = false;
     bool m_watching = false;
 };
