@@ -43,14 +43,12 @@ public:
 
     int heightForWidth(int width) const override
     {
-        return text_->heightForWidth(std::max(1, width - 2 * wellPadding)) + 2 * wellPadding;
+        return text_->heightForWidth(std::max(1, width - 2 * wellPadding)) + above() + below();
     }
 
 protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        text_->setGeometry(rect().adjusted(wellPadding, wellPadding, -wellPadding, -wellPadding));
-    }
+    void resizeEvent(QResizeEvent*) override { placeText(); }
+    void joinsChanged() override { placeText(); }
 
     void paintEvent(QPaintEvent*) override
     {
@@ -59,10 +57,15 @@ protected:
         const ColorScheme scheme = design_.scheme();
         painter.setBrush(toQColor(NemiPalette::bgSunken, scheme));
         painter.setPen(QPen(toQColor(NemiPalette::hairline, scheme), 1));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), wellCorner, wellCorner);
+        painter.drawRoundedRect(outline(wellCorner), wellCorner, wellCorner);
     }
 
 private:
+    // The room above and below the code: none where the next section joins.
+    int above() const { return joinedAbove() ? 0 : wellPadding; }
+    int below() const { return joinedBelow() ? 0 : wellPadding; }
+    void placeText() { text_->setGeometry(rect().adjusted(wellPadding, above(), -wellPadding, -below())); }
+
     const DesignContext& design_;
     ChatTextView* text_;
 };
@@ -70,6 +73,12 @@ private:
 bool isProse(const ChatBlock& block)
 {
     return std::holds_alternative<ChatTextBlock>(block);
+}
+
+// The block is a section that goes on from the one before.
+bool continues(const ChatBlock& block)
+{
+    return std::visit([](const auto& section) { return section.continues; }, block);
 }
 
 } // namespace
@@ -128,7 +137,7 @@ ReplyText::~ReplyText()
     }
 }
 
-ReplyText::Block ReplyText::make(const ChatBlock& source)
+ReplyText::Block ReplyText::make(const ChatBlock& source, std::size_t index)
 {
     Block block{source, nullptr, nullptr};
     if (isProse(source)) {
@@ -136,6 +145,7 @@ ReplyText::Block ReplyText::make(const ChatBlock& source)
         block.view = block.text;
     } else {
         CodeWellView* well = makeWell_ ? makeWell_(this) : new CodeWell(design_, this);
+        well->setWholeCode([this, index] { return wholeCode(index); });
         block.text = well->text();
         block.view = well;
     }
@@ -244,9 +254,9 @@ std::size_t ReplyText::showBlocks()
         } else {
             if (index < blocks_.size()) {
                 delete blocks_[index].view;
-                blocks_[index] = make(source);
+                blocks_[index] = make(source, index);
             } else {
-                blocks_.push_back(make(source));
+                blocks_.push_back(make(source, index));
             }
         }
         fill(blocks_[index]);
@@ -256,7 +266,32 @@ std::size_t ReplyText::showBlocks()
         delete blocks_.back().view;
         blocks_.pop_back();
     }
+    // The section before the first changed one may have gained or lost one
+    // that goes on from it.
+    for (std::size_t index = first == 0 ? 0 : first - 1; index < blocks_.size(); ++index) {
+        if (!isProse(blocks_[index].source)) {
+            auto* well = static_cast<CodeWellView*>(blocks_[index].view);
+            const bool above = continues(blocks_[index].source);
+            const bool below = index + 1 < blocks_.size() && continues(blocks_[index + 1].source);
+            if (well->setJoins(above, below)) {
+                blocks_[index].measuredWidth = -1;
+                first = std::min(first, index);
+            }
+        }
+    }
     return first;
+}
+
+QString ReplyText::wholeCode(std::size_t index) const
+{
+    // The block's first section, and how many blocks of code come before it.
+    while (index > 0 && continues(blocks_[index].source)) {
+        --index;
+    }
+    const auto before = std::count_if(blocks_.begin(), blocks_.begin() + static_cast<std::ptrdiff_t>(index),
+        [](const Block& block) { return !isProse(block.source) && !continues(block.source); });
+    const std::optional<QString> whole = ChatBlocks::codeBody(text_, static_cast<std::size_t>(before));
+    return whole.value_or(std::get<ChatCodeBlock>(blocks_[index].source).body);
 }
 
 ChatTextView* ReplyText::caretHolder() const
@@ -313,10 +348,8 @@ void ReplyText::scheduleBlink()
 
 int ReplyText::spacingAbove(std::size_t index) const
 {
-    const ChatBlock& source = blocks_[index].source;
-    const bool continues = std::visit([](const auto& block) { return block.continues; }, source);
     // A section goes on from the one above as if they were one block.
-    return index == 0 || continues ? 0 : blockSpacing;
+    return index == 0 || continues(blocks_[index].source) ? 0 : blockSpacing;
 }
 
 void ReplyText::paintEvent(QPaintEvent*)

@@ -86,7 +86,9 @@ private:
         mutable int measuredHeight = 0;
     };
 
-    Block make(const ChatBlock& source);
+    Block make(const ChatBlock& source, std::size_t index);
+    // The whole code of the block whose section is at this index.
+    QString wholeCode(std::size_t index) const;
     void fill(Block& block);
     static int heightOf(const Block& block, int width);
     // Shows more of the text: a stretch, and, going on, more while the

@@ -228,6 +228,42 @@ TEST_F(ChatsPanePixelTest, ACodeWellWithoutLanguageReadsCodeAndALongLineScrollsI
     EXPECT_EQ(chat.harness.shownToast(), QStringLiteral("Copied."));
 }
 
+// A script of 30 KB, with a line longer than a section and lines ending in
+// carriage returns, is drawn in sections but reads as one block: one header
+// and one Copy on the first, the wells joined edge to edge, and Copy gives
+// the whole script byte for byte.
+TEST_F(ChatsPanePixelTest, ALongCodeBlockIsOneBlockAndItsCopyGivesAllOfIt)
+{
+    QString script;
+    for (int line = 0; script.size() < 30 * 1024; ++line) {
+        script += line == 100 ? QStringLiteral("data = [") + QStringLiteral("1, 2, 3, ").repeated(1200) + QStringLiteral("]\n")
+            : line % 7 == 3   ? QStringLiteral("    print(\"line %1\")  # with a note\r\n").arg(line)
+                              : QStringLiteral("    total += step(%1)\n").arg(line);
+    }
+    script.chop(1);
+    ChatsDetail& pane = answered(QStringLiteral("Here is the script:\n```python\n") + script + QStringLiteral("\n```\nRun it."));
+    ReplyText* reply = answerRow(pane)->reply();
+    ASSERT_NE(reply, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return reply->showsAll(); }, 20000));
+    std::vector<CodeWell*> wells;
+    for (std::size_t index = 0; index < reply->blockCount(); ++index) {
+        if (auto* well = qobject_cast<CodeWell*>(reply->blockView(index))) {
+            wells.push_back(well);
+        }
+    }
+    ASSERT_GT(wells.size(), 1U) << "the block is drawn in sections";
+    for (std::size_t index = 0; index < wells.size(); ++index) {
+        EXPECT_EQ(wells[index]->label()->isVisibleTo(reply), index == 0) << "well " << index;
+        EXPECT_EQ(wells[index]->copyButton()->isVisibleTo(reply), index == 0) << "well " << index;
+        if (index > 0) {
+            EXPECT_EQ(wells[index]->geometry().top(), wells[index - 1]->geometry().bottom() + 1) << "well " << index;
+        }
+    }
+    wells.front()->copyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), script);
+    EXPECT_EQ(chat.harness.shownToast(), QStringLiteral("Copied."));
+}
+
 TEST_F(ChatsPanePixelTest, TheCaretSitsAfterTheLastParagraphOfProseOnlyWhileItStreams)
 {
     ChatsDetail& pane = answered(QStringLiteral("First paragraph.\n\nSecond paragraph"), true);
