@@ -424,6 +424,16 @@ QString ChatTextView::selectedText() const
     return text_.text.sliced(from, std::max<qsizetype>(0, to - from));
 }
 
+void ChatTextView::select(int anchor, int cursor)
+{
+    if (anchor == anchor_ && cursor == cursor_) {
+        return;
+    }
+    anchor_ = anchor;
+    cursor_ = cursor;
+    update();
+}
+
 std::optional<QString> ChatTextView::linkAt(QPointF point) const
 {
     const std::vector<double>& bottoms = bottomsAt(width());
@@ -535,6 +545,7 @@ void ChatTextView::mousePressEvent(QMouseEvent* event)
         anchor_ = cursor_ = positionAt(event->position());
         setFocus(Qt::MouseFocusReason);
         update();
+        Q_EMIT pressed();
     }
     event->accept();
 }
@@ -554,6 +565,7 @@ void ChatTextView::mouseMoveEvent(QMouseEvent* event)
             dragged_ = true;
             update();
         }
+        Q_EMIT draggedTo(event->globalPosition().toPoint());
     }
     event->accept();
 }
@@ -573,8 +585,9 @@ void ChatTextView::mouseReleaseEvent(QMouseEvent* event)
 
 void ChatTextView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Copy) && !selectedText().isEmpty()) {
-        QGuiApplication::clipboard()->setText(selectedText());
+    const QString selected = event->matches(QKeySequence::Copy) ? (copier_ ? copier_() : selectedText()) : QString();
+    if (!selected.isEmpty()) {
+        QGuiApplication::clipboard()->setText(selected);
         event->accept();
         return;
     }

@@ -149,6 +149,10 @@ ReplyText::Block ReplyText::make(const ChatBlock& source, std::size_t index)
         block.text = well->text();
         block.view = well;
     }
+    // A selection runs across the blocks as if they were one text.
+    connect(block.text, &ChatTextView::pressed, this, [this, index] { clearSelectionsBut(index); });
+    connect(block.text, &ChatTextView::draggedTo, this, [this, index](QPoint global) { dragTo(index, global); });
+    block.text->setCopier([this] { return selectedText(); });
     // As wide as it will be: its text is then laid out at that width only.
     block.view->resize(width(), block.view->height());
     block.view->show();
@@ -280,6 +284,60 @@ std::size_t ReplyText::showBlocks()
         }
     }
     return first;
+}
+
+void ReplyText::clearSelectionsBut(std::size_t index)
+{
+    for (std::size_t other = 0; other < blocks_.size(); ++other) {
+        if (other != index) {
+            blocks_[other].text->select(-1, -1);
+        }
+    }
+}
+
+void ReplyText::dragTo(std::size_t from, QPoint global)
+{
+    if (from >= blocks_.size()) {
+        return;
+    }
+    heightForWidth(width());
+    const int y = mapFromGlobal(global).y();
+    const auto below = std::ranges::upper_bound(bottoms_, y) - bottoms_.begin();
+    const std::size_t to = std::min(static_cast<std::size_t>(std::max<std::ptrdiff_t>(below, 0)), blocks_.size() - 1);
+    const bool down = to > from;
+    const int anchor = blocks_[from].text->selectionAnchor();
+    for (std::size_t index = 0; index < blocks_.size(); ++index) {
+        ChatTextView* text = blocks_[index].text;
+        const int length = static_cast<int>(text->text().size());
+        if (index == from) {
+            if (to != from) {
+                text->select(anchor, down ? length : 0);
+            }
+        } else if (index == to) {
+            text->select(down ? 0 : length, text->positionAt(text->mapFromGlobal(QPointF(global))));
+        } else if (index > std::min(from, to) && index < std::max(from, to)) {
+            text->select(0, length);
+        } else {
+            text->select(-1, -1);
+        }
+    }
+}
+
+QString ReplyText::selectedText() const
+{
+    // Sections of one block join at a line break, blocks at a blank line.
+    QString selected;
+    for (const Block& block : blocks_) {
+        const QString part = block.text->selectedText();
+        if (part.isEmpty()) {
+            continue;
+        }
+        if (!selected.isEmpty()) {
+            selected += continues(block.source) ? QStringLiteral("\n") : QStringLiteral("\n\n");
+        }
+        selected += part;
+    }
+    return selected;
 }
 
 QString ReplyText::wholeCode(std::size_t index) const
