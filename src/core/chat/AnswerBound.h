@@ -11,13 +11,16 @@ namespace nemi {
 // left alone, a stream of allowed pieces grows the program by gigabytes.
 // An answer is kept to `mostLength` characters, the order of one message,
 // which is far past any answer a person reads and, shown, holds the program
-// to a few hundred megabytes. Past it the answer is cut where it has come
+// to a few hundred megabytes. It stops 4 Ki short of 8 Mi: the kept text
+// grows by doubling, and a cut answer with its sentence then still fits the
+// 16 MiB block rather than asking for one of 32 MiB in the turn it is cut.
+// Past it the answer is cut where it has come
 // to, not inside a code point, closed by a sentence that says so (after
 // the code fence left open, if any, so that it reads as prose), and
 // nothing more of it is kept.
 class AnswerBound {
 public:
-    static constexpr qsizetype mostLength = 8 * 1024 * 1024;
+    static constexpr qsizetype mostLength = 8 * 1024 * 1024 - 4 * 1024;
 
     static QString cutSentence()
     {

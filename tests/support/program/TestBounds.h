@@ -125,7 +125,7 @@ inline constexpr std::chrono::milliseconds onePieceMostLate = forBuild(250ms, 60
 inline constexpr double megabyteAnswerMostGrowthMB = forBuild(220.0, 400.0);
 
 // What the program may grow by while the service sends 10 MB of allowed
-// pieces to one answer, which keeps 8 Mi characters of them (16 MiB of
+// pieces to one answer, which keeps about 8 Mi characters of them (16 MiB of
 // text) and lets the rest go. Read under the sanitizers: 345 MB, about 41
 // bytes for each character shown (a megabyte of prose with code blocks
 // reads 183-258 MB there, its many wells costing more than its text); the
