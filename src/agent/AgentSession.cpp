@@ -145,8 +145,9 @@ QString AgentSession::start(const QString& prompt, const std::optional<QString>&
     m_currentTask = id;
     m_finishedStatus.reset();
     m_client.setResumeTask(id);
-    m_reply.clear();
-    reportReply(m_reply);
+    m_reply.assign(QString());
+    m_answerBound.restart();
+    reportReply(m_reply.text());
     setState(AnimationName::thinking);
     if (m_client.send(ClientMessage{ClientMessage::TaskStart{id, prompt, conversation}})) {
         qCDebug(agentLog).noquote() << "task" << id << "started";
@@ -363,7 +364,7 @@ void AgentSession::received(const ServerMessage::TaskDone& done)
     qCDebug(agentLog).noquote() << "task" << done.task
                                 << (m_finishedStatus ? QStringLiteral("ended: ") + *m_finishedStatus
                                                      : QStringLiteral("ended"));
-    if (m_reply.isEmpty() && !done.summary.isEmpty()) {
+    if (m_reply.text().isEmpty() && !done.summary.isEmpty()) {
         reportReply(done.summary);
     }
     if (onTaskDone) {
@@ -381,14 +382,22 @@ void AgentSession::received(const ServerMessage::AgentMessage& message)
         return;
     }
     news();
-    if (message.text) {
-        m_reply = *message.text;
-    } else if (message.delta) {
-        m_reply += *message.delta;
+    const std::optional<AnswerBound::Kept> kept = m_answerBound.take(m_reply.text(), message.text, message.delta);
+    if (!kept) {
+        return;
     }
-    reportReply(m_reply);
+    if (kept->cut) {
+        qCWarning(agentLog).noquote() << "task" << message.task << "answered past" << AnswerBound::mostLength
+                                      << "characters: the answer is cut there and the rest is not kept";
+    }
+    if (kept->text) {
+        m_reply.assign(*kept->text);
+    } else if (kept->delta) {
+        m_reply.append(*kept->delta);
+    }
+    reportReply(m_reply.text());
     if (onAgentMessage) {
-        onAgentMessage(message.task, message.text, message.delta);
+        onAgentMessage(message.task, kept->text, kept->delta);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "agent/ComputerSwitch.h"
 #include "agent/DeviceToolHost.h"
 #include "agent/RunLinkWatch.h"
+#include "core/chat/AnswerBound.h"
+#include "core/chat/GrowingText.h"
 #include "core/geometry/AnimationName.h"
 #include "core/protocol/ComputerStatus.h"
 #include "service/AgentTransport.h"
@@ -134,7 +136,8 @@ private:
     // The sign-in the link last opened with, as a digest of its token.
     std::optional<QByteArray> m_linkAccount;
     std::optional<QString> m_finishedStatus;
-    QString m_reply;
+    GrowingText m_reply;
+    AnswerBound m_answerBound;
     bool m_lastEnabled = false;
     bool m_watching = false;
 };

@@ -102,18 +102,24 @@ void ConversationStore::agentMessage(const QString& task, const std::optional<QS
     if (!chat) {
         return;
     }
-    const auto known = m_streamingMessageID.find(task);
-    const QString id = known != m_streamingMessageID.end() ? known->second : streamingID(task);
-    m_streamingMessageID[task] = id;
+    const auto known = m_streaming.find(task);
+    Streaming& streaming = known != m_streaming.end() ? known->second
+                                                      : m_streaming.emplace(task, Streaming{streamingID(task), {}}).first->second;
+    const QString id = streaming.messageID;
 
     std::vector<ChatMessage>& messages = m_messages[*chat];
     const auto message = std::ranges::find(messages, id, &ChatMessage::id);
-    QString newText;
     if (text) {
-        newText = *text;
+        streaming.text.assign(*text);
     } else {
-        newText = (message != messages.end() ? message->text : QString()) + delta.value_or(QString());
+        // The message may have been laid anew from the service meanwhile.
+        const QString& before = message != messages.end() ? message->text : QString();
+        if (before.constData() != streaming.text.text().constData() || before.size() != streaming.text.text().size()) {
+            streaming.text.assign(before);
+        }
+        streaming.text.append(delta.value_or(QString()));
     }
+    const QString& newText = streaming.text.text();
     touch(*chat, newText);
     if (message != messages.end()) {
         message->text = newText;
@@ -131,18 +137,18 @@ void ConversationStore::taskDone(const QString& task, const std::optional<QStrin
     const std::optional<QString> chat = conversation ? conversation
         : bound != m_taskToConversation.end()       ? std::optional(bound->second)
                                                     : std::nullopt;
-    const auto streaming = m_streamingMessageID.find(task);
-    if (chat && streaming != m_streamingMessageID.end()) {
+    const auto streaming = m_streaming.find(task);
+    if (chat && streaming != m_streaming.end()) {
         const auto list = m_messages.find(*chat);
         if (list != m_messages.end()) {
-            const auto message = std::ranges::find(list->second, streaming->second, &ChatMessage::id);
+            const auto message = std::ranges::find(list->second, streaming->second.messageID, &ChatMessage::id);
             if (message != list->second.end()) {
                 message->isStreaming = false;
             }
         }
     }
     m_pendingPrompts.erase(task);
-    m_streamingMessageID.erase(task);
+    m_streaming.erase(task);
     m_taskToConversation.erase(task);
     Q_EMIT changed();
     QMetaObject::invokeMethod(this, [this] { refreshList(); }, Qt::QueuedConnection);
@@ -167,7 +173,7 @@ void ConversationStore::clear()
     m_actionNotice.reset();
     m_taskToConversation.clear();
     m_pendingPrompts.clear();
-    m_streamingMessageID.clear();
+    m_streaming.clear();
     Q_EMIT changed();
 }
 
@@ -206,8 +212,8 @@ std::vector<ChatMessage> ConversationStore::streamingKept(
     if (cached == m_messages.end()) {
         return kept;
     }
-    for (const auto& [task, id] : m_streamingMessageID) {
-        const auto message = std::ranges::find(cached->second, id, &ChatMessage::id);
+    for (const auto& [task, streaming] : m_streaming) {
+        const auto message = std::ranges::find(cached->second, streaming.messageID, &ChatMessage::id);
         if (message == cached->second.end()) {
             continue;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/chat/ChatMessage.h"
+#include "core/chat/GrowingText.h"
 #include "core/protocol/Conversation.h"
 #include "service/NemiAPI.h"
 
@@ -114,7 +115,12 @@ private:
 
     std::map<QString, QString> m_taskToConversation;
     std::map<QString, QString> m_pendingPrompts;
-    std::map<QString, QString> m_streamingMessageID;
+    // The answer each running task streams in, by task.
+    struct Streaming {
+        QString messageID;
+        GrowingText text;
+    };
+    std::map<QString, Streaming> m_streaming;
     // Counts list requests, and clear() counts as one; a reply applies only
     // to the count it was sent at.
     quint64 m_listGeneration = 0;

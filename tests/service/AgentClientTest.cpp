@@ -336,6 +336,25 @@ TEST_F(AgentClientTest, AMessageOverTheLimitOnlyInUTF8IsRefusedWithALogLineAndTh
     EXPECT_EQ(socket.connections().size(), 1u);
 }
 
+// A long message of joined emoji (four- and three-byte characters) comes
+// whole and the link stays: the stand-in, as the service, sends it in one
+// frame, for Qt's receiver closes the link on a frame that ends inside a
+// character.
+TEST_F(AgentClientTest, ALongMessageOfManyByteCharactersArrivesWholeAndTheLinkStays)
+{
+    openLink();
+    // 14 bytes each, past the 512 KiB that Qt's frames would cut at.
+    const QString joined = QStringLiteral("👩\u200D💻\u200D").repeated(700 * 1024 / 14);
+    socket.sendText(QStringLiteral(R"({"v":1,"type":"agent.message","task":"t","delta":"%1"})").arg(joined));
+    socket.sendText(QStringLiteral(R"({"v":1,"type":"agent.state","task":"t","state":"working","label":""})"));
+    ASSERT_TRUE(waitForEvent(QStringLiteral("receive agent.state"))) << "the link stopped at the long message";
+    EXPECT_EQ(delegate.events, (std::vector<QString>{QStringLiteral("connect"), QStringLiteral("receive agent.message"),
+                                   QStringLiteral("receive agent.state")}));
+    EXPECT_EQ(std::get<ServerMessage::AgentMessage>(delegate.messages[0].payload).delta, joined);
+    EXPECT_TRUE(client.isConnected());
+    EXPECT_EQ(socket.connections().size(), 1u);
+}
+
 // A message over the limit, in one frame or in the service's frames of
 // 512 KiB, is refused by the socket before it holds it: nothing reaches the
 // delegate, the link closes with a line in the log and opens again after the

@@ -2,6 +2,8 @@
 
 #include "standin/HttpService.h"
 
+#include "core/protocol/ProtocolCodec.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QWebSocket>
@@ -95,7 +97,25 @@ std::optional<QString> AgentSocket::startedTask(const QString& prompt) const
 
 void AgentSocket::sendText(const QString& text)
 {
-    latest().socket->sendTextMessage(text);
+    sendWhole(*latest().socket, text);
+}
+
+void AgentSocket::sendWhole(QWebSocket& socket, const QString& text)
+{
+    // QWebSocket cuts a message into frames of a set size wherever it
+    // falls, inside a character's bytes too: the protocol allows it, but
+    // Qt's receiver judges each frame's bytes alone and closes the link
+    // (1007, invalid UTF-8), which the program meets with any long text of
+    // many-byte characters.
+    const quint64 bytes = static_cast<quint64>(text.toUtf8().size());
+    const quint64 frame = socket.outgoingFrameSize();
+    if (bytes <= frame || bytes > static_cast<quint64>(ProtocolCodec::maxMessageBytes)) {
+        socket.sendTextMessage(text);
+        return;
+    }
+    socket.setOutgoingFrameSize(bytes);
+    socket.sendTextMessage(text);
+    socket.setOutgoingFrameSize(frame);
 }
 
 bool AgentSocket::push(QJsonObject message)

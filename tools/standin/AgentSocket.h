@@ -54,6 +54,9 @@ public:
     std::optional<QString> startedTask(const QString& prompt) const;
 
     void sendText(const QString& text);
+    // Sends a message up to the size the program takes in one frame, as
+    // the service does; a larger one in Qt's frames as set on the socket.
+    static void sendWhole(QWebSocket& socket, const QString& text);
     // A server message ("v": 1 added) over the newest connection while it is
     // open, as the service pushes news; says whether it went.
     bool push(QJsonObject message);

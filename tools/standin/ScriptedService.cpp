@@ -305,7 +305,7 @@ void ScriptedService::send(AgentSocket::Connection& connection, const QString& t
     }
     payload.insert(QStringLiteral("v"), 1);
     payload.insert(QStringLiteral("type"), type);
-    connection.socket->sendTextMessage(QString::fromUtf8(json(payload)));
+    AgentSocket::sendWhole(*connection.socket, QString::fromUtf8(json(payload)));
 }
 
 void ScriptedService::log(const QString& line) const

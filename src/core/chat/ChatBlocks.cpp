@@ -219,6 +219,38 @@ std::vector<ChatBlock> ChatBlocks::parse(QStringView text)
     return std::move(cutter).finish();
 }
 
+std::optional<QString> ChatBlocks::codeBody(QStringView text, std::size_t index)
+{
+    std::size_t opened = 0;
+    // Where the body of the block asked for begins, once its fence is read.
+    std::optional<qsizetype> bodyStart;
+    bool open = false;
+    for (qsizetype lineStart = 0; lineStart <= text.size();) {
+        qsizetype lineEnd = text.indexOf(u'\n', lineStart);
+        if (lineEnd < 0) {
+            lineEnd = text.size();
+        }
+        qsizetype first = lineStart;
+        while (first < lineEnd && (text[first] == u' ' || text[first] == u'\t')) {
+            ++first;
+        }
+        if (text.sliced(first, lineEnd - first).startsWith(fence)) {
+            if (bodyStart) {
+                return text.sliced(*bodyStart, std::max(*bodyStart, lineStart - 1) - *bodyStart).toString();
+            }
+            if (!open && opened++ == index) {
+                bodyStart = std::min(lineEnd + 1, text.size());
+            }
+            open = !open;
+        }
+        lineStart = lineEnd + 1;
+    }
+    if (bodyStart) {
+        return text.sliced(*bodyStart).toString();
+    }
+    return std::nullopt;
+}
+
 std::vector<QString> ChatBlocks::paragraphs(QStringView text)
 {
     std::vector<QString> result;

@@ -119,6 +119,13 @@ struct ChatBlocks {
     // end of the message.
     static std::vector<ChatBlock> parse(QStringView text);
 
+    // The body of the message's code block of this index (counted from
+    // nought among its code blocks, however many sections each is shown
+    // in), exactly as written between its fences; none when it has fewer.
+    // Reads the lines without copying them, so a copy of one block costs
+    // a pass over the message and the block's own length.
+    static std::optional<QString> codeBody(QStringView text, std::size_t index);
+
     // The text cut at blank lines ("\n\n"), each piece trimmed of line breaks
     // at its ends; never empty (a text of nothing but line breaks is kept whole).
     static std::vector<QString> paragraphs(QStringView text);

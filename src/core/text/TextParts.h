@@ -25,10 +25,20 @@ struct TextPart {
 
 // Where a stretch of text that begins at `start` ends: at a line break once
 // it holds `atLineBreak` characters, at a space once it holds `atSpace`, and
-// once it holds `longest` with neither, before the character there (moved
-// back so that no character is split: not inside a surrogate pair, not
-// before a combining mark or a joiner). None while the text ends before the
-// stretch does; the part's `next` is past the line break or space.
+// once it holds `longest` with neither, at the last place before there where
+// one character a reader sees ends and the next begins (never inside a
+// letter with its marks, emoji joined into one, or a surrogate pair). A run
+// with no such place in its last half (one character of thousands of code
+// points) is cut at `longest` all the same, between two code points, so no
+// stretch but the text's last is shorter than half of `longest`. None while
+// the text ends before the stretch does; the part's `next` is past the line
+// break or space. A stretch also ends at a line break after which the next
+// paragraph reads the other way (see startsRightToLeft), so that each is
+// laid out in its own direction.
+// Whether a text reads right to left: its first strong character is of a
+// right-to-left script; left to right when it has none.
+bool startsRightToLeft(QStringView text);
+
 std::optional<TextPart> nextCut(
     QStringView text, qsizetype start, qsizetype atLineBreak, qsizetype atSpace, qsizetype longest);
 
@@ -41,8 +51,8 @@ std::optional<TextPart> nextCut(
 // - at a line break, once it holds `linesTogether` characters;
 // - at a space, once it holds `partLength` (the next part shows on a new
 //   line, as if the space were a line break);
-// - wherever a character does not go on (not inside a surrogate pair or
-//   before a combining mark), once it holds `longestPart` and neither came.
+// - where one character a reader sees ends, once it holds `longestPart`
+//   and neither came (see nextCut).
 // Every text has a part, an empty one for an empty text.
 class TextParts {
 public:

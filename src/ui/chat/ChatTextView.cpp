@@ -253,8 +253,9 @@ std::unique_ptr<QTextLayout> ChatTextView::layOut(std::size_t index, int width, 
     layout->setFormats(parts_[index].formats);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    // Right to left text starts at the right, as a paragraph of its own.
-    const bool rightToLeft = shown.isRightToLeft();
+    // A part holds paragraphs of one direction: one that reads right to
+    // left starts at the right.
+    const bool rightToLeft = startsRightToLeft(shown);
     option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     option.setAlignment(rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     layout->setTextOption(option);
@@ -423,6 +424,16 @@ QString ChatTextView::selectedText() const
     return text_.text.sliced(from, std::max<qsizetype>(0, to - from));
 }
 
+void ChatTextView::select(int anchor, int cursor)
+{
+    if (anchor == anchor_ && cursor == cursor_) {
+        return;
+    }
+    anchor_ = anchor;
+    cursor_ = cursor;
+    update();
+}
+
 std::optional<QString> ChatTextView::linkAt(QPointF point) const
 {
     const std::vector<double>& bottoms = bottomsAt(width());
@@ -534,6 +545,7 @@ void ChatTextView::mousePressEvent(QMouseEvent* event)
         anchor_ = cursor_ = positionAt(event->position());
         setFocus(Qt::MouseFocusReason);
         update();
+        Q_EMIT pressed();
     }
     event->accept();
 }
@@ -553,6 +565,7 @@ void ChatTextView::mouseMoveEvent(QMouseEvent* event)
             dragged_ = true;
             update();
         }
+        Q_EMIT draggedTo(event->globalPosition().toPoint());
     }
     event->accept();
 }
@@ -572,8 +585,9 @@ void ChatTextView::mouseReleaseEvent(QMouseEvent* event)
 
 void ChatTextView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Copy) && !selectedText().isEmpty()) {
-        QGuiApplication::clipboard()->setText(selectedText());
+    const QString selected = event->matches(QKeySequence::Copy) ? (copier_ ? copier_() : selectedText()) : QString();
+    if (!selected.isEmpty()) {
+        QGuiApplication::clipboard()->setText(selected);
         event->accept();
         return;
     }

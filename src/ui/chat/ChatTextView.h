@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -72,6 +73,16 @@ public:
     void setSelectable(bool selectable);
     bool isSelectable() const { return selectable_; }
     QString selectedText() const;
+    // The selection from one position of the text to another, as a drag
+    // that began in another view of the same answer sets it.
+    void select(int anchor, int cursor);
+    // Where a drag that began here started; -1 with none.
+    int selectionAnchor() const { return anchor_; }
+    // The position of the text nearest a point of the view.
+    int positionAt(QPointF point) const;
+    // What the copy key gives, when the view is one of several that a
+    // selection may run across; else the view's own selection.
+    void setCopier(std::function<QString()> copier) { copier_ = std::move(copier); }
 
     // The link's address under a point of the view, if any.
     std::optional<QString> linkAt(QPointF point) const;
@@ -90,6 +101,12 @@ public:
 
     // The caret: a space and U+258D.
     static const QString caretText;
+
+Q_SIGNALS:
+    // A press began a selection here.
+    void pressed();
+    // A drag from here went on to a point of the screen.
+    void draggedTo(QPoint global);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -135,7 +152,6 @@ private:
     QTextLayout& shapedLayout(std::size_t index) const;
     // Lets go of the shaped lines of the parts outside the view.
     void keepOnly(const QRect& inView) const;
-    int positionAt(QPointF point) const;
     void open(const QString& target) const;
 
     SpannedText text_;
@@ -157,6 +173,7 @@ private:
     int cursor_ = -1;
     std::optional<QString> pressedLink_;
     bool dragged_ = false;
+    std::function<QString()> copier_;
 };
 
 } // namespace nemi

@@ -43,14 +43,12 @@ public:
 
     int heightForWidth(int width) const override
     {
-        return text_->heightForWidth(std::max(1, width - 2 * wellPadding)) + 2 * wellPadding;
+        return text_->heightForWidth(std::max(1, width - 2 * wellPadding)) + above() + below();
     }
 
 protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        text_->setGeometry(rect().adjusted(wellPadding, wellPadding, -wellPadding, -wellPadding));
-    }
+    void resizeEvent(QResizeEvent*) override { placeText(); }
+    void joinsChanged() override { placeText(); }
 
     void paintEvent(QPaintEvent*) override
     {
@@ -59,10 +57,15 @@ protected:
         const ColorScheme scheme = design_.scheme();
         painter.setBrush(toQColor(NemiPalette::bgSunken, scheme));
         painter.setPen(QPen(toQColor(NemiPalette::hairline, scheme), 1));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), wellCorner, wellCorner);
+        painter.drawRoundedRect(outline(wellCorner), wellCorner, wellCorner);
     }
 
 private:
+    // The room above and below the code: none where the next section joins.
+    int above() const { return joinedAbove() ? 0 : wellPadding; }
+    int below() const { return joinedBelow() ? 0 : wellPadding; }
+    void placeText() { text_->setGeometry(rect().adjusted(wellPadding, above(), -wellPadding, -below())); }
+
     const DesignContext& design_;
     ChatTextView* text_;
 };
@@ -70,6 +73,12 @@ private:
 bool isProse(const ChatBlock& block)
 {
     return std::holds_alternative<ChatTextBlock>(block);
+}
+
+// The block is a section that goes on from the one before.
+bool continues(const ChatBlock& block)
+{
+    return std::visit([](const auto& section) { return section.continues; }, block);
 }
 
 } // namespace
@@ -128,7 +137,7 @@ ReplyText::~ReplyText()
     }
 }
 
-ReplyText::Block ReplyText::make(const ChatBlock& source)
+ReplyText::Block ReplyText::make(const ChatBlock& source, std::size_t index)
 {
     Block block{source, nullptr, nullptr};
     if (isProse(source)) {
@@ -136,9 +145,14 @@ ReplyText::Block ReplyText::make(const ChatBlock& source)
         block.view = block.text;
     } else {
         CodeWellView* well = makeWell_ ? makeWell_(this) : new CodeWell(design_, this);
+        well->setWholeCode([this, index] { return wholeCode(index); });
         block.text = well->text();
         block.view = well;
     }
+    // A selection runs across the blocks as if they were one text.
+    connect(block.text, &ChatTextView::pressed, this, [this, index] { clearSelectionsBut(index); });
+    connect(block.text, &ChatTextView::draggedTo, this, [this, index](QPoint global) { dragTo(index, global); });
+    block.text->setCopier([this] { return selectedText(); });
     // As wide as it will be: its text is then laid out at that width only.
     block.view->resize(width(), block.view->height());
     block.view->show();
@@ -244,9 +258,9 @@ std::size_t ReplyText::showBlocks()
         } else {
             if (index < blocks_.size()) {
                 delete blocks_[index].view;
-                blocks_[index] = make(source);
+                blocks_[index] = make(source, index);
             } else {
-                blocks_.push_back(make(source));
+                blocks_.push_back(make(source, index));
             }
         }
         fill(blocks_[index]);
@@ -256,7 +270,86 @@ std::size_t ReplyText::showBlocks()
         delete blocks_.back().view;
         blocks_.pop_back();
     }
+    // The section before the first changed one may have gained or lost one
+    // that goes on from it.
+    for (std::size_t index = first == 0 ? 0 : first - 1; index < blocks_.size(); ++index) {
+        if (!isProse(blocks_[index].source)) {
+            auto* well = static_cast<CodeWellView*>(blocks_[index].view);
+            const bool above = continues(blocks_[index].source);
+            const bool below = index + 1 < blocks_.size() && continues(blocks_[index + 1].source);
+            if (well->setJoins(above, below)) {
+                blocks_[index].measuredWidth = -1;
+                first = std::min(first, index);
+            }
+        }
+    }
     return first;
+}
+
+void ReplyText::clearSelectionsBut(std::size_t index)
+{
+    for (std::size_t other = 0; other < blocks_.size(); ++other) {
+        if (other != index) {
+            blocks_[other].text->select(-1, -1);
+        }
+    }
+}
+
+void ReplyText::dragTo(std::size_t from, QPoint global)
+{
+    if (from >= blocks_.size()) {
+        return;
+    }
+    heightForWidth(width());
+    const int y = mapFromGlobal(global).y();
+    const auto below = std::ranges::upper_bound(bottoms_, y) - bottoms_.begin();
+    const std::size_t to = std::min(static_cast<std::size_t>(std::max<std::ptrdiff_t>(below, 0)), blocks_.size() - 1);
+    const bool down = to > from;
+    const int anchor = blocks_[from].text->selectionAnchor();
+    for (std::size_t index = 0; index < blocks_.size(); ++index) {
+        ChatTextView* text = blocks_[index].text;
+        const int length = static_cast<int>(text->text().size());
+        if (index == from) {
+            if (to != from) {
+                text->select(anchor, down ? length : 0);
+            }
+        } else if (index == to) {
+            text->select(down ? 0 : length, text->positionAt(text->mapFromGlobal(QPointF(global))));
+        } else if (index > std::min(from, to) && index < std::max(from, to)) {
+            text->select(0, length);
+        } else {
+            text->select(-1, -1);
+        }
+    }
+}
+
+QString ReplyText::selectedText() const
+{
+    // Sections of one block join at a line break, blocks at a blank line.
+    QString selected;
+    for (const Block& block : blocks_) {
+        const QString part = block.text->selectedText();
+        if (part.isEmpty()) {
+            continue;
+        }
+        if (!selected.isEmpty()) {
+            selected += continues(block.source) ? QStringLiteral("\n") : QStringLiteral("\n\n");
+        }
+        selected += part;
+    }
+    return selected;
+}
+
+QString ReplyText::wholeCode(std::size_t index) const
+{
+    // The block's first section, and how many blocks of code come before it.
+    while (index > 0 && continues(blocks_[index].source)) {
+        --index;
+    }
+    const auto before = std::count_if(blocks_.begin(), blocks_.begin() + static_cast<std::ptrdiff_t>(index),
+        [](const Block& block) { return !isProse(block.source) && !continues(block.source); });
+    const std::optional<QString> whole = ChatBlocks::codeBody(text_, static_cast<std::size_t>(before));
+    return whole.value_or(std::get<ChatCodeBlock>(blocks_[index].source).body);
 }
 
 ChatTextView* ReplyText::caretHolder() const
@@ -313,10 +406,8 @@ void ReplyText::scheduleBlink()
 
 int ReplyText::spacingAbove(std::size_t index) const
 {
-    const ChatBlock& source = blocks_[index].source;
-    const bool continues = std::visit([](const auto& block) { return block.continues; }, source);
     // A section goes on from the one above as if they were one block.
-    return index == 0 || continues ? 0 : blockSpacing;
+    return index == 0 || continues(blocks_[index].source) ? 0 : blockSpacing;
 }
 
 void ReplyText::paintEvent(QPaintEvent*)

@@ -58,6 +58,9 @@ public:
     static ChatTextView::Look proseLook(const DesignContext& design);
     static ChatTextView::Look codeLook(const DesignContext& design);
 
+    // What a selection holds, across the blocks it runs over.
+    QString selectedText() const;
+
     int heightForWidth(int width) const override;
     // The width the blocks take unwrapped: the widest prose, or the widest
     // well with its room.
@@ -86,7 +89,13 @@ private:
         mutable int measuredHeight = 0;
     };
 
-    Block make(const ChatBlock& source);
+    Block make(const ChatBlock& source, std::size_t index);
+    // A press in one block's text, or a drag from it to a point of the
+    // screen: the selection follows it across the blocks.
+    void clearSelectionsBut(std::size_t index);
+    void dragTo(std::size_t from, QPoint global);
+    // The whole code of the block whose section is at this index.
+    QString wholeCode(std::size_t index) const;
     void fill(Block& block);
     static int heightOf(const Block& block, int width);
     // Shows more of the text: a stretch, and, going on, more while the

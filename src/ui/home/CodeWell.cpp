@@ -35,7 +35,7 @@ CodeWell::CodeWell(const DesignContext& design, std::function<void(const QString
     label_->setOneLine(Qt::ElideRight);
     copy_->setText(QStringLiteral("Copy"));
     copy_->setAccessibleName(QStringLiteral("Copy code"));
-    connect(copy_, &QAbstractButton::clicked, this, [this, copy = std::move(copy)] { copy(body_); });
+    connect(copy_, &QAbstractButton::clicked, this, [this, copy = std::move(copy)] { copy(wholeCode(body_)); });
     scroller_->setFrameShape(QFrame::NoFrame);
     scroller_->setWidgetResizable(false);
     scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -73,10 +73,29 @@ int CodeWell::scrollBarHeight(int width) const
     return text_->naturalWidth() > inner ? scroller_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
 }
 
+int CodeWell::above() const
+{
+    return joinedAbove() ? 0 : padding + headerHeight() + spacing;
+}
+
+int CodeWell::below() const
+{
+    return joinedBelow() ? 0 : codeBottom + padding;
+}
+
 int CodeWell::heightForWidth(int width) const
 {
     const int code = text_->heightForWidth(std::max(1, text_->naturalWidth()));
-    return padding + headerHeight() + spacing + code + codeBottom + scrollBarHeight(width) + padding;
+    return above() + code + scrollBarHeight(width) + below();
+}
+
+void CodeWell::joinsChanged()
+{
+    // A section under the first has no header of its own.
+    label_->setVisible(!joinedAbove());
+    copy_->setVisible(!joinedAbove());
+    layOut();
+    updateGeometry();
 }
 
 void CodeWell::resizeEvent(QResizeEvent*)
@@ -98,9 +117,9 @@ void CodeWell::layOut()
     copy_->move(x, y);
     const int natural = std::max(1, text_->naturalWidth());
     const int code = text_->heightForWidth(natural);
-    text_->resize(natural, code + codeBottom);
-    const int top = padding + header + spacing;
-    scroller_->setGeometry(padding, top, inner, code + codeBottom + scrollBarHeight(width()));
+    const int bottom = joinedBelow() ? 0 : codeBottom;
+    text_->resize(natural, code + bottom);
+    scroller_->setGeometry(padding, above(), inner, code + bottom + scrollBarHeight(width()));
 }
 
 void CodeWell::paintEvent(QPaintEvent*)
@@ -110,7 +129,7 @@ void CodeWell::paintEvent(QPaintEvent*)
     const ColorScheme scheme = design_.scheme();
     painter.setBrush(toQColor(NemiPalette::bgSunken, scheme));
     painter.setPen(QPen(toQColor(NemiPalette::hairline, scheme), 1));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), wellCorner, wellCorner);
+    painter.drawRoundedRect(outline(wellCorner), wellCorner, wellCorner);
 }
 
 } // namespace nemi

@@ -15,7 +15,8 @@ class NemiText;
 // A code block of an answer on the Chats tab: a header with the language
 // ("Code" without one) and a "Copy" button, then the code in the mono face,
 // never wrapped, scrolled sideways when it is wider than the well; all in a
-// sunken rounded well edged with the hairline.
+// sunken rounded well edged with the hairline. Copy gives the whole block,
+// whichever of its sections the well shows.
 class CodeWell final : public CodeWellView {
     Q_OBJECT
 
@@ -39,9 +40,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void joinsChanged() override;
 
 private:
     int headerHeight() const;
+    // The room above the code (the header, but for a section under the
+    // first) and below it.
+    int above() const;
+    int below() const;
     int scrollBarHeight(int width) const;
     void layOut();
 

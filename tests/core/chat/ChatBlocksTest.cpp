@@ -175,6 +175,32 @@ TEST(ChatBlocks, AStreamedLongBlockComesInSectionsThatReadAsTheWholeBlock)
     }
 }
 
+// Each code block is found whole, byte for byte as its fences hold it,
+// whatever sections it streams in: closed or not, empty, after prose, with
+// carriage returns and an indented fence, and one far longer than a section.
+TEST(ChatBlocks, ACodeBlockIsFoundWholeByItsIndex)
+{
+    const QString longCode = QStringLiteral("print('a line of a long script')  # note\n").repeated(static_cast<int>(3 * ChatBlockCutter::sectionLength / 40));
+    const QString messages[] = {
+        QStringLiteral("Try this:\n```sh\nls ~\n\n  ```  \nthen\n   ```\n```\nand\n```py\r\nx = 1\r\n"),
+        QStringLiteral("```\n") + longCode + QStringLiteral("```\nAfter it.\n```\n") + longCode.trimmed(),
+        QStringLiteral("No code at all."),
+    };
+    for (const QString& message : messages) {
+        std::vector<QString> bodies;
+        for (const ChatBlock& block : ChatBlocks::parse(message)) {
+            if (const auto* code = std::get_if<ChatCodeBlock>(&block)) {
+                bodies.push_back(code->body);
+            }
+        }
+        for (std::size_t index = 0; index < bodies.size(); ++index) {
+            EXPECT_EQ(ChatBlocks::codeBody(message, index), bodies[index]) << "block " << index;
+        }
+        EXPECT_EQ(ChatBlocks::codeBody(message, bodies.size()), std::nullopt);
+    }
+    EXPECT_EQ(ChatBlocks::codeBody(QStringLiteral("```\n") + longCode + QStringLiteral("```"), 0), longCode.chopped(1));
+}
+
 TEST(ChatBlocks, StylingNeverReachesAcrossABlankLine)
 {
     using Style = StyledSpan::Style;

@@ -33,6 +33,13 @@ TEST(TextParts, ATextIsCutAtLineBreaksAndSpacesAndLongRunsWhereTheyHaveComeTo)
     const QString accented = QStringLiteral("x") + QStringLiteral("e\u0301").repeated(static_cast<int>(TextParts::longestPart / 2 + 10));
     const QString faces = QStringLiteral("x") + QStringLiteral("\U0001F600").repeated(static_cast<int>(TextParts::longestPart / 2 + 10));
     const qsizetype backed = TextParts::longestPart - 1;
+    // One character a reader sees, thousands of code points long.
+    const QString marked = QStringLiteral("a") + QStringLiteral("\u0301\u0308\u0323").repeated(static_cast<int>(TextParts::longestPart));
+    const QString joined = QStringLiteral("\U0001F469") + QStringLiteral("\u200D\U0001F469").repeated(static_cast<int>(TextParts::longestPart));
+    // A flag of two regional indicators, then the same flag again: cut
+    // between two flags, never between the halves of one.
+    const QString flags = QStringLiteral("x") + QStringLiteral("\U0001F1EB\U0001F1F7").repeated(static_cast<int>(TextParts::longestPart / 4 + 10));
+    const qsizetype flagsCut = 1 + (TextParts::longestPart - 1) / 4 * 4;
     const struct {
         const char* name;
         QString text;
@@ -50,9 +57,30 @@ TEST(TextParts, ATextIsCutAtLineBreaksAndSpacesAndLongRunsWhereTheyHaveComeTo)
             {QString(TextParts::longestPart, u'x'), QString(10, u'x')}},
         {"never before a combining mark", accented, {accented.first(backed), accented.sliced(backed)}},
         {"never inside a surrogate pair", faces, {faces.first(backed), faces.sliced(backed)}},
+        {"never between two halves of a flag", flags, {flags.first(flagsCut), flags.sliced(flagsCut)}},
+        {"a paragraph that reads the other way", QStringLiteral("Translation:\n\u0645\u0631\u062D\u0628\u0627\nHello"),
+            {QStringLiteral("Translation:"), QStringLiteral("\u0645\u0631\u062D\u0628\u0627"), QStringLiteral("Hello")}},
+        {"a line of no direction goes with the part before it",
+            QStringLiteral("Hello\n---\n\u05E9\u05DC\u05D5\u05DD 42"),
+            {QStringLiteral("Hello\n---"), QStringLiteral("\u05E9\u05DC\u05D5\u05DD 42")}},
+        {"a part of no direction yet takes the next", QStringLiteral("1.\n\u05E9\u05DC\u05D5\u05DD"),
+            {QStringLiteral("1.\n\u05E9\u05DC\u05D5\u05DD")}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(partsOf(c.text), c.parts) << c.name;
+    }
+
+    // A run that is one character is cut by size into parts that are
+    // never short, and never between the halves of a surrogate pair.
+    for (const QString& text : {marked, joined}) {
+        const std::vector<QString> parts = partsOf(text);
+        EXPECT_LE(parts.size(), static_cast<std::size_t>(text.size() / (TextParts::longestPart / 2) + 1));
+        for (std::size_t index = 0; index < parts.size(); ++index) {
+            EXPECT_TRUE(parts[index].isValidUtf16()) << "part " << index;
+            if (index + 1 < parts.size()) {
+                EXPECT_GE(parts[index].size(), TextParts::longestPart - 1) << "part " << index;
+            }
+        }
     }
 }
 
@@ -65,6 +93,7 @@ TEST(TextParts, ATextCutAsItGrowsIsCutAsTheWholeText)
         QStringLiteral("A paragraph that goes on and on, with words. ").repeated(200),
         (QStringLiteral("a short line\n").repeated(40) + QStringLiteral("\n")).repeated(20),
         QString(3 * TextParts::longestPart, u'z') + QString(2000, u'\n') + QStringLiteral("end"),
+        QStringLiteral("Translation:\n-- \n\u0645\u0631\u062D\u0628\u0627 \U0001F600\nok\n").repeated(300),
     };
     for (const QString& text : texts) {
         TextParts whole;

@@ -124,6 +124,14 @@ inline constexpr std::chrono::milliseconds onePieceMostLate = forBuild(250ms, 60
 // zones, read 183-193 MB streamed and 248-258 MB in one piece.
 inline constexpr double megabyteAnswerMostGrowthMB = forBuild(220.0, 400.0);
 
+// What the program may grow by while the service sends 10 MB of allowed
+// pieces to one answer, which keeps about 8 Mi characters of them (16 MiB of
+// text) and lets the rest go. Read under the sanitizers: 345 MB, about 41
+// bytes for each character shown (a megabyte of prose with code blocks
+// reads 183-258 MB there, its many wells costing more than its text); the
+// plain build holds less of each and is bounded as the sanitized one.
+inline constexpr double cutAnswerMostGrowthMB = forBuild(500.0, 500.0);
+
 // What a 32 KB answer, shown and then left open for a minute, may leave the
 // program grown by. A release build read 3-4 MB; the sanitizers' build about
 // doubles what the many small blocks of laid-out text take.

@@ -373,6 +373,40 @@ TEST_F(ChatBarPixelTest, ALongParagraphIsShownInPartsYetCopiedAndMeasuredAsItsTe
     }
 }
 
+// Each paragraph is laid out in its own direction: a right-to-left line
+// after a left-to-right one in the same text starts at the right, and the
+// line before it still at the left.
+TEST_F(ChatBarPixelTest, ARightToLeftLineAfterALeftToRightOneIsDrawnFromTheRight)
+{
+    const ChatTextView::Look look = ReplyText::proseLook(chat.design.context);
+    ChatTextView view;
+    view.setContent({QStringLiteral("Translation:\n\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645"), {}}, look);
+    view.resize(600, view.heightForWidth(600));
+    QImage image(view.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    view.render(&image);
+    const int lineHeight = view.height() / 2;
+    // The leftmost and rightmost ink of each line.
+    const auto inkOf = [&](int top, int bottom) {
+        std::pair<int, int> ink{image.width(), -1};
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 160) {
+                    ink = {std::min(ink.first, x), std::max(ink.second, x)};
+                }
+            }
+        }
+        return ink;
+    };
+    const auto [firstLeft, firstRight] = inkOf(0, lineHeight);
+    const auto [secondLeft, secondRight] = inkOf(lineHeight, view.height());
+    ASSERT_GE(firstRight, 0);
+    ASSERT_GE(secondRight, 0);
+    EXPECT_LT(firstLeft, 10) << "the left-to-right line starts at the left";
+    EXPECT_GT(secondLeft, 300) << "the right-to-left line starts at the right";
+    EXPECT_GT(secondRight, 590);
+}
+
 // The region a shown widget was last asked to paint.
 struct PaintedRegion final : QObject {
     explicit PaintedRegion(QWidget& widget) { widget.installEventFilter(this); }

@@ -17,6 +17,7 @@
 #include "ui/home/MessageRow.h"
 
 #include "support/design/DesignApplication.h"
+#include "core/chat/ChatBlocks.h"
 #include "support/design/PixelProbe.h"
 #include "support/service/TestEventLoop.h"
 #include "ui/home/ChatsPaneHarness.h"
@@ -25,6 +26,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -226,6 +228,82 @@ TEST_F(ChatsPanePixelTest, ACodeWellWithoutLanguageReadsCodeAndALongLineScrollsI
     well->copyButton()->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), line);
     EXPECT_EQ(chat.harness.shownToast(), QStringLiteral("Copied."));
+}
+
+// A script of 30 KB, with a line longer than a section and lines ending in
+// carriage returns, is drawn in sections but reads as one block: one header
+// and one Copy on the first, the wells joined edge to edge, and Copy gives
+// the whole script byte for byte.
+TEST_F(ChatsPanePixelTest, ALongCodeBlockIsOneBlockAndItsCopyGivesAllOfIt)
+{
+    QString script;
+    for (int line = 0; script.size() < 30 * 1024; ++line) {
+        script += line == 100 ? QStringLiteral("data = [") + QStringLiteral("1, 2, 3, ").repeated(1200) + QStringLiteral("]\n")
+            : line % 7 == 3   ? QStringLiteral("    print(\"line %1\")  # with a note\r\n").arg(line)
+                              : QStringLiteral("    total += step(%1)\n").arg(line);
+    }
+    script.chop(1);
+    ChatsDetail& pane = answered(QStringLiteral("Here is the script:\n```python\n") + script + QStringLiteral("\n```\nRun it."));
+    ReplyText* reply = answerRow(pane)->reply();
+    ASSERT_NE(reply, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return reply->showsAll(); }, 20000));
+    std::vector<CodeWell*> wells;
+    for (std::size_t index = 0; index < reply->blockCount(); ++index) {
+        if (auto* well = qobject_cast<CodeWell*>(reply->blockView(index))) {
+            wells.push_back(well);
+        }
+    }
+    ASSERT_GT(wells.size(), 1U) << "the block is drawn in sections";
+    for (std::size_t index = 0; index < wells.size(); ++index) {
+        EXPECT_EQ(wells[index]->label()->isVisibleTo(reply), index == 0) << "well " << index;
+        EXPECT_EQ(wells[index]->copyButton()->isVisibleTo(reply), index == 0) << "well " << index;
+        if (index > 0) {
+            EXPECT_EQ(wells[index]->geometry().top(), wells[index - 1]->geometry().bottom() + 1) << "well " << index;
+        }
+    }
+    wells.front()->copyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), script);
+    EXPECT_EQ(chat.harness.shownToast(), QStringLiteral("Copied."));
+}
+
+// A drag from one section of long prose into the next selects across the
+// edge between them, and the copy key gives what it passed over as the
+// answer has it.
+TEST_F(ChatsPanePixelTest, ADragSelectsAcrossTheEdgeOfTwoSections)
+{
+    QString answer;
+    for (int line = 0; answer.size() < 3 * ChatBlockCutter::sectionLength; ++line) {
+        answer += QStringLiteral("Line %1 of a long answer.\n").arg(line);
+    }
+    answer = answer.trimmed();
+    ChatsDetail& pane = answered(answer);
+    ReplyText* reply = answerRow(pane)->reply();
+    ASSERT_NE(reply, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return reply->showsAll(); }, 20000));
+    ASSERT_GT(reply->blockCount(), 1U);
+    auto* first = qobject_cast<ChatTextView*>(reply->blockView(0));
+    auto* second = qobject_cast<ChatTextView*>(reply->blockView(1));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    // From the start of the first section's last line to the middle of
+    // the second's first line.
+    const QPointF from(1, first->height() - 4);
+    const QPointF to = first->mapFromGlobal(second->mapToGlobal(QPointF(60, 4)));
+    const auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, first->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(first, &event);
+    };
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(QEvent::MouseMove, to, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    EXPECT_FALSE(second->selectedText().isEmpty()) << "the selection stops at the edge";
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QCoreApplication::sendEvent(first, &copy);
+    const QString copied = QGuiApplication::clipboard()->text();
+    const QString lastLine = first->text().sliced(first->text().lastIndexOf(u'\n') + 1);
+    EXPECT_TRUE(copied.startsWith(lastLine + QStringLiteral("\n"))) << copied.toStdString();
+    EXPECT_TRUE(answer.contains(copied)) << copied.toStdString();
+    EXPECT_GT(copied.size(), lastLine.size() + 2);
 }
 
 TEST_F(ChatsPanePixelTest, TheCaretSitsAfterTheLastParagraphOfProseOnlyWhileItStreams)
