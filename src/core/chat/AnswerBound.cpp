@@ -24,7 +24,7 @@ bool fenceOpenAfter(QStringView lines, bool open)
 }
 
 // The first `length` characters of the text, less half a surrogate pair.
-QStringView within(QStringView text, qsizetype length)
+QStringView boundedHead(QStringView text, qsizetype length)
 {
     if (length > 0 && length < text.size() && text[length - 1].isHighSurrogate()) {
         --length;
@@ -61,14 +61,14 @@ std::optional<AnswerBound::Kept> AnswerBound::take(
             return Kept{text, std::nullopt};
         }
         cut_ = true;
-        const QStringView head = within(*text, mostLength);
+        const QStringView head = boundedHead(*text, mostLength);
         return Kept{head.toString() + closing(QStringView(), head), std::nullopt, true};
     }
     if (!delta || kept.size() + delta->size() <= mostLength) {
         return Kept{std::nullopt, delta};
     }
     cut_ = true;
-    const QStringView head = within(*delta, mostLength - kept.size());
+    const QStringView head = boundedHead(*delta, mostLength - kept.size());
     return Kept{std::nullopt, head.toString() + closing(kept, head), true};
 }
 

@@ -28,17 +28,17 @@ CatHomeRules::DisplayUuid uuids(std::map<std::int64_t, QString> table)
 
 const auto displays = uuids({{1, QStringLiteral("A")}, {2, QStringLiteral("B")}});
 // Screen B is listed second but sits at the origin, so it is the primary one.
-const std::vector<ScreenDesc> screens = {
+const std::vector<ScreenDesc> homeScreens = {
     homeScreen(1, {-1440, 0, 1440, 900}, 0, 25),
     homeScreen(2, {0, 0, 1920, 1080}, 70, 25),
 };
 
 TEST(CatHomeRules, PrimaryIsTheScreenAtTheOrigin)
 {
-    EXPECT_EQ(CatHomeRules::primary(screens)->id, 2);
-    EXPECT_EQ(CatHomeRules::primary({screens[0]})->id, 1);
+    EXPECT_EQ(CatHomeRules::primary(homeScreens)->id, 2);
+    EXPECT_EQ(CatHomeRules::primary({homeScreens[0]})->id, 1);
     EXPECT_FALSE(CatHomeRules::primary({}).has_value());
-    EXPECT_EQ(CatHomeRules::fallback(screens), (HomeSpot{{960, 70}, Facing::right}));
+    EXPECT_EQ(CatHomeRules::fallback(homeScreens), (HomeSpot{{960, 70}, Facing::right}));
     EXPECT_EQ(CatHomeRules::fallback({}), (HomeSpot{{500, 100}, Facing::right}));
 }
 
@@ -50,19 +50,19 @@ TEST(CatHomeRules, ResolvesASavedHome)
         std::vector<ScreenDesc> screens;
         HomeSpot spot;
     } cases[] = {
-        {"floor follows a grown dock", CatHome{QStringLiteral("B"), 400, 40, true, Facing::left}, screens,
+        {"floor follows a grown dock", CatHome{QStringLiteral("B"), 400, 40, true, Facing::left}, homeScreens,
             {{400, 70}, Facing::left}},
-        {"kept inside the right edge", CatHome{QStringLiteral("A"), -10, 300, false, Facing::left}, screens,
+        {"kept inside the right edge", CatHome{QStringLiteral("A"), -10, 300, false, Facing::left}, homeScreens,
             {{-30, 300}, Facing::left}},
-        {"above the visible top", CatHome{QStringLiteral("A"), -700, 890, false, Facing::right}, screens,
+        {"above the visible top", CatHome{QStringLiteral("A"), -700, 890, false, Facing::right}, homeScreens,
             {{-700, 875}, Facing::right}},
         {"narrow screen gives its centre", CatHome{QStringLiteral("C"), 20, 0, true, Facing::left},
             {homeScreen(3, {0, 0, 50, 900})}, {{25, 0}, Facing::left}},
-        {"unknown display", CatHome{QStringLiteral("Z"), 400, 40, true, Facing::left}, screens,
+        {"unknown display", CatHome{QStringLiteral("Z"), 400, 40, true, Facing::left}, homeScreens,
             {{960, 70}, Facing::right}},
-        {"point outside the display", CatHome{QStringLiteral("A"), 400, 40, true, Facing::left}, screens,
+        {"point outside the display", CatHome{QStringLiteral("A"), 400, 40, true, Facing::left}, homeScreens,
             {{960, 70}, Facing::right}},
-        {"no home", std::nullopt, screens, {{960, 70}, Facing::right}},
+        {"no home", std::nullopt, homeScreens, {{960, 70}, Facing::right}},
     };
     const auto withNarrow = uuids({{1, QStringLiteral("A")}, {2, QStringLiteral("B")}, {3, QStringLiteral("C")}});
     for (const auto& c : cases)
@@ -71,13 +71,13 @@ TEST(CatHomeRules, ResolvesASavedHome)
 
 TEST(CatHomeRules, MakesAHomeFromTheFeet)
 {
-    EXPECT_EQ(CatHomeRules::home({100, 71.5}, Facing::left, screens, displays),
+    EXPECT_EQ(CatHomeRules::home({100, 71.5}, Facing::left, homeScreens, displays),
         (CatHome{QStringLiteral("B"), 100, 70, true, Facing::left}));
-    EXPECT_EQ(CatHomeRules::home({100, 71.6}, Facing::left, screens, displays),
+    EXPECT_EQ(CatHomeRules::home({100, 71.6}, Facing::left, homeScreens, displays),
         (CatHome{QStringLiteral("B"), 100, 71.6, false, Facing::left}));
-    EXPECT_EQ(CatHomeRules::home({-3000, 0}, Facing::right, screens, displays),
+    EXPECT_EQ(CatHomeRules::home({-3000, 0}, Facing::right, homeScreens, displays),
         (CatHome{QStringLiteral("A"), -3000, 0, true, Facing::right}));
-    EXPECT_FALSE(CatHomeRules::home({100, 70}, Facing::left, screens, uuids({})).has_value());
+    EXPECT_FALSE(CatHomeRules::home({100, 70}, Facing::left, homeScreens, uuids({})).has_value());
     EXPECT_FALSE(CatHomeRules::home({100, 70}, Facing::left, {}, displays).has_value());
 }
 
