@@ -1,5 +1,7 @@
 #include "core/chat/AnswerBound.h"
 
+#include "core/chat/ChatBlocks.h"
+
 #include <algorithm>
 
 namespace nemi {
@@ -7,16 +9,11 @@ namespace nemi {
 namespace {
 
 // Whether a code fence is open after these lines, read on from `open`:
-// its fence lines, read as the blocks are (three backticks after any
-// spaces and tabs), come in an odd number.
+// its fence lines, read as the blocks are, come in an odd number.
 bool fenceOpenAfter(QStringView lines, bool open)
 {
     for (const QStringView line : lines.tokenize(u'\n')) {
-        qsizetype first = 0;
-        while (first < line.size() && (line[first] == u' ' || line[first] == u'\t')) {
-            ++first;
-        }
-        if (line.sliced(first).startsWith(u"```")) {
+        if (ChatBlocks::isFence(line)) {
             open = !open;
         }
     }

@@ -91,7 +91,7 @@ void ChatBlockCutter::takePiece(QStringView piece)
     if (skippingLine_) {
         return;
     }
-    if (!midLine_ && trimmedSpacesAndTabs(piece).startsWith(fence)) {
+    if (!midLine_ && ChatBlocks::isFence(piece)) {
         take(piece);
         skippingLine_ = true;
         return;
@@ -219,6 +219,15 @@ std::vector<ChatBlock> ChatBlocks::parse(QStringView text)
     return std::move(cutter).finish();
 }
 
+bool ChatBlocks::isFence(QStringView line)
+{
+    qsizetype first = 0;
+    while (first < line.size() && (line[first] == u' ' || line[first] == u'\t')) {
+        ++first;
+    }
+    return line.sliced(first).startsWith(fence);
+}
+
 std::optional<QString> ChatBlocks::codeBody(QStringView text, std::size_t index)
 {
     std::size_t opened = 0;
@@ -230,11 +239,7 @@ std::optional<QString> ChatBlocks::codeBody(QStringView text, std::size_t index)
         if (lineEnd < 0) {
             lineEnd = text.size();
         }
-        qsizetype first = lineStart;
-        while (first < lineEnd && (text[first] == u' ' || text[first] == u'\t')) {
-            ++first;
-        }
-        if (text.sliced(first, lineEnd - first).startsWith(fence)) {
+        if (isFence(text.sliced(lineStart, lineEnd - lineStart))) {
             if (bodyStart) {
                 return text.sliced(*bodyStart, std::max(*bodyStart, lineStart - 1) - *bodyStart).toString();
             }

@@ -118,6 +118,8 @@ struct ChatBlocks {
     // non-blank characters are three backticks; a fence left open runs to the
     // end of the message.
     static std::vector<ChatBlock> parse(QStringView text);
+    // Whether the line (no line break in it) is a fence line, read without a copy.
+    static bool isFence(QStringView line);
 
     // The body of the message's code block of this index (counted from
     // nought among its code blocks, however many sections each is shown
