@@ -40,7 +40,6 @@ public:
 
     // A new answer starts with nothing cut.
     void restart() { cut_ = false; }
-    bool cut() const { return cut_; }
 
 private:
     bool cut_ = false;
