@@ -93,6 +93,7 @@ CatsTab::CatsTab(const DesignContext& design, Host host, QWidget* parent)
     CatStore& store = model_.store();
     connect(&store, &CatStore::catsChanged, this, [this] { refresh(CatsTabRules::Change::select); });
     connect(&store, &CatStore::activeIDChanged, this, [this] { refresh(CatsTabRules::Change::adopt); });
+    connect(&store, &CatStore::shownIDChanged, this, [this] { refresh(CatsTabRules::Change::adopt); });
     connect(&store, &CatStore::adoptingChanged, this, &CatsTab::showAdopting);
     connect(&model_, &AppModel::creationOpenChanged, this, [this] { refresh(CatsTabRules::Change::select); });
     // A cat fetched for the person (its "nemi://cat/" link opens this tab)
@@ -129,8 +130,8 @@ void CatsTab::refresh(CatsTabRules::Change change)
         showEmptyState();
         return;
     }
-    const QString& activeID = model_.store().activeID();
-    const bool active = preview->id == activeID;
+    // Said to be on the desktop once it is drawn there.
+    const bool active = preview->id == model_.store().shownID();
     if (!hero_) {
         hero_ = new PreviewHero(design_, looks_, makeStage_, *preview, active, adoptions_,
             PreviewHero::Actions{
@@ -147,7 +148,7 @@ void CatsTab::refresh(CatsTabRules::Change change)
     grid_->setCats(cats);
     const MotionCurve motion = CatsTabRules::motion(change, reducesMotion());
     for (const auto& [id, card] : grid_->cards()) {
-        card->setState(id == preview_.id(), id == activeID, motion);
+        card->setState(id == preview_.id(), id == model_.store().shownID(), motion);
     }
     grid_->tile().setOpen(model_.creationOpen());
     showAdopting();
@@ -225,8 +226,7 @@ CatCard* CatsTab::makeCard(const CatProfile& cat, QWidget* parent)
             }
         };
     };
-    const QString& activeID = model_.store().activeID();
-    auto* card = new CatCard(design_, looks_, cat, cat.id == preview_.id(), cat.id == activeID,
+    auto* card = new CatCard(design_, looks_, cat, cat.id == preview_.id(), cat.id == model_.store().shownID(),
         CatCard::Actions{
             .select = onCat(&CatsTab::select),
             .adopt = onCat(&CatsTab::adopt),

@@ -132,7 +132,7 @@ FinishedView::FinishedView(
 
     connect(primary_, &QAbstractButton::clicked, this, [this] { onDesktop() ? seeMyCats() : adopt(); });
     connect(secondary_, &QAbstractButton::clicked, this, &FinishedView::makeAnother);
-    connect(&model_.store(), &CatStore::activeIDChanged, this, &FinishedView::showWhereTheCatIs);
+    connect(&model_.store(), &CatStore::shownIDChanged, this, &FinishedView::showWhereTheCatIs);
     connect(&model_.store(), &CatStore::adoptingChanged, this, &FinishedView::showWhereTheCatIs);
     showWhereTheCatIs();
     arrange();
@@ -146,7 +146,7 @@ FinishedView::~FinishedView()
 
 bool FinishedView::onDesktop() const
 {
-    return model_.store().activeID() == cat_.id;
+    return model_.store().shownID() == cat_.id;
 }
 
 bool FinishedView::isSideBySide() const
