@@ -196,12 +196,15 @@ TEST_F(CatsTabProgramTest, TheToastAndTheBadgeFollowTheCatOntoTheDesktop)
         keepInBothSchemes(app, QStringLiteral("cats-tab-getting-ready"));
     }
     ASSERT_TRUE(processEventsUntil([&] { return !toasts.empty(); }, 60000));
+    // Held as under the person's pointer, for the pictures.
+    app.toastCenter().hold(true);
     EXPECT_EQ(toasts, (std::vector<std::pair<QString, bool>>{{QStringLiteral("TWIN is on your desktop now."), true}}))
         << "told as the desktop draws it";
     EXPECT_EQ(tab->grid()->cards().at(QStringLiteral("twin"))->chip().title(), QStringLiteral("On your desktop"));
     EXPECT_EQ(tab->hero()->adoptButton(), nullptr);
     EXPECT_EQ(app.model().activeCatName(), QStringLiteral("TWIN"));
     keepInBothSchemes(app, QStringLiteral("cats-tab-cat-on-the-desktop"));
+    app.toastCenter().hold(false);
 
     // Its clips pass their check, then break before the desktop reads them.
     toasts.clear();
