@@ -23,6 +23,18 @@ std::vector<Rect> ownPanelFrames()
     return frames;
 }
 
+namespace {
+
+// The dynamic property that names a work window.
+constexpr const char* workWindowProperty = "nemiWorkWindow";
+
+} // namespace
+
+void markWorkWindow(QWidget& window)
+{
+    window.setProperty(workWindowProperty, true);
+}
+
 std::vector<Rect> ownWorkWindowFrames()
 {
     std::vector<Rect> frames;
@@ -31,13 +43,9 @@ std::vector<Rect> ownWorkWindowFrames()
     }
     const double flip = ScreenMapping::primaryHeight();
     for (const QWidget* window : QApplication::topLevelWidgets()) {
-        const Qt::WindowType type = window->windowType();
-        if (!window->isVisible() || type == Qt::Popup || type == Qt::ToolTip
-            || window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)
-            || dynamic_cast<const OverlayWindow*>(window)) {
-            continue;
+        if (window->isVisible() && window->property(workWindowProperty).toBool()) {
+            frames.push_back(ScreenMapping::toDesktop(window->frameGeometry(), flip));
         }
-        frames.push_back(ScreenMapping::toDesktop(window->frameGeometry(), flip));
     }
     return frames;
 }

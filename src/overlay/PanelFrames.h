@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class QWidget;
+
 namespace nemi {
 
 // The frames of the app's own visible panels (tool windows such as the toasts
@@ -11,11 +13,14 @@ namespace nemi {
 // overlay windows, which cover whole screens, never count.
 std::vector<Rect> ownPanelFrames();
 
-// The frames of the app's visible windows a person works in, which the cat
-// keeps clear of (the home window and its sheets, the first-run card, the
-// approval card), in desktop points: every visible top-level window that
-// takes the keyboard, save the overlay's own, menus and tooltips. Panels
-// that take no keyboard (the toasts, the computer-use marks) do not count.
+// Names a window as one a person works in (the home window, its sign-in
+// sheet, the approval card), which the cat keeps clear of. Named
+// by the window itself rather than guessed from its flags: any other window
+// of the process (a test's, a file dialog's) is no business of the cat's.
+void markWorkWindow(QWidget& window);
+
+// The frames of the app's visible windows named by markWorkWindow, in
+// desktop points.
 std::vector<Rect> ownWorkWindowFrames();
 
 } // namespace nemi
