@@ -4,10 +4,10 @@
 #include "core/cats/CreateCopy.h"
 #include "model/AppModel.h"
 #include "model/CatRefusalNotice.h"
-#include "model/ports/DesktopCatPort.h"
 #include "model/ports/ToastPort.h"
 #include "platform/AccessibilitySettings.h"
 #include "platform/Timers.h"
+#include "ui/cats/AdoptionCheer.h"
 #include "ui/cats/CatCard.h"
 #include "ui/cats/CatGrid.h"
 #include "ui/cats/NewCatTile.h"
@@ -15,7 +15,6 @@
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiChip.h"
 #include "ui/design/NemiEmptyState.h"
-#include "ui/design/NemiHaptics.h"
 #include "ui/design/NemiScroll.h"
 #include "ui/design/NemiText.h"
 
@@ -261,12 +260,7 @@ void CatsTab::adopted(const CatProfile& cat)
     if (hero_) {
         hero_->setAdoptions(adoptions_);
     }
-    design_.haptics().fire(NemiHapticKind::success);
-    model_.toasts().show(
-        toastOf(CatsTabRules::adoptedToast(cat.name), QStringLiteral("checkmark.circle.fill"), NemiTone::success));
-    // Not the tab's: the desktop cat celebrates even when the tab has gone.
-    design_.timers().schedule(celebrationDelay,
-        [&desktop = model_.desktopCat()] { desktop.showAnimation(AnimationName::celebrate, celebrationSeconds); });
+    AdoptionCheer::cheer(model_, design_, cat.name);
 }
 
 void CatsTab::askToDelete(const CatProfile& cat)

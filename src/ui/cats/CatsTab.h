@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <chrono>
 #include <optional>
 
 
@@ -56,9 +55,6 @@ public:
         CatStageFactory makeStage;
         CatLooks looks;
     };
-
-    static constexpr std::chrono::milliseconds celebrationDelay{700};
-    static constexpr double celebrationSeconds = 4.0;
 
     CatsTab(const DesignContext& design, Host host, QWidget* parent = nullptr);
     ~CatsTab() override;
