@@ -35,6 +35,7 @@ OverlayManager::Environment environmentOf(
     environment.makeRenderer = std::move(parts.makeRenderer);
     environment.windowScan = x11WindowScan();
     environment.panelFrames = ownPanelFrames;
+    environment.workWindows = ownWorkWindowFrames;
     return environment;
 }
 

@@ -133,31 +133,82 @@ CatStore::CatStore(std::optional<QUrl> bundleRoot, QUrl userRoot, SettingsStore&
     if (!cat(m_activeID)) {
         setActiveID(kDefaultCatID);
     }
+    m_shownID = m_activeID;
 }
 
 void CatStore::setActiveID(const QString& id)
 {
     ++m_choices;
+    if (m_arriving && m_arriving->id != id) {
+        stopArriving();
+    }
     if (id == m_activeID) {
         return;
     }
     m_activeID = id;
     m_defaults.setValue(kActiveCatKey, id);
     Q_EMIT activeIDChanged(id);
+    if (!m_desktopTells) {
+        setShownID(id);
+    }
 }
 
-void CatStore::adopt(const QString& id, const QObject* context, Adopted adopted, Refused refused)
+void CatStore::awaitDesktop()
 {
-    const std::optional<CatProfile> profile = cat(id);
-    // The built-in cats come with the program.
-    if (!profile || profile->source != CatProfile::Source::generated) {
-        setActiveID(id);
-        if (adopted) {
+    m_desktopTells = true;
+}
+
+void CatStore::setShownID(const QString& id)
+{
+    if (id != m_shownID) {
+        m_shownID = id;
+        Q_EMIT shownIDChanged(id);
+    }
+    if (!m_arriving || m_arriving->id != id) {
+        return;
+    }
+    const Arriving arrived = *m_arriving;
+    stopArriving();
+    if (arrived.asker && arrived.adopted) {
+        arrived.adopted();
+    }
+}
+
+void CatStore::onDesktop(const QString& id, QPointer<const QObject> asker, Adopted adopted)
+{
+    if (id == m_shownID) {
+        if (asker && adopted) {
             adopted();
         }
         return;
     }
+    stopArriving();
+    m_arriving = Arriving{id, std::move(asker), std::move(adopted)};
+    m_adopting.insert(id);
+    Q_EMIT adoptingChanged();
+}
+
+void CatStore::stopArriving()
+{
+    if (!m_arriving) {
+        return;
+    }
+    const QString id = std::exchange(m_arriving, std::nullopt)->id;
+    if (m_adopting.erase(id) > 0) {
+        Q_EMIT adoptingChanged();
+    }
+}
+
+void CatStore::adopt(const QString& id, const QObject* context, Adopted adopted, Refused refused)
+{
     if (isAdopting(id)) {
+        return;
+    }
+    const std::optional<CatProfile> profile = cat(id);
+    // The built-in cats come with the program.
+    if (!profile || profile->source != CatProfile::Source::generated) {
+        setActiveID(id);
+        onDesktop(id, context, std::move(adopted));
         return;
     }
     // Whether the answer came before checkClips returned, or is awaited.
@@ -192,9 +243,7 @@ void CatStore::adopt(const QString& id, const QObject* context, Adopted adopted,
                            .arg(id, read->join(QStringLiteral("; ")));
             }
             setActiveID(id);
-            if (asker && adopted) {
-                adopted();
-            }
+            onDesktop(id, asker, std::move(adopted));
         });
     if (!answer->came) {
         answer->awaited = true;

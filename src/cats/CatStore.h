@@ -5,6 +5,7 @@
 #include "core/Result.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -51,8 +52,16 @@ public:
     // Presets first, then made cats, each group oldest first.
     const std::vector<CatProfile>& cats() const { return m_cats; }
     const QString& activeID() const { return m_activeID; }
-    // Stored in the settings whenever it changes.
+    // Stored in the settings whenever it changes. A cat adopting that is not
+    // this one stops adopting: a choice made meanwhile wins.
     void setActiveID(const QString& id);
+    // The cat the desktop shows, which the person is told is there: the
+    // active one once it is drawn. It follows the active cat at once until
+    // the desktop is to say when a cat is drawn (awaitDesktop), and from then
+    // on only as the desktop says (setShownID).
+    const QString& shownID() const { return m_shownID; }
+    void awaitDesktop();
+    void setShownID(const QString& id);
 
     using Adopted = std::function<void()>;
     // The sentence that tells the person why the cat stays off the desktop.
@@ -61,14 +70,16 @@ public:
     // The person, or a finished cat they followed, puts the cat on the
     // desktop: a built-in cat at once, a made cat once its clips still read
     // (the check its download passed), so that one whose movies broke never
-    // takes the desktop from the cat there. A cat put there meanwhile by
-    // another choice stays, and nothing is said. The answers run only while
-    // `context` lives (the cat is adopted all the same); they run before
-    // this returns unless the clips must be read again (files that passed a
-    // check before are not), the cat meanwhile adopting. Asked again while
-    // it is adopting, nothing more is done: the first answer stands.
+    // takes the desktop from the cat there. `adopted` runs once the desktop
+    // shows the cat, the cat adopting until then; `refused` when its clips
+    // no longer read. A cat the desktop then fails to draw is said where the
+    // desktop is, never here, and a cat put there meanwhile by another
+    // choice stays with nothing said. The answers run only while `context`
+    // lives (the cat is adopted all the same). Asked again while it is
+    // adopting, nothing more is done: the first answer stands.
     void adopt(const QString& id, const QObject* context, Adopted adopted, Refused refused);
-    // Whether the cat waits for its clip check to go on the desktop.
+    // Whether the cat waits for its clip check, or to be drawn on the
+    // desktop, to go there.
     bool isAdopting(const QString& id) const { return m_adopting.contains(id); }
 
     const std::optional<QUrl>& bundleRoot() const { return m_bundleRoot; }
@@ -112,8 +123,10 @@ Q_SIGNALS:
     void activeIDChanged(const QString& id);
     // A cat was downloaded anew (not sent when it was already complete).
     void installed(const QString& id);
-    // A cat began or ended waiting for its clip check (isAdopting).
+    // A cat began or ended waiting for its clip check or the desktop
+    // (isAdopting).
     void adoptingChanged();
+    void shownIDChanged(const QString& id);
 
 private:
     std::optional<QUrl> m_bundleRoot;
@@ -125,8 +138,22 @@ private:
     QString m_activeID;
     // Counts the cats put on the desktop, the one already there included.
     std::uint64_t m_choices = 0;
-    // The cats whose adoption waits for their clip check.
+    // The cats whose adoption waits for their clip check or the desktop.
     std::set<QString> m_adopting;
+    QString m_shownID;
+    bool m_desktopTells = false;
+    // The cat put on the desktop and not drawn there yet, with what runs
+    // once it is.
+    struct Arriving {
+        QString id;
+        QPointer<const QObject> asker;
+        Adopted adopted;
+    };
+    std::optional<Arriving> m_arriving;
+    // Runs `adopted` once the desktop shows the active cat `id`, while
+    // `asker` lives.
+    void onDesktop(const QString& id, QPointer<const QObject> asker, Adopted adopted);
+    void stopArriving();
     std::map<QString, QUrl> m_folders;
 };
 

@@ -17,8 +17,10 @@ ActiveCatReloads::ActiveCatReloads(CatStore& store, DesktopCatPort& cat, ToastPo
     , store_(store)
     , cat_(cat)
     , toasts_(toasts)
-    , shown_(store.activeID())
 {
+    // A cat is said to be on the desktop, its card and its name shown as
+    // there, once it is drawn there.
+    store_.awaitDesktop();
     // The store announces only a new active cat, never the one it starts with.
     connect(&store_, &CatStore::activeIDChanged, this, [this] {
         if (!restoring_) {
@@ -51,12 +53,12 @@ void ActiveCatReloads::reloadLater()
 void ActiveCatReloads::reloaded(const QString& id, const std::optional<QString>& stayed)
 {
     if (!stayed) {
-        shown_ = id;
+        store_.setShownID(id);
         return;
     }
     // The same cat drawn anew (at another size) keeps its drawing, and a
     // cat picked meanwhile is that choice's business.
-    if (id == shown_ || id != store_.activeID()) {
+    if (id == store_.shownID() || id != store_.activeID()) {
         return;
     }
     qCWarning(catsLog).noquote() << QStringLiteral("The cat \"%1\" stays off the desktop: %2").arg(id, *stayed);
@@ -67,7 +69,7 @@ void ActiveCatReloads::reloaded(const QString& id, const std::optional<QString>&
     toast.tone = NemiTone::warning;
     toasts_.show(std::move(toast));
     const QScopedValueRollback restoring(restoring_, true);
-    store_.setActiveID(shown_);
+    store_.setActiveID(store_.shownID());
 }
 
 } // namespace nemi

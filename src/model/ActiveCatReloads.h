@@ -17,10 +17,12 @@ class ToastPort;
 // another one is on the desktop. The reload runs on a later turn of the
 // event loop, once per change.
 //
-// The cat on the desktop stays until the new one is drawn. A new cat that
-// fails to be drawn leaves the one shown there: the person is told why in a
-// toast, and the cat shown is the active cat again (without being drawn
-// anew), so that what the store says is what the desktop shows.
+// The cat on the desktop stays until the new one is drawn, and the store is
+// told which cat the desktop shows (CatStore::shownID) as each is drawn. A
+// new cat that fails to be drawn leaves the one shown there: the person is
+// told why in a toast, once, and the cat shown is the active cat again
+// (without being drawn anew), so that what the store says is what the
+// desktop shows.
 class ActiveCatReloads final : public QObject {
     Q_OBJECT
 
@@ -35,8 +37,6 @@ private:
     CatStore& store_;
     DesktopCatPort& cat_;
     ToastPort& toasts_;
-    // The cat the desktop shows: the last one drawn there.
-    QString shown_;
     // The store is being told the cat shown is active again.
     bool restoring_ = false;
 };

@@ -166,7 +166,7 @@ bool AppModel::agentBusy() const
 
 QString AppModel::activeCatName() const
 {
-    if (const auto cat = n_.store.cat(n_.store.activeID())) {
+    if (const auto cat = n_.store.cat(n_.store.shownID())) {
         return cat->name;
     }
     return QStringLiteral("your cat");

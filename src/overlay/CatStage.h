@@ -42,10 +42,10 @@ public:
     // Outlines the walkable surfaces in every window.
     void setShowsDebugSurfaces(bool shows);
     bool showsDebugSurfaces() const { return showsDebugSurfaces_; }
-
-private:
     // The cat's box at the feet: the renderer's, or the engine's size for none.
     Rect boxAt(Vec2 feet) const;
+
+private:
 
     OverlayWindows& windows_;
     const CatSlot& cat_;

@@ -32,6 +32,9 @@ struct OverlayFrame {
     bool chatOpen = false;
     // The rectangle the cat occupies as last shown, desktop points (y up).
     Rect catFrame;
+    // The app's windows a person works in, which the cat keeps clear of
+    // (ownWorkWindowFrames), desktop points.
+    std::vector<Rect> workWindows;
 };
 
 } // namespace nemi

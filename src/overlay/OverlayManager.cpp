@@ -256,7 +256,8 @@ OverlayFrame OverlayManager::frameAt(double now, double dt, Vec2 pointer) const
         .alpha = presence_->presence().alpha,
         .paused = paused_,
         .chatOpen = chatOpen_,
-        .catFrame = stage_->catFrame()};
+        .catFrame = stage_->catFrame(),
+        .workWindows = env_.workWindows ? env_.workWindows() : std::vector<Rect>{}};
 }
 
 void OverlayManager::frameRate(const OverlayFrame& frame)
@@ -464,6 +465,7 @@ void OverlayManager::makePresence()
     presence.reducesMotion = [this] { return env_.reducedMotion && env_.reducedMotion->reducesMotion(); };
     presence.eventClock = env_.eventClock;
     presence.displayUUID = env_.displayUUID;
+    presence.boxAt = [this](Vec2 feet) { return stage_->boxAt(feet); };
     presence.battedSceneOpen = [this] { return choreography_->battedScene().has_value(); };
     presence.endBattedScene = [this] { choreography_->endSceneIfOver(presence_->presence().alpha <= 0); };
     presence.dropBattedScene = [this] { choreography_->scene().drop(); };

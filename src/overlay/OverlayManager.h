@@ -113,6 +113,9 @@ public:
         std::optional<std::uint64_t> lifeSeed;
         // The app's own visible panels (desktop points), which a cat striking keeps clear of; none when absent.
         std::function<std::vector<Rect>()> panelFrames;
+        // The app's windows a person works in (desktop points), which the
+        // cat steps aside from; none when absent.
+        std::function<std::vector<Rect>()> workWindows;
     };
 
     // preferences: the user's settings (UserSettings, and where the cat

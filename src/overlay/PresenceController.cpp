@@ -1,6 +1,7 @@
 #include "overlay/PresenceController.h"
 
 #include "core/clips/ClipLibrary.h"
+#include "core/pet/CatClearance.h"
 #include "overlay/CatPresentation.h"
 #include "overlay/CatRendering.h"
 #include "overlay/CatSlot.h"
@@ -126,7 +127,7 @@ bool PresenceController::wantsShown(const OverlayFrame& frame) const
     if (const StrikeRun* run = strikes_.running()) {
         return run->machine.hasPosed() && !run->leaving;
     }
-    if (catAway_ || frame.chatOpen) {
+    if (catAway_ || frame.chatOpen || underWorkWindow(frame)) {
         return false;
     }
     if (!runHere_ || !agentState_) {
@@ -147,8 +148,8 @@ void PresenceController::advance(const OverlayFrame& frame)
             if (run->machine.stage == StrikeStage::staging) {
                 strikes_.popIn();
             }
-        } else if (catAway_ || wantsShown(frame)) {
-            allowed = comeHome(wantsShown(frame), dt);
+        } else if (catAway_ || wantsShown(frame) || underWorkWindow(frame)) {
+            allowed = comeHome(frame, wantsShown(frame), dt);
         }
     }
     // Asked again: coming home may have changed the answer.
@@ -162,10 +163,32 @@ void PresenceController::advance(const OverlayFrame& frame)
     applyAlpha();
 }
 
-bool PresenceController::comeHome(bool entering, double dt)
+bool PresenceController::underWorkWindow(const OverlayFrame& frame) const
+{
+    return context_.boxAt && CatClearance::covered(context_.boxAt(context_.snapshot->feet), frame.workWindows);
+}
+
+Vec2 PresenceController::homePlace(const OverlayFrame& frame) const
+{
+    if (!context_.boxAt || frame.workWindows.empty()) {
+        return home_.feet;
+    }
+    const Vec2 feet = home_.feet;
+    const auto screen = std::ranges::find_if(frame.screens, [&](const ScreenDesc& s) {
+        return s.frame.minX() <= feet.x && feet.x <= s.frame.maxX() && s.frame.minY() <= feet.y
+            && feet.y <= s.frame.maxY();
+    });
+    if (screen == frame.screens.end()) {
+        return feet;
+    }
+    const Interval floor(screen->visibleFrame.minX(), screen->visibleFrame.maxX());
+    return CatClearance::aside(context_.boxAt(feet), feet, floor, frame.workWindows).value_or(feet);
+}
+
+bool PresenceController::comeHome(const OverlayFrame& frame, bool entering, double dt)
 {
     catAway_ = false;
-    context_.stand(home_.feet, home_.facing);
+    context_.stand(homePlace(frame), home_.facing);
     const std::optional<AnimationName> gesture = entering ? gesture_ : std::nullopt;
     const std::optional<QString> pose = homePose(gesture);
     CatRendering* cat = cat_.renderer();

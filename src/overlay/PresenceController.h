@@ -26,7 +26,10 @@ class StrikeDirector;
 // on a task started here the cat goes out of sight; when the task ends it
 // comes home with a short gesture. Paw strikes use the same fades: out at
 // home, in on the strike spot, out there again, then home. Where the person
-// puts the cat down becomes its home ("nemi.catHome"). GUI thread only.
+// puts the cat down becomes its home ("nemi.catHome"). One of the app's own
+// windows over the cat sends it out of sight and back beside that window,
+// clear of them all, nearest its home (CatClearance); out of sight while no
+// place on its floor is clear. GUI thread only.
 class PresenceController {
 public:
     // What the controller asks of the overlay.
@@ -39,6 +42,9 @@ public:
         // The clock of agent news and pointer events, seconds.
         std::function<double()> eventClock;
         CatHomeRules::DisplayUuid displayUUID;
+        // The box the cat takes up standing at these feet. Optional: without
+        // it the cat keeps to its home whatever covers it.
+        std::function<Rect(Vec2 feet)> boxAt;
         // A file tool's batted scene is open; ended by its own rule each
         // frame, dropped for a new cat. Optional.
         std::function<bool()> battedSceneOpen;
@@ -95,7 +101,11 @@ public:
     bool runHere() const { return runHere_; }
 
 private:
-    bool comeHome(bool entering, double dt);
+    bool comeHome(const OverlayFrame& frame, bool entering, double dt);
+    // The cat's box meets one of the app's own windows.
+    bool underWorkWindow(const OverlayFrame& frame) const;
+    // Home, or the place nearest it clear of the app's own windows.
+    Vec2 homePlace(const OverlayFrame& frame) const;
     std::optional<QString> homePose(std::optional<AnimationName> gesture) const;
     bool isInWorkingPose(AnimationName state) const;
     bool cannotAnswer(AnimationName state) const;

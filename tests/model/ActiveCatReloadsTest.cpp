@@ -107,16 +107,43 @@ TEST(ActiveCatReloads, ANewCatThatFailsToBeDrawnLeavesTheCatShownActiveWithAToas
     EXPECT_EQ(log.lines("nemi.cats").size(), 1u);
 }
 
-TEST(ActiveCatReloads, TheModelNamesTheActiveCat)
+// The person is told a cat is on the desktop once it is drawn there: its
+// name, whether it is there, and the answer to whoever adopted it; a choice
+// made meanwhile ends the wait with nothing said.
+TEST(ActiveCatReloads, TheModelNamesTheCatOnTheDesktopOnceItIsDrawnThere)
 {
     test::ModelHarness h;
     AppModel& model = h.make();
-    h.store->install(remote("miso"), {}, [](auto) {});
+    CatStore& store = *h.store;
+    const QString before = store.activeID();
+    const QString beforeName = model.activeCatName();
+    store.install(remote("miso"), {}, [](auto) {});
     h.downloader.finish(0, catJson("miso"));
-    h.store->setActiveID(QStringLiteral("miso"));
-    EXPECT_EQ(model.activeCatName(), QStringLiteral("Miso"));
+    const QObject asker;
+    int adopted = 0;
+    store.adopt(QStringLiteral("miso"), &asker, [&adopted] { ++adopted; }, {});
+    EXPECT_EQ(store.activeID(), QStringLiteral("miso"));
+    EXPECT_EQ(store.shownID(), before);
+    EXPECT_EQ(model.activeCatName(), beforeName);
+    EXPECT_TRUE(store.isAdopting(QStringLiteral("miso")));
+    EXPECT_EQ(adopted, 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(h.desktopCat.reloads, 1) << "the model follows the active cat";
+    ASSERT_EQ(h.desktopCat.reloads, 1) << "the model follows the active cat";
+    h.desktopCat.lastReload(std::nullopt);
+    EXPECT_EQ(store.shownID(), QStringLiteral("miso"));
+    EXPECT_EQ(model.activeCatName(), QStringLiteral("Miso"));
+    EXPECT_FALSE(store.isAdopting(QStringLiteral("miso")));
+    EXPECT_EQ(adopted, 1);
+
+    // Back to the first cat, then another choice before it is drawn.
+    store.adopt(before, &asker, [&adopted] { ++adopted; }, {});
+    EXPECT_TRUE(store.isAdopting(before));
+    store.setActiveID(QStringLiteral("miso"));
+    EXPECT_FALSE(store.isAdopting(before));
+    QCoreApplication::processEvents();
+    h.desktopCat.lastReload(std::nullopt);
+    EXPECT_EQ(adopted, 1);
+    EXPECT_EQ(store.shownID(), QStringLiteral("miso"));
 }
 
 } // namespace

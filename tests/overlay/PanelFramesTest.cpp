@@ -39,5 +39,27 @@ TEST_F(PanelFramesTest, OnlyTheAppsVisiblePanelsCountInDesktopPoints)
     EXPECT_EQ(frames[0], (Rect{100, height - 80 - 40, 300, 40})) << "y up from the primary screen's bottom";
 }
 
+TEST_F(PanelFramesTest, OnlyTheWindowsNamedAsWorkWindowsKeepTheCatClear)
+{
+    // A window of the same process that is not the program's own, as a
+    // desktop-sized window a test clicks through, must not send the cat away.
+    QWidget stranger;
+    stranger.setGeometry(0, 0, 400, 300);
+    QWidget work;
+    work.setGeometry(120, 90, 200, 100);
+    markWorkWindow(work);
+    QWidget hidden;
+    hidden.setGeometry(300, 90, 50, 50);
+    markWorkWindow(hidden);
+    stranger.show();
+    work.show();
+    ASSERT_TRUE(processEventsUntil([&] { return stranger.isVisible() && work.isVisible(); }));
+
+    const double height = QGuiApplication::primaryScreen()->geometry().height();
+    const std::vector<Rect> frames = ownWorkWindowFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0], (Rect{120, height - 90 - 100, 200, 100}));
+}
+
 } // namespace
 } // namespace nemi

@@ -1,6 +1,7 @@
 #include "ui/account/SignInSheet.h"
 
 #include "model/AppModel.h"
+#include "overlay/PanelFrames.h"
 #include "ui/account/NemiDisabled.h"
 #include "ui/account/SignInView.h"
 #include "ui/account/StatusNoticePill.h"
@@ -39,6 +40,7 @@ SignInSheet::SignInSheet(AppModel& model, const DesignContext& design, bool firs
     , model_(model)
 {
     setWindowModality(Qt::WindowModal);
+    markWorkWindow(*this);
     setFixedWidth(sheetWidth);
     NemiBackground::behind(design, *this, false);
 

@@ -4,6 +4,7 @@
 #include "core/agent/ApprovalPlacement.h"
 #include "core/design/NemiCardStyle.h"
 #include "core/geometry/Coordinates.h"
+#include "overlay/PanelFrames.h"
 #include "platform/AccessibilitySettings.h"
 #include "platform/Compositor.h"
 #include "platform/WindowShaper.h"
@@ -57,6 +58,7 @@ ApprovalPanel::ApprovalPanel(const DesignContext& design, WindowShaper& shaper, 
 {
     setWindowFlag(Qt::NoDropShadowWindowHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    markWorkWindow(*this);
     setWindowTitle(QStringLiteral("Nemi"));
     setAccessibleName(QStringLiteral("Nemi is asking for your OK"));
     paper_->setParent(this);

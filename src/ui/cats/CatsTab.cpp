@@ -4,10 +4,10 @@
 #include "core/cats/CreateCopy.h"
 #include "model/AppModel.h"
 #include "model/CatRefusalNotice.h"
-#include "model/ports/DesktopCatPort.h"
 #include "model/ports/ToastPort.h"
 #include "platform/AccessibilitySettings.h"
 #include "platform/Timers.h"
+#include "ui/cats/AdoptionCheer.h"
 #include "ui/cats/CatCard.h"
 #include "ui/cats/CatGrid.h"
 #include "ui/cats/NewCatTile.h"
@@ -15,7 +15,6 @@
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiChip.h"
 #include "ui/design/NemiEmptyState.h"
-#include "ui/design/NemiHaptics.h"
 #include "ui/design/NemiScroll.h"
 #include "ui/design/NemiText.h"
 
@@ -93,6 +92,7 @@ CatsTab::CatsTab(const DesignContext& design, Host host, QWidget* parent)
     CatStore& store = model_.store();
     connect(&store, &CatStore::catsChanged, this, [this] { refresh(CatsTabRules::Change::select); });
     connect(&store, &CatStore::activeIDChanged, this, [this] { refresh(CatsTabRules::Change::adopt); });
+    connect(&store, &CatStore::shownIDChanged, this, [this] { refresh(CatsTabRules::Change::adopt); });
     connect(&store, &CatStore::adoptingChanged, this, &CatsTab::showAdopting);
     connect(&model_, &AppModel::creationOpenChanged, this, [this] { refresh(CatsTabRules::Change::select); });
     // A cat fetched for the person (its "nemi://cat/" link opens this tab)
@@ -129,8 +129,8 @@ void CatsTab::refresh(CatsTabRules::Change change)
         showEmptyState();
         return;
     }
-    const QString& activeID = model_.store().activeID();
-    const bool active = preview->id == activeID;
+    // Said to be on the desktop once it is drawn there.
+    const bool active = preview->id == model_.store().shownID();
     if (!hero_) {
         hero_ = new PreviewHero(design_, looks_, makeStage_, *preview, active, adoptions_,
             PreviewHero::Actions{
@@ -147,7 +147,7 @@ void CatsTab::refresh(CatsTabRules::Change change)
     grid_->setCats(cats);
     const MotionCurve motion = CatsTabRules::motion(change, reducesMotion());
     for (const auto& [id, card] : grid_->cards()) {
-        card->setState(id == preview_.id(), id == activeID, motion);
+        card->setState(id == preview_.id(), id == model_.store().shownID(), motion);
     }
     grid_->tile().setOpen(model_.creationOpen());
     showAdopting();
@@ -225,8 +225,7 @@ CatCard* CatsTab::makeCard(const CatProfile& cat, QWidget* parent)
             }
         };
     };
-    const QString& activeID = model_.store().activeID();
-    auto* card = new CatCard(design_, looks_, cat, cat.id == preview_.id(), cat.id == activeID,
+    auto* card = new CatCard(design_, looks_, cat, cat.id == preview_.id(), cat.id == model_.store().shownID(),
         CatCard::Actions{
             .select = onCat(&CatsTab::select),
             .adopt = onCat(&CatsTab::adopt),
@@ -261,12 +260,7 @@ void CatsTab::adopted(const CatProfile& cat)
     if (hero_) {
         hero_->setAdoptions(adoptions_);
     }
-    design_.haptics().fire(NemiHapticKind::success);
-    model_.toasts().show(
-        toastOf(CatsTabRules::adoptedToast(cat.name), QStringLiteral("checkmark.circle.fill"), NemiTone::success));
-    // Not the tab's: the desktop cat celebrates even when the tab has gone.
-    design_.timers().schedule(celebrationDelay,
-        [&desktop = model_.desktopCat()] { desktop.showAnimation(AnimationName::celebrate, celebrationSeconds); });
+    AdoptionCheer::cheer(model_, design_, cat.name);
 }
 
 void CatsTab::askToDelete(const CatProfile& cat)

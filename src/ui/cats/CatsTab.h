@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <chrono>
 #include <optional>
 
 
@@ -31,16 +30,16 @@ class PreviewHero;
 // The Cats tab of the home window: the cats installed on this computer,
 // one of them large in the preview and all of them as cards in a grid
 // closed by the new-cat tile; an empty state while there are none. A card
-// previews its cat; adopting makes a cat the desktop cat (a toast, a burst
-// of sparkles over the preview, and the desktop cat celebrating 0.7 s
-// later), or says in a toast why a made cat whose clips no longer play
-// stays off it, the preview's adopt button and the cat's card showing it is
-// getting ready while its clips are checked; a made cat fetched for the
-// person and turned away (its clips won't play, say) is said in a toast
-// too, as soon as the tab is on screen; deleting a cat the person made asks
-// first, then moves the preview off it and tells whether it went. It
-// redraws on every change of the store's cats or active cat and of whether
-// making cats is open.
+// previews its cat; adopting makes a cat the desktop cat (once the desktop
+// draws it: a toast, a burst of sparkles over the preview, and the desktop
+// cat celebrating 0.7 s later), or says in a toast why a made cat whose
+// clips no longer play stays off it, the preview's adopt button and the
+// cat's card showing it is getting ready while its clips are checked and it
+// is drawn; a made cat fetched for the person and turned away (its clips
+// won't play, say) is said in a toast too, as soon as the tab is on screen;
+// deleting a cat the person made asks first, then moves the preview off it
+// and tells whether it went. It redraws on every change of the store's cats,
+// active cat or cat on the desktop, and of whether making cats is open.
 class CatsTab final : public QWidget {
     Q_OBJECT
 
@@ -56,9 +55,6 @@ public:
         CatStageFactory makeStage;
         CatLooks looks;
     };
-
-    static constexpr std::chrono::milliseconds celebrationDelay{700};
-    static constexpr double celebrationSeconds = 4.0;
 
     CatsTab(const DesignContext& design, Host host, QWidget* parent = nullptr);
     ~CatsTab() override;

@@ -64,7 +64,7 @@ ChatsDetail::ChatsDetail(Parts parts, QWidget* parent)
         focusComposer();
     });
     connect(&p_.store, &CatStore::catsChanged, this, &ChatsDetail::refresh);
-    connect(&p_.store, &CatStore::activeIDChanged, this, [this] {
+    connect(&p_.store, &CatStore::shownIDChanged, this, [this] {
         if (shown_ == ChatsPane::Content::welcome) {
             contentShown_ = false;
             refresh();
@@ -207,7 +207,7 @@ QWidget* ChatsDetail::makeContent(ChatsPane::Content content)
     case ChatsPane::Content::welcome:
         break;
     }
-    const QString cat = p_.store.activeID();
+    const QString cat = p_.store.shownID();
     return new ChatWelcome(p_.design,
         {
             .catID = cat,

@@ -189,7 +189,7 @@ HomeSidebar::HomeSidebar(Parts parts, QWidget* parent)
     });
     connect(&design_.appearance(), &Appearance::changed, this, &HomeSidebar::refresh);
     // The header names the desktop's cat as soon as it changes or goes.
-    connect(&model_.store(), &CatStore::activeIDChanged, this, &HomeSidebar::refresh);
+    connect(&model_.store(), &CatStore::shownIDChanged, this, &HomeSidebar::refresh);
     connect(&model_.store(), &CatStore::catsChanged, this, &HomeSidebar::refresh);
     refresh();
 }

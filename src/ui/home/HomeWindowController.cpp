@@ -3,6 +3,7 @@
 #include "core/app/HomeWindowFrame.h"
 #include "core/design/NemiRGBA.h"
 #include "model/AppModel.h"
+#include "overlay/PanelFrames.h"
 #include "platform/SettingsStore.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiColors.h"
@@ -19,6 +20,7 @@ const QString HomeWindowController::frameKey = QStringLiteral("Nemi.HomeWindow")
 HomeWindow::HomeWindow(const DesignContext& design) : design_(design)
 {
     setWindowTitle(QStringLiteral("Nemi"));
+    markWorkWindow(*this);
     setAttribute(Qt::WA_DeleteOnClose);
     // The desktop cat and the tray stay when the window goes.
     setAttribute(Qt::WA_QuitOnClose, false);

@@ -134,7 +134,7 @@ SettingsTab::SettingsTab(Parts parts, QWidget* parent)
         showCatName();
         showAccount();
     });
-    connect(&model_.store(), &CatStore::activeIDChanged, this, [this] {
+    connect(&model_.store(), &CatStore::shownIDChanged, this, [this] {
         showCatName();
         showAccount();
     });

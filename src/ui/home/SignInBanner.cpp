@@ -58,7 +58,7 @@ SignInBanner::SignInBanner(AppModel& model, const DesignContext& design, QWidget
         }
     });
     connect(&model_, &AppModel::creationOpenChanged, this, &SignInBanner::refresh);
-    connect(&model_.store(), &CatStore::activeIDChanged, this, &SignInBanner::refresh);
+    connect(&model_.store(), &CatStore::shownIDChanged, this, &SignInBanner::refresh);
     connect(&model_.store(), &CatStore::catsChanged, this, &SignInBanner::refresh);
     refresh();
 }

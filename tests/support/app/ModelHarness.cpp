@@ -13,6 +13,12 @@ ModelHarness::ModelHarness()
         QUrl::fromLocalFile(folder.filePath(QStringLiteral("user"))), settings, downloader);
 }
 
+void ModelHarness::putOnDesktop(const QString& id)
+{
+    store->setActiveID(id);
+    desktopCat.drawAsked();
+}
+
 AppModel& ModelHarness::make()
 {
     account = std::make_unique<AccountService>(api, [this](const QUrl& url) { opened.push_back(url); });

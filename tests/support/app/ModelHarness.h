@@ -40,6 +40,10 @@ struct ModelHarness {
     // pose to the model as start-up does.
     AppModel& make();
 
+    // Makes the cat the active one and has the desktop draw it, as the
+    // person's choice ends once the model is made.
+    void putOnDesktop(const QString& id);
+
     // Signs in with the address through the stand-in service, as the sign-in
     // sheet does; whether it finished.
     bool signIn(const QString& email);

@@ -2,6 +2,8 @@
 
 #include "model/ports/DesktopCatPort.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -56,6 +58,18 @@ public:
     int reloads = 0;
     // The last reload's answer, for the test to give.
     Reloaded lastReload;
+    // Draws the cat last asked for, once the ask came (the model asks on a
+    // later turn of the event loop), or fails to for the reason given;
+    // whether a cat was asked for.
+    bool drawAsked(std::optional<QString> stayed = std::nullopt)
+    {
+        QCoreApplication::processEvents();
+        if (!lastReload) {
+            return false;
+        }
+        std::exchange(lastReload, {})(stayed);
+        return true;
+    }
     // The tricks the cat knows, and whether it could do them right now.
     std::vector<CatTrick> knownTricks;
     bool canPerformNow = true;

@@ -177,6 +177,8 @@ TEST_F(CatsTabDesktopTest, AMadeCatGettingReadyShowsItsBusyPillAndCardInBothSche
 
     cats->downloader.heldChecks.front()({});
     EXPECT_EQ(cats->store.activeID(), shotText("biscuit"));
+    EXPECT_EQ(card.chip().title(), shotText("Getting ready…")) << "until the desktop draws it";
+    ASSERT_TRUE(harness.desktopCat.drawAsked());
     EXPECT_EQ(tab->hero()->adoptButton(), nullptr);
     EXPECT_EQ(card.chip().title(), shotText("On your desktop"));
 }

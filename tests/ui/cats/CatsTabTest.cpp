@@ -140,6 +140,16 @@ TEST_F(CatsTabTest, AdoptingSetsTheActiveCatCountsItToastsAndTheDesktopCatCelebr
 
     hero.adoptButton()->click();
     EXPECT_EQ(harness.store->activeID(), tabText("biscuit"));
+    // Nothing is said, and the badge stays, until the desktop shows it.
+    EXPECT_EQ(harness.shownToast(), QString());
+    EXPECT_EQ(shown->adoptions(), 0);
+    ASSERT_NE(hero.adoptButton(), nullptr);
+    EXPECT_TRUE(hero.adoptButton()->isLoading());
+    EXPECT_EQ(card(*shown, "biscuit").chip().title(), tabText("Getting ready…"));
+    EXPECT_EQ(card(*shown, "vantel-cat").chip().title(), tabText("On your desktop"));
+    EXPECT_EQ(harness.model->activeCatName(), tabText("Vantel"));
+    ASSERT_TRUE(harness.desktopCat.drawAsked());
+    EXPECT_EQ(harness.model->activeCatName(), tabText("Biscuit"));
     EXPECT_EQ(shown->adoptions(), 1);
     EXPECT_EQ(hero.sparkles().trigger(), 1) << "one burst over the stage";
     EXPECT_EQ(harness.shownToast(), tabText("Biscuit is on your desktop now."));
@@ -188,6 +198,10 @@ TEST_F(CatsTabTest, WhileAMadeCatsClipsAreCheckedItsPillIsBusyAndItsCardSaysItIs
 
     harness.downloader.heldChecks.front()({});
     EXPECT_EQ(harness.store->activeID(), tabText("biscuit"));
+    EXPECT_TRUE(hero.adoptButton()->isLoading()) << "until the desktop shows it";
+    EXPECT_EQ(card(*shown, "biscuit").chip().title(), tabText("Getting ready…"));
+    EXPECT_EQ(harness.shownToast(), QString());
+    ASSERT_TRUE(harness.desktopCat.drawAsked());
     EXPECT_EQ(shown->adoptions(), 1);
     EXPECT_EQ(harness.shownToast(), tabText("Biscuit is on your desktop now."));
     EXPECT_EQ(hero.adoptButton(), nullptr);
@@ -204,6 +218,35 @@ TEST_F(CatsTabTest, WhileAMadeCatsClipsAreCheckedItsPillIsBusyAndItsCardSaysItIs
     EXPECT_FALSE(hero.adoptButton()->isLoading());
     EXPECT_EQ(card(*shown, "miso").chip().title(), tabText("Previewing"));
     EXPECT_EQ(harness.shownToast(), CatCopy::notAdopted(tabText("Miso")));
+}
+
+// A cat whose clips passed their check and that the desktop then fails to
+// draw: the person was told nothing at the press, and is told once why it
+// stays off the desktop, the cat there still the one the tab shows there.
+TEST_F(CatsTabTest, ACatTheDesktopFailsToDrawIsSaidOnceAndTheCatThereStaysShownThere)
+{
+    threeCats();
+    preview.setID(tabText("miso"));
+    auto shown = tab();
+    std::vector<QString> said;
+    QObject::connect(&harness.toastCenter, &NemiToastCenter::currentChanged, [&] {
+        if (harness.toastCenter.current()) {
+            said.push_back(harness.toastCenter.current()->text);
+        }
+    });
+    PreviewHero& hero = *shown->hero();
+    hero.adoptButton()->click();
+    EXPECT_TRUE(hero.adoptButton()->isLoading());
+    ASSERT_TRUE(harness.desktopCat.drawAsked(tabText("Clips/idle-sit.mov: The clip can't be opened.")));
+    EXPECT_EQ(said, std::vector<QString>{CatCopy::notAdopted(tabText("Miso"))});
+    EXPECT_EQ(harness.store->activeID(), tabText("vantel-cat"));
+    ASSERT_NE(hero.adoptButton(), nullptr);
+    EXPECT_FALSE(hero.adoptButton()->isLoading());
+    EXPECT_EQ(card(*shown, "miso").chip().title(), tabText("Previewing"));
+    EXPECT_EQ(card(*shown, "vantel-cat").chip().title(), tabText("On your desktop"));
+    EXPECT_EQ(shown->adoptions(), 0);
+    design.timers.advance(1s);
+    EXPECT_TRUE(harness.desktopCat.shown.empty()) << "no celebration";
 }
 
 // A cat the studio fetched and could not install (from its link, which
@@ -610,6 +653,7 @@ TEST_F(CatsTabTest, SelectingAndAdoptingCrossFadeTheCardsAndThePreviewAlongTheir
             threeCats();
         }
         harness.store->setActiveID(tabText("vantel-cat"));
+        harness.desktopCat.drawAsked();
         preview.setID(tabText("vantel-cat"));
         auto shown = tab();
         CatCard& miso = card(*shown, "miso");
@@ -630,6 +674,7 @@ TEST_F(CatsTabTest, SelectingAndAdoptingCrossFadeTheCardsAndThePreviewAlongTheir
         // Adopting: the preview's button and chip trade places as they fade.
         ASSERT_NE(hero.adoptButton(), nullptr);
         hero.adoptButton()->click();
+        ASSERT_TRUE(harness.desktopCat.drawAsked());
         ASSERT_NE(hero.fadingLook(), nullptr);
         EXPECT_EQ(hero.detailsOpacity(), 1.0) << "the same cat's details do not fade in again";
         ASSERT_NE(miso.fadingLook(), nullptr);

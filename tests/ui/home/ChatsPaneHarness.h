@@ -39,7 +39,7 @@ struct ChatsPaneHarness {
         profile.write(R"({"id":"miso","name":"Miso"})");
         profile.close();
         harness.store->reload();
-        harness.store->setActiveID(QStringLiteral("miso"));
+        harness.putOnDesktop(QStringLiteral("miso"));
     }
 
     ChatsDetail& pane()

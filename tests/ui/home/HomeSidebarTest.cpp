@@ -197,7 +197,7 @@ TEST_F(HomeSidebarTest, TheHeaderNamesTheCatOnTheDesktopAsTheStoreChangesIt)
     chat.harness.store->reload();
 
     // Adopted elsewhere (the Cats tab, a finished cat) while this tab stays.
-    chat.harness.store->setActiveID(QStringLiteral("tofu"));
+    chat.harness.putOnDesktop(QStringLiteral("tofu"));
     EXPECT_TRUE(names(QStringLiteral("Tofu")));
     // Deleted, it is named no more.
     ASSERT_TRUE(chat.harness.store->deleteCat(QStringLiteral("tofu")));
@@ -362,7 +362,7 @@ TEST_F(HomeSidebarTest, TheCatsNameAndTheAddressShowAsTheyStand)
         profile.write(QJsonDocument(QJsonObject{{u"id"_s, u"odd"_s}, {u"name"_s, name}}).toJson());
         profile.close();
         chat.harness.store->reload();
-        chat.harness.store->setActiveID(u"odd"_s);
+        chat.harness.putOnDesktop(u"odd"_s);
         ASSERT_TRUE(chat.harness.signIn(name + u"@example.org"_s));
         QCoreApplication::processEvents();
 

@@ -64,7 +64,7 @@ protected:
         profile.write(R"({"id":"miso","name":"Miso"})");
         profile.close();
         harness.store->reload();
-        harness.store->setActiveID(u"miso"_s);
+        harness.putOnDesktop(u"miso"_s);
     }
 
     HomeView* makeView(QWidget* parent)

@@ -61,7 +61,7 @@ protected:
         profile.write(R"({"id":"miso","name":"Miso"})");
         profile.close();
         harness.store->reload();
-        harness.store->setActiveID(QStringLiteral("miso"));
+        harness.putOnDesktop(QStringLiteral("miso"));
     }
 
     static ActionLogEntry row(const QString& id, const QString& tool, const QString& decision,
@@ -155,7 +155,7 @@ TEST_F(SettingsTabTest, TheSizeSentenceGivesEachSizesHeightAndNamesTheCat)
         QStringLiteral("Miso only moves when you ask for something. Paused, it stays put."));
 
     // A cat that is not installed is "your cat", also first in a sentence.
-    harness.store->setActiveID(QStringLiteral("gone"));
+    harness.putOnDesktop(QStringLiteral("gone"));
     EXPECT_EQ(shown.pauseRow().detail()->text(),
         QStringLiteral("your cat only moves when you ask for something. Paused, it stays put."));
     EXPECT_EQ(shown.hopRow().detail()->text(), QStringLiteral("If your cat can't walk yet, it hops around instead."));

@@ -3,12 +3,11 @@
 #include "cats/CatStore.h"
 #include "model/AppModel.h"
 #include "model/ports/CatStudioPort.h"
-#include "model/ports/DesktopCatPort.h"
 #include "model/ports/ToastPort.h"
+#include "ui/cats/AdoptionCheer.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiCard.h"
 #include "ui/design/NemiChip.h"
-#include "ui/design/NemiHaptics.h"
 #include "ui/design/NemiPillButton.h"
 #include "ui/design/NemiScroll.h"
 #include "ui/design/NemiSparkles.h"
@@ -132,7 +131,7 @@ FinishedView::FinishedView(
 
     connect(primary_, &QAbstractButton::clicked, this, [this] { onDesktop() ? seeMyCats() : adopt(); });
     connect(secondary_, &QAbstractButton::clicked, this, &FinishedView::makeAnother);
-    connect(&model_.store(), &CatStore::activeIDChanged, this, &FinishedView::showWhereTheCatIs);
+    connect(&model_.store(), &CatStore::shownIDChanged, this, &FinishedView::showWhereTheCatIs);
     connect(&model_.store(), &CatStore::adoptingChanged, this, &FinishedView::showWhereTheCatIs);
     showWhereTheCatIs();
     arrange();
@@ -146,7 +145,7 @@ FinishedView::~FinishedView()
 
 bool FinishedView::onDesktop() const
 {
-    return model_.store().activeID() == cat_.id;
+    return model_.store().shownID() == cat_.id;
 }
 
 bool FinishedView::isSideBySide() const
@@ -170,15 +169,7 @@ void FinishedView::adopt()
 void FinishedView::adopted()
 {
     burst();
-    design_.haptics().fire(NemiHapticKind::success);
-    NemiToastMessage toast;
-    toast.text = cat_.name + QStringLiteral(" is on your desktop now.");
-    toast.systemImage = QStringLiteral("checkmark.circle.fill");
-    toast.tone = NemiTone::success;
-    model_.toasts().show(std::move(toast));
-    // Not the view's: the desktop cat celebrates even when the view has gone.
-    design_.timers().schedule(celebrationDelay,
-        [&cat = model_.desktopCat()] { cat.showAnimation(AnimationName::celebrate, celebrationSeconds); });
+    AdoptionCheer::cheer(model_, design_, cat_.name);
 }
 
 void FinishedView::seeMyCats()

@@ -30,11 +30,8 @@ class FinishedView final : public QWidget {
     Q_OBJECT
 
 public:
-    // Seconds after the view is made that the first burst comes, and after
-    // adopting that the desktop cat celebrates, for how long.
+    // How long after the view is made the first burst comes.
     static constexpr std::chrono::milliseconds firstBurst{300};
-    static constexpr std::chrono::milliseconds celebrationDelay{700};
-    static constexpr double celebrationSeconds = 4.0;
 
     // The model (its store, studio, toasts and desktop cat) outlives the view.
     FinishedView(const DesignContext& design, AppModel& model, const LiveCatEnvironment& environment, CatProfile cat,

@@ -53,6 +53,9 @@ TEST_F(FinishedViewTest, AdoptingPutsTheCatOnTheDesktopWithAToastABurstAndACeleb
 
     click(finished->primaryButton());
     EXPECT_EQ(live.store->activeID(), QStringLiteral("made-cat"));
+    EXPECT_EQ(harness.shown(), QString()) << "until the desktop draws it";
+    EXPECT_FALSE(finished->desktopChip().isVisible());
+    ASSERT_TRUE(harness.desktopCat.drawAsked());
     EXPECT_EQ(harness.shown(), QStringLiteral("Biscuit is on your desktop now."));
     EXPECT_EQ(finished->sparkles().trigger(), 2);
     EXPECT_TRUE(finished->desktopChip().isVisible());
@@ -76,6 +79,7 @@ TEST_F(FinishedViewTest, TheToastWaitsBehindOneWithAnAction)
     harness.center.show(undo);
     auto finished = view();
     click(finished->primaryButton());
+    ASSERT_TRUE(harness.desktopCat.drawAsked());
     EXPECT_EQ(harness.shown(), QStringLiteral("Chat deleted."));
     EXPECT_EQ(harness.waiting(), QStringLiteral("Biscuit is on your desktop now."));
 }
@@ -86,6 +90,7 @@ TEST_F(FinishedViewTest, UnderReducedMotionNoSparklesBurst)
     auto finished = view();
     design.timers.advance(300ms);
     click(finished->primaryButton());
+    ASSERT_TRUE(harness.desktopCat.drawAsked());
     EXPECT_FALSE(finished->sparkles().isRunning());
     design.timers.advance(700ms);
     EXPECT_EQ(harness.desktopCat.shown.size(), 1U) << "the desktop cat still celebrates";
@@ -94,6 +99,7 @@ TEST_F(FinishedViewTest, UnderReducedMotionNoSparklesBurst)
 TEST_F(FinishedViewTest, SeeMyCatsResetsTheStudioBeforeTheCatsTabAndMakeAnotherOnlyResets)
 {
     live.store->setActiveID(cat.id);
+    ASSERT_TRUE(harness.desktopCat.drawAsked());
     auto finished = view();
     EXPECT_TRUE(finished->desktopChip().isVisible()) << "already the active cat";
     harness.model.setTab(HomeTab::create);
