@@ -64,6 +64,11 @@ QImage upright(BgraView stored, int turn)
     return picture.transformed(QTransform().rotate(turn)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+QString stopped()
+{
+    return QStringLiteral("The decode was stopped.");
+}
+
 // The grid of the coarse picture kept of every frame to find still frames.
 constexpr int kRestGrid = 160;
 
@@ -217,7 +222,10 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
     if (!clip.url.isLocalFile()) {
         return failure(describe(MovieFault::cannotOpen));
     }
-    auto reader = codec.open(clip.url.toLocalFile(), limits);
+    auto reader = codec.openUntil(clip.url.toLocalFile(), limits, &stop);
+    if (stop) {
+        return failure(stopped());
+    }
     if (!reader) {
         return failure(describe(reader.error()));
     }
@@ -268,7 +276,7 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
     std::int64_t read = 0;
     while (std::unique_ptr<MovieFrame> frame = (*reader)->nextFrame()) {
         if (stop) {
-            return failure(QStringLiteral("The decode was stopped."));
+            return failure(stopped());
         }
         if (read >= limits.maxFrames) {
             return failure(QStringLiteral("The clip has too many frames."));
@@ -304,6 +312,10 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
         pending[lane] = threads[lane].take(LaneThread::Work([view] { return measured(view); }));
         previous = view;
         order.push_back(fed++);
+    }
+    // A reader cut off as it was stopped gives no more frames.
+    if (stop) {
+        return failure(stopped());
     }
     for (std::size_t d = distinct.size(); d < fed; ++d) {
         distinct.push_back(pending[d % laneTotal].get());
