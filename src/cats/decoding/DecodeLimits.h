@@ -29,11 +29,11 @@ struct DecodeLimits {
     // Why a clip beyond the bytes bound is not decoded.
     static QString tooLarge() { return QStringLiteral("The clip is too large to decode."); }
     // The same, told to whoever made a pack: its frames at `size`, the size
-    // the cat is drawn at, take more than a clip may.
+    // they are decoded at for the cat at its largest, take more than a clip may.
     QString tooLargeAt(PixelSize size) const
     {
-        return QStringLiteral("The clip has too many frames for their size: at %1 × %2 pixels, the size the cat is "
-                              "drawn at, they would take more than the %3 MB a clip may take.")
+        return QStringLiteral("The clip has too many frames for their size: at %1 × %2 pixels, as they are decoded "
+                              "for the cat at its largest, they would take more than the %3 MiB a clip may take.")
             .arg(size.width)
             .arg(size.height)
             .arg(maxDecodedBytes / (1024 * 1024));
