@@ -109,6 +109,8 @@ public:
     const AgentClient& agentClient() const { return service_.client(); }
     const NemiAPI& api() const { return service_.api(); }
     CatStore& catStore() { return cats_.store(); }
+    // The movie readers that decode every cat's clips.
+    const DecoderProcesses& movieReaders() { return cats_.decoder(); }
     // The desktop cat.
     const OverlayManager& overlay() const { return cat_.overlay(); }
     const ClipPackLoader& clipLoader() const { return cats_.loader(); }

@@ -101,7 +101,7 @@ std::optional<Unplayable> unplayable(const MovieCodec& codec, const QString& pat
             return fault(MovieFault::tooManyFrames);
         }
         if (!limits.holds(frames, counted)) {
-            return Unplayable{DecodeLimits::tooLarge()};
+            return Unplayable{limits.tooLargeAt(counted)};
         }
         if (Clock::now() - start > deadline) {
             return Unplayable{QStringLiteral("The clip takes longer than %1 s to decode.")

@@ -9,7 +9,7 @@ ClipDecoder movieDecoder(MovieCodecSource codecs, std::function<bool()> givenUp)
     return {[codecs](const Clip& clip, const DecodeScale& scale, const std::atomic<bool>& stop) -> DecodeResult {
                 const auto codec = codecs();
                 NEMI_TRY(codec);
-                return DecodedClip::decode(**codec, clip, scale, DecodeLimits{}, stop);
+                return DecodedClip::decode(**codec, clip, scale, DecodeLimits{}, stop, DecodedClip::Pictures::packed);
             },
         [codecs]() -> std::shared_ptr<const void> {
             auto codec = codecs();

@@ -31,7 +31,8 @@ struct ClipDecoder {
     std::function<bool()> givenUp;
 };
 
-// Decoding within the default limits, with a codec of `codecs` held for
+// Decoding within the default limits, each clip's pictures packed as they
+// are made (a renderer keeps its clips so), with a codec of `codecs` held for
 // each decode and by each token that keeps it ready; `givenUp` as above.
 ClipDecoder movieDecoder(MovieCodecSource codecs, std::function<bool()> givenUp = {});
 

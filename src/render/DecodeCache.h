@@ -25,6 +25,11 @@ public:
     // whole pack, packed, takes a few MiB of it; a pack of larger or longer
     // clips is let go of down to this, keeping those it must.
     static constexpr std::int64_t desktopLimit = 64LL * 1024 * 1024;
+    // What the desktop cat's pictures take at most, all told, 320 MiB: its
+    // clips at hand within this bound, and the clip it plays, unpacked as it
+    // plays, and the one it decodes, each whole within a clip's bytes
+    // (DecodeLimits), which the clip check holds every clip it needs to.
+    static constexpr std::int64_t desktopCatBudget = desktopLimit + 2 * DecodeLimits{}.maxDecodedBytes;
 
     std::int64_t limit = defaultLimit;
 

@@ -4,7 +4,8 @@
 // the other clips (the built-in cat's, with its clips.json), and a resting
 // loop of 4096 × 4096 frames drawn a few hundred pixels high. The cat is
 // drawn at one size whatever its movies' sizes, and the program holds its
-// frames at the size they are drawn at.
+// frames at the size they are drawn at; quick adoptions of such cats read
+// one cat at a time.
 
 #include "app/LiveApp.h"
 #include "cats/decoding/TestMovies.h"
@@ -26,8 +27,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -83,6 +87,24 @@ protected:
         app.catStore().adopt(QStringLiteral("mochi"), &app.catStore(), {}, {});
         ASSERT_TRUE(processEventsUntil(
             [&] { return showsFrom(app.overlay(), QStringLiteral("/mochi/"), clips); }, clipsCheckedMs));
+    }
+
+    // The desktop cat has every clip it keeps at hand.
+    static bool ready(LiveApp& app)
+    {
+        const auto* cat = dynamic_cast<const ClipCatRenderer*>(app.overlay().cat());
+        return cat != nullptr && cat->loadState() == ClipCatRenderer::LoadState::ready;
+    }
+
+    // A resting loop of 40 frames of 4096 × 4096, an orange square in the
+    // middle of a transparent field; empty when ffmpeg fails.
+    QString largestFramesLoop()
+    {
+        return movies.make(QStringLiteral("large.mov"),
+            QStringLiteral("color=c=orange:s=2048x2048:r=24:d=1.6667,format=rgba,"
+                           "pad=4096:4096:1024:1024:color=black@0"),
+            {QStringLiteral("-frames:v"), QStringLiteral("40"), QStringLiteral("-c:v"), QStringLiteral("qtrle"),
+                QStringLiteral("-pix_fmt"), QStringLiteral("argb")});
     }
 
     // The built-in cat's pack, its resting loop scaled to `width` × `height`.
@@ -183,35 +205,94 @@ TEST_F(CatFramesProgramTest, ARestingLoopHalfTheOtherClipsSizeDrawsTheCatAtItsSi
 // drawn at its size, not by its frames at their own.
 TEST_F(CatFramesProgramTest, AdoptingACatOfTheLargestFramesKeepsTheProgramsPeakMemoryBounded)
 {
-    const QString loop = movies.make(QStringLiteral("large.mov"),
-        QStringLiteral("color=c=orange:s=2048x2048:r=24:d=1.6667,format=rgba,"
-                       "pad=4096:4096:1024:1024:color=black@0"),
-        {QStringLiteral("-frames:v"), QStringLiteral("40"), QStringLiteral("-c:v"), QStringLiteral("qtrle"),
-            QStringLiteral("-pix_fmt"), QStringLiteral("argb")});
+    const QString loop = largestFramesLoop();
     ASSERT_FALSE(loop.isEmpty()) << "ffmpeg";
     serveMochi({{QStringLiteral("cat.json"), R"({"id":"mochi","name":"Mochi","source":"generated"})"},
         {QStringLiteral("Clips/idle-sit.mov"), movieFileBytes(loop)}});
     const std::unique_ptr<LiveApp> launched
         = launchApp(Start::returning, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
     LiveApp& app = *launched;
-    const auto ready = [&] {
-        const auto* cat = dynamic_cast<const ClipCatRenderer*>(app.overlay().cat());
-        return cat != nullptr && cat->loadState() == ClipCatRenderer::LoadState::ready;
-    };
     // The built-in cat with the clips it keeps at hand: what the program
     // holds before the large cat comes. Its dozens of clips take a while on a
     // loaded machine under the sanitizers.
     ASSERT_TRUE(processEventsUntil(
-        [&] { return showsFrom(app.overlay(), QStringLiteral("/vantel-cat/"), 1) && ready(); }, 4 * clipsCheckedMs));
+        [&] { return showsFrom(app.overlay(), QStringLiteral("/vantel-cat/"), 1) && ready(app); }, 4 * clipsCheckedMs));
     ASSERT_TRUE(test::resetPeakResident());
     const double before = test::residentMB();
 
     // Its resting loop, sharp, is its one clip.
     ASSERT_NO_FATAL_FAILURE(adoptMochi(app, 1));
-    ASSERT_TRUE(processEventsUntil(ready, 2 * clipsCheckedMs));
+    ASSERT_TRUE(processEventsUntil([&] { return ready(app); }, 2 * clipsCheckedMs));
     const double peak = test::peakResidentMB();
     EXPECT_LT(peak - before, test::bounds::largestFramesCatMostPeakGrowthMB)
         << before << " MiB before the cat, at most " << peak << " MiB while it was adopted";
+}
+
+// Three adoptions within two seconds, as a person clicks through the cards:
+// a cat of 4096 × 4096 frames, another such, and the first again. Each newer
+// adoption ends the reading of the cat it takes the place of at once, so
+// that a few tenths of a second into it the movie readers at work are no
+// more than one cat's (each of these frames costs its reader a quarter of a
+// gigabyte), and the cat last chosen is the one drawn.
+TEST_F(CatFramesProgramTest, QuickAdoptionsReadOneCatAtATime)
+{
+    const QString loop = largestFramesLoop();
+    ASSERT_FALSE(loop.isEmpty()) << "ffmpeg";
+    const QByteArray bytes = movieFileBytes(loop);
+    serveMochi({{QStringLiteral("cat.json"), R"({"id":"mochi","name":"Mochi","source":"generated"})"},
+        {QStringLiteral("Clips/idle-sit.mov"), bytes}});
+    serveCat(QStringLiteral("tofu"), QStringLiteral("Tofu"),
+        {{QStringLiteral("cat.json"), R"({"id":"tofu","name":"Tofu","source":"generated"})"},
+            {QStringLiteral("Clips/idle-sit.mov"), bytes}});
+    const std::unique_ptr<LiveApp> launched
+        = launchApp(Start::returning, {.builtInCats = QStringLiteral(NEMI_BUILT_IN_PETS)});
+    LiveApp& app = *launched;
+    for (const char* id : {"mochi", "tofu"}) {
+        app.shell().open(QStringLiteral("nemi://cat/") + QLatin1String(id));
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return app.catStore().cat(QLatin1String(id)).has_value(); }, clipsCheckedMs))
+            << id;
+    }
+    // Nothing is read any more: the built-in cat has what it keeps at hand,
+    // and the made cats' checks and lengths are done.
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            return showsFrom(app.overlay(), QStringLiteral("/vantel-cat/"), 1) && ready(app)
+                && app.movieReaders().readersAtWork() == 0;
+        },
+        4 * clipsCheckedMs));
+    ASSERT_TRUE(test::resetPeakResident());
+    const double before = test::residentMB();
+
+    // The readers at work a few tenths of a second into each adoption, and
+    // the most at once: those of the first are one cat's, whoever in the
+    // program reads it.
+    std::vector<std::size_t> atWork;
+    std::optional<std::size_t> oneCat;
+    std::size_t mostAtWork = 0;
+    const auto watchReaders = [&](const std::function<bool()>& done, int timeoutMs) {
+        return processEventsUntil(
+            [&] {
+                mostAtWork = std::max(mostAtWork, app.movieReaders().readersAtWork());
+                return done();
+            },
+            timeoutMs);
+    };
+    for (const char* id : {"mochi", "tofu", "mochi"}) {
+        app.catStore().adopt(QLatin1String(id), &app.catStore(), {}, {});
+        ASSERT_TRUE(watchReaders([&] { return app.movieReaders().readersAtWork() > 0; }, clipsCheckedMs)) << id;
+        watchReaders([] { return false; }, 600);
+        atWork.push_back(app.movieReaders().readersAtWork());
+        oneCat = oneCat.value_or(mostAtWork);
+    }
+    ASSERT_TRUE(watchReaders([&] { return showsFrom(app.overlay(), QStringLiteral("/mochi/"), 1) && ready(app); },
+        2 * clipsCheckedMs));
+    EXPECT_EQ(app.catStore().activeID(), u"mochi");
+    EXPECT_LE(atWork[1], *oneCat) << "readers at work into the second adoption; the most at once: " << mostAtWork;
+    EXPECT_LE(atWork[2], *oneCat) << "readers at work into the third adoption; the most at once: " << mostAtWork;
+    const double peak = test::peakResidentMB();
+    EXPECT_LT(peak - before, test::bounds::largestFramesCatMostPeakGrowthMB)
+        << before << " MiB before the adoptions, at most " << peak << " MiB while they ran";
 }
 
 } // namespace

@@ -19,9 +19,11 @@
 #include "overlay/CatSlot.h"
 #include "overlay/OverlayManager.h"
 #include "render/ClipCatRenderer.h"
+#include "render/DecodeCache.h"
 
 #include "support/cats/TellingMatroska.h"
 #include "support/program/ProgramTest.h"
+#include "support/program/TestBounds.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +47,11 @@ using namespace std::chrono_literals;
 // room on top of it for a loaded machine.
 constexpr auto packReaderDeadline = DecoderProcesses::patient.reply;
 constexpr auto packReaderSlack = 10s;
+
+// What a cat on its way to the desktop, or turned away, may raise the
+// program's peak memory by: the desktop cat's budget for its pictures.
+const double catBudgetMB
+    = static_cast<double>(DecodeCache::desktopCatBudget) / (1024.0 * 1024.0) + test::bounds::quarantineMB;
 
 QByteArray fileBytes(const QString& path)
 {
@@ -161,6 +168,13 @@ protected:
     {
         const std::vector<QString> lines = logRedaction.lines("nemi.cats");
         return std::ranges::find(lines, line) != lines.end();
+    }
+    // Whether it holds a line that begins so (one that goes on with figures
+    // of this screen).
+    bool loggedStartingWith(const QString& start) const
+    {
+        const std::vector<QString> lines = logRedaction.lines("nemi.cats");
+        return std::ranges::any_of(lines, [&](const QString& line) { return line.startsWith(start); });
     }
 
     test::TestMovies movies;
@@ -297,7 +311,8 @@ TEST_F(CatPackProgramTest, AnAdoptedCatTakesThePlaceOfTheCatShownOnlyOnceItIsDra
 // picture is decoded, pass the renderer's bytes bound: while it is read,
 // the cat shown stays, and the check turns the cat away (with the sentence)
 // for its size, or for its time where the frames come slowly. The renderer
-// never gets a cat it would refuse, and there is no moment without a cat.
+// never gets a cat it would refuse, there is no moment without a cat, and
+// the program stays within a cat's budget all the while.
 TEST_F(CatPackProgramTest, ASlowRestingLoopLeavesTheCatShownUntilItPlaysOrIsTurnedAway)
 {
     const QByteArray slow = fileBytes(movies.make(QStringLiteral("slow.mov"),
@@ -310,6 +325,8 @@ TEST_F(CatPackProgramTest, ASlowRestingLoopLeavesTheCatShownUntilItPlaysOrIsTurn
     const OverlayManager& overlay = app.overlay();
     const QString desktopCat = app.catStore().activeID();
     ASSERT_TRUE(processEventsUntil([&] { return showsWholeCat(overlay); }, clipsCheckedMs));
+    ASSERT_TRUE(test::resetPeakResident());
+    const double before = test::residentMB();
 
     const QString turnedAway = CatCopy::notAdded(QStringLiteral("Mochi"));
     const auto refused = [&] { return app.toastCenter().current() && app.toastCenter().current()->text == turnedAway; };
@@ -327,9 +344,11 @@ TEST_F(CatPackProgramTest, ASlowRestingLoopLeavesTheCatShownUntilItPlaysOrIsTurn
     EXPECT_EQ(watched.longestEmpty, std::chrono::steady_clock::duration::zero());
     ASSERT_TRUE(refused()) << "shown, which its size forbids";
     const QString line = QStringLiteral("The cat \"mochi\" was not installed: Clips/idle-sit.mov: ");
-    EXPECT_TRUE(logged(line + QStringLiteral("The clip is too large to decode."))
+    EXPECT_TRUE(loggedStartingWith(line + QStringLiteral("The clip has too many frames for their size: at "))
         || logged(line + QStringLiteral("The clip takes longer than 30 s to decode.")));
     EXPECT_EQ(app.catStore().activeID(), desktopCat);
+    const double peak = test::peakResidentMB();
+    EXPECT_LT(peak - before, catBudgetMB) << before << " MiB before the cat, at most " << peak << " MiB after";
 }
 
 // Packs that give nothing the renderer could show are turned away as they
@@ -383,7 +402,8 @@ TEST_F(CatPackProgramTest, CatsWithALyingLoopOrNothingToPlayAreTurnedAwayAsTheyA
 // apart, 16 × 4096 and 4096 × 16, would draw the cat as a sliver in a
 // window many times the screen: each is turned away as it is fetched, with
 // the sentence where the link took the person and a line that says why,
-// and the cat shown stays on the desktop all the while.
+// and the cat shown stays on the desktop all the while, the program within
+// a cat's budget.
 TEST_F(CatPackProgramTest, RestingLoopsOfExtremeShapeAreTurnedAwayAndTheCatShownStays)
 {
     const struct {
@@ -421,8 +441,13 @@ TEST_F(CatPackProgramTest, RestingLoopsOfExtremeShapeAreTurnedAwayAndTheCatShown
         }
         LiveApp& app = *launched;
         const QString desktopCat = app.catStore().activeID();
+        ASSERT_TRUE(test::resetPeakResident());
+        const double before = test::residentMB();
         const Watched watched = watchDesktop(app.overlay(), refusalTold, clipsCheckedMs);
         ASSERT_TRUE(watched.done) << c.size;
+        const double peak = test::peakResidentMB();
+        EXPECT_LT(peak - before, catBudgetMB)
+            << c.size << ": " << before << " MiB before the cat, at most " << peak << " MiB after";
         lastToast = told;
         EXPECT_EQ(watched.longestEmpty, std::chrono::steady_clock::duration::zero()) << c.size;
         EXPECT_TRUE(logged(QStringLiteral("The cat \"mochi\" was not installed: Clips/idle-sit.mov: The clip's frame "

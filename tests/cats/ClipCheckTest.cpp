@@ -1,5 +1,6 @@
 #include "cats/ClipCheck.h"
 
+#include "cats/decoding/DecodeLimits.h"
 #include "cats/decoding/TestMovies.h"
 #include "support/TestText.h"
 #include "support/cats/BuiltMovieCodec.h"
@@ -124,7 +125,8 @@ protected:
     {
         if (refused) {
             ASSERT_FALSE(read) << what;
-            EXPECT_EQ(read.error(), (ClipsUnread{*refused, false})) << what;
+            EXPECT_EQ(read.error(), (ClipsUnread{*refused, false}))
+                << what << ": " << read.error().message.toStdString() << " / " << refused->toStdString();
         } else {
             ASSERT_TRUE(read) << what << ": " << read.error().message.toStdString();
             EXPECT_EQ(*read, leftOut) << what;
@@ -249,7 +251,7 @@ TEST_F(ClipCheckTest, TheClipsTheCatNeedsMustPlayWithinTheRenderersLimitsAndItsO
 // The renderer decodes a cat's resting loop whole at its first picture's
 // size, twice the height the cat is drawn and at most its movie's, and
 // turns away a clip whose frames pass its bytes bound there. The check
-// counts every needed clip at that size where the cat is drawn: 520 frames
+// counts every needed clip at that size where the cat is drawn: 130 frames
 // of 512x512 (a pack frame four times the movie, so a quarter of the frame
 // is the whole movie) pass the bound for a cat drawn large enough to
 // decode them whole, and are a fifth of it for a cat drawn small. An act is
@@ -257,11 +259,15 @@ TEST_F(ClipCheckTest, TheClipsTheCatNeedsMustPlayWithinTheRenderersLimitsAndItsO
 TEST_F(ClipCheckTest, NeededClipsAreCountedAtTheSizeTheCatsFirstPictureIsDecoded)
 {
     test::TestMovies movies;
-    const QByteArray large = bytesOf(movies.make(q("large.mov"), q("color=c=gray:s=512x512:r=100:d=5.2"),
-        {q("-frames:v"), q("520"), q("-c:v"), q("qtrle")}));
+    const QByteArray large = bytesOf(movies.make(q("large.mov"), q("color=c=gray:s=512x512:r=100:d=1.3"),
+        {q("-frames:v"), q("130"), q("-c:v"), q("qtrle")}));
     ASSERT_FALSE(large.isEmpty()) << "ffmpeg";
     const QByteArray good = bytesOf(kGoodMovie);
     const QByteArray manifest = R"({"frameSize": 2048})";
+    // Drawn large, a quarter of the pack's frame is the whole movie.
+    const auto tooLarge = [](const char* movie) {
+        return q("Clips/") + QLatin1String(movie) + q(": ") + DecodeLimits{}.tooLargeAt({512, 512});
+    };
     const struct {
         const char* what;
         std::vector<std::pair<QString, QByteArray>> clips;
@@ -269,10 +275,10 @@ TEST_F(ClipCheckTest, NeededClipsAreCountedAtTheSizeTheCatsFirstPictureIsDecoded
         std::optional<QString> refused;
     } cases[] = {
         {"a resting loop drawn large", {{q("clips.json"), manifest}, {q("idle-sit.mov"), large}}, 512,
-            q("Clips/idle-sit.mov: The clip is too large to decode.")},
+            tooLarge("idle-sit.mov")},
         {"a gait loop drawn large",
             {{q("clips.json"), manifest}, {q("idle-sit.mp4"), good}, {q("loop-walk.mov"), large}}, 512,
-            q("Clips/loop-walk.mov: The clip is too large to decode.")},
+            tooLarge("loop-walk.mov")},
         {"the resting loop drawn small", {{q("clips.json"), manifest}, {q("idle-sit.mov"), large}}, 100,
             std::nullopt},
         {"the movie's own frame", {{q("idle-sit.mov"), large}}, 512, std::nullopt},

@@ -64,6 +64,11 @@ QImage upright(BgraView stored, int turn)
     return picture.transformed(QTransform().rotate(turn)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+QString stopped()
+{
+    return QStringLiteral("The decode was stopped.");
+}
+
 // The grid of the coarse picture kept of every frame to find still frames.
 constexpr int kRestGrid = 160;
 
@@ -212,12 +217,15 @@ PixelSize DecodedClip::pictureSizeOf(const MovieTrack& track)
 }
 
 Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec& codec, const Clip& clip,
-    const DecodeScale& scale, const DecodeLimits& limits, const std::atomic<bool>& stop)
+    const DecodeScale& scale, const DecodeLimits& limits, const std::atomic<bool>& stop, Pictures pictures)
 {
     if (!clip.url.isLocalFile()) {
         return failure(describe(MovieFault::cannotOpen));
     }
-    auto reader = codec.open(clip.url.toLocalFile(), limits);
+    auto reader = codec.openUntil(clip.url.toLocalFile(), limits, &stop);
+    if (stop) {
+        return failure(stopped());
+    }
     if (!reader) {
         return failure(describe(reader.error()));
     }
@@ -268,7 +276,7 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
     std::int64_t read = 0;
     while (std::unique_ptr<MovieFrame> frame = (*reader)->nextFrame()) {
         if (stop) {
-            return failure(QStringLiteral("The decode was stopped."));
+            return failure(stopped());
         }
         if (read >= limits.maxFrames) {
             return failure(QStringLiteral("The clip has too many frames."));
@@ -305,6 +313,10 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
         previous = view;
         order.push_back(fed++);
     }
+    // A reader cut off as it was stopped gives no more frames.
+    if (stop) {
+        return failure(stopped());
+    }
     for (std::size_t d = distinct.size(); d < fed; ++d) {
         distinct.push_back(pending[d % laneTotal].get());
     }
@@ -337,27 +349,39 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
     for (std::size_t i = 0; i < kept.size(); ++i) {
         std::optional<std::size_t>& first = firstFrameOf[kept[i]];
         if (first) {
-            decoded->frames.push_back(decoded->frames[*first]);
+            decoded->frames.repeat(*first);
             decoded->shapes.push_back(decoded->shapes[*first]);
             continue;
         }
         first = i;
-        QImage image = distinct[kept[i]]->cropped(decoded->crop);
+        ScaledFrame& scaled = *distinct[kept[i]];
+        QImage image = scaled.cropped(decoded->crop);
         if (image.isNull()) {
             return failure(describe(MovieFault::noMemory));
         }
+        // Its pixels are in the picture now: a long clip never holds its
+        // frames twice over.
+        scaled.covered = QImage();
         const std::size_t digest = digestOf(image);
         const auto [from, to] = byDigest.equal_range(digest);
         const auto same = std::find_if(from, to,
             [&](const auto& earlier) { return samePixels(viewOf(decoded->frames[earlier.second]), viewOf(image)); });
+        if (pictures == Pictures::packed) {
+            // A packed picture compared with this one was unpacked for it.
+            decoded->frames.repack();
+        }
         if (same != to) {
-            decoded->frames.push_back(decoded->frames[same->second]);
+            decoded->frames.repeat(same->second);
             decoded->shapes.push_back(decoded->shapes[same->second]);
             continue;
         }
         byDigest.emplace(digest, i);
         decoded->shapes.push_back(shapeOf(image));
-        decoded->frames.push_back(std::move(image));
+        if (pictures == Pictures::packed) {
+            decoded->frames.pushPacked(image);
+        } else {
+            decoded->frames.push_back(std::move(image));
+        }
     }
     decoded->restFrames = RestMeasure::stillFramesOf(samples);
     distinct.clear();

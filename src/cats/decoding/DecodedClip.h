@@ -42,12 +42,19 @@ struct DecodedClip {
     std::vector<int> restFrames;           // frames where the cat stands still; never empty
     QString colour;                        // the movie's colour tag, to spot clips that would change colour
 
+    // How a decode keeps the pictures it makes: whole, or packed as each is
+    // made (FramePictures), as a renderer keeps the clips it holds at hand.
+    enum class Pictures { whole, packed };
+
     // Decodes the clip's movie at `scale`, its frames scaled by the reader.
     // Fails when the movie cannot be read, yields no frame, or goes beyond
     // `limits`, and once `stop` is set, at the next frame: its reader ends.
+    // What it holds meanwhile is within the limits' bytes: each distinct
+    // frame's part that is not transparent while the movie is read, then
+    // that part going as its picture is made, kept as `pictures` says.
     static Result<std::shared_ptr<const DecodedClip>> decode(const MovieCodec& codec, const Clip& clip,
         const DecodeScale& scale, const DecodeLimits& limits = {},
-        const std::atomic<bool>& stop = std::atomic<bool>{false});
+        const std::atomic<bool>& stop = std::atomic<bool>{false}, Pictures pictures = Pictures::whole);
 
     // The same clip with its pictures packed, as a renderer keeps the clips
     // it holds at hand (FramePictures).

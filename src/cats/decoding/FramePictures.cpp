@@ -54,6 +54,40 @@ void FramePictures::push_back(QImage picture)
     m_unpacked.resize(m_pictures.size());
 }
 
+void FramePictures::pushPacked(const QImage& picture)
+{
+    Picture added;
+    added.size = picture.size();
+    added.format = picture.format();
+    added.whole = picture;
+    added.pack();
+    m_frames.push_back(m_pictures.size());
+    m_pictures.push_back(std::move(added));
+    const std::lock_guard lock(m_lock);
+    m_unpacked.resize(m_pictures.size());
+}
+
+void FramePictures::repeat(std::size_t earlier)
+{
+    m_frames.push_back(m_frames[earlier]);
+}
+
+void FramePictures::Picture::pack()
+{
+    if (!packed.isEmpty() || whole.isNull()) {
+        return;
+    }
+    QByteArray bytes = qCompress(whole.constBits(), static_cast<qsizetype>(whole.sizeInBytes()), packLevel);
+    // Kept whole unless packing saves at least a tenth.
+    if (!bytes.isEmpty() && bytes.size() < whole.sizeInBytes() - whole.sizeInBytes() / 10) {
+        // qCompress sizes its buffer for the worst case: the rest of it
+        // would be held for nothing.
+        bytes.squeeze();
+        packed = std::move(bytes);
+        whole = QImage();
+    }
+}
+
 void FramePictures::resize(std::size_t frames)
 {
     if (frames < m_frames.size()) {
@@ -89,18 +123,7 @@ FramePictures FramePictures::packed() const
     out.m_frames = m_frames;
     out.m_pictures.reserve(m_pictures.size());
     for (Picture picture : m_pictures) {
-        if (picture.packed.isEmpty() && !picture.whole.isNull()) {
-            const QImage& whole = picture.whole;
-            QByteArray bytes = qCompress(whole.constBits(), static_cast<qsizetype>(whole.sizeInBytes()), packLevel);
-            // Kept whole unless packing saves at least a tenth.
-            if (!bytes.isEmpty() && bytes.size() < whole.sizeInBytes() - whole.sizeInBytes() / 10) {
-                // qCompress sizes its buffer for the worst case: the rest of
-                // it would be held for nothing.
-                bytes.squeeze();
-                picture.packed = std::move(bytes);
-                picture.whole = QImage();
-            }
-        }
+        picture.pack();
         out.m_pictures.push_back(std::move(picture));
     }
     out.m_unpacked.resize(out.m_pictures.size());

@@ -35,6 +35,11 @@ public:
     void resize(std::size_t frames);
     // Adds a frame; a picture that is an earlier frame's is shared.
     void push_back(QImage picture);
+    // Adds a frame packed where that makes it smaller, as packed() would:
+    // a clip decoded to be kept at hand never holds all its pictures whole.
+    void pushPacked(const QImage& picture);
+    // Adds a frame that shows frame `earlier`'s picture, packed or not.
+    void repeat(std::size_t earlier);
 
     // The picture of frame i, whole.
     QImage operator[](std::size_t i) const;
@@ -92,6 +97,9 @@ private:
         QByteArray packed;
         QSize size;
         QImage::Format format = QImage::Format_Invalid;
+
+        // Packs the whole picture, unless that saves less than a tenth.
+        void pack();
     };
 
     // Frame by frame, the index of its picture.

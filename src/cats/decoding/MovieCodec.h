@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -115,6 +117,16 @@ public:
     virtual ~MovieCodec() = default;
 
     virtual Result<std::unique_ptr<MovieReader>, MovieFault> open(const QString& path, const DecodeLimits& limits) const = 0;
+    // The same for whoever may stop waiting: once `stop` is set, the opening
+    // or the frame asked for ends at once, with no frame, where the codec
+    // can cut its work off (a reader in another process, which may take
+    // seconds over one large frame); otherwise at the next frame. `stop`
+    // outlives the reader.
+    virtual Result<std::unique_ptr<MovieReader>, MovieFault> openUntil(
+        const QString& path, const DecodeLimits& limits, const std::atomic<bool>* /*stop*/) const
+    {
+        return open(path, limits);
+    }
 
     // Seconds of the movie's first video track, read from its container;
     // nothing when the file cannot be opened, has no video track or no

@@ -52,9 +52,11 @@ Clip clipOf(const QString& path, bool reversed = false)
                 {}, reversed, std::nullopt};
 }
 
-std::shared_ptr<const DecodedClip> decoded(const QString& path, double scale = 1, bool reversed = false)
+std::shared_ptr<const DecodedClip> decoded(const QString& path, double scale = 1, bool reversed = false,
+    DecodedClip::Pictures pictures = DecodedClip::Pictures::whole)
 {
-    auto clip = DecodedClip::decode(*test::builtMovieCodec(), clipOf(path, reversed), scale);
+    auto clip = DecodedClip::decode(
+        *test::builtMovieCodec(), clipOf(path, reversed), scale, DecodeLimits{}, std::atomic<bool>{false}, pictures);
     EXPECT_TRUE(clip.has_value()) << (clip ? "" : clip.error().message.toStdString());
     return clip.value_or(nullptr);
 }
@@ -379,7 +381,8 @@ TEST(DecodedClip, AFrameEqualToAnEarlierOneSharesItsPictureAndShape)
 }
 
 // A clip decoded the plain way: every frame on its own, whole, in order,
-// then all cropped together. What a decode must give, however it gets there.
+// then all cropped together. What a decode must give, however it gets there
+// and whether it keeps its pictures whole or packs them as it makes them.
 struct PlainDecode {
     std::vector<QImage> frames;
     std::vector<QRegion> shapes;
@@ -465,22 +468,27 @@ TEST(DecodedClip, ADecodeGivesWhatDecodingEveryFrameOnItsOwnGives)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto clip = decoded(c.path, c.scale, c.reversed);
         const PlainDecode plain = plainDecode(c.path, c.scale, c.reversed);
-        ASSERT_TRUE(clip);
         ASSERT_EQ(plain.frames.size(), 10u);
-        EXPECT_EQ(clip->bounds, plain.bounds);
-        EXPECT_EQ(clip->footprints, plain.footprints);
-        EXPECT_EQ(clip->crop, plain.crop);
-        EXPECT_EQ(clip->restFrames, plain.restFrames);
-        ASSERT_EQ(clip->frames.size(), plain.frames.size());
-        ASSERT_EQ(clip->shapes.size(), plain.shapes.size());
-        for (std::size_t i = 0; i < plain.frames.size(); ++i) {
-            EXPECT_EQ(clip->frames[i], plain.frames[i]) << "frame " << i;
-            EXPECT_EQ(clip->shapes[i], plain.shapes[i]) << "frame " << i;
-            for (std::size_t j = 0; j < i; ++j) {
-                EXPECT_EQ(clip->frames[i].cacheKey() == clip->frames[j].cacheKey(), plain.frames[i] == plain.frames[j])
-                    << "frames " << j << " and " << i << " share a picture exactly when they are equal";
+        const auto whole = decoded(c.path, c.scale, c.reversed);
+        const auto packed = decoded(c.path, c.scale, c.reversed, DecodedClip::Pictures::packed);
+        ASSERT_TRUE(whole && packed);
+        EXPECT_LT(packed->frames.heldBytes(), whole->frames.heldBytes()) << "packed as they were made";
+        for (const auto& clip : {whole, packed}) {
+            EXPECT_EQ(clip->bounds, plain.bounds);
+            EXPECT_EQ(clip->footprints, plain.footprints);
+            EXPECT_EQ(clip->crop, plain.crop);
+            EXPECT_EQ(clip->restFrames, plain.restFrames);
+            ASSERT_EQ(clip->frames.size(), plain.frames.size());
+            ASSERT_EQ(clip->shapes.size(), plain.shapes.size());
+            for (std::size_t i = 0; i < plain.frames.size(); ++i) {
+                EXPECT_EQ(clip->frames[i], plain.frames[i]) << "frame " << i;
+                EXPECT_EQ(clip->shapes[i], plain.shapes[i]) << "frame " << i;
+                for (std::size_t j = 0; j < i; ++j) {
+                    EXPECT_EQ(
+                        clip->frames[i].cacheKey() == clip->frames[j].cacheKey(), plain.frames[i] == plain.frames[j])
+                        << "frames " << j << " and " << i << " share a picture exactly when they are equal";
+                }
             }
         }
     }

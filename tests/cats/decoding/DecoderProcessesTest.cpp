@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -370,6 +371,47 @@ TEST(DecoderProcesses, ClosingAnswersEveryMovieUnderWayAtOnceAndEndsItsReaders)
     EXPECT_FALSE(DecodedClip::decode(**codec, movieClip(kMovie), 0.5));
     EXPECT_EQ(standIn.starts(), 2) << "no reader started after";
     EXPECT_TRUE(capture.lines("nemi.cats").empty());
+}
+
+// Whoever asked for a clip lets it go while its reader works on it (a cat
+// replaced by a newer adoption): the reader is cut off at once rather than
+// left to finish a frame no one wants, with what it holds. That is no fault
+// of readers: none is given up, nothing is said, and the next movie is read
+// by a new one.
+TEST(DecoderProcesses, ADecodeLetGoCutsItsReaderOffWithoutGivingReadersUp)
+{
+    test::coreApplication();
+    StandInMovieReader standIn("hang");
+    test::LogCapture capture;
+    const auto hung = [] {
+        return std::ranges::count_if(ownChildren(), [](const OwnChild& child) {
+            return child.name.startsWith("nemi-standin") && child.state != "Z";
+        });
+    };
+    // Deadlines no decode here comes near: the reader is not given up for hanging.
+    DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE), StandInMovieReader::program(),
+        {std::chrono::minutes(1), std::chrono::minutes(10), std::chrono::minutes(10), std::chrono::minutes(2)});
+    const Result<MovieCodecHandle> codec = decoder.source()();
+    ASSERT_TRUE(codec);
+    std::atomic<bool> stop{false};
+    std::optional<Result<std::shared_ptr<const DecodedClip>>> decoded;
+    std::thread decoding([&] { decoded = DecodedClip::decode(**codec, movieClip(kMovie), 0.5, {}, stop); });
+    ASSERT_TRUE(within(20s, [&] { return standIn.starts() == 1 && decoder.readersAtWork() == 1; }))
+        << "the decode asked its reader";
+
+    stop = true;
+    decoding.join();
+    ASSERT_TRUE(decoded);
+    EXPECT_FALSE(*decoded);
+    EXPECT_EQ(decoder.readersAtWork(), 0U);
+    EXPECT_EQ(hung(), 0) << "the reader was ended";
+    EXPECT_FALSE(decoder.readersDown());
+    EXPECT_TRUE(capture.lines("nemi.cats").empty());
+
+    standIn.setScript("real");
+    EXPECT_TRUE(DecodedClip::decode(**codec, movieClip(kMovie), 0.5));
+    EXPECT_EQ(standIn.starts(), 2);
+    EXPECT_TRUE(within(5s, [] { return zombies() == 0; }));
 }
 
 // The program ends while readers wait idle for more, stopped (a debugger, a

@@ -145,19 +145,23 @@ ChatBarSurface& ProgramTest::askInTheChatBar(LiveApp& app, const QString& words)
 
 void ProgramTest::serveMochi(const std::vector<std::pair<QString, QByteArray>>& files)
 {
+    serveCat(QStringLiteral("mochi"), QStringLiteral("Mochi"), files);
+}
+
+void ProgramTest::serveCat(const QString& id, const QString& name, const std::vector<std::pair<QString, QByteArray>>& files)
+{
     QJsonArray listed;
     int served = 0;
     for (const auto& [path, bytes] : files) {
         // Numbered, not named by path: two entries may name one file.
-        const QString at = QStringLiteral("/packs/mochi/%1").arg(++served);
+        const QString at = QStringLiteral("/packs/%1/%2").arg(id).arg(++served);
         service->script(QStringLiteral("GET"), at, {200, bytes, "application/octet-stream"});
         listed.append(QJsonObject{{QStringLiteral("path"), path},
             {QStringLiteral("url"), service->baseURL().resolved(QUrl(at)).toString()}});
     }
-    const QJsonObject record{{QStringLiteral("id"), QStringLiteral("mochi")},
-        {QStringLiteral("name"), QStringLiteral("Mochi")},
+    const QJsonObject record{{QStringLiteral("id"), id}, {QStringLiteral("name"), name},
         {QStringLiteral("createdAt"), QStringLiteral("2026-01-02T03:04:05Z")}, {QStringLiteral("files"), listed}};
-    service->script(QStringLiteral("GET"), QStringLiteral("/v1/cats/mochi"),
+    service->script(QStringLiteral("GET"), QStringLiteral("/v1/cats/") + id,
         {200, QJsonDocument(record).toJson(QJsonDocument::Compact)});
     tokenStore.saveToken(QStringLiteral("tok"));
 }

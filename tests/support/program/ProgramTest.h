@@ -109,6 +109,8 @@ protected:
     // their order, each at an address of its own, which its link
     // "nemi://cat/mochi" fetches; the program starts signed in.
     void serveMochi(const std::vector<std::pair<QString, QByteArray>>& files);
+    // The same for the made cat `id` called `name`, fetched by "nemi://cat/<id>".
+    void serveCat(const QString& id, const QString& name, const std::vector<std::pair<QString, QByteArray>>& files);
 
     // Made first: it hears the program from its first line to its last.
     LogRedaction logRedaction;

@@ -173,6 +173,11 @@ inline constexpr double refusedMessageMostGrowthMB = forBuild(50.0, 50.0);
 // the quarantine, with room.
 inline constexpr double largestFramesCatMostPeakGrowthMB = forBuild(150.0, 450.0);
 
+// What the sanitizers' quarantine of freed blocks may add to the program's
+// peak resident memory over what a plain build holds: 256 MiB, the most it
+// keeps aside.
+inline constexpr double quarantineMB = forBuild(0.0, 256.0);
+
 // How long a quarter of a megabyte with no spaces, or of line breaks, may
 // take to show whole. Read under the sanitizers: 3.6 s (no spaces, in
 // pieces of 2 KB) and 2.0 s (line breaks, one piece); the plain build is

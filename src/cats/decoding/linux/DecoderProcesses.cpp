@@ -37,6 +37,7 @@ enum class ReaderFault {
     busy,    // worked past its longer deadline without answering
     ended,   // gone without answering
     garbled, // what came is no reply to the request (not a message, one too long, of another kind)
+    stopped, // whoever asked stopped waiting: no fault of the reader's, which is cut off
 };
 
 QString seconds(std::chrono::milliseconds wait)
@@ -54,6 +55,7 @@ QString whatTheReaderDid(ReaderFault fault, const DecoderProcesses::Patience& pa
     case ReaderFault::ended:
         return QStringLiteral("ended without answering");
     case ReaderFault::garbled:
+    case ReaderFault::stopped:
         break;
     }
     return QStringLiteral("answered with what is not a reply");
@@ -81,7 +83,10 @@ bool answersTheReadersRequest(Op op, Answer answer)
 // works meanwhile is read from the processor time it uses, a few times a
 // second: a process that is hung, stopped or waiting for what never comes
 // uses none, while one merely slowed by a busy machine uses some.
-std::expected<void, ReaderFault> awaitSpeech(const HelperProcess& reader, const DecoderProcesses::Patience& patience)
+// Whoever set `stop` (when there is one) no longer waits: that is seen
+// within a look.
+std::expected<void, ReaderFault> awaitSpeech(
+    const HelperProcess& reader, const DecoderProcesses::Patience& patience, const std::atomic<bool>* stop)
 {
     constexpr auto look = std::chrono::milliseconds(100);
     const auto asked = std::chrono::steady_clock::now();
@@ -91,6 +96,9 @@ std::expected<void, ReaderFault> awaitSpeech(const HelperProcess& reader, const 
     for (;;) {
         if (SocketFrames::readable(reader.socket(), std::chrono::steady_clock::now() + look)) {
             return {};
+        }
+        if (stop && *stop) {
+            return std::unexpected(ReaderFault::stopped);
         }
         const auto now = std::chrono::steady_clock::now();
         const std::optional<std::chrono::nanoseconds> usedNow = reader.processorTime();
@@ -108,13 +116,13 @@ std::expected<void, ReaderFault> awaitSpeech(const HelperProcess& reader, const 
 }
 
 // One question to a reader and its answer, or how the reader failed.
-std::expected<Reply, ReaderFault> askReader(
-    const HelperProcess& reader, const Request& request, const DecoderProcesses::Patience& patience)
+std::expected<Reply, ReaderFault> askReader(const HelperProcess& reader, const Request& request,
+    const DecoderProcesses::Patience& patience, const std::atomic<bool>* stop = nullptr)
 {
     if (!SocketFrames::send(reader.socket(), moviereader::encode(request))) {
         return std::unexpected(ReaderFault::ended);
     }
-    if (const auto spoke = awaitSpeech(reader, patience); !spoke) {
+    if (const auto spoke = awaitSpeech(reader, patience, stop); !spoke) {
         return std::unexpected(spoke.error());
     }
     // Once it began, the rest of the answer comes as fast as the reader writes.
@@ -318,7 +326,8 @@ struct DecoderProcesses::Pool {
 
     // A reader and its answer to the first request about a movie (its
     // opening or its length), or why no reader answered.
-    std::expected<std::pair<std::unique_ptr<HelperProcess>, Reply>, MovieFault> begin(const Request& request)
+    std::expected<std::pair<std::unique_ptr<HelperProcess>, Reply>, MovieFault> begin(
+        const Request& request, const std::atomic<bool>* stop = nullptr)
     {
         for (;;) {
             bool reused = false;
@@ -327,9 +336,13 @@ struct DecoderProcesses::Pool {
                 return std::unexpected(taken.error());
             }
             std::unique_ptr<HelperProcess> asked = std::move(*taken);
-            std::expected<Reply, ReaderFault> reply = askReader(*asked, request, patience);
+            std::expected<Reply, ReaderFault> reply = askReader(*asked, request, patience, stop);
             if (reply) {
                 return std::pair{std::move(asked), std::move(*reply)};
+            }
+            if (reply.error() == ReaderFault::stopped) {
+                cutOff(std::move(asked));
+                return std::unexpected(MovieFault::cannotOpen);
             }
             if (reused && reply.error() == ReaderFault::ended) {
                 // Its own idle end met the request: another is asked.
@@ -364,6 +377,18 @@ struct DecoderProcesses::Pool {
             tell(*done, Op::letGo);
         }
         idle.push_back(std::move(done));
+    }
+
+    // Whoever asked the reader stopped waiting while it worked: it is ended
+    // at once, taking what it held with it, rather than left to finish a
+    // frame no one wants. Not a failure: readers are not given up.
+    void cutOff(std::unique_ptr<HelperProcess> stopped)
+    {
+        {
+            const std::lock_guard held(lock);
+            takeBack(stopped.get());
+        }
+        stopped->kill();
     }
 
     // A reader failed: it is ended, and unless that is known already,
@@ -536,10 +561,12 @@ private:
 
 class ProcessReader final : public MovieReader {
 public:
-    ProcessReader(std::shared_ptr<DecoderProcesses::Pool> pool, std::unique_ptr<HelperProcess> reader, MovieTrack track)
+    ProcessReader(std::shared_ptr<DecoderProcesses::Pool> pool, std::unique_ptr<HelperProcess> reader,
+        MovieTrack track, const std::atomic<bool>* stop)
         : pool_(std::move(pool))
         , reader_(std::move(reader))
         , track_(std::move(track))
+        , stop_(stop)
     {
     }
     ~ProcessReader() override { pool_->give(std::move(reader_)); }
@@ -559,7 +586,11 @@ public:
             return nullptr;
         }
         std::expected<Reply, ReaderFault> reply =
-            askReader(*reader_, Request{Op::next, {}, {}, target_}, pool_->patience);
+            askReader(*reader_, Request{Op::next, {}, {}, target_}, pool_->patience, stop_);
+        if (!reply && reply.error() == ReaderFault::stopped) {
+            pool_->cutOff(std::move(reader_));
+            return nullptr;
+        }
         if (!reply) {
             // A reader that failed mid-movie: the movie is not read, not short.
             pool_->broke(std::move(reader_), reply.error());
@@ -581,6 +612,7 @@ private:
     // What the frames asked for are converted for; none (no pixels) until
     // a converter is asked for.
     FrameTarget target_;
+    const std::atomic<bool>* stop_;
 };
 
 class ProcessCodec final : public MovieCodec {
@@ -592,7 +624,13 @@ public:
 
     Result<std::unique_ptr<MovieReader>, MovieFault> open(const QString& path, const DecodeLimits& limits) const override
     {
-        auto begun = pool_->begin(Request{Op::open, path, limits, {}});
+        return openUntil(path, limits, nullptr);
+    }
+
+    Result<std::unique_ptr<MovieReader>, MovieFault> openUntil(
+        const QString& path, const DecodeLimits& limits, const std::atomic<bool>* stop) const override
+    {
+        auto begun = pool_->begin(Request{Op::open, path, limits, {}}, stop);
         if (!begun) {
             return std::unexpected(begun.error());
         }
@@ -601,7 +639,7 @@ public:
             pool_->give(std::move(reader));
             return std::unexpected(reply.fault);
         }
-        return std::make_unique<ProcessReader>(pool_, std::move(reader), reply.track);
+        return std::make_unique<ProcessReader>(pool_, std::move(reader), reply.track, stop);
     }
 
     std::optional<double> length(const QString& path) const override
@@ -654,6 +692,12 @@ void DecoderProcesses::close()
 bool DecoderProcesses::readersDown() const
 {
     return m_pool->down;
+}
+
+std::size_t DecoderProcesses::readersAtWork() const
+{
+    const std::lock_guard held(m_pool->lock);
+    return m_pool->working.size();
 }
 
 void DecoderProcesses::tryAgain()

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -77,6 +78,9 @@ public:
     // Readers are given up for now, or for good once closed: a movie that
     // fails meanwhile says nothing of itself. Any thread.
     bool readersDown() const;
+    // The readers asked about a movie now (opened and not yet done with, or
+    // asked its length). Any thread.
+    std::size_t readersAtWork() const;
     // The program ends: every movie asked from now on fails at once with
     // MovieFault::noReader, no reader is tried again, and each reader at work
     // is cut off, so that whoever waits on one (a decode, a poster, a length,
