@@ -53,8 +53,11 @@ MEMCHECK_FILTER := -PackArtTest.*:PoseCurveTest.*:BuiltInCatTest.*:DesktopBuiltI
 # and not in the sanitizer build's. The home window's and the Cats tab's
 # program tests lay panes out and click them, timing nothing: their run in
 # the sanitizer tree is enough.
+# The test code itself (the test programs and tests/support) is compiled at
+# -O1 (NEMI_TEST_OPTIMIZATION): what the program tests time is the program's
+# code, which keeps the release flags.
 PLAIN_CONFIGURE := cmake -S . -B build/plain $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O3 -g1 -DNDEBUG" $(CI_FLAGS)
+  -DCMAKE_CXX_FLAGS_RELEASE="-O3 -g1 -DNDEBUG" -DNEMI_TEST_OPTIMIZATION=-O1 $(CI_FLAGS)
 PLAIN_BUILD := cmake --build build/plain -j $(JOBS) $(addprefix --target ,nemi_app_tests $(MEMCHECK_SUITES) nemi_memcheck_preload)
 PROGRAM_TESTS := 'ProgramTest'
 
