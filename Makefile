@@ -2,8 +2,8 @@
 # make test  - install what is missing, build with sanitizers, run every test
 #              with the release tree's build and memcheck run and a short run
 #              of each fuzzer beside them, then the program tests in the
-#              release tree, then the tests that time the GUI thread, alone, in
-#              both trees
+#              release tree (beside what is left of those), then the tests
+#              that time the GUI thread, alone, in both trees
 # make memcheck - build in the release tree the test programs that call into C
 #              libraries, and run them under Valgrind
 # make bench - install what is missing, build a release with the benchmarks, run them
@@ -53,8 +53,11 @@ MEMCHECK_FILTER := -PackArtTest.*:PoseCurveTest.*:BuiltInCatTest.*:DesktopBuiltI
 # and not in the sanitizer build's. The home window's and the Cats tab's
 # program tests lay panes out and click them, timing nothing: their run in
 # the sanitizer tree is enough.
+# The test code itself (the test programs and tests/support) is compiled at
+# -O1 (NEMI_TEST_OPTIMIZATION): what the program tests time is the program's
+# code, which keeps the release flags.
 PLAIN_CONFIGURE := cmake -S . -B build/plain $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O3 -g1 -DNDEBUG" $(CI_FLAGS)
+  -DCMAKE_CXX_FLAGS_RELEASE="-O3 -g1 -DNDEBUG" -DNEMI_TEST_OPTIMIZATION=-O1 $(CI_FLAGS)
 PLAIN_BUILD := cmake --build build/plain -j $(JOBS) $(addprefix --target ,nemi_app_tests $(MEMCHECK_SUITES) nemi_memcheck_preload)
 PROGRAM_TESTS := 'ProgramTest'
 
@@ -109,19 +112,27 @@ MEMCHECK_RUN := scripts/memcheck $(JOBS) tests/memcheck/suppressions.supp build/
 # take only that idle time (one fuzzer at a time; a fuzzer's smoke run is
 # timed, so a starved one tries fewer inputs). Their output is held back
 # until the tests end so that nothing interleaves; their stage lines say that
-# they ran beside the tests. The plain tree's program tests run once all of
-# that has ended. The tests labelled "timed", which time the GUI thread, run
-# last, alone, in the sanitizer tree and then in the plain one: even at the
-# lowest priority, a compiler beside them makes the GUI thread's same work
-# two to three times slower. All run even when a test failed; `make test`
-# fails when any tests, a build, the memcheck run or a fuzzer failed.
+# they ran beside the tests. The plain tree's program tests start once the
+# tests have ended and the plain tree is built, beside what is left of the
+# memcheck run and the fuzzers: those run at the lowest priority, so the
+# program tests meet less than the sanitizer tree's program tests meet from
+# the other tests beside them, and their waits are bounded for that. The
+# tests labelled "timed", which time the GUI thread, run last, alone, in the
+# sanitizer tree and then in the plain one: even at the lowest priority, a
+# compiler beside them makes the GUI thread's same work two to three times
+# slower, and two of the tests that read its processor time at rest, beside
+# each other, read it a third to a half higher than alone. All run even when
+# a test failed; `make test` fails when any tests, a build, the memcheck run
+# or a fuzzer failed.
 # scripts/run-tests runs once more the tests whose process LeakSanitizer's
 # own tracer crashed as it ended (a fault of the sanitizer under load, not a
 # leak report), and only those.
 TIMED_LABEL := '^timed$$'
 test: debug
-	@{ scripts/stage "plain configure (beside the tests)" nice -n 19 $(PLAIN_CONFIGURE) && \
-	  scripts/stage "plain build (beside the tests)" nice -n 19 $(PLAIN_BUILD) && \
+	@rm -f build/plain.built; \
+	{ scripts/stage "plain configure (beside the tests)" nice -n 19 $(PLAIN_CONFIGURE) && \
+	  scripts/stage "plain build (beside the tests)" nice -n 19 $(PLAIN_BUILD); built=$$?; \
+	  echo $$built >build/plain.built; [ $$built -eq 0 ] && \
 	  scripts/stage "memcheck run (beside the tests)" nice -n 19 $(MEMCHECK_RUN); } \
 	  >build/plain.log 2>&1 & plain=$$!; \
 	{ scripts/stage "fuzz configure (beside the tests)" nice -n 19 $(FUZZ_CONFIGURE) && \
@@ -129,10 +140,11 @@ test: debug
 	  scripts/stage "fuzz smoke run (beside the tests)" nice -n 19 scripts/fuzz $(FUZZ_SMOKE_SECONDS) build/fuzz $(FUZZERS); } \
 	  >build/fuzz.log 2>&1 & fuzz=$$!; \
 	scripts/stage tests env $(TEST_ENV) scripts/run-tests build/debug $(JOBS) -LE $(TIMED_LABEL); tests=$$?; \
-	wait $$plain; built=$$?; cat build/plain.log; \
-	wait $$fuzz; fuzzed=$$?; cat build/fuzz.log; \
+	while [ ! -f build/plain.built ] && kill -0 $$plain 2>/dev/null; do sleep 1; done; \
 	scripts/stage "program tests (plain)" scripts/run-tests build/plain $(JOBS) --no-tests=error \
 	  -R $(PROGRAM_TESTS) -LE $(TIMED_LABEL); programs=$$?; \
+	wait $$plain; built=$$?; cat build/plain.log; \
+	wait $$fuzz; fuzzed=$$?; cat build/fuzz.log; \
 	scripts/stage "timed tests (alone)" env $(TEST_ENV) scripts/run-tests build/debug 1 -L $(TIMED_LABEL); timed=$$?; \
 	scripts/stage "timed program tests (plain, alone)" scripts/run-tests build/plain 1 --no-tests=error \
 	  -R $(PROGRAM_TESTS) -L $(TIMED_LABEL); plainTimed=$$?; \

@@ -190,6 +190,15 @@ endfunction()
 
 set(NEMI_TEST_GROUPS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/NemiTestGroups.cmake")
 
+# The optimization of the test code alone (the test programs and
+# tests/support), given after the build type's flags, whose -O it overrides:
+# the program's own libraries keep the build type's. The plain tree compiles
+# its test code at -O1 (Makefile): its program tests time the program's code,
+# which a person runs as a release, not the test's own. The app tests' batch
+# takes 65 processor seconds at -O1 instead of 87 at -O3; -O0 would save 5
+# more and leave the test side of the memcheck run unoptimized.
+set(NEMI_TEST_OPTIMIZATION "" CACHE STRING "Optimization flag of the test code only (empty: the build type's)")
+
 # nemi_test_support(FOLDER [DEPS target...])
 # The code of tests/support/FOLDER compiled once, as an object library
 # (nemi_test_support_FOLDER) that every test program naming support/FOLDER
@@ -203,6 +212,7 @@ function(nemi_test_support folder)
   add_library(${name} OBJECT ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PUBLIC nemi_options ${ARG_DEPS} GTest::gmock GTest::gtest)
+  target_compile_options(${name} PRIVATE ${NEMI_TEST_OPTIMIZATION})
 endfunction()
 
 # nemi_test_suite(NAME DIRS dir... [EXCLUDE dir...] [DEPS target...]
@@ -245,6 +255,7 @@ function(nemi_test_suite name)
   target_compile_definitions(${name} PRIVATE
     NEMI_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   target_link_libraries(${name} PRIVATE nemi_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_compile_options(${name} PRIVATE ${NEMI_TEST_OPTIMIZATION})
   nemi_x11_fixtures(x11 "${sources}")
   nemi_private_session_suites(private "${sources}")
   nemi_test_groups(${name} "${ARG_SLOW};${x11}" "${ARG_ALONE};${private}" "${ARG_OWN_PROCESS}" "${ARG_TIMED}")
