@@ -1,6 +1,7 @@
 #include "ui/chat/ReplyText.h"
 
 #include "platform/AccessibilitySettings.h"
+#include "platform/PacedQueue.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiColors.h"
@@ -485,6 +486,13 @@ void ReplyText::changeWidth(int width) const
         }
         covered += *heights_.height(index);
     }
+    // What a turn has room for is measured now, so a short reply, or a
+    // block at a width it was measured at, is never estimated.
+    const auto began = design_.timers().now();
+    for (std::optional<std::size_t> next = heights_.firstEstimated();
+         next && design_.timers().now() - began < PacedQueue::turnBudget.time; next = heights_.firstEstimated()) {
+        measure(*next);
+    }
     scheduleSweep();
 }
 
@@ -502,7 +510,7 @@ std::vector<std::size_t> ReplyText::inSight() const
 
 void ReplyText::scheduleSweep() const
 {
-    const bool placing = placedTo_ < blocks_.size() && heights_.width() == width();
+    const bool placing = placing_ && heights_.width() == width();
     if (sweepPosted_ || (!placing && !heights_.firstEstimated())) {
         return;
     }
@@ -532,7 +540,7 @@ void ReplyText::sweep()
         going = design_.pacer().continueInTurn();
     }
     const int after = heightForWidth(width);
-    if (width == this->width()) {
+    if (placing_ && width == this->width()) {
         // Each block is placed once: every block above it is measured by
         // then, so its place holds.
         const std::size_t measured = heights_.firstEstimated().value_or(blocks_.size());
@@ -541,6 +549,7 @@ void ReplyText::sweep()
             going = design_.pacer().continueInTurn();
         }
         placeInSight();
+        placing_ = placedTo_ < blocks_.size();
     }
     if (corrected || after != before) {
         updateGeometry();
@@ -599,7 +608,15 @@ void ReplyText::layOut()
     laidOutWidth_ = width();
     heightForWidth(width());
     placedTo_ = 0;
+    placing_ = true;
     placeInSight();
+    // What a turn has room for is placed now: a short reply all of it.
+    const auto began = design_.timers().now();
+    const std::size_t measured = heights_.firstEstimated().value_or(blocks_.size());
+    while (placedTo_ < measured && design_.timers().now() - began < PacedQueue::turnBudget.time) {
+        place(placedTo_++);
+    }
+    placing_ = placedTo_ < blocks_.size();
     scheduleSweep();
     updateGeometry();
 }
@@ -613,8 +630,9 @@ void ReplyText::layOutFrom(std::size_t first)
     }
     // Placed where they stay while the blocks above them are measured.
     placedTo_ = std::min(placedTo_, blocks_.size());
-    if (placedTo_ >= first) {
+    if (!placing_ || placedTo_ >= first) {
         placedTo_ = std::min(blocks_.size(), heights_.firstEstimated().value_or(blocks_.size()));
+        placing_ = placedTo_ < blocks_.size();
     }
     scheduleSweep();
     updateGeometry();

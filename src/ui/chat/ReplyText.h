@@ -158,6 +158,7 @@ private:
     // The blocks before this one are measured and placed at the width laid
     // out last; those from it on wait for a step to place them.
     std::size_t placedTo_ = 0;
+    bool placing_ = false;
     mutable bool sweepPosted_ = false;
     mutable std::vector<int> bottoms_;
     mutable std::vector<int> widest_;
