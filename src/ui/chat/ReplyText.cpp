@@ -1,6 +1,7 @@
 #include "ui/chat/ReplyText.h"
 
 #include "platform/AccessibilitySettings.h"
+#include "platform/PacedQueue.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/DesignContext.h"
 #include "ui/design/NemiColors.h"
@@ -121,8 +122,8 @@ ReplyText::ReplyText(const DesignContext& design, QWidget* parent, CodeWellMaker
     connect(&design.appearance(), &Appearance::changed, this, [this] {
         prose_ = proseLook(design_);
         code_ = codeLook(design_);
-        for (Block& block : blocks_) {
-            fill(block);
+        for (std::size_t index = 0; index < blocks_.size(); ++index) {
+            fill(index);
         }
         changedFrom(0);
         applyCaret();
@@ -159,18 +160,11 @@ ReplyText::Block ReplyText::make(const ChatBlock& source, std::size_t index)
     return block;
 }
 
-int ReplyText::heightOf(const Block& block, int width)
+void ReplyText::fill(std::size_t index)
 {
-    if (block.measuredWidth != width) {
-        block.measuredHeight = block.view->heightForWidth(width);
-        block.measuredWidth = width;
-    }
-    return block.measuredHeight;
-}
-
-void ReplyText::fill(Block& block)
-{
-    block.measuredWidth = -1;
+    Block& block = blocks_[index];
+    heights_.resize(blocks_.size());
+    heights_.forget(index);
     if (const auto* prose = std::get_if<ChatTextBlock>(&block.source)) {
         block.text->setContent(styling_.style(prose->text), prose_);
     } else {
@@ -263,7 +257,7 @@ std::size_t ReplyText::showBlocks()
                 blocks_.push_back(make(source, index));
             }
         }
-        fill(blocks_[index]);
+        fill(index);
         shaping_.insert(index);
     }
     while (blocks_.size() > count) {
@@ -278,7 +272,8 @@ std::size_t ReplyText::showBlocks()
             const bool above = continues(blocks_[index].source);
             const bool below = index + 1 < blocks_.size() && continues(blocks_[index + 1].source);
             if (well->setJoins(above, below)) {
-                blocks_[index].measuredWidth = -1;
+                heights_.resize(blocks_.size());
+                heights_.forget(index);
                 first = std::min(first, index);
             }
         }
@@ -371,7 +366,8 @@ void ReplyText::applyCaret()
         Block& block = blocks_[*index];
         const bool holding = index == holder;
         if (holding != block.text->hasCaret()) {
-            block.measuredWidth = -1;
+            heights_.resize(blocks_.size());
+            heights_.forget(*index);
             changedFrom(*index);
         }
         block.text->setCaret(holding ? caret : std::nullopt);
@@ -447,14 +443,147 @@ void ReplyText::changedFrom(std::size_t index)
 
 int ReplyText::heightForWidth(int width) const
 {
-    if (width != bottomsWidth_) {
-        bottomsWidth_ = width;
-        bottoms_.clear();
+    heights_.resize(blocks_.size());
+    if (width != heights_.width()) {
+        changeWidth(width);
     }
     for (std::size_t index = bottoms_.size(); index < blocks_.size(); ++index) {
-        bottoms_.push_back((index == 0 ? 0 : bottoms_.back()) + spacingAbove(index) + heightOf(blocks_[index], width));
+        if (!heights_.height(index)) {
+            measure(index);
+        }
+        bottoms_.push_back((index == 0 ? 0 : bottoms_.back()) + spacingAbove(index) + *heights_.height(index));
     }
     return bottoms_.empty() ? 0 : bottoms_.back();
+}
+
+void ReplyText::measure(std::size_t index) const
+{
+    heights_.setMeasured(index, blocks_[index].view->heightForWidth(heights_.width()));
+}
+
+void ReplyText::changeWidth(int width) const
+{
+    heights_.atWidth(width);
+    bottoms_.clear();
+    // A block never measured is new: it is measured as it comes, the
+    // showing of the text in steps bounding what that costs.
+    for (std::size_t index = 0; index < blocks_.size(); ++index) {
+        if (!heights_.estimate(index)) {
+            measure(index);
+        }
+    }
+    for (const std::size_t index : inSight()) {
+        if (!heights_.isMeasured(index)) {
+            measure(index);
+        }
+    }
+    // The chat follows its end across a change of width: that much of the
+    // end is drawn right in the turn of the change.
+    int covered = 0;
+    for (std::size_t index = blocks_.size(); index-- > 0 && covered < window()->height();) {
+        if (!heights_.isMeasured(index)) {
+            measure(index);
+        }
+        covered += *heights_.height(index);
+    }
+    // What a turn has room for is measured now, so a short reply, or a
+    // block at a width it was measured at, is never estimated.
+    const auto began = design_.timers().now();
+    for (std::optional<std::size_t> next = heights_.firstEstimated();
+         next && design_.timers().now() - began < PacedQueue::turnBudget.time; next = heights_.firstEstimated()) {
+        measure(*next);
+    }
+    scheduleSweep();
+}
+
+std::vector<std::size_t> ReplyText::inSight() const
+{
+    const QRect shown = shownPart(*this);
+    std::vector<std::size_t> found;
+    for (std::size_t index = 0; index < blocks_.size() && !shown.isEmpty(); ++index) {
+        if (blocks_[index].view->geometry().intersects(shown)) {
+            found.push_back(index);
+        }
+    }
+    return found;
+}
+
+void ReplyText::scheduleSweep() const
+{
+    const bool placing = placing_ && heights_.width() == width();
+    if (sweepPosted_ || (!placing && !heights_.firstEstimated())) {
+        return;
+    }
+    sweepPosted_ = true;
+    // Posted from a measure too, which changes only what the reply keeps of
+    // its blocks; the step itself lays them out and tells the row.
+    design_.pacer().post([reply = QPointer<ReplyText>(const_cast<ReplyText*>(this))] {
+        if (reply) {
+            reply->sweepPosted_ = false;
+            reply->sweep();
+        }
+    });
+}
+
+void ReplyText::sweep()
+{
+    // Measured at the width asked last, as a row out of sight is measured
+    // at the transcript's; placed at it when it is the reply's own.
+    const int width = heights_.width();
+    const int before = heightForWidth(width);
+    bool corrected = false;
+    bool going = true;
+    for (std::optional<std::size_t> next = heights_.firstEstimated(); next && going; next = heights_.firstEstimated()) {
+        measure(*next);
+        bottoms_.resize(std::min(bottoms_.size(), *next));
+        corrected = true;
+        going = design_.pacer().continueInTurn();
+    }
+    const int after = heightForWidth(width);
+    if (placing_ && width == this->width()) {
+        // Each block is placed once: every block above it is measured by
+        // then, so its place holds.
+        const std::size_t measured = heights_.firstEstimated().value_or(blocks_.size());
+        while (going && placedTo_ < measured) {
+            place(placedTo_++);
+            going = design_.pacer().continueInTurn();
+        }
+        placeInSight();
+        placing_ = placedTo_ < blocks_.size();
+    }
+    if (corrected || after != before) {
+        updateGeometry();
+        Q_EMIT grew();
+    }
+    scheduleSweep();
+}
+
+void ReplyText::placeInSight()
+{
+    // What a person sees now, and the end, where the chat follows its text
+    // across a change of width: blocks placed there, or left there by the
+    // width before, are placed now.
+    const QRect shown = shownPart(*this);
+    const int bottom = bottoms_.empty() ? 0 : bottoms_.back();
+    const QRect end(0, bottom - window()->height(), width(), window()->height());
+    for (std::size_t index = placedTo_; index < blocks_.size(); ++index) {
+        const QRect at = blocks_[index].view->geometry();
+        if (at.intersects(shown) || at.intersects(end) || blockRect(index).intersects(shown)
+            || blockRect(index).intersects(end)) {
+            place(index);
+        }
+    }
+}
+
+QRect ReplyText::blockRect(std::size_t index) const
+{
+    const int top = (index == 0 ? 0 : bottoms_[index - 1]) + spacingAbove(index);
+    return {0, top, width(), bottoms_[index] - top};
+}
+
+void ReplyText::place(std::size_t index)
+{
+    blocks_[index].view->setGeometry(blockRect(index));
 }
 
 int ReplyText::naturalWidth() const
@@ -471,10 +600,25 @@ int ReplyText::naturalWidth() const
 void ReplyText::layOut()
 {
     // Only a new width moves the blocks: each change of the text lays out
-    // the blocks it changed, and a new height moves none.
-    if (width() != laidOutWidth_) {
-        layOutFrom(0);
+    // the blocks it changed, and a new height moves none. At a new width the
+    // blocks in sight are placed at once, the rest in steps, each once.
+    if (width() == laidOutWidth_) {
+        return;
     }
+    laidOutWidth_ = width();
+    heightForWidth(width());
+    placedTo_ = 0;
+    placing_ = true;
+    placeInSight();
+    // What a turn has room for is placed now: a short reply all of it.
+    const auto began = design_.timers().now();
+    const std::size_t measured = heights_.firstEstimated().value_or(blocks_.size());
+    while (placedTo_ < measured && design_.timers().now() - began < PacedQueue::turnBudget.time) {
+        place(placedTo_++);
+    }
+    placing_ = placedTo_ < blocks_.size();
+    scheduleSweep();
+    updateGeometry();
 }
 
 void ReplyText::layOutFrom(std::size_t first)
@@ -482,9 +626,15 @@ void ReplyText::layOutFrom(std::size_t first)
     laidOutWidth_ = width();
     heightForWidth(width());
     for (std::size_t index = first; index < blocks_.size(); ++index) {
-        const int top = (index == 0 ? 0 : bottoms_[index - 1]) + spacingAbove(index);
-        blocks_[index].view->setGeometry(0, top, width(), bottoms_[index] - top);
+        place(index);
     }
+    // Placed where they stay while the blocks above them are measured.
+    placedTo_ = std::min(placedTo_, blocks_.size());
+    if (!placing_ || placedTo_ >= first) {
+        placedTo_ = std::min(blocks_.size(), heights_.firstEstimated().value_or(blocks_.size()));
+        placing_ = placedTo_ < blocks_.size();
+    }
+    scheduleSweep();
     updateGeometry();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/chat/FlowingWidget.h"
 
+#include "core/chat/BlockHeights.h"
 #include "core/chat/ChatBlocks.h"
 #include "platform/Timers.h"
 #include "ui/chat/ChatTextView.h"
@@ -31,7 +32,13 @@ class DesignContext;
 // that turn has budget left, the rest in later turns as the budget allows,
 // as if it had been streamed, until the whole text is; grew() tells the row
 // after each later step, so neither a huge piece nor many texts at once hold
-// the GUI thread. Used by the chat bar and the Chats tab.
+// the GUI thread. A change of width is laid out in steps the same way: the
+// blocks in view and a window's height of the end, where a chat that follows
+// its text shows it, are measured and placed at the new width at once, the
+// rest is estimated from its height at the old one and measured and placed
+// from the top down in later turns, grew() telling the row after each
+// (`BlockHeights`).
+// Used by the chat bar and the Chats tab.
 class ReplyText final : public FlowingWidget {
     Q_OBJECT
 
@@ -67,8 +74,8 @@ public:
     int naturalWidth() const;
 
 Q_SIGNALS:
-    // More of the text was shown in a later turn of the event loop: the
-    // reply is taller now.
+    // The reply's height changed in a later turn of the event loop: more of
+    // the text was shown, or blocks estimated at a new width were measured.
     void grew();
 
 protected:
@@ -83,10 +90,6 @@ private:
         // The prose view itself, or the well around the code's text.
         QWidget* view = nullptr;
         ChatTextView* text = nullptr;
-        // Its height at the width last asked, until its content changes: a
-        // streamed piece measures the block it changed, not every block.
-        mutable int measuredWidth = -1;
-        mutable int measuredHeight = 0;
     };
 
     Block make(const ChatBlock& source, std::size_t index);
@@ -96,8 +99,23 @@ private:
     void dragTo(std::size_t from, QPoint global);
     // The whole code of the block whose section is at this index.
     QString wholeCode(std::size_t index) const;
-    void fill(Block& block);
-    static int heightOf(const Block& block, int width);
+    void fill(std::size_t index);
+    // At a new width: the blocks in sight and a window's height of the end
+    // are measured at once, the rest estimated.
+    void changeWidth(int width) const;
+    void measure(std::size_t index) const;
+    // The blocks whose views a person sees now.
+    std::vector<std::size_t> inSight() const;
+    // Measures the estimated blocks from the top down and places the
+    // blocks whose place holds, while the turn has room, then again in a
+    // later turn until all are.
+    void scheduleSweep() const;
+    void sweep();
+    // Places the blocks not yet placed that are in sight, or at the end, or
+    // were left there by the width before.
+    void placeInSight();
+    QRect blockRect(std::size_t index) const;
+    void place(std::size_t index);
     // Shows more of the text: a stretch, and, going on, more while the
     // turn has room.
     void showMore(bool goingOn);
@@ -131,10 +149,17 @@ private:
     std::set<std::size_t> shaping_;
     // The block holding the caret, if any: the last, when it is prose.
     std::optional<std::size_t> caretAt_;
-    // Each block's bottom at the width asked last, and the widest block up
-    // to each, so far: a change keeps what is before its first block.
+    // Each block's height (a streamed piece measures the block it changed,
+    // not every block) and bottom at the width asked last, and the widest
+    // block up to each, so far: a change keeps what is before its first
+    // block.
     int laidOutWidth_ = -1;
-    mutable int bottomsWidth_ = -1;
+    mutable BlockHeights heights_;
+    // The blocks before this one are measured and placed at the width laid
+    // out last; those from it on wait for a step to place them.
+    std::size_t placedTo_ = 0;
+    bool placing_ = false;
+    mutable bool sweepPosted_ = false;
     mutable std::vector<int> bottoms_;
     mutable std::vector<int> widest_;
     ChatTextView::Look prose_;
