@@ -11,7 +11,7 @@ namespace {
 
 // A cat 160 wide and 150 tall standing at the middle of a 1080 wide
 // screen's floor.
-constexpr Vec2 feet{540, 0};
+constexpr Vec2 homeFeet{540, 0};
 const Rect box{460, 0, 160, 150};
 const Interval floor{0, 1080};
 
@@ -37,11 +37,11 @@ TEST(CatClearance, ACatOverTheProgramsWindowsStepsToTheNearestPlaceClearOfThemAl
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CatClearance::covered(box, c.windows), c.feetX != 540.0);
-        const std::optional<Vec2> aside = CatClearance::aside(box, feet, floor, c.windows);
+        const std::optional<Vec2> aside = CatClearance::aside(box, homeFeet, floor, c.windows);
         ASSERT_EQ(aside.has_value(), c.feetX.has_value());
         if (aside) {
-            EXPECT_EQ(*aside, (Vec2{*c.feetX, feet.y}));
-            const Rect moved{box.x + aside->x - feet.x, box.y, box.w, box.h};
+            EXPECT_EQ(*aside, (Vec2{*c.feetX, homeFeet.y}));
+            const Rect moved{box.x + aside->x - homeFeet.x, box.y, box.w, box.h};
             EXPECT_FALSE(CatClearance::covered(moved, c.windows));
         }
     }
