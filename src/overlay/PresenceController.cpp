@@ -148,7 +148,7 @@ void PresenceController::advance(const OverlayFrame& frame)
             if (run->machine.stage == StrikeStage::staging) {
                 strikes_.popIn();
             }
-        } else if (catAway_ || wantsShown(frame) || underWorkWindow(frame)) {
+        } else if (catAway_ || wantsShown(frame) || stepsAside(frame)) {
             allowed = comeHome(frame, wantsShown(frame), dt);
         }
     }
@@ -166,6 +166,11 @@ void PresenceController::advance(const OverlayFrame& frame)
 bool PresenceController::underWorkWindow(const OverlayFrame& frame) const
 {
     return context_.boxAt && CatClearance::covered(context_.boxAt(context_.snapshot->feet), frame.workWindows);
+}
+
+bool PresenceController::stepsAside(const OverlayFrame& frame) const
+{
+    return underWorkWindow(frame) && homePlace(frame) != context_.snapshot->feet;
 }
 
 Vec2 PresenceController::homePlace(const OverlayFrame& frame) const

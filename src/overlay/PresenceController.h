@@ -104,6 +104,11 @@ private:
     bool comeHome(const OverlayFrame& frame, bool entering, double dt);
     // The cat's box meets one of the app's own windows.
     bool underWorkWindow(const OverlayFrame& frame) const;
+    // Out of sight under one of the app's own windows, with a place to go
+    // to: there is one clear of them, or home, if the cat is elsewhere.
+    // While there is none it stays where it is, out of sight, rather than
+    // stand again every frame (each stand cuts the renderer to the pose).
+    bool stepsAside(const OverlayFrame& frame) const;
     // Home, or the place nearest it clear of the app's own windows.
     Vec2 homePlace(const OverlayFrame& frame) const;
     std::optional<QString> homePose(std::optional<AnimationName> gesture) const;

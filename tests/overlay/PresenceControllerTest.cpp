@@ -58,6 +58,7 @@ public:
         PresenceController::Context context;
         context.snapshot = &snapshot;
         context.stand = [this](Vec2 feet, Facing facing) { stand(feet, facing); };
+        context.boxAt = [](Vec2 feet) { return Rect{feet.x - 50, feet.y, 100, 132}; };
         context.reducesMotion = [this] { return reducesMotion; };
         context.eventClock = [this] { return clock; };
         context.displayUUID = [this](std::int64_t id) {
@@ -77,7 +78,7 @@ public:
     // A frame of 0.1 s with the fixture's chat bar.
     OverlayFrame overlayFrame() const
     {
-        return {.dt = kFrame, .screens = screens, .surfaces = surfaces, .chatOpen = chatOpen};
+        return {.dt = kFrame, .screens = screens, .surfaces = surfaces, .chatOpen = chatOpen, .workWindows = workWindows};
     }
 
     // Frames of 0.1 s; the presence alone.
@@ -99,6 +100,7 @@ public:
     const std::vector<ScreenDesc> screens{kScreen};
     const std::vector<Surface> surfaces;
     bool chatOpen = false;
+    std::vector<Rect> workWindows;
     bool reducesMotion = false;
     bool hasUUID = true;
     double clock = 1000;
@@ -146,6 +148,27 @@ TEST_F(PresenceControllerTest, ATaskHereHidesTheCatAndItsHappyEndBringsItHomeWit
     EXPECT_EQ(presence->agentState(), A::idle);
     timers.advance(1ms);
     EXPECT_EQ(presence->agentState(), std::nullopt);
+}
+
+TEST_F(PresenceControllerTest, AWindowOverTheCatSendsItAsideOnceOrKeepsItOutOfSightWithoutStandingAgain)
+{
+    frames(10);
+    ASSERT_EQ(presence->presence().alpha, 1);
+
+    workWindows = {Rect{0, 0, 1920, 800}};
+    frames(10);
+    EXPECT_EQ(presence->presence().alpha, 0) << "no place on the floor is clear";
+    const std::size_t stood = stoodAt.size();
+    const std::size_t cuts = renderer.cuts.size();
+    frames(30);
+    EXPECT_EQ(stoodAt.size(), stood) << "stood again while nothing changed";
+    EXPECT_EQ(renderer.cuts.size(), cuts) << "cut to its pose again while nothing changed";
+
+    workWindows = {Rect{700, 0, 520, 800}};
+    frames(10);
+    EXPECT_EQ(presence->presence().alpha, 1) << "back beside the window";
+    EXPECT_TRUE(snapshot.feet.x <= 650 || snapshot.feet.x >= 1270) << snapshot.feet.x;
+    EXPECT_EQ(stoodAt.size(), stood + 1) << "stood once, beside it";
 }
 
 TEST_F(PresenceControllerTest, OnlyATaskThatKeptTheCatHiddenHereEndsWithAGesture)
