@@ -73,6 +73,18 @@ int zombies()
         std::ranges::count_if(ownChildren(), [](const OwnChild& child) { return child.state == "Z"; }));
 }
 
+// Stand-in readers still running, none of them collected yet.
+int hungReaders()
+{
+    return static_cast<int>(std::ranges::count_if(ownChildren(), [](const OwnChild& child) {
+        return child.name.startsWith("nemi-standin") && child.state != "Z";
+    }));
+}
+
+// Deadlines no decode here comes near: a reader that hangs is not given up.
+constexpr DecoderProcesses::Patience patient{
+    std::chrono::minutes(1), std::chrono::minutes(10), std::chrono::minutes(10), std::chrono::minutes(2)};
+
 // The stand-in reader of the tests (support/moviereader): what it does is
 // its script, which a case may change as it goes; it counts its starts.
 class StandInMovieReader {
@@ -337,13 +349,7 @@ TEST(DecoderProcesses, ClosingAnswersEveryMovieUnderWayAtOnceAndEndsItsReaders)
     test::coreApplication();
     StandInMovieReader standIn("hang");
     test::LogCapture capture;
-    const auto hung = [] {
-        return std::ranges::count_if(ownChildren(), [](const OwnChild& child) {
-            return child.name.startsWith("nemi-standin") && child.state != "Z";
-        });
-    };
-    DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE), StandInMovieReader::program(),
-        {std::chrono::minutes(1), std::chrono::minutes(10), std::chrono::minutes(10), std::chrono::minutes(2)});
+    DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE), StandInMovieReader::program(), patient);
     const Result<MovieCodecHandle> codec = decoder.source()();
     ASSERT_TRUE(codec);
     // A decode and a length, each on a thread of its own, as the renderer
@@ -353,7 +359,7 @@ TEST(DecoderProcesses, ClosingAnswersEveryMovieUnderWayAtOnceAndEndsItsReaders)
     std::thread decoding([&] { decoded = DecodedClip::decode(**codec, movieClip(kMovie), 0.5); });
     std::thread measuring([&] { length = (*codec)->length(kMovie); });
     ASSERT_TRUE(within(20s, [&] { return standIn.starts() == 2; })) << "both asked their reader";
-    EXPECT_EQ(hung(), 2);
+    EXPECT_EQ(hungReaders(), 2);
 
     const auto closing = std::chrono::steady_clock::now();
     decoder.close();
@@ -365,7 +371,7 @@ TEST(DecoderProcesses, ClosingAnswersEveryMovieUnderWayAtOnceAndEndsItsReaders)
     EXPECT_EQ(decoded->error().message, describe(MovieFault::noReader));
     EXPECT_FALSE(*length);
     EXPECT_TRUE(decoder.readersDown());
-    EXPECT_EQ(hung(), 0);
+    EXPECT_EQ(hungReaders(), 0);
     EXPECT_EQ(zombies(), 0);
 
     EXPECT_FALSE(DecodedClip::decode(**codec, movieClip(kMovie), 0.5));
@@ -383,14 +389,7 @@ TEST(DecoderProcesses, ADecodeLetGoCutsItsReaderOffWithoutGivingReadersUp)
     test::coreApplication();
     StandInMovieReader standIn("hang");
     test::LogCapture capture;
-    const auto hung = [] {
-        return std::ranges::count_if(ownChildren(), [](const OwnChild& child) {
-            return child.name.startsWith("nemi-standin") && child.state != "Z";
-        });
-    };
-    // Deadlines no decode here comes near: the reader is not given up for hanging.
-    DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE), StandInMovieReader::program(),
-        {std::chrono::minutes(1), std::chrono::minutes(10), std::chrono::minutes(10), std::chrono::minutes(2)});
+    DecoderProcesses decoder(QStringLiteral(NEMI_DECODER_MODULE), StandInMovieReader::program(), patient);
     const Result<MovieCodecHandle> codec = decoder.source()();
     ASSERT_TRUE(codec);
     std::atomic<bool> stop{false};
@@ -404,7 +403,7 @@ TEST(DecoderProcesses, ADecodeLetGoCutsItsReaderOffWithoutGivingReadersUp)
     ASSERT_TRUE(decoded);
     EXPECT_FALSE(*decoded);
     EXPECT_EQ(decoder.readersAtWork(), 0U);
-    EXPECT_EQ(hung(), 0) << "the reader was ended";
+    EXPECT_EQ(hungReaders(), 0) << "the reader was ended";
     EXPECT_FALSE(decoder.readersDown());
     EXPECT_TRUE(capture.lines("nemi.cats").empty());
 

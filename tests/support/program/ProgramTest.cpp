@@ -6,7 +6,10 @@
 #include "ui/chat/ChatBarController.h"
 #include "ui/chat/ChatBarSurface.h"
 #include "ui/chat/ChatBarView.h"
+#include "ui/account/SignInSheet.h"
+#include "ui/account/SignInSheetHost.h"
 #include "ui/design/NemiPillField.h"
+#include "ui/home/HomeView.h"
 #include "ui/home/HomeWindowController.h"
 
 #include "support/design/StillPicture.h"
@@ -208,6 +211,17 @@ HomeWindow* ProgramTest::shownHomeWindow(LiveApp& app, std::optional<HomeTab> ta
 {
     app.home().show(tab, std::nullopt);
     return exposedHomeWindow(app);
+}
+
+SignInSheet* ProgramTest::shownSignInSheet(LiveApp& app, HomeWindow& window)
+{
+    app.home().showSignIn();
+    SignInSheet* sheet = nullptr;
+    processEventsUntil([&] {
+        sheet = window.findChild<HomeView*>()->signInSheet().sheet();
+        return sheet && sheet->windowHandle() && sheet->windowHandle()->isExposed();
+    });
+    return sheet && sheet->windowHandle() && sheet->windowHandle()->isExposed() ? sheet : nullptr;
 }
 
 void OpenboxProgramTest::SetUp()

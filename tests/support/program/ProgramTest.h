@@ -24,6 +24,7 @@
 namespace nemi {
 class ChatBarSurface;
 class HomeWindow;
+class SignInSheet;
 }
 
 namespace nemi::test {
@@ -84,6 +85,9 @@ protected:
     static HomeWindow* exposedHomeWindow(LiveApp& app);
     // The home window opened on `tab` (the model's when none) and exposed.
     static HomeWindow* shownHomeWindow(LiveApp& app, std::optional<HomeTab> tab = std::nullopt);
+    // The home window's sign-in sheet, opened through the app and exposed;
+    // null if it never came.
+    static SignInSheet* shownSignInSheet(LiveApp& app, HomeWindow& window);
 
     // Signs in with password() through the model, as the sign-in form
     // does; whether it did, with the agent's socket open.

@@ -69,12 +69,8 @@ TEST_P(CatClearanceProgramTest, NoButtonOfTheHomeOrSignInWindowIsUnderTheCatAndA
     EXPECT_TRUE(processEventsUntil([&] { return meets(overlay, {window}).isEmpty(); }))
         << "the cat stays over the home window";
 
-    app.home().showSignIn();
-    SignInSheet* sheet = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] {
-        sheet = window->findChild<HomeView*>()->signInSheet().sheet();
-        return sheet && sheet->windowHandle() && sheet->windowHandle()->isExposed();
-    }));
+    SignInSheet* sheet = shownSignInSheet(app, *window);
+    ASSERT_NE(sheet, nullptr);
     SignInView& form = sheet->view();
     const std::vector<const QWidget*> buttons{
         &form.googleButton(), &form.primaryButton(), &form.modeButton(), &sheet->notNowButton()};

@@ -448,12 +448,8 @@ TEST_F(HomeLayoutProgramTest, EveryPaneStepAndSheetShowsItsTextsAndKeepsItsButto
     });
 
     ASSERT_TRUE(sized(*window, windowSizes[0]));
-    app.home().showSignIn();
-    SignInSheet* sheet = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] {
-        sheet = window->findChild<HomeView*>()->signInSheet().sheet();
-        return sheet && sheet->windowHandle() && sheet->windowHandle()->isExposed();
-    }));
+    SignInSheet* sheet = shownSignInSheet(app, *window);
+    ASSERT_NE(sheet, nullptr);
     SignInView& form = sheet->view();
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Sign in to Nemi"));
     auditSheet(app, *sheet, QStringLiteral("sheet-sign-in"),
