@@ -1,6 +1,7 @@
 #include "render/ClipSupply.h"
 
 #include "core/clips/KeptClips.h"
+#include "core/system/FreedPages.h"
 #include "render/RenderLog.h"
 
 #include <QCoreApplication>
@@ -9,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include <malloc.h>
 
 namespace nemi {
 
@@ -37,7 +36,7 @@ DecodeResult decodePacked(const ClipDecoder& decoder, const Clip& clip, const De
         decoded = (*decoded)->packed();
         // The whole pictures just let go were the largest blocks on the
         // heap: their pages go back to the system, not to the allocator.
-        malloc_trim(0);
+        giveFreedPagesBack();
     }
     return decoded;
 }

@@ -2,6 +2,7 @@
 
 #include "core/frames/FrameMeasures.h"
 #include "core/frames/RestMeasure.h"
+#include "core/system/FreedPages.h"
 
 #include <QRect>
 #include <QTransform>
@@ -18,8 +19,6 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
-
-#include <malloc.h>
 
 namespace nemi {
 namespace {
@@ -387,7 +386,7 @@ Result<std::shared_ptr<const DecodedClip>> DecodedClip::decode(const MovieCodec&
     distinct.clear();
     // The frames just let go were the decode's largest buffers; they go back
     // to the system rather than stay with the lanes' heaps.
-    malloc_trim(0);
+    giveFreedPagesBack();
 
     decoded->fps = track.frameRate > 0 ? track.frameRate : 24;
     if (decoded->restFrames.empty()) {

@@ -1,6 +1,7 @@
 #include "cats/decoding/MovieCodecModule.h"
 
 #include "cats/CatsLog.h"
+#include "core/system/FreedPages.h"
 #include "platform/linux/LoadedLibrary.h"
 
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <mutex>
 #include <thread>
 #include <utility>
-
-#include <malloc.h>
 
 namespace nemi {
 
@@ -129,7 +128,7 @@ void MovieCodecModule::waitToUnload()
             library.reset();
             // What the decoders freed, on every thread's heap, goes back to
             // the system with the libraries.
-            malloc_trim(0);
+            giveFreedPagesBack();
         });
     });
 }

@@ -1,13 +1,12 @@
 #include "ui/design/SurfaceCache.h"
 
+#include "core/system/FreedPages.h"
 #include "ui/design/NemiColors.h"
 #include "ui/design/ShapePaths.h"
 
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -262,7 +261,7 @@ void SurfaceCache::letGoIdle()
     if (letGo) {
         // The pictures were the largest blocks of the heap; their pages go
         // back to the system rather than stay with the allocator.
-        malloc_trim(0);
+        giveFreedPagesBack();
     }
     if (!pictures_.empty()) {
         waitForIdle(oldest + idleTime - at);
