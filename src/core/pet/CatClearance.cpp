@@ -12,6 +12,10 @@ bool meets(const Rect& a, const Rect& b)
     return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
 }
 
+// Far below a pixel and far above what adding points together rounds off:
+// a box moved to a floor's end may pass it by that.
+constexpr double rounding = 1e-6;
+
 Rect shifted(const Rect& box, double dx)
 {
     return {box.x + dx, box.y, box.w, box.h};
@@ -34,13 +38,13 @@ std::optional<Vec2> CatClearance::aside(
     // floor's ends, so the nearest one starts or ends at one of them.
     std::vector<double> shifts{floor.x0() - box.minX(), floor.x1() - box.maxX()};
     for (const Rect& window : windows) {
-        shifts.push_back(window.minX() - box.maxX());
-        shifts.push_back(window.maxX() - box.minX());
+        shifts.push_back(window.minX() - gap - box.maxX());
+        shifts.push_back(window.maxX() + gap - box.minX());
     }
     std::optional<double> nearest;
     for (const double dx : shifts) {
         const Rect moved = shifted(box, dx);
-        const bool onFloor = moved.minX() >= floor.x0() && moved.maxX() <= floor.x1();
+        const bool onFloor = moved.minX() >= floor.x0() - rounding && moved.maxX() <= floor.x1() + rounding;
         if (onFloor && !covered(moved, windows) && (!nearest || std::abs(dx) < std::abs(*nearest))) {
             nearest = dx;
         }
