@@ -509,17 +509,10 @@ TEST_F(ComputerUseProgramTest, WithComputerUseOffADeniedCardPressesNothing)
     test::X11Probe::movePointer(display(), *playButton());
 
     ask(QStringLiteral("click-1"), QStringLiteral(R"({"action":"left_click"})"));
-    const auto shownCard = []() -> ApprovalPanel* {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* panel = qobject_cast<ApprovalPanel*>(window); panel && panel->isVisible()) {
-                return panel;
-            }
-        }
-        return nullptr;
-    };
-    ASSERT_TRUE(processEventsUntil([&] { return shownCard() && !shownCard()->isMoving(); }, test::bounds::cardShown))
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return shownApprovalPanel() && !shownApprovalPanel()->isMoving(); }, test::bounds::cardShown))
         << "no card on the screen";
-    clickThrough(shownCard()->card().denyButton());
+    clickThrough(shownApprovalPanel()->card().denyButton());
 
     ASSERT_TRUE(processEventsUntil(
         [&] { return !resultsOf(QStringLiteral("click-1")).empty(); }, test::bounds::computerStepAnswered))
@@ -532,7 +525,7 @@ TEST_F(ComputerUseProgramTest, WithComputerUseOffADeniedCardPressesNothing)
     processEventsUntil([&] { return presses() > 0; }, 500);
     EXPECT_EQ(presses(), 0);
     EXPECT_EQ(resultsOf(QStringLiteral("click-1")).size(), 1u);
-    EXPECT_TRUE(processEventsUntil([&] { return shownCard() == nullptr; })) << "the card stayed after its answer";
+    EXPECT_TRUE(processEventsUntil([&] { return shownApprovalPanel() == nullptr; })) << "the card stayed after its answer";
 }
 
 // A task as a person starts it: the chat bar opened with its hot key, the

@@ -60,16 +60,6 @@ protected:
         return found;
     }
 
-    static ApprovalPanel* shownCard()
-    {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* panel = qobject_cast<ApprovalPanel*>(window); panel && panel->isVisible()) {
-                return panel;
-            }
-        }
-        return nullptr;
-    }
-
     // A person's click on Deny once the card stops moving (and growing with
     // its details), and the service told that call `index` was denied.
     void denyOnceAtRest(ApprovalCardView& card, qsizetype index)
@@ -115,7 +105,7 @@ TEST_F(ToolPolicyProgramTest, TheOrganisationsSettingsFileIsNeitherReadNorWritte
         bool cardShown = false;
         ASSERT_TRUE(processEventsUntil(
             [&] {
-                cardShown = cardShown || shownCard();
+                cardShown = cardShown || shownApprovalPanel();
                 return results().size() == 2;
             },
             test::bounds::callAnswered))
@@ -173,10 +163,10 @@ TEST_F(ToolPolicyProgramTest, ALinkedDotfileTheXdgHomesAndLogInKeysAskOnTheHighR
         u"this account."_s,
     };
     for (qsizetype index = 0; index < std::ssize(asked); ++index) {
-        ASSERT_TRUE(
-            processEventsUntil([&] { return shownCard() && !shownCard()->isMoving(); }, test::bounds::cardShown))
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return shownApprovalPanel() && !shownApprovalPanel()->isMoving(); }, test::bounds::cardShown))
             << "no card for call " << index + 1;
-        ApprovalCardView& card = shownCard()->card();
+        ApprovalCardView& card = shownApprovalPanel()->card();
         EXPECT_EQ(card.state().tier(), ApprovalTier::high) << index + 1;
         EXPECT_TRUE(card.state().details().contains(asked[index])) << card.state().details().toStdString();
         if (index == 0 || index == 3) {
@@ -221,10 +211,10 @@ TEST_F(ToolPolicyProgramTest, WhereTheLinksOfListedPlacesLeadIsJudgedAsThosePlac
         u"a link. What is written to ~/.ssh/authorized_keys lets its keys log in to this account."_s,
     };
     for (qsizetype index = 0; index < std::ssize(asked); ++index) {
-        ASSERT_TRUE(
-            processEventsUntil([&] { return shownCard() && !shownCard()->isMoving(); }, test::bounds::cardShown))
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return shownApprovalPanel() && !shownApprovalPanel()->isMoving(); }, test::bounds::cardShown))
             << "no card for call " << index + 1;
-        ApprovalCardView& card = shownCard()->card();
+        ApprovalCardView& card = shownApprovalPanel()->card();
         EXPECT_EQ(card.state().tier(), ApprovalTier::high) << index + 1;
         EXPECT_TRUE(card.state().details().contains(asked[index])) << card.state().details().toStdString();
         ASSERT_NO_FATAL_FAILURE(denyOnceAtRest(card, index));

@@ -3,6 +3,7 @@
 #include "app/DevicePolicy.h"
 #include "overlay/OverlayWindow.h"
 #include "platform/linux/QtSettingsStore.h"
+#include "ui/approval/ApprovalPanel.h"
 #include "ui/chat/ChatBarController.h"
 #include "ui/chat/ChatBarSurface.h"
 #include "ui/chat/ChatBarView.h"
@@ -222,6 +223,16 @@ SignInSheet* ProgramTest::shownSignInSheet(LiveApp& app, HomeWindow& window)
         return sheet && sheet->windowHandle() && sheet->windowHandle()->isExposed();
     });
     return sheet && sheet->windowHandle() && sheet->windowHandle()->isExposed() ? sheet : nullptr;
+}
+
+ApprovalPanel* ProgramTest::shownApprovalPanel()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* panel = qobject_cast<ApprovalPanel*>(window); panel && panel->isVisible()) {
+            return panel;
+        }
+    }
+    return nullptr;
 }
 
 void OpenboxProgramTest::SetUp()

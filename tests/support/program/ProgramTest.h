@@ -22,6 +22,7 @@
 #include <vector>
 
 namespace nemi {
+class ApprovalPanel;
 class ChatBarSurface;
 class HomeWindow;
 class SignInSheet;
@@ -88,6 +89,8 @@ protected:
     // The home window's sign-in sheet, opened through the app and exposed;
     // null if it never came.
     static SignInSheet* shownSignInSheet(LiveApp& app, HomeWindow& window);
+    // The approval card on the screen now; null when none is.
+    static ApprovalPanel* shownApprovalPanel();
 
     // Signs in with password() through the model, as the sign-in form
     // does; whether it did, with the agent's socket open.

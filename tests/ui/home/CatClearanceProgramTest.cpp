@@ -159,12 +159,7 @@ TEST_P(CatClearanceProgramTest, NoButtonOfAnApprovalCardIsUnderTheCatAndAClickOn
     ApprovalPanel* panel = nullptr;
     ASSERT_TRUE(processEventsUntil(
         [&] {
-            panel = nullptr;
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (auto* shown = qobject_cast<ApprovalPanel*>(window); shown && shown->isVisible()) {
-                    panel = shown;
-                }
-            }
+            panel = shownApprovalPanel();
             return panel && !panel->isMoving();
         },
         test::bounds::cardShown))
